@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <string>
+
+namespace orvane::platform::paths {
+
+// $XDG_DATA_HOME/Kestrune (default ~/.local/share/Kestrune): the store and the program's data.
+std::filesystem::path applicationSupportDirectory();
+// $XDG_CONFIG_HOME/Kestrune (default ~/.config/Kestrune): user defaults.
+std::filesystem::path configDirectory();
+// $XDG_RUNTIME_DIR, else the temporary folder.
+std::filesystem::path runtimeDirectory();
+
+// The resource folder R: <dir of the executable>/../share/orvane. Never the current directory.
+std::filesystem::path resourceDirectory();
+// A path relative to R as the program writes it ("assets/…", "Resources/Sounds/…").
+std::filesystem::path resource(const std::string& relativePath);
+
+// Overrides for tests (an empty path restores the default).
+void setApplicationSupportDirectory(std::filesystem::path path);
+void setConfigDirectory(std::filesystem::path path);
+void setResourceDirectory(std::filesystem::path path);
+
+// The running executable's own path.
+std::filesystem::path executablePath();
+
+// Writes `contents` to `path` atomically: a temporary file beside it, fsync, rename, fsync of the
+// folder. Creates missing folders. Returns false (and leaves any old file untouched) on failure.
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view contents, std::string* error = nullptr);
+// The whole file, or no value when it cannot be read.
+std::optional<std::string> readFile(const std::filesystem::path& path);
+
+} // namespace orvane::platform::paths

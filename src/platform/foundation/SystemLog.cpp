@@ -1,0 +1,41 @@
+#include "platform/foundation/SystemLog.h"
+
+#include <syslog.h>
+
+namespace orvane::platform {
+
+namespace {
+SystemLog* sharedOverride = nullptr;
+} // namespace
+
+SystemLog& SystemLog::shared() {
+    static SyslogSystemLog syslogLog;
+    return sharedOverride ? *sharedOverride : syslogLog;
+}
+
+void SystemLog::setSharedForTesting(SystemLog* log) { sharedOverride = log; }
+
+void SyslogSystemLog::log(LogLevel level, const std::string& subsystem, const std::string& category,
+                          const std::string& message) {
+    // The identity carries the subsystem; the category leads the message so it can be filtered.
+    ::syslog(LOG_USER | (level == LogLevel::error ? LOG_ERR : LOG_INFO), "%s[%s] %s", subsystem.c_str(),
+             category.c_str(), message.c_str());
+}
+
+void CapturingSystemLog::log(LogLevel level, const std::string& subsystem, const std::string& category,
+                             const std::string& message) {
+    std::lock_guard lock(mutex_);
+    entries_.push_back(Entry{level, subsystem, category, message});
+}
+
+std::vector<CapturingSystemLog::Entry> CapturingSystemLog::entries() const {
+    std::lock_guard lock(mutex_);
+    return entries_;
+}
+
+void CapturingSystemLog::clear() {
+    std::lock_guard lock(mutex_);
+    entries_.clear();
+}
+
+} // namespace orvane::platform

@@ -1,0 +1,53 @@
+#pragma once
+
+// Unicode text services over UTF-8 strings. Invalid UTF-8 never crashes: it is read with
+// replacement characters.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace orvane::platform::text {
+
+// True for the characters that trimming removes: white space (Zs), U+0009, U+000A–U+000D, U+0085,
+// U+2028 and U+2029.
+bool isWhitespaceOrNewline(char32_t c);
+
+// Removes white space and line breaks from both ends.
+std::string trimmed(std::string_view text);
+bool isBlank(std::string_view text);
+
+// Number of user-perceived characters (extended grapheme clusters).
+std::size_t characterCount(std::string_view text);
+// The first `count` user-perceived characters, or the whole text when it has fewer.
+std::string characterPrefix(std::string_view text, std::size_t count);
+
+// Equality that ignores case and diacritics ("Café" == "cafe", "Straße" == "STRASSE").
+bool equalsIgnoringCaseAndDiacritics(std::string_view a, std::string_view b);
+// Substring search with the same folding; an empty needle is contained in every text.
+bool containsIgnoringCaseAndDiacritics(std::string_view haystack, std::string_view needle);
+// The folded form both of the above compare (NFKD, marks removed, full case folding, NFC).
+std::string foldedForComparison(std::string_view text);
+
+// Case-insensitive ordering for the current locale: negative, zero or positive.
+int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b);
+// Ordering the way a file browser sorts names (case-insensitive, digits by value).
+int localizedStandardCompare(std::string_view a, std::string_view b);
+// The locale these use; empty means the process's locale (LANG). For tests.
+void setCollationLocale(std::string localeID);
+
+// Full Unicode case mapping ("straße" → "STRASSE").
+std::string uppercased(std::string_view text);
+std::string lowercased(std::string_view text);
+
+std::string nfc(std::string_view text);
+// Canonical equivalence: equal after NFC.
+bool nfcEquals(std::string_view a, std::string_view b);
+
+bool isValidUTF8(std::string_view text);
+
+// Decodes UTF-8 into code points (replacement character for invalid bytes) and back.
+std::u32string toUTF32(std::string_view text);
+std::string fromUTF32(std::u32string_view text);
+
+} // namespace orvane::platform::text

@@ -1,0 +1,80 @@
+#include "platform/foundation/UUID.h"
+
+#include <random>
+#include <stdexcept>
+#include <sys/random.h>
+
+namespace orvane::platform {
+
+namespace {
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+} // namespace
+
+UUID UUID::random() {
+    UUID id;
+    std::size_t filled = 0;
+    while (filled < id.bytes.size()) {
+        ssize_t n = getrandom(id.bytes.data() + filled, id.bytes.size() - filled, 0);
+        if (n > 0) {
+            filled += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno != EINTR) {
+            // getrandom only fails on very old kernels; fall back to the standard engine.
+            std::random_device device;
+            for (auto& b : id.bytes) b = static_cast<std::uint8_t>(device());
+            break;
+        }
+    }
+    id.bytes[6] = static_cast<std::uint8_t>((id.bytes[6] & 0x0F) | 0x40);
+    id.bytes[8] = static_cast<std::uint8_t>((id.bytes[8] & 0x3F) | 0x80);
+    return id;
+}
+
+std::optional<UUID> UUID::parse(std::string_view text) {
+    if (text.size() != 36) return std::nullopt;
+    UUID id;
+    std::size_t byte = 0;
+    for (std::size_t i = 0; i < 36;) {
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (text[i] != '-') return std::nullopt;
+            ++i;
+            continue;
+        }
+        int hi = hexValue(text[i]);
+        int lo = hexValue(text[i + 1]);
+        if (hi < 0 || lo < 0) return std::nullopt;
+        id.bytes[byte++] = static_cast<std::uint8_t>(hi * 16 + lo);
+        i += 2;
+    }
+    return id;
+}
+
+UUID UUID::fromString(std::string_view text) {
+    auto id = parse(text);
+    if (!id) throw std::invalid_argument("malformed UUID: " + std::string(text));
+    return *id;
+}
+
+std::string UUID::string() const {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(36);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) out.push_back('-');
+        out.push_back(digits[bytes[i] >> 4]);
+        out.push_back(digits[bytes[i] & 0x0F]);
+    }
+    return out;
+}
+
+bool UUID::isNil() const {
+    for (auto b : bytes)
+        if (b != 0) return false;
+    return true;
+}
+
+} // namespace orvane::platform

@@ -1,0 +1,72 @@
+#pragma once
+
+// Small view and window preferences by dotted key ("appearance.theme"), kept as one JSON file
+// written atomically after every change, or in memory for tests.
+
+#include "platform/foundation/JsonFwd.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvane::platform {
+
+class UserDefaults {
+public:
+    // In memory only.
+    UserDefaults();
+    // Backed by a JSON file; an unreadable or damaged file starts empty and is replaced on the
+    // first write.
+    explicit UserDefaults(std::filesystem::path file);
+    ~UserDefaults();
+    UserDefaults(const UserDefaults&) = delete;
+    UserDefaults& operator=(const UserDefaults&) = delete;
+
+    // $XDG_CONFIG_HOME/Kestrune/defaults.json.
+    static UserDefaults& standard();
+    // Replaces what `standard()` returns, for tests; nullptr restores the file-backed one.
+    static void setStandardForTesting(UserDefaults* defaults);
+
+    bool contains(const std::string& key) const;
+    void remove(const std::string& key);
+
+    // Each reads a value only when the stored value has that type (an int also reads as a double).
+    std::optional<bool> boolValue(const std::string& key) const;
+    std::optional<std::int64_t> integerValue(const std::string& key) const;
+    std::optional<double> doubleValue(const std::string& key) const;
+    std::optional<std::string> stringValue(const std::string& key) const;
+    std::optional<std::vector<double>> doubleArray(const std::string& key) const;
+    // Opaque bytes (stored as Base64).
+    std::optional<std::string> dataValue(const std::string& key) const;
+
+    void set(const std::string& key, bool value);
+    void set(const std::string& key, std::int64_t value);
+    void set(const std::string& key, int value) { set(key, static_cast<std::int64_t>(value)); }
+    void set(const std::string& key, double value);      // a non-finite value removes the key
+    void set(const std::string& key, const std::string& value);
+    void set(const std::string& key, const char* value) { set(key, std::string(value)); }
+    void set(const std::string& key, const std::vector<double>& value);
+    void setData(const std::string& key, const std::string& bytes);
+
+    // The raw stored JSON of a key, for values of other shapes.
+    std::optional<Json> json(const std::string& key) const;
+    void setJson(const std::string& key, const Json& value);
+
+    // Called on the main thread after any key changes, with the key.
+    std::function<void(const std::string&)> onChange;
+
+    // False when the last write to the file failed.
+    bool lastWriteSucceeded() const;
+
+private:
+    void store();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace orvane::platform

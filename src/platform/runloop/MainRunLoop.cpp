@@ -1,0 +1,114 @@
+#include "platform/runloop/MainRunLoop.h"
+
+#include "platform/runloop/RunLoopState.h"
+
+#include <cerrno>
+#include <cmath>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/eventfd.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+namespace orvane::platform {
+
+MainRunLoop::MainRunLoop(Clock& clock) : clock_(clock) {
+    wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    wallTimerFd_ = timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (wakeFd_ < 0 || wallTimerFd_ < 0) throw std::runtime_error("cannot create the run loop's descriptors");
+}
+
+MainRunLoop::~MainRunLoop() {
+    if (wakeFd_ >= 0) close(wakeFd_);
+    if (wallTimerFd_ >= 0) close(wallTimerFd_);
+}
+
+void MainRunLoop::wake() {
+    std::uint64_t one = 1;
+    // A full counter already means "wake up"; nothing else can go wrong here.
+    [[maybe_unused]] auto written = write(wakeFd_, &one, sizeof one);
+}
+
+void MainRunLoop::wallTimersChanged() { armWallTimer(); }
+
+void MainRunLoop::armWallTimer() {
+    itimerspec spec{};
+    auto next = nextWallDeadline();
+    if (next) {
+        double unix = next->unixSeconds();
+        if (unix < 1) unix = 1;  // already due: any moment in the past fires at once
+        spec.it_value.tv_sec = static_cast<time_t>(std::floor(unix));
+        spec.it_value.tv_nsec = static_cast<long>((unix - std::floor(unix)) * 1e9);
+    }
+    // Cancel-on-set makes a read fail with ECANCELED when the clock is set, so we re-arm.
+    timerfd_settime(wallTimerFd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr);
+}
+
+bool MainRunLoop::runOnce(double maxWait) {
+    if (quitRequested_) return false;
+
+    int timeoutMs = -1;
+    if (hasPosted()) {
+        timeoutMs = 0;
+    } else if (auto deadline = nextDeadline(/*withTolerance=*/true)) {
+        double wait = *deadline - clock_.monotonic();
+        timeoutMs = wait <= 0 ? 0 : static_cast<int>(std::min(std::ceil(wait * 1000.0), 86400000.0));
+    }
+    if (maxWait >= 0) {
+        int cap = static_cast<int>(std::ceil(maxWait * 1000.0));
+        if (timeoutMs < 0 || cap < timeoutMs) timeoutMs = cap;
+    }
+
+    auto watches = activeWatches();
+    std::vector<pollfd> fds;
+    fds.reserve(watches.size() + 2);
+    fds.push_back({wakeFd_, POLLIN, 0});
+    fds.push_back({wallTimerFd_, POLLIN, 0});
+    for (const auto& w : watches) fds.push_back({w->fd, w->events, 0});
+
+    int ready = poll(fds.data(), fds.size(), timeoutMs);
+    if (ready < 0 && errno != EINTR) throw std::runtime_error("poll failed in the run loop");
+
+    if (ready > 0 && (fds[0].revents & POLLIN)) {
+        std::uint64_t count;
+        [[maybe_unused]] auto n = read(wakeFd_, &count, sizeof count);
+    }
+    if (ready > 0 && (fds[1].revents & POLLIN)) {
+        std::uint64_t expirations;
+        // ECANCELED: the clock was set; the wall timers are re-evaluated below either way.
+        [[maybe_unused]] auto n = read(wallTimerFd_, &expirations, sizeof expirations);
+    }
+
+    fireDueTimers();
+    armWallTimer();
+    if (ready > 0) {
+        for (std::size_t i = 0; i < watches.size(); ++i) {
+            short revents = fds[i + 2].revents;
+            if (revents != 0) dispatch(watches[i], revents);
+        }
+    }
+    drainPosted();
+    return !quitRequested_;
+}
+
+void MainRunLoop::run() {
+    quitRequested_ = false;
+    armWallTimer();
+    while (runOnce()) {}
+}
+
+void MainRunLoop::quit() {
+    quitRequested_ = true;
+    wake();
+}
+
+bool MainRunLoop::runUntil(const std::function<bool()>& done) {
+    ++nesting_;
+    while (!done()) {
+        if (!runOnce()) break;
+    }
+    --nesting_;
+    return done();
+}
+
+} // namespace orvane::platform

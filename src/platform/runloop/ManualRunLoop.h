@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/runloop/RunLoop.h"
+
+namespace orvane::platform {
+
+// The loop tests drive: nothing happens until the test says `advance(dt)`, which fires the due
+// timers in time order with the clock set to each one's due time, running the posted tasks after
+// each. Wall timers fire when the fake wall clock reaches them. An hour of timer behaviour runs in
+// a millisecond, with no sleeps.
+class ManualRunLoop final : public RunLoop {
+public:
+    ManualRunLoop();
+    explicit ManualRunLoop(Date start);
+
+    FakeClock& clock() override { return clock_; }
+    FakeClock& fakeClock() { return clock_; }
+
+    void advance(double seconds);
+    // Runs posted tasks (and timers already due) until nothing is left that needs no time.
+    void runUntilIdle();
+    // The machine slept for `seconds`: the wall clock jumps, nothing fires until the next advance.
+    void sleep(double seconds) { clock_.sleep(seconds); }
+    // The wall clock is set; wall timers that it passes fire on the next advance or runUntilIdle.
+    void setNow(Date wall) { clock_.setNow(wall); }
+
+    // Runs posts and due timers, then advances to the next timer, until `done()`; false when
+    // there is nothing left to run and `done()` is still false. Never advances more than a day.
+    bool runUntil(const std::function<bool()>& done) override;
+    void run() override;
+    void quit() override { quitRequested_ = true; }
+
+    // Polls the watched descriptors without waiting and dispatches the ready ones.
+    int pollWatches();
+
+private:
+    FakeClock clock_;
+    bool quitRequested_ = false;
+};
+
+} // namespace orvane::platform

@@ -1,0 +1,56 @@
+#include "platform/observe/Published.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace orvane::platform;
+
+TEST(Published, NotifiesOnlyRealChanges) {
+    Published<int> value(1);
+    std::vector<int> seen;
+    auto sub = value.observe([&](const int& v) { seen.push_back(v); });
+    value = 1;
+    value = 2;
+    value = 2;
+    value.modify([](int& v) { v += 1; });
+    EXPECT_EQ(seen, (std::vector<int>{2, 3}));
+}
+
+TEST(Published, SinkStartsWithTheCurrentValueAndObserveSkipsIt) {
+    Published<std::string> value("a");
+    std::vector<std::string> sunk, observed;
+    auto s1 = value.sink([&](const std::string& v) { sunk.push_back(v); });
+    auto s2 = value.observe([&](const std::string& v) { observed.push_back(v); });
+    value = "b";
+    EXPECT_EQ(sunk, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(observed, (std::vector<std::string>{"b"}));
+}
+
+TEST(Signal, DroppedSubscriptionStopsDeliveryEvenDuringEmission) {
+    Signal<int> signal;
+    std::vector<int> seen;
+    Subscription second;
+    auto first = signal.connect([&](const int& v) {
+        seen.push_back(v);
+        second.cancel();
+    });
+    second = signal.connect([&](const int& v) { seen.push_back(v * 100); });
+    signal.emit(1);
+    signal.emit(2);
+    EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+    first.cancel();
+    signal.emit(3);
+    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_EQ(signal.connectionCount(), 0u);
+}
+
+TEST(Signal, SubscriptionOutlivingTheSignalIsHarmless) {
+    Subscription sub;
+    {
+        Signal<> signal;
+        sub = signal.connect([] {});
+    }
+    sub.cancel();
+    SUCCEED();
+}

@@ -1,0 +1,53 @@
+#include "platform/runloop/MainRunLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace orvane::platform;
+
+// The real loop against a fake clock: deadlines come from the clock, so a timer that is already
+// due fires on the next turn without waiting.
+TEST(MainRunLoop, FiresDueTimersPostsAndWatches) {
+    FakeClock clock;
+    MainRunLoop loop(clock);
+    int fired = 0;
+    auto timer = loop.oneShot(5, [&] { ++fired; });
+    loop.runOnce(0);
+    EXPECT_EQ(fired, 0);
+    clock.advance(5);
+    loop.runOnce(0);
+    EXPECT_EQ(fired, 1);
+
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    short seen = 0;
+    auto watch = loop.watch(fds[0], POLLIN, [&](short revents) {
+        seen = revents;
+        char c;
+        [[maybe_unused]] auto n = read(fds[0], &c, 1);
+    });
+    ASSERT_EQ(write(fds[1], "x", 1), 1);
+    loop.runOnce(0);
+    EXPECT_TRUE(seen & POLLIN);
+    close(fds[0]);
+    close(fds[1]);
+}
+
+TEST(MainRunLoop, PostFromAnotherThreadWakesASleepingLoop) {
+    MainRunLoop loop;
+    bool ran = false;
+    std::thread worker([&] { loop.post([&] { ran = true; loop.quit(); }); });
+    loop.run();
+    worker.join();
+    EXPECT_TRUE(ran);
+}
+
+TEST(MainRunLoop, NestedLoopKeepsPostsRunning) {
+    MainRunLoop loop;
+    int step = 0;
+    loop.post([&] { step = 1; });
+    EXPECT_TRUE(loop.runUntil([&] { return step == 1; }));
+}

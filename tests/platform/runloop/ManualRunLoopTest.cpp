@@ -1,0 +1,134 @@
+#include "platform/runloop/ManualRunLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace orvane::platform;
+
+TEST(ManualRunLoop, TimersFireInTimeOrderWithTheClockAtTheirDueTime) {
+    ManualRunLoop loop;
+    double start = loop.clock().monotonic();
+    std::vector<std::pair<std::string, double>> fired;
+    auto record = [&](std::string name) {
+        return [&, name] { fired.emplace_back(name, loop.clock().monotonic() - start); };
+    };
+    auto late = loop.oneShot(3, record("late"));
+    auto early = loop.oneShot(1, record("early"));
+    auto tieA = loop.oneShot(2, record("tieA"));
+    auto tieB = loop.oneShot(2, record("tieB"));
+    loop.advance(5);
+    std::vector<std::pair<std::string, double>> expected{{"early", 1}, {"tieA", 2}, {"tieB", 2}, {"late", 3}};
+    EXPECT_EQ(fired, expected);
+    EXPECT_DOUBLE_EQ(loop.clock().monotonic() - start, 5);
+}
+
+TEST(ManualRunLoop, RepeatingTimerKeepsCadenceAndLateTimerSkipsMissedFirings) {
+    ManualRunLoop loop;
+    int count = 0;
+    auto timer = loop.repeating(1, [&] { ++count; });
+    loop.advance(3.5);
+    EXPECT_EQ(count, 3);
+
+    // The main thread was stalled: the clock moved 10 s without the loop running.
+    loop.fakeClock().advance(10);
+    loop.advance(0);
+    EXPECT_EQ(count, 4) << "a late repeating timer fires once, not once per missed interval";
+    loop.advance(1);
+    EXPECT_EQ(count, 5);
+}
+
+TEST(ManualRunLoop, CancellingOrReschedulingInsideTheHandlerIsSafe) {
+    ManualRunLoop loop;
+    int ticks = 0;
+    Timer timer;
+    timer = loop.repeating(1, [&] {
+        if (++ticks == 2) timer.cancel();
+    });
+    loop.advance(10);
+    EXPECT_EQ(ticks, 2);
+
+    int shots = 0;
+    Timer again;
+    again = loop.oneShot(1, [&] {
+        if (++shots < 3) again = loop.oneShot(1, [&] { ++shots; });
+    });
+    loop.advance(10);
+    EXPECT_EQ(shots, 2);
+
+    int rescheduled = 0;
+    Timer moved;
+    moved = loop.repeating(1, [&] {
+        ++rescheduled;
+        moved.reschedule(5);
+    });
+    loop.advance(6);
+    EXPECT_EQ(rescheduled, 2) << "fires at 1, then again 5 s later";
+}
+
+TEST(ManualRunLoop, DroppingTheHandleCancelsTheTimer) {
+    ManualRunLoop loop;
+    int fired = 0;
+    {
+        auto timer = loop.oneShot(1, [&] { ++fired; });
+        EXPECT_TRUE(timer.isScheduled());
+    }
+    loop.advance(2);
+    EXPECT_EQ(fired, 0);
+}
+
+TEST(ManualRunLoop, PostsRunInOrderAndFromOtherThreads) {
+    ManualRunLoop loop;
+    std::vector<int> order;
+    loop.post([&] {
+        order.push_back(1);
+        loop.post([&] { order.push_back(3); });
+    });
+    loop.post([&] { order.push_back(2); });
+    std::thread worker([&] { loop.post([&] { order.push_back(4); }); });
+    worker.join();
+    loop.runUntilIdle();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 4, 3}));
+}
+
+TEST(ManualRunLoop, WallTimerFollowsTheWallClockNotTheMonotonicOne) {
+    ManualRunLoop loop;
+    Date start = loop.clock().now();
+    int fired = 0;
+    auto timer = loop.atWallTime(start + 3600, [&] { ++fired; });
+
+    loop.setNow(start - 7200);  // the clock was set back two hours
+    loop.advance(3600);
+    EXPECT_EQ(fired, 0);
+
+    loop.sleep(3 * 3600);  // slept past the trigger
+    EXPECT_EQ(fired, 0) << "nothing fires during the jump itself";
+    loop.advance(0);
+    EXPECT_EQ(fired, 1);
+}
+
+TEST(ManualRunLoop, SleepMovesWallAndBootTimeButNotMonotonic) {
+    ManualRunLoop loop;
+    auto& clock = loop.fakeClock();
+    double mono = clock.monotonic(), boot = clock.boot();
+    Date wall = clock.now();
+    int fired = 0;
+    auto timer = loop.oneShot(60, [&] { ++fired; });
+    loop.sleep(600);
+    EXPECT_EQ(clock.monotonic(), mono);
+    EXPECT_EQ(clock.boot(), boot + 600);
+    EXPECT_EQ(clock.now(), wall + 600);
+    loop.advance(0);
+    EXPECT_EQ(fired, 0) << "monotonic timers do not count sleep";
+}
+
+TEST(ManualRunLoop, RunUntilAdvancesToTheNextTimer) {
+    ManualRunLoop loop;
+    bool done = false;
+    auto timer = loop.oneShot(30, [&] { done = true; });
+    EXPECT_TRUE(loop.runUntil([&] { return done; }));
+    bool never = false;
+    EXPECT_FALSE(loop.runUntil([&] { return never; }));
+}
