@@ -4,10 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <mutex>
+#include <optional>
 #include <random>
-#include <sstream>
 #include <unistd.h>
 
 namespace orvane::platform::paths {
@@ -84,8 +83,11 @@ void setResourceDirectory(fs::path path) {
 }
 
 bool writeFileAtomically(const fs::path& path, std::string_view contents, std::string* error) {
-    auto fail = [&](const std::string& what) {
-        if (error) *error = what + ": " + std::strerror(errno);
+    // Reports the failing step with the errno it set, after removing the temporary file.
+    std::optional<fs::path> leftover;
+    auto fail = [&](const std::string& what, int code) {
+        if (leftover) ::unlink(leftover->c_str());
+        if (error) *error = what + ": " + std::strerror(code);
         return false;
     };
     std::error_code ec;
@@ -96,28 +98,28 @@ bool writeFileAtomically(const fs::path& path, std::string_view contents, std::s
     auto temporary = path;
     temporary += ".tmp-" + std::to_string(device());
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return fail("cannot create " + temporary.string());
+    if (fd < 0) return fail("cannot create " + temporary.string(), errno);
+    leftover = temporary;
     const char* data = contents.data();
     std::size_t left = contents.size();
     while (left > 0) {
         ssize_t n = ::write(fd, data, left);
         if (n < 0) {
             if (errno == EINTR) continue;
+            int code = errno;
             ::close(fd);
-            ::unlink(temporary.c_str());
-            return fail("cannot write " + temporary.string());
+            return fail("cannot write " + temporary.string(), code);
         }
         data += n;
         left -= static_cast<std::size_t>(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        ::unlink(temporary.c_str());
-        return fail("cannot flush " + temporary.string());
+    if (::fsync(fd) != 0) {
+        int code = errno;
+        ::close(fd);
+        return fail("cannot flush " + temporary.string(), code);
     }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return fail("cannot replace " + path.string());
-    }
+    if (::close(fd) != 0) return fail("cannot close " + temporary.string(), errno);
+    if (::rename(temporary.c_str(), path.c_str()) != 0) return fail("cannot replace " + path.string(), errno);
     // Make the rename itself durable.
     int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
@@ -128,12 +130,23 @@ bool writeFileAtomically(const fs::path& path, std::string_view contents, std::s
 }
 
 std::optional<std::string> readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return buffer.str();
+    // Read directly: a stream opens a folder without complaint and then reads it as empty.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string contents;
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        contents.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return contents;
 }
 
 } // namespace orvane::platform::paths

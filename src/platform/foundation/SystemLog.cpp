@@ -1,19 +1,22 @@
 #include "platform/foundation/SystemLog.h"
 
+#include <atomic>
 #include <syslog.h>
 
 namespace orvane::platform {
 
 namespace {
-SystemLog* sharedOverride = nullptr;
+// Logging happens on every thread while tests swap the log.
+std::atomic<SystemLog*> sharedOverride{nullptr};
 } // namespace
 
 SystemLog& SystemLog::shared() {
     static SyslogSystemLog syslogLog;
-    return sharedOverride ? *sharedOverride : syslogLog;
+    SystemLog* replaced = sharedOverride.load();
+    return replaced ? *replaced : syslogLog;
 }
 
-void SystemLog::setSharedForTesting(SystemLog* log) { sharedOverride = log; }
+void SystemLog::setSharedForTesting(SystemLog* log) { sharedOverride.store(log); }
 
 void SyslogSystemLog::log(LogLevel level, const std::string& subsystem, const std::string& category,
                           const std::string& message) {

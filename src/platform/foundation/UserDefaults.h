@@ -1,7 +1,8 @@
 #pragma once
 
-// Small view and window preferences by dotted key ("appearance.theme"), kept as one JSON file
-// written atomically after every change, or in memory for tests.
+// Small view and window preferences by dotted key ("appearance.theme"), kept as one JSON object
+// (keys in order) written atomically after every change, or in memory for tests. Safe to use from
+// any thread.
 
 #include "platform/foundation/JsonFwd.h"
 
@@ -35,7 +36,8 @@ public:
     bool contains(const std::string& key) const;
     void remove(const std::string& key);
 
-    // Each reads a value only when the stored value has that type (an int also reads as a double).
+    // Each reads a value only when the stored value has that type. An integer also reads as a
+    // double, but a double never reads as an integer, even a whole one; a number is never a bool.
     std::optional<bool> boolValue(const std::string& key) const;
     std::optional<std::int64_t> integerValue(const std::string& key) const;
     std::optional<double> doubleValue(const std::string& key) const;
@@ -49,22 +51,26 @@ public:
     void set(const std::string& key, int value) { set(key, static_cast<std::int64_t>(value)); }
     void set(const std::string& key, double value);      // a non-finite value removes the key
     void set(const std::string& key, const std::string& value);
-    void set(const std::string& key, const char* value) { set(key, std::string(value)); }
+    void set(const std::string& key, const char* value) { set(key, std::string(value ? value : "")); }
+    // Likewise when any element is not finite.
     void set(const std::string& key, const std::vector<double>& value);
+    // Stored as Base64 text, so it also reads as a string.
     void setData(const std::string& key, const std::string& bytes);
 
     // The raw stored JSON of a key, for values of other shapes.
     std::optional<Json> json(const std::string& key) const;
+    // Null removes the key; a value holding a non-finite number throws json::EncodingError.
     void setJson(const std::string& key, const Json& value);
 
-    // Called on the main thread after any key changes, with the key.
+    // Called after a key's value changes (not when it is set to what it already was), with the key,
+    // on the thread that changed it: the main thread, as the program uses it.
     std::function<void(const std::string&)> onChange;
 
     // False when the last write to the file failed.
     bool lastWriteSucceeded() const;
 
 private:
-    void store();
+    void change(const std::string& key, std::optional<Json> value);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -1,0 +1,194 @@
+#include "platform/foundation/UserDefaults.h"
+
+#include "platform/foundation/Base64.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Paths.h"
+
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <mutex>
+
+namespace orvane::platform {
+
+namespace {
+
+bool holdsOnlyFiniteNumbers(const Json& value) {
+    if (value.is_number_float()) return std::isfinite(value.get<double>());
+    if (value.is_structured()) {
+        for (const auto& item : value) {
+            if (!holdsOnlyFiniteNumbers(item)) return false;
+        }
+    }
+    return true;
+}
+
+std::optional<double> numberAsDouble(const Json& value) {
+    if (value.is_number_float() || value.is_number_integer()) return value.get<double>();  // unsigned too
+    return std::nullopt;
+}
+
+std::atomic<UserDefaults*> standardOverride{nullptr};
+
+} // namespace
+
+struct UserDefaults::Impl {
+    std::optional<std::filesystem::path> file;
+    mutable std::mutex mutex;
+    std::map<std::string, Json> values;  // ordered, so the file lists keys in order
+    bool lastWriteSucceeded = true;
+
+    void load() {
+        auto text = paths::readFile(*file);
+        if (!text) return;
+        try {
+            Json object = json::parseObject(*text);
+            for (auto& [key, value] : object.items()) {
+                if (!value.is_null()) values[key] = value;
+            }
+        } catch (const json::DecodingError&) {
+            // A damaged file is set aside in memory: we start empty and the next write replaces it.
+            values.clear();
+        }
+    }
+
+    // Called with the mutex held, so writes reach the file in the order the changes were made.
+    void store() {
+        if (!file) return;
+        Json object = Json::object();
+        for (const auto& [key, value] : values) object[key] = value;
+        lastWriteSucceeded = paths::writeFileAtomically(*file, json::dumpPretty(object) + "\n");
+    }
+
+    std::optional<Json> find(const std::string& key) const {
+        std::lock_guard lock(mutex);
+        auto it = values.find(key);
+        if (it == values.end()) return std::nullopt;
+        return it->second;
+    }
+};
+
+UserDefaults::UserDefaults() : impl_(std::make_unique<Impl>()) {}
+
+UserDefaults::UserDefaults(std::filesystem::path file) : impl_(std::make_unique<Impl>()) {
+    impl_->file = std::move(file);
+    impl_->load();
+}
+
+UserDefaults::~UserDefaults() = default;
+
+UserDefaults& UserDefaults::standard() {
+    if (auto* replaced = standardOverride.load()) return *replaced;
+    static UserDefaults defaults(paths::configDirectory() / "defaults.json");
+    return defaults;
+}
+
+void UserDefaults::setStandardForTesting(UserDefaults* defaults) { standardOverride.store(defaults); }
+
+bool UserDefaults::contains(const std::string& key) const { return impl_->find(key).has_value(); }
+
+void UserDefaults::remove(const std::string& key) { change(key, std::nullopt); }
+
+std::optional<bool> UserDefaults::boolValue(const std::string& key) const {
+    auto value = impl_->find(key);
+    if (!value || !value->is_boolean()) return std::nullopt;
+    return value->get<bool>();
+}
+
+std::optional<std::int64_t> UserDefaults::integerValue(const std::string& key) const {
+    auto value = impl_->find(key);
+    if (!value) return std::nullopt;
+    if (value->is_number_unsigned()) {
+        auto number = value->get<std::uint64_t>();
+        if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+        return static_cast<std::int64_t>(number);
+    }
+    if (value->is_number_integer()) return value->get<std::int64_t>();
+    return std::nullopt;
+}
+
+std::optional<double> UserDefaults::doubleValue(const std::string& key) const {
+    auto value = impl_->find(key);
+    return value ? numberAsDouble(*value) : std::nullopt;
+}
+
+std::optional<std::string> UserDefaults::stringValue(const std::string& key) const {
+    auto value = impl_->find(key);
+    if (!value || !value->is_string()) return std::nullopt;
+    return value->get<std::string>();
+}
+
+std::optional<std::vector<double>> UserDefaults::doubleArray(const std::string& key) const {
+    auto value = impl_->find(key);
+    if (!value || !value->is_array()) return std::nullopt;
+    std::vector<double> numbers;
+    numbers.reserve(value->size());
+    for (const auto& item : *value) {
+        auto number = numberAsDouble(item);
+        if (!number) return std::nullopt;
+        numbers.push_back(*number);
+    }
+    return numbers;
+}
+
+std::optional<std::string> UserDefaults::dataValue(const std::string& key) const {
+    auto text = stringValue(key);
+    return text ? base64Decode(*text) : std::nullopt;
+}
+
+void UserDefaults::set(const std::string& key, bool value) { change(key, Json(value)); }
+
+void UserDefaults::set(const std::string& key, std::int64_t value) { change(key, Json(value)); }
+
+void UserDefaults::set(const std::string& key, double value) {
+    change(key, std::isfinite(value) ? std::optional<Json>(Json(value)) : std::nullopt);
+}
+
+void UserDefaults::set(const std::string& key, const std::string& value) { change(key, Json(value)); }
+
+void UserDefaults::set(const std::string& key, const std::vector<double>& value) {
+    Json array = Json::array();
+    for (double number : value) {
+        if (!std::isfinite(number)) return change(key, std::nullopt);
+        array.push_back(number);
+    }
+    change(key, std::move(array));
+}
+
+void UserDefaults::setData(const std::string& key, const std::string& bytes) { change(key, Json(base64Encode(bytes))); }
+
+std::optional<Json> UserDefaults::json(const std::string& key) const { return impl_->find(key); }
+
+void UserDefaults::setJson(const std::string& key, const Json& value) {
+    if (!holdsOnlyFiniteNumbers(value)) throw json::EncodingError(key + ": a number that is not finite has no JSON form");
+    change(key, value.is_null() ? std::nullopt : std::optional<Json>(value));
+}
+
+bool UserDefaults::lastWriteSucceeded() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->lastWriteSucceeded;
+}
+
+void UserDefaults::change(const std::string& key, std::optional<Json> value) {
+    {
+        std::lock_guard lock(impl_->mutex);
+        auto& values = impl_->values;
+        auto it = values.find(key);
+        // Compared by text: JSON equality holds 1 and 1.0 equal, but they read differently here.
+        bool changed = value ? (it == values.end() || json::dump(it->second) != json::dump(*value)) : it != values.end();
+        if (!changed) {
+            // Nothing new, but a file that could not be written before gets another chance.
+            if (!impl_->lastWriteSucceeded) impl_->store();
+            return;
+        }
+        if (value) {
+            values[key] = std::move(*value);
+        } else {
+            values.erase(it);
+        }
+        impl_->store();
+    }
+    if (onChange) onChange(key);
+}
+
+} // namespace orvane::platform

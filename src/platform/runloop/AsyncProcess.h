@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/foundation/ProcessRunner.h"
+
+#include <functional>
+
+namespace orvane::platform {
+
+class RunLoop;
+
+// Runs `request` on a worker thread of its own and posts the result to `loop`, where `completion`
+// is called exactly once. Returns at once. The runner and the loop must outlive the child process
+// (the program's own runner and main loop live as long as the program).
+void runAsync(ProcessRunning& runner, ProcessRequest request, RunLoop& loop,
+              std::function<void(ProcessResult)> completion);
+
+} // namespace orvane::platform

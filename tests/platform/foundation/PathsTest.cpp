@@ -1,0 +1,151 @@
+#include "platform/foundation/Paths.h"
+
+#include "support/TempDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace orvane::platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Sets or clears environment variables for one test and puts them back afterwards.
+class ScopedEnvironment {
+public:
+    void set(const char* name, const char* value) {
+        if (!saved_.count(name)) {
+            const char* old = std::getenv(name);
+            saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+        }
+        if (value) {
+            ::setenv(name, value, 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
+    ~ScopedEnvironment() {
+        for (const auto& [name, value] : saved_) {
+            if (value) {
+                ::setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                ::unsetenv(name.c_str());
+            }
+        }
+    }
+
+private:
+    std::map<std::string, std::optional<std::string>> saved_;
+};
+
+// The test program points the user folders at scratch places; these tests look underneath.
+class PathsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        support_ = paths::applicationSupportDirectory();
+        config_ = paths::configDirectory();
+        resources_ = paths::resourceDirectory();
+        paths::setApplicationSupportDirectory({});
+        paths::setConfigDirectory({});
+        paths::setResourceDirectory({});
+    }
+    void TearDown() override {
+        paths::setApplicationSupportDirectory(support_);
+        paths::setConfigDirectory(config_);
+        paths::setResourceDirectory(resources_);
+    }
+    ScopedEnvironment environment;
+
+private:
+    fs::path support_, config_, resources_;
+};
+
+} // namespace
+
+TEST_F(PathsTest, UserFoldersFollowXdgVariables) {
+    environment.set("HOME", "/home/someone");
+    environment.set("XDG_DATA_HOME", "/xdg/data");
+    environment.set("XDG_CONFIG_HOME", "/xdg/config");
+    environment.set("XDG_RUNTIME_DIR", "/run/user/1000");
+    EXPECT_EQ(paths::applicationSupportDirectory(), fs::path("/xdg/data/Kestrune"));
+    EXPECT_EQ(paths::configDirectory(), fs::path("/xdg/config/Kestrune"));
+    EXPECT_EQ(paths::runtimeDirectory(), fs::path("/run/user/1000"));
+
+    // Unset, empty or relative values fall back to the defaults under home.
+    environment.set("XDG_DATA_HOME", nullptr);
+    environment.set("XDG_CONFIG_HOME", "relative/config");
+    EXPECT_EQ(paths::applicationSupportDirectory(), fs::path("/home/someone/.local/share/Kestrune"));
+    EXPECT_EQ(paths::configDirectory(), fs::path("/home/someone/.config/Kestrune"));
+    environment.set("XDG_RUNTIME_DIR", "");
+    EXPECT_EQ(paths::runtimeDirectory(), fs::temp_directory_path());
+
+    paths::setConfigDirectory("/elsewhere");
+    EXPECT_EQ(paths::configDirectory(), fs::path("/elsewhere"));
+}
+
+// Test programs live in <build>/tests, so their resource folder is the build's share/orvane,
+// wherever the current folder is.
+TEST_F(PathsTest, ResourceFolderSitsBesideTheExecutable) {
+    orvane::testing::TempDirectory dir;
+    auto previous = fs::current_path();
+    fs::current_path(dir.path());
+    auto resources = paths::resourceDirectory();
+    fs::current_path(previous);
+    EXPECT_EQ(resources, fs::path(ORVANE_RESOURCE_DIR).lexically_normal());
+    EXPECT_EQ(paths::resource("assets/a.png"), resources / "assets/a.png");
+}
+
+TEST(WriteFileAtomically, ReplacesContentAndCreatesFolders) {
+    orvane::testing::TempDirectory dir;
+    auto file = dir / "a" / "b" / "state.json";
+    ASSERT_TRUE(paths::writeFileAtomically(file, "first"));
+    ASSERT_TRUE(paths::writeFileAtomically(file, std::string("second\0", 7)));
+    EXPECT_EQ(paths::readFile(file), std::string("second\0", 7));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "a" / "b"), fs::directory_iterator()), 1);
+    EXPECT_FALSE(paths::readFile(dir / "missing").has_value());
+    EXPECT_FALSE(paths::readFile(dir / "a").has_value());  // a folder is not a file
+}
+
+TEST(WriteFileAtomically, FailureReportsAndLeavesNoTrace) {
+    orvane::testing::TempDirectory dir;
+    auto blocker = dir.write("blocker", "a file where a folder should be");
+    std::string error;
+    EXPECT_FALSE(paths::writeFileAtomically(blocker / "state.json", "new", &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(paths::readFile(blocker), "a file where a folder should be");
+}
+
+// A write that fails half-way (here: the file size limit) leaves the old file and no temporary.
+TEST(WriteFileAtomically, FailedWriteKeepsTheOldFile) {
+    orvane::testing::TempDirectory dir;
+    auto file = dir.write("state.json", "old");
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 4;
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string error;
+    bool written = paths::writeFileAtomically(file, "much longer than four bytes", &error);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(written);
+    EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+    EXPECT_EQ(paths::readFile(file), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+TEST(WriteFileAtomically, UnwritableFolderKeepsTheOldFile) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
+    orvane::testing::TempDirectory dir;
+    auto file = dir.write("locked/state.json", "old");
+    fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    bool written = paths::writeFileAtomically(file, "new");
+    fs::permissions(dir / "locked", fs::perms::owner_all);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(paths::readFile(file), "old");
+}
