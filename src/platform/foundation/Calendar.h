@@ -2,6 +2,11 @@
 
 // The user's calendar (Gregorian) in a time zone, over ICU. Tests pass a fixed zone and first
 // weekday; the program uses `Calendar::current()`.
+//
+// One Calendar may be used from several threads. Wall times that a zone skips (a spring-forward
+// hour, or a midnight) resolve to the first moment after the gap; wall times that occur twice
+// resolve to the earlier one. Operations giving a date return a non-finite date unchanged; other
+// queries read it as the reference date, and dates beyond ±100,000 years are clamped.
 
 #include "platform/foundation/Date.h"
 
@@ -49,6 +54,8 @@ public:
 
     const std::string& timeZoneID() const;
     int firstWeekday() const;
+    // The locale used for texts that follow the user's locale; empty means the process's.
+    const std::string& localeID() const;
 
     DateComponents components(Date date) const;
     int weekday(Date date) const;
@@ -75,12 +82,14 @@ public:
     DateInterval yearInterval(Date date) const;
 
     // The next moment strictly after `after` whose weekday, hour and minute match (second 0).
+    // Out-of-range arguments are clamped (weekday 1…7, hour 0…23, minute 0…59).
     Date nextDate(Date after, int weekday, int hour, int minute) const;
 
     // Seconds east of UTC at `date`.
     double utcOffset(Date date) const;
 
 private:
+    friend struct CalendarICUAccess;
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -1,7 +1,8 @@
 #pragma once
 
-// Unicode text services over UTF-8 strings. Invalid UTF-8 never crashes: it is read with
-// replacement characters.
+// Unicode text services over UTF-8 strings. Invalid UTF-8 never crashes: each ill-formed sequence
+// reads as U+FFFD, and every text these functions return is valid UTF-8.
+// Callable from any thread.
 
 #include <cstddef>
 #include <string>
@@ -26,17 +27,24 @@ std::string characterPrefix(std::string_view text, std::size_t count);
 bool equalsIgnoringCaseAndDiacritics(std::string_view a, std::string_view b);
 // Substring search with the same folding; an empty needle is contained in every text.
 bool containsIgnoringCaseAndDiacritics(std::string_view haystack, std::string_view needle);
-// The folded form both of the above compare (NFKD, marks removed, full case folding, NFC).
+// The folded form both of the above compare: compatibility forms and full case folding
+// (NFKC_Casefold), then nonspacing marks removed, in NFC.
 std::string foldedForComparison(std::string_view text);
 
 // Case-insensitive ordering for the current locale: negative, zero or positive.
 int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b);
-// Ordering the way a file browser sorts names (case-insensitive, digits by value).
+// Ordering the way a file browser sorts names (case-insensitive, digits by value, so "Item 9"
+// comes before "Item 10"); texts that differ only in case still get a fixed order.
 int localizedStandardCompare(std::string_view a, std::string_view b);
-// The locale these use; empty means the process's locale (LANG). For tests.
+// Locale-aware search as a user types: case-insensitive, diacritics count ("cafe" does not find
+// "Café"). An empty needle is contained in every text.
+bool localizedCaseInsensitiveContains(std::string_view haystack, std::string_view needle);
+// Locale-aware search ignoring case and diacritics ("cafe" finds "Café").
+bool localizedStandardContains(std::string_view haystack, std::string_view needle);
+// The locale the localized functions use; empty means the process's locale (LANG). For tests.
 void setCollationLocale(std::string localeID);
 
-// Full Unicode case mapping ("straße" → "STRASSE").
+// Full Unicode case mapping, the same in every locale ("straße" → "STRASSE").
 std::string uppercased(std::string_view text);
 std::string lowercased(std::string_view text);
 
