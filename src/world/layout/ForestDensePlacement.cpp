@@ -61,11 +61,15 @@ std::int64_t thousandths(double spacing) {
 
 } // namespace
 
+std::int64_t ForestDensePlacement::spreadBucket(ForestThemePoint point) {
+    return gridCell(point.y) * gridSize + gridCell(point.x);
+}
+
 std::vector<ForestDensePlacement::Candidate> ForestDensePlacement::spreadOrder(const std::vector<Candidate>& candidates,
                                                                                std::int64_t seed) {
     std::array<std::vector<Candidate>, bucketCount> buckets;
     for (const auto& candidate : candidates)
-        buckets[gridCell(candidate.point.y) * gridSize + gridCell(candidate.point.x)].push_back(candidate);
+        buckets[spreadBucket(candidate.point)].push_back(candidate);
     auto s = static_cast<std::uint64_t>(seed);
     for (auto& bucket : buckets) sortBySeededKey(bucket, s, [](const Candidate& c) { return c.id; });
 

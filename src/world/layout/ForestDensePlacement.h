@@ -30,6 +30,10 @@ struct ForestDensePlacement {
     // so consecutive candidates come from different parts of the island.
     static std::vector<Candidate> spreadOrder(const std::vector<Candidate>& candidates, std::int64_t seed);
 
+    // The cell of the 8 × 8 grid a point falls into, row × 8 + column; points on or beyond an edge
+    // fall into the outermost cells.
+    static std::int64_t spreadBucket(ForestThemePoint point);
+
     // The picks grouped by grove, nearest a grove's centre first, and dealt out grove after grove.
     // Picks whose grove the template does not have are left out.
     static std::vector<Candidate> orderedByArea(const std::vector<Candidate>& picks,
