@@ -11,8 +11,6 @@ ForestThemePoint ForestThemePoint::fromJSON(const Json& json) {
     return ForestThemePoint{reader.required<double>("x"), reader.required<double>("y")};
 }
 
-Json ForestThemePoint::toJSON() const {
-    return ObjectWriter("ForestThemePoint").set("x", x).set("y", y).take();
-}
+Json ForestThemePoint::toJSON() const { return ObjectWriter("ForestThemePoint").set("x", x).set("y", y).take(); }
 
 } // namespace orvane

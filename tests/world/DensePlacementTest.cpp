@@ -96,7 +96,8 @@ TEST(ForestDensePlacement, SelectionKeepsItsSpacing) {
     // A dense lattice around existing points: every pick keeps the spacing from all the others.
     std::vector<Candidate> lattice;
     for (std::int64_t i = 0; i < 40 * 40; ++i)
-        lattice.push_back({i, {0.02 + 0.024 * static_cast<double>(i % 40), 0.02 + 0.024 * static_cast<double>(i / 40)}, 0});
+        lattice.push_back(
+            {i, {0.02 + 0.024 * static_cast<double>(i % 40), 0.02 + 0.024 * static_cast<double>(i / 40)}, 0});
     std::vector<ForestThemePoint> existing{{0.5, 0.5}, {0.2, 0.7}};
     picks = ForestDensePlacement::select(lattice, 300, 47, existing, 0.05);
     EXPECT_GT(picks.size(), 100u);
@@ -135,12 +136,13 @@ TEST(ForestDensePlacement, ShortSelectionKeepsTheFirstBestAttempt) {
 TEST(ForestDensePlacement, OrderedByAreaDealsGroveAfterGrove) {
     const auto& layout = ForestLayoutCatalog::templates()[0];
     // Grove 2 is centred at (0.23, 0.72) with radii 0.23 × 0.2.
-    std::vector<Candidate> south{{5, {0.23, 0.80}, 2}, {6, {0.23, 0.72}, 2}, {7, {0.30, 0.72}, 2}, {4, {0.23, 0.64}, 2}};
+    std::vector<Candidate> south{
+        {5, {0.23, 0.80}, 2}, {6, {0.23, 0.72}, 2}, {7, {0.30, 0.72}, 2}, {4, {0.23, 0.64}, 2}};
     EXPECT_EQ(idsOf(ForestDensePlacement::orderedByArea(south, layout)), (std::vector<std::int64_t>{6, 7, 4, 5}));
 
-    std::vector<Candidate> mixed{{10, {0.2, 0.32}, 0},   {11, {0.2, 0.40}, 0}, {12, {0.2, 0.45}, 0},
-                                 {20, {0.73, 0.23}, 1},  {30, {0.23, 0.72}, 2}, {31, {0.23, 0.60}, 2},
-                                 {99, {0.5, 0.5}, 4},    {98, {0.5, 0.5}, -1}};
+    std::vector<Candidate> mixed{{10, {0.2, 0.32}, 0},  {11, {0.2, 0.40}, 0},  {12, {0.2, 0.45}, 0},
+                                 {20, {0.73, 0.23}, 1}, {30, {0.23, 0.72}, 2}, {31, {0.23, 0.60}, 2},
+                                 {99, {0.5, 0.5}, 4},   {98, {0.5, 0.5}, -1}};
     EXPECT_EQ(idsOf(ForestDensePlacement::orderedByArea(mixed, layout)),
               (std::vector<std::int64_t>{10, 20, 30, 11, 31, 12}));
 }

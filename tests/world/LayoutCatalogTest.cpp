@@ -77,8 +77,8 @@ TEST(ForestLayoutCatalog, TemplatesCarryTheirAreasInOrder) {
                                                   {0.22 * 0.5 + 0.075, 0.2 * 0.5 + 0.068}};
     for (std::size_t t = 0; t < 4; ++t) {
         const auto& pond = templates[t].reservedAreas[1].points;
-        EXPECT_EQ(pond[0].x, variants[t].pondCenter.x + expectedPondRadii[t].x) << t;  // angle 0
-        EXPECT_EQ(pond[5].y, variants[t].pondCenter.y + expectedPondRadii[t].y) << t;  // angle π/2
+        EXPECT_EQ(pond[0].x, variants[t].pondCenter.x + expectedPondRadii[t].x) << t; // angle 0
+        EXPECT_EQ(pond[5].y, variants[t].pondCenter.y + expectedPondRadii[t].y) << t; // angle π/2
         auto radii = radiiOf(templates[t].reservedAreas[1]);
         EXPECT_NEAR(radii.x, expectedPondRadii[t].x, 1e-12) << t;
     }
@@ -116,8 +116,8 @@ TEST(ForestLayoutCatalog, EllipseAndStripCorners) {
 TEST(ForestLayoutCatalog, PointInPolygonByEvenOddRule) {
     std::vector<ForestThemePoint> square{{0.2, 0.2}, {0.6, 0.2}, {0.6, 0.6}, {0.2, 0.6}};
     EXPECT_TRUE(forestPolygonContains(square, 0.4, 0.4));
-    EXPECT_TRUE(forestPolygonContains(square, 0.2, 0.4));   // on the left edge
-    EXPECT_FALSE(forestPolygonContains(square, 0.6, 0.4));  // on the right edge
+    EXPECT_TRUE(forestPolygonContains(square, 0.2, 0.4));  // on the left edge
+    EXPECT_FALSE(forestPolygonContains(square, 0.6, 0.4)); // on the right edge
     EXPECT_FALSE(forestPolygonContains(square, 0.7, 0.4));
     // Overlapping turns cancel out: the even-odd rule, not the winding number.
     std::vector<ForestThemePoint> twice{{0.2, 0.2}, {0.6, 0.2}, {0.6, 0.6}, {0.2, 0.6},
@@ -125,6 +125,32 @@ TEST(ForestLayoutCatalog, PointInPolygonByEvenOddRule) {
     EXPECT_FALSE(forestPolygonContains(twice, 0.4, 0.4));
     EXPECT_FALSE(forestPolygonContains({{0.0, 0.0}, {1.0, 1.0}}, 0.5, 0.5));
     EXPECT_FALSE(forestPolygonContains({}, 0.5, 0.5));
+}
+
+// The bounding-box shortcut must answer exactly as walking the edges, also for points on the
+// corners and edges themselves.
+TEST(ForestLayoutCatalog, ContainsAnyAgreesWithThePolygonRule) {
+    std::vector<std::vector<ForestThemePoint>> polygons;
+    for (const auto& layout : ForestLayoutCatalog::templates())
+        for (const auto& area : layout.reservedAreas) polygons.push_back(area.points);
+    polygons.push_back({{0.2, 0.2}, {0.6, 0.2}, {0.6, 0.6}, {0.2, 0.6}});
+    for (const auto& polygon : polygons) {
+        std::vector<ForestThemePoint> probes;
+        for (const auto& corner : polygon)
+            for (double dx : {-1e-12, 0.0, 1e-12})
+                for (double dy : {-1e-12, 0.0, 1e-12}) probes.push_back({corner.x + dx, corner.y + dy});
+        for (int i = 0; i <= 50; ++i)
+            for (int j = 0; j <= 50; ++j) probes.push_back({i / 50.0, j / 50.0});
+        probes.push_back({std::nan(""), 0.5});
+        probes.push_back({-INFINITY, 0.5});
+        for (const auto& p : probes)
+            ASSERT_EQ(forestPolygonContainsAny(polygon, {p}), forestPolygonContains(polygon, p.x, p.y))
+                << p.x << "," << p.y;
+    }
+    std::vector<ForestThemePoint> square{{0.2, 0.2}, {0.6, 0.2}, {0.6, 0.6}, {0.2, 0.6}};
+    EXPECT_TRUE(forestPolygonContainsAny(square, {{0.9, 0.9}, {0.3, 0.3}}));
+    EXPECT_FALSE(forestPolygonContainsAny(square, {{0.9, 0.9}, {0.1, 0.3}}));
+    EXPECT_FALSE(forestPolygonContainsAny(square, {}));
 }
 
 TEST(ForestLayoutCatalog, TreeSlotValidity) {
@@ -146,9 +172,9 @@ TEST(ForestLayoutCatalog, TreeSlotValidity) {
         bool valid;
     };
     const Case cases[] = {
-        {0.02, 0.5, 1.0, true},  {0.98, 0.5, 1.0, true},  {0.981, 0.5, 1.0, false}, {0.5, 0.019, 1.0, false},
-        {0.5, 0.5, 1.1, true},   {0.5, 0.5, 0.9, true},   {0.5, 0.5, 1.11, false},  {0.5, 0.5, 0.89, false},
-        {std::nan(""), 0.5, 1.0, false},
+        {0.02, 0.5, 1.0, true},   {0.98, 0.5, 1.0, true},  {0.981, 0.5, 1.0, false},
+        {0.5, 0.019, 1.0, false}, {0.5, 0.5, 1.1, true},   {0.5, 0.5, 0.9, true},
+        {0.5, 0.5, 1.11, false},  {0.5, 0.5, 0.89, false}, {std::nan(""), 0.5, 1.0, false},
     };
     for (const auto& c : cases) {
         auto slot = slotAt(c.x, c.y, 1);
@@ -166,6 +192,7 @@ TEST(ForestLayoutCatalog, TreeSlotValidity) {
     EXPECT_FALSE(layout.isValidTreeSlot(slotAt(0.38095238095238093, 0.24047619047619048, 201), 200));
 
     // A reserved area of two corners holds nothing and so blocks nothing.
-    ForestLayoutTemplate thin{"thin", "Thin", {}, {{"thin/line", ForestReservedArea::Kind::path, {{0, 0}, {1, 1}}}}, {}};
+    ForestLayoutTemplate thin{
+        "thin", "Thin", {}, {{"thin/line", ForestReservedArea::Kind::path, {{0, 0}, {1, 1}}}}, {}};
     EXPECT_TRUE(thin.isValidTreeSlot(slotAt(0.5, 0.5, 1), 0));
 }

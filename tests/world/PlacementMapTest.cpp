@@ -48,12 +48,9 @@ TEST(ForestPlacementMap, RolesDifferInWhatBlocksThem) {
         bool tree, shrub, decoration;
     };
     const Case cases[] = {
-        {0.01, 0.5, false, true, true},   // inside the island but outside the trees' margin
-        {0.5, 0.99, false, true, true},
-        {0.02, 0.98, true, true, true},
-        {-0.01, 0.5, false, false, false},
-        {0.5, 1.01, false, false, false},
-        {std::nan(""), 0.5, false, false, false},
+        {0.01, 0.5, false, true, true}, // inside the island but outside the trees' margin
+        {0.5, 0.99, false, true, true},   {0.02, 0.98, true, true, true},           {-0.01, 0.5, false, false, false},
+        {0.5, 1.01, false, false, false}, {std::nan(""), 0.5, false, false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(empty.canPlace(Role::tree, c.x, c.y, 0), c.tree) << c.x << "," << c.y;
@@ -88,25 +85,25 @@ TEST(ForestPlacementMap, FootprintTestsThirteenPointsAgainstReservedAreas) {
     EXPECT_EQ(footprint[4], (ForestThemePoint{0.5 + 0.1 * std::cos(a), 0.5 + 0.1 * std::sin(a)}));
 
     // A strip east of the point: the point is outside; its footprint reaches in.
-    ForestPlacementMap map{"open", 20, 20, {}, {square("strip", ForestReservedArea::Kind::path, 0.51, 0.4, 0.6, 0.6)},
-                           {}, std::nullopt};
+    ForestPlacementMap map{
+        "open", 20, 20, {}, {square("strip", ForestReservedArea::Kind::path, 0.51, 0.4, 0.6, 0.6)}, {}, std::nullopt};
     EXPECT_TRUE(map.canPlace(Role::decoration, 0.5, 0.5, 0));
     EXPECT_FALSE(map.canPlace(Role::decoration, 0.5, 0.5, 0.018));
 
-    ForestPlacementMap line{"open", 20, 20, {}, {{"line", ForestReservedArea::Kind::water, {{0, 0}, {1, 1}}}}, {},
-                            std::nullopt};
+    ForestPlacementMap line{"open", 20,          20, {}, {{"line", ForestReservedArea::Kind::water, {{0, 0}, {1, 1}}}},
+                            {},     std::nullopt};
     EXPECT_TRUE(line.canPlace(Role::shrub, 0.5, 0.5, 0.018));
 }
 
 TEST(ForestPlacementMap, TerrainContactMeasuresToTheCellSquare) {
     ForestPlacementMap map{"open", 10, 10, {}, {}, {}, std::nullopt};
-    map.terrainCells[{5, 5}] = ForestTerrainCell::water(ForestWaterTileVariant::center);  // 0.5 … 0.6 square
+    map.terrainCells[{5, 5}] = ForestTerrainCell::water(ForestWaterTileVariant::center); // 0.5 … 0.6 square
     map.terrainCells[{1, 1}] = ForestTerrainCell::grass();                               // grass never blocks
     EXPECT_TRUE(map.touchesTerrain(0.55, 0.55, 0));
     EXPECT_TRUE(map.touchesTerrain(0.5, 0.5, 0));
     EXPECT_TRUE(map.touchesTerrain(0.45, 0.55, 0.05));
     EXPECT_FALSE(map.touchesTerrain(0.45, 0.55, 0.049));
-    EXPECT_TRUE(map.touchesTerrain(0.6 + 0.03, 0.6 + 0.04, 0.0501));  // diagonal: hypot(0.03, 0.04)
+    EXPECT_TRUE(map.touchesTerrain(0.6 + 0.03, 0.6 + 0.04, 0.0501)); // diagonal: hypot(0.03, 0.04)
     EXPECT_FALSE(map.touchesTerrain(0.6 + 0.03, 0.6 + 0.04, 0.0499));
     EXPECT_FALSE(map.touchesTerrain(0.15, 0.15, 0));
     EXPECT_FALSE(map.canPlace(Role::decoration, 0.45, 0.55, 0.05));
@@ -129,11 +126,11 @@ TEST(ForestPlacementMap, SurfaceKinds) {
         Surface kind;
     };
     const Case cases[] = {
-        {2, 0, Surface::path},      // terrain path beside the landmark
-        {9, 0, Surface::water},     // terrain water
-        {1, 0, Surface::landmark},  // in the path area, but by the landmark
-        {1, 2, Surface::path},      {4, 1, Surface::water}, {6, 6, Surface::clearing},
-        {9, 9, Surface::growable},  {9, 5, Surface::decorationOnly},
+        {2, 0, Surface::path},     // terrain path beside the landmark
+        {9, 0, Surface::water},    // terrain water
+        {1, 0, Surface::landmark}, // in the path area, but by the landmark
+        {1, 2, Surface::path},     {4, 1, Surface::water},          {6, 6, Surface::clearing},
+        {9, 9, Surface::growable}, {9, 5, Surface::decorationOnly},
     };
     for (const auto& c : cases) EXPECT_EQ(map.surfaceKind(c.column, c.row), c.kind) << c.column << "," << c.row;
 }
@@ -141,14 +138,14 @@ TEST(ForestPlacementMap, SurfaceKinds) {
 TEST(ForestPlacementMap, LayoutHashAndSampleGrid) {
     EXPECT_EQ(layoutIDHash(""), 0);
     EXPECT_EQ(layoutIDHash("ab"), 97 * 31 + 98);
-    EXPECT_EQ(layoutIDHash("\xC3\xA9"), 0xE9);  // é counts as one scalar value
+    EXPECT_EQ(layoutIDHash("\xC3\xA9"), 0xE9); // é counts as one scalar value
     EXPECT_EQ(layoutIDHash("woodland-clearing"), -7028403347775732086);
 
     ForestPlacementMap open{"woodland-clearing", 20, 20, {}, {}, {}, std::nullopt};
     auto samples = open.freeSamplePoints();
     auto has = [&](ForestThemePoint p) { return std::count(samples.begin(), samples.end(), p) == 1; };
-    EXPECT_TRUE(has({0.5615558333333334, 0.4781408333333333}));  // row 17, column 20
-    EXPECT_FALSE(has({0.01383638888888889, 0.01627666666666667}));  // row 0, column 0: outside the margin
+    EXPECT_TRUE(has({0.5615558333333334, 0.4781408333333333}));    // row 17, column 20
+    EXPECT_FALSE(has({0.01383638888888889, 0.01627666666666667})); // row 0, column 0: outside the margin
     EXPECT_GT(samples.size(), 1100u);
     EXPECT_LT(samples.size(), 1296u);
     // Each point stays within 0.35 of a step of its cell's centre; the list goes row by row.
@@ -168,21 +165,22 @@ TEST(ForestPlacementMap, LayoutHashAndSampleGrid) {
 TEST(ForestPlacementMap, FittingKeepsFreeSlotsAndMovesCrowdedOnes) {
     auto map = woodlandMap();
     ASSERT_TRUE(map.canPlace(Role::tree, 0.2, 0.32, 0.018));
-    auto pathCell = map.terrainCells.begin()->first;  // the pond's or the path's first cell
+    auto pathCell = map.terrainCells.begin()->first; // the pond's or the path's first cell
     double px = (static_cast<double>(pathCell.column) + 0.5) / 20, py = (static_cast<double>(pathCell.row) + 0.5) / 20;
-    std::vector<ForestSpawnPoint> slots{slotAt("a", 0.2, 0.32, 1), slotAt("b", 0.2, 0.32, 2),
-                                        slotAt("c", px, py, 201)};
+    std::vector<ForestSpawnPoint> slots{slotAt("a", 0.2, 0.32, 1), slotAt("b", 0.2, 0.32, 2), slotAt("c", px, py, 201)};
     auto fitted = map.fittedSpawnPoints(slots, std::nullopt);
     ASSERT_EQ(fitted.size(), 3u);
     EXPECT_EQ(fitted[0], slots[0]);
-    EXPECT_EQ(fitted[2], slots[2]);  // beyond 200: kept even on the terrain
+    EXPECT_EQ(fitted[2], slots[2]); // beyond 200: kept even on the terrain
 
     // The second moved to the nearest sample point that keeps its distance from the first.
     const auto& moved = fitted[1];
     EXPECT_EQ(moved.id, "b");
     EXPECT_EQ(moved.priority, 2);
     auto samples = map.freeSamplePoints();
-    auto squared = [](double ax, double ay, double bx, double by) { return (ax - bx) * (ax - bx) + (ay - by) * (ay - by); };
+    auto squared = [](double ax, double ay, double bx, double by) {
+        return (ax - bx) * (ax - bx) + (ay - by) * (ay - by);
+    };
     ASSERT_TRUE(std::count(samples.begin(), samples.end(), ForestThemePoint{moved.x, moved.y}));
     double movedDistance = squared(moved.x, moved.y, 0.2, 0.32);
     EXPECT_GE(squared(moved.x, moved.y, 0.2, 0.32), 0.00065);
@@ -200,10 +198,12 @@ TEST(ForestPlacementMap, FittingKeepsFreeSlotsAndMovesCrowdedOnes) {
 
 TEST(ForestPlacementMap, FittingStopsWhenTheIslandIsFull) {
     // A grove too small for any sample point: a slot that must move finds no place.
-    ForestPlacementMap tiny{"tiny", 20, 20, {}, {}, {{"tiny/grove", ForestGrowableArea::Density::dense, {0.5, 0.5}, 0.001, 0.001}},
-                            std::nullopt};
+    ForestPlacementMap tiny{
+        "tiny",      20, 20, {}, {}, {{"tiny/grove", ForestGrowableArea::Density::dense, {0.5, 0.5}, 0.001, 0.001}},
+        std::nullopt};
     ASSERT_TRUE(tiny.freeSamplePoints().empty());
-    std::vector<ForestSpawnPoint> slots{slotAt("a", 0.9, 0.9, 201), slotAt("b", 0.1, 0.1, 1), slotAt("c", 0.5, 0.5, 202)};
+    std::vector<ForestSpawnPoint> slots{slotAt("a", 0.9, 0.9, 201), slotAt("b", 0.1, 0.1, 1),
+                                        slotAt("c", 0.5, 0.5, 202)};
     auto fitted = tiny.fittedSpawnPoints(slots, std::nullopt);
     ASSERT_EQ(fitted.size(), 1u);
     EXPECT_EQ(fitted[0].id, "a");

@@ -14,8 +14,8 @@ const std::string minimal = R"("id":"a","x":0.5,"y":0.5,"zoneId":"z","allowedTyp
 } // namespace
 
 TEST(ForestSpawnPoint, DefaultsFillMissingAndNullKeys) {
-    ForestSpawnPoint expected{"a", 0.5, 0.5, "z", {ObjectType::tree}, 0.045, ForestSpawnCoordinateSpace::surface,
-                              std::nullopt, 1.0};
+    ForestSpawnPoint expected{
+        "a", 0.5, 0.5, "z", {ObjectType::tree}, 0.045, ForestSpawnCoordinateSpace::surface, std::nullopt, 1.0};
     EXPECT_EQ(decode("{" + minimal + "}"), expected);
     EXPECT_EQ(decode("{" + minimal +
                      R"(,"radius":null,"coordinateSpace":null,"priority":null,"treeWidthScale":null,"extra":[1]})"),
@@ -30,12 +30,12 @@ TEST(ForestSpawnPoint, DecodesEveryField) {
 
 TEST(ForestSpawnPoint, RejectsMissingOrMistypedValues) {
     const char* bad[] = {
-        R"({"x":0.5,"y":0.5,"zoneId":"z","allowedTypes":["tree"]})",                 // no id
-        R"({"id":"a","x":0.5,"y":0.5,"zoneId":"z"})",                                // no allowedTypes
-        R"({"id":"a","x":null,"y":0.5,"zoneId":"z","allowedTypes":["tree"]})",       // x null
-        R"({"id":"a","x":"0.5","y":0.5,"zoneId":"z","allowedTypes":["tree"]})",      // x as text
-        R"({"id":"a","x":0.5,"y":0.5,"zoneId":"z","allowedTypes":["Tree"]})",        // unknown type
-        R"({"id":"a","x":0.5,"y":0.5,"zoneId":"z","allowedTypes":"tree"})",          // not an array
+        R"({"x":0.5,"y":0.5,"zoneId":"z","allowedTypes":["tree"]})",            // no id
+        R"({"id":"a","x":0.5,"y":0.5,"zoneId":"z"})",                           // no allowedTypes
+        R"({"id":"a","x":null,"y":0.5,"zoneId":"z","allowedTypes":["tree"]})",  // x null
+        R"({"id":"a","x":"0.5","y":0.5,"zoneId":"z","allowedTypes":["tree"]})", // x as text
+        R"({"id":"a","x":0.5,"y":0.5,"zoneId":"z","allowedTypes":["Tree"]})",   // unknown type
+        R"({"id":"a","x":0.5,"y":0.5,"zoneId":"z","allowedTypes":"tree"})",     // not an array
         R"({"id":"a","x":0.5,"y":0.5,"zoneId":"z","allowedTypes":[],"coordinateSpace":"Map"})",
         R"({"id":"a","x":0.5,"y":0.5,"zoneId":"z","allowedTypes":[],"priority":1.5})",
         R"({"id":"a","x":0.5,"y":0.5,"zoneId":"z","allowedTypes":[],"radius":true})",
@@ -45,8 +45,8 @@ TEST(ForestSpawnPoint, RejectsMissingOrMistypedValues) {
 }
 
 TEST(ForestSpawnPoint, EncodesInFieldOrderWithoutAbsentPriority) {
-    ForestSpawnPoint point{"a", 0.25, 0.75, "z", {ObjectType::tree}, 0.045, ForestSpawnCoordinateSpace::surface,
-                           std::nullopt, 1.0};
+    ForestSpawnPoint point{
+        "a", 0.25, 0.75, "z", {ObjectType::tree}, 0.045, ForestSpawnCoordinateSpace::surface, std::nullopt, 1.0};
     EXPECT_EQ(platform::json::dump(point.toJSON()),
               R"({"id":"a","x":0.25,"y":0.75,"zoneId":"z","allowedTypes":["tree"],"radius":0.045,)"
               R"("coordinateSpace":"surface","treeWidthScale":1.0})");

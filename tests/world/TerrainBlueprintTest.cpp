@@ -50,10 +50,10 @@ TEST(ForestTerrainBlueprint, WoodlandClearingOnTwentyByTwenty) {
     EXPECT_EQ(blueprint.anchorCells(20, 20),
               (Cells{{10, 19}, {9, 16}, {10, 13}, {11, 11}, {14, 8}, {16, 6}, {18, 3}, {19, 2}}));
 
-    const Cells route{{10, 19}, {10, 18}, {10, 17}, {9, 17}, {8, 17}, {8, 16}, {8, 15}, {9, 15}, {10, 15}, {10, 14},
-                      {10, 13}, {10, 12}, {10, 11}, {11, 11}, {12, 11}, {13, 11}, {13, 10}, {13, 9},  {13, 8},  {13, 7},
-                      {14, 7},  {15, 7},  {16, 7},  {16, 6},  {16, 5},  {16, 4},  {17, 4},  {18, 4},  {19, 4},  {19, 3},
-                      {19, 2}};
+    const Cells route{{10, 19}, {10, 18}, {10, 17}, {9, 17},  {8, 17},  {8, 16},  {8, 15},  {9, 15},
+                      {10, 15}, {10, 14}, {10, 13}, {10, 12}, {10, 11}, {11, 11}, {12, 11}, {13, 11},
+                      {13, 10}, {13, 9},  {13, 8},  {13, 7},  {14, 7},  {15, 7},  {16, 7},  {16, 6},
+                      {16, 5},  {16, 4},  {17, 4},  {18, 4},  {19, 4},  {19, 3},  {19, 2}};
     EXPECT_EQ(blueprint.pathCells(20, 20), route);
 
     auto map = blueprint.terrainCells(20, 20);
@@ -89,7 +89,7 @@ TEST(ForestTerrainBlueprint, WoodlandClearingOnTwentyByTwenty) {
     EXPECT_EQ(props[1].id, "woodland-clearing/pond/stones-northeast");
     EXPECT_EQ(props[1].x, (9 - 0.12) / 20);
     EXPECT_EQ(props[1].y, (3 + 1.02) / 20);
-    EXPECT_EQ(props[4].x, (3 * 1.02 + 6) / 20);  // reed south-east, spans of three cells
+    EXPECT_EQ(props[4].x, (3 * 1.02 + 6) / 20); // reed south-east, spans of three cells
     for (std::size_t i = 0; i < props.size(); ++i) EXPECT_EQ(props[i].depthPriority, std::int64_t(i + 1));
     EXPECT_TRUE(props[2].castsShadow);
     EXPECT_FALSE(props[3].castsShadow);
@@ -108,7 +108,7 @@ TEST(ForestTerrainBlueprint, PondIsAtLeastThreeCellsAndStaysOnTheGrid) {
     ForestTerrainBlueprint small{"small", {}, 1.0, {0.5, 0.5}, 0.18, 0.18};
     auto cells = small.pondCells(12, 12);
     EXPECT_EQ(cells.size(), 9u);
-    EXPECT_EQ(cells.begin()->column, 5);  // centre 6, less ⌊3 ÷ 2⌋
+    EXPECT_EQ(cells.begin()->column, 5); // centre 6, less ⌊3 ÷ 2⌋
 
     ForestTerrainBlueprint edge{"edge", {}, 1.0, {0.99, 0.0}, 0.25, 0.25};
     cells = edge.pondCells(20, 20);
@@ -192,7 +192,7 @@ TEST(ForestTerrainBlueprint, CellsNearPath) {
                 if (cell.column + dc >= 0 && cell.column + dc < 20 && cell.row + dr >= 0 && cell.row + dr < 20)
                     expected.insert({cell.column + dc, cell.row + dr});
     EXPECT_EQ(near, expected);
-    EXPECT_FALSE(near.count({10, 20}));  // beyond the bottom edge
+    EXPECT_FALSE(near.count({10, 20})); // beyond the bottom edge
     EXPECT_EQ(blueprint.cellsNearPath(12, 12, 1000).size(), 144u);
 }
 
@@ -222,7 +222,8 @@ TEST(ForestTerrainBlueprint, TileShapesAndLooks) {
     EXPECT_EQ(matchingWaterTileVariant(3, 5, 3, 6, 2, 5), W::cornerSouthWest);
     EXPECT_EQ(matchingWaterTileVariant(4, 5, 3, 6, 2, 5), W::shoreSouth);
     EXPECT_EQ(matchingWaterTileVariant(3, 3, 3, 6, 2, 5), W::shoreWest);
-    EXPECT_EQ(assetPath(W::cornerSouthEast), "assets/focus-forest-cozy-v2/terrain/modular/water-moss-b-corner-south-east.png");
+    EXPECT_EQ(assetPath(W::cornerSouthEast),
+              "assets/focus-forest-cozy-v2/terrain/modular/water-moss-b-corner-south-east.png");
     EXPECT_EQ(forestWaterTileVariantFromString("shore-east"), W::shoreEast);
 }
 
@@ -232,8 +233,8 @@ TEST(ForestTerrainBlueprint, EndCellWithThreeOpeningsIsLeftOut) {
     ForestTerrainBlueprint corner{"corner", {{0.0, 1.0}, {0.0, 0.5}, {0.0, 0.0}}, 1.0, {0.7, 0.5}, 0.2, 0.2};
     auto path = corner.pathCells(12, 12);
     ASSERT_FALSE(path.empty());
-    EXPECT_EQ(path.front(), (ForestGridCoordinate{0, 11}));  // south and west borders, and north
-    EXPECT_EQ(path.back(), (ForestGridCoordinate{0, 0}));    // north and west borders, and south
+    EXPECT_EQ(path.front(), (ForestGridCoordinate{0, 11})); // south and west borders, and north
+    EXPECT_EQ(path.back(), (ForestGridCoordinate{0, 0}));   // north and west borders, and south
     auto map = corner.terrainCells(12, 12);
     EXPECT_FALSE(map.count(path.front()));
     EXPECT_FALSE(map.count(path.back()));

@@ -26,8 +26,7 @@ std::int64_t gridCell(double v) {
 }
 
 // Ascending by the seeded key, ties by the smaller number, with keys computed once.
-template <class T, class Number>
-void sortBySeededKey(std::vector<T>& items, std::uint64_t seed, Number number) {
+template <class T, class Number> void sortBySeededKey(std::vector<T>& items, std::uint64_t seed, Number number) {
     std::vector<std::pair<std::uint64_t, T>> keyed;
     keyed.reserve(items.size());
     for (auto& item : items) keyed.emplace_back(forestSeededKey(static_cast<std::uint64_t>(number(item)), seed), item);
@@ -68,8 +67,7 @@ std::int64_t ForestDensePlacement::spreadBucket(ForestThemePoint point) {
 std::vector<ForestDensePlacement::Candidate> ForestDensePlacement::spreadOrder(const std::vector<Candidate>& candidates,
                                                                                std::int64_t seed) {
     std::array<std::vector<Candidate>, bucketCount> buckets;
-    for (const auto& candidate : candidates)
-        buckets[spreadBucket(candidate.point)].push_back(candidate);
+    for (const auto& candidate : candidates) buckets[spreadBucket(candidate.point)].push_back(candidate);
     auto s = static_cast<std::uint64_t>(seed);
     for (auto& bucket : buckets) sortBySeededKey(bucket, s, [](const Candidate& c) { return c.id; });
 
@@ -92,9 +90,9 @@ std::vector<ForestDensePlacement::Candidate> ForestDensePlacement::spreadOrder(c
     return out;
 }
 
-std::vector<ForestDensePlacement::Candidate> ForestDensePlacement::select(
-    const std::vector<Candidate>& candidates, std::int64_t count, std::int64_t seed,
-    const std::vector<ForestThemePoint>& existingPoints, double spacing) {
+std::vector<ForestDensePlacement::Candidate>
+ForestDensePlacement::select(const std::vector<Candidate>& candidates, std::int64_t count, std::int64_t seed,
+                             const std::vector<ForestThemePoint>& existingPoints, double spacing) {
     std::size_t wanted = count > 0 ? static_cast<std::size_t>(count) : 0;
     double minimum = spacing * spacing;
     std::uint64_t base = static_cast<std::uint64_t>(seed) + static_cast<std::uint64_t>(thousandths(spacing)) * 997;
@@ -117,8 +115,8 @@ std::vector<ForestDensePlacement::Candidate> ForestDensePlacement::select(
     return *kept;
 }
 
-std::vector<ForestDensePlacement::Candidate> ForestDensePlacement::orderedByArea(
-    const std::vector<Candidate>& picks, const ForestLayoutTemplate& layoutTemplate) {
+std::vector<ForestDensePlacement::Candidate>
+ForestDensePlacement::orderedByArea(const std::vector<Candidate>& picks, const ForestLayoutTemplate& layoutTemplate) {
     const auto& groves = layoutTemplate.growableAreas;
     std::vector<std::vector<std::pair<double, Candidate>>> byGrove(groves.size());
     for (const auto& pick : picks) {

@@ -13,9 +13,9 @@ namespace orvane {
 
 struct ForestDensePlacement {
     struct Candidate {
-        std::int64_t id = 0;  // identifies the candidate and breaks ties
+        std::int64_t id = 0; // identifies the candidate and breaks ties
         ForestThemePoint point;
-        std::int64_t areaIndex = 0;  // grove in the template's growable areas
+        std::int64_t areaIndex = 0; // grove in the template's growable areas
 
         bool operator==(const Candidate&) const = default;
     };

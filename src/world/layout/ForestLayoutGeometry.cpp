@@ -40,4 +40,27 @@ bool forestPolygonContains(const std::vector<ForestThemePoint>& polygon, double 
     return inside;
 }
 
+bool forestPolygonContainsAny(const std::vector<ForestThemePoint>& polygon,
+                              const std::vector<ForestThemePoint>& points) {
+    if (polygon.size() < 3) return false;
+    double minX = polygon[0].x, maxX = minX, minY = polygon[0].y, maxY = minY;
+    for (const auto& corner : polygon) {
+        minX = std::min(minX, corner.x);
+        maxX = std::max(maxX, corner.x);
+        minY = std::min(minY, corner.y);
+        maxY = std::max(maxY, corner.y);
+    }
+    // Below every corner or level with or above the highest, no edge spans the point's y. Beyond
+    // the box sideways, every spanning edge falls on one side, and a closed outline has an even
+    // number of them. The margin covers the rounding of the edge crossings, which stay within a few
+    // units in the last place of the coordinates.
+    double margin = 1e-9 * (std::abs(minX) + std::abs(maxX) + 1);
+    bool boxed = std::isfinite(minX) && std::isfinite(maxX) && std::isfinite(minY) && std::isfinite(maxY);
+    for (const auto& p : points) {
+        if (boxed && (p.y < minY || p.y >= maxY || p.x > maxX + margin || p.x < minX - margin)) continue;
+        if (forestPolygonContains(polygon, p.x, p.y)) return true;
+    }
+    return false;
+}
+
 } // namespace orvane

@@ -18,4 +18,9 @@ std::vector<ForestThemePoint> forestPathStrip(ForestThemePoint a, ForestThemePoi
 // Even-odd rule; a point on a left edge counts as inside, one on a right edge as outside.
 bool forestPolygonContains(const std::vector<ForestThemePoint>& polygon, double x, double y);
 
+// Whether any of `points` lies inside `polygon`, each by the rule above. Points clear of the
+// polygon's bounding box are settled without walking its edges.
+bool forestPolygonContainsAny(const std::vector<ForestThemePoint>& polygon,
+                              const std::vector<ForestThemePoint>& points);
+
 } // namespace orvane

@@ -8,7 +8,9 @@ std::vector<ForestLayoutTemplate> ForestLayoutCatalog::makeTemplates() {
     const auto& variants = clearingVariants();
     for (std::size_t i = 0; i < variants.size(); ++i) {
         const auto& variant = variants[i];
-        templates.push_back({variant.id, variant.displayName, {},
+        templates.push_back({variant.id,
+                             variant.displayName,
+                             {},
                              i == 0 ? baseReservedAreas() : reservedAreas(variant, clearingCenter),
                              growableAreas(variant.id)});
     }

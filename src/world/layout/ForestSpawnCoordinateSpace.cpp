@@ -23,7 +23,7 @@ std::optional<ForestSpawnCoordinateSpace> forestSpawnCoordinateSpaceFromString(s
 namespace orvane::platform::json {
 
 orvane::ForestSpawnCoordinateSpace Codec<orvane::ForestSpawnCoordinateSpace>::decode(const Json& value,
-                                                                                   std::string_view what) {
+                                                                                     std::string_view what) {
     std::string text = decodeString(value, what);
     if (auto space = orvane::forestSpawnCoordinateSpaceFromString(text)) return *space;
     throw DecodingError(std::string(what) + ": \"" + text + "\" names no coordinate space");

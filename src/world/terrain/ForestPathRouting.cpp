@@ -14,40 +14,40 @@ using Direction = ForestTerrainDirection;
 
 // How far a route may stray from the anchor polyline, in cells (Chebyshev), with room for rounding.
 constexpr double corridorReach = 1.000001;
-constexpr double penaltyForShortRun = 110.0;  // a turn straight after a single step
+constexpr double penaltyForShortRun = 110.0; // a turn straight after a single step
 constexpr double penaltyForShortFinalRun = 100.0;
 constexpr double penaltyPerCellAway = 5.0;
 constexpr double costPerStep = 1.0;
 
-struct RasterState {
+struct NaturalRasterState {
     ForestGridCoordinate coordinate;
-    std::optional<Direction> direction;  // of the step that reached the cell; none at the start
-    std::int64_t runLength = 0;          // steps in a row in that direction
+    std::optional<Direction> direction; // of the step that reached the cell; none at the start
+    std::int64_t runLength = 0;         // steps in a row in that direction
     bool hasTurnedEast = false;
 
-    bool operator==(const RasterState&) const = default;
-    auto operator<=>(const RasterState&) const = default;
+    bool operator==(const NaturalRasterState&) const = default;
+    auto operator<=>(const NaturalRasterState&) const = default;
 };
 
-struct RasterCost {
+struct NaturalRasterCost {
     double value = 0;
     std::int64_t steps = 0;
 
-    bool operator==(const RasterCost&) const = default;
-    bool operator<(const RasterCost& other) const {
+    bool operator==(const NaturalRasterCost&) const = default;
+    bool operator<(const NaturalRasterCost& other) const {
         return value != other.value ? value < other.value : steps < other.steps;
     }
 };
 
-struct QueueEntry {
-    RasterState state;
-    RasterCost cost;
+struct NaturalRasterQueueEntry {
+    NaturalRasterState state;
+    NaturalRasterCost cost;
     std::int64_t insertionOrder = 0;
 };
 
 // The queue yields the smallest cost, then the fewest steps, then the earliest push.
 struct YieldsLater {
-    bool operator()(const QueueEntry& a, const QueueEntry& b) const {
+    bool operator()(const NaturalRasterQueueEntry& a, const NaturalRasterQueueEntry& b) const {
         if (a.cost.value != b.cost.value) return a.cost.value > b.cost.value;
         if (a.cost.steps != b.cost.steps) return a.cost.steps > b.cost.steps;
         return a.insertionOrder > b.insertionOrder;
@@ -82,12 +82,13 @@ double runPenalty(std::int64_t runLength) { return static_cast<double>(std::max<
 
 } // namespace
 
-std::optional<std::vector<ForestGridCoordinate>> ForestTerrainBlueprint::naturalRasterPath(
-    const std::vector<ForestGridCoordinate>& anchors, std::int64_t columns, std::int64_t rows) {
+std::optional<std::vector<ForestGridCoordinate>>
+ForestTerrainBlueprint::naturalRasterPath(const std::vector<ForestGridCoordinate>& anchors, std::int64_t columns,
+                                          std::int64_t rows) {
     if (anchors.empty()) return std::nullopt;
     const ForestGridCoordinate start = anchors.front();
     const ForestGridCoordinate goal = anchors.back();
-    if (start.row < goal.row) return std::nullopt;  // the route only climbs
+    if (start.row < goal.row) return std::nullopt; // the route only climbs
     columns = clampedGridSize(columns);
     rows = clampedGridSize(rows);
 
@@ -103,25 +104,25 @@ std::optional<std::vector<ForestGridCoordinate>> ForestTerrainBlueprint::natural
         }
     }
 
-    std::map<RasterState, RasterCost> bestCost;
-    std::map<RasterState, RasterState> cameFrom;
-    std::priority_queue<QueueEntry, std::vector<QueueEntry>, YieldsLater> queue;
+    std::map<NaturalRasterState, NaturalRasterCost> bestCost;
+    std::map<NaturalRasterState, NaturalRasterState> cameFrom;
+    std::priority_queue<NaturalRasterQueueEntry, std::vector<NaturalRasterQueueEntry>, YieldsLater> queue;
     std::int64_t pushed = 0;
 
-    const RasterState startState{start, std::nullopt, 0, false};
+    const NaturalRasterState startState{start, std::nullopt, 0, false};
     bestCost[startState] = {0.0, 0};
     queue.push({startState, {0.0, 0}, pushed++});
 
-    std::optional<RasterState> bestArrival;
+    std::optional<NaturalRasterState> bestArrival;
     double bestTotal = 0;
     std::int64_t bestSteps = 0;
 
     while (!queue.empty()) {
-        QueueEntry entry = queue.top();
+        NaturalRasterQueueEntry entry = queue.top();
         queue.pop();
-        const RasterState& state = entry.state;
+        const NaturalRasterState& state = entry.state;
         auto stored = bestCost.find(state);
-        if (stored == bestCost.end() || !(stored->second == entry.cost)) continue;  // superseded by a cheaper push
+        if (stored == bestCost.end() || !(stored->second == entry.cost)) continue; // superseded by a cheaper push
 
         if (state.coordinate == goal) {
             double total =
@@ -150,9 +151,9 @@ std::optional<std::vector<ForestGridCoordinate>> ForestTerrainBlueprint::natural
             } else if (state.direction) {
                 penalty = state.runLength >= 2 ? runPenalty(state.runLength) + 10 : penaltyForShortRun;
             }
-            RasterCost cost{penalty + ((entry.cost.value + costPerStep) + penaltyPerCellAway * d),
-                            entry.cost.steps + 1};
-            RasterState nextState{next, move, runLength, state.hasTurnedEast || move == Direction::east};
+            NaturalRasterCost cost{penalty + ((entry.cost.value + costPerStep) + penaltyPerCellAway * d),
+                                   entry.cost.steps + 1};
+            NaturalRasterState nextState{next, move, runLength, state.hasTurnedEast || move == Direction::east};
 
             auto known = bestCost.find(nextState);
             if (known == bestCost.end() || cost < known->second) {
@@ -165,7 +166,7 @@ std::optional<std::vector<ForestGridCoordinate>> ForestTerrainBlueprint::natural
 
     if (!bestArrival) return std::nullopt;
     std::vector<ForestGridCoordinate> route{bestArrival->coordinate};
-    RasterState current = *bestArrival;
+    NaturalRasterState current = *bestArrival;
     // Costs grow along every link, so the chain cannot loop; the bound only guards a broken one.
     for (std::size_t guard = 0; !(current == startState); ++guard) {
         auto previous = cameFrom.find(current);

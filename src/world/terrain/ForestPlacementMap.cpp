@@ -1,5 +1,7 @@
 #include "world/terrain/ForestPlacementMap.h"
 
+#include "world/layout/ForestLayoutGeometry.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -56,15 +58,22 @@ std::vector<char32_t> scalarValues(std::string_view text) {
     while (i < text.size()) {
         auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
         unsigned char lead = byte(i);
-        std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        std::size_t length = lead < 0x80           ? 1
+                             : (lead >> 5) == 0x6  ? 2
+                             : (lead >> 4) == 0xE  ? 3
+                             : (lead >> 3) == 0x1E ? 4
+                                                   : 0;
         char32_t value = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
         bool valid = length > 0 && i + length <= text.size();
         for (std::size_t k = 1; valid && k < length; ++k) {
-            if ((byte(i + k) & 0xC0) != 0x80) valid = false;
-            else value = (value << 6) | (byte(i + k) & 0x3F);
+            if ((byte(i + k) & 0xC0) != 0x80)
+                valid = false;
+            else
+                value = (value << 6) | (byte(i + k) & 0x3F);
         }
         static constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (valid && (value < smallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))) valid = false;
+        if (valid && (value < smallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)))
+            valid = false;
         if (!valid) {
             out.push_back(0xFFFD);
             ++i;
@@ -111,16 +120,41 @@ ForestPlacementMap ForestPlacementMap::forLayout(std::string layoutID, std::int6
 bool ForestPlacementMap::touchesTerrain(double x, double y, double radius) const {
     double c = static_cast<double>(columns);
     double r = static_cast<double>(rows);
-    for (const auto& [cell, terrain] : terrainCells) {
-        if (!terrain.isPath() && !terrain.isWater()) continue;
+    auto touches = [&](const ForestGridCoordinate& cell, const ForestTerrainCell& terrain) {
+        if (!terrain.isPath() && !terrain.isWater()) return false;
         double column = static_cast<double>(cell.column);
         double row = static_cast<double>(cell.row);
         double dx = x - std::min(std::max(x, column / c), (column + 1) / c);
         double dy = y - std::min(std::max(y, row / r), (row + 1) / r);
         // hypot is never below either leg, so a leg beyond the radius settles it without the root.
-        if (std::abs(dx) > radius || std::abs(dy) > radius) continue;
-        if (std::hypot(dx, dy) <= radius) return true;
+        if (std::abs(dx) > radius || std::abs(dy) > radius) return false;
+        return std::hypot(dx, dy) <= radius;
+    };
+
+    // Only cells whose square can come within the radius need a look: those in the window around
+    // the point, widened by a cell on each side against rounding. The window is used only where
+    // it is smaller than the map and its bounds are plainly representable.
+    constexpr double reach = 1.0e6;
+    double low = (x - radius) * c, high = (x + radius) * c, top = (y - radius) * r, bottom = (y + radius) * r;
+    if (columns > 0 && rows > 0 && radius >= 0 && std::abs(low) < reach && std::abs(high) < reach &&
+        std::abs(top) < reach && std::abs(bottom) < reach) {
+        auto firstColumn = static_cast<std::int64_t>(std::floor(low)) - 2;
+        auto lastColumn = static_cast<std::int64_t>(std::floor(high)) + 1;
+        auto firstRow = static_cast<std::int64_t>(std::floor(top)) - 2;
+        auto lastRow = static_cast<std::int64_t>(std::floor(bottom)) + 1;
+        if (static_cast<std::uint64_t>((lastColumn - firstColumn + 1) * (lastRow - firstRow + 1)) <
+            terrainCells.size()) {
+            for (std::int64_t column = firstColumn; column <= lastColumn; ++column) {
+                for (std::int64_t row = firstRow; row <= lastRow; ++row) {
+                    auto cell = terrainCells.find({column, row});
+                    if (cell != terrainCells.end() && touches(cell->first, cell->second)) return true;
+                }
+            }
+            return false;
+        }
     }
+    for (const auto& [cell, terrain] : terrainCells)
+        if (touches(cell, terrain)) return true;
     return false;
 }
 
@@ -138,8 +172,7 @@ bool ForestPlacementMap::canPlace(ForestPlacementRole role, double x, double y, 
     auto footprint = footprintSamplePoints(x, y, radius);
     for (const auto& area : reservedAreas) {
         if (role == ForestPlacementRole::decoration && area.kind == ForestReservedArea::Kind::clearing) continue;
-        for (const auto& p : footprint)
-            if (area.contains(p.x, p.y)) return false;
+        if (forestPolygonContainsAny(area.points, footprint)) return false;
     }
     return true;
 }
@@ -162,7 +195,7 @@ ForestPlacementSurfaceKind ForestPlacementMap::surfaceKind(std::int64_t column, 
     if (inAreaOf(Kind::water)) return ForestPlacementSurfaceKind::water;
     if (inAreaOf(Kind::clearing)) return ForestPlacementSurfaceKind::clearing;
     return canPlace(ForestPlacementRole::tree, x, y, 0) ? ForestPlacementSurfaceKind::growable
-                                                         : ForestPlacementSurfaceKind::decorationOnly;
+                                                        : ForestPlacementSurfaceKind::decorationOnly;
 }
 
 std::vector<ForestThemePoint> ForestPlacementMap::freeSamplePoints() const {
@@ -208,7 +241,7 @@ std::vector<ForestSpawnPoint> ForestPlacementMap::fittedSpawnPoints(const std::v
                     nearestDistance = distance;
                 }
             }
-            if (!nearest) break;  // the island is full: the rest stay out
+            if (!nearest) break; // the island is full: the rest stay out
             point.x = nearest->x;
             point.y = nearest->y;
         }

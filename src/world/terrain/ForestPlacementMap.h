@@ -25,10 +25,10 @@
 namespace orvane {
 
 struct ForestPlacementMap {
-    std::string layoutID;  // also seeds the sample grid
+    std::string layoutID; // also seeds the sample grid
     std::int64_t columns = 0;
     std::int64_t rows = 0;
-    ForestTerrainMap terrainCells;  // for this columns × rows grid
+    ForestTerrainMap terrainCells; // for this columns × rows grid
     std::vector<ForestReservedArea> reservedAreas;
     std::vector<ForestGrowableArea> growableAreas;
     std::optional<ForestLandmarkSlot> landmark;

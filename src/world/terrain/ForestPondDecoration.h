@@ -10,8 +10,8 @@ namespace orvane {
 struct ForestPondDecoration {
     std::string id;
     std::string assetPath;
-    double x = 0;  // fraction of the island width
-    double y = 0;  // fraction of the island height
+    double x = 0; // fraction of the island width
+    double y = 0; // fraction of the island height
     double widthScale = 0;
     std::int64_t depthPriority = 0;
     bool castsShadow = false;

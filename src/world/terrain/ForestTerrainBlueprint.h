@@ -30,8 +30,8 @@ struct ForestTerrainBlueprint {
     std::vector<ForestThemePoint> pathPoints;
     double pathWidthScale = 1.0;
     ForestThemePoint pondCenter;
-    double pondWidthFraction = 0;   // of the column count
-    double pondHeightFraction = 0;  // of the row count
+    double pondWidthFraction = 0;  // of the column count
+    double pondHeightFraction = 0; // of the row count
 
     bool operator==(const ForestTerrainBlueprint&) const = default;
 
@@ -61,8 +61,8 @@ struct ForestTerrainBlueprint {
     // anchor polyline, moving north, west or east only and never west again after going east.
     // It pays 1 per step, 5 per cell of distance from the polyline, 110 for a turn after a single
     // step, 10 for a turn after a longer run and 20 more per step of a run beyond four.
-    static std::optional<std::vector<ForestGridCoordinate>> naturalRasterPath(
-        const std::vector<ForestGridCoordinate>& anchors, std::int64_t columns, std::int64_t rows);
+    static std::optional<std::vector<ForestGridCoordinate>>
+    naturalRasterPath(const std::vector<ForestGridCoordinate>& anchors, std::int64_t columns, std::int64_t rows);
     // Cuts out every loop whose ends touch: the first pair i < k − 1 of 4-neighbours loses the cells
     // between them, and the scan starts again.
     static void removingShortcuts(std::vector<ForestGridCoordinate>& cells);

@@ -12,8 +12,8 @@ struct ForestTerrainCell {
     enum class Kind { grass, path, water };
 
     Kind kind = Kind::grass;
-    ForestPathTile pathTile;  // meaningful for path cells
-    ForestWaterTileVariant waterTile = ForestWaterTileVariant::center;  // meaningful for water cells
+    ForestPathTile pathTile;                                           // meaningful for path cells
+    ForestWaterTileVariant waterTile = ForestWaterTileVariant::center; // meaningful for water cells
 
     static ForestTerrainCell grass() { return {}; }
     static ForestTerrainCell path(ForestPathTile tile) { return {Kind::path, tile, ForestWaterTileVariant::center}; }

@@ -6,8 +6,15 @@ namespace orvane {
 
 namespace {
 constexpr std::array<std::string_view, 9> names{
-    "center",           "shore-north",       "shore-east",        "shore-south",      "shore-west",
-    "corner-north-west", "corner-north-east", "corner-south-east", "corner-south-west",
+    "center",
+    "shore-north",
+    "shore-east",
+    "shore-south",
+    "shore-west",
+    "corner-north-west",
+    "corner-north-east",
+    "corner-south-east",
+    "corner-south-west",
 };
 } // namespace
 
