@@ -1,5 +1,6 @@
 #include "world/terrain/ForestPlacementMap.h"
 
+#include "platform/foundation/Text.h"
 #include "world/layout/ForestLayoutGeometry.h"
 
 #include <algorithm>
@@ -51,40 +52,6 @@ bool isCrowded(ForestThemePoint p, const std::vector<ForestThemePoint>& accepted
     return false;
 }
 
-// Unicode scalar values of UTF-8 text; an invalid sequence reads as U+FFFD, one byte at a time.
-std::vector<char32_t> scalarValues(std::string_view text) {
-    std::vector<char32_t> out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-        unsigned char lead = byte(i);
-        std::size_t length = lead < 0x80           ? 1
-                             : (lead >> 5) == 0x6  ? 2
-                             : (lead >> 4) == 0xE  ? 3
-                             : (lead >> 3) == 0x1E ? 4
-                                                   : 0;
-        char32_t value = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
-        bool valid = length > 0 && i + length <= text.size();
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            if ((byte(i + k) & 0xC0) != 0x80)
-                valid = false;
-            else
-                value = (value << 6) | (byte(i + k) & 0x3F);
-        }
-        static constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (valid && (value < smallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)))
-            valid = false;
-        if (!valid) {
-            out.push_back(0xFFFD);
-            ++i;
-        } else {
-            out.push_back(value);
-            i += length;
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 std::vector<ForestThemePoint> footprintSamplePoints(double x, double y, double radius) {
@@ -97,7 +64,7 @@ std::vector<ForestThemePoint> footprintSamplePoints(double x, double y, double r
 
 std::int64_t layoutIDHash(std::string_view layoutID) {
     std::uint64_t h = 0;
-    for (char32_t s : scalarValues(layoutID)) h = h * 31 + s;
+    for (char32_t s : platform::text::toUTF32(layoutID)) h = h * 31 + s;
     return static_cast<std::int64_t>(h);
 }
 
