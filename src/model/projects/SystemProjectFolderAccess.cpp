@@ -83,12 +83,14 @@ void SystemProjectFolderAccess::open(const ProjectFolderLink& link) {
     // A refreshed link found here is not kept: re-resolution at launch and on activation stores it.
     fs::path folder = resolve(link).url;
     ScopedAccess access(scope_, folder);
+    // xdg-open runs in a session of its own and is waited for, so its exit status still tells
+    // whether the folder opened. Most desktops hand the folder to a running file manager and
+    // return at once; some run the file manager in the foreground. One still running after a few
+    // seconds has opened the folder: the wait ends there, and the time limit stops only the
+    // waiting setsid, never the file manager in its own session.
     platform::ProcessRequest request;
-    request.executable = "xdg-open";
-    request.arguments = {folder.string()};   // absolute, so never read as an option
-    // Most desktops hand the folder to a running file manager and return at once. Some run the
-    // file manager in the foreground instead: one still running after a few seconds has opened
-    // the folder, and the program does not wait for it to close.
+    request.executable = "setsid";
+    request.arguments = {"--wait", "xdg-open", folder.string()};   // absolute, so never read as an option
     request.timeout = 5;
     platform::ProcessResult result = processes_.run(request);
     bool opened = result.succeeded() || result.outcome == platform::ProcessResult::Outcome::timedOut;
@@ -98,8 +100,9 @@ void SystemProjectFolderAccess::open(const ProjectFolderLink& link) {
 std::string lastPathComponent(const std::string& path) {
     std::size_t end = path.find_last_not_of('/');
     if (end == std::string::npos) return path.empty() ? std::string() : std::string("/");
-    std::size_t start = path.rfind('/', end);
-    return path.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+    std::size_t slash = path.rfind('/', end);
+    std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+    return path.substr(start, end + 1 - start);
 }
 
 std::optional<ProjectFolderStatus> ProjectFolderStatus::make(const FocusProject& project, ProjectFolderAccessing& access) {
