@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 class ProjectFolderAccess : public ::testing::Test {
 protected:
-    testing::TempDirectory temp;
+    orvane::testing::TempDirectory temp;
     platform::ScriptedFolderChooser chooser;
     platform::FakeProcessRunner processes;
     platform::CountingFolderAccessScope scope;
