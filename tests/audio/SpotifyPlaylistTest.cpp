@@ -42,7 +42,9 @@ TEST(SpotifyPlaylistParse, AcceptedAndRefused) {
     for (const auto& [text, ok] : cases) {
         auto playlist = SpotifyPlaylist::parse(text);
         EXPECT_EQ(playlist.has_value(), ok) << text;
-        if (playlist) EXPECT_EQ(playlist->id, ID) << text;
+        if (playlist) {
+            EXPECT_EQ(playlist->id, ID) << text;
+        }
     }
 }
 

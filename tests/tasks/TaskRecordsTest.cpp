@@ -30,7 +30,9 @@ TEST(TaskReference, IdentityAndEquality) {
     EXPECT_NE(renamed, reference());
     EXPECT_EQ(renamed.id(), reference().id());
     EXPECT_EQ(std::hash<ExternalTaskReference>{}(reference()), std::hash<ExternalTaskReference>{}(reference()));
-    EXPECT_EQ(ExternalTask{reference("2024-01-01")}.id(), "reminders:L1:T1:2024-01-01");
+    ExternalTask task;
+    task.reference = reference("2024-01-01");
+    EXPECT_EQ(task.id(), "reminders:L1:T1:2024-01-01");
 }
 
 TEST(TaskReference, StrictReading) {

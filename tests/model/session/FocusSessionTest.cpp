@@ -148,7 +148,9 @@ TEST(FocusSessionTiming, ProgressRemainingAndExpectedEnd) {
         EXPECT_DOUBLE_EQ(c.session.remainingSeconds(Date(c.now)), c.remaining) << c.name;
         auto end = c.session.expectedEndDate();
         ASSERT_EQ(end.has_value(), c.expectedEnd.has_value()) << c.name;
-        if (end) EXPECT_DOUBLE_EQ(end->secondsSinceReferenceDate, *c.expectedEnd) << c.name;
+        if (end) {
+            EXPECT_DOUBLE_EQ(end->secondsSinceReferenceDate, *c.expectedEnd) << c.name;
+        }
     }
 }
 
