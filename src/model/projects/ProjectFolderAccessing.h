@@ -1,0 +1,24 @@
+#pragma once
+
+#include "model/projects/ProjectFolderLink.h"
+#include "model/projects/ResolvedProjectFolder.h"
+
+#include <filesystem>
+#include <optional>
+
+namespace orvane {
+
+// Choosing, resolving and opening project folders. Main thread only.
+class ProjectFolderAccessing {
+public:
+    virtual ~ProjectFolderAccessing() = default;
+    // Nothing when the user cancels.
+    virtual std::optional<std::filesystem::path> chooseFolder() = 0;
+    // Throws ProjectFolderAccessError::unavailable, or the platform's error when a fresh link
+    // cannot be made.
+    virtual ResolvedProjectFolder resolve(const ProjectFolderLink& link) = 0;
+    // Throws ProjectFolderAccessError::unavailable or ::couldNotOpen, or the platform's error.
+    virtual void open(const ProjectFolderLink& link) = 0;
+};
+
+} // namespace orvane

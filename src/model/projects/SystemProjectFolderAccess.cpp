@@ -1,0 +1,119 @@
+#include "model/projects/SystemProjectFolderAccess.h"
+
+#include "model/projects/FocusProject.h"
+#include "model/projects/ProjectFolderAccessError.h"
+#include "model/projects/ProjectFolderStatus.h"
+#include "platform/system/FolderBookmark.h"
+
+#include <system_error>
+
+namespace orvane {
+
+namespace fs = std::filesystem;
+
+std::string_view ProjectFolderAccessError::description() const {
+    switch (code_) {
+    case notDirectory: return "The selected item is not a folder.";
+    case unavailable: return "The linked folder is not available.";
+    case couldNotOpen: return "The linked folder could not be opened in Finder.";
+    }
+    return "The linked folder is not available.";
+}
+
+const char* ProjectFolderAccessError::what() const noexcept { return description().data(); }
+
+namespace {
+bool isDirectory(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+
+// Holds access to a folder for one piece of work; stops only what was granted.
+class ScopedAccess {
+public:
+    ScopedAccess(platform::FolderAccessScope& scope, fs::path folder)
+        : scope_(scope), folder_(std::move(folder)), granted_(scope_.startAccessing(folder_)) {}
+    ~ScopedAccess() {
+        if (granted_) scope_.stopAccessing(folder_);
+    }
+    ScopedAccess(const ScopedAccess&) = delete;
+    ScopedAccess& operator=(const ScopedAccess&) = delete;
+
+private:
+    platform::FolderAccessScope& scope_;
+    fs::path folder_;
+    bool granted_;
+};
+} // namespace
+
+SystemProjectFolderAccess::SystemProjectFolderAccess(platform::FolderChooser& chooser, platform::ProcessRunning& processes,
+                                                     platform::FolderAccessScope& scope)
+    : chooser_(chooser), processes_(processes), scope_(scope) {}
+
+platform::FolderChooserRequest SystemProjectFolderAccess::chooserRequest() {
+    platform::FolderChooserRequest request;
+    request.title = "Choose Project Folder";
+    request.message = "Choose the folder to link with this project.";
+    request.prompt = "Choose Folder";
+    request.canChooseDirectories = true;
+    request.canChooseFiles = false;
+    request.allowsMultipleSelection = false;
+    request.canCreateDirectories = true;
+    request.resolvesAliases = true;
+    return request;
+}
+
+std::optional<fs::path> SystemProjectFolderAccess::chooseFolder() { return chooser_.chooseFolder(chooserRequest()); }
+
+ProjectFolderLink SystemProjectFolderAccess::makeLink(const fs::path& folder) {
+    if (!isDirectory(folder)) throw ProjectFolderAccessError(ProjectFolderAccessError::notDirectory);
+    std::string bookmark = platform::makeFolderBookmark(folder);
+    return ProjectFolderLink{std::move(bookmark), platform::bookmarkPath(folder).string()};
+}
+
+ResolvedProjectFolder SystemProjectFolderAccess::resolve(const ProjectFolderLink& link) {
+    auto resolved = platform::resolveFolderBookmark(link.bookmarkData);
+    if (!resolved || !isDirectory(resolved->path)) throw ProjectFolderAccessError(ProjectFolderAccessError::unavailable);
+    if (!resolved->isStale && resolved->path.string() == link.lastKnownPath) return {resolved->path, link};
+    ScopedAccess access(scope_, resolved->path);
+    return {resolved->path, makeLink(resolved->path)};
+}
+
+void SystemProjectFolderAccess::open(const ProjectFolderLink& link) {
+    // A refreshed link found here is not kept: re-resolution at launch and on activation stores it.
+    fs::path folder = resolve(link).url;
+    ScopedAccess access(scope_, folder);
+    // xdg-open runs in a session of its own and is waited for, so its exit status still tells
+    // whether the folder opened. Most desktops hand the folder to a running file manager and
+    // return at once; some run the file manager in the foreground. One still running after a few
+    // seconds has opened the folder: the wait ends there, and the time limit stops only the
+    // waiting setsid, never the file manager in its own session.
+    platform::ProcessRequest request;
+    request.executable = "setsid";
+    request.arguments = {"--wait", "xdg-open", folder.string()};   // absolute, so never read as an option
+    request.timeout = 5;
+    platform::ProcessResult result = processes_.run(request);
+    bool opened = result.succeeded() || result.outcome == platform::ProcessResult::Outcome::timedOut;
+    if (!opened) throw ProjectFolderAccessError(ProjectFolderAccessError::couldNotOpen);
+}
+
+std::string lastPathComponent(const std::string& path) {
+    std::size_t end = path.find_last_not_of('/');
+    if (end == std::string::npos) return path.empty() ? std::string() : std::string("/");
+    std::size_t slash = path.rfind('/', end);
+    std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+    return path.substr(start, end + 1 - start);
+}
+
+std::optional<ProjectFolderStatus> ProjectFolderStatus::make(const FocusProject& project, ProjectFolderAccessing& access) {
+    if (!project.folderLink) return std::nullopt;
+    try {
+        fs::path url = access.resolve(*project.folderLink).url;
+        return ProjectFolderStatus{lastPathComponent(url.string()), url.string(), true};
+    } catch (const std::exception&) {
+        const std::string& path = project.folderLink->lastKnownPath;
+        return ProjectFolderStatus{lastPathComponent(path), path, false};
+    }
+}
+
+} // namespace orvane

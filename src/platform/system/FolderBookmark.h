@@ -1,0 +1,40 @@
+#pragma once
+
+// Bookmarks that find a folder again after a restart, in place of the security-scoped bookmarks
+// Linux does not have. The bytes are opaque to callers and versioned: the folder's absolute path
+// together with the device and inode it had, so a folder renamed within its parent is still found.
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace orvane::platform {
+
+// The item could not be examined when making a bookmark.
+class FolderBookmarkError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct ResolvedFolderBookmark {
+    std::filesystem::path path;
+    // The item is no longer where the bookmark last saw it (it was renamed, or another item took
+    // its place); a fresh bookmark should be made.
+    bool isStale = false;
+
+    bool operator==(const ResolvedFolderBookmark&) const = default;
+};
+
+// The path as a bookmark keeps it: absolute, without trailing slashes.
+std::filesystem::path bookmarkPath(const std::filesystem::path& path);
+
+// Throws FolderBookmarkError when the item cannot be examined.
+std::string makeFolderBookmark(const std::filesystem::path& path);
+
+// Where the bookmarked item is now, or nothing when it is gone or the bytes are not a bookmark.
+// The item at the returned path may no longer be a folder; the caller checks.
+std::optional<ResolvedFolderBookmark> resolveFolderBookmark(std::string_view bytes);
+
+} // namespace orvane::platform
