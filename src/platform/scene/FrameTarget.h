@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/scene/CairoFwd.h"
+
+#include <functional>
+
+namespace orvane::platform::scene {
+
+// Where a frame ticker draws: a window's back buffer, an offscreen image, a test fake.
+class FrameTarget {
+public:
+    virtual ~FrameTarget() = default;
+    // The surface to draw the next frame into (sized in device pixels), or null when no buffer is
+    // free; the frame is then skipped.
+    virtual cairo_surface_t* nextFrame() = 0;
+    // Shows the frame just drawn. `presented` must be called exactly once, from any thread, when
+    // the target is done with the frame; until then the frame counts as in flight.
+    virtual void present(std::function<void()> presented) = 0;
+};
+
+} // namespace orvane::platform::scene

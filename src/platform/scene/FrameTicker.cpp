@@ -1,0 +1,76 @@
+#include "platform/scene/FrameTicker.h"
+
+#include <algorithm>
+
+namespace orvane::platform::scene {
+
+namespace {
+constexpr int maxFramesInFlight = 2;
+}
+
+FrameTicker::FrameTicker(RunLoop& loop) : loop_(loop) {}
+
+FrameTicker::~FrameTicker() { timer_.cancel(); }
+
+void FrameTicker::setScene(std::shared_ptr<Scene> scene) {
+    if (scene == scene_) return;
+    scene_ = std::move(scene);
+    if (!scene_) renderer_.purge();
+    if (!updateTimer()) renderFrame();
+}
+
+void FrameTicker::setTarget(FrameTarget* target) {
+    if (target == target_) return;
+    target_ = target;
+    if (!updateTimer()) renderFrame();
+}
+
+void FrameTicker::setPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    updateTimer();
+}
+
+void FrameTicker::setPreferredFramesPerSecond(int framesPerSecond) {
+    if (framesPerSecond == preferredFramesPerSecond_) return;
+    double before = interval();
+    preferredFramesPerSecond_ = framesPerSecond;
+    // A new rate takes effect now, not after the old interval has run out.
+    if (timer_.isScheduled() && interval() != before) {
+        timer_ = loop_.repeating(interval(), [this] { renderFrame(); });
+    }
+}
+
+double FrameTicker::interval() const { return 1.0 / std::max(preferredFramesPerSecond_, 1); }
+
+bool FrameTicker::updateTimer() {
+    bool wanted = scene_ && target_ && !paused_;
+    if (wanted == timer_.isScheduled()) return false;
+    if (!wanted) {
+        timer_.cancel();
+        return false;
+    }
+    timer_ = loop_.repeating(interval(), [this] { renderFrame(); });
+    renderFrame();
+    return true;
+}
+
+bool FrameTicker::renderFrame() {
+    if (paused_ || !scene_ || !target_) return false;
+    if (inFlight_->load() >= maxFramesInFlight) return false;
+    // The scene's actions may replace the scene or the target; draw what was current at the
+    // start of the frame, and keep it alive until then.
+    std::shared_ptr<Scene> scene = scene_;
+    FrameTarget* target = target_;
+    scene->update(loop_.clock().monotonic());
+    if (scene != scene_ || target != target_ || paused_) return false;
+    cairo_surface_t* surface = target->nextFrame();
+    if (!surface) return false;
+    inFlight_->fetch_add(1);
+    renderer_.render(*scene, surface);
+    ++renderedFrameCount_;
+    target->present([inFlight = inFlight_] { inFlight->fetch_sub(1); });
+    return true;
+}
+
+} // namespace orvane::platform::scene

@@ -1,0 +1,40 @@
+#pragma once
+
+// Texture internals shared with the renderer; not part of the scene layer's interface.
+
+#include "platform/scene/Texture.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+namespace orvane::platform::scene {
+
+// One decoded image, shared by a texture and its sub-textures, with the tinted copies that
+// sprites asked for.
+class TextureStorage {
+public:
+    explicit TextureStorage(cairo_surface_t* surface); // takes the reference
+    ~TextureStorage();
+    TextureStorage(const TextureStorage&) = delete;
+    TextureStorage& operator=(const TextureStorage&) = delete;
+
+    cairo_surface_t* surface() const { return surface_; }
+    int width() const;
+    int height() const;
+    // The image with red, green and blue multiplied by the given factors (0…1); the image itself
+    // when all three are 1. Kept for later frames; the storage owns the result.
+    cairo_surface_t* tinted(double red, double green, double blue);
+
+private:
+    cairo_surface_t* surface_;
+    std::map<std::uint64_t, cairo_surface_t*> tints_;
+};
+
+struct Texture::Impl {
+    std::shared_ptr<TextureStorage> storage;
+    Rect pixelRect; // within the storage, origin top left
+    FilteringMode filtering = FilteringMode::linear;
+};
+
+} // namespace orvane::platform::scene
