@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <variant>
 
 namespace orvane::platform::scene {
@@ -21,6 +22,9 @@ public:
     UserValue(std::int64_t number) : value_(number) {}
     UserValue(double number) : value_(number) {}
     UserValue(std::shared_ptr<Node> node) : value_(std::move(node)) {}
+    template <class T>
+        requires(!std::is_same_v<T, Node> && std::is_convertible_v<std::shared_ptr<T>, std::shared_ptr<Node>>)
+    UserValue(std::shared_ptr<T> node) : value_(std::shared_ptr<Node>(std::move(node))) {}
 
     bool operator==(const UserValue&) const = default;
 

@@ -1,0 +1,130 @@
+#include "SceneTestSupport.h"
+
+#include "platform/runloop/ManualRunLoop.h"
+#include "platform/scene/FrameTicker.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+using namespace orvane::platform;
+using namespace orvane::platform::scene;
+using namespace orvane::platform::scene::testing;
+
+namespace {
+
+// A target with one image; frames are presented when the test says so (or at once).
+struct FakeTarget : FrameTarget {
+    Image image{8, 8};
+    bool presentsAtOnce = true;
+    bool hasBuffer = true;
+    std::vector<std::function<void()>> pending;
+
+    cairo_surface_t* nextFrame() override { return hasBuffer ? image.surface() : nullptr; }
+    void present(std::function<void()> presented) override {
+        if (presentsAtOnce)
+            presented();
+        else
+            pending.push_back(std::move(presented));
+    }
+    void finishOne() {
+        pending.front()();
+        pending.erase(pending.begin());
+    }
+};
+
+} // namespace
+
+TEST(SceneFrameTicker, TicksOnlyWithASceneAndATargetAndNotPaused) {
+    ManualRunLoop loop;
+    FrameTicker ticker(loop);
+    FakeTarget target;
+    auto scene = makeScene(8, 8);
+
+    ticker.setScene(scene);
+    loop.advance(5);
+    EXPECT_FALSE(ticker.isTicking());
+    EXPECT_EQ(ticker.renderedFrameCount(), 0);
+
+    ticker.setTarget(&target);
+    EXPECT_TRUE(ticker.isTicking());
+    EXPECT_EQ(ticker.renderedFrameCount(), 1) << "a frame at once";
+    loop.advance(3);
+    EXPECT_EQ(ticker.renderedFrameCount(), 4) << "1 frame per second by default";
+
+    ticker.setPaused(true);
+    EXPECT_FALSE(ticker.isTicking());
+    loop.advance(3);
+    EXPECT_EQ(ticker.renderedFrameCount(), 4);
+    EXPECT_FALSE(ticker.renderFrame());
+
+    ticker.setPaused(false);
+    EXPECT_EQ(ticker.renderedFrameCount(), 5);
+    ticker.setScene(nullptr);
+    EXPECT_FALSE(ticker.isTicking());
+    loop.advance(3);
+    EXPECT_EQ(ticker.renderedFrameCount(), 5);
+}
+
+TEST(SceneFrameTicker, SwitchesRateAtOnce) {
+    ManualRunLoop loop;
+    FrameTicker ticker(loop);
+    FakeTarget target;
+    ticker.setTarget(&target);
+    ticker.setScene(makeScene(8, 8));
+    loop.advance(0.5);
+    ticker.setPreferredFramesPerSecond(30);
+    loop.advance(0.1);
+    EXPECT_EQ(ticker.renderedFrameCount(), 1 + 3) << "30 per second from the moment it was asked";
+    ticker.setPreferredFramesPerSecond(0);
+    loop.advance(0.9);
+    EXPECT_EQ(ticker.renderedFrameCount(), 4) << "0 counts as 1 per second";
+    loop.advance(0.1);
+    EXPECT_EQ(ticker.renderedFrameCount(), 5);
+}
+
+TEST(SceneFrameTicker, SkipsTicksWhileTwoFramesAreStillPresented) {
+    ManualRunLoop loop;
+    FrameTicker ticker(loop);
+    FakeTarget target;
+    target.presentsAtOnce = false;
+    ticker.setPreferredFramesPerSecond(10);
+    ticker.setTarget(&target);
+    ticker.setScene(makeScene(8, 8));
+    loop.advance(0.5);
+    EXPECT_EQ(ticker.renderedFrameCount(), 2);
+    EXPECT_EQ(ticker.framesInFlight(), 2);
+    target.finishOne();
+    loop.advance(0.1);
+    EXPECT_EQ(ticker.renderedFrameCount(), 3);
+
+    // A target without a free buffer skips the frame without holding a slot.
+    target.pending.clear();
+    target.presentsAtOnce = true;
+    FrameTicker other(loop);
+    FakeTarget busy;
+    busy.hasBuffer = false;
+    other.setTarget(&busy);
+    other.setScene(makeScene(8, 8));
+    EXPECT_EQ(other.renderedFrameCount(), 0);
+    EXPECT_EQ(other.framesInFlight(), 0);
+}
+
+TEST(SceneFrameTicker, ActionsFollowTheLoopsClockAndFramesShowThem) {
+    ManualRunLoop loop;
+    FrameTicker ticker(loop);
+    FakeTarget target;
+    auto scene = makeScene(8, 8);
+    auto sprite = block({1, 1, 1, 1}, Rect(0, 0, 8, 8));
+    scene->addChild(sprite);
+    ticker.setPreferredFramesPerSecond(30);
+    ticker.setTarget(&target);
+    ticker.setScene(scene);
+    sprite->run(Action::fadeOut(1));
+    loop.advance(0.5);
+    EXPECT_NEAR(sprite->alpha(), 0.5, 0.04);
+    EXPECT_NEAR(target.image.at(4, 4).a, 128, 12);
+    loop.advance(1);
+    EXPECT_EQ(target.image.at(4, 4).a, 0);
+}
