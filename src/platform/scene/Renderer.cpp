@@ -13,24 +13,7 @@ namespace orvane::platform::scene {
 
 namespace {
 
-cairo_operator_t compositeOperator(BlendMode mode) {
-    switch (mode) {
-    case BlendMode::alpha: return CAIRO_OPERATOR_OVER;
-    case BlendMode::add: return CAIRO_OPERATOR_ADD;
-    case BlendMode::screen: return CAIRO_OPERATOR_SCREEN;
-    }
-    return CAIRO_OPERATOR_OVER;
-}
-
-struct CachedRun {
-    std::uint64_t signature = 0;
-    BlendMode blend = BlendMode::alpha;
-    PixelBox box;
-    cairo_surface_t* surface = nullptr;
-    bool used = false;
-};
-
-// Where the frame's pixels come from: a change of any of these invalidates every cache.
+// Where the frame's pixels come from: a change of any of these redraws the whole frame.
 struct FrameConfig {
     std::uint64_t sceneSerial = 0;
     int width = 0;
@@ -39,43 +22,44 @@ struct FrameConfig {
     bool operator==(const FrameConfig&) const = default;
 };
 
-// A run or a live item, in drawing order.
-struct Segment {
-    bool live = false;
-    size_t first = 0; // index into the draw list
-    size_t count = 0;
+// What an item looked like in the last frame.
+struct DrawnItem {
+    std::uint64_t signature = 0;
+    PixelBox bounds;
+    size_t order = 0;
+    bool seen = false;
 };
+
+// Beyond this share of the frame, clearing and drawing everything is cheaper than clipping.
+constexpr double fullRedrawShare = 0.6;
+
+cairo_rectangle_int_t toCairo(const PixelBox& box) { return {box.x0, box.y0, box.width(), box.height()}; }
 
 } // namespace
 
 struct Renderer::Impl {
-    Options options;
     FrameConfig config;
     std::uint64_t composedVersion = 0;
+    std::uint64_t composedSceneVersion = 0;
     cairo_surface_t* frame = nullptr;
-    std::unordered_map<std::uint64_t, CachedRun> runs; // by the serial of a run's first node
+    std::unordered_map<std::uint64_t, DrawnItem> drawn; // by node serial
     RenderStats stats;
 
     ~Impl() { purge(); }
 
     void purge() {
-        for (auto& [key, run] : runs) cairo_surface_destroy(run.surface);
-        runs.clear();
         if (frame) cairo_surface_destroy(frame);
         frame = nullptr;
+        drawn.clear();
         config = {};
     }
 
     bool compose(const Scene& scene, int width, int height);
-    void paintRun(cairo_t* frameCr, const std::vector<DrawItem>& items, const Segment& segment);
+    // The pixels to draw again, or none when the whole frame must be drawn.
+    cairo_region_t* damage(const std::vector<DrawItem>& items, int width, int height);
 };
 
-Renderer::Renderer() : Renderer(Options{}) {}
-
-Renderer::Renderer(Options options) : impl_(std::make_unique<Impl>()) {
-    impl_->options = options;
-    impl_->options.averageRunLength = std::max(1, options.averageRunLength);
-}
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 
 Renderer::~Renderer() = default;
 
@@ -107,7 +91,9 @@ void Renderer::render(const Scene& scene, cairo_surface_t* target) {
     cairo_t* cr = cairo_create(target);
     double x0, y0, x1, y1;
     cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
-    if (x1 > x0 && y1 > y0 && impl_->compose(scene, int(x1 - x0), int(y1 - y0))) {
+    // Unbounded surfaces report enormous extents; check before converting.
+    double w = x1 - x0, h = y1 - y0;
+    if (w >= 1 && h >= 1 && w <= Texture::maxSide && h <= Texture::maxSide && impl_->compose(scene, int(w), int(h))) {
         cairo_set_source_surface(cr, impl_->frame, x0, y0);
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         cairo_paint(cr);
@@ -135,6 +121,52 @@ void Renderer::render(const Scene& scene, cairo_t* cr, const Rect& viewport) {
     cairo_restore(cr);
 }
 
+cairo_region_t* Renderer::Impl::damage(const std::vector<DrawItem>& items, int width, int height) {
+    cairo_region_t* region = cairo_region_create();
+    auto add = [&](const PixelBox& box) {
+        if (box.isEmpty()) return;
+        cairo_rectangle_int_t r = toCairo(box);
+        cairo_region_union_rectangle(region, &r);
+    };
+    for (auto& [serial, old] : drawn) old.seen = false;
+    // Items that kept their looks but changed places with another (a node moved in the tree)
+    // are found by their order: an item drawn before one that used to come after it is damaged
+    // where it lies, which covers every overlap whose stacking changed.
+    size_t latestOrder = 0;
+    bool anyEarlier = false;
+    for (const DrawItem& item : items) {
+        auto it = drawn.find(item.node->serial());
+        if (it == drawn.end()) {
+            add(item.bounds);
+            continue;
+        }
+        DrawnItem& old = it->second;
+        old.seen = true;
+        bool reordered = anyEarlier && old.order < latestOrder;
+        if (old.signature != item.signature || !(old.bounds == item.bounds) || reordered) {
+            add(old.bounds);
+            add(item.bounds);
+        }
+        latestOrder = std::max(latestOrder, old.order);
+        anyEarlier = true;
+    }
+    for (const auto& [serial, old] : drawn)
+        if (!old.seen) add(old.bounds);
+
+    long long area = 0;
+    for (int i = 0, n = cairo_region_num_rectangles(region); i < n; ++i) {
+        cairo_rectangle_int_t r;
+        cairo_region_get_rectangle(region, i, &r);
+        area += (long long)r.width * r.height;
+    }
+    stats.damagedPixels = area;
+    if (area > fullRedrawShare * double(width) * double(height)) {
+        cairo_region_destroy(region);
+        return nullptr;
+    }
+    return region;
+}
+
 bool Renderer::Impl::compose(const Scene& scene, int width, int height) {
     stats = {};
     if (width < 1 || height < 1 || width > Texture::maxSide || height > Texture::maxSide) return false;
@@ -153,6 +185,8 @@ bool Renderer::Impl::compose(const Scene& scene, int width, int height) {
         stats.frameReused = true;
         return true;
     }
+    // The scene's own version covers its size, scale mode and background.
+    bool sameFrame = frame && next == config && composedSceneVersion == scene.version();
     if (!(next == config)) {
         purge();
         config = next;
@@ -173,41 +207,30 @@ bool Renderer::Impl::compose(const Scene& scene, int width, int height) {
         root.signature = scene.serial();
         for (const auto& child : scene.children()) flattenNode(*child, root, items);
         sortDrawList(items);
-        // The content rectangle in frame pixels (rows down).
-        Rect deviceContent(content.minX(), height - content.maxY(), content.width(), content.height());
         PixelBox clip{0, 0, width, height};
-        PixelBox contentBox{int(std::max(0.0, std::floor(deviceContent.minX()))),
-                            int(std::max(0.0, std::floor(deviceContent.minY()))),
-                            int(std::min(double(width), std::ceil(deviceContent.maxX()))),
-                            int(std::min(double(height), std::ceil(deviceContent.maxY())))};
-        clip = clip.intersection(contentBox);
+        // The content rectangle in frame pixels (rows down).
+        clip = clip.intersection(PixelBox{int(std::max(0.0, std::floor(content.minX()))),
+                                          int(std::max(0.0, std::floor(height - content.maxY()))),
+                                          int(std::min(double(width), std::ceil(content.maxX()))),
+                                          int(std::min(double(height), std::ceil(height - content.minY())))});
         computeBounds(items, dfs, clip);
         std::erase_if(items, [](const DrawItem& item) { return item.bounds.isEmpty(); });
     }
     stats.items = int(items.size());
 
-    // Cut the list into runs: one blend mode per run, animating items on their own, and a run
-    // ends after an item whose serial says so, which keeps run boundaries where they were when
-    // other items come and go.
-    std::vector<Segment> segments;
-    const std::uint64_t runLength = std::uint64_t(options.averageRunLength);
-    for (size_t i = 0; i < items.size(); ++i) {
-        const DrawItem& item = items[i];
-        if (item.animating) {
-            segments.push_back({true, i, 1});
-            continue;
-        }
-        bool extend = !segments.empty() && !segments.back().live && items[segments.back().first].blend == item.blend &&
-                      segments.back().count > 0;
-        if (extend && segments.back().first + segments.back().count == i) {
-            ++segments.back().count;
-        } else {
-            segments.push_back({false, i, 1});
-        }
-        if (mixHash(0, item.node->serial()) % runLength == 0) segments.push_back({false, i + 1, 0});
-    }
-
+    cairo_region_t* region = sameFrame ? damage(items, width, height) : nullptr;
     cairo_t* cr = cairo_create(frame);
+    if (region) {
+        for (int i = 0, n = cairo_region_num_rectangles(region); i < n; ++i) {
+            cairo_rectangle_int_t r;
+            cairo_region_get_rectangle(region, i, &r);
+            cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        }
+        cairo_clip(cr);
+    } else {
+        stats.fullRedraw = true;
+        stats.damagedPixels = (long long)width * height;
+    }
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_rgba(cr, 0, 0, 0, 0);
     cairo_paint(cr);
@@ -219,59 +242,25 @@ bool Renderer::Impl::compose(const Scene& scene, int width, int height) {
         cairo_rectangle(cr, content.minX(), height - content.maxY(), content.width(), content.height());
         cairo_fill(cr);
     }
-    for (auto& [key, run] : runs) run.used = false;
-    for (const Segment& segment : segments) {
-        if (segment.count == 0) continue;
-        if (segment.live) {
-            paintItem(cr, items[segment.first], dfs);
-            ++stats.liveItems;
-            ++stats.itemsPainted;
-        } else {
-            paintRun(cr, items, segment);
+    for (const DrawItem& item : items) {
+        if (region) {
+            cairo_rectangle_int_t r = toCairo(item.bounds);
+            if (cairo_region_contains_rectangle(region, &r) == CAIRO_REGION_OVERLAP_OUT) continue;
         }
+        paintItem(cr, item, dfs);
+        ++stats.itemsPainted;
     }
     cairo_destroy(cr);
+    if (region) cairo_region_destroy(region);
     cairo_surface_flush(frame);
-    std::erase_if(runs, [](auto& entry) {
-        if (entry.second.used) return false;
-        cairo_surface_destroy(entry.second.surface);
-        return true;
-    });
-    composedVersion = scene.subtreeVersion();
-    return true;
-}
 
-void Renderer::Impl::paintRun(cairo_t* frameCr, const std::vector<DrawItem>& items, const Segment& segment) {
-    std::uint64_t signature = segment.count;
-    PixelBox box;
-    for (size_t i = segment.first; i < segment.first + segment.count; ++i) {
-        signature = mixHash(signature, items[i].signature);
-        box = box.united(items[i].bounds);
-    }
-    const DrawItem& first = items[segment.first];
-    CachedRun& run = runs[first.node->serial()];
-    if (run.surface && run.signature == signature && run.blend == first.blend && run.box == box) {
-        ++stats.runsReused;
-    } else {
-        if (run.surface) cairo_surface_destroy(run.surface);
-        run = CachedRun{signature, first.blend, box, nullptr, false};
-        run.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, box.width(), box.height());
-        // Drawing in frame pixels lands in the run's own corner of the frame.
-        cairo_surface_set_device_offset(run.surface, -box.x0, -box.y0);
-        cairo_t* cr = cairo_create(run.surface);
-        for (size_t i = segment.first; i < segment.first + segment.count; ++i) paintItem(cr, items[i], config.deviceFromScene);
-        cairo_destroy(cr);
-        cairo_surface_flush(run.surface);
-        ++stats.runsRendered;
-        stats.itemsPainted += int(segment.count);
-    }
-    run.used = true;
-    cairo_save(frameCr);
-    cairo_set_operator(frameCr, compositeOperator(run.blend));
-    cairo_set_source_surface(frameCr, run.surface, 0, 0);
-    cairo_rectangle(frameCr, box.x0, box.y0, box.width(), box.height());
-    cairo_fill(frameCr);
-    cairo_restore(frameCr);
+    drawn.clear();
+    drawn.reserve(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        drawn[items[i].node->serial()] = DrawnItem{items[i].signature, items[i].bounds, i, false};
+    composedVersion = scene.subtreeVersion();
+    composedSceneVersion = scene.version();
+    return true;
 }
 
 } // namespace orvane::platform::scene

@@ -10,33 +10,26 @@ namespace orvane::platform::scene {
 
 // What the last render did; for tests and diagnostics.
 struct RenderStats {
-    int items = 0;          // drawable items in view
-    int itemsPainted = 0;   // items drawn afresh (into cached runs or live)
-    int runsRendered = 0;   // runs drawn afresh
-    int runsReused = 0;     // runs taken from the cache
-    int liveItems = 0;      // animating items drawn straight into the frame
-    bool frameReused = false; // nothing changed: the last frame was shown again
+    int items = 0;              // drawable items in view
+    int itemsPainted = 0;       // items drawn this time
+    long long damagedPixels = 0; // frame pixels drawn again
+    bool frameReused = false;   // nothing changed: the last frame was shown again
+    bool fullRedraw = false;    // the whole frame was drawn afresh
 };
 
-// Draws scenes with Cairo. A renderer keeps caches between frames, so one renderer serves one
-// view (or one frame ticker):
-// - the frame itself: when nothing in the scene changed, the last frame is painted again;
-// - runs: the sorted draw list is cut into runs of neighbouring items with one blend mode, each
-//   kept as a surface the size of its items' bounds. A change of any property of an item (or of
-//   its ancestors) redraws only its run. Items of nodes that are animating (a running fade,
-//   scale or move, on them or an ancestor) are not cached; they are drawn into the frame directly
-//   each time, between the cached runs.
+// Draws scenes with Cairo. A renderer keeps the last frame, so one renderer serves one view (or
+// one frame ticker). The frame is the cache of everything that did not change:
+// - when nothing in the scene changed (no property, no node added or removed), the last frame is
+//   painted again as it is;
+// - otherwise the sorted draw list is compared with the last one, item by item: the pixels that a
+//   changed, added, removed or reordered item covered before or covers now are cleared and drawn
+//   again, with every item that touches them, in drawing order. Items that kept their place
+//   and looks are not drawn at all, whatever their blend mode. A running fade, scale or move
+//   changes its node every frame, so only the animating nodes' surroundings are drawn again.
 // Items entirely outside the drawn rectangle are culled by their frames.
 class Renderer {
 public:
-    struct Options {
-        // How many items a run holds on average. Run boundaries depend only on the items
-        // themselves, so adding or removing one item leaves the other runs as they were.
-        int averageRunLength = 1024;
-    };
-
     Renderer();
-    explicit Renderer(Options options);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -47,7 +40,7 @@ public:
     // Draws the scene into `viewport` (user space of `cr`, y down), over what is there, at the
     // resolution of the device under `cr`.
     void render(const Scene& scene, cairo_t* cr, const Rect& viewport);
-    // Drops every cached surface.
+    // Drops the kept frame.
     void purge();
     const RenderStats& lastStats() const;
 

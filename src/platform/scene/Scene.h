@@ -41,8 +41,9 @@ public:
     // The time of the last update; none before the first.
     std::optional<double> currentTime() const;
 
-    // Every visible node whose own drawing covers the point (scene coordinates), the frontmost
-    // first (the reverse of the drawing order).
+    // Every visible node whose own drawing (its rectangle or path bounds) covers the point, in
+    // scene coordinates, the frontmost first (the reverse of the drawing order). Crop masks are
+    // not consulted.
     std::vector<NodePtr> nodesAt(Point point) const;
 
 protected:

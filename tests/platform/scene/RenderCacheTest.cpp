@@ -9,69 +9,91 @@ using namespace orvane::platform::scene::testing;
 
 namespace {
 
-// 16 × 16 small sprites of varying colours on a 64 × 64 scene.
+// 16 × 16 overlapping sprites of varying colours, depths and blend modes on a 64 × 64 scene.
 struct Grid {
     std::shared_ptr<Scene> scene = makeScene(64, 64);
     NodePtr group = Node::make("group");
     std::vector<SpriteNodePtr> cells;
     Grid() {
+        scene->setBackgroundColor({0.1, 0.1, 0.3, 1});
         scene->addChild(group);
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x) {
-                auto cell = block({x / 15.0, y / 15.0, 0.5, 1}, Rect(x * 4, y * 4, 3, 3));
+                auto cell = block({x / 15.0, y / 15.0, 0.5, 0.8}, Rect(x * 4 - 1, y * 4 - 1, 6, 6));
                 cell->setZPosition((x * 7 + y * 3) % 5);
+                if ((x + y) % 5 == 0) cell->setBlendMode(BlendMode::add);
+                if ((x + y) % 7 == 0) cell->setBlendMode(BlendMode::screen);
                 group->addChild(cell);
                 cells.push_back(cell);
             }
     }
 };
 
-Image fresh(const Scene& scene) {
-    Image image(64, 64);
-    Renderer renderer(Renderer::Options{8});
-    renderer.render(scene, image.surface());
-    return image;
-}
+Image fresh(const Scene& scene) { return render(scene, 64, 64); }
 
 } // namespace
 
 TEST(SceneRenderCache, AnUnchangedSceneShowsTheLastFrameAgain) {
     Grid grid;
-    Renderer renderer(Renderer::Options{8});
+    Renderer renderer;
     Image first(64, 64), second(64, 64);
     renderer.render(*grid.scene, first.surface());
-    EXPECT_FALSE(renderer.lastStats().frameReused);
+    EXPECT_TRUE(renderer.lastStats().fullRedraw);
     EXPECT_EQ(renderer.lastStats().items, 256);
     renderer.render(*grid.scene, second.surface());
     EXPECT_TRUE(renderer.lastStats().frameReused);
     EXPECT_EQ(renderer.lastStats().itemsPainted, 0);
     EXPECT_TRUE(second.samePixels(first));
+    first.save("render-cache-grid");
 }
 
-TEST(SceneRenderCache, MovingOneSpriteRedrawsOnlyItsRun) {
+TEST(SceneRenderCache, MovingOneSpriteRedrawsOnlyWhatItCovered) {
     Grid grid;
-    Renderer renderer(Renderer::Options{8});
+    Renderer renderer;
     Image image(64, 64);
     renderer.render(*grid.scene, image.surface());
-    int runs = renderer.lastStats().runsRendered;
-    ASSERT_GT(runs, 4);
 
     grid.cells[37]->setPosition(grid.cells[37]->position() + Point{1, 1});
     renderer.render(*grid.scene, image.surface());
-    EXPECT_EQ(renderer.lastStats().runsRendered, 1);
-    EXPECT_EQ(renderer.lastStats().runsReused, runs - 1);
-    EXPECT_TRUE(image.samePixels(fresh(*grid.scene)));
+    EXPECT_FALSE(renderer.lastStats().fullRedraw);
+    EXPECT_LE(renderer.lastStats().itemsPainted, 16) << "the sprite and its neighbours";
+    EXPECT_LE(renderer.lastStats().damagedPixels, 10 * 10);
+    EXPECT_TRUE(image.samePixels(fresh(*grid.scene))) << "blended neighbours are drawn again in order";
 
     // A change of an ancestor reaches every item below it.
     grid.group->setAlpha(0.5);
     renderer.render(*grid.scene, image.surface());
-    EXPECT_EQ(renderer.lastStats().runsRendered, runs);
+    EXPECT_TRUE(renderer.lastStats().fullRedraw);
     EXPECT_TRUE(image.samePixels(fresh(*grid.scene)));
+
+    grid.cells[200]->removeFromParent();
+    renderer.render(*grid.scene, image.surface());
+    EXPECT_FALSE(renderer.lastStats().fullRedraw);
+    EXPECT_TRUE(image.samePixels(fresh(*grid.scene))) << "a removed node leaves no trace";
 }
 
-TEST(SceneRenderCache, AnimatingNodesAreDrawnLiveBetweenCachedRuns) {
+TEST(SceneRenderCache, NodesThatSwapPlacesInTheTreeAreDrawnInTheirNewOrder) {
+    auto scene = makeScene(20, 10);
+    scene->addChild(block({0, 0, 1, 1}, Rect(0, 0, 20, 10)));
+    auto left = block({1, 0, 0, 1}, Rect(2, 2, 10, 6));
+    auto right = block({0, 1, 0, 1}, Rect(8, 2, 10, 6));
+    scene->addChild(left);
+    scene->addChild(right);
+    Renderer renderer;
+    Image image(20, 10);
+    renderer.render(*scene, image.surface());
+    EXPECT_EQ(image.at(10, 5), opaque(0, 1, 0));
+    left->removeFromParent();
+    scene->addChild(left); // same looks, now drawn last
+    renderer.render(*scene, image.surface());
+    EXPECT_FALSE(renderer.lastStats().fullRedraw);
+    EXPECT_EQ(image.at(10, 5), opaque(1, 0, 0));
+    EXPECT_TRUE(image.samePixels(render(*scene, 20, 10)));
+}
+
+TEST(SceneRenderCache, OnlyAnimatingNodesAndTheirSurroundingsAreDrawnEachFrame) {
     Grid grid;
-    Renderer renderer(Renderer::Options{8});
+    Renderer renderer;
     Image image(64, 64);
     grid.scene->update(0);
     grid.cells[100]->run(Action::moveBy(8, 0, 1));
@@ -79,17 +101,17 @@ TEST(SceneRenderCache, AnimatingNodesAreDrawnLiveBetweenCachedRuns) {
     renderer.render(*grid.scene, image.surface());
     grid.scene->update(0.5);
     renderer.render(*grid.scene, image.surface());
-    EXPECT_EQ(renderer.lastStats().liveItems, 1);
-    EXPECT_EQ(renderer.lastStats().runsRendered, 0) << "the runs around the moving sprite stay cached";
-    EXPECT_EQ(renderer.lastStats().itemsPainted, 1);
+    EXPECT_FALSE(renderer.lastStats().fullRedraw);
+    EXPECT_LE(renderer.lastStats().damagedPixels, 20 * 10);
     EXPECT_TRUE(image.samePixels(fresh(*grid.scene)));
 
-    // A waiting action changes nothing and is cached like any other node.
+    // A waiting action changes nothing, so nothing is drawn.
     grid.scene->update(2);
-    grid.cells[100]->run(Action::wait(10));
-    grid.scene->update(2.1);
     renderer.render(*grid.scene, image.surface());
-    EXPECT_EQ(renderer.lastStats().liveItems, 0);
+    grid.cells[100]->run(Action::wait(10));
+    grid.scene->update(3);
+    renderer.render(*grid.scene, image.surface());
+    EXPECT_TRUE(renderer.lastStats().frameReused);
 }
 
 TEST(SceneRenderCache, ChangesInsideACropNodeOrItsMaskRedrawIt) {
@@ -109,4 +131,19 @@ TEST(SceneRenderCache, ChangesInsideACropNodeOrItsMaskRedrawIt) {
     renderer.render(*scene, image.surface());
     EXPECT_EQ(image.at(1, 1).a, 0);
     EXPECT_EQ(image.at(6, 1), opaque(0, 1, 0));
+}
+
+TEST(SceneRenderCache, SizeOrBackgroundChangesRedrawTheFrame) {
+    Grid grid;
+    Renderer renderer;
+    Image image(64, 64);
+    renderer.render(*grid.scene, image.surface());
+    grid.scene->setBackgroundColor({0, 0, 0, 1});
+    renderer.render(*grid.scene, image.surface());
+    EXPECT_TRUE(renderer.lastStats().fullRedraw);
+    EXPECT_TRUE(image.samePixels(fresh(*grid.scene)));
+    grid.scene->setSize({32, 64});
+    renderer.render(*grid.scene, image.surface());
+    EXPECT_TRUE(renderer.lastStats().fullRedraw);
+    EXPECT_TRUE(image.samePixels(fresh(*grid.scene)));
 }
