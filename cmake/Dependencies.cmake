@@ -12,6 +12,8 @@ pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 if(ORVANE_BUILD_TESTS)
   find_package(GTest REQUIRED)
+  # XTest drives real key presses in the X11 host's tests.
+  pkg_check_modules(XTST REQUIRED IMPORTED_TARGET xtst)
   include(GoogleTest)
 endif()
 if(ORVANE_BUILD_BENCHMARKS)

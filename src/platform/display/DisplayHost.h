@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/display/GlobalHotKey.h"
+#include "platform/display/Screen.h"
+#include "platform/display/StatusItem.h"
+#include "platform/display/Window.h"
+#include "platform/observe/Signal.h"
+#include "platform/observe/Subscription.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvane::platform {
+class RunLoop;
+}
+
+namespace orvane::platform::display {
+
+// The program's windows, screens, status icon, hot key and pointer, over the X server or
+// headless. Main thread only.
+class DisplayHost {
+public:
+    virtual ~DisplayHost();
+    DisplayHost(const DisplayHost&) = delete;
+    DisplayHost& operator=(const DisplayHost&) = delete;
+
+    // The X11 host when `displayName` (empty: $DISPLAY) can be opened, else a headless host.
+    static std::unique_ptr<DisplayHost> open(RunLoop& loop, const std::string& displayName = {});
+
+    virtual bool isHeadless() const = 0;
+
+    // A new window, not yet shown. The caller owns it; dropping the last reference closes it.
+    virtual std::shared_ptr<Window> createWindow(const WindowOptions& options) = 0;
+
+    // Monitors in the server's order, each with a frame in screen space.
+    virtual std::vector<Screen> screens() const = 0;
+    std::optional<Screen> primaryScreen() const { return display::primaryScreen(screens()); }
+    // The monitors changed (added, removed, moved, resized, work area changed).
+    Signal<> screensChanged;
+
+    // Where the pointer is, in screen space.
+    virtual Point pointerLocation() const = 0;
+    // Calls `onMove` with the pointer's screen location whenever it moves, over any program's
+    // windows (motion only: no grab of any kind). Ends when the subscription is dropped.
+    [[nodiscard]] virtual Subscription trackPointer(std::function<void(Point)> onMove) = 0;
+
+    virtual std::unique_ptr<StatusItem> createStatusItem() = 0;
+    // Not registered yet: call registerHotKey().
+    virtual std::unique_ptr<GlobalHotKey> createHotKey(HotKeyCombo combo, std::function<void()> action) = 0;
+
+    // One of the program's windows holds the keyboard focus.
+    virtual bool isActive() const = 0;
+    Signal<bool> activeChanged;
+    // The current virtual desktop (workspace), when the window manager tells it.
+    virtual std::optional<int> currentDesktop() const = 0;
+    Signal<> desktopChanged;
+
+    // The windows created and not yet closed, oldest first.
+    virtual std::vector<std::shared_ptr<Window>> windows() const = 0;
+    // Draws every window's pending damage now.
+    void displayAll();
+
+protected:
+    DisplayHost() = default;
+};
+
+} // namespace orvane::platform::display

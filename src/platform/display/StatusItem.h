@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/display/CairoFwd.h"
+#include "platform/display/Geometry.h"
+#include "platform/display/InputEvent.h"
+#include "platform/observe/Signal.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace orvane::platform::display {
+
+struct StatusClick {
+    PointerButton button = PointerButton::left;
+    // The icon's frame in screen space when the click happened (place a popover under it).
+    Rect iconFrame;
+};
+
+// The program's icon in the desktop's status area (the system tray). Where no tray runs the icon
+// waits, docks as soon as one appears, and the program stays reachable through its hot key.
+class StatusItem {
+public:
+    virtual ~StatusItem() = default;
+
+    // Draws the icon into a square of `size` points. `foreground` is the colour the tray wants
+    // for monochrome ("template") icons.
+    using Painter = std::function<void(cairo_t*, Size size, Color foreground)>;
+    virtual void setPainter(Painter painter) = 0;
+    // Redraws the icon (call after what the painter draws changed).
+    virtual void refresh() = 0;
+    // The label read to assistive technology and shown as the icon's name.
+    virtual void setAccessibilityLabel(const std::string& label) = 0;
+    virtual std::string accessibilityLabel() const = 0;
+
+    virtual bool isDocked() const = 0;
+    // The icon's frame in screen space while it is docked.
+    virtual std::optional<Rect> frame() const = 0;
+
+    // A click, reported when the button is released over the icon.
+    Signal<StatusClick> clicked;
+    Signal<bool> dockedChanged;
+};
+
+} // namespace orvane::platform::display

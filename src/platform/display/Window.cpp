@@ -1,0 +1,162 @@
+#include "platform/display/Window.h"
+
+#include "platform/runloop/RunLoop.h"
+
+#include <cairo.h>
+
+namespace orvane::platform::display {
+
+namespace {
+// Beyond this many separate rectangles one bounding box is cheaper to draw than the pieces.
+constexpr std::size_t maxDamageRects = 8;
+} // namespace
+
+WindowContent::~WindowContent() = default;
+
+Window::Window(RunLoop& loop, WindowOptions options) : loop_(loop), options_(std::move(options)) {}
+
+Window::~Window() {
+    if (content_) content_->host_ = nullptr;
+}
+
+void Window::setContent(std::shared_ptr<WindowContent> content) {
+    if (content_) content_->host_ = nullptr;
+    content_ = std::move(content);
+    if (content_) {
+        content_->host_ = this;
+        content_->sizeChanged(frame().size());
+    }
+    contentNeedsDisplay();
+}
+
+void Window::close() {
+    if (closed_) return;
+    closed_ = true;
+    willClose.emit();
+    if (content_) content_->host_ = nullptr;
+    damage_.clear();
+    destroyNative();
+}
+
+bool Window::performClose() {
+    if (closed_) return false;
+    if (shouldClose && !shouldClose()) return false;
+    close();
+    return true;
+}
+
+void Window::setContentSize(Size size) {
+    Rect f = frame();
+    setFrame({f.x, f.maxY() - size.height, size.width, size.height});
+}
+
+std::optional<Screen> Window::screen() const {
+    auto all = hostScreens();
+    if (auto s = screenOverlapping(all, frame())) return s;
+    return std::nullopt;
+}
+
+void Window::center() {
+    auto s = screen();
+    if (!s) s = primaryScreen(hostScreens());
+    if (!s) return;
+    Rect f = frame();
+    const Rect& v = s->visibleFrame;
+    setFrame({v.midX() - f.width / 2, v.midY() - f.height / 2, f.width, f.height});
+}
+
+void Window::contentNeedsDisplay(const Rect& area) {
+    if (closed_) return;
+    Size size = frame().size();
+    Rect clipped = area.intersection({0, 0, size.width, size.height});
+    if (clipped.isEmpty()) return;
+    for (const auto& r : damage_)
+        if (r.intersection(clipped) == clipped) return;  // already covered
+    damage_.push_back(clipped);
+    if (damage_.size() > maxDamageRects) {
+        Rect all = damage_.front();
+        for (const auto& r : damage_) all = all.united(r);
+        damage_ = {all};
+    }
+    scheduleDisplay();
+}
+
+void Window::contentNeedsDisplay() {
+    Size size = frame().size();
+    damage_.clear();
+    contentNeedsDisplay({0, 0, size.width, size.height});
+}
+
+void Window::contentPreferredSizeChanged() { preferredSizeChanged.emit(); }
+
+void Window::scheduleDisplay() {
+    if (displayScheduled_) return;
+    displayScheduled_ = true;
+    std::weak_ptr<Window> weak = weak_from_this();
+    loop_.post([weak] {
+        if (auto self = weak.lock()) {
+            self->displayScheduled_ = false;
+            self->displayIfNeeded();
+        }
+    });
+}
+
+void Window::displayIfNeeded() {
+    if (closed_ || damage_.empty()) return;
+    auto damage = std::move(damage_);
+    damage_.clear();
+    ++drawCount_;
+    render(damage);
+}
+
+void Window::paint(cairo_t* cr, const std::vector<Rect>& damage, double scale) {
+    if (damage.empty()) return;
+    cairo_save(cr);
+    cairo_scale(cr, scale, scale);
+    Rect bounds = damage.front();
+    for (const auto& r : damage) {
+        cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        bounds = bounds.united(r);
+    }
+    cairo_clip(cr);
+    const Color& bg = options_.background;
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    // Cairo's source colours are straight alpha; premultiplying is its job.
+    cairo_set_source_rgba(cr, bg.red, bg.green, bg.blue, bg.alpha);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    if (content_) {
+        cairo_save(cr);
+        content_->draw(cr, bounds, scale);
+        cairo_restore(cr);
+    }
+    cairo_restore(cr);
+}
+
+void Window::deliverPointer(const PointerEvent& event) {
+    if (content_) content_->pointerEvent(event);
+}
+
+void Window::deliverScroll(const ScrollEvent& event) {
+    if (content_) content_->scrollEvent(event);
+}
+
+bool Window::deliverKey(const KeyEvent& event) { return content_ && content_->keyEvent(event); }
+
+void Window::deliverFocus(bool focused) {
+    if (content_) content_->focusChanged(focused);
+    keyChanged.emit(focused);
+}
+
+void Window::sizeDidChange(Size size) {
+    if (content_) content_->sizeChanged(size);
+    contentNeedsDisplay();
+}
+
+void Window::dismissPopup(DismissReason reason) {
+    hide();
+    dismissed.emit(reason);
+}
+
+
+} // namespace orvane::platform::display

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "platform/display/Geometry.h"
+#include "platform/display/Screen.h"
+#include "platform/display/WindowContent.h"
+#include "platform/display/WindowOptions.h"
+#include "platform/observe/Signal.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvane::platform {
+class RunLoop;
+}
+
+namespace orvane::platform::display {
+
+// A window of either host. Frames are in screen space (bottom-left origin, y up); the content
+// draws and receives events in window space (top-left origin, y down). Damage is collected and
+// drawn once per run-loop turn; only the damaged area is redrawn.
+class Window : public ContentHost, public std::enable_shared_from_this<Window> {
+public:
+    ~Window() override;
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    WindowKind kind() const { return options_.kind; }
+    const WindowOptions& options() const { return options_; }
+    // Unique within the process; the X window id on the X11 host.
+    virtual std::uint64_t nativeID() const = 0;
+
+    // Replaces the content (the old one is detached) and redraws everything.
+    void setContent(std::shared_ptr<WindowContent> content);
+    const std::shared_ptr<WindowContent>& content() const { return content_; }
+
+    // Puts the window on screen in front, without taking the keyboard focus.
+    virtual void show() = 0;
+    // Puts it in front, gives it the keyboard focus and makes the program active.
+    virtual void showAndActivate() = 0;
+    // Takes it off screen; it keeps its content and can be shown again.
+    virtual void hide() = 0;
+    // Destroys the native window. Emits willClose once; afterwards the window does nothing.
+    void close();
+    // A close request as the title bar's close button makes it: asks `shouldClose`, closes when
+    // allowed. Returns whether the window closed.
+    bool performClose();
+    virtual bool isVisible() const = 0;
+    bool isClosed() const { return closed_; }
+
+    virtual Rect frame() const = 0;
+    virtual void setFrame(const Rect& frame) = 0;
+    // Keeps the top-left corner where it is.
+    void setContentSize(Size size);
+    // Centres the window in the visible frame of the screen it is on (else the primary screen).
+    void center();
+    // The screen the window overlaps most.
+    std::optional<Screen> screen() const;
+
+    virtual void setTitle(const std::string& title) = 0;
+    virtual void setMinSize(std::optional<Size> size) = 0;
+    virtual void setMaxSize(std::optional<Size> size) = 0;
+    virtual void setLevel(WindowLevel level) = 0;
+    virtual void setIgnoresInput(bool ignores) = 0;
+    virtual void setAppearance(Appearance appearance) = 0;
+
+    // Holds the keyboard focus.
+    virtual bool isKey() const = 0;
+    // Not on screen, or fully covered by other windows.
+    virtual bool isOccluded() const = 0;
+    // Lets the window manager move the window with the pointer (a press on the background of a
+    // window that is movable by its background). Call from a press handler.
+    virtual void beginMoveDrag(PointerButton button, Point screenLocation) = 0;
+
+    void setNeedsDisplay() { contentNeedsDisplay(); }
+    void setNeedsDisplay(const Rect& area) { contentNeedsDisplay(area); }
+    // Draws pending damage now instead of at the end of the turn.
+    void displayIfNeeded();
+    bool needsDisplay() const { return !damage_.empty(); }
+    // How many draw passes ran (for tests: unchanged content draws nothing).
+    int drawCount() const { return drawCount_; }
+
+    // Writes what the window shows (its last drawn image) as a PNG file.
+    virtual bool writePNG(const std::filesystem::path& path) const = 0;
+
+    // Asked when the user asks to close the window; answering false keeps it open.
+    std::function<bool()> shouldClose;
+    Signal<> willClose;
+    Signal<bool> keyChanged;
+    Signal<Rect> frameChanged;
+    Signal<bool> occlusionChanged;
+    Signal<bool> visibilityChanged;
+    // Popups closed by an outside click or Escape (they are hidden, not closed).
+    Signal<DismissReason> dismissed;
+
+    // ContentHost
+    void contentNeedsDisplay(const Rect& area) override;
+    void contentNeedsDisplay() override;
+    void contentPreferredSizeChanged() override;
+    Size contentSize() const override { return frame().size(); }
+    Signal<> preferredSizeChanged;
+
+protected:
+    Window(RunLoop& loop, WindowOptions options);
+
+    // Draws the damaged rectangles (window points) into the window's image.
+    virtual void render(const std::vector<Rect>& damage) = 0;
+    virtual void destroyNative() = 0;
+    virtual std::vector<Screen> hostScreens() const = 0;
+    // Paints background and content into `cr` (window points) for the damaged area.
+    void paint(cairo_t* cr, const std::vector<Rect>& damage, double scale);
+
+    // Input from the host, handed to the content.
+    void deliverPointer(const PointerEvent& event);
+    void deliverScroll(const ScrollEvent& event);
+    bool deliverKey(const KeyEvent& event);
+    void deliverFocus(bool focused);
+    // The window's size changed: tell the content and redraw all.
+    void sizeDidChange(Size size);
+    void dismissPopup(DismissReason reason);
+
+    RunLoop& loop_;
+    WindowOptions options_;
+
+private:
+    std::shared_ptr<WindowContent> content_;
+    std::vector<Rect> damage_;
+    bool displayScheduled_ = false;
+    bool closed_ = false;
+    int drawCount_ = 0;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    void scheduleDisplay();
+};
+
+} // namespace orvane::platform::display

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/display/CairoFwd.h"
+#include "platform/display/Geometry.h"
+#include "platform/display/InputEvent.h"
+
+#include <optional>
+
+namespace orvane::platform::display {
+
+// What a content object asks of the window that shows it.
+class ContentHost {
+public:
+    virtual ~ContentHost() = default;
+    // Part of the content (window points) must be drawn again.
+    virtual void contentNeedsDisplay(const Rect& area) = 0;
+    virtual void contentNeedsDisplay() = 0;
+    // The content's preferred size changed; the window's owner decides whether to follow it.
+    virtual void contentPreferredSizeChanged() = 0;
+    virtual Size contentSize() const = 0;
+};
+
+// Anything a window can show: a view tree, a scene, a test drawing. The window calls these on
+// the main thread. Drawing and events use window space: points from the top-left, y down.
+class WindowContent {
+public:
+    virtual ~WindowContent();
+
+    // Draws the area `dirty` (window points). The context is clipped to the damaged region,
+    // already cleared to the window's background, and scaled so one unit is one point; `scale` is
+    // the number of device pixels per point.
+    virtual void draw(cairo_t* cr, const Rect& dirty, double scale) = 0;
+    // The size the content would like, when it has one.
+    virtual std::optional<Size> preferredSize() const { return std::nullopt; }
+    // The window's content area now has this size.
+    virtual void sizeChanged(Size) {}
+
+    virtual void pointerEvent(const PointerEvent&) {}
+    virtual void scrollEvent(const ScrollEvent&) {}
+    // True when the content used the key; unused keys may serve the window (Escape closes a popup).
+    virtual bool keyEvent(const KeyEvent&) { return false; }
+    virtual void focusChanged(bool /*focused*/) {}
+
+    // The window the content is attached to, if any (set by the window).
+    ContentHost* host() const { return host_; }
+    void setNeedsDisplay() {
+        if (host_) host_->contentNeedsDisplay();
+    }
+    void setNeedsDisplay(const Rect& area) {
+        if (host_) host_->contentNeedsDisplay(area);
+    }
+    void preferredSizeChanged() {
+        if (host_) host_->contentPreferredSizeChanged();
+    }
+
+private:
+    friend class Window;
+    ContentHost* host_ = nullptr;
+};
+
+} // namespace orvane::platform::display

@@ -1,0 +1,645 @@
+#include "platform/display/detail/X11Internal.h"
+
+#include "platform/display/PopupPlacement.h"
+#include "platform/foundation/Sha256.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/extensions/Xrandr.h>
+#include <X11/extensions/shape.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <poll.h>
+
+namespace orvane::platform::display {
+
+// MARK: errors
+
+namespace {
+X11ErrorTrap* currentTrap = nullptr;
+} // namespace
+
+int x11ErrorHandler(Display*, XErrorEvent* event) {
+    // Xlib's default handler ends the process; a failed request (a window that went away, a key
+    // another program holds) is an ordinary answer for us.
+    if (currentTrap && currentTrap->code_ == 0) currentTrap->code_ = event->error_code;
+    return 0;
+}
+
+X11ErrorTrap::X11ErrorTrap(Display* display) : display_(display), outer_(currentTrap) {
+    XSync(display_, False);
+    currentTrap = this;
+}
+
+X11ErrorTrap::~X11ErrorTrap() { currentTrap = outer_; }
+
+bool X11ErrorTrap::failed() {
+    XSync(display_, False);
+    return code_ != 0;
+}
+
+// MARK: host
+
+namespace {
+
+X11Atoms internAtoms(Display* d, int screen) {
+    X11Atoms a{};
+    auto in = [d](const char* name) { return XInternAtom(d, name, False); };
+    a.wmProtocols = in("WM_PROTOCOLS");
+    a.wmDeleteWindow = in("WM_DELETE_WINDOW");
+    a.wmState = in("WM_STATE");
+    a.utf8String = in("UTF8_STRING");
+    a.netWmName = in("_NET_WM_NAME");
+    a.netWmPid = in("_NET_WM_PID");
+    a.netWmPing = in("_NET_WM_PING");
+    a.netWmWindowType = in("_NET_WM_WINDOW_TYPE");
+    a.typeNormal = in("_NET_WM_WINDOW_TYPE_NORMAL");
+    a.typeUtility = in("_NET_WM_WINDOW_TYPE_UTILITY");
+    a.typeDesktop = in("_NET_WM_WINDOW_TYPE_DESKTOP");
+    a.typePopupMenu = in("_NET_WM_WINDOW_TYPE_POPUP_MENU");
+    a.typeTooltip = in("_NET_WM_WINDOW_TYPE_TOOLTIP");
+    a.typeDropdownMenu = in("_NET_WM_WINDOW_TYPE_DROPDOWN_MENU");
+    a.netWmState = in("_NET_WM_STATE");
+    a.stateAbove = in("_NET_WM_STATE_ABOVE");
+    a.stateBelow = in("_NET_WM_STATE_BELOW");
+    a.stateSticky = in("_NET_WM_STATE_STICKY");
+    a.stateSkipTaskbar = in("_NET_WM_STATE_SKIP_TASKBAR");
+    a.stateSkipPager = in("_NET_WM_STATE_SKIP_PAGER");
+    a.netWmDesktop = in("_NET_WM_DESKTOP");
+    a.netCurrentDesktop = in("_NET_CURRENT_DESKTOP");
+    a.netWorkarea = in("_NET_WORKAREA");
+    a.netActiveWindow = in("_NET_ACTIVE_WINDOW");
+    a.netSupported = in("_NET_SUPPORTED");
+    a.netSupportingWmCheck = in("_NET_SUPPORTING_WM_CHECK");
+    a.netWmMoveResize = in("_NET_WM_MOVERESIZE");
+    a.motifWmHints = in("_MOTIF_WM_HINTS");
+    a.gtkThemeVariant = in("_GTK_THEME_VARIANT");
+    a.edid = in("EDID");
+    a.trayOpcode = in("_NET_SYSTEM_TRAY_OPCODE");
+    a.trayVisual = in("_NET_SYSTEM_TRAY_VISUAL");
+    a.trayColors = in("_NET_SYSTEM_TRAY_COLORS");
+    a.xembedInfo = in("_XEMBED_INFO");
+    a.xembed = in("_XEMBED");
+    a.manager = in("MANAGER");
+    a.traySelection = in(("_NET_SYSTEM_TRAY_S" + std::to_string(screen)).c_str());
+    a.compositorSelection = in(("_NET_WM_CM_S" + std::to_string(screen)).c_str());
+    return a;
+}
+
+// Reads a property of 32-bit items (longs in Xlib's representation).
+std::vector<long> readLongs(Display* d, ::Window w, Atom property, Atom type, long maxItems = 1024) {
+    Atom actualType;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::vector<long> out;
+    if (XGetWindowProperty(d, w, property, 0, maxItems, False, type, &actualType, &format, &count, &after, &data) ==
+            Success &&
+        data && format == 32) {
+        auto* items = reinterpret_cast<long*>(data);
+        out.assign(items, items + count);
+    }
+    if (data) XFree(data);
+    return out;
+}
+
+// A stable name for a monitor across launches: its EDID, else its connector name, hashed into the
+// textual UUID form.
+std::string uuidFromBytes(const std::string& seed) {
+    std::string hex = sha256Hex(seed);
+    std::string out;
+    for (std::size_t i = 0; i < 32; ++i) {
+        if (i == 8 || i == 12 || i == 16 || i == 20) out += '-';
+        out += static_cast<char>(std::toupper(static_cast<unsigned char>(hex[i])));
+    }
+    return out;
+}
+
+std::optional<std::string> outputEDID(Display* d, RROutput output, Atom edidAtom) {
+    Atom actualType;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::optional<std::string> out;
+    if (XRRGetOutputProperty(d, output, edidAtom, 0, 256, False, False, AnyPropertyType, &actualType, &format,
+                             &count, &after, &data) == Success &&
+        data && format == 8 && count >= 128)
+        out = std::string(reinterpret_cast<char*>(data), count);
+    if (data) XFree(data);
+    return out;
+}
+
+} // namespace
+
+std::unique_ptr<X11Host> X11Host::open(RunLoop& loop, const std::string& displayName) {
+    Display* display = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
+    if (!display) return nullptr;
+    XSetErrorHandler(x11ErrorHandler);
+
+    auto impl = std::make_unique<Impl>(loop);
+    impl->display = display;
+    impl->screenNumber = DefaultScreen(display);
+    impl->root = RootWindow(display, impl->screenNumber);
+    impl->atoms = internAtoms(display, impl->screenNumber);
+
+    int major, minor;
+    Bool pixmaps;
+    impl->hasShm = XShmQueryVersion(display, &major, &minor, &pixmaps) && XShmGetEventBase(display) >= 0;
+    if (impl->hasShm) impl->shmCompletionType = XShmGetEventBase(display) + ShmCompletion;
+    int shapeEvent, shapeError;
+    impl->hasShape = XShapeQueryExtension(display, &shapeEvent, &shapeError);
+    int randrError;
+    impl->hasRandr = XRRQueryExtension(display, &impl->randrEventBase, &randrError);
+    int xiEvent, xiError;
+    if (XQueryExtension(display, "XInputExtension", &impl->xiOpcode, &xiEvent, &xiError)) {
+        int xiMajor = 2, xiMinor = 2;
+        impl->hasXI2 = XIQueryVersion(display, &xiMajor, &xiMinor) == Success;
+    }
+    Bool detectable = False;
+    XkbSetDetectableAutoRepeat(display, True, &detectable);
+
+    XVisualInfo info;
+    if (XMatchVisualInfo(display, impl->screenNumber, 32, TrueColor, &info)) {
+        impl->argbVisual = info.visual;
+        impl->argbColormap = XCreateColormap(display, impl->root, info.visual, AllocNone);
+    }
+
+    XSelectInput(display, impl->root, PropertyChangeMask | StructureNotifyMask);
+    if (impl->hasRandr)
+        XRRSelectInput(display, impl->root,
+                       RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
+    impl->readModifierMapping();
+    impl->refreshScreens(false);
+    impl->readDesktop(false);
+
+    auto host = std::unique_ptr<X11Host>(new X11Host(std::move(impl)));
+    Impl* raw = host->impl_.get();
+    raw->host = host.get();
+    raw->watch = loop.watch(ConnectionNumber(display), POLLIN, [raw](short) { raw->processEvents(); });
+    raw->afterRequests();
+    return host;
+}
+
+X11Host::X11Host(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+X11Host::~X11Host() {
+    *impl_->alive = false;
+    impl_->watch.cancel();
+    auto all = windows();
+    for (auto& w : all) w->close();
+    if (impl_->argbColormap) XFreeColormap(impl_->display, impl_->argbColormap);
+    XCloseDisplay(impl_->display);
+}
+
+void X11Host::Impl::afterRequests() {
+    XFlush(display);
+    // Round trips read whatever the server sent meanwhile into Xlib's queue, where the
+    // descriptor watch cannot see it; handle it on the next turn.
+    if (!drainPosted && XEventsQueued(display, QueuedAlready) > 0) {
+        drainPosted = true;
+        std::weak_ptr<bool> weak = alive;
+        loop.post([this, weak] {
+            if (weak.expired()) return;
+            drainPosted = false;
+            processEvents();
+        });
+    }
+}
+
+void X11Host::Impl::processEvents() {
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        handle(event);
+    }
+    if (focusDirty) updateFocus();
+    if (pointerMoved) reportPointer();
+    afterRequests();
+}
+
+void X11Host::processPendingEvents() { impl_->processEvents(); }
+
+void X11Host::sync() {
+    XSync(impl_->display, False);
+    impl_->processEvents();
+}
+
+X11Window* X11Host::Impl::windowFor(::Window id) const {
+    auto it = windows.find(id);
+    if (it == windows.end()) return nullptr;
+    auto w = it->second.lock();
+    return w ? w.get() : nullptr;
+}
+
+void X11Host::Impl::handle(XEvent& event) {
+    if (event.type == GenericEvent) {
+        if (event.xcookie.extension == xiOpcode && event.xcookie.evtype == XI_RawMotion) pointerMoved = true;
+        return;
+    }
+    if (event.type == MappingNotify) {
+        XRefreshKeyboardMapping(&event.xmapping);
+        readModifierMapping();
+        return;
+    }
+    if (hasRandr && (event.type == randrEventBase + RRScreenChangeNotify || event.type == randrEventBase + RRNotify)) {
+        if (event.type == randrEventBase + RRScreenChangeNotify) XRRUpdateConfiguration(&event);
+        refreshScreens(true);
+        return;
+    }
+    switch (event.type) {
+    case KeyPress:
+    case KeyRelease:
+    case ButtonPress:
+    case ButtonRelease:
+    case MotionNotify:
+        lastTime = event.xkey.time;
+        break;
+    default: break;
+    }
+    ::Window target = event.xany.window;
+    if (target == root) {
+        if (event.type == PropertyNotify) {
+            Atom a = event.xproperty.atom;
+            if (a == atoms.netWorkarea) refreshScreens(true);
+            else if (a == atoms.netCurrentDesktop) readDesktop(true);
+            else if (a == atoms.netActiveWindow) focusDirty = true;
+        } else if (event.type == KeyPress || event.type == KeyRelease) {
+            x11HandleHotKeyEvent(*this, event.xkey, event.type == KeyPress);
+        } else if (event.type == ClientMessage && event.xclient.message_type == atoms.manager) {
+            x11TrayManagerAppeared(*this, event.xclient);
+        }
+        return;
+    }
+    if (event.type == DestroyNotify || event.type == PropertyNotify || event.type == ClientMessage) {
+        if (x11TrayEvent(*this, event)) return;
+    }
+    if (event.type == ButtonPress && !popups.empty()) {
+        // An open popup holds the pointer: a press outside it (and outside its anchor) closes it.
+        X11Window* w = windowFor(target);
+        Point rootPoint{double(event.xbutton.x_root), double(event.xbutton.y_root)};
+        X11Window* hit = w && w->rootFrame().contains(rootPoint) ? w : nullptr;
+        dismissPopupsFor(rootPoint, hit);
+        if (!hit) return;
+    }
+    if (event.type == FocusIn || event.type == FocusOut) {
+        if (event.xfocus.detail != NotifyPointer && event.xfocus.detail != NotifyPointerRoot) focusDirty = true;
+        return;
+    }
+    if (event.type == MotionNotify) pointerMoved = true;
+    if (event.type == shmCompletionType) target = reinterpret_cast<XShmCompletionEvent&>(event).drawable;
+    if (auto* w = windowFor(target)) {
+        auto keep = w->shared_from_this();
+        w->handleEvent(event);
+    }
+}
+
+bool X11Host::Impl::hasWindowManager() const {
+    auto check = readLongs(display, root, atoms.netSupportingWmCheck, XA_WINDOW, 1);
+    return !check.empty() && check[0] != 0;
+}
+
+bool X11Host::Impl::wmSupports(Atom atom) const {
+    if (!hasWindowManager()) return false;
+    auto supported = readLongs(display, root, atoms.netSupported, XA_ATOM);
+    return std::find(supported.begin(), supported.end(), static_cast<long>(atom)) != supported.end();
+}
+
+bool X11Host::Impl::compositorRunning() const { return XGetSelectionOwner(display, atoms.compositorSelection) != None; }
+
+bool X11Host::hasCompositor() const { return impl_->compositorRunning(); }
+
+// MARK: screens
+
+void X11Host::Impl::refreshScreens(bool notify) {
+    struct Raw {
+        Screen screen;
+        Rect rootRect;
+    };
+    std::vector<Raw> raw;
+    if (hasRandr) {
+        int count = 0;
+        XRRMonitorInfo* monitors = XRRGetMonitors(display, root, True, &count);
+        XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, root);
+        for (int i = 0; i < count; ++i) {
+            const XRRMonitorInfo& m = monitors[i];
+            Raw r;
+            r.rootRect = {double(m.x), double(m.y), double(m.width), double(m.height)};
+            r.screen.isPrimary = m.primary;
+            if (m.mwidth > 0 && m.mheight > 0) r.screen.physicalSizeMillimetres = Size{double(m.mwidth), double(m.mheight)};
+            char* monitorName = m.name ? XGetAtomName(display, m.name) : nullptr;
+            std::string name = monitorName ? monitorName : "";
+            if (monitorName) XFree(monitorName);
+            std::optional<std::string> edid;
+            if (m.noutput > 0 && m.outputs[0]) {
+                RROutput output = m.outputs[0];
+                r.screen.displayNumber = static_cast<std::uint32_t>(output);
+                if (resources) {
+                    if (XRROutputInfo* info = XRRGetOutputInfo(display, resources, output)) {
+                        if (info->name) name = std::string(info->name, info->nameLen);
+                        XRRFreeOutputInfo(info);
+                    }
+                }
+                edid = outputEDID(display, output, atoms.edid);
+            } else {
+                // A monitor made by hand (xrandr --setmonitor) has no output; its name atom is
+                // as stable as an output id for the session.
+                r.screen.displayNumber = static_cast<std::uint32_t>(m.name);
+            }
+            r.screen.name = name;
+            if (edid) r.screen.uuid = uuidFromBytes("edid:" + *edid);
+            else if (!name.empty()) r.screen.uuid = uuidFromBytes("output:" + name);
+            raw.push_back(r);
+        }
+        if (resources) XRRFreeScreenResources(resources);
+        if (monitors) XRRFreeMonitors(monitors);
+    }
+    if (raw.empty()) {
+        Raw r;
+        r.rootRect = {0, 0, double(DisplayWidth(display, screenNumber)), double(DisplayHeight(display, screenNumber))};
+        r.screen.displayNumber = 1;
+        r.screen.name = "default";
+        r.screen.isPrimary = true;
+        raw.push_back(r);
+    }
+    auto primary = std::find_if(raw.begin(), raw.end(), [](const Raw& r) { return r.screen.isPrimary; });
+    if (primary == raw.end()) {
+        raw.front().screen.isPrimary = true;
+        primary = raw.begin();
+    }
+    space = ScreenSpace(primary->rootRect);
+
+    // The work area names one rectangle per desktop over the whole root; each monitor's visible
+    // frame is its part of the current desktop's one.
+    std::optional<Rect> workArea;
+    auto area = readLongs(display, root, atoms.netWorkarea, XA_CARDINAL);
+    if (area.size() >= 4) {
+        std::size_t index = desktop && *desktop >= 0 ? static_cast<std::size_t>(*desktop) : 0;
+        if (area.size() < (index + 1) * 4) index = 0;
+        workArea = Rect{double(area[index * 4]), double(area[index * 4 + 1]), double(area[index * 4 + 2]),
+                        double(area[index * 4 + 3])};
+    }
+    std::vector<Screen> result;
+    for (auto& r : raw) {
+        r.screen.frame = space.rectFromRoot(r.rootRect);
+        Rect visible = r.rootRect;
+        if (workArea) {
+            Rect inside = r.rootRect.intersection(*workArea);
+            if (!inside.isEmpty()) visible = inside;
+        }
+        r.screen.visibleFrame = space.rectFromRoot(visible);
+        result.push_back(r.screen);
+    }
+    bool changed = result != screens;
+    screens = std::move(result);
+    if (changed && notify) host->screensChanged.emit();
+}
+
+std::vector<Screen> X11Host::screens() const { return impl_->screens; }
+
+void X11Host::Impl::readDesktop(bool notify) {
+    auto value = readLongs(display, root, atoms.netCurrentDesktop, XA_CARDINAL, 1);
+    std::optional<int> now;
+    if (!value.empty()) now = static_cast<int>(value[0]);
+    if (now == desktop) return;
+    desktop = now;
+    refreshScreens(notify);
+    if (notify) host->desktopChanged.emit();
+}
+
+std::optional<int> X11Host::currentDesktop() const { return impl_->desktop; }
+
+// MARK: pointer
+
+Point X11Host::pointerLocation() const {
+    ::Window rootReturn, child;
+    int rx = 0, ry = 0, wx, wy;
+    unsigned mask;
+    XQueryPointer(impl_->display, impl_->root, &rootReturn, &child, &rx, &ry, &wx, &wy, &mask);
+    impl_->afterRequests();
+    return impl_->space.pointFromRoot({double(rx), double(ry)});
+}
+
+void X11Host::Impl::reportPointer() {
+    pointerMoved = false;
+    if (trackers.empty()) return;
+    Point p = host->pointerLocation();
+    if (p == lastReportedPointer) return;
+    lastReportedPointer = p;
+    auto copy = trackers;  // a tracker may end its own subscription
+    for (auto& [id, fn] : copy)
+        if (trackers.count(id) && fn) fn(p);
+}
+
+void X11Host::Impl::updateRawMotionSelection() {
+    if (!hasXI2) return;
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    if (!trackers.empty()) XISetMask(bits, XI_RawMotion);
+    XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
+    XISelectEvents(display, root, &mask, 1);
+    afterRequests();
+}
+
+Subscription X11Host::trackPointer(std::function<void(Point)> onMove) {
+    auto id = impl_->nextTracker++;
+    impl_->trackers[id] = std::move(onMove);
+    if (impl_->trackers.size() == 1) impl_->updateRawMotionSelection();
+    Impl* impl = impl_.get();
+    std::weak_ptr<bool> weak = impl_->alive;
+    return Subscription([impl, weak, id] {
+        if (weak.expired()) return;
+        impl->trackers.erase(id);
+        if (impl->trackers.empty()) impl->updateRawMotionSelection();
+    });
+}
+
+// MARK: focus
+
+void X11Host::Impl::updateFocus() {
+    focusDirty = false;
+    ::Window focus = 0;
+    int revert;
+    XGetInputFocus(display, &focus, &revert);
+    X11Window* focused = windowFor(focus);
+    focusWindow = focused ? focus : 0;
+    std::vector<std::shared_ptr<X11Window>> all;
+    for (auto& [id, weak] : windows)
+        if (auto w = weak.lock()) all.push_back(w);
+    for (auto& w : all) w->setKey(w.get() == focused);
+    bool nowActive = focused != nullptr;
+    if (nowActive != active) {
+        active = nowActive;
+        host->activeChanged.emit(active);
+        if (!active)
+            for (auto& w : all)
+                if (w->options().hidesOnDeactivate && w->isVisible()) w->hide();
+    }
+}
+
+bool X11Host::isActive() const { return impl_->active; }
+
+// MARK: popups
+
+void X11Host::Impl::pushPopup(X11Window* popup) {
+    if (std::find(popups.begin(), popups.end(), popup) == popups.end()) popups.push_back(popup);
+    regrab();
+}
+
+void X11Host::Impl::removePopup(X11Window* popup) {
+    auto before = popups.size();
+    std::erase(popups, popup);
+    if (popups.size() != before || grabbedBy == popup->xid()) regrab();
+}
+
+void X11Host::Impl::regrab() {
+    X11Window* top = nullptr;
+    for (auto it = popups.rbegin(); it != popups.rend(); ++it)
+        if ((*it)->isMapped()) {
+            top = *it;
+            break;
+        }
+    if (!top) {
+        if (grabbedBy) {
+            XUngrabPointer(display, CurrentTime);
+            XUngrabKeyboard(display, CurrentTime);
+            grabbedBy = 0;
+        }
+        afterRequests();
+        return;
+    }
+    if (grabbedBy == top->xid()) return;
+    // The grab reports presses over other programs to the popup; presses over our own windows
+    // still reach them (owner events), so they can close the popup too.
+    XGrabPointer(display, top->xid(), True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                 GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    XGrabKeyboard(display, top->xid(), True, GrabModeAsync, GrabModeAsync, CurrentTime);
+    grabbedBy = top->xid();
+    afterRequests();
+}
+
+void X11Host::Impl::dismissPopupsFor(Point rootPoint, X11Window* target) {
+    while (!popups.empty()) {
+        X11Window* top = popups.back();
+        if (top == target) return;
+        if (top->rootFrame().contains(rootPoint)) return;
+        if (top->options().anchor) {
+            Rect anchorInRoot = rootRect(top->options().anchor->rect);
+            if (anchorInRoot.contains(rootPoint)) return;
+        }
+        auto keep = top->shared_from_this();
+        top->dismiss(DismissReason::outsideClick);
+        std::erase(popups, top);
+    }
+}
+
+// MARK: keys
+
+void X11Host::Impl::readModifierMapping() {
+    XModifierKeymap* map = XGetModifierMapping(display);
+    if (!map) return;
+    unsigned alt = 0, super = 0, num = 0;
+    for (int mod = 3; mod < 8; ++mod) {  // Mod1…Mod5
+        for (int k = 0; k < map->max_keypermod; ++k) {
+            KeyCode code = map->modifiermap[mod * map->max_keypermod + k];
+            if (!code) continue;
+            KeySym sym = XkbKeycodeToKeysym(display, code, 0, 0);
+            unsigned bit = 1u << mod;
+            if (sym == XK_Alt_L || sym == XK_Alt_R) alt |= bit;
+            if (sym == XK_Super_L || sym == XK_Super_R) super |= bit;
+            if (sym == XK_Num_Lock) num |= bit;
+        }
+    }
+    XFreeModifiermap(map);
+    if (alt) altMask = alt & -alt;
+    if (super) superMask = super & -super;
+    if (num) numLockMask = num & -num;
+}
+
+unsigned X11Host::Impl::xModifiers(Modifiers m) const {
+    unsigned out = 0;
+    if (m.has(Modifier::shift)) out |= ShiftMask;
+    if (m.has(Modifier::control)) out |= ControlMask;
+    if (m.has(Modifier::alt)) out |= altMask;
+    if (m.has(Modifier::super)) out |= superMask;
+    if (m.has(Modifier::capsLock)) out |= LockMask;
+    if (m.has(Modifier::numLock)) out |= numLockMask;
+    return out;
+}
+
+Modifiers X11Host::Impl::modifiersFromState(unsigned state) const {
+    std::uint32_t bits = 0;
+    if (state & ShiftMask) bits |= static_cast<std::uint32_t>(Modifier::shift);
+    if (state & ControlMask) bits |= static_cast<std::uint32_t>(Modifier::control);
+    if (state & altMask) bits |= static_cast<std::uint32_t>(Modifier::alt);
+    if (state & superMask) bits |= static_cast<std::uint32_t>(Modifier::super);
+    if (state & LockMask) bits |= static_cast<std::uint32_t>(Modifier::capsLock);
+    if (state & numLockMask) bits |= static_cast<std::uint32_t>(Modifier::numLock);
+    return Modifiers::fromBits(bits);
+}
+
+// MARK: windows
+
+X11NativeSpec X11Host::Impl::specFor(const WindowOptions& options) const {
+    X11NativeSpec spec;
+    if (options.transparent && argbVisual) {
+        spec.visual = argbVisual;
+        spec.depth = 32;
+        spec.colormap = argbColormap;
+        spec.argb = true;
+    } else {
+        spec.visual = DefaultVisual(display, screenNumber);
+        spec.depth = DefaultDepth(display, screenNumber);
+        spec.colormap = DefaultColormap(display, screenNumber);
+    }
+    spec.shapeFromAlpha = options.transparent && hasShape && !compositorRunning();
+    spec.overrideRedirect = options.kind == WindowKind::popup;
+    return spec;
+}
+
+std::shared_ptr<X11Window> X11Host::Impl::makeWindow(const WindowOptions& options, const X11NativeSpec& spec,
+                                                     Rect frame) {
+    auto window = std::make_shared<X11Window>(*this, options, spec, rootRect(frame));
+    windows[window->xid()] = window;
+    creationOrder.push_back(window->xid());
+    afterRequests();
+    return window;
+}
+
+std::shared_ptr<Window> X11Host::createWindow(const WindowOptions& options) {
+    Rect frame;
+    auto primary = primaryScreen();
+    if (options.frame) {
+        frame = *options.frame;
+    } else if (options.anchor) {
+        std::optional<Rect> bounds;
+        Point mid{options.anchor->rect.midX(), options.anchor->rect.midY()};
+        if (auto s = screenContaining(impl_->screens, mid)) bounds = s->visibleFrame;
+        else if (primary) bounds = primary->visibleFrame;
+        frame = popupFrame(*options.anchor, options.size, bounds);
+    } else if (primary) {
+        const Rect& v = primary->visibleFrame;
+        frame = {v.midX() - options.size.width / 2, v.midY() - options.size.height / 2, options.size.width,
+                 options.size.height};
+    } else {
+        frame = {0, 0, options.size.width, options.size.height};
+    }
+    return impl_->makeWindow(options, impl_->specFor(options), frame);
+}
+
+void X11Host::Impl::forget(X11Window* window) {
+    removePopup(window);
+    if (focusWindow == window->xid()) focusDirty = true;
+    windows.erase(window->xid());
+    std::erase(creationOrder, window->xid());
+}
+
+std::vector<std::shared_ptr<Window>> X11Host::windows() const {
+    std::vector<std::shared_ptr<Window>> out;
+    for (auto id : impl_->creationOrder)
+        if (auto* w = impl_->windowFor(id); w && !w->isClosed() && !w->spec().trayIcon) out.push_back(w->shared_from_this());
+    return out;
+}
+
+} // namespace orvane::platform::display

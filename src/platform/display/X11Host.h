@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/display/DisplayHost.h"
+
+#include <memory>
+#include <string>
+
+namespace orvane::platform::display {
+
+// The display host over an X server: Xlib with RandR (monitors), XShape (click-through and shaped
+// transparent windows), XShm (drawing) and XInput2 (pointer motion anywhere). The connection is a
+// watched descriptor of the run loop; nothing polls.
+class X11Host final : public DisplayHost {
+public:
+    // Null when the display cannot be opened (empty name: $DISPLAY).
+    static std::unique_ptr<X11Host> open(RunLoop& loop, const std::string& displayName = {});
+    ~X11Host() override;
+
+    bool isHeadless() const override { return false; }
+    std::shared_ptr<Window> createWindow(const WindowOptions& options) override;
+    std::vector<Screen> screens() const override;
+    Point pointerLocation() const override;
+    Subscription trackPointer(std::function<void(Point)> onMove) override;
+    std::unique_ptr<StatusItem> createStatusItem() override;
+    std::unique_ptr<GlobalHotKey> createHotKey(HotKeyCombo combo, std::function<void()> action) override;
+    bool isActive() const override;
+    std::optional<int> currentDesktop() const override;
+    std::vector<std::shared_ptr<Window>> windows() const override;
+
+    // A compositing manager runs (transparent windows blend; without one they are cut to shape).
+    bool hasCompositor() const;
+    // Handles every event the server has sent so far (the run loop does this on its own).
+    void processPendingEvents();
+    // Waits until the server has handled every request sent so far, then handles its events.
+    void sync();
+
+    struct Impl;
+
+private:
+    explicit X11Host(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace orvane::platform::display

@@ -1,0 +1,98 @@
+#include "platform/display/detail/X11Internal.h"
+
+namespace orvane::platform::display {
+
+class X11HotKey final : public GlobalHotKey {
+public:
+    X11HotKey(X11Host::Impl& host, HotKeyCombo combo, std::function<void()> action)
+        : host_(&host), alive_(host.alive), combo_(combo), action_(std::move(action)) {}
+    ~X11HotKey() override { unregisterHotKey(); }
+
+    void registerHotKey() override {
+        if (registered_ || alive_.expired()) return;
+        keycode_ = XKeysymToKeycode(host_->display, combo_.keysym);
+        if (!keycode_) return;
+        modifiers_ = host_->xModifiers(combo_.modifiers.withoutLocks());
+        bool refused;
+        {
+            X11ErrorTrap trap(host_->display);
+            for (unsigned variant : lockVariants())
+                XGrabKey(host_->display, keycode_, modifiers_ | variant, host_->root, False, GrabModeAsync, GrabModeAsync);
+            refused = trap.failed();
+        }
+        if (refused) {
+            // Another program holds the combination: give back what we got and stay quiet.
+            ungrab();
+            return;
+        }
+        registered_ = true;
+        host_->hotKeys.insert(this);
+        host_->afterRequests();
+    }
+
+    void unregisterHotKey() override {
+        if (!registered_ || alive_.expired()) {
+            registered_ = false;
+            return;
+        }
+        ungrab();
+        registered_ = false;
+        down_ = false;
+        host_->hotKeys.erase(this);
+        host_->afterRequests();
+    }
+
+    bool isRegistered() const override { return registered_; }
+    HotKeyCombo combo() const override { return combo_; }
+
+    bool matches(const XKeyEvent& e) const {
+        unsigned relevant = (ShiftMask | ControlMask | Mod1Mask | Mod2Mask | Mod3Mask | Mod4Mask | Mod5Mask) &
+                            ~(LockMask | host_->numLockMask);
+        return e.keycode == keycode_ && (e.state & relevant) == modifiers_;
+    }
+    void pressed() {
+        if (down_) return;  // auto-repeat while the key stays down
+        down_ = true;
+        auto action = action_;
+        std::weak_ptr<bool> alive = alive_;
+        host_->loop.post([action, alive] {
+            if (!alive.expired() && action) action();
+        });
+    }
+    void released() { down_ = false; }
+
+private:
+    std::vector<unsigned> lockVariants() const {
+        return {0u, unsigned(LockMask), host_->numLockMask, unsigned(LockMask) | host_->numLockMask};
+    }
+    void ungrab() {
+        X11ErrorTrap trap(host_->display);
+        for (unsigned variant : lockVariants()) XUngrabKey(host_->display, keycode_, modifiers_ | variant, host_->root);
+        trap.failed();
+    }
+
+    X11Host::Impl* host_;
+    std::weak_ptr<bool> alive_;
+    HotKeyCombo combo_;
+    std::function<void()> action_;
+    KeyCode keycode_ = 0;
+    unsigned modifiers_ = 0;
+    bool registered_ = false;
+    bool down_ = false;
+};
+
+void x11HandleHotKeyEvent(X11Host::Impl& host, XKeyEvent& event, bool press) {
+    auto keys = host.hotKeys;
+    for (auto* key : keys) {
+        if (!host.hotKeys.count(key)) continue;
+        if (press && key->matches(event)) key->pressed();
+        // The release may come with other modifiers than the press (Alt let go first).
+        if (!press && event.keycode == XKeysymToKeycode(host.display, key->combo().keysym)) key->released();
+    }
+}
+
+std::unique_ptr<GlobalHotKey> X11Host::createHotKey(HotKeyCombo combo, std::function<void()> action) {
+    return std::make_unique<X11HotKey>(*impl_, combo, std::move(action));
+}
+
+} // namespace orvane::platform::display

@@ -1,0 +1,202 @@
+#include "platform/display/DrawingContent.h"
+#include "platform/display/detail/X11Internal.h"
+
+#include <X11/Xatom.h>
+#include <cairo.h>
+
+#include <algorithm>
+
+namespace orvane::platform::display {
+
+namespace {
+constexpr double initialIconSize = 24;
+constexpr long requestDock = 0;
+const Color defaultForeground{0.93, 0.93, 0.93, 1};
+} // namespace
+
+// The XEmbed system-tray protocol: find the tray manager (the owner of _NET_SYSTEM_TRAY_Sn), ask
+// it to dock our icon window, and dock again whenever a new manager announces itself.
+class X11StatusItem final : public StatusItem {
+public:
+    explicit X11StatusItem(X11Host::Impl& host) : host_(&host), alive_(host.alive) {
+        content_ = std::make_shared<DrawingContent>([this](cairo_t* cr, Size size, const Rect&) { draw(cr, size); });
+        content_->onPointer = [this](const PointerEvent& e) { pointer(e); };
+        host_->statusItems.insert(this);
+        dock();
+    }
+    ~X11StatusItem() override {
+        if (alive_.expired()) return;
+        host_->statusItems.erase(this);
+        if (window_) window_->close();
+    }
+
+    void setPainter(Painter painter) override {
+        painter_ = std::move(painter);
+        refresh();
+    }
+    void refresh() override { content_->setNeedsDisplay(); }
+    void setAccessibilityLabel(const std::string& label) override {
+        label_ = label;
+        if (window_ && !alive_.expired()) window_->setTitle(label);
+    }
+    std::string accessibilityLabel() const override { return label_; }
+    bool isDocked() const override { return docked_; }
+    std::optional<Rect> frame() const override {
+        if (!docked_ || !window_ || alive_.expired()) return std::nullopt;
+        int x = 0, y = 0;
+        ::Window child;
+        XTranslateCoordinates(host_->display, window_->xid(), host_->root, 0, 0, &x, &y, &child);
+        host_->afterRequests();
+        Rect root{double(x), double(y), window_->rootFrame().width, window_->rootFrame().height};
+        return host_->space.rectFromRoot(root);
+    }
+
+    void dock() {
+        if (alive_.expired()) return;
+        Display* d = host_->display;
+        manager_ = XGetSelectionOwner(d, host_->atoms.traySelection);
+        if (manager_ == None) return;  // no tray yet: wait for one to announce itself
+        {
+            X11ErrorTrap trap(d);
+            XSelectInput(d, manager_, StructureNotifyMask | PropertyChangeMask);
+            if (trap.failed()) {
+                manager_ = None;
+                return;
+            }
+        }
+        readColors();
+        bool argb = false;
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(d, manager_, host_->atoms.trayVisual, 0, 1, False, XA_VISUALID, &type, &format, &count,
+                               &after, &data) == Success &&
+            data && count == 1 && host_->argbVisual)
+            argb = static_cast<VisualID>(*reinterpret_cast<long*>(data)) == XVisualIDFromVisual(host_->argbVisual);
+        if (data) XFree(data);
+
+        if (!window_ || window_->spec().argb != argb) makeWindow(argb);
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = manager_;
+        e.xclient.message_type = host_->atoms.trayOpcode;
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(host_->lastTime);
+        e.xclient.data.l[1] = requestDock;
+        e.xclient.data.l[2] = static_cast<long>(window_->xid());
+        XSendEvent(d, manager_, False, NoEventMask, &e);
+        host_->afterRequests();
+    }
+
+    ::Window manager() const { return manager_; }
+    void managerGone() {
+        manager_ = None;
+        setDocked(false);
+    }
+    void readColors() {
+        // Trays that care tell their icons which colours to use; the first is the normal one.
+        auto* d = host_->display;
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char* data = nullptr;
+        foreground_ = defaultForeground;
+        if (XGetWindowProperty(d, manager_, host_->atoms.trayColors, 0, 12, False, XA_CARDINAL, &type, &format, &count,
+                               &after, &data) == Success &&
+            data && format == 32 && count >= 3) {
+            auto* v = reinterpret_cast<long*>(data);
+            foreground_ = {double(v[0] & 0xffff) / 65535.0, double(v[1] & 0xffff) / 65535.0,
+                           double(v[2] & 0xffff) / 65535.0, 1};
+        }
+        if (data) XFree(data);
+        refresh();
+    }
+
+private:
+    void makeWindow(bool argb) {
+        if (window_) window_->close();
+        WindowOptions options = WindowOptions::popup({}, {initialIconSize, initialIconSize});
+        options.grabsInput = false;
+        options.acceptsFocus = false;
+        options.transparent = true;
+        options.background = {0, 0, 0, 0};
+        options.title = label_;
+        X11NativeSpec spec;
+        if (argb) {
+            spec.visual = host_->argbVisual;
+            spec.depth = 32;
+            spec.colormap = host_->argbColormap;
+            spec.argb = true;
+        } else {
+            spec.visual = DefaultVisual(host_->display, host_->screenNumber);
+            spec.depth = DefaultDepth(host_->display, host_->screenNumber);
+            spec.colormap = DefaultColormap(host_->display, host_->screenNumber);
+            spec.shapeFromAlpha = host_->hasShape;
+        }
+        spec.overrideRedirect = true;
+        spec.trayIcon = true;
+        Rect frame = host_->space.rectFromRoot({0, 0, initialIconSize, initialIconSize});
+        window_ = host_->makeWindow(options, spec, frame);
+        window_->setContent(content_);
+        window_->onReparent = [this](::Window parent) {
+            bool inTray = parent != host_->root;
+            // Back on the root after its tray went away: it must not linger as a lone square.
+            if (!inTray) XUnmapWindow(host_->display, window_->xid());
+            setDocked(inTray);
+        };
+    }
+
+    void setDocked(bool docked) {
+        if (docked_ == docked) return;
+        docked_ = docked;
+        dockedChanged.emit(docked);
+    }
+
+    void draw(cairo_t* cr, Size size) {
+        if (!painter_) return;
+        double side = std::min(size.width, size.height);
+        cairo_translate(cr, (size.width - side) / 2, (size.height - side) / 2);
+        painter_(cr, {side, side}, foreground_);
+    }
+
+    void pointer(const PointerEvent& e) {
+        if (e.kind != PointerEvent::Kind::release) return;
+        if (e.button != PointerButton::left && e.button != PointerButton::right) return;
+        Size size = window_ ? window_->rootFrame().size() : Size{};
+        if (e.location.x < 0 || e.location.y < 0 || e.location.x >= size.width || e.location.y >= size.height) return;
+        auto f = frame();
+        clicked.emit(StatusClick{e.button, f.value_or(Rect{})});
+    }
+
+    X11Host::Impl* host_;
+    std::weak_ptr<bool> alive_;
+    std::shared_ptr<DrawingContent> content_;
+    std::shared_ptr<X11Window> window_;
+    Painter painter_;
+    std::string label_;
+    Color foreground_ = defaultForeground;
+    ::Window manager_ = None;
+    bool docked_ = false;
+};
+
+void x11TrayManagerAppeared(X11Host::Impl& host, const XClientMessageEvent& event) {
+    if (static_cast<Atom>(event.data.l[1]) != host.atoms.traySelection) return;
+    auto items = host.statusItems;
+    for (auto* item : items)
+        if (host.statusItems.count(item) && !item->isDocked()) item->dock();
+}
+
+bool x11TrayEvent(X11Host::Impl& host, XEvent& event) {
+    for (auto* item : host.statusItems) {
+        if (item->manager() == None || event.xany.window != item->manager()) continue;
+        if (event.type == DestroyNotify) item->managerGone();
+        else if (event.type == PropertyNotify && event.xproperty.atom == host.atoms.trayColors) item->readColors();
+        return true;
+    }
+    return false;
+}
+
+std::unique_ptr<StatusItem> X11Host::createStatusItem() { return std::make_unique<X11StatusItem>(*impl_); }
+
+} // namespace orvane::platform::display

@@ -1,0 +1,719 @@
+#include "platform/display/detail/X11Internal.h"
+
+#include <X11/Xatom.h>
+#include <X11/extensions/shape.h>
+#include <X11/keysym.h>
+#include <cairo.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace orvane::platform::display {
+
+namespace {
+
+constexpr double scrollStep = 30;
+constexpr Time doubleClickInterval = 400;
+constexpr double doubleClickDistance = 4;
+
+int toPixels(double v) {
+    if (!std::isfinite(v)) return 0;
+    return static_cast<int>(std::lround(std::clamp(v, -1e6, 1e6)));
+}
+
+int toExtent(double v) { return std::max(1, std::min(toPixels(v), 16384)); }
+
+WindowLevel effectiveLevel(const WindowOptions& o) {
+    if (o.level) return *o.level;
+    switch (o.kind) {
+    case WindowKind::panel: return WindowLevel::floating;
+    case WindowKind::desktop: return WindowLevel::desktop;
+    default: return WindowLevel::normal;
+    }
+}
+
+bool onAllDesktops(const WindowOptions& o) {
+    if (o.onAllDesktops) return *o.onAllDesktops;
+    return o.kind == WindowKind::panel || o.kind == WindowKind::desktop;
+}
+
+} // namespace
+
+PointerButton buttonFromX(unsigned button) {
+    switch (button) {
+    case Button1: return PointerButton::left;
+    case Button2: return PointerButton::middle;
+    case Button3: return PointerButton::right;
+    case 8: return PointerButton::back;
+    case 9: return PointerButton::forward;
+    default: return PointerButton::none;
+    }
+}
+
+KeyEvent translateKey(const XKeyEvent& event, Modifiers modifiers, bool isRepeat, bool press) {
+    char buffer[32];
+    KeySym sym = NoSymbol;
+    XKeyEvent copy = event;
+    XLookupString(&copy, buffer, sizeof buffer, &sym, nullptr);
+    KeyEvent key;
+    key.kind = press ? KeyEvent::Kind::press : KeyEvent::Kind::release;
+    key.keysym = static_cast<std::uint32_t>(sym);
+    key.modifiers = modifiers;
+    key.isRepeat = isRepeat;
+    bool commands = modifiers.has(Modifier::control) || modifiers.has(Modifier::alt) || modifiers.has(Modifier::super);
+    if (press && !commands) key.text = textForKeysym(key.keysym);
+    return key;
+}
+
+X11Window::X11Window(X11Host::Impl& host, const WindowOptions& options, const X11NativeSpec& spec, Rect rootFrame)
+    : Window(host.loop, options), host_(&host), display_(host.display), spec_(spec) {
+    rootFrame_ = {double(toPixels(rootFrame.x)), double(toPixels(rootFrame.y)), double(toExtent(rootFrame.width)),
+                  double(toExtent(rootFrame.height))};
+    XSetWindowAttributes a{};
+    unsigned long mask = CWEventMask | CWColormap | CWBorderPixel | CWBackPixmap | CWOverrideRedirect | CWBitGravity;
+    a.colormap = spec.colormap;
+    a.border_pixel = 0;
+    // No background: the server would clear what we are about to draw and make it flicker. A tray
+    // icon without an ARGB visual shows its tray's background where it is cut away.
+    a.background_pixmap = spec.trayIcon && !spec.argb ? ParentRelative : None;
+    a.override_redirect = spec.overrideRedirect ? True : False;
+    a.bit_gravity = NorthWestGravity;
+    a.event_mask = ExposureMask | StructureNotifyMask | VisibilityChangeMask | FocusChangeMask | PropertyChangeMask |
+                   ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask |
+                   KeyPressMask | KeyReleaseMask;
+    xid_ = XCreateWindow(display_, host.root, toPixels(rootFrame_.x), toPixels(rootFrame_.y), toExtent(rootFrame_.width),
+                         toExtent(rootFrame_.height), 0, spec.depth, InputOutput, spec.visual, mask, &a);
+    parent_ = host.root;
+    gc_ = XCreateGC(display_, xid_, 0, nullptr);
+    applyProperties();
+    applySizeHints();
+    applyInputShape();
+}
+
+X11Window::~X11Window() {
+    if (host_) destroyNative();
+}
+
+std::vector<Screen> X11Window::hostScreens() const { return host_ ? host_->screens : std::vector<Screen>{}; }
+
+Rect X11Window::frame() const { return host_ ? host_->space.rectFromRoot(rootFrame_) : rootFrame_; }
+
+// MARK: properties
+
+void X11Window::applyProperties() {
+    const X11Atoms& at = host_->atoms;
+    setTitle(options_.title);
+
+    XClassHint cls;
+    char name[] = "orvane";
+    char klass[] = "ORVANE";
+    cls.res_name = name;
+    cls.res_class = klass;
+    XSetClassHint(display_, xid_, &cls);
+
+    Atom protocols[] = {at.wmDeleteWindow, at.netWmPing};
+    XSetWMProtocols(display_, xid_, protocols, 2);
+    long pid = getpid();
+    XChangeProperty(display_, xid_, at.netWmPid, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&pid), 1);
+
+    XWMHints* hints = XAllocWMHints();
+    hints->flags = InputHint | StateHint;
+    hints->input = options_.acceptsFocus && kind() != WindowKind::desktop ? True : False;
+    hints->initial_state = NormalState;
+    XSetWMHints(display_, xid_, hints);
+    XFree(hints);
+
+    Atom type = at.typeNormal;
+    switch (kind()) {
+    case WindowKind::normal: type = at.typeNormal; break;
+    case WindowKind::panel: type = at.typeUtility; break;
+    case WindowKind::desktop: type = at.typeDesktop; break;
+    case WindowKind::popup: type = options_.grabsInput ? at.typePopupMenu : at.typeTooltip; break;
+    }
+    XChangeProperty(display_, xid_, at.netWmWindowType, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&type), 1);
+
+    if (kind() != WindowKind::normal) {
+        // Motif hints: flags = decorations, decorations = none.
+        long motif[5] = {2, 0, 0, 0, 0};
+        XChangeProperty(display_, xid_, at.motifWmHints, at.motifWmHints, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(motif), 5);
+    }
+
+    std::vector<Atom> states;
+    WindowLevel level = effectiveLevel(options_);
+    netStateAbove_ = level == WindowLevel::floating || level == WindowLevel::status;
+    netStateBelow_ = level == WindowLevel::desktop;
+    if (netStateAbove_) states.push_back(at.stateAbove);
+    if (netStateBelow_) states.push_back(at.stateBelow);
+    if (onAllDesktops(options_)) states.push_back(at.stateSticky);
+    if (options_.skipTaskbar || kind() != WindowKind::normal) {
+        states.push_back(at.stateSkipTaskbar);
+        states.push_back(at.stateSkipPager);
+    }
+    XChangeProperty(display_, xid_, at.netWmState, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(states.data()), static_cast<int>(states.size()));
+    if (onAllDesktops(options_)) {
+        long all = 0xFFFFFFFF;
+        XChangeProperty(display_, xid_, at.netWmDesktop, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&all), 1);
+    }
+    setAppearance(options_.appearance);
+    if (spec_.trayIcon) {
+        long info[2] = {0, 1};  // XEmbed version 0, mapped
+        XChangeProperty(display_, xid_, at.xembedInfo, at.xembedInfo, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(info), 2);
+    }
+}
+
+void X11Window::setTitle(const std::string& title) {
+    if (!host_) return;
+    options_.title = title;
+    XStoreName(display_, xid_, title.c_str());
+    XChangeProperty(display_, xid_, host_->atoms.netWmName, host_->atoms.utf8String, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
+    host_->afterRequests();
+}
+
+void X11Window::applySizeHints() {
+    XSizeHints* hints = XAllocSizeHints();
+    hints->flags = PPosition | PSize | PWinGravity;
+    if (options_.frame) hints->flags |= USPosition;
+    hints->x = toPixels(rootFrame_.x);
+    hints->y = toPixels(rootFrame_.y);
+    hints->width = toExtent(rootFrame_.width);
+    hints->height = toExtent(rootFrame_.height);
+    hints->win_gravity = StaticGravity;
+    std::optional<Size> minSize = options_.minSize, maxSize = options_.maxSize;
+    if (!options_.resizable) minSize = maxSize = rootFrame_.size();
+    if (minSize) {
+        hints->flags |= PMinSize;
+        hints->min_width = toExtent(minSize->width);
+        hints->min_height = toExtent(minSize->height);
+    }
+    if (maxSize) {
+        hints->flags |= PMaxSize;
+        hints->max_width = toExtent(maxSize->width);
+        hints->max_height = toExtent(maxSize->height);
+    }
+    XSetWMNormalHints(display_, xid_, hints);
+    XFree(hints);
+}
+
+void X11Window::setMinSize(std::optional<Size> size) {
+    if (!host_) return;
+    options_.minSize = size;
+    applySizeHints();
+    host_->afterRequests();
+}
+
+void X11Window::setMaxSize(std::optional<Size> size) {
+    if (!host_) return;
+    options_.maxSize = size;
+    applySizeHints();
+    host_->afterRequests();
+}
+
+void X11Window::applyInputShape() {
+    if (!host_->hasShape) return;
+    if (options_.ignoresInput) XShapeCombineRectangles(display_, xid_, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+    else XShapeCombineMask(display_, xid_, ShapeInput, 0, 0, None, ShapeSet);
+}
+
+void X11Window::setIgnoresInput(bool ignores) {
+    if (!host_) return;
+    options_.ignoresInput = ignores;
+    applyInputShape();
+    host_->afterRequests();
+}
+
+void X11Window::setAppearance(Appearance appearance) {
+    if (!host_) return;
+    options_.appearance = appearance;
+    Atom prop = host_->atoms.gtkThemeVariant;
+    if (appearance == Appearance::system) {
+        XDeleteProperty(display_, xid_, prop);
+    } else {
+        std::string variant = appearance == Appearance::dark ? "dark" : "light";
+        XChangeProperty(display_, xid_, prop, host_->atoms.utf8String, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(variant.data()), static_cast<int>(variant.size()));
+    }
+    host_->afterRequests();
+}
+
+void X11Window::setNetState(Atom state, bool on) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = xid_;
+    e.xclient.message_type = host_->atoms.netWmState;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = on ? 1 : 0;
+    e.xclient.data.l[1] = static_cast<long>(state);
+    e.xclient.data.l[3] = 1;
+    XSendEvent(display_, host_->root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+}
+
+void X11Window::setLevel(WindowLevel level) {
+    if (!host_) return;
+    options_.level = level;
+    bool above = level == WindowLevel::floating || level == WindowLevel::status;
+    bool below = level == WindowLevel::desktop;
+    if (mapped_ && host_->hasWindowManager()) {
+        if (above != netStateAbove_) setNetState(host_->atoms.stateAbove, above);
+        if (below != netStateBelow_) setNetState(host_->atoms.stateBelow, below);
+        netStateAbove_ = above;
+        netStateBelow_ = below;
+    } else {
+        applyProperties();
+    }
+    if (mapped_) {
+        if (below) XLowerWindow(display_, xid_);
+        else if (above) XRaiseWindow(display_, xid_);
+    }
+    host_->afterRequests();
+}
+
+// MARK: showing
+
+void X11Window::show() {
+    if (!host_ || isClosed()) return;
+    bool was = wantsVisible_;
+    wantsVisible_ = true;
+    if (!mapped_) {
+        // Window managers read the position when the window is mapped.
+        applySizeHints();
+        XMoveResizeWindow(display_, xid_, toPixels(rootFrame_.x), toPixels(rootFrame_.y), toExtent(rootFrame_.width),
+                          toExtent(rootFrame_.height));
+        XMapWindow(display_, xid_);
+    }
+    if (effectiveLevel(options_) == WindowLevel::desktop) XLowerWindow(display_, xid_);
+    else XRaiseWindow(display_, xid_);
+    if (grabsInput()) host_->pushPopup(this);
+    if (!was) visibilityChanged.emit(true);
+    setNeedsDisplay();
+    host_->afterRequests();
+}
+
+void X11Window::showAndActivate() {
+    show();
+    if (!host_ || isClosed() || !options_.acceptsFocus || kind() == WindowKind::desktop) return;
+    if (mapped_) requestFocus();
+    else focusOnMap_ = true;
+}
+
+void X11Window::requestFocus() {
+    focusOnMap_ = false;
+    if (host_->wmSupports(host_->atoms.netActiveWindow)) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = xid_;
+        e.xclient.message_type = host_->atoms.netActiveWindow;
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = 1;  // a request from an application
+        e.xclient.data.l[1] = static_cast<long>(host_->lastTime);
+        XSendEvent(display_, host_->root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    } else {
+        XSetInputFocus(display_, xid_, RevertToParent, CurrentTime);
+    }
+    host_->focusDirty = true;
+    host_->afterRequests();
+}
+
+void X11Window::hide() {
+    if (!host_) return;
+    bool was = wantsVisible_;
+    wantsVisible_ = false;
+    focusOnMap_ = false;
+    if (grabsInput()) host_->removePopup(this);
+    XWithdrawWindow(display_, xid_, host_->screenNumber);
+    if (was) visibilityChanged.emit(false);
+    host_->afterRequests();
+}
+
+void X11Window::setFrame(const Rect& frame) {
+    if (!host_ || isClosed()) return;
+    if (!std::isfinite(frame.x) || !std::isfinite(frame.y) || !std::isfinite(frame.width) ||
+        !std::isfinite(frame.height))
+        return;
+    Rect root = host_->rootRect(frame);
+    root = {double(toPixels(root.x)), double(toPixels(root.y)), double(toExtent(root.width)),
+            double(toExtent(root.height))};
+    XMoveResizeWindow(display_, xid_, toPixels(root.x), toPixels(root.y), toExtent(root.width), toExtent(root.height));
+    if (!options_.resizable) applySizeHints();
+    updateRootFrame(root, false);
+    host_->afterRequests();
+}
+
+void X11Window::updateRootFrame(Rect root, bool) {
+    if (root == rootFrame_) return;
+    bool resized = root.size() != rootFrame_.size();
+    rootFrame_ = root;
+    if (resized) sizeDidChange(root.size());
+    frameChanged.emit(frame());
+}
+
+void X11Window::beginMoveDrag(PointerButton button, Point screenLocation) {
+    if (!host_ || !host_->wmSupports(host_->atoms.netWmMoveResize)) return;
+    Point root = host_->space.pointToRoot(screenLocation);
+    int number = button == PointerButton::right ? 3 : button == PointerButton::middle ? 2 : 1;
+    // The press's implicit grab must end before the window manager can take the pointer.
+    XUngrabPointer(display_, CurrentTime);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = xid_;
+    e.xclient.message_type = host_->atoms.netWmMoveResize;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = toPixels(root.x);
+    e.xclient.data.l[1] = toPixels(root.y);
+    e.xclient.data.l[2] = 8;  // move
+    e.xclient.data.l[3] = number;
+    e.xclient.data.l[4] = 1;
+    XSendEvent(display_, host_->root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    host_->afterRequests();
+}
+
+void X11Window::setKey(bool key) {
+    if (key_ == key) return;
+    key_ = key;
+    deliverFocus(key);
+}
+
+// MARK: drawing
+
+void X11Window::freeBuffer() {
+    if (!image_) return;
+    if (usesShm_) {
+        XShmDetach(display_, &shm_);
+        XSync(display_, False);
+        image_->data = nullptr;
+        XDestroyImage(image_);
+        shmdt(shm_.shmaddr);
+        shm_ = {};
+    } else {
+        XDestroyImage(image_);  // frees the pixels too
+    }
+    image_ = nullptr;
+    usesShm_ = false;
+}
+
+bool X11Window::ensureBuffer(int width, int height) {
+    if (image_ && image_->width == width && image_->height == height) return false;
+    freeBuffer();
+    if (host_->hasShm) {
+        XImage* image = XShmCreateImage(display_, spec_.visual, spec_.depth, ZPixmap, nullptr, &shm_, width, height);
+        if (image) {
+            shm_.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * height, IPC_CREAT | 0600);
+            if (shm_.shmid >= 0) {
+                shm_.shmaddr = image->data = static_cast<char*>(shmat(shm_.shmid, nullptr, 0));
+                shm_.readOnly = False;
+                bool attached = false;
+                if (shm_.shmaddr != reinterpret_cast<char*>(-1)) {
+                    X11ErrorTrap trap(display_);
+                    XShmAttach(display_, &shm_);
+                    attached = !trap.failed();
+                }
+                // Marked for removal at once: the segment goes away with the last user, even if we crash.
+                shmctl(shm_.shmid, IPC_RMID, nullptr);
+                if (attached) {
+                    image_ = image;
+                    usesShm_ = true;
+                    return true;
+                }
+                if (shm_.shmaddr != reinterpret_cast<char*>(-1)) shmdt(shm_.shmaddr);
+            }
+            image->data = nullptr;
+            XDestroyImage(image);
+            shm_ = {};
+        }
+    }
+    // A remote server: plain images through the connection.
+    std::size_t stride = static_cast<std::size_t>(width) * 4;
+    char* pixels = static_cast<char*>(std::calloc(stride * height, 1));
+    if (!pixels) return false;
+    image_ = XCreateImage(display_, spec_.visual, spec_.depth, ZPixmap, 0, pixels, width, height, 32,
+                          static_cast<int>(stride));
+    if (!image_) std::free(pixels);
+    return image_ != nullptr;
+}
+
+void X11Window::render(const std::vector<Rect>& damage) {
+    if (!host_) return;
+    if (putsInFlight_ > 0) {
+        // The server still reads the image; draw once it is done with it.
+        deferredDamage_.insert(deferredDamage_.end(), damage.begin(), damage.end());
+        return;
+    }
+    int width = toExtent(rootFrame_.width), height = toExtent(rootFrame_.height);
+    std::vector<Rect> areas = damage;
+    if (ensureBuffer(width, height)) areas = {{0, 0, double(width), double(height)}};
+    if (!image_ || image_->bits_per_pixel != 32) return;
+
+    cairo_format_t format = spec_.depth == 32 ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24;
+    auto* target = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(image_->data), format, width,
+                                                       height, image_->bytes_per_line);
+    if (spec_.shapeFromAlpha && spec_.depth != 32) {
+        // No alpha channel to read the shape from: draw with alpha aside, then copy.
+        auto* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        auto* cr = cairo_create(scratch);
+        paint(cr, {{0, 0, double(width), double(height)}}, 1.0);
+        cairo_destroy(cr);
+        cairo_surface_flush(scratch);
+        auto* copy = cairo_create(target);
+        cairo_set_operator(copy, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(copy, scratch, 0, 0);
+        cairo_paint(copy);
+        cairo_destroy(copy);
+        std::vector<XRectangle> rects;
+        unsigned char* data = cairo_image_surface_get_data(scratch);
+        int stride = cairo_image_surface_get_stride(scratch);
+        for (int y = 0; y < height; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
+            int x = 0;
+            while (x < width) {
+                while (x < width && (row[x] >> 24) < 0x80) ++x;
+                int start = x;
+                while (x < width && (row[x] >> 24) >= 0x80) ++x;
+                if (x > start)
+                    rects.push_back({static_cast<short>(start), static_cast<short>(y),
+                                     static_cast<unsigned short>(x - start), 1});
+            }
+        }
+        XShapeCombineRectangles(display_, xid_, ShapeBounding, 0, 0, rects.data(), static_cast<int>(rects.size()),
+                                ShapeSet, YXBanded);
+        cairo_surface_destroy(scratch);
+        areas = {{0, 0, double(width), double(height)}};
+    } else {
+        auto* cr = cairo_create(target);
+        paint(cr, areas, 1.0);
+        cairo_destroy(cr);
+    }
+    cairo_surface_flush(target);
+    cairo_surface_destroy(target);
+    if (spec_.shapeFromAlpha && spec_.depth == 32) applyShapeFromAlpha();
+    for (const auto& r : areas) putImage(r);
+    host_->afterRequests();
+}
+
+void X11Window::applyShapeFromAlpha() {
+    // Without a compositor the alpha channel means nothing on screen: cut the window to the
+    // pixels that are mostly opaque instead.
+    std::vector<XRectangle> rects;
+    for (int y = 0; y < image_->height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(image_->data + static_cast<std::size_t>(y) * image_->bytes_per_line);
+        int x = 0;
+        while (x < image_->width) {
+            while (x < image_->width && (row[x] >> 24) < 0x80) ++x;
+            int start = x;
+            while (x < image_->width && (row[x] >> 24) >= 0x80) ++x;
+            if (x > start)
+                rects.push_back({static_cast<short>(start), static_cast<short>(y), static_cast<unsigned short>(x - start), 1});
+        }
+    }
+    XShapeCombineRectangles(display_, xid_, ShapeBounding, 0, 0, rects.data(), static_cast<int>(rects.size()), ShapeSet,
+                            YXBanded);
+}
+
+void X11Window::putImage(const Rect& area) {
+    if (!image_) return;
+    int x0 = std::max(0, static_cast<int>(std::floor(area.x)));
+    int y0 = std::max(0, static_cast<int>(std::floor(area.y)));
+    int x1 = std::min(image_->width, static_cast<int>(std::ceil(area.maxX())));
+    int y1 = std::min(image_->height, static_cast<int>(std::ceil(area.maxY())));
+    if (x1 <= x0 || y1 <= y0) return;
+    if (usesShm_) {
+        XShmPutImage(display_, xid_, gc_, image_, x0, y0, x0, y0, x1 - x0, y1 - y0, True);
+        ++putsInFlight_;
+    } else {
+        XPutImage(display_, xid_, gc_, image_, x0, y0, x0, y0, x1 - x0, y1 - y0);
+    }
+}
+
+bool X11Window::writePNG(const std::filesystem::path& path) const {
+    if (!image_) return false;
+    cairo_format_t format = spec_.depth == 32 ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24;
+    auto* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(image_->data), format,
+                                                        image_->width, image_->height, image_->bytes_per_line);
+    bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return ok;
+}
+
+void X11Window::destroyNative() {
+    if (!host_) return;
+    X11Host::Impl* host = host_;
+    host->forget(this);
+    wantsVisible_ = false;
+    freeBuffer();
+    if (gc_) XFreeGC(display_, gc_);
+    gc_ = nullptr;
+    XDestroyWindow(display_, xid_);
+    host_ = nullptr;
+    host->afterRequests();
+}
+
+// MARK: events
+
+PointerEvent X11Window::pointerEventAt(int x, int y, int xRoot, int yRoot, unsigned state, Time time) const {
+    PointerEvent e;
+    e.location = {double(x), double(y)};
+    e.screenLocation = host_->space.pointFromRoot({double(xRoot), double(yRoot)});
+    e.modifiers = host_->modifiersFromState(state);
+    e.timestamp = time;
+    return e;
+}
+
+void X11Window::handleButton(XButtonEvent& xb, bool press) {
+    if (xb.button >= 4 && xb.button <= 7) {
+        if (!press) return;
+        ScrollEvent s;
+        s.location = {double(xb.x), double(xb.y)};
+        s.screenLocation = host_->space.pointFromRoot({double(xb.x_root), double(xb.y_root)});
+        s.modifiers = host_->modifiersFromState(xb.state);
+        if (xb.button == 4) s.deltaY = scrollStep;
+        if (xb.button == 5) s.deltaY = -scrollStep;
+        if (xb.button == 6) s.deltaX = scrollStep;
+        if (xb.button == 7) s.deltaX = -scrollStep;
+        deliverScroll(s);
+        return;
+    }
+    PointerEvent e = pointerEventAt(xb.x, xb.y, xb.x_root, xb.y_root, xb.state, xb.time);
+    e.kind = press ? PointerEvent::Kind::press : PointerEvent::Kind::release;
+    e.button = buttonFromX(xb.button);
+    if (press) {
+        Point p{double(xb.x_root), double(xb.y_root)};
+        bool again = xb.button == lastPressButton_ && xb.time - lastPressTime_ <= doubleClickInterval &&
+                     std::hypot(p.x - lastPressPoint_.x, p.y - lastPressPoint_.y) <= doubleClickDistance;
+        clickCount_ = again ? clickCount_ + 1 : 1;
+        lastPressTime_ = xb.time;
+        lastPressButton_ = xb.button;
+        lastPressPoint_ = p;
+        buttonsDown_ |= 1u << xb.button;
+        // With no window manager nobody gives the focus on click; do it ourselves.
+        if (options_.acceptsFocus && (kind() == WindowKind::normal || kind() == WindowKind::panel) && !key_ &&
+            !host_->hasWindowManager()) {
+            XSetInputFocus(display_, xid_, RevertToParent, xb.time);
+            host_->focusDirty = true;
+        }
+    } else {
+        buttonsDown_ &= ~(1u << xb.button);
+    }
+    e.clickCount = clickCount_;
+    deliverPointer(e);
+}
+
+void X11Window::handleMotion(XMotionEvent& xm) {
+    XEvent next;
+    // Only the latest position matters.
+    while (XCheckTypedWindowEvent(display_, xid_, MotionNotify, &next)) xm = next.xmotion;
+    PointerEvent e = pointerEventAt(xm.x, xm.y, xm.x_root, xm.y_root, xm.state, xm.time);
+    e.kind = PointerEvent::Kind::move;
+    if (xm.state & Button1Mask) e.button = PointerButton::left;
+    else if (xm.state & Button3Mask) e.button = PointerButton::right;
+    else if (xm.state & Button2Mask) e.button = PointerButton::middle;
+    if (e.button != PointerButton::none) e.kind = PointerEvent::Kind::drag;
+    deliverPointer(e);
+}
+
+void X11Window::handleKey(XKeyEvent& xk, bool press) {
+    bool repeat = false;
+    if (press) {
+        repeat = !host_->keysDown.insert(xk.keycode).second;
+    } else {
+        host_->keysDown.erase(xk.keycode);
+    }
+    KeyEvent key = translateKey(xk, host_->modifiersFromState(xk.state), repeat, press);
+    bool used = deliverKey(key);
+    if (!used && press && kind() == WindowKind::popup && (key.keysym == keys::escape)) dismiss(DismissReason::escape);
+}
+
+void X11Window::handleEvent(XEvent& event) {
+    if (!host_) return;
+    if (event.type == host_->shmCompletionType) {
+        putsInFlight_ = std::max(0, putsInFlight_ - 1);
+        if (putsInFlight_ == 0 && !deferredDamage_.empty()) {
+            auto pending = std::move(deferredDamage_);
+            deferredDamage_.clear();
+            for (const auto& r : pending) setNeedsDisplay(r);
+        }
+        return;
+    }
+    switch (event.type) {
+    case Expose: {
+        Rect area{double(event.xexpose.x), double(event.xexpose.y), double(event.xexpose.width),
+                  double(event.xexpose.height)};
+        // The image keeps what was drawn: show it again without asking the content.
+        if (image_ && putsInFlight_ == 0) putImage(area);
+        else setNeedsDisplay(area);
+        break;
+    }
+    case ConfigureNotify: {
+        const XConfigureEvent& c = event.xconfigure;
+        int x = c.x, y = c.y;
+        if (!c.send_event && parent_ != host_->root) {
+            ::Window child;
+            XTranslateCoordinates(display_, xid_, host_->root, 0, 0, &x, &y, &child);
+        }
+        updateRootFrame({double(x), double(y), double(c.width), double(c.height)}, true);
+        break;
+    }
+    case ReparentNotify:
+        parent_ = event.xreparent.parent;
+        if (onReparent) onReparent(parent_);
+        break;
+    case MapNotify: {
+        bool wasOccluded = isOccluded();
+        mapped_ = true;
+        if (wasOccluded != isOccluded()) occlusionChanged.emit(isOccluded());
+        if (focusOnMap_) requestFocus();
+        if (grabsInput()) host_->regrab();
+        break;
+    }
+    case UnmapNotify: {
+        bool wasOccluded = isOccluded();
+        mapped_ = false;
+        if (wasOccluded != isOccluded()) occlusionChanged.emit(isOccluded());
+        if (grabsInput()) host_->regrab();
+        break;
+    }
+    case VisibilityNotify: {
+        bool wasOccluded = isOccluded();
+        fullyObscured_ = event.xvisibility.state == VisibilityFullyObscured;
+        if (wasOccluded != isOccluded()) occlusionChanged.emit(isOccluded());
+        break;
+    }
+    case ClientMessage:
+        if (event.xclient.message_type == host_->atoms.wmProtocols) {
+            Atom protocol = static_cast<Atom>(event.xclient.data.l[0]);
+            if (protocol == host_->atoms.wmDeleteWindow) {
+                performClose();
+            } else if (protocol == host_->atoms.netWmPing) {
+                XEvent reply = event;
+                reply.xclient.window = host_->root;
+                XSendEvent(display_, host_->root, False, SubstructureNotifyMask | SubstructureRedirectMask, &reply);
+            }
+        }
+        break;
+    case ButtonPress: handleButton(event.xbutton, true); break;
+    case ButtonRelease: handleButton(event.xbutton, false); break;
+    case MotionNotify: handleMotion(event.xmotion); break;
+    case EnterNotify:
+    case LeaveNotify: {
+        const XCrossingEvent& c = event.xcrossing;
+        if (c.mode != NotifyNormal) break;
+        PointerEvent e = pointerEventAt(c.x, c.y, c.x_root, c.y_root, c.state, c.time);
+        e.kind = event.type == EnterNotify ? PointerEvent::Kind::enter : PointerEvent::Kind::leave;
+        deliverPointer(e);
+        break;
+    }
+    case KeyPress: handleKey(event.xkey, true); break;
+    case KeyRelease: handleKey(event.xkey, false); break;
+    default: break;
+    }
+}
+
+} // namespace orvane::platform::display

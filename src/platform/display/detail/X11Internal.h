@@ -1,0 +1,240 @@
+#pragma once
+
+// Internal to the X11 host: the only header that includes Xlib. Nothing outside
+// platform/display includes it.
+
+#include "platform/display/ScreenSpace.h"
+#include "platform/display/X11Host.h"
+#include "platform/runloop/RunLoop.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace orvane::platform::display {
+
+class X11Window;
+class X11StatusItem;
+class X11HotKey;
+
+struct X11Atoms {
+    Atom wmProtocols, wmDeleteWindow, wmState, utf8String, netWmName, netWmPid, netWmPing;
+    Atom netWmWindowType, typeNormal, typeUtility, typeDesktop, typePopupMenu, typeTooltip, typeDropdownMenu;
+    Atom netWmState, stateAbove, stateBelow, stateSticky, stateSkipTaskbar, stateSkipPager;
+    Atom netWmDesktop, netCurrentDesktop, netWorkarea, netActiveWindow, netSupported, netSupportingWmCheck;
+    Atom netWmMoveResize, motifWmHints, gtkThemeVariant, edid;
+    Atom trayOpcode, trayVisual, trayColors, xembedInfo, xembed, manager, traySelection, compositorSelection;
+};
+
+// Collects X errors while it lives instead of letting Xlib end the process.
+int x11ErrorHandler(Display* display, XErrorEvent* event);
+
+class X11ErrorTrap {
+public:
+    explicit X11ErrorTrap(Display* display);
+    ~X11ErrorTrap();
+    // Waits for the server, then tells whether any request since the trap began failed.
+    bool failed();
+    int errorCode() const { return code_; }
+
+private:
+    Display* display_;
+    int code_ = 0;
+    X11ErrorTrap* outer_;
+    friend int x11ErrorHandler(Display*, XErrorEvent*);
+};
+
+// How a native window is made (chosen by the host from the options).
+struct X11NativeSpec {
+    Visual* visual = nullptr;
+    int depth = 0;
+    Colormap colormap = 0;
+    bool argb = false;
+    bool shapeFromAlpha = false;   // no compositor: cut the window to its opaque pixels
+    bool overrideRedirect = false;
+    bool trayIcon = false;
+};
+
+struct X11Host::Impl {
+    X11Host* host = nullptr;
+    RunLoop& loop;
+    Display* display = nullptr;
+    int screenNumber = 0;
+    ::Window root = 0;
+    X11Atoms atoms{};
+    FdWatch watch;
+    bool drainPosted = false;
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+
+    bool hasShm = false, hasShape = false, hasRandr = false, hasXI2 = false;
+    int shmCompletionType = -1, randrEventBase = 0, xiOpcode = 0;
+    Visual* argbVisual = nullptr;
+    Colormap argbColormap = 0;
+
+    std::vector<Screen> screens;
+    ScreenSpace space;
+
+    std::map<::Window, std::weak_ptr<X11Window>> windows;
+    std::vector<::Window> creationOrder;
+    std::vector<X11Window*> popups;  // open input-grabbing popups, bottom first
+    ::Window grabbedBy = 0;
+
+    std::map<std::uint64_t, std::function<void(Point)>> trackers;
+    std::uint64_t nextTracker = 1;
+    bool pointerMoved = false;
+    Point lastReportedPointer{-1e9, -1e9};
+
+    std::set<X11HotKey*> hotKeys;
+    std::set<X11StatusItem*> statusItems;
+
+    ::Window focusWindow = 0;
+    bool active = false;
+    bool focusDirty = false;
+    std::optional<int> desktop;
+    Time lastTime = CurrentTime;
+    std::set<unsigned> keysDown;
+
+    unsigned altMask = Mod1Mask, superMask = Mod4Mask, numLockMask = Mod2Mask;
+
+    Impl(RunLoop& l) : loop(l) {}
+
+    // MARK: connection
+    void processEvents();
+    void handle(XEvent& event);
+    // Call after issuing requests: flushes, and makes sure events Xlib already read are handled.
+    void afterRequests();
+    bool hasWindowManager() const;
+    bool wmSupports(Atom atom) const;
+    bool compositorRunning() const;
+
+    // MARK: screens
+    void refreshScreens(bool notify);
+    void readDesktop(bool notify);
+
+    // MARK: focus and popups
+    void updateFocus();
+    void pushPopup(X11Window* popup);
+    void removePopup(X11Window* popup);
+    void regrab();
+    void dismissPopupsFor(Point rootPoint, X11Window* target);
+    X11Window* windowFor(::Window id) const;
+
+    // MARK: pointer
+    void updateRawMotionSelection();
+    void reportPointer();
+
+    // MARK: keys
+    void readModifierMapping();
+    unsigned xModifiers(Modifiers modifiers) const;
+    Modifiers modifiersFromState(unsigned state) const;
+
+    // MARK: windows
+    X11NativeSpec specFor(const WindowOptions& options) const;
+    std::shared_ptr<X11Window> makeWindow(const WindowOptions& options, const X11NativeSpec& spec, Rect frame);
+    void forget(X11Window* window);
+
+    Rect rootRect(const Rect& screenRect) const { return space.rectToRoot(screenRect); }
+};
+
+class X11Window final : public Window {
+public:
+    X11Window(X11Host::Impl& host, const WindowOptions& options, const X11NativeSpec& spec, Rect rootFrame);
+    ~X11Window() override;
+
+    std::uint64_t nativeID() const override { return xid_; }
+    ::Window xid() const { return xid_; }
+    void show() override;
+    void showAndActivate() override;
+    void hide() override;
+    bool isVisible() const override { return wantsVisible_; }
+    Rect frame() const override;
+    void setFrame(const Rect& frame) override;
+    void setTitle(const std::string& title) override;
+    void setMinSize(std::optional<Size> size) override;
+    void setMaxSize(std::optional<Size> size) override;
+    void setLevel(WindowLevel level) override;
+    void setIgnoresInput(bool ignores) override;
+    void setAppearance(Appearance appearance) override;
+    bool isKey() const override { return key_; }
+    bool isOccluded() const override { return !mapped_ || fullyObscured_; }
+    void beginMoveDrag(PointerButton button, Point screenLocation) override;
+    bool writePNG(const std::filesystem::path& path) const override;
+
+    // From the host.
+    void handleEvent(XEvent& event);
+    void setKey(bool key);
+    void dismiss(DismissReason reason) { dismissPopup(reason); }
+    bool grabsInput() const { return kind() == WindowKind::popup && options_.grabsInput; }
+    bool isMapped() const { return mapped_; }
+    Rect rootFrame() const { return rootFrame_; }
+    const X11NativeSpec& spec() const { return spec_; }
+    void deliverPointerEvent(const PointerEvent& e) { deliverPointer(e); }
+    // Invoked for the tray icon when it is docked or leaves its tray.
+    std::function<void(::Window parent)> onReparent;
+
+protected:
+    void render(const std::vector<Rect>& damage) override;
+    void destroyNative() override;
+    std::vector<Screen> hostScreens() const override;
+
+private:
+    void applyProperties();
+    void applySizeHints();
+    void applyInputShape();
+    void applyShapeFromAlpha();
+    void setNetState(Atom state, bool on);
+    void requestFocus();
+    void updateRootFrame(Rect rootFrame, bool fromServer);
+    void freeBuffer();
+    bool ensureBuffer(int width, int height);
+    void putImage(const Rect& area);
+    void handleButton(XButtonEvent& e, bool press);
+    void handleMotion(XMotionEvent& e);
+    void handleKey(XKeyEvent& e, bool press);
+    PointerEvent pointerEventAt(int x, int y, int xRoot, int yRoot, unsigned state, Time time) const;
+
+    X11Host::Impl* host_;
+    Display* display_;
+    X11NativeSpec spec_;
+    ::Window xid_ = 0;
+    ::Window parent_ = 0;
+    GC gc_ = nullptr;
+    Rect rootFrame_;
+    bool wantsVisible_ = false;
+    bool mapped_ = false;
+    bool fullyObscured_ = false;
+    bool key_ = false;
+    bool focusOnMap_ = false;
+    bool netStateAbove_ = false, netStateBelow_ = false;
+
+    // The image the window shows: shared memory when the server offers it.
+    XImage* image_ = nullptr;
+    XShmSegmentInfo shm_{};
+    bool usesShm_ = false;
+    int putsInFlight_ = 0;
+    std::vector<Rect> deferredDamage_;
+
+    // Click counting.
+    Time lastPressTime_ = 0;
+    unsigned lastPressButton_ = 0;
+    Point lastPressPoint_;
+    int clickCount_ = 0;
+    unsigned buttonsDown_ = 0;
+};
+
+// Hot keys (X11HotKey.cpp): a key event on the root window, where passive grabs report.
+void x11HandleHotKeyEvent(X11Host::Impl& host, XKeyEvent& event, bool press);
+// The tray (X11StatusItem.cpp).
+void x11TrayManagerAppeared(X11Host::Impl& host, const XClientMessageEvent& event);
+bool x11TrayEvent(X11Host::Impl& host, XEvent& event);
+
+// The keysym-based text and modifiers of an X key event.
+KeyEvent translateKey(const XKeyEvent& event, Modifiers modifiers, bool isRepeat, bool press);
+PointerButton buttonFromX(unsigned button);
+
+} // namespace orvane::platform::display
