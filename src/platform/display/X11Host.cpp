@@ -153,6 +153,11 @@ std::unique_ptr<X11Host> X11Host::open(RunLoop& loop, const std::string& display
     impl->hasShape = XShapeQueryExtension(display, &shapeEvent, &shapeError);
     int randrError;
     impl->hasRandr = XRRQueryExtension(display, &impl->randrEventBase, &randrError);
+    if (impl->hasRandr) {
+        // Monitors arrived with 1.5; the server answers in the version we announce.
+        int rrMajor = 1, rrMinor = 5;
+        impl->hasRandr = XRRQueryVersion(display, &rrMajor, &rrMinor) && (rrMajor > 1 || rrMinor >= 5);
+    }
     int xiEvent, xiError;
     if (XQueryExtension(display, "XInputExtension", &impl->xiOpcode, &xiEvent, &xiError)) {
         int xiMajor = 2, xiMinor = 2;
@@ -313,7 +318,7 @@ bool X11Host::hasCompositor() const { return impl_->compositorRunning(); }
 
 // MARK: screens
 
-void X11Host::Impl::refreshScreens(bool notify) {
+bool X11Host::Impl::refreshScreens(bool notify) {
     struct Raw {
         Screen screen;
         Rect rootRect;
@@ -395,9 +400,22 @@ void X11Host::Impl::refreshScreens(bool notify) {
     bool changed = result != screens;
     screens = std::move(result);
     if (changed && notify) host->screensChanged.emit();
+    return changed;
 }
 
-std::vector<Screen> X11Host::screens() const { return impl_->screens; }
+std::vector<Screen> X11Host::screens() const {
+    // Monitors defined by hand (xrandr --setmonitor) change without any event: read them afresh,
+    // and tell the observers on the next turn when something moved.
+    if (impl_->refreshScreens(false)) {
+        std::weak_ptr<bool> weak = impl_->alive;
+        X11Host* self = const_cast<X11Host*>(this);
+        impl_->loop.post([self, weak] {
+            if (!weak.expired()) self->screensChanged.emit();
+        });
+    }
+    impl_->afterRequests();
+    return impl_->screens;
+}
 
 void X11Host::Impl::readDesktop(bool notify) {
     auto value = readLongs(display, root, atoms.netCurrentDesktop, XA_CARDINAL, 1);
@@ -484,6 +502,7 @@ bool X11Host::isActive() const { return impl_->active; }
 
 void X11Host::Impl::pushPopup(X11Window* popup) {
     if (std::find(popups.begin(), popups.end(), popup) == popups.end()) popups.push_back(popup);
+    grabAttempts = 0;
     regrab();
 }
 
@@ -501,6 +520,8 @@ void X11Host::Impl::regrab() {
             break;
         }
     if (!top) {
+        grabRetry.cancel();
+        grabAttempts = 0;
         if (grabbedBy) {
             XUngrabPointer(display, CurrentTime);
             XUngrabKeyboard(display, CurrentTime);
@@ -512,10 +533,25 @@ void X11Host::Impl::regrab() {
     if (grabbedBy == top->xid()) return;
     // The grab reports presses over other programs to the popup; presses over our own windows
     // still reach them (owner events), so they can close the popup too.
-    XGrabPointer(display, top->xid(), True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
-                 GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
-    XGrabKeyboard(display, top->xid(), True, GrabModeAsync, GrabModeAsync, CurrentTime);
-    grabbedBy = top->xid();
+    int pointer = XGrabPointer(display, top->xid(), True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                               GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    int keyboard = XGrabKeyboard(display, top->xid(), True, GrabModeAsync, GrabModeAsync, CurrentTime);
+    if (pointer == GrabSuccess && keyboard == GrabSuccess) {
+        grabbedBy = top->xid();
+        grabAttempts = 0;
+    } else {
+        // Another program holds the pointer or keyboard for a moment (a menu of its own closing):
+        // try again shortly, a bounded number of times.
+        if (pointer == GrabSuccess) XUngrabPointer(display, CurrentTime);
+        if (keyboard == GrabSuccess) XUngrabKeyboard(display, CurrentTime);
+        grabbedBy = 0;
+        if (++grabAttempts <= maxGrabAttempts) {
+            std::weak_ptr<bool> weak = alive;
+            grabRetry = loop.oneShot(grabRetryDelay, [this, weak] {
+                if (!weak.expired()) regrab();
+            });
+        }
+    }
     afterRequests();
 }
 

@@ -83,6 +83,10 @@ struct X11Host::Impl {
     std::vector<::Window> creationOrder;
     std::vector<X11Window*> popups;  // open input-grabbing popups, bottom first
     ::Window grabbedBy = 0;
+    int grabAttempts = 0;
+    Timer grabRetry;
+    static constexpr int maxGrabAttempts = 20;
+    static constexpr double grabRetryDelay = 0.05;
 
     std::map<std::uint64_t, std::function<void(Point)>> trackers;
     std::uint64_t nextTracker = 1;
@@ -113,7 +117,8 @@ struct X11Host::Impl {
     bool compositorRunning() const;
 
     // MARK: screens
-    void refreshScreens(bool notify);
+    // Reads the monitors again; true when they changed.
+    bool refreshScreens(bool notify);
     void readDesktop(bool notify);
 
     // MARK: focus and popups

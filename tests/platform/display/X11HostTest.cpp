@@ -1,0 +1,532 @@
+#include "Xvfb.h"
+
+#include "platform/display/DrawingContent.h"
+#include "platform/display/X11Host.h"
+#include "platform/runloop/MainRunLoop.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/shape.h>
+#include <X11/keysym.h>
+
+#include <filesystem>
+
+using namespace orvane::platform;
+using namespace orvane::platform::display;
+
+namespace {
+
+// The screenshots land in the build tree, for a person to look at.
+std::filesystem::path screenshotFolder() {
+    auto folder = std::filesystem::current_path() / "display-screenshots";
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+class X11Fixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string& name = orvane::testing::Xvfb::displayName();
+        if (name.empty()) GTEST_SKIP() << "no X server for the X11 host tests: " << orvane::testing::Xvfb::whyUnavailable();
+        host = X11Host::open(loop, name);
+        ASSERT_TRUE(host) << "cannot open " << name;
+        peer = XOpenDisplay(name.c_str());
+        ASSERT_TRUE(peer);
+        peerWatch = loop.watch(ConnectionNumber(peer), POLLIN, [this](short) { drainPeer(); });
+    }
+    void TearDown() override {
+        peerWatch.cancel();
+        host.reset();
+        if (peer) XCloseDisplay(peer);
+    }
+
+    // Runs the loop until `done` holds or five seconds pass; the answer is `done()`.
+    template <class F> bool spin(F done) {
+        XSync(peer, False);
+        bool timedOut = false;
+        auto limit = loop.oneShot(5, [&] { timedOut = true; });
+        loop.runUntil([&] {
+            drainPeer();
+            return done() || timedOut;
+        });
+        return done();
+    }
+    // Lets every request of both connections reach the server and every answer come back.
+    void settle() {
+        XSync(peer, False);
+        host->sync();
+        loop.runUntil([] { return true; });
+        host->sync();
+    }
+
+    void drainPeer() {
+        while (XPending(peer) > 0) {
+            XEvent e;
+            XNextEvent(peer, &e);
+            if (onPeerEvent) onPeerEvent(e);
+        }
+    }
+
+    Atom atom(const char* name) { return XInternAtom(peer, name, False); }
+    std::vector<Atom> atomsOf(::Window w, const char* property) {
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char* data = nullptr;
+        std::vector<Atom> out;
+        if (XGetWindowProperty(peer, w, atom(property), 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) ==
+                Success &&
+            data) {
+            auto* items = reinterpret_cast<long*>(data);
+            for (unsigned long i = 0; i < count; ++i) out.push_back(static_cast<Atom>(items[i]));
+        }
+        if (data) XFree(data);
+        return out;
+    }
+    bool has(const std::vector<Atom>& list, const char* name) {
+        return std::find(list.begin(), list.end(), atom(name)) != list.end();
+    }
+    XWindowAttributes attributes(::Window w) {
+        XWindowAttributes a{};
+        XGetWindowAttributes(peer, w, &a);
+        return a;
+    }
+    // The pixel at (x, y) of a window as the server shows it, 0xRRGGBB.
+    unsigned long pixelAt(::Window w, int x, int y) {
+        XImage* image = XGetImage(peer, w, x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!image) return 0xdeadbeef;
+        unsigned long p = XGetPixel(image, 0, 0) & 0xffffff;
+        XDestroyImage(image);
+        return p;
+    }
+    // A real screenshot of a window, read back from the server.
+    void screenshot(::Window w, const std::string& name) {
+        auto a = attributes(w);
+        XImage* image = XGetImage(peer, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+        ASSERT_TRUE(image);
+        auto format = a.depth == 32 ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24;
+        auto* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(image->data), format, a.width,
+                                                      a.height, image->bytes_per_line);
+        cairo_surface_write_to_png(s, (screenshotFolder() / (name + ".png")).c_str());
+        cairo_surface_destroy(s);
+        XDestroyImage(image);
+    }
+    void click(int rootX, int rootY, unsigned button = 1) {
+        XTestFakeMotionEvent(peer, -1, rootX, rootY, CurrentTime);
+        XTestFakeButtonEvent(peer, button, True, CurrentTime);
+        XTestFakeButtonEvent(peer, button, False, CurrentTime);
+        XSync(peer, False);
+    }
+    void key(KeySym sym, bool press) {
+        XTestFakeKeyEvent(peer, XKeysymToKeycode(peer, sym), press ? True : False, CurrentTime);
+        XSync(peer, False);
+    }
+
+    MainRunLoop loop;
+    std::unique_ptr<X11Host> host;
+    Display* peer = nullptr;
+    FdWatch peerWatch;
+    std::function<void(XEvent&)> onPeerEvent;
+};
+
+// Colours equal up to rounding in each channel.
+bool near(unsigned long a, unsigned long b) {
+    for (int shift : {0, 8, 16})
+        if (std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)) > 1) return false;
+    return true;
+}
+
+// A sample face for each kind of window: a coloured body, a darker band and a frame line.
+std::shared_ptr<DrawingContent> sample(double r, double g, double b) {
+    return std::make_shared<DrawingContent>([r, g, b](cairo_t* cr, Size size, const Rect&) {
+        cairo_set_source_rgba(cr, r, g, b, 1);
+        cairo_new_path(cr);
+        double radius = 14;
+        cairo_arc(cr, radius, radius, radius, M_PI, 1.5 * M_PI);
+        cairo_arc(cr, size.width - radius, radius, radius, 1.5 * M_PI, 2 * M_PI);
+        cairo_arc(cr, size.width - radius, size.height - radius, radius, 0, 0.5 * M_PI);
+        cairo_arc(cr, radius, size.height - radius, radius, 0.5 * M_PI, M_PI);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+        cairo_set_source_rgba(cr, r * 0.5, g * 0.5, b * 0.5, 1);
+        cairo_rectangle(cr, 0, size.height - 30, size.width, 16);
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_set_line_width(cr, 2);
+        cairo_rectangle(cr, 10, 10, size.width - 20, 20);
+        cairo_stroke(cr);
+    });
+}
+
+} // namespace
+
+TEST_F(X11Fixture, EachKindOfWindowCarriesItsPropertiesAndShowsItsDrawing) {
+    auto normalOptions = WindowOptions::normal("ORVANE", {300, 200});
+    normalOptions.frame = Rect{100, 100, 300, 200};
+    normalOptions.minSize = Size{200, 150};
+    normalOptions.background = {0.96, 0.92, 0.85, 1};
+    auto normal = host->createWindow(normalOptions);
+    auto panelOptions = WindowOptions::panel("Quick Focus", {160, 220});
+    panelOptions.transparent = true;
+    panelOptions.background = {0, 0, 0, 0};
+    auto panel = host->createWindow(panelOptions);
+    auto desktop = host->createWindow(WindowOptions::desktop({0, 0, 1280, 800}));
+    auto popup = host->createWindow(WindowOptions::popup({{600, 700, 24, 24}, PopupEdge::below, 0}, {180, 120}));
+    normal->setContent(sample(0.85, 0.45, 0.2));
+    panel->setContent(sample(0.2, 0.55, 0.35));
+    desktop->setContent(sample(0.15, 0.3, 0.2));
+    popup->setContent(sample(0.3, 0.35, 0.6));
+    for (auto& w : {desktop, normal, panel, popup}) w->show();
+    ASSERT_TRUE(spin([&] { return !normal->needsDisplay() && !popup->needsDisplay(); }));
+    settle();
+
+    auto n = static_cast<::Window>(normal->nativeID());
+    auto p = static_cast<::Window>(panel->nativeID());
+    auto d = static_cast<::Window>(desktop->nativeID());
+    auto u = static_cast<::Window>(popup->nativeID());
+
+    EXPECT_TRUE(has(atomsOf(n, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_NORMAL"));
+    EXPECT_TRUE(has(atomsOf(n, "WM_PROTOCOLS"), "WM_DELETE_WINDOW"));
+    char* title = nullptr;
+    XFetchName(peer, n, &title);
+    EXPECT_STREQ(title, "ORVANE");
+    XFree(title);
+    XSizeHints hints{};
+    long supplied;
+    XGetWMNormalHints(peer, n, &hints, &supplied);
+    EXPECT_TRUE(hints.flags & PMinSize);
+    EXPECT_EQ(hints.min_width, 200);
+    EXPECT_EQ(hints.min_height, 150);
+    // Screen frame (100, 100) from the bottom-left of an 800-high screen: 500 from the top.
+    auto na = attributes(n);
+    EXPECT_EQ(na.x, 100);
+    EXPECT_EQ(na.y, 500);
+    EXPECT_EQ(na.width, 300);
+
+    EXPECT_TRUE(has(atomsOf(p, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_UTILITY"));
+    auto panelState = atomsOf(p, "_NET_WM_STATE");
+    EXPECT_TRUE(has(panelState, "_NET_WM_STATE_ABOVE"));
+    EXPECT_TRUE(has(panelState, "_NET_WM_STATE_STICKY"));
+    EXPECT_TRUE(has(panelState, "_NET_WM_STATE_SKIP_TASKBAR"));
+    EXPECT_EQ(attributes(p).depth, 32);  // per-pixel transparency
+
+    EXPECT_TRUE(has(atomsOf(d, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_DESKTOP"));
+    auto desktopState = atomsOf(d, "_NET_WM_STATE");
+    EXPECT_TRUE(has(desktopState, "_NET_WM_STATE_BELOW"));
+    EXPECT_TRUE(has(desktopState, "_NET_WM_STATE_STICKY"));
+    int count = -1, ordering;
+    XRectangle* inputRects = XShapeGetRectangles(peer, d, ShapeInput, &count, &ordering);
+    EXPECT_EQ(count, 0);  // clicks go through to the desktop
+    if (inputRects) XFree(inputRects);
+    XWMHints* wmHints = XGetWMHints(peer, d);
+    ASSERT_TRUE(wmHints);
+    EXPECT_FALSE(wmHints->input);
+    XFree(wmHints);
+
+    EXPECT_TRUE(attributes(u).override_redirect);
+    EXPECT_TRUE(has(atomsOf(u, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_POPUP_MENU"));
+    // Below its anchor: the anchor's bottom is 100 from the top, the popup centred under it.
+    auto ua = attributes(u);
+    EXPECT_EQ(ua.x, 612 - 90);
+    EXPECT_EQ(ua.y, 100);
+
+    // What the server shows is what the content drew.
+    EXPECT_TRUE(near(pixelAt(n, 150, 100), 0xd97333ul));
+    EXPECT_TRUE(near(pixelAt(n, 150, 178), 0x6c391aul));
+
+    screenshot(n, "normal");
+    screenshot(p, "panel");
+    screenshot(d, "desktop");
+    screenshot(u, "popup");
+}
+
+TEST_F(X11Fixture, AWindowManagersCloseRequestAsksFirst) {
+    auto window = host->createWindow(WindowOptions::normal("Dashboard", {200, 100}));
+    window->show();
+    bool allow = false;
+    int asked = 0, closed = 0;
+    window->shouldClose = [&] {
+        ++asked;
+        return allow;
+    };
+    auto sub = window->willClose.connect([&] { ++closed; });
+    auto request = [&] {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = static_cast<::Window>(window->nativeID());
+        e.xclient.message_type = atom("WM_PROTOCOLS");
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(atom("WM_DELETE_WINDOW"));
+        XSendEvent(peer, e.xclient.window, False, NoEventMask, &e);
+    };
+    request();
+    ASSERT_TRUE(spin([&] { return asked == 1; }));
+    EXPECT_FALSE(window->isClosed());
+    allow = true;
+    request();
+    ASSERT_TRUE(spin([&] { return closed == 1; }));
+    EXPECT_TRUE(window->isClosed());
+}
+
+TEST_F(X11Fixture, FramesFollowMovesAndTheFocusMakesTheProgramActive) {
+    auto window = host->createWindow(WindowOptions::normal("Setup", {300, 200}));
+    std::vector<bool> active;
+    auto sub = host->activeChanged.connect([&](bool a) { active.push_back(a); });
+    window->showAndActivate();
+    ASSERT_TRUE(spin([&] { return window->isKey(); }));
+    EXPECT_TRUE(host->isActive());
+    window->setFrame({50, 60, 320, 240});
+    settle();
+    auto a = attributes(static_cast<::Window>(window->nativeID()));
+    EXPECT_EQ(a.x, 50);
+    EXPECT_EQ(a.y, 800 - 60 - 240);
+    EXPECT_EQ(window->frame(), (Rect{50, 60, 320, 240}));
+    XSetInputFocus(peer, PointerRoot, RevertToPointerRoot, CurrentTime);
+    ASSERT_TRUE(spin([&] { return !host->isActive(); }));
+    EXPECT_EQ(active, (std::vector<bool>{true, false}));
+}
+
+TEST_F(X11Fixture, TwoMonitorsAreReportedInScreenSpace) {
+    Atom left = atom("ORVANE-TEST-LEFT"), right = atom("ORVANE-TEST-RIGHT");
+    XRRMonitorInfo* a = XRRAllocateMonitor(peer, 0);
+    a->name = left;
+    a->primary = True;
+    a->x = 0;
+    a->y = 0;
+    a->width = 640;
+    a->height = 800;
+    a->mwidth = 300;
+    a->mheight = 380;
+    XRRMonitorInfo* b = XRRAllocateMonitor(peer, 0);
+    b->name = right;
+    b->x = 640;
+    b->y = 0;
+    b->width = 640;
+    b->height = 400;
+    b->mwidth = 300;
+    b->mheight = 190;
+    int changes = 0;
+    auto sub = host->screensChanged.connect([&] { ++changes; });
+    ::Window root = DefaultRootWindow(peer);
+    int rrMajor = 1, rrMinor = 5;
+    XRRQueryVersion(peer, &rrMajor, &rrMinor);
+    XRRSetMonitor(peer, root, a);
+    XRRSetMonitor(peer, root, b);
+    XFree(a);
+    XFree(b);
+    auto find = [&](const std::string& name) -> std::optional<display::Screen> {
+        for (auto& s : host->screens())
+            if (s.name == name) return s;
+        return std::nullopt;
+    };
+    bool both = spin([&] { return find("ORVANE-TEST-LEFT") && find("ORVANE-TEST-RIGHT"); });
+    auto l = find("ORVANE-TEST-LEFT"), r = find("ORVANE-TEST-RIGHT");
+    XRRDeleteMonitor(peer, root, left);
+    XRRDeleteMonitor(peer, root, right);
+    XSync(peer, False);
+    ASSERT_TRUE(both);
+    EXPECT_TRUE(spin([&] { return changes >= 1; }));
+    EXPECT_EQ(l->frame, (Rect{0, 0, 640, 800}));
+    EXPECT_EQ(r->frame, (Rect{640, 400, 640, 400}));  // its top lines up with the primary's top
+    EXPECT_TRUE(l->isPrimary);
+    EXPECT_NE(l->displayNumber, r->displayNumber);
+    ASSERT_TRUE(l->uuid && r->uuid);
+    EXPECT_NE(*l->uuid, *r->uuid);
+    EXPECT_EQ(l->uuid->size(), 36u);
+    EXPECT_EQ(l->physicalSizeMillimetres, (Size{300, 380}));
+}
+
+TEST_F(X11Fixture, TheHotKeyRunsOncePerPressWhateverProgramIsInFront) {
+    int runs = 0;
+    auto hotKey = host->createHotKey(HotKeyCombo::quickFocus(), [&] { ++runs; });
+    hotKey->registerHotKey();
+    ASSERT_TRUE(hotKey->isRegistered());
+    settle();
+
+    key(XK_Alt_L, true);
+    key(XK_Super_L, true);
+    key(XK_f, true);
+    key(XK_f, true);  // auto-repeat while held
+    key(XK_f, true);
+    key(XK_f, false);
+    ASSERT_TRUE(spin([&] { return runs >= 1; }));
+    settle();
+    EXPECT_EQ(runs, 1);
+    key(XK_f, true);
+    key(XK_f, false);
+    key(XK_Super_L, false);
+    ASSERT_TRUE(spin([&] { return runs >= 2; }));
+    key(XK_f, true);  // Alt+F only
+    key(XK_f, false);
+    key(XK_Alt_L, false);
+    key(XK_Caps_Lock, true);  // with Caps Lock on it still counts
+    key(XK_Caps_Lock, false);
+    key(XK_Alt_L, true);
+    key(XK_Super_L, true);
+    key(XK_f, true);
+    key(XK_f, false);
+    key(XK_Super_L, false);
+    key(XK_Alt_L, false);
+    key(XK_Caps_Lock, true);
+    key(XK_Caps_Lock, false);
+    ASSERT_TRUE(spin([&] { return runs >= 3; }));
+    settle();
+    EXPECT_EQ(runs, 3);
+
+    hotKey->unregisterHotKey();
+    settle();
+    key(XK_Alt_L, true);
+    key(XK_Super_L, true);
+    key(XK_f, true);
+    key(XK_f, false);
+    key(XK_Super_L, false);
+    key(XK_Alt_L, false);
+    settle();
+    EXPECT_EQ(runs, 3);
+}
+
+TEST_F(X11Fixture, AHotKeyAnotherProgramHoldsStaysUnregistered) {
+    ::Window root = DefaultRootWindow(peer);
+    KeyCode f = XKeysymToKeycode(peer, XK_f);
+    XGrabKey(peer, f, Mod1Mask | Mod4Mask, root, False, GrabModeAsync, GrabModeAsync);
+    XSync(peer, False);
+    auto hotKey = host->createHotKey(HotKeyCombo::quickFocus(), [] {});
+    hotKey->registerHotKey();
+    EXPECT_FALSE(hotKey->isRegistered());
+    XUngrabKey(peer, f, Mod1Mask | Mod4Mask, root);
+    XSync(peer, False);
+    hotKey->registerHotKey();
+    EXPECT_TRUE(hotKey->isRegistered());
+}
+
+TEST_F(X11Fixture, APopupClosesOnAnOutsideClickOrEscape) {
+    auto popup = host->createWindow(WindowOptions::popup({{600, 600, 24, 24}, PopupEdge::below, 0}, {200, 150}));
+    popup->setContent(sample(0.3, 0.35, 0.6));
+    std::vector<DismissReason> reasons;
+    auto sub = popup->dismissed.connect([&](DismissReason r) { reasons.push_back(r); });
+    auto x = static_cast<::Window>(popup->nativeID());
+    auto mappedWithGrab = [&] {
+        if (attributes(x).map_state != IsViewable) return false;
+        int grab = XGrabPointer(peer, DefaultRootWindow(peer), False, 0, GrabModeAsync, GrabModeAsync, None, None,
+                                CurrentTime);
+        if (grab == GrabSuccess) {
+            XUngrabPointer(peer, CurrentTime);
+            XSync(peer, False);
+        }
+        return grab == AlreadyGrabbed;
+    };
+
+    popup->show();
+    ASSERT_TRUE(spin(mappedWithGrab));
+    click(700, 250);  // inside (root y 200 to 350)
+    settle();
+    EXPECT_TRUE(popup->isVisible());
+    click(612, 188);  // on the anchor
+    settle();
+    EXPECT_TRUE(popup->isVisible());
+    click(20, 20);
+    ASSERT_TRUE(spin([&] { return !reasons.empty(); }));
+    EXPECT_FALSE(popup->isVisible());
+
+    popup->show();
+    ASSERT_TRUE(spin(mappedWithGrab));
+    key(XK_Escape, true);
+    key(XK_Escape, false);
+    ASSERT_TRUE(spin([&] { return reasons.size() == 2; }));
+    EXPECT_EQ(reasons, (std::vector<DismissReason>{DismissReason::outsideClick, DismissReason::escape}));
+    settle();
+    // The grab went with the popup.
+    EXPECT_EQ(XGrabPointer(peer, DefaultRootWindow(peer), False, 0, GrabModeAsync, GrabModeAsync, None, None,
+                           CurrentTime),
+              GrabSuccess);
+    XUngrabPointer(peer, CurrentTime);
+}
+
+TEST_F(X11Fixture, TheStatusIconDocksInATrayThatAppearsAndReportsClicks) {
+    auto item = host->createStatusItem();
+    item->setPainter([](cairo_t* cr, Size size, Color fg) {
+        cairo_set_source_rgba(cr, fg.red, fg.green, fg.blue, fg.alpha);
+        cairo_arc(cr, size.width / 2, size.height / 2, size.width * 0.4, 0, 2 * M_PI);
+        cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
+        cairo_arc(cr, size.width / 2, size.height / 2, size.width * 0.12, 0, 2 * M_PI);
+        cairo_fill(cr);
+    });
+    item->setAccessibilityLabel("ORVANE");
+    settle();
+    EXPECT_FALSE(item->isDocked());
+
+    // A tray manager appears: it owns the tray selection and announces itself on the root window.
+    ::Window root = DefaultRootWindow(peer);
+    XSetWindowAttributes wa{};
+    wa.background_pixel = 0x303030;
+    ::Window tray = XCreateWindow(peer, root, 1000, 0, 200, 28, 0, CopyFromParent, InputOutput, CopyFromParent,
+                                  CWBackPixel, &wa);
+    XMapWindow(peer, tray);
+    Atom selection = atom("_NET_SYSTEM_TRAY_S0");
+    XSetSelectionOwner(peer, selection, tray, CurrentTime);
+    ::Window icon = 0;
+    onPeerEvent = [&](XEvent& e) {
+        if (e.type == ClientMessage && e.xclient.message_type == atom("_NET_SYSTEM_TRAY_OPCODE") &&
+            e.xclient.data.l[1] == 0) {
+            icon = static_cast<::Window>(e.xclient.data.l[2]);
+            XReparentWindow(peer, icon, tray, 150, 2);
+            XResizeWindow(peer, icon, 24, 24);
+            XMapWindow(peer, icon);
+            XSync(peer, False);
+        }
+    };
+    XEvent announce{};
+    announce.xclient.type = ClientMessage;
+    announce.xclient.window = root;
+    announce.xclient.message_type = atom("MANAGER");
+    announce.xclient.format = 32;
+    announce.xclient.data.l[0] = CurrentTime;
+    announce.xclient.data.l[1] = static_cast<long>(selection);
+    announce.xclient.data.l[2] = static_cast<long>(tray);
+    XSendEvent(peer, root, False, StructureNotifyMask, &announce);
+
+    ASSERT_TRUE(spin([&] { return item->isDocked(); }));
+    ASSERT_TRUE(item->frame());
+    EXPECT_EQ(*item->frame(), (Rect{1150, 800 - 2 - 24, 24, 24}));
+    char* name = nullptr;
+    XFetchName(peer, icon, &name);
+    EXPECT_STREQ(name, "ORVANE");
+    XFree(name);
+
+    std::vector<StatusClick> clicks;
+    auto sub = item->clicked.connect([&](const StatusClick& c) { clicks.push_back(c); });
+    settle();
+    click(1162, 14, 3);
+    ASSERT_TRUE(spin([&] { return !clicks.empty(); }));
+    EXPECT_EQ(clicks[0].button, PointerButton::right);
+    EXPECT_EQ(clicks[0].iconFrame, *item->frame());
+    settle();
+    screenshot(tray, "tray");
+
+    // The tray goes away: the icon is undocked and waits for the next one.
+    XDestroyWindow(peer, tray);
+    ASSERT_TRUE(spin([&] { return !item->isDocked(); }));
+    EXPECT_FALSE(item->frame());
+}
+
+TEST_F(X11Fixture, ThePointerIsFollowedOverOtherProgramsWindows) {
+    std::vector<Point> seen;
+    auto tracking = host->trackPointer([&](Point p) { seen.push_back(p); });
+    settle();
+    XTestFakeMotionEvent(peer, -1, 300, 200, CurrentTime);
+    ASSERT_TRUE(spin([&] { return !seen.empty() && seen.back() == Point{300, 600}; }));
+    EXPECT_EQ(host->pointerLocation(), (Point{300, 600}));
+    tracking.cancel();
+    auto before = seen.size();
+    XTestFakeMotionEvent(peer, -1, 310, 210, CurrentTime);
+    settle();
+    EXPECT_EQ(seen.size(), before);
+}
