@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/observe/Published.h"
+#include "platform/observe/Signal.h"
+
+namespace orvane::platform::system {
+
+enum class ColorScheme { light, dark };
+enum class MemoryPressure { warning, critical };
+
+// What the desktop and the machine tell the program, on the main thread. A backend
+// (SystemMonitor) feeds it; tests feed it by hand. Published values change only when the value
+// really changes.
+struct SystemEvents {
+    Signal<> willSleep;
+    Signal<> didWake;
+    // Monitors powered down or up without a system sleep (where the desktop tells it).
+    Signal<> screensDidSleep;
+    Signal<> screensDidWake;
+    // The virtual desktop (workspace) changed.
+    Signal<> activeSpaceChanged;
+    // Monitors were added, removed or rearranged, or the work area changed.
+    Signal<> screenParametersChanged;
+    Signal<MemoryPressure> memoryPressure;
+
+    // False while another user's session has the display.
+    Published<bool> sessionActive{true};
+    // Without a desktop setting: dark.
+    Published<ColorScheme> colorScheme{ColorScheme::dark};
+    // Without a desktop setting: off.
+    Published<bool> reduceMotion{false};
+    // The power-saver profile is active. Without one: off.
+    Published<bool> lowPowerMode{false};
+};
+
+} // namespace orvane::platform::system

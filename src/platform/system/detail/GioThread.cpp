@@ -1,0 +1,43 @@
+#include "platform/system/detail/GioThread.h"
+
+#include <gio/gio.h>
+
+namespace orvane::platform::system::detail {
+
+namespace {
+gboolean runTask(gpointer data) {
+    auto* task = static_cast<std::function<void()>*>(data);
+    (*task)();
+    return G_SOURCE_REMOVE;
+}
+void freeTask(gpointer data) { delete static_cast<std::function<void()>*>(data); }
+} // namespace
+
+GioThread::GioThread() {
+    context_ = g_main_context_new();
+    loop_ = g_main_loop_new(context_, FALSE);
+    thread_ = std::thread([this] {
+        g_main_context_push_thread_default(context_);
+        g_main_loop_run(loop_);
+        // Let what was already queued (unsubscriptions, unrefs) finish.
+        while (g_main_context_iteration(context_, FALSE)) {}
+        g_main_context_pop_thread_default(context_);
+    });
+}
+
+GioThread::~GioThread() {
+    invoke([this] { g_main_loop_quit(loop_); });
+    if (thread_.joinable()) thread_.join();
+    g_main_loop_unref(loop_);
+    g_main_context_unref(context_);
+}
+
+void GioThread::invoke(std::function<void()> task) {
+    GSource* source = g_idle_source_new();
+    g_source_set_priority(source, G_PRIORITY_DEFAULT);
+    g_source_set_callback(source, runTask, new std::function<void()>(std::move(task)), freeTask);
+    g_source_attach(source, context_);
+    g_source_unref(source);
+}
+
+} // namespace orvane::platform::system::detail
