@@ -1,0 +1,239 @@
+#include "platform/system/FileChooser.h"
+
+#include "platform/display/DisplayHost.h"
+#include "platform/runloop/RunLoop.h"
+#include "platform/system/detail/GioThread.h"
+#include "platform/system/detail/PathDialogContent.h"
+
+#include <cstdlib>
+#include <gio/gio.h>
+
+namespace orvane::platform::system {
+
+namespace {
+
+constexpr char portalName[] = "org.freedesktop.portal.Desktop";
+constexpr char portalPath[] = "/org/freedesktop/portal/desktop";
+constexpr char fileChooserInterface[] = "org.freedesktop.portal.FileChooser";
+constexpr char requestInterface[] = "org.freedesktop.portal.Request";
+constexpr int portalCallTimeoutMs = 10000;
+
+enum class Kind { folder, save };
+
+std::filesystem::path expandHome(const std::string& text) {
+    if (text == "~" || text.rfind("~/", 0) == 0) {
+        if (const char* home = std::getenv("HOME")) return std::filesystem::path(home) / text.substr(text.size() > 1 ? 2 : 1);
+    }
+    return text;
+}
+
+// The problem with a typed path, or empty when it will do.
+std::string problemWith(Kind kind, const std::string& text) {
+    std::error_code ec;
+    auto path = expandHome(text);
+    if (kind == Kind::folder) {
+        if (text.empty() || !std::filesystem::is_directory(path, ec)) return "Choose a folder that exists.";
+        return {};
+    }
+    auto parent = path.parent_path();
+    if (text.empty() || path.filename().empty() || std::filesystem::is_directory(path, ec) ||
+        (!parent.empty() && !std::filesystem::is_directory(parent, ec)))
+        return "Choose a file name in a folder that exists.";
+    return {};
+}
+
+} // namespace
+
+struct FileChooser::Impl : std::enable_shared_from_this<FileChooser::Impl> {
+    RunLoop& loop;
+    display::DisplayHost& display;
+    Options options;
+    std::unique_ptr<detail::GioThread> gio;
+    GDBusConnection* bus = nullptr;  // GLib thread only
+    bool busTried = false;
+    unsigned counter = 0;
+    std::shared_ptr<display::Window> dialog;
+    std::shared_ptr<detail::PathDialogContent> dialogContent;
+
+    Impl(RunLoop& l, display::DisplayHost& d, Options o) : loop(l), display(d), options(std::move(o)) {}
+
+    void finish(const FileDialogResult& done, std::optional<std::filesystem::path> result) {
+        std::weak_ptr<Impl> weak = shared_from_this();
+        loop.post([weak, done, result] {
+            if (weak.lock() && done) done(result);
+        });
+    }
+
+    void request(Kind kind, const FileDialogRequest& r, FileDialogResult done) {
+        if (!options.usePortal) {
+            openFallback(kind, r, std::move(done));
+            return;
+        }
+        std::weak_ptr<Impl> weak = shared_from_this();
+        gio->invoke([weak, kind, r, done] {
+            if (auto self = weak.lock()) self->askPortal(kind, r, done);
+        });
+    }
+
+    struct Pending {
+        std::weak_ptr<Impl> owner;
+        FileDialogResult done;
+        guint subscription = 0;
+        GDBusConnection* bus = nullptr;
+    };
+
+    static void onResponse(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* params,
+                           gpointer data) {
+        auto* pending = static_cast<Pending*>(data);
+        std::optional<std::filesystem::path> result;
+        if (g_variant_is_of_type(params, G_VARIANT_TYPE("(ua{sv})"))) {
+            guint32 code = 1;
+            GVariant* results = nullptr;
+            g_variant_get(params, "(u@a{sv})", &code, &results);
+            const gchar** uris = nullptr;
+            if (code == 0 && g_variant_lookup(results, "uris", "^a&s", &uris) && uris && uris[0]) {
+                if (gchar* file = g_filename_from_uri(uris[0], nullptr, nullptr)) {
+                    result = std::filesystem::path(file);
+                    g_free(file);
+                }
+            }
+            g_free(uris);
+            g_variant_unref(results);
+        }
+        g_dbus_connection_signal_unsubscribe(pending->bus, pending->subscription);  // frees `pending`
+        if (auto owner = pending->owner.lock()) owner->finish(pending->done, result);
+    }
+
+    // On the GLib thread.
+    void askPortal(Kind kind, const FileDialogRequest& r, const FileDialogResult& done) {
+        if (!busTried) {
+            busTried = true;
+            GError* error = nullptr;
+            if (options.sessionBusAddress.empty()) {
+                bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+            } else {
+                bus = g_dbus_connection_new_for_address_sync(
+                    options.sessionBusAddress.c_str(),
+                    static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                      G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                    nullptr, nullptr, &error);
+            }
+            if (error) g_error_free(error);
+        }
+        if (!bus) {
+            fallbackOnMain(kind, r, done);
+            return;
+        }
+        std::string token = "orvane" + std::to_string(++counter);
+        std::string sender = g_dbus_connection_get_unique_name(bus) + 1;  // without the leading ':'
+        for (auto& c : sender)
+            if (c == '.') c = '_';
+        std::string handle = std::string(portalPath) + "/request/" + sender + "/" + token;
+
+        auto* pending = new Pending{weak_from_this(), done, 0, bus};
+        // Subscribed before the call, so a quick answer cannot slip past.
+        pending->subscription = g_dbus_connection_signal_subscribe(
+            bus, portalName, requestInterface, "Response", handle.c_str(), nullptr,
+            G_DBUS_SIGNAL_FLAGS_NONE,
+            onResponse, pending, [](gpointer p) { delete static_cast<Pending*>(p); });
+
+        GVariantBuilder opts;
+        g_variant_builder_init(&opts, G_VARIANT_TYPE_VARDICT);
+        g_variant_builder_add(&opts, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
+        g_variant_builder_add(&opts, "{sv}", "accept_label", g_variant_new_string(r.acceptLabel.c_str()));
+        g_variant_builder_add(&opts, "{sv}", "modal", g_variant_new_boolean(TRUE));
+        if (kind == Kind::folder) g_variant_builder_add(&opts, "{sv}", "directory", g_variant_new_boolean(TRUE));
+        if (kind == Kind::save && !r.suggestedName.empty())
+            g_variant_builder_add(&opts, "{sv}", "current_name", g_variant_new_string(r.suggestedName.c_str()));
+        if (r.folder)
+            g_variant_builder_add(&opts, "{sv}", "current_folder", g_variant_new_bytestring(r.folder->c_str()));
+        GError* error = nullptr;
+        GVariant* reply = g_dbus_connection_call_sync(
+            bus, portalName, portalPath, fileChooserInterface, kind == Kind::folder ? "OpenFile" : "SaveFile",
+            g_variant_new("(ssa{sv})", "", r.title.c_str(), &opts), G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE,
+            portalCallTimeoutMs, nullptr, &error);
+        if (!reply) {
+            // No portal (or none that can show a file chooser): our own dialog.
+            if (error) g_error_free(error);
+            g_dbus_connection_signal_unsubscribe(bus, pending->subscription);
+            fallbackOnMain(kind, r, done);
+            return;
+        }
+        g_variant_unref(reply);
+    }
+
+    void fallbackOnMain(Kind kind, const FileDialogRequest& r, const FileDialogResult& done) {
+        std::weak_ptr<Impl> weak = shared_from_this();
+        loop.post([weak, kind, r, done] {
+            if (auto self = weak.lock()) self->openFallback(kind, r, done);
+        });
+    }
+
+    void openFallback(Kind kind, const FileDialogRequest& r, FileDialogResult done) {
+        if (dialog) closeDialog(std::nullopt, dialogDone);  // one dialog at a time: the older one is cancelled
+        std::filesystem::path start = r.folder.value_or(std::filesystem::path(std::getenv("HOME") ? std::getenv("HOME") : "/"));
+        std::string text = kind == Kind::save ? (start / r.suggestedName).string() : start.string();
+        dialogContent = std::make_shared<detail::PathDialogContent>(r.title, text, r.acceptLabel);
+        dialogContent->validate = [kind](const std::string& path) { return problemWith(kind, path); };
+        dialogDone = std::move(done);
+        std::weak_ptr<Impl> weak = shared_from_this();
+        dialogContent->onAccept = [weak](const std::string& path) {
+            if (auto self = weak.lock()) self->closeDialog(expandHome(path), self->dialogDone);
+        };
+        dialogContent->onCancel = [weak] {
+            if (auto self = weak.lock()) self->closeDialog(std::nullopt, self->dialogDone);
+        };
+        auto options = display::WindowOptions::normal(r.title, detail::PathDialogContent::size);
+        options.resizable = false;
+        options.background = {0.96, 0.92, 0.85, 1};
+        dialog = display.createWindow(options);
+        dialog->setContent(dialogContent);
+        dialog->shouldClose = [weak] {
+            if (auto self = weak.lock()) self->closeDialog(std::nullopt, self->dialogDone);
+            return false;  // closeDialog closed it already
+        };
+        dialog->showAndActivate();
+    }
+
+    void closeDialog(std::optional<std::filesystem::path> result, FileDialogResult done) {
+        auto window = std::move(dialog);
+        dialog.reset();
+        dialogContent.reset();
+        dialogDone = nullptr;
+        if (window) window->close();
+        finish(done, result);
+    }
+
+    FileDialogResult dialogDone;
+};
+
+FileChooser::FileChooser(RunLoop& loop, display::DisplayHost& display) : FileChooser(loop, display, Options{}) {}
+
+FileChooser::FileChooser(RunLoop& loop, display::DisplayHost& display, Options options)
+    : impl_(std::make_shared<Impl>(loop, display, std::move(options))) {
+    if (impl_->options.usePortal) impl_->gio = std::make_unique<detail::GioThread>();
+}
+
+FileChooser::~FileChooser() {
+    if (impl_->dialog) impl_->dialog->close();
+    if (impl_->gio) {
+        Impl* impl = impl_.get();
+        impl_->gio->invoke([impl] {
+            if (impl->bus) g_object_unref(impl->bus);
+            impl->bus = nullptr;
+        });
+        impl_->gio.reset();
+    }
+}
+
+void FileChooser::chooseFolder(const FileDialogRequest& request, FileDialogResult done) {
+    impl_->request(Kind::folder, request, std::move(done));
+}
+
+void FileChooser::chooseSaveLocation(const FileDialogRequest& request, FileDialogResult done) {
+    impl_->request(Kind::save, request, std::move(done));
+}
+
+std::shared_ptr<display::Window> FileChooser::fallbackWindow() const { return impl_->dialog; }
+
+} // namespace orvane::platform::system

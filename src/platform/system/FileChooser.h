@@ -1,0 +1,58 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace orvane::platform {
+class RunLoop;
+}
+namespace orvane::platform::display {
+class DisplayHost;
+class Window;
+}
+
+namespace orvane::platform::system {
+
+struct FileDialogRequest {
+    std::string title;
+    std::string acceptLabel = "Choose";
+    // Where the dialog starts.
+    std::optional<std::filesystem::path> folder;
+    // Save panels: the file name offered.
+    std::string suggestedName;
+};
+
+// The chosen path, or none when the user cancelled.
+using FileDialogResult = std::function<void(std::optional<std::filesystem::path>)>;
+
+// Folder chooser and save panel: the desktop portal's file chooser when a portal answers, else a
+// small dialog of our own (a window with a path to edit). Results come on the main run loop.
+class FileChooser {
+public:
+    struct Options {
+        std::string sessionBusAddress;  // empty: the standard session bus
+        bool usePortal = true;
+    };
+
+    FileChooser(RunLoop& loop, display::DisplayHost& display);
+    FileChooser(RunLoop& loop, display::DisplayHost& display, Options options);
+    ~FileChooser();
+    FileChooser(const FileChooser&) = delete;
+    FileChooser& operator=(const FileChooser&) = delete;
+
+    void chooseFolder(const FileDialogRequest& request, FileDialogResult done);
+    void chooseSaveLocation(const FileDialogRequest& request, FileDialogResult done);
+
+    // Our own dialog while it is open.
+    std::shared_ptr<display::Window> fallbackWindow() const;
+
+    struct Impl;
+
+private:
+    std::shared_ptr<Impl> impl_;
+};
+
+} // namespace orvane::platform::system

@@ -1,0 +1,205 @@
+#include "FakeBus.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <future>
+#include <gio/gio.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace orvane::testing {
+
+namespace {
+
+const char* introspection = R"(
+<node>
+  <interface name="org.freedesktop.login1.Manager">
+    <method name="GetSessionByPID"><arg type="u" direction="in"/><arg type="o" direction="out"/></method>
+    <signal name="PrepareForSleep"><arg type="b"/></signal>
+  </interface>
+  <interface name="org.freedesktop.login1.Session">
+    <property name="Active" type="b" access="read"/>
+  </interface>
+  <interface name="org.freedesktop.portal.Settings">
+    <method name="ReadOne"><arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="v" direction="out"/></method>
+  </interface>
+  <interface name="org.freedesktop.portal.FileChooser">
+    <method name="OpenFile"><arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="a{sv}" direction="in"/><arg type="o" direction="out"/></method>
+    <method name="SaveFile"><arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="a{sv}" direction="in"/><arg type="o" direction="out"/></method>
+  </interface>
+</node>)";
+
+constexpr char sessionPath[] = "/org/freedesktop/login1/session/test";
+
+} // namespace
+
+struct FakeBusHandlers {
+    static void method(GDBusConnection* c, const gchar* sender, const gchar* path, const gchar* iface,
+                       const gchar* name, GVariant* params, GDBusMethodInvocation* invocation, gpointer data) {
+        auto* bus = static_cast<FakeBus*>(data);
+        std::string m = name;
+        if (m == "GetSessionByPID") {
+            g_dbus_method_invocation_return_value(invocation, g_variant_new("(o)", sessionPath));
+        } else if (m == "ReadOne") {
+            const char *ns, *key;
+            g_variant_get(params, "(&s&s)", &ns, &key);
+            if (std::string(key) == "color-scheme")
+                g_dbus_method_invocation_return_value(invocation,
+                                                      g_variant_new("(v)", g_variant_new_uint32(bus->colorScheme)));
+            else
+                g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.portal.Error.NotFound", "no");
+        } else if ((m == "OpenFile" || m == "SaveFile") && bus->hasFileChooser) {
+            GVariant* options = g_variant_get_child_value(params, 2);
+            const char* token = "t";
+            g_variant_lookup(options, "handle_token", "&s", &token);
+            std::string s = sender + 1;
+            for (auto& ch : s)
+                if (ch == '.') ch = '_';
+            std::string handle = std::string("/org/freedesktop/portal/desktop/request/") + s + "/" + token;
+            g_variant_unref(options);
+            g_dbus_method_invocation_return_value(invocation, g_variant_new("(o)", handle.c_str()));
+            GVariantBuilder results;
+            g_variant_builder_init(&results, G_VARIANT_TYPE_VARDICT);
+            if (!bus->chosenURI.empty()) {
+                const char* uris[] = {bus->chosenURI.c_str(), nullptr};
+                g_variant_builder_add(&results, "{sv}", "uris", g_variant_new_strv(uris, 1));
+            }
+            g_dbus_connection_emit_signal(c, nullptr, handle.c_str(), "org.freedesktop.portal.Request", "Response",
+                                          g_variant_new("(ua{sv})", bus->chosenURI.empty() ? 1u : 0u, &results),
+                                          nullptr);
+        } else {
+            g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.UnknownMethod", path);
+        }
+        (void)iface;
+    }
+    static GVariant* property(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GError**,
+                              gpointer data) {
+        return g_variant_new_boolean(static_cast<FakeBus*>(data)->sessionActive);
+    }
+};
+
+FakeBus::FakeBus() {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    std::vector<std::string> args = {"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=3",
+                                     "--address=unix:tmpdir=/tmp"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    bool spawned = posix_spawnp(&pid_, "dbus-daemon", &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (!spawned) {
+        pid_ = -1;
+        close(fds[0]);
+        return;
+    }
+    pollfd p{fds[0], POLLIN, 0};
+    std::string address;
+    while (poll(&p, 1, 10000) > 0) {  // bounded: the daemon announces itself at once or never
+        char c;
+        if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+        address += c;
+    }
+    close(fds[0]);
+    if (address.empty()) return;
+
+    std::promise<bool> ready;
+    thread_.invoke([this, address, &ready] {
+        GError* error = nullptr;
+        bus_ = g_dbus_connection_new_for_address_sync(
+            address.c_str(),
+            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, &error);
+        if (!bus_) {
+            g_error_free(error);
+            ready.set_value(false);
+            return;
+        }
+        GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(introspection, nullptr);
+        static const GDBusInterfaceVTable vtable = {FakeBusHandlers::method, FakeBusHandlers::property, nullptr, {}};
+        auto reg = [&](const char* path, int index) {
+            g_dbus_connection_register_object(bus_, path, info->interfaces[index], &vtable, this, nullptr, nullptr);
+        };
+        reg("/org/freedesktop/login1", 0);
+        reg(sessionPath, 1);
+        reg("/org/freedesktop/portal/desktop", 2);
+        reg("/org/freedesktop/portal/desktop", 3);
+        g_dbus_node_info_unref(info);
+        for (const char* name : {"org.freedesktop.login1", "org.freedesktop.portal.Desktop"}) {
+            GVariant* r = g_dbus_connection_call_sync(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                      "org.freedesktop.DBus", "RequestName", g_variant_new("(su)", name, 4u),
+                                                      nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+            if (r) g_variant_unref(r);
+        }
+        ready.set_value(true);
+    });
+    if (ready.get_future().get()) address_ = address;
+}
+
+FakeBus::~FakeBus() {
+    std::promise<void> done;
+    thread_.invoke([this, &done] {
+        if (bus_) {
+            g_dbus_connection_close_sync(bus_, nullptr, nullptr);
+            g_object_unref(bus_);
+        }
+        done.set_value();
+    });
+    done.get_future().wait();
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+void FakeBus::flush() {
+    std::promise<void> done;
+    thread_.invoke([this, &done] {
+        if (bus_) g_dbus_connection_flush_sync(bus_, nullptr, nullptr);
+        done.set_value();
+    });
+    done.get_future().wait();
+}
+
+void FakeBus::emit(const char* path, const char* iface, const char* name, GVariant* args) {
+    g_variant_ref_sink(args);
+    thread_.invoke([this, path, iface, name, args] {
+        g_dbus_connection_emit_signal(bus_, nullptr, path, iface, name, args, nullptr);
+        g_variant_unref(args);
+    });
+    flush();
+}
+
+void FakeBus::emitPrepareForSleep(bool starting) {
+    emit("/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep",
+         g_variant_new("(b)", starting));
+}
+
+void FakeBus::emitSessionActive(bool active) {
+    sessionActive = active;
+    GVariantBuilder changed;
+    g_variant_builder_init(&changed, G_VARIANT_TYPE_VARDICT);
+    g_variant_builder_add(&changed, "{sv}", "Active", g_variant_new_boolean(active));
+    const char* invalidated[] = {nullptr};
+    emit(sessionPath, "org.freedesktop.DBus.Properties", "PropertiesChanged",
+         g_variant_new("(sa{sv}^as)", "org.freedesktop.login1.Session", &changed, invalidated));
+}
+
+void FakeBus::emitColorScheme(unsigned scheme) {
+    colorScheme = scheme;
+    emit("/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings", "SettingChanged",
+         g_variant_new("(ssv)", "org.freedesktop.appearance", "color-scheme", g_variant_new_uint32(scheme)));
+}
+
+} // namespace orvane::testing

@@ -1,0 +1,144 @@
+#include "FakeBus.h"
+
+#include "platform/display/HeadlessHost.h"
+#include "platform/runloop/MainRunLoop.h"
+#include "platform/system/FileChooser.h"
+#include "platform/system/SystemMonitor.h"
+#include "support/TempDirectory.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvane::platform;
+using namespace orvane::platform::system;
+
+namespace {
+
+class BusFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (bus.address().empty()) GTEST_SKIP() << "dbus-daemon cannot start a private bus";
+    }
+    // Runs the loop until `done` holds or five seconds pass.
+    template <class F> bool spin(F done) {
+        bool timedOut = false;
+        auto limit = loop.oneShot(5, [&] { timedOut = true; });
+        loop.runUntil([&] { return done() || timedOut; });
+        return done();
+    }
+
+    orvane::testing::FakeBus bus;
+    MainRunLoop loop;
+};
+
+} // namespace
+
+TEST_F(BusFixture, SystemEventsFollowLogindAndThePortal) {
+    SystemEvents events;
+    display::HeadlessHost display(loop);
+    bus.colorScheme = 2;  // the desktop prefers light
+    SystemMonitor monitor(loop, events, &display, {bus.address(), bus.address(), false});
+    ASSERT_TRUE(spin([&] { return monitor.isReady(); }));
+    ASSERT_TRUE(spin([&] { return events.colorScheme() == ColorScheme::light; }));
+    EXPECT_TRUE(events.sessionActive());
+    EXPECT_FALSE(events.lowPowerMode());  // no power-profiles service: off
+    EXPECT_FALSE(events.reduceMotion());  // no animation setting: off
+
+    std::vector<std::string> seen;
+    auto s1 = events.willSleep.connect([&] { seen.push_back("sleep"); });
+    auto s2 = events.didWake.connect([&] { seen.push_back("wake"); });
+    auto s3 = events.activeSpaceChanged.connect([&] { seen.push_back("space"); });
+    auto s4 = events.screenParametersChanged.connect([&] { seen.push_back("screens"); });
+    bus.emitPrepareForSleep(true);
+    bus.emitPrepareForSleep(false);
+    ASSERT_TRUE(spin([&] { return seen.size() == 2; }));
+    display.setCurrentDesktop(2);
+    auto screens = display.screens();
+    screens[0].visibleFrame.height -= 10;
+    display.setScreens(screens);
+    EXPECT_EQ(seen, (std::vector<std::string>{"sleep", "wake", "space", "screens"}));
+
+    bus.emitSessionActive(false);
+    ASSERT_TRUE(spin([&] { return !events.sessionActive(); }));
+    bus.emitColorScheme(1);
+    ASSERT_TRUE(spin([&] { return events.colorScheme() == ColorScheme::dark; }));
+}
+
+TEST_F(BusFixture, WithoutServicesTheDefaultsStand) {
+    SystemEvents events;
+    orvane::testing::TempDirectory temp;
+    SystemMonitor monitor(loop, events, nullptr,
+                          {"unix:path=" + (temp.path() / "no-bus").string(), "unix:path=" + (temp.path() / "none").string(),
+                           false});
+    ASSERT_TRUE(spin([&] { return monitor.isReady(); }));
+    loop.runUntil([] { return true; });
+    EXPECT_EQ(events.colorScheme(), ColorScheme::dark);
+    EXPECT_TRUE(events.sessionActive());
+    EXPECT_FALSE(events.reduceMotion());
+}
+
+TEST_F(BusFixture, ThePortalChoosesTheFolder) {
+    display::HeadlessHost display(loop);
+    FileChooser chooser(loop, display, {bus.address(), true});
+    bus.chosenURI = "file:///tmp/My%20Projects";
+    std::optional<std::optional<std::filesystem::path>> answer;
+    chooser.chooseFolder({"Choose a project folder", "Choose", std::nullopt, ""}, [&](auto path) { answer = path; });
+    ASSERT_TRUE(spin([&] { return answer.has_value(); }));
+    EXPECT_EQ(*answer, std::filesystem::path("/tmp/My Projects"));
+    EXPECT_FALSE(chooser.fallbackWindow());
+
+    bus.chosenURI.clear();  // the user cancels
+    answer.reset();
+    chooser.chooseSaveLocation({"Export Diagnostics", "Save", std::nullopt, "diagnostics.json"},
+                               [&](auto path) { answer = path; });
+    ASSERT_TRUE(spin([&] { return answer.has_value(); }));
+    EXPECT_FALSE(answer->has_value());
+}
+
+TEST_F(BusFixture, WithoutAPortalOurOwnDialogAsksForThePath) {
+    display::HeadlessHost display(loop);
+    bus.hasFileChooser = false;
+    orvane::testing::TempDirectory temp;
+    FileChooser chooser(loop, display, {bus.address(), true});
+    std::optional<std::optional<std::filesystem::path>> answer;
+    chooser.chooseSaveLocation({"Export Diagnostics", "Save", temp.path(), "diagnostics.json"},
+                               [&](auto path) { answer = path; });
+    ASSERT_TRUE(spin([&] { return chooser.fallbackWindow() != nullptr; }));
+    auto window = chooser.fallbackWindow();
+    EXPECT_EQ(window->kind(), display::WindowKind::normal);
+    EXPECT_TRUE(window->isKey());
+    display.displayAll();
+    window->writePNG(std::filesystem::current_path() / "file-dialog.png");
+
+    auto type = [&](std::uint32_t keysym, std::string text) {
+        display.sendKey({display::KeyEvent::Kind::press, keysym, std::move(text), {}, false});
+    };
+    // "diagnostics.json" becomes "diagnostics.jso" then "diagnostics.txt".
+    for (int i = 0; i < 4; ++i) type(display::keys::backSpace, "");
+    for (char c : std::string("txt")) type(static_cast<std::uint32_t>(c), std::string(1, c));
+    type(display::keys::returnKey, "");
+    ASSERT_TRUE(spin([&] { return answer.has_value(); }));
+    EXPECT_EQ(*answer, temp.path() / "diagnostics.txt");
+    EXPECT_FALSE(chooser.fallbackWindow());
+}
+
+TEST(FileChooserDialog, RejectsPathsThatCannotBeUsedAndCancelsOnEscape) {
+    MainRunLoop loop;
+    display::HeadlessHost display(loop);
+    orvane::testing::TempDirectory temp;
+    FileChooser chooser(loop, display, {"", false});
+    std::optional<std::optional<std::filesystem::path>> answer;
+    chooser.chooseFolder({"Choose a project folder", "Choose", temp.path() / "missing", ""},
+                         [&](auto path) { answer = path; });
+    auto window = chooser.fallbackWindow();
+    ASSERT_TRUE(window);
+    display.sendKey({display::KeyEvent::Kind::press, display::keys::returnKey, "", {}, false});
+    loop.runUntil([] { return true; });
+    EXPECT_FALSE(answer);  // the folder does not exist: the dialog stays with an error line
+    EXPECT_TRUE(chooser.fallbackWindow());
+    display.sendKey({display::KeyEvent::Kind::press, display::keys::escape, "", {}, false});
+    bool timedOut = false;
+    auto limit = loop.oneShot(5, [&] { timedOut = true; });
+    loop.runUntil([&] { return answer.has_value() || timedOut; });
+    ASSERT_TRUE(answer);
+    EXPECT_FALSE(answer->has_value());
+}
