@@ -236,4 +236,14 @@ void FileChooser::chooseSaveLocation(const FileDialogRequest& request, FileDialo
 
 std::shared_ptr<display::Window> FileChooser::fallbackWindow() const { return impl_->dialog; }
 
+std::optional<std::filesystem::path> ModalFolderChooser::chooseFolder(const FolderChooserRequest& request) {
+    auto answer = std::make_shared<std::optional<std::optional<std::filesystem::path>>>();
+    FileDialogRequest r;
+    r.title = request.title.empty() ? request.message : request.title;
+    if (!request.prompt.empty()) r.acceptLabel = request.prompt;
+    chooser_.chooseFolder(r, [answer](std::optional<std::filesystem::path> path) { *answer = std::move(path); });
+    if (!loop_.runUntil([answer] { return answer->has_value(); })) return std::nullopt;
+    return answer->value_or(std::nullopt);
+}
+
 } // namespace orvane::platform::system

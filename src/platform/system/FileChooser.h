@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system/FolderChooser.h"
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -53,6 +55,18 @@ public:
 
 private:
     std::shared_ptr<Impl> impl_;
+};
+
+// The blocking FolderChooser over a FileChooser: a nested run loop (timers and posted tasks keep
+// running) waits for the answer.
+class ModalFolderChooser final : public platform::FolderChooser {
+public:
+    ModalFolderChooser(RunLoop& loop, FileChooser& chooser) : loop_(loop), chooser_(chooser) {}
+    std::optional<std::filesystem::path> chooseFolder(const FolderChooserRequest& request) override;
+
+private:
+    RunLoop& loop_;
+    FileChooser& chooser_;
 };
 
 } // namespace orvane::platform::system

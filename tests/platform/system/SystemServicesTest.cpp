@@ -142,3 +142,13 @@ TEST(FileChooserDialog, RejectsPathsThatCannotBeUsedAndCancelsOnEscape) {
     ASSERT_TRUE(answer);
     EXPECT_FALSE(answer->has_value());
 }
+
+TEST_F(BusFixture, TheModalFolderChooserWaitsInANestedLoop) {
+    display::HeadlessHost display(loop);
+    FileChooser chooser(loop, display, {bus.address(), true});
+    ModalFolderChooser modal(loop, chooser);
+    bus.chosenURI = "file:///srv/projects";
+    FolderChooserRequest request;
+    request.title = "Choose a project folder";
+    EXPECT_EQ(modal.chooseFolder(request), std::filesystem::path("/srv/projects"));
+}
