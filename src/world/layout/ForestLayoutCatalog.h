@@ -5,6 +5,7 @@
 // cycles through the templates in this order, forest after forest.
 
 #include "world/ForestThemePoint.h"
+#include "world/layout/ForestBlueprintCandidate.h"
 #include "world/layout/ForestClearingVariantDefinition.h"
 #include "world/layout/ForestGrowableArea.h"
 #include "world/layout/ForestLayoutTemplate.h"
@@ -17,6 +18,8 @@
 namespace orvane {
 
 struct ForestLayoutCatalog {
+    using BlueprintCandidate = ForestBlueprintCandidate;
+
     // Every template keeps its central clearing here, the mirrored one too.
     static constexpr ForestThemePoint clearingCenter{0.5321428571428571, 0.5178571428571429};
 
@@ -36,8 +39,14 @@ struct ForestLayoutCatalog {
     // The four dense groves, northwest, northeast, southwest, southeast, ids prefixed by `layoutID`.
     static std::vector<ForestGrowableArea> growableAreas(std::string_view layoutID);
 
-    // Computes the template table from the variants; `templates()` calls it exactly once.
+    // Computes the template table from the variants, 500 slots each; `templates()` calls it
+    // exactly once. A broken invariant of the fixed data stops the program.
     static std::vector<ForestLayoutTemplate> makeTemplates();
+    // The first template with its 200 grove slots.
+    static ForestLayoutTemplate makeBaseTemplate();
+    // A later variant's template: the base's 200 slots renamed, rescaled and fitted to its terrain.
+    static ForestLayoutTemplate makeVariantTemplate(const ForestClearingVariantDefinition& variant,
+                                                    const ForestLayoutTemplate& base);
 };
 
 } // namespace orvane

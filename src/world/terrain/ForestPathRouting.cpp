@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
 #include <queue>
+#include <unordered_map>
 
 namespace orvane {
 
@@ -26,7 +26,17 @@ struct NaturalRasterState {
     bool hasTurnedEast = false;
 
     bool operator==(const NaturalRasterState&) const = default;
-    auto operator<=>(const NaturalRasterState&) const = default;
+};
+
+// The search only looks states up, never walks them in order, so a hash table serves.
+struct NaturalRasterStateHash {
+    std::size_t operator()(const NaturalRasterState& s) const noexcept {
+        std::uint64_t h = std::hash<ForestGridCoordinate>()(s.coordinate);
+        std::uint64_t extra = static_cast<std::uint64_t>(s.runLength) << 4 |
+                              (s.direction ? static_cast<std::uint64_t>(*s.direction) + 1 : 0) << 1 |
+                              (s.hasTurnedEast ? 1 : 0);
+        return static_cast<std::size_t>((h ^ extra) * 0x9E3779B97F4A7C15ULL);
+    }
 };
 
 struct NaturalRasterCost {
@@ -104,8 +114,8 @@ ForestTerrainBlueprint::naturalRasterPath(const std::vector<ForestGridCoordinate
         }
     }
 
-    std::map<NaturalRasterState, NaturalRasterCost> bestCost;
-    std::map<NaturalRasterState, NaturalRasterState> cameFrom;
+    std::unordered_map<NaturalRasterState, NaturalRasterCost, NaturalRasterStateHash> bestCost;
+    std::unordered_map<NaturalRasterState, NaturalRasterState, NaturalRasterStateHash> cameFrom;
     std::priority_queue<NaturalRasterQueueEntry, std::vector<NaturalRasterQueueEntry>, YieldsLater> queue;
     std::int64_t pushed = 0;
 

@@ -198,12 +198,14 @@ std::vector<ForestSpawnPoint> ForestPlacementMap::fittedSpawnPoints(const std::v
             const ForestThemePoint* nearest = nullptr;
             double nearestDistance = 0;
             for (const auto& s : *samples) {
-                if (isCrowded(s, accepted)) continue;
                 double dx = s.x - point.x;
                 double dy = s.y - point.y;
                 double distance = dx * dx + dy * dy;
-                if (!nearest || distance < nearestDistance ||
-                    (distance == nearestDistance && (s.y < nearest->y || (s.y == nearest->y && s.x < nearest->x)))) {
+                bool nearer = !nearest || distance < nearestDistance ||
+                              (distance == nearestDistance &&
+                               (s.y < nearest->y || (s.y == nearest->y && s.x < nearest->x)));
+                // Crowded samples are out; asking only of those that would win saves most checks.
+                if (nearer && !isCrowded(s, accepted)) {
                     nearest = &s;
                     nearestDistance = distance;
                 }

@@ -1,0 +1,57 @@
+#include "world/layout/ForestValidationSet.h"
+
+#include "world/layout/ForestSlotGeneration.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvane {
+
+namespace {
+// How many cells around a terrain cell the near-terrain mask reaches. With at least 12 cells a
+// side a cell is wider than the test's radius, so only terrain in the point's own cell or its
+// eight neighbours can touch; one more ring covers the rounding of the point's cell.
+constexpr std::int64_t nearReach = 2;
+} // namespace
+
+ForestValidationSet::ForestValidationSet(const ForestLayoutTemplate& layoutTemplate) {
+    for (std::int64_t size = smallestGrid; size <= largestGrid; ++size) {
+        auto map = ForestPlacementMap::forLayout(layoutTemplate.id, size, size, layoutTemplate.reservedAreas,
+                                                 layoutTemplate.growableAreas,
+                                                 ForestSlotGeneration::landmark(layoutTemplate.id));
+        std::vector<char> near(static_cast<std::size_t>(map.columns * map.rows));
+        for (const auto& [cell, terrain] : map.terrainCells) {
+            if (!terrain.isPath() && !terrain.isWater()) continue;
+            for (auto row = std::max<std::int64_t>(cell.row - nearReach, 0);
+                 row <= std::min(cell.row + nearReach, map.rows - 1); ++row)
+                for (auto column = std::max<std::int64_t>(cell.column - nearReach, 0);
+                     column <= std::min(cell.column + nearReach, map.columns - 1); ++column)
+                    near[row * map.columns + column] = 1;
+        }
+        maps_.push_back(std::move(map));
+        nearTerrain_.push_back(std::move(near));
+    }
+}
+
+// Whether terrain lies close enough to the point that the map's own test must decide; when not,
+// that test would answer no. Only for points on the island.
+bool ForestValidationSet::mayTouchTerrain(std::size_t m, double x, double y) const {
+    const auto& map = maps_[m];
+    auto cell = [](double v, std::int64_t count) {
+        return std::clamp<std::int64_t>(static_cast<std::int64_t>(v * static_cast<double>(count)), 0, count - 1);
+    };
+    return nearTerrain_[m][cell(y, map.rows) * map.columns + cell(x, map.columns)] != 0;
+}
+
+bool ForestValidationSet::isClear(ForestPlacementRole role, double x, double y) const {
+    // The maps share everything but their grid, so the first takes the whole test and the others
+    // can only add terrain. A point that passed the first lies on the island, so its window is
+    // plainly representable.
+    const double r = ForestSlotGeneration::clearanceRadius;
+    if (!maps_.front().canPlace(role, x, y, r)) return false;
+    for (std::size_t m = 1; m < maps_.size(); ++m)
+        if (mayTouchTerrain(m, x, y) && maps_[m].touchesTerrain(x, y, r)) return false;
+    return true;
+}
+
+} // namespace orvane
