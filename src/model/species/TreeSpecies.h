@@ -6,9 +6,12 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvane {
+
+struct ForestTheme;
 
 // What a completed focus session plants. Everywhere else a species travels as its `id`.
 struct TreeSpecies {
@@ -37,6 +40,13 @@ struct TreeSpecies {
     static const TreeSpecies& ancientOak();
     // A catalog entry by exact id, or nullptr.
     static const TreeSpecies* catalogEntry(const std::string& id);
+
+    // The species a stored id stands for: the active theme's of that id, else the catalog's, else
+    // "ancient-oak", else the catalog's oak. Never fails; ids match exactly. The record lives until
+    // exit.
+    static const TreeSpecies& resolve(std::string_view id);
+    // The same against `theme`; a record of the theme lives as long as the theme.
+    static const TreeSpecies& resolve(std::string_view id, const ForestTheme& theme);
 };
 
 } // namespace orvane
