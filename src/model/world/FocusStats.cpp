@@ -1,0 +1,135 @@
+#include "model/world/FocusStats.h"
+
+#include "model/world/FocusDurationText.h"
+#include "platform/foundation/Json.h"
+
+#include <cmath>
+#include <limits>
+#include <map>
+
+namespace orvane {
+
+using platform::json::ObjectReader;
+using platform::json::ObjectWriter;
+
+namespace {
+
+// One day's bucket while the history is summed.
+struct DailyFocusStatsAccumulator {
+    Date day;
+    double focusSeconds = 0;
+    std::int64_t completedFocusSessions = 0;
+    std::int64_t plantedObjects = 0;
+};
+
+// A total order on moments, so that a non-finite date from a damaged record cannot break the map:
+// NaN after everything.
+struct MomentLess {
+    bool operator()(double a, double b) const {
+        if (std::isnan(a) || std::isnan(b)) return !std::isnan(a) && std::isnan(b);
+        return a < b;
+    }
+};
+
+// The start of the day of a moment, asking the calendar only once per day: each day found is kept
+// with its end, and later moments inside it reuse it.
+class DayStarts {
+public:
+    explicit DayStarts(const platform::Calendar& calendar) : calendar_(calendar) {}
+
+    Date startOfDay(Date moment) {
+        double t = moment.secondsSinceReferenceDate;
+        auto after = known_.upper_bound(t);
+        if (after != known_.begin()) {
+            auto day = std::prev(after);
+            if (t < day->second) return Date(day->first);
+        }
+        auto interval = calendar_.dayInterval(moment);
+        if (interval.contains(moment))
+            known_[interval.start.secondsSinceReferenceDate] = interval.end.secondsSinceReferenceDate;
+        return interval.start;
+    }
+
+private:
+    const platform::Calendar& calendar_;
+    std::map<double, double, MomentLess> known_; // day start → day end
+};
+
+double countedSeconds(double seconds) { return seconds > 0 ? seconds : 0; } // NaN counts as 0
+
+} // namespace
+
+DailyFocusStats DailyFocusStats::fromJSON(const Json& json) {
+    ObjectReader r(json, "DailyFocusStats");
+    return {r.required<Date>("day"), r.required<double>("focusSeconds"),
+            r.required<std::int64_t>("completedFocusSessions"), r.required<std::int64_t>("plantedObjects")};
+}
+
+Json DailyFocusStats::toJSON() const {
+    return ObjectWriter("DailyFocusStats")
+        .set("day", day)
+        .set("focusSeconds", focusSeconds)
+        .set("completedFocusSessions", completedFocusSessions)
+        .set("plantedObjects", plantedObjects)
+        .take();
+}
+
+FocusStats FocusStats::fromJSON(const Json& json) {
+    ObjectReader r(json, "FocusStats");
+    return {r.required<double>("totalFocusSeconds"), r.required<std::int64_t>("completedFocusSessions"),
+            r.required<std::int64_t>("plantedObjects"), r.required<std::vector<DailyFocusStats>>("dailyHistory")};
+}
+
+Json FocusStats::toJSON() const {
+    return ObjectWriter("FocusStats")
+        .set("totalFocusSeconds", totalFocusSeconds)
+        .set("completedFocusSessions", completedFocusSessions)
+        .set("plantedObjects", plantedObjects)
+        .set("dailyHistory", dailyHistory)
+        .take();
+}
+
+FocusStats FocusStats::rebuild(const std::vector<FocusSession>& sessions, const std::vector<WorldObject>& objects,
+                               const platform::Calendar& calendar) {
+    FocusStats stats;
+    DayStarts days(calendar);
+    std::map<double, DailyFocusStatsAccumulator, MomentLess> buckets;
+    auto bucket = [&](Date moment) -> DailyFocusStatsAccumulator& {
+        Date day = days.startOfDay(moment);
+        auto& b = buckets[day.secondsSinceReferenceDate];
+        b.day = day;
+        return b;
+    };
+
+    for (const auto& session : sessions) {
+        if (session.kind != SessionKind::focus || session.status != SessionStatus::completed) continue;
+        double seconds = countedSeconds(session.actualDurationSeconds);
+        ++stats.completedFocusSessions;
+        stats.totalFocusSeconds += seconds;
+        auto& b = bucket(session.endedAt.value_or(session.startedAt));
+        b.focusSeconds += seconds;
+        ++b.completedFocusSessions;
+    }
+    for (const auto& object : objects) ++bucket(object.createdAt).plantedObjects;
+    stats.plantedObjects = static_cast<std::int64_t>(objects.size());
+
+    stats.dailyHistory.reserve(buckets.size());
+    for (auto it = buckets.rbegin(); it != buckets.rend(); ++it) {
+        const auto& b = it->second;
+        stats.dailyHistory.push_back({b.day, b.focusSeconds, b.completedFocusSessions, b.plantedObjects});
+    }
+    return stats;
+}
+
+std::string formattedFocusDuration(double seconds) {
+    double rounded = std::round(seconds / 60);
+    std::int64_t minutes = 0;
+    if (rounded >= 9.2e18) minutes = std::numeric_limits<std::int64_t>::max();
+    else if (rounded > 0) minutes = static_cast<std::int64_t>(rounded);
+    if (minutes <= 59) return std::to_string(minutes) + " min";
+    std::int64_t hours = minutes / 60, rest = minutes % 60;
+    if (rest == 0) return std::to_string(hours) + " hr";
+    return std::to_string(hours) + " hr " + std::to_string(rest) + " min";
+}
+
+} // namespace orvane
