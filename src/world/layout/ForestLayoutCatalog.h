@@ -10,8 +10,14 @@
 #include "world/layout/ForestGrowableArea.h"
 #include "world/layout/ForestLayoutTemplate.h"
 #include "world/layout/ForestReservedArea.h"
+#include "world/layout/ForestSlice.h"
+#include "world/layout/ForestSpawnPoint.h"
+#include "world/layout/WorldPlacementSlot.h"
 
+#include <cstdint>
+#include <map>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -47,6 +53,35 @@ struct ForestLayoutCatalog {
     // A later variant's template: the base's 200 slots renamed, rescaled and fitted to its terrain.
     static ForestLayoutTemplate makeVariantTemplate(const ForestClearingVariantDefinition& variant,
                                                     const ForestLayoutTemplate& base);
+
+    // Forests and their slots. Objects are numbered from 0 in planting order and fill forest after
+    // forest, each laid out by the next template, cycling through the catalog: with four
+    // templates of 500 slots, forest k holds objects 500·k … 500·k + 499 on template k mod 4.
+    // Negative numbers count as 0.
+
+    // A copy in planting order: by `createdAt`, then by the id's text; stable otherwise.
+    static std::vector<WorldObject> sortedObjects(std::vector<WorldObject> objects);
+    // The forest of object number n; with the current count, the forest the next object joins.
+    static std::int64_t forestIndex(std::int64_t elementCount);
+    // The number of a forest's first object (held at the largest number for absurd indexes).
+    static std::int64_t startElementCount(std::int64_t forestIndex);
+    // The forest the next object joins, with the objects it holds so far.
+    static ForestSlice currentSlice(const std::vector<WorldObject>& objects);
+    // The slot of object number n: in the template `layoutID` names (n mod its slots), else in
+    // its own forest.
+    static WorldPlacementSlot placementSlot(std::int64_t elementIndex, std::optional<std::string_view> layoutID);
+    // Which object stands on which slot id. Stored slot ids among `slots` are kept, the earlier
+    // object winning a shared one; the others take the slot of their position when it is free,
+    // else the first free slot; once every slot is taken the rest get none.
+    static std::map<UUID, std::string> placementAssignments(const std::vector<WorldObject>& objects,
+                                                            const std::vector<ForestSpawnPoint>& slots);
+    // 64-bit FNV-1a of the seed's text, a 0xFF byte and the layout id.
+    static std::uint64_t placementSeedHash(const UUID& seed, std::string_view layoutID);
+    // The slot of a new tree: one of the first 100 free slots of the current forest's layout (or
+    // of the template `layoutID` names), picked by the seed hash; when none is free, the slot of
+    // its own number.
+    static WorldPlacementSlot nextPlacementSlot(const std::vector<WorldObject>& objects, const UUID& seed,
+                                                std::optional<std::string_view> layoutID);
 };
 
 } // namespace orvane
