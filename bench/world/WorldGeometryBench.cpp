@@ -27,15 +27,6 @@ std::vector<ForestPlacementMap> allMaps() {
     return maps;
 }
 
-// The first use in a process: the clearing variants, the templates' areas and the blueprints.
-void BM_ColdTables(benchmark::State& state) {
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(ForestLayoutCatalog::templates().size());
-        benchmark::DoNotOptimize(ForestTerrainBlueprint::all().size());
-    }
-}
-BENCHMARK(BM_ColdTables)->Iterations(1)->Unit(benchmark::kMicrosecond);
-
 // The terrain of 4 clearings × 29 grids, each routed from scratch.
 void BM_TerrainOfEveryGrid(benchmark::State& state) {
     for (auto _ : state) {
