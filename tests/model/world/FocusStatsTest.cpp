@@ -1,28 +1,18 @@
 #include "model/world/FocusDurationText.h"
 #include "model/world/FocusStats.h"
 #include "platform/foundation/Json.h"
+#include "support/UtcDate.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <ctime>
 #include <limits>
 
 using namespace orvane;
 using platform::Calendar;
+using orvane::testing::utc;
 
 namespace {
-
-// A UTC moment, computed without the calendar under test.
-Date utc(int year, int month, int day, int hour = 0, int minute = 0) {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    return Date::fromUnixSeconds(static_cast<double>(timegm(&tm)));
-}
 
 FocusSession session(Date started, std::optional<Date> ended, double seconds,
                      SessionStatus status = SessionStatus::completed, SessionKind kind = SessionKind::focus) {

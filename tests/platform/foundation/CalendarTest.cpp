@@ -1,4 +1,5 @@
 #include "platform/foundation/Calendar.h"
+#include "support/UtcDate.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +16,7 @@ using namespace orvane::platform;
 
 namespace {
 
-// A UTC moment, computed without the code under test.
-Date utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    return Date::fromUnixSeconds(static_cast<double>(timegm(&tm)));
-}
+using orvane::testing::utc;
 
 constexpr double hour = 3600, day = 86400;
 
