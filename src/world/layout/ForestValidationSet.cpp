@@ -9,9 +9,10 @@ namespace orvane {
 
 namespace {
 // How many cells around a terrain cell the near-terrain mask reaches. With at least 12 cells a
-// side a cell is wider than the test's radius, so only terrain in the point's own cell or its
-// eight neighbours can touch; one more ring covers the rounding of the point's cell.
-constexpr std::int64_t nearReach = 2;
+// side a cell is wider (1/40 at the least) than the test's radius, 0.018, so only terrain in the
+// point's own cell or its eight neighbours can touch it; a point on a cell border, whose cell
+// rounding may pick either way, is still more than the radius from the cells two away.
+constexpr std::int64_t nearReach = 1;
 } // namespace
 
 ForestValidationSet::ForestValidationSet(const ForestLayoutTemplate& layoutTemplate) {
