@@ -315,6 +315,7 @@ bool X11Host::Impl::wmSupports(Atom atom) const {
 bool X11Host::Impl::compositorRunning() const { return XGetSelectionOwner(display, atoms.compositorSelection) != None; }
 
 bool X11Host::hasCompositor() const { return impl_->compositorRunning(); }
+bool X11Host::popupHoldsInput() const { return impl_->grabbedBy != 0; }
 
 // MARK: screens
 

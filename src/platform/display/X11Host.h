@@ -29,6 +29,8 @@ public:
 
     // A compositing manager runs (transparent windows blend; without one they are cut to shape).
     bool hasCompositor() const;
+    // The open popup holds the pointer and keyboard (presses elsewhere close it).
+    bool popupHoldsInput() const;
     // Handles every event the server has sent so far (the run loop does this on its own).
     void processPendingEvents();
     // Waits until the server has handled every request sent so far, then handles its events.

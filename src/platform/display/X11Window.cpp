@@ -284,7 +284,9 @@ void X11Window::show() {
     if (!host_ || isClosed()) return;
     bool was = wantsVisible_;
     wantsVisible_ = true;
-    if (!mapped_) {
+    // A window hidden a moment ago may not have seen its UnmapNotify yet, so `mapped_` can still
+    // say true: map again whenever it was not meant to be visible.
+    if (!mapped_ || !was) {
         // Window managers read the position when the window is mapped.
         applySizeHints();
         XMoveResizeWindow(display_, xid_, toPixels(rootFrame_.x), toPixels(rootFrame_.y), toExtent(rootFrame_.width),

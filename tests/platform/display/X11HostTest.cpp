@@ -412,16 +412,9 @@ TEST_F(X11Fixture, APopupClosesOnAnOutsideClickOrEscape) {
     std::vector<DismissReason> reasons;
     auto sub = popup->dismissed.connect([&](DismissReason r) { reasons.push_back(r); });
     auto x = static_cast<::Window>(popup->nativeID());
-    auto mappedWithGrab = [&] {
-        if (attributes(x).map_state != IsViewable) return false;
-        int grab = XGrabPointer(peer, DefaultRootWindow(peer), False, 0, GrabModeAsync, GrabModeAsync, None, None,
-                                CurrentTime);
-        if (grab == GrabSuccess) {
-            XUngrabPointer(peer, CurrentTime);
-            XSync(peer, False);
-        }
-        return grab == AlreadyGrabbed;
-    };
+    // Asked of the host, not probed with a grab of our own: a probing grab would make the
+    // host's grab fail while the probe holds it.
+    auto mappedWithGrab = [&] { return attributes(x).map_state == IsViewable && host->popupHoldsInput(); };
 
     popup->show();
     ASSERT_TRUE(spin(mappedWithGrab));
