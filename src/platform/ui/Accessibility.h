@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace orvane::platform::ui {
+
+enum class AccessibilityTrait : std::uint32_t {
+    button = 1u << 0,
+    header = 1u << 1,
+    selected = 1u << 2,
+    image = 1u << 3,
+    staticText = 1u << 4,
+    link = 1u << 5,
+    toggle = 1u << 6,
+    summary = 1u << 7,
+    updatesFrequently = 1u << 8,
+};
+
+// How an element treats its children: `contain` keeps them as separate elements inside it,
+// `combine` merges their texts into this one, `ignore` hides them behind this element.
+enum class AccessibilityChildren { contain, combine, ignore };
+
+// What assistive technology (and the test driver) reads from a node.
+struct Accessibility {
+    std::optional<std::string> label;
+    std::optional<std::string> value;
+    std::optional<std::string> hint;
+    std::optional<std::string> identifier;
+    std::uint32_t traits = 0;
+    bool hidden = false;
+    std::optional<AccessibilityChildren> children;
+
+    bool has(AccessibilityTrait t) const { return (traits & static_cast<std::uint32_t>(t)) != 0; }
+    bool operator==(const Accessibility&) const = default;
+};
+
+} // namespace orvane::platform::ui

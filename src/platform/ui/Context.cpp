@@ -1,0 +1,21 @@
+#include "platform/ui/Context.h"
+
+#include "platform/ui/detail/GraphState.h"
+
+namespace orvane::platform::ui {
+
+Context::Context(detail::GraphState& graph, detail::ComponentRecord& record, const Environment& environment, std::uint64_t identity)
+    : graph_(graph), record_(record), environment_(environment), identity_(identity) {}
+
+std::shared_ptr<StateSlot>& Context::slotAt(std::size_t index) {
+    if (record_.slots.size() <= index) record_.slots.resize(index + 1);
+    return record_.slots[index];
+}
+
+std::weak_ptr<const Invalidator> Context::invalidator() const { return graph_.invalidator(); }
+
+void Context::observeWith(const void* key, const std::function<platform::Subscription(std::function<void()>)>& subscribe) {
+    graph_.observe(key, subscribe);
+}
+
+} // namespace orvane::platform::ui

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/ui/Color.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Paint.h"
+#include "platform/ui/Path.h"
+#include "platform/ui/StrokeStyle.h"
+
+#include <optional>
+
+typedef struct _cairo cairo_t;
+
+namespace orvane::platform::ui {
+
+class Node;
+
+// The drawing state while a tree is rendered into a Cairo context. Custom drawing (canvas nodes,
+// the embedded scene) reaches Cairo through `cairo()`; the helpers draw our own types.
+class DrawContext {
+public:
+    // `scale` is device pixels per point (already applied to the context by the caller);
+    // `visible` limits drawing to a damaged area, in points.
+    DrawContext(cairo_t* cairo, double scale, std::optional<Rect> visible = std::nullopt);
+
+    cairo_t* cairo() const { return cairo_; }
+    double scale() const { return scale_; }
+
+    // Draws a node and its subtree (leaves entirely outside the visible area are skipped).
+    void drawNode(const Node& node);
+
+    // Sets the source for a paint resolved in `scheme`; gradients are laid out over `bounds`.
+    void setSource(const Paint& paint, ColorScheme scheme, const Rect& bounds);
+    void appendPath(const Path& path);
+    void fill(const Path& path, const Paint& paint, ColorScheme scheme, const Rect& bounds);
+    void stroke(const Path& path, const Paint& paint, const StrokeStyle& style, ColorScheme scheme, const Rect& bounds);
+
+    // A multiplier on every paint's opacity (a faded subtree of one leaf needs no group).
+    double alpha() const { return alpha_; }
+    void setAlpha(double alpha) { alpha_ = alpha; }
+    // While render transforms are in force, positions no longer match frames: no culling.
+    void beginTransform() { ++transforms_; }
+    void endTransform() { --transforms_; }
+
+private:
+    cairo_t* cairo_;
+    double scale_;
+    std::optional<Rect> visible_;
+    double alpha_ = 1;
+    int transforms_ = 0;
+};
+
+} // namespace orvane::platform::ui

@@ -1,0 +1,151 @@
+#pragma once
+
+#include "platform/ui/Accessibility.h"
+#include "platform/ui/Alignment.h"
+#include "platform/ui/Environment.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/ProposedSize.h"
+#include "platform/ui/ViewID.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvane::platform::ui {
+
+class DrawContext;
+class ResolveContext;
+class Node;
+using NodePtr = std::shared_ptr<Node>;
+
+enum class NodeKind {
+    empty,
+    component,
+    layout,          // stacks, grids, flow and custom layouts
+    spacer,
+    divider,
+    text,
+    shape,
+    image,
+    symbol,
+    canvas,          // custom drawing with a Cairo context (hosts the scene layer)
+    geometryReader,
+    viewThatFits,
+    modifier,        // a single-child wrapper (padding, frame, effects, environment…)
+    control,         // interactive nodes
+};
+
+// One element of the built view tree. A view's body produces nodes; the graph resolves them
+// (identity, environment, component bodies), lays them out with the proposal protocol (a parent
+// proposes a size, the child chooses its size, the parent places it) and draws them.
+//
+// Frames are in the root's coordinates, before render-only transforms (offset, rotation, scale).
+class Node {
+public:
+    Node() = default;
+    Node(const Node& other);
+    Node& operator=(const Node&) = delete;
+    virtual ~Node() = default;
+
+    virtual NodeKind kind() const = 0;
+    virtual const char* kindName() const = 0;
+    // A fresh copy of this node (children shared) for a node that appears twice in one tree.
+    virtual NodePtr clone() const = 0;
+
+    // --- Traits set by modifiers on the outermost node of a view.
+    std::optional<double> layoutPriority;
+    Accessibility accessibility;
+    std::optional<ViewID> id;
+    std::optional<std::string> help;
+
+    // Layout priority as a stack sees it; wrappers pass their child's through.
+    virtual double effectiveLayoutPriority() const { return layoutPriority.value_or(0); }
+    // Empty views take no place and no spacing in stacks.
+    virtual bool isEmpty() const { return false; }
+    virtual bool isSpacer() const { return false; }
+
+    // --- Tree, valid once resolved.
+    Node* parent() const { return parent_; }
+    const std::vector<NodePtr>& children() const { return children_; }
+    std::uint64_t identity() const { return identity_; }
+    const Environment& environment() const;
+    const std::shared_ptr<const Environment>& sharedEnvironment() const { return environment_; }
+
+    // Called by the graph (and by parents for their children) on every build.
+    void resolve(ResolveContext& context);
+
+    // --- Layout.
+    // The size this node chooses for a proposal; remembered for the current layout pass.
+    Size sizeThatFits(ProposedSize proposal);
+    // Commits the frame chosen for `proposal` (the parent passes the proposal it measured with).
+    void place(const Rect& frame, ProposedSize proposal);
+    const Rect& frame() const { return frame_; }
+    // Guides this node defines itself (text baselines, custom guides); none means the default.
+    virtual std::optional<double> explicitGuide(VerticalAlignment, Size) { return std::nullopt; }
+    virtual std::optional<double> explicitGuide(HorizontalAlignment, Size) { return std::nullopt; }
+    double guide(VerticalAlignment a, Size s) { return explicitGuide(a, s).value_or(defaultGuide(a, s.height)); }
+    double guide(HorizontalAlignment a, Size s) { return explicitGuide(a, s).value_or(defaultGuide(a, s.width)); }
+
+    // --- Drawing and hit-testing.
+    virtual void draw(DrawContext& context) const;
+    // The topmost node that takes a hit at `point` (root coordinates), or null.
+    virtual Node* hitTest(Point point);
+
+    // Starts a new layout pass: every remembered size is forgotten.
+    static void beginLayoutPass();
+
+protected:
+    virtual void resolveContent(ResolveContext& context);
+    virtual Size measure(ProposedSize proposal) = 0;
+    virtual void placeContent(const Rect& frame, ProposedSize proposal);
+    void drawChildren(DrawContext& context) const;
+    Node* hitTestChildren(Point point);
+
+    std::vector<NodePtr> children_;
+
+private:
+    friend class ResolveContext;
+    Node* parent_ = nullptr;
+    std::uint64_t identity_ = 0;
+    std::uint64_t resolvedPass_ = 0;
+    std::shared_ptr<const Environment> environment_;
+    Rect frame_;
+
+    struct Measured {
+        ProposedSize proposal;
+        Size size;
+    };
+    std::uint64_t memoPass_ = 0;
+    std::array<Measured, 4> memo_{};
+    std::uint8_t memoCount_ = 0;
+    std::uint8_t memoNext_ = 0;
+};
+
+// A node of one concrete type that copies itself.
+template <class Derived, class Base = Node>
+class NodeBase : public Base {
+public:
+    using Base::Base;
+    NodePtr clone() const override { return std::make_shared<Derived>(static_cast<const Derived&>(*this)); }
+};
+
+// A single-child wrapper that is transparent unless it overrides something.
+class ModifierNode : public Node {
+public:
+    explicit ModifierNode(NodePtr child) { children_.push_back(std::move(child)); }
+    NodeKind kind() const override { return NodeKind::modifier; }
+    Node& child() const { return *children_.front(); }
+
+    double effectiveLayoutPriority() const override;
+    std::optional<double> explicitGuide(VerticalAlignment a, Size s) override { return child().explicitGuide(a, s); }
+    std::optional<double> explicitGuide(HorizontalAlignment a, Size s) override { return child().explicitGuide(a, s); }
+
+protected:
+    Size measure(ProposedSize proposal) override { return child().sizeThatFits(proposal); }
+    void placeContent(const Rect& frame, ProposedSize proposal) override { child().place(frame, proposal); }
+};
+
+} // namespace orvane::platform::ui

@@ -1,0 +1,278 @@
+#include "platform/ui/ViewDriver.h"
+
+#include "platform/ui/FontLibrary.h"
+#include "platform/ui/nodes/EffectNodes.h"
+#include "platform/ui/nodes/ImageNode.h"
+#include "platform/ui/nodes/ShapeNode.h"
+#include "platform/ui/nodes/TextNode.h"
+
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+namespace orvane::platform::ui {
+
+namespace {
+
+RGBA firstColor(const Paint& paint, ColorScheme scheme) {
+    const auto& v = paint.value();
+    if (auto* c = std::get_if<Color>(&v)) return c->resolve(scheme);
+    const Gradient* g = nullptr;
+    if (auto* l = std::get_if<LinearGradient>(&v)) g = &l->gradient;
+    else if (auto* r = std::get_if<RadialGradient>(&v)) g = &r->gradient;
+    else if (auto* a = std::get_if<AngularGradient>(&v)) g = &a->gradient;
+    return g && !g->stops.empty() ? g->stops.front().color.resolve(scheme) : RGBA{0, 0, 0, 0};
+}
+
+void collect(Node& node, const std::function<bool(const Node&)>& match, std::vector<Inspected>& out, bool firstOnly) {
+    if (match(node)) {
+        out.emplace_back(&node);
+        if (firstOnly) return;
+    }
+    for (auto& child : node.children()) {
+        collect(*child, match, out, firstOnly);
+        if (firstOnly && !out.empty()) return;
+    }
+}
+
+std::string textOf(const Node& node) {
+    if (auto* t = dynamic_cast<const TextNode*>(&node)) return t->string();
+    std::string joined;
+    for (auto& child : node.children()) {
+        std::string part = textOf(*child);
+        if (part.empty()) continue;
+        if (!joined.empty()) joined += ' ';
+        joined += part;
+    }
+    return joined;
+}
+
+} // namespace
+
+Node& Inspected::node() const {
+    if (!node_) throw std::logic_error("no view found for " + (description_.empty() ? std::string("the query") : description_));
+    return *node_;
+}
+
+Rect Inspected::frame() const {
+    Rect r = node().frame();
+    for (Node* n = node().parent(); n; n = n->parent())
+        if (auto* t = dynamic_cast<TransformNode*>(n)) r = t->mapRect(r);
+    return r;
+}
+
+std::string Inspected::text() const { return textOf(node()); }
+
+std::optional<Paint> Inspected::fillPaint() const {
+    Node& n = node();
+    if (auto* s = dynamic_cast<ShapeNode*>(&n)) return s->fill();
+    if (auto* t = dynamic_cast<TextNode*>(&n)) return t->resolvedForeground();
+    if (dynamic_cast<SymbolNode*>(&n)) return n.environment().foreground;
+    return std::nullopt;
+}
+
+std::optional<RGBA> Inspected::fill() const {
+    auto p = fillPaint();
+    if (!p) return std::nullopt;
+    return firstColor(*p, colorScheme());
+}
+
+std::optional<RGBA> Inspected::stroke() const {
+    auto* s = dynamic_cast<ShapeNode*>(&node());
+    if (!s || !s->stroke()) return std::nullopt;
+    return firstColor(s->stroke()->paint, colorScheme());
+}
+
+std::optional<StrokeStyle> Inspected::strokeStyle() const {
+    auto* s = dynamic_cast<ShapeNode*>(&node());
+    if (!s || !s->stroke()) return std::nullopt;
+    return s->stroke()->style;
+}
+
+Font Inspected::font() const {
+    if (auto* t = dynamic_cast<TextNode*>(&node())) return t->resolvedFont();
+    return node().environment().font;
+}
+
+double Inspected::textScale() const {
+    auto* t = dynamic_cast<TextNode*>(&node());
+    return t ? t->drawnScale() : 1;
+}
+
+bool Inspected::isTruncated() const {
+    auto* t = dynamic_cast<TextNode*>(&node());
+    return t && t->isTruncated();
+}
+
+double Inspected::opacity() const {
+    double o = 1;
+    for (Node* n = &node(); n; n = n->parent())
+        if (auto* op = dynamic_cast<OpacityNode*>(n)) o *= op->opacity();
+    return o;
+}
+
+bool Inspected::isEnabled() const { return node().environment().isEnabled; }
+
+bool Inspected::isHidden() const {
+    for (Node* n = &node(); n; n = n->parent())
+        if (dynamic_cast<HiddenNode*>(n)) return true;
+    return false;
+}
+
+ColorScheme Inspected::colorScheme() const { return node().environment().colorScheme; }
+
+const Accessibility& Inspected::accessibility() const { return node().accessibility; }
+
+std::string Inspected::accessibilityLabel() const {
+    if (node().accessibility.label) return *node().accessibility.label;
+    return text();
+}
+
+Inspected Inspected::parent() const { return Inspected(node().parent()); }
+
+std::vector<Inspected> Inspected::children() const {
+    std::vector<Inspected> out;
+    for (auto& c : node().children()) out.emplace_back(c.get());
+    return out;
+}
+
+Inspected Inspected::find(const std::function<bool(const Node&)>& match) const {
+    std::vector<Inspected> out;
+    collect(node(), match, out, true);
+    return out.empty() ? Inspected() : out.front();
+}
+
+std::vector<Inspected> Inspected::findAll(const std::function<bool(const Node&)>& match) const {
+    std::vector<Inspected> out;
+    collect(node(), match, out, false);
+    return out;
+}
+
+ViewDriver::ViewDriver(View view, Size size, Environment environment) : graph_(std::move(view), std::move(environment)) {
+    FontLibrary::shared().registerBundledFonts();
+    graph_.setSize(size);
+}
+
+void ViewDriver::setSize(Size size) { graph_.setSize(size); }
+
+void ViewDriver::setColorScheme(ColorScheme scheme) {
+    changeEnvironment([scheme](Environment& e) { e.colorScheme = scheme; });
+}
+
+void ViewDriver::changeEnvironment(const std::function<void(Environment&)>& change) {
+    Environment e = graph_.environment();
+    change(e);
+    graph_.setEnvironment(std::move(e));
+}
+
+void ViewDriver::update() {
+    if (graph_.needsUpdate() || !graph_.root()) graph_.update();
+}
+
+Inspected ViewDriver::root() {
+    update();
+    return Inspected(graph_.root(), "the root");
+}
+
+Inspected ViewDriver::text(std::string_view text) {
+    update();
+    auto found = root().find([&](const Node& n) {
+        auto* t = dynamic_cast<const TextNode*>(&n);
+        return t && t->string() == text;
+    });
+    return Inspected(found ? &found.node() : nullptr, "text \"" + std::string(text) + "\"");
+}
+
+Inspected ViewDriver::label(std::string_view label) {
+    auto found = root().find([&](const Node& n) {
+        if (n.accessibility.label) return *n.accessibility.label == label;
+        auto* t = dynamic_cast<const TextNode*>(&n);
+        return t && t->string() == label;
+    });
+    return Inspected(found ? &found.node() : nullptr, "label \"" + std::string(label) + "\"");
+}
+
+Inspected ViewDriver::identifier(std::string_view identifier) {
+    auto found = root().find([&](const Node& n) { return n.accessibility.identifier && *n.accessibility.identifier == identifier; });
+    return Inspected(found ? &found.node() : nullptr, "identifier \"" + std::string(identifier) + "\"");
+}
+
+std::vector<Inspected> ViewDriver::texts(std::string_view text) {
+    return findAll([&](const Node& n) {
+        auto* t = dynamic_cast<const TextNode*>(&n);
+        return t && t->string() == text;
+    });
+}
+
+std::vector<Inspected> ViewDriver::findAll(const std::function<bool(const Node&)>& match) { return root().findAll(match); }
+
+Inspected ViewDriver::hitTest(Point point) {
+    update();
+    return Inspected(graph_.hitTest(point), "a hit");
+}
+
+namespace {
+cairo_surface_t* renderSurface(ViewGraph& graph, double scale, const Color& background) {
+    Size size = graph.size();
+    int w = std::max(1, static_cast<int>(std::ceil(size.width * scale)));
+    int h = std::max(1, static_cast<int>(std::ceil(size.height * scale)));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(surface);
+    RGBA b = background.resolve(graph.environment().colorScheme);
+    if (b.a > 0) {
+        cairo_set_source_rgba(cr, b.r, b.g, b.b, b.a);
+        cairo_paint(cr);
+    }
+    cairo_scale(cr, scale, scale);
+    graph.render(cr, scale);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    return surface;
+}
+} // namespace
+
+RGBA ViewDriver::pixel(Point point, double scale, Color background) {
+    update();
+    cairo_surface_t* surface = renderSurface(graph_, scale, background);
+    int x = static_cast<int>(std::floor(point.x * scale)), y = static_cast<int>(std::floor(point.y * scale));
+    RGBA result{0, 0, 0, 0};
+    if (x >= 0 && y >= 0 && x < cairo_image_surface_get_width(surface) && y < cairo_image_surface_get_height(surface)) {
+        auto* row = cairo_image_surface_get_data(surface) + static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(surface);
+        std::uint32_t v = reinterpret_cast<std::uint32_t*>(row)[x];
+        double a = ((v >> 24) & 0xFF) / 255.0;
+        if (a > 0)
+            result = {((v >> 16) & 0xFF) / 255.0 / a, ((v >> 8) & 0xFF) / 255.0 / a, (v & 0xFF) / 255.0 / a, a};
+    }
+    cairo_surface_destroy(surface);
+    return result;
+}
+
+void ViewDriver::writePNG(const std::filesystem::path& path, double scale, Color background) {
+    update();
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
+    cairo_surface_t* surface = renderSurface(graph_, scale, background);
+    cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
+    cairo_surface_destroy(surface);
+    if (status != CAIRO_STATUS_SUCCESS) throw std::runtime_error("cannot write " + path.string() + ": " + cairo_status_to_string(status));
+}
+
+std::string ViewDriver::dump() {
+    update();
+    std::string out;
+    std::function<void(const Node&, int)> visit = [&](const Node& n, int depth) {
+        char line[160];
+        const Rect& f = n.frame();
+        std::snprintf(line, sizeof line, "%*s%s (%.1f, %.1f, %.1f × %.1f)", depth * 2, "", n.kindName(), f.x, f.y, f.width, f.height);
+        out += line;
+        if (auto* t = dynamic_cast<const TextNode*>(&n)) out += " \"" + t->string() + "\"";
+        if (n.accessibility.label) out += " [" + *n.accessibility.label + "]";
+        out += '\n';
+        for (auto& c : n.children()) visit(*c, depth + 1);
+    };
+    if (graph_.root()) visit(*graph_.root(), 0);
+    return out;
+}
+
+} // namespace orvane::platform::ui

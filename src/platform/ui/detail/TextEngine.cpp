@@ -1,0 +1,239 @@
+#include "platform/ui/detail/TextEngine.h"
+
+#include "platform/ui/FontLibrary.h"
+
+#include <pango/pangofc-fontmap.h>
+
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+namespace orvane::platform::ui::detail {
+
+namespace {
+
+constexpr std::size_t cacheCapacity = 2048;
+
+int weightOfStyle(const std::string& style) {
+    static const std::pair<const char*, int> styles[] = {
+        {"Thin", 100}, {"ExtraLight", 200}, {"Light", 300}, {"Regular", 400}, {"Medium", 500},
+        {"SemiBold", 600}, {"Bold", 700}, {"ExtraBold", 800}, {"Black", 900},
+    };
+    for (auto& [name, weight] : styles)
+        if (style == name) return weight;
+    return 400;
+}
+
+int units(double points) {
+    double v = points * PANGO_SCALE;
+    if (!std::isfinite(v)) return 0;
+    return static_cast<int>(std::clamp(std::lround(v), -100000000L, 100000000L));
+}
+
+guint16 channel16(double v) { return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535)); }
+
+void appendNumber(std::string& key, double v) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.4f|", v);
+    key += buffer;
+}
+
+std::string keyOf(const TextLayoutRequest& r) {
+    std::string key;
+    key.reserve(64);
+    for (auto& run : r.runs) {
+        key += std::to_string(run.string.size());
+        key += ':';
+        key += run.string;
+        key += run.font.face;
+        key += '|';
+        appendNumber(key, run.font.size);
+        key += std::to_string(run.font.weightOverride ? static_cast<int>(*run.font.weightOverride) : 0);
+        key += run.font.italic ? 'i' : '-';
+        key += run.font.monospacedDigits ? 't' : '-';
+        key += run.strikethrough ? 's' : '-';
+        key += run.underline ? 'u' : '-';
+        appendNumber(key, run.tracking);
+        for (auto* c : {&run.strikethroughColor, &run.color}) {
+            if (*c) {
+                appendNumber(key, (*c)->r); appendNumber(key, (*c)->g); appendNumber(key, (*c)->b); appendNumber(key, (*c)->a);
+            } else {
+                key += 'n';
+            }
+        }
+        key += ';';
+    }
+    key += r.width ? std::to_string(units(*r.width)) : std::string("none");
+    key += '|';
+    key += std::to_string(r.maxLines);
+    key += r.ellipsize ? 'e' : '-';
+    key += static_cast<char>('0' + static_cast<int>(r.truncation));
+    key += static_cast<char>('0' + static_cast<int>(r.alignment));
+    appendNumber(key, r.lineSpacing);
+    appendNumber(key, r.scale);
+    return key;
+}
+
+} // namespace
+
+TextEngine& TextEngine::shared() {
+    static TextEngine engine;
+    return engine;
+}
+
+TextEngine::TextEngine() {
+    fontMap_ = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+    pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap_), fontConfig());
+    context_ = pango_font_map_create_context(fontMap_);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    pango_cairo_context_set_font_options(context_, options);
+    cairo_font_options_destroy(options);
+    pango_cairo_context_set_resolution(context_, 72);
+    pango_context_set_round_glyph_positions(context_, FALSE);
+    fontGeneration_ = FontLibrary::shared().generation();
+}
+
+void TextEngine::refreshFonts() {
+    auto generation = FontLibrary::shared().generation();
+    if (generation == fontGeneration_) return;
+    fontGeneration_ = generation;
+    pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(fontMap_));
+    pango_context_changed(context_);
+    for (auto& [key, e] : cache_) g_object_unref(e.layout);
+    cache_.clear();
+    ages_.clear();
+}
+
+PangoContext* TextEngine::context() {
+    refreshFonts();
+    return context_;
+}
+
+PangoFontDescription* TextEngine::describe(const Font& font, double scale) const {
+    auto& library = FontLibrary::shared();
+    std::string family;
+    int weight = 400;
+    bool variable = false;
+    if (font.face.empty()) {
+        family = library.systemFamily();
+        variable = !family.empty();
+        if (family.empty()) family = "sans-serif";
+    } else if (auto face = library.face(font.face)) {
+        family = face->family;
+        weight = face->weight;
+        variable = face->variable;
+    } else {
+        // Not registered: ask for the family with the style's weight and let fontconfig find the
+        // nearest face.
+        auto dash = font.face.rfind('-');
+        family = font.face.substr(0, dash);
+        if (dash != std::string::npos) weight = weightOfStyle(font.face.substr(dash + 1));
+    }
+    if (font.weightOverride) weight = static_cast<int>(*font.weightOverride);
+    PangoFontDescription* d = pango_font_description_new();
+    pango_font_description_set_family(d, family.c_str());
+    pango_font_description_set_weight(d, static_cast<PangoWeight>(weight));
+    pango_font_description_set_style(d, font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    pango_font_description_set_absolute_size(d, std::max(1.0, font.size * scale) * PANGO_SCALE);
+    if (variable) {
+        std::string axis = "wght=" + std::to_string(weight);
+        pango_font_description_set_variations(d, axis.c_str());
+    }
+    return d;
+}
+
+TextEngine::Entry& TextEngine::entry(const TextLayoutRequest& r) {
+    refreshFonts();
+    std::string key = keyOf(r);
+    if (auto it = cache_.find(key); it != cache_.end()) {
+        ages_.splice(ages_.begin(), ages_, it->second.age);
+        return it->second;
+    }
+
+    std::string text;
+    PangoAttrList* attributes = pango_attr_list_new();
+    for (auto& run : r.runs) {
+        auto start = static_cast<guint>(text.size());
+        gchar* valid = g_utf8_make_valid(run.string.data(), static_cast<gssize>(run.string.size()));
+        text += valid;
+        g_free(valid);
+        auto end = static_cast<guint>(text.size());
+        auto add = [&](PangoAttribute* a) {
+            a->start_index = start;
+            a->end_index = end;
+            pango_attr_list_insert(attributes, a);
+        };
+        PangoFontDescription* d = describe(run.font, r.scale);
+        add(pango_attr_font_desc_new(d));
+        pango_font_description_free(d);
+        if (run.tracking != 0) add(pango_attr_letter_spacing_new(units(run.tracking * r.scale)));
+        if (run.font.monospacedDigits) add(pango_attr_font_features_new("tnum=1"));
+        if (run.strikethrough) {
+            add(pango_attr_strikethrough_new(TRUE));
+            if (auto& c = run.strikethroughColor) add(pango_attr_strikethrough_color_new(channel16(c->r), channel16(c->g), channel16(c->b)));
+        }
+        if (run.underline) add(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+        if (auto& c = run.color) {
+            add(pango_attr_foreground_new(channel16(c->r), channel16(c->g), channel16(c->b)));
+            add(pango_attr_foreground_alpha_new(std::max<guint16>(1, channel16(c->a))));
+        }
+    }
+
+    PangoLayout* layout = pango_layout_new(context_);
+    if (!r.runs.empty()) {
+        PangoFontDescription* d = describe(r.runs.front().font, r.scale);
+        pango_layout_set_font_description(layout, d);
+        pango_font_description_free(d);
+    }
+    pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+    pango_layout_set_attributes(layout, attributes);
+    pango_attr_list_unref(attributes);
+    if (r.width) {
+        // One unit of slack so a text offered exactly its own width keeps its line breaks.
+        pango_layout_set_width(layout, std::max(0, units(*r.width)) + 2);
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    }
+    if (r.maxLines > 0 && r.ellipsize) {
+        pango_layout_set_height(layout, -r.maxLines);
+        pango_layout_set_ellipsize(layout, r.truncation == TruncationMode::head     ? PANGO_ELLIPSIZE_START
+                                           : r.truncation == TruncationMode::middle ? PANGO_ELLIPSIZE_MIDDLE
+                                                                                    : PANGO_ELLIPSIZE_END);
+    }
+    pango_layout_set_alignment(layout, r.alignment == TextAlignment::center     ? PANGO_ALIGN_CENTER
+                                       : r.alignment == TextAlignment::trailing ? PANGO_ALIGN_RIGHT
+                                                                                : PANGO_ALIGN_LEFT);
+    if (r.lineSpacing != 0) pango_layout_set_spacing(layout, units(r.lineSpacing * r.scale));
+
+    TextMetrics m;
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    m.offset = {static_cast<double>(logical.x) / PANGO_SCALE, static_cast<double>(logical.y) / PANGO_SCALE};
+    m.size = {static_cast<double>(logical.width) / PANGO_SCALE, static_cast<double>(logical.height) / PANGO_SCALE};
+    m.firstBaseline = static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE - m.offset.y;
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    int lastBaseline = pango_layout_iter_get_baseline(iter);
+    while (pango_layout_iter_next_line(iter)) lastBaseline = pango_layout_iter_get_baseline(iter);
+    pango_layout_iter_free(iter);
+    m.lastBaseline = static_cast<double>(lastBaseline) / PANGO_SCALE - m.offset.y;
+    m.lines = pango_layout_get_line_count(layout);
+    m.ellipsized = pango_layout_is_ellipsized(layout);
+
+    if (cache_.size() >= cacheCapacity) {
+        auto oldest = cache_.find(ages_.back());
+        g_object_unref(oldest->second.layout);
+        cache_.erase(oldest);
+        ages_.pop_back();
+    }
+    ages_.push_front(key);
+    auto [it, inserted] = cache_.emplace(std::move(key), Entry{layout, m, ages_.begin()});
+    return it->second;
+}
+
+TextMetrics TextEngine::measure(const TextLayoutRequest& request) { return entry(request).metrics; }
+
+PangoLayout* TextEngine::layout(const TextLayoutRequest& request) { return entry(request).layout; }
+
+} // namespace orvane::platform::ui::detail

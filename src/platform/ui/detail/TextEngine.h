@@ -1,0 +1,86 @@
+#pragma once
+
+// Internal: included by .cpp files only (it brings Pango and Cairo in).
+
+#include "platform/ui/Color.h"
+#include "platform/ui/Environment.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Geometry.h"
+
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+
+#include <list>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace orvane::platform::ui::detail {
+
+FcConfig* fontConfig();
+
+struct TextLayoutRun {
+    std::string string;
+    Font font;  // weight folded into weightOverride
+    double tracking = 0;
+    bool strikethrough = false;
+    std::optional<RGBA> strikethroughColor;
+    bool underline = false;
+    std::optional<RGBA> color;  // only for drawing texts whose runs differ in colour
+    bool operator==(const TextLayoutRun&) const = default;
+};
+
+struct TextLayoutRequest {
+    std::vector<TextLayoutRun> runs;
+    std::optional<double> width;  // wrap width; none lays out without wrapping
+    int maxLines = 0;             // 0: no limit
+    bool ellipsize = true;
+    TruncationMode truncation = TruncationMode::tail;
+    TextAlignment alignment = TextAlignment::leading;
+    double lineSpacing = 0;
+    double scale = 1;  // applied to every run's size (minimum scale factor)
+    bool operator==(const TextLayoutRequest&) const = default;
+};
+
+struct TextMetrics {
+    Size size;
+    Point offset;  // logical origin inside the layout (draw at frame origin minus this)
+    double firstBaseline = 0;
+    double lastBaseline = 0;
+    int lines = 0;
+    bool ellipsized = false;
+};
+
+// Pango behind one process-wide context with fixed font options: no hinting, fractional glyph
+// positions and grey antialiasing, so a text measures the same at every scale and on every run.
+// Layouts are cached by request. Main thread only.
+class TextEngine {
+public:
+    static TextEngine& shared();
+
+    TextMetrics measure(const TextLayoutRequest& request);
+    // The cached layout for a request (owned by the cache; valid until the next call).
+    PangoLayout* layout(const TextLayoutRequest& request);
+    PangoFontDescription* describe(const Font& font, double scale) const;
+    PangoContext* context();
+
+private:
+    TextEngine();
+    struct Entry {
+        PangoLayout* layout;
+        TextMetrics metrics;
+        std::list<std::string>::iterator age;
+    };
+    Entry& entry(const TextLayoutRequest& request);
+    void refreshFonts();
+
+    PangoFontMap* fontMap_ = nullptr;
+    PangoContext* context_ = nullptr;
+    std::uint64_t fontGeneration_ = 0;
+    std::unordered_map<std::string, Entry> cache_;
+    std::list<std::string> ages_;
+};
+
+} // namespace orvane::platform::ui::detail

@@ -1,0 +1,72 @@
+#include "platform/ui/nodes/BasicNodes.h"
+
+#include "platform/ui/DrawContext.h"
+#include "platform/ui/Path.h"
+#include "platform/ui/ResolveContext.h"
+#include "platform/ui/detail/GraphState.h"
+
+#include <algorithm>
+
+namespace orvane::platform::ui {
+
+ComponentNode::ComponentNode(std::size_t type, const char* name, std::function<View(Context&)> body)
+    : type_(type), name_(name), body_(std::move(body)) {}
+
+double ComponentNode::effectiveLayoutPriority() const {
+    if (layoutPriority) return *layoutPriority;
+    return children_.empty() ? 0 : children_.front()->effectiveLayoutPriority();
+}
+
+std::optional<double> ComponentNode::explicitGuide(VerticalAlignment a, Size s) {
+    return children_.empty() ? std::nullopt : children_.front()->explicitGuide(a, s);
+}
+
+std::optional<double> ComponentNode::explicitGuide(HorizontalAlignment a, Size s) {
+    return children_.empty() ? std::nullopt : children_.front()->explicitGuide(a, s);
+}
+
+void ComponentNode::resolveContent(ResolveContext& context) {
+    // The type joins the identity: another view type at the same place starts with fresh state.
+    std::uint64_t identity = hashCombine(context.identity(), static_cast<std::uint64_t>(type_));
+    auto& record = context.graph().component(identity);
+    Context body(context.graph(), record, *context.environment(), identity);
+    View content = body_(body);
+    children_.assign(1, content.node());
+    children_[0] = context.withIdentity(identity).resolveChild(*this, children_[0], 0);
+}
+
+Size ComponentNode::measure(ProposedSize proposal) { return children_.front()->sizeThatFits(proposal); }
+
+void ComponentNode::placeContent(const Rect& frame, ProposedSize proposal) { children_.front()->place(frame, proposal); }
+
+void SpacerNode::resolveContent(ResolveContext& context) { axis_ = context.stackAxis(); }
+
+Size SpacerNode::measure(ProposedSize p) {
+    double least = minLength();
+    auto along = [&](std::optional<double> v) { return std::max(least, v.value_or(least)); };
+    if (axis_ == Axis::horizontal) return {along(p.width), 0};
+    if (axis_ == Axis::vertical) return {0, along(p.height)};
+    return {along(p.width), along(p.height)};
+}
+
+void DividerNode::resolveContent(ResolveContext& context) { axis_ = context.stackAxis(); }
+
+Size DividerNode::measure(ProposedSize p) {
+    // Across a horizontal stack the line stands upright; everywhere else it lies flat.
+    if (axis_ == Axis::horizontal) return {1, p.height.value_or(0)};
+    return {p.width.value_or(0), 1};
+}
+
+void DividerNode::draw(DrawContext& context) const {
+    Path path;
+    path.addRect(frame());
+    Color line = Color::dynamic(Color::white(1, 0.1), Color::white(0, 0.1));
+    context.fill(path, line, environment().colorScheme, frame());
+}
+
+void RootNode::placeContent(const Rect& frame, ProposedSize proposal) {
+    Size size = child().sizeThatFits(proposal);
+    child().place(Rect(frame.x + (frame.width - size.width) / 2, frame.y + (frame.height - size.height) / 2, size.width, size.height), proposal);
+}
+
+} // namespace orvane::platform::ui

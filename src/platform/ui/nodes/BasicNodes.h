@@ -1,0 +1,90 @@
+#pragma once
+
+#include "platform/ui/Node.h"
+#include "platform/ui/View.h"
+
+#include <functional>
+#include <optional>
+
+namespace orvane::platform::ui {
+
+// Nothing: no size, no spacing, no drawing.
+class EmptyNode final : public NodeBase<EmptyNode> {
+public:
+    NodeKind kind() const override { return NodeKind::empty; }
+    const char* kindName() const override { return "Empty"; }
+    bool isEmpty() const override { return true; }
+
+protected:
+    Size measure(ProposedSize) override { return {}; }
+};
+
+// A view of the program: its body is called while the tree is resolved, with the state kept for
+// its identity (position and explicit ids above, plus its type).
+class ComponentNode final : public NodeBase<ComponentNode> {
+public:
+    ComponentNode(std::size_t type, const char* name, std::function<View(Context&)> body);
+    NodeKind kind() const override { return NodeKind::component; }
+    const char* kindName() const override { return name_; }
+
+    bool isEmpty() const override { return children_.empty() || children_.front()->isEmpty(); }
+    bool isSpacer() const override { return !children_.empty() && children_.front()->isSpacer(); }
+    double effectiveLayoutPriority() const override;
+    std::optional<double> explicitGuide(VerticalAlignment a, Size s) override;
+    std::optional<double> explicitGuide(HorizontalAlignment a, Size s) override;
+
+protected:
+    void resolveContent(ResolveContext& context) override;
+    Size measure(ProposedSize proposal) override;
+    void placeContent(const Rect& frame, ProposedSize proposal) override;
+
+private:
+    std::size_t type_;
+    const char* name_;
+    std::function<View(Context&)> body_;
+};
+
+// Flexible space along the axis of the stack it is in (both axes elsewhere).
+class SpacerNode final : public NodeBase<SpacerNode> {
+public:
+    explicit SpacerNode(std::optional<double> minLength) : minLength_(minLength) {}
+    NodeKind kind() const override { return NodeKind::spacer; }
+    const char* kindName() const override { return "Spacer"; }
+    bool isSpacer() const override { return true; }
+    double minLength() const { return minLength_.value_or(8); }
+
+protected:
+    void resolveContent(ResolveContext& context) override;
+    Size measure(ProposedSize proposal) override;
+
+private:
+    std::optional<double> minLength_;
+    std::optional<Axis> axis_;
+};
+
+// A one-point line across the stack it is in.
+class DividerNode final : public NodeBase<DividerNode> {
+public:
+    NodeKind kind() const override { return NodeKind::divider; }
+    const char* kindName() const override { return "Divider"; }
+    void draw(DrawContext& context) const override;
+
+protected:
+    void resolveContent(ResolveContext& context) override;
+    Size measure(ProposedSize proposal) override;
+
+private:
+    std::optional<Axis> axis_;
+};
+
+// The top of a graph's tree: centres the root view in the space it is given.
+class RootNode final : public NodeBase<RootNode, ModifierNode> {
+public:
+    using NodeBase::NodeBase;
+    const char* kindName() const override { return "Root"; }
+
+protected:
+    void placeContent(const Rect& frame, ProposedSize proposal) override;
+};
+
+} // namespace orvane::platform::ui

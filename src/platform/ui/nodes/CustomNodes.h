@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Node.h"
+
+#include <functional>
+#include <memory>
+
+namespace orvane::platform::ui {
+
+class CanvasNode final : public NodeBase<CanvasNode> {
+public:
+    explicit CanvasNode(std::function<void(DrawContext&, Size)> draw) : draw_(std::move(draw)) {}
+    NodeKind kind() const override { return NodeKind::canvas; }
+    const char* kindName() const override { return "Canvas"; }
+    void draw(DrawContext& context) const override;
+    Node* hitTest(Point point) override { return frame().contains(point) ? this : nullptr; }
+
+protected:
+    Size measure(ProposedSize proposal) override;
+
+private:
+    std::function<void(DrawContext&, Size)> draw_;
+};
+
+class GeometryReaderNode final : public NodeBase<GeometryReaderNode> {
+public:
+    explicit GeometryReaderNode(std::function<View(const GeometryProxy&)> content) : content_(std::move(content)) {}
+    NodeKind kind() const override { return NodeKind::geometryReader; }
+    const char* kindName() const override { return "GeometryReader"; }
+
+protected:
+    void resolveContent(ResolveContext& context) override;
+    Size measure(ProposedSize proposal) override;
+    void placeContent(const Rect& frame, ProposedSize proposal) override;
+
+private:
+    std::function<View(const GeometryProxy&)> content_;
+    detail::GraphState* graph_ = nullptr;
+};
+
+class ViewThatFitsNode final : public NodeBase<ViewThatFitsNode> {
+public:
+    ViewThatFitsNode(std::vector<NodePtr> children, bool horizontal, bool vertical);
+    NodeKind kind() const override { return NodeKind::viewThatFits; }
+    const char* kindName() const override { return "ViewThatFits"; }
+    bool isEmpty() const override { return children_.empty(); }
+    // The child shown after the last layout.
+    Node* chosen() const { return chosen_; }
+    std::optional<double> explicitGuide(VerticalAlignment a, Size s) override;
+    void draw(DrawContext& context) const override;
+    Node* hitTest(Point point) override;
+
+protected:
+    Size measure(ProposedSize proposal) override;
+    void placeContent(const Rect& frame, ProposedSize proposal) override;
+
+private:
+    Node* choose(ProposedSize proposal);
+    bool horizontal_, vertical_;
+    Node* chosen_ = nullptr;
+};
+
+} // namespace orvane::platform::ui

@@ -1,0 +1,253 @@
+#include "platform/ui/nodes/EffectNodes.h"
+
+#include "platform/ui/DrawContext.h"
+#include "platform/ui/detail/Blur.h"
+#include "platform/ui/nodes/BasicNodes.h"
+#include "platform/ui/nodes/ModifierNodes.h"
+#include "platform/ui/nodes/ShapeNode.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace orvane::platform::ui {
+
+namespace {
+
+// A subtree that paints one leaf only (through wrappers that draw nothing of their own) can be
+// faded by fading its paint; anything else needs a group.
+bool paintsOneLeaf(const Node& node) {
+    if (node.children().empty()) {
+        auto* shape = dynamic_cast<const ShapeNode*>(&node);
+        return !(shape && shape->fill() && shape->stroke());
+    }
+    if (node.children().size() != 1) return false;
+    bool passive = node.kind() == NodeKind::component || dynamic_cast<const EnvironmentNode*>(&node) ||
+                   dynamic_cast<const PaddingNode*>(&node) || dynamic_cast<const FrameNode*>(&node) ||
+                   dynamic_cast<const FlexibleFrameNode*>(&node) || dynamic_cast<const FixedSizeNode*>(&node) ||
+                   dynamic_cast<const AlignmentGuideNode*>(&node) || dynamic_cast<const SizeReaderNode*>(&node) ||
+                   dynamic_cast<const RootNode*>(&node);
+    return passive && paintsOneLeaf(*node.children().front());
+}
+
+struct Layer {
+    cairo_surface_t* surface = nullptr;
+    double x = 0, y = 0;  // device position
+    ~Layer() {
+        if (surface) cairo_surface_destroy(surface);
+    }
+};
+
+// Draws `node` into an image in device space covering `frame` grown by `margin` device pixels,
+// clipped to what the target can show.
+bool renderLayer(DrawContext& context, const Node& node, const Rect& frame, double margin, Layer& layer) {
+    cairo_t* cr = context.cairo();
+    double lo[2] = {infinity, infinity}, hi[2] = {-infinity, -infinity};
+    auto extend = [&](double x, double y) {
+        cairo_user_to_device(cr, &x, &y);
+        lo[0] = std::min(lo[0], x); lo[1] = std::min(lo[1], y);
+        hi[0] = std::max(hi[0], x); hi[1] = std::max(hi[1], y);
+    };
+    extend(frame.minX(), frame.minY());
+    extend(frame.maxX(), frame.minY());
+    extend(frame.minX(), frame.maxY());
+    extend(frame.maxX(), frame.maxY());
+    double cx0, cy0, cx1, cy1;
+    cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+    double clo[2] = {infinity, infinity}, chi[2] = {-infinity, -infinity};
+    for (auto [x, y] : {std::pair{cx0, cy0}, std::pair{cx1, cy0}, std::pair{cx0, cy1}, std::pair{cx1, cy1}}) {
+        cairo_user_to_device(cr, &x, &y);
+        clo[0] = std::min(clo[0], x); clo[1] = std::min(clo[1], y);
+        chi[0] = std::max(chi[0], x); chi[1] = std::max(chi[1], y);
+    }
+    double x0 = std::floor(std::max(lo[0] - margin, clo[0] - margin)), y0 = std::floor(std::max(lo[1] - margin, clo[1] - margin));
+    double x1 = std::ceil(std::min(hi[0] + margin, chi[0] + margin)), y1 = std::ceil(std::min(hi[1] + margin, chi[1] + margin));
+    if (!(x1 > x0) || !(y1 > y0) || (x1 - x0) * (y1 - y0) > 64e6) return false;
+    layer.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(x1 - x0), static_cast<int>(y1 - y0));
+    layer.x = x0;
+    layer.y = y0;
+    cairo_t* lc = cairo_create(layer.surface);
+    cairo_translate(lc, -x0, -y0);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    cairo_transform(lc, &m);
+    DrawContext inner(lc, context.scale());
+    inner.setAlpha(context.alpha());
+    inner.drawNode(node);
+    cairo_destroy(lc);
+    cairo_surface_flush(layer.surface);
+    return true;
+}
+
+double deviceLength(cairo_t* cr, double length) {
+    double dx = length, dy = 0;
+    cairo_user_to_device_distance(cr, &dx, &dy);
+    return std::hypot(dx, dy);
+}
+
+} // namespace
+
+// --- Transform
+
+TransformNode::TransformNode(NodePtr child, double dx, double dy, Angle angle, double scale, UnitPoint anchor)
+    : NodeBase(std::move(child)), dx_(finiteOr(dx, 0)), dy_(finiteOr(dy, 0)), angle_{finiteOr(angle.radians, 0)},
+      scale_(finiteOr(scale, 1)), anchor_(anchor) {
+    if (!std::isfinite(dx_)) dx_ = 0;
+    if (!std::isfinite(dy_)) dy_ = 0;
+    if (!std::isfinite(scale_)) scale_ = 1;
+}
+
+Point TransformNode::map(Point p) const {
+    Point a = anchor_.in(frame());
+    double x = (p.x - a.x) * scale_, y = (p.y - a.y) * scale_;
+    double c = std::cos(angle_.radians), s = std::sin(angle_.radians);
+    return {a.x + x * c - y * s + dx_, a.y + x * s + y * c + dy_};
+}
+
+Point TransformNode::unmap(Point p) const {
+    Point a = anchor_.in(frame());
+    double x = p.x - dx_ - a.x, y = p.y - dy_ - a.y;
+    double c = std::cos(angle_.radians), s = std::sin(angle_.radians);
+    double rx = x * c + y * s, ry = -x * s + y * c;
+    double k = scale_ != 0 ? 1 / scale_ : 0;
+    return {a.x + rx * k, a.y + ry * k};
+}
+
+Rect TransformNode::mapRect(const Rect& r) const {
+    Point corners[4] = {map({r.minX(), r.minY()}), map({r.maxX(), r.minY()}), map({r.minX(), r.maxY()}), map({r.maxX(), r.maxY()})};
+    double l = corners[0].x, t = corners[0].y, rr = l, b = t;
+    for (auto& c : corners) {
+        l = std::min(l, c.x); rr = std::max(rr, c.x);
+        t = std::min(t, c.y); b = std::max(b, c.y);
+    }
+    return {l, t, rr - l, b - t};
+}
+
+void TransformNode::draw(DrawContext& context) const {
+    if (scale_ == 0) return;
+    cairo_t* cr = context.cairo();
+    Point a = anchor_.in(frame());
+    cairo_save(cr);
+    cairo_translate(cr, a.x + dx_, a.y + dy_);
+    cairo_rotate(cr, angle_.radians);
+    cairo_scale(cr, scale_, scale_);
+    cairo_translate(cr, -a.x, -a.y);
+    context.beginTransform();
+    context.drawNode(child());
+    context.endTransform();
+    cairo_restore(cr);
+}
+
+Node* TransformNode::hitTest(Point point) {
+    if (scale_ == 0) return nullptr;
+    return child().hitTest(unmap(point));
+}
+
+// --- Opacity
+
+OpacityNode::OpacityNode(NodePtr child, double opacity) : NodeBase(std::move(child)), opacity_(std::clamp(finiteOr(opacity, 1), 0.0, 1.0)) {}
+
+void OpacityNode::draw(DrawContext& context) const {
+    if (opacity_ <= 0) return;
+    if (opacity_ >= 1) return context.drawNode(child());
+    double saved = context.alpha();
+    if (paintsOneLeaf(child())) {
+        context.setAlpha(saved * opacity_);
+        context.drawNode(child());
+        context.setAlpha(saved);
+        return;
+    }
+    cairo_t* cr = context.cairo();
+    cairo_push_group(cr);
+    context.setAlpha(1);
+    context.drawNode(child());
+    context.setAlpha(saved);
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, opacity_ * saved);
+}
+
+Node* OpacityNode::hitTest(Point point) { return opacity_ > 0 ? child().hitTest(point) : nullptr; }
+
+// --- Clip
+
+Path ClipNode::clipPath() const {
+    if (shape_) return shape_->path(frame());
+    Path p;
+    p.addRect(frame());
+    return p;
+}
+
+void ClipNode::draw(DrawContext& context) const {
+    cairo_t* cr = context.cairo();
+    cairo_save(cr);
+    cairo_new_path(cr);
+    context.appendPath(clipPath());
+    cairo_clip(cr);
+    context.drawNode(child());
+    cairo_restore(cr);
+}
+
+Node* ClipNode::hitTest(Point point) { return clipPath().contains(point) ? child().hitTest(point) : nullptr; }
+
+// --- Shadow
+
+ShadowNode::ShadowNode(NodePtr child, Color color, double radius, double x, double y)
+    : NodeBase(std::move(child)), color_(color), radius_(std::max(0.0, finiteOr(radius, 0))), x_(finiteOr(x, 0)), y_(finiteOr(y, 0)) {}
+
+void ShadowNode::draw(DrawContext& context) const {
+    RGBA c = color_.resolve(environment().colorScheme);
+    if (c.a <= 0) return context.drawNode(child());
+    cairo_t* cr = context.cairo();
+    double sigma = deviceLength(cr, radius_) / 2;
+    double ox = x_, oy = y_;
+    cairo_user_to_device_distance(cr, &ox, &oy);
+    Layer layer;
+    if (!renderLayer(context, child(), frame(), std::ceil(3 * sigma + std::hypot(ox, oy)) + 2, layer)) return context.drawNode(child());
+    int w = cairo_image_surface_get_width(layer.surface), h = cairo_image_surface_get_height(layer.surface);
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_surface_flush(mask);
+    int stride = cairo_image_surface_get_stride(layer.surface);
+    std::memcpy(cairo_image_surface_get_data(mask), cairo_image_surface_get_data(layer.surface), static_cast<std::size_t>(stride) * h);
+    detail::blurPixels(cairo_image_surface_get_data(mask), w, h, stride, sigma, true);
+    cairo_surface_mark_dirty(mask);
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a * context.alpha());
+    cairo_mask_surface(cr, mask, layer.x + ox, layer.y + oy);
+    cairo_set_source_surface(cr, layer.surface, layer.x, layer.y);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(mask);
+}
+
+// --- Blur
+
+BlurNode::BlurNode(NodePtr child, double radius) : NodeBase(std::move(child)), radius_(std::max(0.0, finiteOr(radius, 0))) {}
+
+void BlurNode::draw(DrawContext& context) const {
+    cairo_t* cr = context.cairo();
+    double sigma = deviceLength(cr, radius_) / 2;
+    if (sigma < 0.2) return context.drawNode(child());
+    Layer layer;
+    if (!renderLayer(context, child(), frame(), std::ceil(3 * sigma) + 2, layer)) return;
+    int w = cairo_image_surface_get_width(layer.surface), h = cairo_image_surface_get_height(layer.surface);
+    detail::blurPixels(cairo_image_surface_get_data(layer.surface), w, h, cairo_image_surface_get_stride(layer.surface), sigma, false);
+    cairo_surface_mark_dirty(layer.surface);
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, layer.surface, layer.x, layer.y);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+// --- Content shape
+
+Node* ContentShapeNode::hitTest(Point point) {
+    if (!shape_.path(frame()).contains(point)) return nullptr;
+    if (Node* hit = child().hitTest(point)) return hit;
+    return this;
+}
+
+} // namespace orvane::platform::ui

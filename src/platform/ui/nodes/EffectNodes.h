@@ -1,0 +1,107 @@
+#pragma once
+
+#include "platform/ui/Node.h"
+#include "platform/ui/Shape.h"
+
+#include <optional>
+
+namespace orvane::platform::ui {
+
+// Offset, rotation and scale at draw time; layout is untouched. Hits follow what is drawn.
+class TransformNode final : public NodeBase<TransformNode, ModifierNode> {
+public:
+    TransformNode(NodePtr child, double dx, double dy, Angle angle, double scale, UnitPoint anchor);
+    const char* kindName() const override { return "Transform"; }
+    // Where a point of the child's space is drawn, and back.
+    Point map(Point p) const;
+    Point unmap(Point p) const;
+    // The bounding box of a rectangle after the transform.
+    Rect mapRect(const Rect& r) const;
+    void draw(DrawContext& context) const override;
+    Node* hitTest(Point point) override;
+
+private:
+    double dx_, dy_;
+    Angle angle_;
+    double scale_;
+    UnitPoint anchor_;
+};
+
+// Group opacity: the subtree is drawn, then faded as one. At 0 it takes no hits.
+class OpacityNode final : public NodeBase<OpacityNode, ModifierNode> {
+public:
+    OpacityNode(NodePtr child, double opacity);
+    const char* kindName() const override { return "Opacity"; }
+    double opacity() const { return opacity_; }
+    void draw(DrawContext& context) const override;
+    Node* hitTest(Point point) override;
+
+private:
+    double opacity_;
+};
+
+// Draws and takes hits only inside a shape (the frame when none is given).
+class ClipNode final : public NodeBase<ClipNode, ModifierNode> {
+public:
+    ClipNode(NodePtr child, std::optional<Shape> shape) : NodeBase(std::move(child)), shape_(std::move(shape)) {}
+    const char* kindName() const override { return "Clip"; }
+    void draw(DrawContext& context) const override;
+    Node* hitTest(Point point) override;
+
+private:
+    Path clipPath() const;
+    std::optional<Shape> shape_;
+};
+
+class ShadowNode final : public NodeBase<ShadowNode, ModifierNode> {
+public:
+    ShadowNode(NodePtr child, Color color, double radius, double x, double y);
+    const char* kindName() const override { return "Shadow"; }
+    const Color& color() const { return color_; }
+    double radius() const { return radius_; }
+    void draw(DrawContext& context) const override;
+
+private:
+    Color color_;
+    double radius_, x_, y_;
+};
+
+class BlurNode final : public NodeBase<BlurNode, ModifierNode> {
+public:
+    BlurNode(NodePtr child, double radius);
+    const char* kindName() const override { return "Blur"; }
+    void draw(DrawContext& context) const override;
+
+private:
+    double radius_;
+};
+
+// Keeps its place; draws nothing and takes no hits.
+class HiddenNode final : public NodeBase<HiddenNode, ModifierNode> {
+public:
+    using NodeBase::NodeBase;
+    const char* kindName() const override { return "Hidden"; }
+    void draw(DrawContext&) const override {}
+    Node* hitTest(Point) override { return nullptr; }
+};
+
+class HitTestingOffNode final : public NodeBase<HitTestingOffNode, ModifierNode> {
+public:
+    using NodeBase::NodeBase;
+    const char* kindName() const override { return "AllowsHitTesting(false)"; }
+    Node* hitTest(Point) override { return nullptr; }
+};
+
+// Hits inside the shape land on the deepest child hit there, else on this node; hits outside
+// it land nowhere.
+class ContentShapeNode final : public NodeBase<ContentShapeNode, ModifierNode> {
+public:
+    ContentShapeNode(NodePtr child, Shape shape) : NodeBase(std::move(child)), shape_(std::move(shape)) {}
+    const char* kindName() const override { return "ContentShape"; }
+    Node* hitTest(Point point) override;
+
+private:
+    Shape shape_;
+};
+
+} // namespace orvane::platform::ui

@@ -1,0 +1,159 @@
+#include "platform/ui/nodes/TextNode.h"
+
+#include "platform/ui/DrawContext.h"
+#include "platform/ui/detail/TextEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvane::platform::ui {
+
+using detail::TextEngine;
+using detail::TextLayoutRequest;
+
+TextNode::TextNode(std::vector<TextRun> runs) : runs_(std::move(runs)) {}
+
+TextNode::TextNode(const TextNode& other) : NodeBase(other), runs_(other.runs_) {}
+
+TextNode::~TextNode() = default;
+
+std::string TextNode::string() const {
+    std::string s;
+    for (auto& r : runs_) s += r.string;
+    return s;
+}
+
+TextLayoutRequest TextNode::requestFor(ProposedSize p) const {
+    const Environment& env = environment();
+    TextLayoutRequest base;
+    for (auto& run : runs_) {
+        detail::TextLayoutRun r;
+        r.string = run.string;
+        r.font = run.font.value_or(env.font);
+        if (run.weight) r.font.weightOverride = run.weight;
+        if (run.italic) r.font.italic = *run.italic;
+        if (run.monospacedDigits) r.font.monospacedDigits = *run.monospacedDigits;
+        r.tracking = run.tracking.value_or(0);
+        r.strikethrough = run.strikethrough;
+        if (run.strikethroughColor) r.strikethroughColor = run.strikethroughColor->resolve(env.colorScheme);
+        r.underline = run.underline;
+        base.runs.push_back(std::move(r));
+    }
+    base.alignment = env.multilineTextAlignment;
+    base.truncation = env.truncationMode;
+    base.lineSpacing = finiteOr(env.lineSpacing, 0);
+    int lineLimit = env.lineLimit ? std::max(1, *env.lineLimit) : 0;
+    base.maxLines = lineLimit;
+
+    std::optional<double> width;
+    if (p.width && std::isfinite(*p.width)) width = std::max(0.0, *p.width);
+    std::optional<double> height;
+    if (p.height && std::isfinite(*p.height)) height = std::max(0.0, *p.height);
+
+    auto& engine = TextEngine::shared();
+    // The request at a scale: wrapped only when the text is wider than the proposal, and held to
+    // the lines that fit the proposed height (at least one).
+    auto build = [&](double scale, bool ellipsize) {
+        TextLayoutRequest r = base;
+        r.scale = scale;
+        r.ellipsize = false;
+        r.maxLines = 0;
+        if (width && engine.measure(r).size.width > *width + 0.01) r.width = width;
+        auto full = engine.measure(r);
+        r.maxLines = lineLimit;
+        if (height && full.size.height > *height + 0.5 && full.lines > 0) {
+            double lineHeight = full.size.height / full.lines;
+            int allowed = std::max(1, static_cast<int>(std::floor((*height + 0.5) / lineHeight)));
+            r.maxLines = lineLimit ? std::min(lineLimit, allowed) : allowed;
+        }
+        r.ellipsize = ellipsize;
+        return r;
+    };
+    auto fits = [&](double scale) {
+        TextLayoutRequest r = build(scale, false);
+        auto m = engine.measure(r);
+        if (lineLimit && m.lines > lineLimit) return false;
+        if (height && m.size.height > *height + 0.5 && m.lines > 1) return false;
+        return true;
+    };
+
+    double scale = 1;
+    double minimum = std::clamp(finiteOr(env.minimumScaleFactor, 1), 0.01, 1.0);
+    if (minimum < 1 && !fits(1)) {
+        if (!fits(minimum)) {
+            scale = minimum;
+        } else {
+            double lo = minimum, hi = 1;
+            for (int i = 0; i < 10; ++i) {
+                double mid = (lo + hi) / 2;
+                if (fits(mid)) lo = mid; else hi = mid;
+            }
+            scale = lo;
+        }
+    }
+    return build(scale, true);
+}
+
+Size TextNode::measure(ProposedSize proposal) { return TextEngine::shared().measure(requestFor(proposal)).size; }
+
+void TextNode::placeContent(const Rect& frame, ProposedSize proposal) {
+    (void)frame;
+    placed_ = std::make_unique<TextLayoutRequest>(requestFor(proposal));
+}
+
+std::optional<double> TextNode::explicitGuide(VerticalAlignment a, Size s) {
+    if (a != VerticalAlignment::firstTextBaseline && a != VerticalAlignment::lastTextBaseline) return std::nullopt;
+    auto m = TextEngine::shared().measure(requestFor(ProposedSize(s)));
+    return a == VerticalAlignment::firstTextBaseline ? m.firstBaseline : m.lastBaseline;
+}
+
+Font TextNode::resolvedFont() const {
+    Font f = runs_.empty() || !runs_.front().font ? environment().font : *runs_.front().font;
+    if (!runs_.empty()) {
+        if (runs_.front().weight) f.weightOverride = runs_.front().weight;
+        if (runs_.front().monospacedDigits) f.monospacedDigits = *runs_.front().monospacedDigits;
+    }
+    return f.sized(f.size * drawnScale());
+}
+
+Paint TextNode::resolvedForeground() const {
+    if (!runs_.empty() && runs_.front().foreground) return *runs_.front().foreground;
+    return environment().foreground;
+}
+
+double TextNode::drawnScale() const { return placed_ ? placed_->scale : 1; }
+
+bool TextNode::isTruncated() const { return placed_ && TextEngine::shared().measure(*placed_).ellipsized; }
+
+void TextNode::draw(DrawContext& context) const {
+    if (!placed_ || runs_.empty()) return;
+    auto& engine = TextEngine::shared();
+    const Environment& env = environment();
+    TextLayoutRequest request = *placed_;
+    auto paintOf = [&](const TextRun& r) { return r.foreground.value_or(env.foreground); };
+    Paint first = paintOf(runs_.front());
+    bool uniform = std::all_of(runs_.begin(), runs_.end(), [&](const TextRun& r) { return paintOf(r) == first; });
+    if (!uniform) {
+        for (std::size_t i = 0; i < runs_.size(); ++i) {
+            Paint p = paintOf(runs_[i]);
+            RGBA c{0, 0, 0, 1};
+            if (auto* color = p.color()) c = color->resolve(env.colorScheme);
+            else if (auto* linear = std::get_if<LinearGradient>(&p.value()); linear && !linear->gradient.stops.empty())
+                c = linear->gradient.stops.front().color.resolve(env.colorScheme);
+            c.a *= context.alpha();
+            request.runs[i].color = c;
+        }
+    }
+    auto metrics = engine.measure(request);
+    PangoLayout* layout = engine.layout(request);
+    cairo_t* cr = context.cairo();
+    cairo_save(cr);
+    if (uniform) context.setSource(first, env.colorScheme, frame());
+    cairo_move_to(cr, frame().x - metrics.offset.x, frame().y - metrics.offset.y);
+    pango_cairo_show_layout(cr, layout);
+    cairo_restore(cr);
+}
+
+Node* TextNode::hitTest(Point point) { return frame().contains(point) ? this : nullptr; }
+
+} // namespace orvane::platform::ui

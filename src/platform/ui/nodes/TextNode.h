@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/ui/Node.h"
+#include "platform/ui/Text.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvane::platform::ui {
+
+namespace detail {
+struct TextLayoutRequest;
+}
+
+// Styled text laid out by Pango at absolute pixel sizes. Wraps at the proposed width, stops at
+// the line limit (or the proposed height), shrinks down to the minimum scale factor and then
+// truncates.
+class TextNode final : public NodeBase<TextNode> {
+public:
+    explicit TextNode(std::vector<TextRun> runs);
+    TextNode(const TextNode& other);
+    ~TextNode() override;
+
+    NodeKind kind() const override { return NodeKind::text; }
+    const char* kindName() const override { return "Text"; }
+
+    const std::vector<TextRun>& runs() const { return runs_; }
+    std::string string() const;
+    // The font of the first run as drawn (scale-down applied), and the paint of the first run.
+    Font resolvedFont() const;
+    Paint resolvedForeground() const;
+    // The fraction of its size the text is drawn at (below 1 after scaling down).
+    double drawnScale() const;
+    bool isTruncated() const;
+
+    std::optional<double> explicitGuide(VerticalAlignment a, Size s) override;
+    void draw(DrawContext& context) const override;
+    Node* hitTest(Point point) override;
+
+protected:
+    Size measure(ProposedSize proposal) override;
+    void placeContent(const Rect& frame, ProposedSize proposal) override;
+
+private:
+    detail::TextLayoutRequest requestFor(ProposedSize proposal) const;
+    std::vector<TextRun> runs_;
+    std::unique_ptr<detail::TextLayoutRequest> placed_;
+};
+
+} // namespace orvane::platform::ui
