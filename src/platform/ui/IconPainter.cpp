@@ -90,10 +90,12 @@ public:
 
     // Everything drawn inside `draw` lands in a layer; `cut` calls inside it erase.
     void layer(const std::function<void()>& draw) {
+        cairo_save(cr_);
         cairo_push_group(cr_);
         draw();
         cairo_pop_group_to_source(cr_);
         cairo_paint(cr_);
+        cairo_restore(cr_);
     }
     void cut(const std::function<void()>& draw) {
         cairo_save(cr_);
@@ -360,6 +362,7 @@ void outlinedWrench(Glyph& g) {
         cairo_restore(c);
     };
     cairo_t* c = g.cr();
+    cairo_save(c);
     cairo_push_group(c);
     silhouette(0);
     cairo_push_group(c);
@@ -373,6 +376,7 @@ void outlinedWrench(Glyph& g) {
     cairo_pattern_destroy(inner);
     cairo_pop_group_to_source(c);
     cairo_paint(c);
+    cairo_restore(c);
 }
 
 const std::map<std::string, Draw, std::less<>>& glyphs() {
