@@ -3,6 +3,7 @@
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/nodes/EffectNodes.h"
 #include "platform/ui/nodes/ImageNode.h"
+#include "platform/ui/nodes/ModifierNodes.h"
 #include "platform/ui/nodes/ShapeNode.h"
 #include "platform/ui/nodes/TextNode.h"
 
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <stdexcept>
 
 namespace orvane::platform::ui {
@@ -49,6 +51,18 @@ std::string textOf(const Node& node) {
     return joined;
 }
 
+// The leaf that draws for a node found by a trait set on a wrapper ("Rectangle().fill(c)
+// .frame(…).accessibilityIdentifier(…)"): down through single children and background contents.
+Node& leafOf(Node& node) {
+    Node* n = &node;
+    while (!n->children().empty()) {
+        if (auto* b = dynamic_cast<BackgroundNode*>(n)) n = &b->content();
+        else if (n->children().size() == 1) n = n->children().front().get();
+        else break;
+    }
+    return *n;
+}
+
 } // namespace
 
 Node& Inspected::node() const {
@@ -66,7 +80,7 @@ Rect Inspected::frame() const {
 std::string Inspected::text() const { return textOf(node()); }
 
 std::optional<Paint> Inspected::fillPaint() const {
-    Node& n = node();
+    Node& n = leafOf(node());
     if (auto* s = dynamic_cast<ShapeNode*>(&n)) return s->fill();
     if (auto* t = dynamic_cast<TextNode*>(&n)) return t->resolvedForeground();
     if (dynamic_cast<SymbolNode*>(&n)) return n.environment().foreground;
@@ -80,29 +94,30 @@ std::optional<RGBA> Inspected::fill() const {
 }
 
 std::optional<RGBA> Inspected::stroke() const {
-    auto* s = dynamic_cast<ShapeNode*>(&node());
+    auto* s = dynamic_cast<ShapeNode*>(&leafOf(node()));
     if (!s || !s->stroke()) return std::nullopt;
     return firstColor(s->stroke()->paint, colorScheme());
 }
 
 std::optional<StrokeStyle> Inspected::strokeStyle() const {
-    auto* s = dynamic_cast<ShapeNode*>(&node());
+    auto* s = dynamic_cast<ShapeNode*>(&leafOf(node()));
     if (!s || !s->stroke()) return std::nullopt;
     return s->stroke()->style;
 }
 
 Font Inspected::font() const {
-    if (auto* t = dynamic_cast<TextNode*>(&node())) return t->resolvedFont();
-    return node().environment().font;
+    Node& leaf = leafOf(node());
+    if (auto* t = dynamic_cast<TextNode*>(&leaf)) return t->resolvedFont();
+    return leaf.environment().font;
 }
 
 double Inspected::textScale() const {
-    auto* t = dynamic_cast<TextNode*>(&node());
+    auto* t = dynamic_cast<TextNode*>(&leafOf(node()));
     return t ? t->drawnScale() : 1;
 }
 
 bool Inspected::isTruncated() const {
-    auto* t = dynamic_cast<TextNode*>(&node());
+    auto* t = dynamic_cast<TextNode*>(&leafOf(node()));
     return t && t->isTruncated();
 }
 
@@ -121,7 +136,7 @@ bool Inspected::isHidden() const {
     return false;
 }
 
-ColorScheme Inspected::colorScheme() const { return node().environment().colorScheme; }
+ColorScheme Inspected::colorScheme() const { return leafOf(node()).environment().colorScheme; }
 
 const Accessibility& Inspected::accessibility() const { return node().accessibility; }
 
@@ -233,20 +248,32 @@ cairo_surface_t* renderSurface(ViewGraph& graph, double scale, const Color& back
 }
 } // namespace
 
-RGBA ViewDriver::pixel(Point point, double scale, Color background) {
+RGBA Bitmap::at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
+    std::uint32_t v = pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+    double a = ((v >> 24) & 0xFF) / 255.0;
+    if (a <= 0) return {0, 0, 0, 0};
+    return {((v >> 16) & 0xFF) / 255.0 / a, ((v >> 8) & 0xFF) / 255.0 / a, (v & 0xFF) / 255.0 / a, a};
+}
+
+Bitmap ViewDriver::render(double scale, Color background) {
     update();
     cairo_surface_t* surface = renderSurface(graph_, scale, background);
-    int x = static_cast<int>(std::floor(point.x * scale)), y = static_cast<int>(std::floor(point.y * scale));
-    RGBA result{0, 0, 0, 0};
-    if (x >= 0 && y >= 0 && x < cairo_image_surface_get_width(surface) && y < cairo_image_surface_get_height(surface)) {
-        auto* row = cairo_image_surface_get_data(surface) + static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(surface);
-        std::uint32_t v = reinterpret_cast<std::uint32_t*>(row)[x];
-        double a = ((v >> 24) & 0xFF) / 255.0;
-        if (a > 0)
-            result = {((v >> 16) & 0xFF) / 255.0 / a, ((v >> 8) & 0xFF) / 255.0 / a, (v & 0xFF) / 255.0 / a, a};
+    Bitmap bitmap;
+    bitmap.width = cairo_image_surface_get_width(surface);
+    bitmap.height = cairo_image_surface_get_height(surface);
+    bitmap.pixels.resize(static_cast<std::size_t>(bitmap.width) * static_cast<std::size_t>(bitmap.height));
+    for (int y = 0; y < bitmap.height; ++y) {
+        auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface) + static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(surface));
+        std::copy(row, row + bitmap.width, bitmap.pixels.begin() + static_cast<std::ptrdiff_t>(y) * bitmap.width);
     }
     cairo_surface_destroy(surface);
-    return result;
+    return bitmap;
+}
+
+RGBA ViewDriver::pixel(Point point, double scale, Color background) {
+    Bitmap bitmap = render(scale, background);
+    return bitmap.at(static_cast<int>(std::floor(point.x * scale)), static_cast<int>(std::floor(point.y * scale)));
 }
 
 void ViewDriver::writePNG(const std::filesystem::path& path, double scale, Color background) {

@@ -9,6 +9,7 @@
 #include "platform/ui/ViewGraph.h"
 
 #include <filesystem>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,8 +18,21 @@
 
 namespace orvane::platform::ui {
 
+// A rendered image: premultiplied ARGB pixels, row by row.
+struct Bitmap {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    // Straight (not premultiplied) colour; clear outside the image.
+    RGBA at(int x, int y) const;
+    double alphaAt(int x, int y) const { return at(x, y).a; }
+};
+
 // A node found by the driver, with what it resolved to after layout. Reading from a missing
 // node throws std::logic_error naming what was asked. Valid until the driver updates again.
+// Fill, stroke, font and text scale are read from the drawing leaf under the node (through
+// single-child wrappers and background contents), so a trait set after `.frame(…)` still finds
+// the shape or text it frames.
 class Inspected {
 public:
     Inspected() = default;
@@ -81,6 +95,7 @@ public:
     std::vector<Inspected> findAll(const std::function<bool(const Node&)>& match);
     Inspected hitTest(Point point);
 
+    Bitmap render(double scale = 1, Color background = Color::clear());
     // The colour at a point after rendering at `scale` over `background`.
     RGBA pixel(Point point, double scale = 1, Color background = Color::clear());
     void writePNG(const std::filesystem::path& path, double scale = 1, Color background = Color::clear());

@@ -4,6 +4,7 @@
 
 #include <pango/pangofc-fontmap.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -105,6 +106,7 @@ void TextEngine::refreshFonts() {
     for (auto& [key, e] : cache_) g_object_unref(e.layout);
     cache_.clear();
     ages_.clear();
+    digits_.clear();
 }
 
 PangoContext* TextEngine::context() {
@@ -170,7 +172,25 @@ TextEngine::Entry& TextEngine::entry(const TextLayoutRequest& r) {
         add(pango_attr_font_desc_new(d));
         pango_font_description_free(d);
         if (run.tracking != 0) add(pango_attr_letter_spacing_new(units(run.tracking * r.scale)));
-        if (run.font.monospacedDigits) add(pango_attr_font_features_new("tnum=1"));
+        if (run.font.monospacedDigits) {
+            // Kerning would move digits by their neighbours ("11" tighter than "00"), so a
+            // counting clock would shake.
+            add(pango_attr_font_features_new("tnum=1, kern=0"));
+            // A face without tabular figures gets them by widening each digit to the widest.
+            const auto& advances = digitAdvances(run.font, r.scale);
+            double widest = *std::max_element(advances.begin(), advances.end());
+            double narrowest = *std::min_element(advances.begin(), advances.end());
+            if (widest - narrowest > 0.001) {
+                for (guint i = start; i < end; ++i) {
+                    char c = text[i];
+                    if (c < '0' || c > '9') continue;
+                    PangoAttribute* a = pango_attr_letter_spacing_new(units(run.tracking * r.scale + widest - advances[c - '0']));
+                    a->start_index = i;
+                    a->end_index = i + 1;
+                    pango_attr_list_change(attributes, a);
+                }
+            }
+        }
         if (run.strikethrough) {
             add(pango_attr_strikethrough_new(TRUE));
             if (auto& c = run.strikethroughColor) add(pango_attr_strikethrough_color_new(channel16(c->r), channel16(c->g), channel16(c->b)));
@@ -230,6 +250,30 @@ TextEngine::Entry& TextEngine::entry(const TextLayoutRequest& r) {
     ages_.push_front(key);
     auto [it, inserted] = cache_.emplace(std::move(key), Entry{layout, m, ages_.begin()});
     return it->second;
+}
+
+const std::array<double, 10>& TextEngine::digitAdvances(const Font& font, double scale) {
+    std::string key = font.face + "|" + std::to_string(font.size * scale) + "|" +
+                      std::to_string(font.weightOverride ? static_cast<int>(*font.weightOverride) : 0) + (font.italic ? "i" : "");
+    if (auto it = digits_.find(key); it != digits_.end()) return it->second;
+    std::array<double, 10> advances{};
+    PangoLayout* layout = pango_layout_new(context_);
+    PangoFontDescription* d = describe(font, scale);
+    pango_layout_set_font_description(layout, d);
+    pango_font_description_free(d);
+    PangoAttrList* attributes = pango_attr_list_new();
+    pango_attr_list_insert(attributes, pango_attr_font_features_new("tnum=1"));
+    pango_layout_set_attributes(layout, attributes);
+    pango_attr_list_unref(attributes);
+    for (int i = 0; i < 10; ++i) {
+        char digit[2] = {static_cast<char>('0' + i), 0};
+        pango_layout_set_text(layout, digit, 1);
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, nullptr, &logical);
+        advances[static_cast<std::size_t>(i)] = static_cast<double>(logical.width) / PANGO_SCALE;
+    }
+    g_object_unref(layout);
+    return digits_.emplace(std::move(key), advances).first->second;
 }
 
 TextMetrics TextEngine::measure(const TextLayoutRequest& request) { return entry(request).metrics; }

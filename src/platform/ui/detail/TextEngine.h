@@ -11,6 +11,7 @@
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
+#include <array>
 #include <list>
 #include <optional>
 #include <string>
@@ -65,6 +66,8 @@ public:
     PangoLayout* layout(const TextLayoutRequest& request);
     PangoFontDescription* describe(const Font& font, double scale) const;
     PangoContext* context();
+    // Advance of each digit 0–9 in a font (with tabular figures asked for), cached.
+    const std::array<double, 10>& digitAdvances(const Font& font, double scale);
 
 private:
     TextEngine();
@@ -81,6 +84,7 @@ private:
     std::uint64_t fontGeneration_ = 0;
     std::unordered_map<std::string, Entry> cache_;
     std::list<std::string> ages_;
+    std::unordered_map<std::string, std::array<double, 10>> digits_;
 };
 
 } // namespace orvane::platform::ui::detail

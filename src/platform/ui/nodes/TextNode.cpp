@@ -94,7 +94,13 @@ TextLayoutRequest TextNode::requestFor(ProposedSize p) const {
     return build(scale, true);
 }
 
-Size TextNode::measure(ProposedSize proposal) { return TextEngine::shared().measure(requestFor(proposal)).size; }
+Size TextNode::measure(ProposedSize proposal) {
+    auto request = requestFor(proposal);
+    Size size = TextEngine::shared().measure(request).size;
+    // Wrapping keeps a hair of slack; the text never reports more than it was offered.
+    if (request.width) size.width = std::min(size.width, *request.width);
+    return size;
+}
 
 void TextNode::placeContent(const Rect& frame, ProposedSize proposal) {
     (void)frame;

@@ -1,0 +1,173 @@
+#include "platform/ui/Path.h"
+#include "platform/ui/Shape.h"
+#include "platform/ui/Stack.h"
+#include "platform/ui/ViewDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace orvane::platform::ui;
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+Point startOf(const Path& p) { return p.elements().front().points[0]; }
+Point endOf(const Path& p) {
+    auto& e = p.elements().back();
+    return e.op == Path::Op::cubic ? e.points[2] : e.points[0];
+}
+
+// Painted pixels outside `inside` (device pixels), allowing a margin for antialiasing.
+int paintedOutside(const Bitmap& b, Rect inside, double margin = 1) {
+    Rect allowed = inside.insetBy(-margin, -margin);
+    int count = 0;
+    for (int y = 0; y < b.height; ++y)
+        for (int x = 0; x < b.width; ++x)
+            if (b.alphaAt(x, y) > 0 && !allowed.contains({x + 0.5, y + 0.5})) ++count;
+    return count;
+}
+int painted(const Bitmap& b) {
+    int count = 0;
+    for (auto v : b.pixels) count += (v >> 24) != 0;
+    return count;
+}
+
+} // namespace
+
+TEST(PathTrim, CircleStartsAtTheTrailingEdgeAndRunsClockwise) {
+    Path circle = Shape::circle().path(Rect(0, 0, 100, 100));
+    EXPECT_NEAR(circle.length(), pi * 100, 0.05);
+    Path quarter = circle.trimmed(0, 0.25);
+    EXPECT_NEAR(quarter.length(), pi * 25, 0.05);
+    EXPECT_NEAR(startOf(quarter).x, 100, 1e-6);
+    EXPECT_NEAR(startOf(quarter).y, 50, 1e-6);
+    EXPECT_NEAR(endOf(quarter).x, 50, 0.01);  // a quarter on, at the bottom
+    EXPECT_NEAR(endOf(quarter).y, 100, 0.01);
+    Path middle = circle.trimmed(0.4, 0.6);
+    EXPECT_NEAR(middle.length(), pi * 20, 0.05);
+}
+
+TEST(PathTrim, DegenerateRangesAreEmptyOrWhole) {
+    Path rect;
+    rect.addRect(Rect(0, 0, 10, 10));
+    EXPECT_TRUE(rect.trimmed(0.5, 0.5).isEmpty());
+    EXPECT_TRUE(rect.trimmed(0.8, 0.2).isEmpty());
+    EXPECT_TRUE(rect.trimmed(NAN, NAN).isEmpty());
+    EXPECT_EQ(rect.trimmed(-1, 2), rect);
+    EXPECT_NEAR(rect.trimmed(0.25, 1.5).length(), 30, 1e-9);  // clamped, across the corner lines
+    EXPECT_NEAR(Shape::rectangle().trim(0.5, 1).trim(0, 0.5).path(Rect(0, 0, 10, 10)).length(), 10, 1e-9);
+}
+
+TEST(PathGeometry, ContinuousCornersFillTheFrameSymmetrically) {
+    Rect r(10, 20, 200, 120);
+    Path p;
+    p.addRoundedRect(r, 30, RoundedCornerStyle::continuous);
+    Rect bounds = p.bounds();
+    EXPECT_NEAR(bounds.x, r.x, 1e-9);
+    EXPECT_NEAR(bounds.y, r.y, 1e-9);
+    EXPECT_NEAR(bounds.maxX(), r.maxX(), 1e-9);
+    EXPECT_NEAR(bounds.maxY(), r.maxY(), 1e-9);
+    EXPECT_FALSE(p.contains({r.x + 1, r.y + 1}));
+    EXPECT_TRUE(p.contains({r.x + 0.5, r.midY()}));
+    EXPECT_TRUE(p.contains({r.midX(), r.maxY() - 0.5}));
+    // Every corner is the mirror image of the others.
+    for (auto& line : p.flattened())
+        for (Point q : line) {
+            Point mirrored{2 * r.midX() - q.x, 2 * r.midY() - q.y};
+            Point flipped{2 * r.midX() - q.x, q.y};
+            EXPECT_LT(p.distanceTo(mirrored), 0.05);
+            EXPECT_LT(p.distanceTo(flipped), 0.05);
+        }
+}
+
+TEST(PathGeometry, TooTightARadiusFallsBackToACapsule) {
+    Path p;
+    p.addRoundedRect(Rect(0, 0, 60, 90), 40);
+    EXPECT_TRUE(p.contains({30, 1}));   // the top is a half circle of radius 30
+    EXPECT_FALSE(p.contains({3, 3}));
+    EXPECT_NEAR(p.bounds().width, 60, 1e-9);
+}
+
+TEST(ShapeRendering, CornersAndStrokesStayWhereTheyBelong) {
+    struct Case {
+        const char* name;
+        View view;
+        double margin;  // how far ink may reach past the 80 × 50 frame
+    };
+    Case cases[] = {
+        {"continuous fill", RoundedRectangle(18).fill(Color::black()), 0},
+        {"capsule fill", Capsule().fill(Color::black()), 0},
+        {"inside stroke", RoundedRectangle(12).strokeBorder(Color::black(), 6), 0},
+        {"centred stroke", RoundedRectangle(12).stroke(Color::black(), 6), 3},
+    };
+    for (auto& c : cases) {
+        ViewDriver d(c.view.frame(80, 50).padding(10), {100, 70});
+        Bitmap b = d.render(2);
+        EXPECT_EQ(paintedOutside(b, Rect(20 - 2 * c.margin, 20 - 2 * c.margin, 160 + 4 * c.margin, 100 + 4 * c.margin), 1), 0) << c.name;
+        EXPECT_GT(painted(b), 100) << c.name;
+    }
+    // The very corner pixel of a rounded fill stays clear; the middle of an edge is solid.
+    ViewDriver d(RoundedRectangle(18).fill(Color::black()).frame(80, 50), {80, 50});
+    Bitmap b = d.render(2);
+    EXPECT_EQ(b.alphaAt(0, 0), 0);
+    EXPECT_EQ(b.alphaAt(2, 2), 0);
+    EXPECT_DOUBLE_EQ(b.alphaAt(80, 0), 1);
+}
+
+TEST(ShapeRendering, TrimmedRingsDrawOnlyTheirArc) {
+    auto ring = [](double to, LineCap cap) {
+        return Circle().trim(0, to).stroke(Color::black(), StrokeStyle{.lineWidth = 10, .cap = cap}).rotationEffect(Angle::degrees(-90)).frame(100, 100);
+    };
+    {
+        ViewDriver d(ring(0.25, LineCap::butt), {100, 100});
+        Bitmap b = d.render();
+        EXPECT_GT(b.alphaAt(85, 15), 0.5);  // upper right: the first quarter from twelve o'clock
+        EXPECT_EQ(b.alphaAt(15, 85), 0);
+        EXPECT_EQ(b.alphaAt(15, 15), 0);
+        EXPECT_EQ(b.alphaAt(48, 2), 0);  // the butt end starts exactly at twelve
+        EXPECT_GT(b.alphaAt(52, 2), 0.5);
+    }
+    {
+        // Nothing at all for an empty trim, not even the dot a round cap would make.
+        ViewDriver d(ring(0, LineCap::round), {100, 100});
+        EXPECT_EQ(painted(d.render()), 0);
+    }
+    {
+        // A full trim is the closed circle: even all round, no seam where it starts.
+        ViewDriver d(ring(1, LineCap::butt), {100, 100});
+        Bitmap b = d.render();
+        EXPECT_DOUBLE_EQ(b.alphaAt(50, 2), 1);
+        EXPECT_DOUBLE_EQ(b.alphaAt(97, 50), 1);
+    }
+}
+
+TEST(ShapeRendering, GradientsRunFromStartToEnd) {
+    LinearGradient g{Gradient::evenly({Color::rgb(1, 0, 0), Color::rgb(0, 0, 1)}), UnitPoint::leading(), UnitPoint::trailing()};
+    ViewDriver d(Rectangle().fill(g).frame(100, 20), {100, 20});
+    Bitmap b = d.render();
+    EXPECT_GT(b.at(1, 10).r, 0.95);
+    EXPECT_GT(b.at(98, 10).b, 0.95);
+    RGBA middle = b.at(50, 10);
+    EXPECT_NEAR(middle.r, 0.5, 0.05);
+    EXPECT_NEAR(middle.b, 0.5, 0.05);
+    AngularGradient sweep{Gradient::evenly({Color::rgb(1, 0, 0), Color::rgb(0, 0, 1)})};
+    ViewDriver a(Rectangle().fill(sweep).frame(100, 100), {100, 100});
+    Bitmap ab = a.render();
+    EXPECT_GT(ab.at(95, 52).r, 0.9);  // just after 0°: the first colour
+    EXPECT_GT(ab.at(95, 47).b, 0.9);  // just before 360°: the last colour
+    EXPECT_NEAR(ab.at(5, 50).r, 0.5, 0.1);  // half way round
+}
+
+TEST(ShapeRendering, ShadowFallsOutsideAndBlurSpreads) {
+    ViewDriver s(Rectangle().fill(Color::white()).frame(40, 40).shadow(Color::black(), 6, 0, 10).padding(30), {100, 100});
+    Bitmap b = s.render();
+    EXPECT_GT(b.alphaAt(50, 75), 0.2);  // below the box
+    EXPECT_EQ(b.alphaAt(50, 25), 0);     // nothing above it: the shadow is offset down
+    EXPECT_DOUBLE_EQ(b.at(50, 50).r, 1);  // the box itself on top
+    ViewDriver blur(Rectangle().fill(Color::black()).frame(40, 40).blur(5).padding(30), {100, 100});
+    Bitmap bb = blur.render();
+    EXPECT_GT(bb.alphaAt(27, 50), 0);
+    EXPECT_LT(bb.alphaAt(31, 50), 0.9);
+}
