@@ -24,13 +24,13 @@ enum class AccessibilityChildren { contain, combine, ignore };
 
 // What assistive technology (and the test driver) reads from a node.
 struct Accessibility {
-    std::optional<std::string> label;
-    std::optional<std::string> value;
-    std::optional<std::string> hint;
-    std::optional<std::string> identifier;
+    std::optional<std::string> label{};
+    std::optional<std::string> value{};
+    std::optional<std::string> hint{};
+    std::optional<std::string> identifier{};
     std::uint32_t traits = 0;
     bool hidden = false;
-    std::optional<AccessibilityChildren> children;
+    std::optional<AccessibilityChildren> children{};
 
     bool has(AccessibilityTrait t) const { return (traits & static_cast<std::uint32_t>(t)) != 0; }
     bool operator==(const Accessibility&) const = default;

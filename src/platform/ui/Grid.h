@@ -16,7 +16,7 @@ struct GridItem {
     Kind kind = Kind::flexible;
     double minimum = 10;
     double maximum = infinity;
-    std::optional<double> spacing;  // after this column; the grid's spacing when not given
+    std::optional<double> spacing{};  // after this column; the grid's spacing when not given
     Alignment alignment = Alignment::center();
 
     static GridItem fixed(double width) { return {Kind::fixed, width, width}; }

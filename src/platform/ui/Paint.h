@@ -9,13 +9,13 @@
 namespace orvane::platform::ui {
 
 struct GradientStop {
-    Color color;
+    Color color{};
     double location = 0;  // 0…1 along the gradient
     bool operator==(const GradientStop&) const = default;
 };
 
 struct Gradient {
-    std::vector<GradientStop> stops;
+    std::vector<GradientStop> stops{};
     bool operator==(const Gradient&) const = default;
     // Colours spread evenly from 0 to 1.
     static Gradient evenly(std::vector<Color> colors);
@@ -23,14 +23,14 @@ struct Gradient {
 
 // Start and end are unit points of the filled shape's bounding box.
 struct LinearGradient {
-    Gradient gradient;
+    Gradient gradient{};
     UnitPoint start = UnitPoint::top();
     UnitPoint end = UnitPoint::bottom();
     bool operator==(const LinearGradient&) const = default;
 };
 
 struct RadialGradient {
-    Gradient gradient;
+    Gradient gradient{};
     UnitPoint center = UnitPoint::center();
     double startRadius = 0;
     double endRadius = 50;
@@ -39,7 +39,7 @@ struct RadialGradient {
 
 // A sweep around the centre, clockwise from `start` to `end` (0° points to the trailing edge).
 struct AngularGradient {
-    Gradient gradient;
+    Gradient gradient{};
     UnitPoint center = UnitPoint::center();
     Angle start = Angle::degrees(0);
     Angle end = Angle::degrees(360);

@@ -12,7 +12,7 @@ struct StrokeStyle {
     LineCap cap = LineCap::butt;
     LineJoin join = LineJoin::miter;
     double miterLimit = 10;
-    std::vector<double> dash;
+    std::vector<double> dash{};
     double dashPhase = 0;
     bool operator==(const StrokeStyle&) const = default;
 };

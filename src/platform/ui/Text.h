@@ -12,15 +12,15 @@ namespace orvane::platform::ui {
 
 // One styled piece of a text. Unset attributes come from the text, then from the environment.
 struct TextRun {
-    std::string string;
-    std::optional<Font> font;
-    std::optional<FontWeight> weight;
-    std::optional<bool> italic;
-    std::optional<bool> monospacedDigits;
-    std::optional<Paint> foreground;
-    std::optional<double> tracking;  // extra points between characters
+    std::string string{};
+    std::optional<Font> font{};
+    std::optional<FontWeight> weight{};
+    std::optional<bool> italic{};
+    std::optional<bool> monospacedDigits{};
+    std::optional<Paint> foreground{};
+    std::optional<double> tracking{};  // extra points between characters
     bool strikethrough = false;
-    std::optional<Color> strikethroughColor;
+    std::optional<Color> strikethroughColor{};
     bool underline = false;
     bool operator==(const TextRun&) const = default;
 };

@@ -42,14 +42,14 @@ enum class ContentMode { fit, fill };
 // where the content sits inside.
 //   .frame({.maxWidth = infinity, .alignment = Alignment::leading()})
 struct Frame {
-    std::optional<double> width;
-    std::optional<double> height;
-    std::optional<double> minWidth;
-    std::optional<double> idealWidth;
-    std::optional<double> maxWidth;
-    std::optional<double> minHeight;
-    std::optional<double> idealHeight;
-    std::optional<double> maxHeight;
+    std::optional<double> width{};
+    std::optional<double> height{};
+    std::optional<double> minWidth{};
+    std::optional<double> idealWidth{};
+    std::optional<double> maxWidth{};
+    std::optional<double> minHeight{};
+    std::optional<double> idealHeight{};
+    std::optional<double> maxHeight{};
     Alignment alignment = Alignment::center();
 };
 

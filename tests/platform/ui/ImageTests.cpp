@@ -56,7 +56,9 @@ TEST(Symbols, EveryReviewedNameHasItsOwnCleanGlyph) {
             }
         EXPECT_GT(ink, 25) << name << " draws almost nothing";
         EXPECT_EQ(outside, 0) << name << " draws outside its box";
-        if (!aliases.count(name)) EXPECT_TRUE(seen.insert(b.pixels).second) << name << " looks like another symbol";
+        if (!aliases.count(name)) {
+            EXPECT_TRUE(seen.insert(b.pixels).second) << name << " looks like another symbol";
+        }
     }
 }
 

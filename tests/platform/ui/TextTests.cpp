@@ -104,7 +104,9 @@ TEST(TextTruncation, ShrinksBeforeTruncating) {
         EXPECT_GE(t.textScale(), 0.8);
         EXPECT_EQ(t.isTruncated(), c.truncated) << c.width;
         EXPECT_LE(t.frame().width, c.width + 0.01);
-        if (c.scaled) EXPECT_NEAR(t.font().size, 13 * t.textScale(), 1e-9);
+        if (c.scaled) {
+            EXPECT_NEAR(t.font().size, 13 * t.textScale(), 1e-9);
+        }
     }
 }
 
