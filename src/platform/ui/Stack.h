@@ -9,8 +9,8 @@ namespace orvane::platform::ui {
 
 // Stacks share their length among the children by flexibility and layout priority: children of
 // higher priority are offered space first (after the minimum of the others is set aside), and
-// within one priority the least flexible go first. Without an explicit spacing, children are 8
-// points apart and touch spacers directly.
+// within one priority the least flexible go first, spacers last. Without an explicit spacing,
+// children are 8 points apart and touch spacers directly.
 View VStack(ViewList children);
 View VStack(HorizontalAlignment alignment, ViewList children);
 View VStack(double spacing, ViewList children);

@@ -299,3 +299,15 @@ TEST(CustomLayout, SizesAndPlacesThroughTheProtocol) {
     EXPECT_EQ(layout.size(), (Size{40, 40}));
     EXPECT_EQ(frameOf(d, "c").origin(), (Point{layout.x + 20, layout.y + 20}));
 }
+
+TEST(StackLayout, ALabelBesideSpacersKeepsItsWholeWidth) {
+    ViewDriver d(HStack({Spacer(), Text("Reminders and more"), Spacer()}).frame({.width = 150}), {300, 100});
+    auto label = d.text("Reminders and more");
+    Size natural;
+    {
+        ViewDriver alone(Text("Reminders and more"), {300, 100});
+        natural = alone.text("Reminders and more").frame().size();
+    }
+    EXPECT_EQ(label.frame().size(), natural);
+    EXPECT_NEAR(label.frame().midX(), 150, 0.01);
+}

@@ -17,6 +17,10 @@ namespace orvane::platform::ui::detail {
 class ImageCache {
 public:
     static ImageCache& shared();
+    ImageCache() = default;
+    ~ImageCache() { clear(); }
+    ImageCache(const ImageCache&) = delete;
+    ImageCache& operator=(const ImageCache&) = delete;
     // A surface owned by the cache (valid until the next call), or null when the file cannot be
     // read as PNG.
     cairo_surface_t* surface(const std::filesystem::path& path);

@@ -77,20 +77,25 @@ StackLayout::Distribution StackLayout::distribute(ProposedSize proposal, const L
             d.sizes[i] = subviews[i].sizeThatFits(d.proposals[i]);
         }
     } else {
-        std::vector<double> minimum(n), flexibility(n), priority(n);
+        // Spacers yield to everything of their own priority: they are offered what the others
+        // leave, so a label beside a spacer keeps its full width.
+        using Rank = std::pair<double, int>;
+        std::vector<double> minimum(n), flexibility(n);
+        std::vector<Rank> rank(n);
         for (std::size_t i = 0; i < n; ++i) {
             minimum[i] = along(axis_, subviews[i].sizeThatFits(make(axis_, 0.0, crossOffered)));
             double maximum = along(axis_, subviews[i].sizeThatFits(make(axis_, infinity, crossOffered)));
             flexibility[i] = maximum - minimum[i];
-            priority[i] = subviews[i].priority();
+            if (std::isnan(flexibility[i])) flexibility[i] = infinity;
+            rank[i] = {subviews[i].priority(), subviews[i].isSpacer() ? 0 : 1};
         }
-        std::map<double, std::vector<std::size_t>, std::greater<>> groups;
-        for (std::size_t i = 0; i < n; ++i) groups[priority[i]].push_back(i);
+        std::map<Rank, std::vector<std::size_t>, std::greater<>> groups;
+        for (std::size_t i = 0; i < n; ++i) groups[rank[i]].push_back(i);
         double remaining = *offered - spacingTotal;
         for (auto& [level, members] : groups) {
             double reserved = 0;
             for (std::size_t i = 0; i < n; ++i)
-                if (priority[i] < level) reserved += minimum[i];
+                if (rank[i] < level) reserved += minimum[i];
             double share = remaining - reserved;
             // Least flexible first, ties in order; each is offered an even part of what is left.
             std::stable_sort(members.begin(), members.end(), [&](std::size_t a, std::size_t b) { return flexibility[a] < flexibility[b]; });

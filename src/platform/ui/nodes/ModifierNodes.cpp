@@ -116,8 +116,9 @@ FlexibleFrameNode::FlexibleFrameNode(NodePtr child, const Frame& f) : NodeBase(s
         if (!v || std::isnan(*v)) return std::nullopt;
         return std::max(0.0, *v);
     };
-    w_ = {length(f.minWidth), finite(length(f.idealWidth)), length(f.maxWidth)};
-    h_ = {length(f.minHeight), finite(length(f.idealHeight)), length(f.maxHeight)};
+    // A minimum has to be a real length; only a maximum may be infinite.
+    w_ = {finite(length(f.minWidth)), finite(length(f.idealWidth)), length(f.maxWidth)};
+    h_ = {finite(length(f.minHeight)), finite(length(f.idealHeight)), length(f.maxHeight)};
     // A maximum below the minimum is raised to it.
     if (w_.min && w_.max && *w_.max < *w_.min) w_.max = w_.min;
     if (h_.min && h_.max && *h_.max < *h_.min) h_.max = h_.min;
