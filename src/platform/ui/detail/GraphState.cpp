@@ -19,8 +19,10 @@ ComponentRecord& GraphState::component(std::uint64_t identity) {
 
 void GraphState::observe(const void* key, const std::function<platform::Subscription(std::function<void()>)>& subscribe) {
     auto& observation = observations_[key];
+    if (observation.touched == pass_) return;
     observation.touched = pass_;
-    if (observation.subscription.isActive()) return;
+    // Subscribed afresh on every build: an object that died and left its address to another
+    // is then never mistaken for the one still observed.
     std::weak_ptr<const Invalidator> weak = invalidator_;
     observation.subscription = subscribe([weak] {
         if (auto invalidator = weak.lock()) invalidator->invalidate();

@@ -69,10 +69,33 @@ std::optional<double> PaddingNode::explicitGuide(HorizontalAlignment a, Size s) 
     return g;
 }
 
-// --- Fixed frame
+// --- Frames
+
+Rect AligningNode::childFrame(Size size) {
+    return aligned(Rect(0, 0, size.width, size.height), child().sizeThatFits(childProposal(ProposedSize(size))), alignment_);
+}
+
+void AligningNode::placeContent(const Rect& frame, ProposedSize p) {
+    ProposedSize cp = childProposal(p);
+    child().place(aligned(frame, child().sizeThatFits(cp), alignment_), cp);
+}
+
+std::optional<double> AligningNode::explicitGuide(VerticalAlignment a, Size s) {
+    Rect c = childFrame(s);
+    auto g = child().explicitGuide(a, c.size());
+    if (g) return *g + c.y;
+    return g;
+}
+
+std::optional<double> AligningNode::explicitGuide(HorizontalAlignment a, Size s) {
+    Rect c = childFrame(s);
+    auto g = child().explicitGuide(a, c.size());
+    if (g) return *g + c.x;
+    return g;
+}
 
 FrameNode::FrameNode(NodePtr child, std::optional<double> width, std::optional<double> height, Alignment alignment)
-    : NodeBase(std::move(child)), alignment_(alignment) {
+    : NodeBase(std::move(child), alignment) {
     if (width) width_ = std::max(0.0, finiteOr(*width, 0));
     if (height) height_ = std::max(0.0, finiteOr(*height, 0));
 }
@@ -86,32 +109,7 @@ Size FrameNode::measure(ProposedSize p) {
     return {width_.value_or(c.width), height_.value_or(c.height)};
 }
 
-Rect FrameNode::childFrame(const Rect& frame, Size childSize) const { return aligned(frame, childSize, alignment_); }
-
-void FrameNode::placeContent(const Rect& frame, ProposedSize p) {
-    ProposedSize cp = childProposal(p);
-    child().place(childFrame(frame, child().sizeThatFits(cp)), cp);
-}
-
-std::optional<double> FrameNode::explicitGuide(VerticalAlignment a, Size s) {
-    ProposedSize cp = childProposal(ProposedSize(s));
-    Size c = child().sizeThatFits(cp);
-    auto g = child().explicitGuide(a, c);
-    if (g) return *g + childFrame(Rect(0, 0, s.width, s.height), c).y;
-    return g;
-}
-
-std::optional<double> FrameNode::explicitGuide(HorizontalAlignment a, Size s) {
-    ProposedSize cp = childProposal(ProposedSize(s));
-    Size c = child().sizeThatFits(cp);
-    auto g = child().explicitGuide(a, c);
-    if (g) return *g + childFrame(Rect(0, 0, s.width, s.height), c).x;
-    return g;
-}
-
-// --- Flexible frame
-
-FlexibleFrameNode::FlexibleFrameNode(NodePtr child, const Frame& f) : NodeBase(std::move(child)), alignment_(f.alignment) {
+FlexibleFrameNode::FlexibleFrameNode(NodePtr child, const Frame& f) : NodeBase(std::move(child), f.alignment) {
     auto length = [](std::optional<double> v) -> std::optional<double> {
         if (!v || std::isnan(*v)) return std::nullopt;
         return std::max(0.0, *v);
@@ -148,29 +146,6 @@ Size FlexibleFrameNode::measure(ProposedSize p) {
         return r;
     };
     return {axis(p.width, c.width, w_), axis(p.height, c.height, h_)};
-}
-
-Rect FlexibleFrameNode::childFrame(const Rect& frame, Size childSize) const { return aligned(frame, childSize, alignment_); }
-
-void FlexibleFrameNode::placeContent(const Rect& frame, ProposedSize p) {
-    ProposedSize cp = childProposal(p);
-    child().place(childFrame(frame, child().sizeThatFits(cp)), cp);
-}
-
-std::optional<double> FlexibleFrameNode::explicitGuide(VerticalAlignment a, Size s) {
-    ProposedSize cp = childProposal(ProposedSize(s));
-    Size c = child().sizeThatFits(cp);
-    auto g = child().explicitGuide(a, c);
-    if (g) return *g + childFrame(Rect(0, 0, s.width, s.height), c).y;
-    return g;
-}
-
-std::optional<double> FlexibleFrameNode::explicitGuide(HorizontalAlignment a, Size s) {
-    ProposedSize cp = childProposal(ProposedSize(s));
-    Size c = child().sizeThatFits(cp);
-    auto g = child().explicitGuide(a, c);
-    if (g) return *g + childFrame(Rect(0, 0, s.width, s.height), c).x;
-    return g;
 }
 
 // --- Fixed size

@@ -27,46 +27,51 @@ private:
     EdgeInsets insets_;
 };
 
-// Fixed width and/or height; the child is offered them and aligned inside.
-class FrameNode final : public NodeBase<FrameNode, ModifierNode> {
+// A wrapper that offers its child an adjusted proposal and aligns it inside its own frame.
+class AligningNode : public ModifierNode {
 public:
-    FrameNode(NodePtr child, std::optional<double> width, std::optional<double> height, Alignment alignment);
-    const char* kindName() const override { return "Frame"; }
+    AligningNode(NodePtr child, Alignment alignment) : ModifierNode(std::move(child)), alignment_(alignment) {}
     std::optional<double> explicitGuide(VerticalAlignment a, Size s) override;
     std::optional<double> explicitGuide(HorizontalAlignment a, Size s) override;
 
 protected:
-    Size measure(ProposedSize proposal) override;
+    virtual ProposedSize childProposal(ProposedSize p) const = 0;
     void placeContent(const Rect& frame, ProposedSize proposal) override;
+    // Where the child sits in a frame of `size`, at the size it chooses there.
+    Rect childFrame(Size size);
+    Alignment alignment_;
+};
+
+// Fixed width and/or height; the child is offered them and aligned inside.
+class FrameNode final : public NodeBase<FrameNode, AligningNode> {
+public:
+    FrameNode(NodePtr child, std::optional<double> width, std::optional<double> height, Alignment alignment);
+    const char* kindName() const override { return "Frame"; }
+
+protected:
+    Size measure(ProposedSize proposal) override;
+    ProposedSize childProposal(ProposedSize p) const override;
 
 private:
-    ProposedSize childProposal(ProposedSize p) const;
-    Rect childFrame(const Rect& frame, Size childSize) const;
     std::optional<double> width_, height_;
-    Alignment alignment_;
 };
 
 // Minimum, ideal and maximum lengths: the frame follows the proposal clamped to its bounds (a
 // maximum of infinity takes all that is offered), and never gets smaller than its minimum.
-class FlexibleFrameNode final : public NodeBase<FlexibleFrameNode, ModifierNode> {
+class FlexibleFrameNode final : public NodeBase<FlexibleFrameNode, AligningNode> {
 public:
     FlexibleFrameNode(NodePtr child, const Frame& frame);
     const char* kindName() const override { return "FlexibleFrame"; }
-    std::optional<double> explicitGuide(VerticalAlignment a, Size s) override;
-    std::optional<double> explicitGuide(HorizontalAlignment a, Size s) override;
 
 protected:
     Size measure(ProposedSize proposal) override;
-    void placeContent(const Rect& frame, ProposedSize proposal) override;
+    ProposedSize childProposal(ProposedSize p) const override;
 
 private:
     struct Bounds {
         std::optional<double> min, ideal, max;
     };
-    ProposedSize childProposal(ProposedSize p) const;
-    Rect childFrame(const Rect& frame, Size childSize) const;
     Bounds w_, h_;
-    Alignment alignment_;
 };
 
 // Offers the child nothing (its ideal size) on the fixed axes.

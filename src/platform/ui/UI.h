@@ -1,0 +1,44 @@
+#pragma once
+
+// The view layer in one include.
+//
+// A view of the program is a value with a body:
+//
+//   struct RoundMarkers {
+//       int rounds;
+//       int done;
+//       View body() const {
+//           std::vector<View> marks;
+//           for (int i = 1; i <= std::max(1, rounds); ++i)
+//               marks.push_back(Capsule().fill(i <= done ? fixedMoss : fixedCream.opacity(0.2)).frame(34, 6));
+//           return HStack(8, ViewList(marks)).accessibilityElement().accessibilityLabel("Round 2 of 4");
+//       }
+//   };
+//
+// Bodies that keep state or watch objects take a Context:
+//
+//   View body(Context& context) const {
+//       auto confirming = context.state<bool>(false);   // kept while the view keeps its identity
+//       context.observe(controller.sessionChanged);       // a change rebuilds the tree
+//       …
+//   }
+//
+// A ViewGraph (a window host, or ViewDriver in tests) builds the tree from the root view, keeps
+// state by identity (position in the tree, explicit `.id(…)`s and ForEach ids, and the view
+// type), lays it out with the proposal protocol and draws it with Cairo.
+
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Context.h"
+#include "platform/ui/Environment.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/FontLibrary.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/Paint.h"
+#include "platform/ui/Shape.h"
+#include "platform/ui/Stack.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewGraph.h"
