@@ -83,6 +83,8 @@ TEST(TextTruncation, LineLimitTruncatesAtTheEndOrMiddle) {
     ViewDriver two(Text(title).lineLimit(2).frame({.width = 150}), {400, 100});
     ViewDriver one(Text(title).lineLimit(1).frame({.width = 150}), {400, 100});
     EXPECT_NEAR(two.text(title).frame().height, 2 * one.text(title).frame().height, 1);
+    ViewDriver spaced(Text(title).lineLimit(2).lineSpacing(6).frame({.width = 150}), {400, 100});
+    EXPECT_NEAR(spaced.text(title).frame().height, two.text(title).frame().height + 6, 0.5);
 }
 
 TEST(TextTruncation, ShrinksBeforeTruncating) {
