@@ -96,7 +96,7 @@ void DrawContext::drawNode(const Node& node) {
     if (visible_ && transforms_ == 0 && node.children().empty()) {
         // Strokes and glyphs may reach a little past a leaf's frame.
         Rect reach = node.frame().insetBy(-8, -8);
-        if (!reach.intersects(*visible_)) return;
+        if (reach.intersection(*visible_).isEmpty()) return;
     }
     node.draw(*this);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/display/Geometry.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -9,52 +11,10 @@ namespace orvane::platform::ui {
 // Lengths are in points; a point is one logical pixel. The y axis points down.
 inline constexpr double infinity = std::numeric_limits<double>::infinity();
 
-struct Point {
-    double x = 0;
-    double y = 0;
-    bool operator==(const Point&) const = default;
-    Point operator+(Point o) const { return {x + o.x, y + o.y}; }
-    Point operator-(Point o) const { return {x - o.x, y - o.y}; }
-};
-
-struct Size {
-    double width = 0;
-    double height = 0;
-    bool operator==(const Size&) const = default;
-};
-
-struct Rect {
-    double x = 0;
-    double y = 0;
-    double width = 0;
-    double height = 0;
-
-    Rect() = default;
-    Rect(double x, double y, double width, double height) : x(x), y(y), width(width), height(height) {}
-    Rect(Point origin, Size size) : x(origin.x), y(origin.y), width(size.width), height(size.height) {}
-    bool operator==(const Rect&) const = default;
-
-    Point origin() const { return {x, y}; }
-    Size size() const { return {width, height}; }
-    double minX() const { return x; }
-    double minY() const { return y; }
-    double maxX() const { return x + width; }
-    double maxY() const { return y + height; }
-    double midX() const { return x + width / 2; }
-    double midY() const { return y + height / 2; }
-    Point center() const { return {midX(), midY()}; }
-    bool isEmpty() const { return !(width > 0) || !(height > 0); }
-    bool contains(Point p) const { return p.x >= x && p.x < maxX() && p.y >= y && p.y < maxY(); }
-    bool intersects(const Rect& o) const {
-        return x < o.maxX() && o.x < maxX() && y < o.maxY() && o.y < maxY();
-    }
-    Rect insetBy(double dx, double dy) const { return {x + dx, y + dy, width - 2 * dx, height - 2 * dy}; }
-    Rect offsetBy(double dx, double dy) const { return {x + dx, y + dy, width, height}; }
-    Rect united(const Rect& o) const {
-        double l = std::min(x, o.x), t = std::min(y, o.y);
-        return {l, t, std::max(maxX(), o.maxX()) - l, std::max(maxY(), o.maxY()) - t};
-    }
-};
+// The display host's points, sizes and rectangles (window space: origin top-left, y down).
+using display::Point;
+using display::Rect;
+using display::Size;
 
 struct EdgeInsets {
     double top = 0;

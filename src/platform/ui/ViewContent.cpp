@@ -8,18 +8,16 @@ ViewContent::ViewContent(View root, Environment environment) : graph_(std::move(
 
 void ViewContent::draw(cairo_t* cr, const display::Rect& dirty, double scale) {
     if (host()) {
-        display::Size size = host()->contentSize();
-        graph_.setSize({size.width, size.height});
+        graph_.setSize(host()->contentSize());
     }
     graph_.update();
-    graph_.render(cr, scale, Rect(dirty.x, dirty.y, dirty.width, dirty.height));
+    graph_.render(cr, scale, dirty);
 }
 
 std::optional<display::Size> ViewContent::preferredSize() const {
-    Size s = graph_.sizeThatFits(ProposedSize());
-    return display::Size{s.width, s.height};
+    return graph_.sizeThatFits(ProposedSize());
 }
 
-void ViewContent::sizeChanged(display::Size size) { graph_.setSize({size.width, size.height}); }
+void ViewContent::sizeChanged(Size size) { graph_.setSize(size); }
 
 } // namespace orvane::platform::ui

@@ -42,14 +42,14 @@ TEST(Colors, DynamicColoursResolveInTheAppearanceOfTheViewThatDrawsThem) {
     EXPECT_EQ(d.text("Dark page").fill(), text.resolve(ColorScheme::dark));
     EXPECT_EQ(d.text("Dark page").colorScheme(), ColorScheme::dark);
     Rect outside = d.identifier("outside").frame(), inside = d.identifier("inside").frame();
-    EXPECT_NEAR(d.pixel(outside.center()).r, 0x20 / 255.0, 0.01);
-    EXPECT_NEAR(d.pixel(inside.center()).r, 0xF5 / 255.0, 0.01);
+    EXPECT_NEAR(d.pixel(Point{outside.midX(), outside.midY()}).r, 0x20 / 255.0, 0.01);
+    EXPECT_NEAR(d.pixel(Point{inside.midX(), inside.midY()}).r, 0xF5 / 255.0, 0.01);
 
     // Switching the window's appearance changes the outside only.
     d.setColorScheme(ColorScheme::dark);
-    EXPECT_NEAR(d.pixel(outside.center()).r, 0xF5 / 255.0, 0.01);
+    EXPECT_NEAR(d.pixel(Point{outside.midX(), outside.midY()}).r, 0xF5 / 255.0, 0.01);
     d.changeEnvironment([](Environment& e) { e.colorScheme = ColorScheme::light; });
-    EXPECT_NEAR(d.pixel(inside.center()).r, 0xF5 / 255.0, 0.01);
+    EXPECT_NEAR(d.pixel(Point{inside.midX(), inside.midY()}).r, 0xF5 / 255.0, 0.01);
 }
 
 TEST(Colors, OpacityMultipliesAndGroupOpacityComposesOnce) {

@@ -69,6 +69,6 @@ TEST(HitTesting, TopmostWinsAndTransformsAndClipsAreFollowed) {
 TEST(HitTesting, TextTakesHitsInItsFrame) {
     ViewDriver d(Text("Start").accessibilityIdentifier("label"), {200, 100});
     Rect f = d.text("Start").frame();
-    EXPECT_EQ(hitAt(d, f.center()), "label");
+    EXPECT_EQ(hitAt(d, Point{f.midX(), f.midY()}), "label");
     EXPECT_EQ(hitAt(d, {f.x - 2, f.midY()}), "");
 }

@@ -95,7 +95,7 @@ TEST(Images, AssetsLoadFromTheResourceFolderAndKeepTheirShape) {
         auto image = fitted.find([](const Node& n) { return n.kind() == NodeKind::image; });
         EXPECT_EQ(image.frame().size(), (Size{100, 50}));
         EXPECT_EQ(d.identifier("missing").frame().size(), (Size{0, 0}));
-        EXPECT_NEAR(d.pixel(image.frame().center()).r, 1, 0.01);
+        EXPECT_NEAR(d.pixel(Point{image.frame().midX(), image.frame().midY()}).r, 1, 0.01);
     }
     paths::setResourceDirectory(previous);
 }

@@ -66,7 +66,7 @@ void ViewThatFitsNode::placeContent(const Rect& frame, ProposedSize p) {
     chosen_ = choose(p);
     for (auto& child : children_) {
         if (child.get() == chosen_) child->place(frame, p);
-        else child->place(Rect(frame.origin(), Size{}), ProposedSize::zero());
+        else child->place(Rect{frame.x, frame.y, 0, 0}, ProposedSize::zero());
     }
 }
 

@@ -44,7 +44,7 @@ void LayoutNode::placeContent(const Rect& frame, ProposedSize proposal) {
         if (p.placed)
             children_[i]->place(p.frame, p.proposal);
         else
-            children_[i]->place(Rect(frame.center(), Size{}), ProposedSize::zero());
+            children_[i]->place(Rect{frame.midX(), frame.midY(), 0, 0}, ProposedSize::zero());
     }
 }
 
