@@ -1,5 +1,6 @@
 #include "art/Generator.h"
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <mutex>
@@ -33,8 +34,13 @@ void writeFile(const std::filesystem::path& file, const std::string& bytes) {
 
 } // namespace
 
-GenerationReport generateAssets(const std::filesystem::path& root, const std::vector<const Asset*>& assets,
+GenerationReport generateAssets(const std::filesystem::path& root, const std::vector<const Asset*>& chosen,
                                 unsigned threads) {
+    // The largest pictures start first, so no big one is left running alone at the end.
+    std::vector<const Asset*> assets = chosen;
+    std::stable_sort(assets.begin(), assets.end(), [](const Asset* a, const Asset* b) {
+        return static_cast<long>(a->width) * a->height > static_cast<long>(b->width) * b->height;
+    });
     std::atomic<size_t> next{0};
     std::atomic<int> written{0}, unchanged{0};
     std::mutex failureLock;

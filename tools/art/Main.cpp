@@ -49,9 +49,11 @@ int main(int argc, char** argv) {
             if (wanted) chosen.push_back(&asset);
         }
         auto report = orvane::art::generateAssets(out, chosen, threads);
+        double painted = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!review.empty()) orvane::art::writeReviewSheets(out, review);
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::printf("orvane-art: %d written, %d unchanged in %.2f s\n", report.written, report.unchanged, seconds);
+        std::printf("orvane-art: %d written, %d unchanged in %.2f s; review sheets in %.2f s\n", report.written,
+                    report.unchanged, painted, seconds - painted);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "orvane-art: %s\n", e.what());
         return 1;

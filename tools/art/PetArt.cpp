@@ -439,7 +439,7 @@ std::vector<Pose> framesFor(const std::string& name) {
             f.push_back(p);
         }
     } else if (name == "jumping") {
-        const double ys[] = {10, -14, -30, -18, 6};
+        const double ys[] = {4, -12, -24, -14, 3};
         const double sq[] = {0.86, 1.1, 1.04, 1.06, 0.92};
         for (int i = 0; i < 5; ++i) {
             Pose p;

@@ -14,6 +14,10 @@
 #include <iterator>
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
 #include <map>
 #include <memory>
 
@@ -493,11 +497,27 @@ void mockClearing(const std::filesystem::path& root, const std::filesystem::path
 
 void writeReviewSheets(const std::filesystem::path& root, const std::filesystem::path& reviewDir) {
     std::filesystem::create_directories(reviewDir);
-    treeSheet(root, reviewDir / "trees.png");
-    propSheet(root, reviewDir / "props.png");
-    petSheet(root, reviewDir / "companion.png");
-    mockClearing(root, reviewDir / "mock-clearing.png", false);
-    mockClearing(root, reviewDir / "mock-clearing-halloween.png", true);
+    std::vector<std::function<void()>> sheets = {
+        [&] { treeSheet(root, reviewDir / "trees.png"); },
+        [&] { propSheet(root, reviewDir / "props.png"); },
+        [&] { petSheet(root, reviewDir / "companion.png"); },
+        [&] { mockClearing(root, reviewDir / "mock-clearing.png", false); },
+        [&] { mockClearing(root, reviewDir / "mock-clearing-halloween.png", true); },
+    };
+    std::vector<std::thread> threads;
+    std::mutex lock;
+    std::string failure;
+    for (auto& sheet : sheets)
+        threads.emplace_back([&, sheet] {
+            try {
+                sheet();
+            } catch (const std::exception& e) {
+                std::lock_guard<std::mutex> guard(lock);
+                failure = e.what();
+            }
+        });
+    for (auto& t : threads) t.join();
+    if (!failure.empty()) throw std::runtime_error("review sheets: " + failure);
 }
 
 } // namespace orvane::art
