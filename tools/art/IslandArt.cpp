@@ -39,75 +39,82 @@ Canvas paintPond(int width, int height) {
     Rng rng(seedFor("pond"));
     Point c{width / 2.0, height * 0.4};
     double a = width / 3.0, b = a / 2;  // the pond cells' diamond: two thirds of the picture's width
-    std::vector<Point> rim = pondRim(c.x, c.y, a * 0.98, b * 0.98, 0.03, rng);
-    // A soft grassy margin that melts into the ground tiles.
-    for (int i = 0; i < 3; ++i) {
+    std::vector<Point> rim = pondRim(c.x, c.y, a * 0.98, b * 0.98, 0.035, rng);
+    // A soft damp margin that melts into the ground tiles.
+    for (int i = 0; i < 4; ++i) {
         cairo_new_path(cr);
-        brush::smoothClosed(cr, scaled(rim, c, 1.16 - i * 0.05));
-        brush::color(cr, Rgb::hex(0x5E6E40), 0.12 + i * 0.08);
+        brush::smoothClosed(cr, scaled(rim, c, 1.14 - i * 0.035));
+        brush::color(cr, Rgb::hex(0x56663A), 0.08 + i * 0.06);
         cairo_fill(cr);
     }
-    // Bank: damp earth and moss.
+    // The bank: damp earth, seen more on the near side than the far one.
     cairo_new_path(cr);
-    brush::smoothClosed(cr, scaled(rim, c, 1.05));
-    brush::fillVertical(cr, c.y - b, Rgb::hex(0x6C6A3E), c.y + b, Rgb::hex(0x4A4630));
-    // Water, deeper toward the middle and darker under the far bank.
-    std::vector<Point> water = scaled(rim, c, 0.95);
+    brush::smoothClosed(cr, scaled(rim, c, 1.04));
+    brush::fillVertical(cr, c.y - b, Rgb::hex(0x6A6440), c.y + b, Rgb::hex(0x4E4830));
+    std::vector<Point> water = scaled(rim, {c.x, c.y - b * 0.06}, 0.93);
     cairo_new_path(cr);
     brush::smoothClosed(cr, water);
-    cairo_pattern_t* g = cairo_pattern_create_radial(c.x - a * 0.15, c.y + b * 0.1, 0, c.x, c.y, a);
-    cairo_pattern_add_color_stop_rgb(g, 0, 0.16, 0.31, 0.32);
-    cairo_pattern_add_color_stop_rgb(g, 0.7, 0.24, 0.42, 0.40);
-    cairo_pattern_add_color_stop_rgb(g, 1, 0.36, 0.53, 0.46);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, c.y - b, 0, c.y + b);
+    cairo_pattern_add_color_stop_rgb(g, 0, 0.17, 0.30, 0.30);
+    cairo_pattern_add_color_stop_rgb(g, 0.45, 0.27, 0.45, 0.43);
+    cairo_pattern_add_color_stop_rgb(g, 1, 0.38, 0.56, 0.50);
     cairo_set_source(cr, g);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(g);
     cairo_save(cr);
     cairo_clip(cr);
-    // The far bank's reflection and shade along the upper rim.
+    // The far bank mirrored in the water, and the open sky in the middle.
     cairo_new_path(cr);
-    brush::smoothClosed(cr, scaled(rim, {c.x, c.y - b * 0.22}, 0.98));
-    brush::smoothClosed(cr, scaled(rim, {c.x, c.y + b * 0.1}, 1.0));
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    brush::color(cr, Rgb::hex(0x1E3A38), 0.45);
+    brush::smoothClosed(cr, scaled(water, {c.x, c.y - b * 0.5}, 1.0));
+    brush::color(cr, Rgb::hex(0x1C3432), 0.35);
     cairo_fill(cr);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-    // Sky light on the water: soft horizontal glints and ripple rings.
-    for (int i = 0; i < 22; ++i) {
-        double x = c.x + rng.range(-0.7, 0.7) * a, y = c.y + rng.range(-0.5, 0.65) * b;
-        brush::ellipse(cr, x, y, rng.range(10, 34), rng.range(1.6, 3.2));
-        brush::color(cr, Rgb::hex(0xCFE6DA), rng.range(0.12, 0.3));
+    brush::softSpot(cr, c.x - a * 0.1, c.y + b * 0.15, a * 0.65, b * 0.45, Rgb::hex(0xA8CCC0), 0.35);
+    for (int i = 0; i < 20; ++i) {
+        double x = c.x + rng.range(-0.7, 0.7) * a, y = c.y + rng.range(-0.35, 0.6) * b;
+        brush::ellipse(cr, x, y, rng.range(10, 32), rng.range(1.4, 2.8));
+        brush::color(cr, Rgb::hex(0xD6ECE2), rng.range(0.12, 0.32));
         cairo_fill(cr);
     }
     for (int i = 0; i < 3; ++i) {
-        double x = c.x + rng.range(-0.4, 0.4) * a, y = c.y + rng.range(-0.2, 0.4) * b;
+        double x = c.x + rng.range(-0.4, 0.4) * a, y = c.y + rng.range(-0.1, 0.4) * b;
         for (int r = 0; r < 3; ++r) {
             brush::ellipse(cr, x, y, 10 + r * 9, 4 + r * 3.6);
-            cairo_set_line_width(cr, 1.6);
-            brush::color(cr, Rgb::hex(0xD8ECE2), 0.22 - r * 0.06);
+            cairo_set_line_width(cr, 1.5);
+            brush::color(cr, Rgb::hex(0xD8ECE2), 0.2 - r * 0.05);
             cairo_stroke(cr);
         }
     }
     cairo_restore(cr);
-    // A bright lip of light where the water meets the near bank, and shade under the far bank.
+    // A bright lip where the water meets the near bank.
     cairo_new_path(cr);
     brush::smoothClosed(cr, water);
-    cairo_set_line_width(cr, 3);
-    brush::color(cr, Rgb::hex(0xA8C8B0), 0.35);
+    cairo_set_line_width(cr, 2.5);
+    brush::color(cr, Rgb::hex(0xB4D2BC), 0.3);
     cairo_stroke(cr);
-    // Stones and moss tufts on the bank.
-    for (int i = 0; i < 16; ++i) {
+    // Moss, grass and a few stones along the bank.
+    for (int i = 0; i < 44; ++i) {
         const Point& p = rim[static_cast<size_t>(rng.below(static_cast<int>(rim.size())))];
-        Point q = c + (p - c) * rng.range(0.98, 1.06);
-        double r = rng.range(5, 11);
-        if (rng.chance(0.55)) {
-            brush::ellipse(cr, q.x + 2, q.y + 2, r * 1.25, r * 0.75);
-            brush::color(cr, Rgb::hex(0x2E3424), 0.5);
+        Point q = c + (p - c) * rng.range(0.97, 1.07);
+        if (i % 4 == 0) {
+            double r = rng.range(5, 10);
+            brush::ellipse(cr, q.x + 1.5, q.y + 2, r * 1.3, r * 0.72);
+            brush::color(cr, Rgb::hex(0x26302A), 0.45);
             cairo_fill(cr);
-            brush::ellipse(cr, q.x, q.y, r * 1.25, r * 0.8);
-            brush::fillVertical(cr, q.y - r, Rgb::hex(0xC2BCA6), q.y + r, Rgb::hex(0x7E786A));
+            brush::ellipse(cr, q.x, q.y, r * 1.25, r * 0.75);
+            brush::fillVertical(cr, q.y - r, Rgb::hex(0xB4AE98), q.y + r, Rgb::hex(0x6E6A5C));
+        } else if (i % 4 == 1) {
+            brush::softSpot(cr, q.x, q.y, rng.range(10, 20), rng.range(5, 9), Rgb::hex(0x6E8A44), 0.8);
         } else {
-            brush::softSpot(cr, q.x, q.y, r * 2, r * 1.1, Rgb::hex(0x6E8A44), 0.7);
+            for (int k = 0; k < 5; ++k) {
+                double h = rng.range(8, 16), lean = rng.range(-4, 4);
+                cairo_new_path(cr);
+                cairo_move_to(cr, q.x + k * 2.5 - 6, q.y);
+                cairo_curve_to(cr, q.x + k * 2.5 - 6, q.y - h * 0.6, q.x + k * 2.5 - 6 + lean, q.y - h * 0.8, q.x + k * 2.5 - 6 + lean, q.y - h);
+                cairo_set_line_width(cr, 1.8);
+                cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+                brush::color(cr, Rgb::hex(0x5E7A3A).mixed(Rgb::hex(0x9EB468), rng.unit()));
+                cairo_stroke(cr);
+            }
         }
     }
     canvas.grain(seedFor("pond-grain"), 0.04, 2.0);
@@ -223,9 +230,9 @@ Canvas paintSoil(int width, int height) {
     }
     cairo_surface_mark_dirty(canvas.surface());
     // Stones and roots, each drawn at x and x ± width so the strip repeats seamlessly.
-    for (int i = 0; i < 42; ++i) {
-        double x = rng.range(0, width), y = rng.range(0.15, 0.95) * height, r = rng.range(5, 15) * height / 256;
-        Rgb stone = Rgb::hex(rng.chance(0.5) ? 0x9A927E : 0x7C705C);
+    for (int i = 0; i < 30; ++i) {
+        double x = rng.range(0, width), y = rng.range(0.15, 0.95) * height, r = rng.range(4, 12) * height / 256;
+        Rgb stone = Rgb::hex(rng.chance(0.5) ? 0x8A806A : 0x6E6452);
         for (double dx : {-static_cast<double>(width), 0.0, static_cast<double>(width)}) {
             brush::ellipse(cr, x + dx + r * 0.15, y + r * 0.2, r * 1.35, r * 0.85);
             brush::color(cr, Rgb::hex(0x2A2216), 0.45);
@@ -300,7 +307,7 @@ Canvas paintCanopyBackdrop(int width, int height) {
         std::vector<Crown> crowns;
         for (double x = -r0; x < width + r0;) {
             double r = r0 * rng.range(0.7, 1.25);
-            crowns.push_back({x, baseY - rng.range(-0.5, 0.8) * r0, r, rng.chance(0.2)});
+            crowns.push_back({x, baseY - rng.range(-0.5, 0.8) * r0, r, rng.chance(0.14)});
             x += r * rng.range(1.05, 1.5);
         }
         // The body of the line, one colour, behind every crown of it.
@@ -312,7 +319,7 @@ Canvas paintCanopyBackdrop(int width, int height) {
         for (const Crown& c : crowns) {
             if (c.conifer) {
                 // A soft spire of drooping tiers.
-                double h = c.r * rng.range(2.6, 3.3), half = c.r * 0.95;
+                double h = c.r * rng.range(1.7, 2.2), half = c.r * 0.95;
                 std::vector<Point> spire;
                 int steps = 6;
                 for (int i = 0; i <= steps; ++i) {
@@ -325,6 +332,7 @@ Canvas paintCanopyBackdrop(int width, int height) {
                 }
                 cairo_new_path(cr);
                 brush::smoothClosed(cr, spire);
+                cairo_path_t* shape = cairo_copy_path(cr);
                 cairo_pattern_t* g = cairo_pattern_create_linear(c.x - half, 0, c.x + half, 0);
                 Rgb lit = line.tones.at(0.55), dark = line.tones.at(0.08);
                 cairo_pattern_add_color_stop_rgb(g, 0, lit.r, lit.g, lit.b);
@@ -332,6 +340,21 @@ Canvas paintCanopyBackdrop(int width, int height) {
                 cairo_set_source(cr, g);
                 cairo_fill(cr);
                 cairo_pattern_destroy(g);
+                // Drooping tiers, lighter on their upper edge.
+                cairo_save(cr);
+                cairo_append_path(cr, shape);
+                cairo_clip(cr);
+                for (int t = 1; t < 5; ++t) {
+                    double y = c.y + c.r * 0.5 - h * t / 5.0;
+                    cairo_new_path(cr);
+                    cairo_move_to(cr, c.x - half, y + h * 0.06);
+                    cairo_curve_to(cr, c.x - half * 0.3, y - h * 0.02, c.x + half * 0.3, y - h * 0.02, c.x + half, y + h * 0.06);
+                    cairo_set_line_width(cr, c.r * 0.08);
+                    brush::color(cr, line.tones.at(0.75), 0.45);
+                    cairo_stroke(cr);
+                }
+                cairo_restore(cr);
+                cairo_path_destroy(shape);
                 continue;
             }
             // Soft rounded crowns: a gradient body and a few leafy lights on the upper left.
@@ -344,11 +367,12 @@ Canvas paintCanopyBackdrop(int width, int height) {
             cairo_set_source(cr, g);
             cairo_fill(cr);
             cairo_pattern_destroy(g);
-            for (int k = 0; k < 26; ++k) {
-                double a = rng.range(M_PI * 0.95, M_PI * 1.75), rr = rng.range(0.35, 0.95);
-                brush::ellipse(cr, c.x + std::cos(a) * c.r * rr, c.y + std::sin(a) * c.r * rr * 0.9, c.r * 0.16, c.r * 0.12,
+            for (int k = 0; k < 70; ++k) {
+                double a = rng.range(M_PI * 0.9, M_PI * 1.8), rr = std::sqrt(rng.range(0.1, 1.0)) * 0.95;
+                double lit = 0.5 + 0.5 * std::cos(a - M_PI * 1.3) * rr;
+                brush::ellipse(cr, c.x + std::cos(a) * c.r * rr, c.y + std::sin(a) * c.r * rr * 0.9, c.r * 0.09, c.r * 0.065,
                                rng.range(-0.8, 0.8));
-                brush::color(cr, line.tones.at(rng.range(0.55, 1.0)), 0.8);
+                brush::color(cr, line.tones.at(0.35 + 0.6 * lit + rng.range(-0.1, 0.1)), 0.55);
                 cairo_fill(cr);
             }
         }

@@ -142,7 +142,7 @@ void petSheet(const std::filesystem::path& root, const std::filesystem::path& fi
     Canvas halloween = Canvas::fromPng((root / "assets/fennolux-pet/halloween/pibbet-halloween-spritesheet.png").string());
     double k = 0.5;
     int w = static_cast<int>(normal.width() * k), h = static_cast<int>(normal.height() * k);
-    Canvas sheet(w * 2 + 60, h + 40 + 2 * 208 + 40);
+    Canvas sheet(w * 2 + 60, h + 40 + 2 * 160 + 40);
     cairo_t* cr = sheet.cr();
     for (int y = 0; y < sheet.height(); y += 16)
         for (int x = 0; x < sheet.width(); x += 16) {
@@ -173,7 +173,7 @@ void petSheet(const std::filesystem::path& root, const std::filesystem::path& fi
             const Canvas& src = s == 0 ? normal : halloween;
             Canvas cell(192, 208);
             cell.draw(src, -picks[i][1] * 192.0, -picks[i][0] * 208.0);
-            sheet.draw(cell, 10 + i * 145.0, y + s * 208, 1, 0.75 * 192 / 144);
+            sheet.draw(cell, 10 + i * 142.0, y + s * 160, 1, 0.72);
         }
     std::ofstream(file, std::ios::binary) << sheet.png();
 }

@@ -227,8 +227,8 @@ TreeDesign sprout(const std::string& species, bool halloween, Rng& rng) {
     d.bark = ramp(0x3C5A24, 0x557A30, 0x6E963C, 0x8EB250, 0xB8D27A);
     if (species == "blossom" || species == "ume" || species == "momiji") d.bark = ramp(0x4A3024, 0x6A4434, 0x865A44, 0xA47658, 0xC49A7C);
     d.barkMark = d.bark.shadow;
-    double stemTop = foot - 120;
-    d.limbs.push_back({{{cx, foot - 10}, {cx - 3, foot - 60}, {cx + 2, stemTop}}, 9, 5, 0});
+    double stemTop = foot - 150;
+    d.limbs.push_back({{{cx, foot - 10}, {cx - 4, foot - 75}, {cx + 2, stemTop}}, 11, 6, 0});
     Foliage f = d.foliage;
     Foliage leafShape = (f == Foliage::fan || f == Foliage::maple || f == Foliage::needle) ? f : Foliage::leafy;
     Ramp sproutLeaves = d.leaves;
@@ -237,11 +237,11 @@ TreeDesign sprout(const std::string& species, bool halloween, Rng& rng) {
                                  : ramp(0x3E6A2A, 0x55863A, 0x6EA046, 0x8CBA5A, 0xBCD888);
     d.leaves = sproutLeaves;
     if (leafShape == Foliage::needle) {
-        d.sprigs.push_back(sprig({cx, stemTop + 8}, {cx - 46, stemTop - 38}, 26, Foliage::needle, 0.55));
-        d.sprigs.push_back(sprig({cx, stemTop + 8}, {cx + 48, stemTop - 34}, 26, Foliage::needle, 0.75));
-        d.sprigs.push_back(sprig({cx, stemTop + 2}, {cx + 2, stemTop - 62}, 24, Foliage::needle, 0.85));
+        d.sprigs.push_back(sprig({cx, stemTop + 10}, {cx - 60, stemTop - 48}, 32, Foliage::needle, 0.55));
+        d.sprigs.push_back(sprig({cx, stemTop + 10}, {cx + 62, stemTop - 44}, 32, Foliage::needle, 0.75));
+        d.sprigs.push_back(sprig({cx, stemTop + 2}, {cx + 2, stemTop - 80}, 30, Foliage::needle, 0.85));
     } else {
-        double size = leafShape == Foliage::leafy ? 1.0 : 0.85;
+        double size = leafShape == Foliage::leafy ? 1.3 : 1.1;
         d.sprigs.push_back(sprig({cx, stemTop}, {cx - 74 * size, stemTop - 30 * size}, 40 * size, leafShape, 0.5));
         d.sprigs.push_back(sprig({cx, stemTop}, {cx + 72 * size, stemTop - 40 * size}, 40 * size, leafShape, 0.78));
         d.sprigs.push_back(sprig({cx - 1, stemTop + 34}, {cx - 44 * size, stemTop + 20}, 26 * size, leafShape, 0.4));
@@ -249,7 +249,7 @@ TreeDesign sprout(const std::string& species, bool halloween, Rng& rng) {
     }
     if (species == "blossom" || species == "ume") {
         // A first bud at the top of the stem, in the colour the tree will bloom in.
-        Sprig bud = sprig({cx + 2, stemTop - 4}, {cx + 6, stemTop - 34}, 22, Foliage::blossom, 0.7);
+        Sprig bud = sprig({cx + 2, stemTop - 4}, {cx + 7, stemTop - 44}, 28, Foliage::blossom, 0.7);
         bud.colors = lookFor(species, halloween).leaves;
         d.sprigs.push_back(bud);
     }
@@ -274,7 +274,7 @@ const char* stageName(GrowthStage stage) {
 }
 
 int treePictureHeight(const std::string& species, GrowthStage stage) {
-    if (stage == GrowthStage::sprout) return 320;
+    if (stage == GrowthStage::sprout) return 384;
     if (stage == GrowthStage::sapling) return 512;
     if (species == "sugi") return 720;
     if (species == "birch" || species == "ginkgo") return 640;
@@ -344,19 +344,24 @@ TreeDesign treeDesign(const std::string& species, GrowthStage stage, bool hallow
         d.baseFill = 0.7;
         d.dabSize *= 0.85;
     } else if (species == "blossom") {
-        double trunkW = 44 * k;
-        double crownY = foot - 260 * k;
-        d.limbs.push_back({{{cx, foot}, {cx + 4 * k, foot - 90 * k}, {cx - 4 * k, foot - 170 * k}, {cx, crownY + 40 * k}}, trunkW, trunkW * 0.6, 0});
+        // A short trunk that splits low into spreading leaders under a broad, airy dome.
+        double trunkW = 46 * k;
+        double split = foot - 150 * k;
+        d.limbs.push_back({{{cx, foot}, {cx + 4 * k, foot - 70 * k}, {cx - 2 * k, split}}, trunkW, trunkW * 0.78, 0});
         roots(d.limbs, cx, foot, trunkW, 1, rng);
-        BranchStyle style{0.75, 0.68, 0.6, 0.05, 0.12, 2};
+        BranchStyle style{0.7, 0.7, 0.62, 0.05, 0.12, 2};
         std::vector<Point> tips;
-        for (double a : {-1.15, -0.45, 0.4, 1.1})
-            grow(d.limbs, tips, {cx, crownY + 50 * k}, a, 115 * k, trunkW * 0.42, mature ? 1 : 0, style,
-                 std::abs(a) > 0.8 ? 0.45 : 0.0, rng);
-        double rx = 236 * k, ry = 150 * k;
-        packCrown(d.clumps, {cx, crownY - ry * 0.45}, rx, ry, mature ? 12 : 6, 56 * k, 78 * k, rng, 0.8);
-        clumpsAtTips(d.clumps, tips, 46 * k, 62 * k, rng, 0.78, 0.6);
+        for (double a : {-0.95, -0.3, 0.35, 1.0}) {
+            Limb leader = bentLimb({cx, split + 8 * k}, a, 120 * k, trunkW * 0.5, trunkW * 0.28, -a * 0.12, 0.0, rng);
+            d.limbs.push_back(leader);
+            grow(d.limbs, tips, leader.spine.back(), a * 1.1, 70 * k, trunkW * 0.28, mature ? 1 : 0, style,
+                 std::abs(a) > 0.8 ? 0.5 : 0.0, rng);
+        }
+        double rx = 238 * k, ry = 152 * k;
+        packCrown(d.clumps, {cx, split - 178 * k}, rx, ry, mature ? 12 : 6, 58 * k, 82 * k, rng, 0.8);
+        clumpsAtTips(d.clumps, tips, 44 * k, 60 * k, rng, 0.78, 0.6);
         d.fallingLeaves = mature ? 7 : 2;
+        d.baseFill = 0.92;
     } else if (species == "ginkgo") {
         double trunkW = 32 * k;
         double top = foot - 470 * k;
