@@ -1,14 +1,26 @@
 #include "ModelAssetPaths.h"
 
+#include "model/species/TreeSpecies.h"
+#include "world/dressing/ForestThemeEnvironment.h"
+#include "world/layout/ForestLayoutCatalog.h"
+#include "world/layout/ForestSlotGeneration.h"
+#include "world/terrain/ForestTerrainBlueprint.h"
+#include "world/terrain/ForestWaterTileVariant.h"
+#include "world/theme/ForestTheme.h"
+
 #include <cstdio>
 
 namespace orvane::testing {
 namespace {
 
 const std::string forest = "assets/focus-forest-cozy-v2/";
-const std::vector<std::string> species = {"oak", "birch", "blossom", "ginkgo", "ume", "momiji", "sugi", "ancient-oak"};
-const std::vector<std::string> stages = {"sprout", "sapling", "mature"};
-const std::vector<std::string> layouts = {"woodland-clearing", "winding-path", "twin-groves", "forest-edge"};
+
+std::vector<TreeSpecies> everySpecies() {
+    std::vector<TreeSpecies> all = TreeSpecies::catalog();
+    all.push_back(TreeSpecies::ancientOak());
+    for (const TreeSpecies& s : ForestTheme::builtIn().treeSpecies) all.push_back(s);
+    return all;
+}
 
 std::string numbered(const char* pattern, int n) {
     char text[64];
@@ -16,12 +28,70 @@ std::string numbered(const char* pattern, int n) {
     return text;
 }
 
+void addEnvironment(std::vector<std::string>& out, const ForestThemeEnvironment& e) {
+    out.insert(out.end(), e.terrainAssetPaths.begin(), e.terrainAssetPaths.end());
+    out.push_back(e.objectShadowAssetPath);
+    out.push_back(e.islandShadowAssetPath);
+    if (e.islandEdgeStyle) {
+        out.push_back(e.islandEdgeStyle->soilMaterialAssetPath);
+        out.push_back(e.islandEdgeStyle->grassLipAssetPath);
+        out.push_back(e.islandEdgeStyle->islandShadowAssetPath);
+    }
+    if (e.backdropStyle) out.push_back(e.backdropStyle->canopyAssetPath);
+}
+
+void addTileLayers(std::vector<std::string>& out, const std::vector<ForestThemeTileLayer>& layers) {
+    for (const auto& layer : layers)
+        for (const auto& tile : layer.tiles) {
+            out.push_back(tile.assetPath);
+            if (tile.detailAssetPaths) out.insert(out.end(), tile.detailAssetPaths->begin(), tile.detailAssetPaths->end());
+        }
+}
+
 } // namespace
 
 std::vector<std::string> speciesStageImagePaths() {
     std::vector<std::string> out;
-    for (const auto& s : species)
-        for (const auto& g : stages) out.push_back(forest + "trees/" + s + "/" + s + "_" + g + "_v2.png");
+    for (const TreeSpecies& s : everySpecies())
+        for (TreeGrowthStage stage : {TreeGrowthStage::sprout, TreeGrowthStage::sapling, TreeGrowthStage::mature})
+            out.push_back(s.assetPathForStage(stage));
+    return out;
+}
+
+std::vector<std::string> waterTileImagePaths() {
+    std::vector<std::string> out;
+    for (auto v : {ForestWaterTileVariant::center, ForestWaterTileVariant::shoreNorth, ForestWaterTileVariant::shoreEast,
+                   ForestWaterTileVariant::shoreSouth, ForestWaterTileVariant::shoreWest, ForestWaterTileVariant::cornerNorthWest,
+                   ForestWaterTileVariant::cornerNorthEast, ForestWaterTileVariant::cornerSouthEast,
+                   ForestWaterTileVariant::cornerSouthWest})
+        out.push_back(assetPath(v));
+    return out;
+}
+
+std::vector<std::string> pondDecorationImagePaths() {
+    std::vector<std::string> out;
+    for (const auto& blueprint : ForestTerrainBlueprint::all())
+        for (std::int64_t grid : {ForestTerrainBlueprint::minimumGridSize, std::int64_t{20}, ForestTerrainBlueprint::maximumGridSize})
+            for (const auto& prop : blueprint.pondDecorations(grid, grid)) out.push_back(prop.assetPath);
+    return out;
+}
+
+std::vector<std::string> landmarkImagePaths() {
+    std::vector<std::string> out;
+    for (const auto& variant : ForestLayoutCatalog::clearingVariants()) out.push_back(ForestSlotGeneration::landmark(variant.id).assetPath);
+    return out;
+}
+
+std::vector<std::string> builtInThemeImagePaths() {
+    std::vector<std::string> out;
+    addEnvironment(out, ForestThemeEnvironment::defaultEnvironment());
+    const ForestTheme& theme = ForestTheme::builtIn();
+    if (theme.environment) addEnvironment(out, *theme.environment);
+    addTileLayers(out, ForestTheme::defaultTerrainTileLayers());
+    for (const auto& variant : theme.mapVariants) {
+        addTileLayers(out, variant.tileLayers);
+        for (const auto& sprite : variant.spriteLayers) out.push_back(sprite.assetPath);
+    }
     return out;
 }
 
@@ -38,33 +108,9 @@ std::vector<std::string> decorationImagePaths() {
     return out;
 }
 
-std::vector<std::string> waterTileImagePaths() {
+std::vector<std::string> layoutPathImagePaths() {
     std::vector<std::string> out;
-    for (const char* v : {"center", "shore-north", "shore-east", "shore-south", "shore-west", "corner-north-west",
-                          "corner-north-east", "corner-south-east", "corner-south-west"})
-        out.push_back(forest + "terrain/modular/water-moss-b-" + v + ".png");
-    return out;
-}
-
-std::vector<std::string> layoutImagePaths() {
-    std::vector<std::string> out;
-    for (const auto& id : layouts) out.push_back(forest + "paths/" + id + ".png");
-    out.push_back(forest + "landmarks/water-well.png");
-    return out;
-}
-
-std::vector<std::string> pondDecorationImagePaths() {
-    return {forest + "landmarks/fallen-log.png", forest + "environment/stones/stone-01.png",
-            forest + "environment/stones/stone-02.png", forest + "environment/pond/reed-small-v1.png",
-            forest + "environment/pond/lily-pads-blossom-v1.png", forest + "environment/pond/reflection-glints-v1.png"};
-}
-
-std::vector<std::string> defaultEnvironmentImagePaths() {
-    std::vector<std::string> out;
-    for (int n = 1; n <= 6; ++n) out.push_back(forest + numbered("terrain/grass-moss-b-%02d.png", n));
-    for (const char* p : {"shadows/object-shadow.png", "shadows/island-shadow.png", "shadows/island-soil-organic-v3.png",
-                          "shadows/island-grass-lip.png", "background/forest-canopy-v1.png"})
-        out.push_back(forest + p);
+    for (const auto& variant : ForestLayoutCatalog::clearingVariants()) out.push_back(forest + "paths/" + variant.id + ".png");
     return out;
 }
 
@@ -83,16 +129,16 @@ std::map<std::string, std::string> halloweenSubstitutions() {
             std::string file = std::string(kind) + "-0" + std::to_string(n) + ".png";
             table[e + folder + "/" + file] = p + "/halloween-" + file;
         }
-    for (const auto& s : species)
-        for (const auto& g : stages)
+    for (const char* s : {"oak", "ancient-oak", "birch", "blossom", "ginkgo", "ume", "momiji", "sugi"})
+        for (const char* g : {"sprout", "sapling", "mature"})
             table[forest + "trees/" + s + "/" + s + "_" + g + "_v2.png"] = e + "halloween/trees/halloween-" + s + "_" + g + ".png";
     return table;
 }
 
 std::vector<std::string> modelAssetPaths() {
     std::vector<std::string> all;
-    for (const auto& list : {speciesStageImagePaths(), decorationImagePaths(), waterTileImagePaths(), layoutImagePaths(),
-                             pondDecorationImagePaths(), defaultEnvironmentImagePaths()})
+    for (const auto& list : {speciesStageImagePaths(), waterTileImagePaths(), pondDecorationImagePaths(), landmarkImagePaths(),
+                             builtInThemeImagePaths(), decorationImagePaths(), layoutPathImagePaths()})
         all.insert(all.end(), list.begin(), list.end());
     for (const auto& [from, to] : halloweenSubstitutions()) {
         all.push_back(from);

@@ -6,16 +6,18 @@
 
 namespace orvane::testing {
 
-// The image paths the forest model builds by rule. They are the seam between the model and the
-// art: each list below says which model builder produces it, and is to be read from that
-// builder once the model is on main.
-std::vector<std::string> speciesStageImagePaths();        // TreeSpecies catalog + ancient oak, per stage
-std::vector<std::string> decorationImagePaths();          // ForestEnvironmentCatalog::decorationAssetPath
-std::vector<std::string> waterTileImagePaths();           // ForestWaterTileVariant::assetPath
-std::vector<std::string> layoutImagePaths();              // each environment's pathAssetPath and landmark
-std::vector<std::string> pondDecorationImagePaths();      // ForestTerrainBlueprint::pondDecorations
-std::vector<std::string> defaultEnvironmentImagePaths();  // ForestThemeEnvironment::defaultEnvironment
-std::map<std::string, std::string> halloweenSubstitutions();  // HalloweenDecorations::assetSubstitutions
+// The image paths the model names, read from the model's own builders.
+std::vector<std::string> speciesStageImagePaths();        // every catalog species and the ancient oak, per stage
+std::vector<std::string> waterTileImagePaths();           // every water tile variant
+std::vector<std::string> pondDecorationImagePaths();      // the pond props of every clearing, on every grid size
+std::vector<std::string> landmarkImagePaths();            // the landmark of every clearing
+std::vector<std::string> builtInThemeImagePaths();        // the built-in theme's environment, edge, backdrop and tiles
+
+// Parts of the model that are still to come build these by rule; until they land the rules are
+// written out here, and each list is to be read from its builder then:
+std::vector<std::string> decorationImagePaths();              // the layout environments' decoration images
+std::vector<std::string> layoutPathImagePaths();              // the layout environments' painted path images
+std::map<std::string, std::string> halloweenSubstitutions();  // the Halloween asset substitution table
 
 // All of the above, keys and values of the substitutions included.
 std::vector<std::string> modelAssetPaths();

@@ -24,9 +24,13 @@ int lowestPaintedRow(const art::Canvas& c) {
 // The wallpaper stands a tree on the first row from the bottom that holds any paint, so that row
 // must be the foot of the trunk, with transparent rows below it.
 TEST(TreePictures, StandOnTheirTrunkAboveTransparentRows) {
-    std::vector<std::string> trees = speciesStageImagePaths();
+    std::set<std::string> trees;
     auto halloween = halloweenSubstitutions();
-    for (size_t i = 0, n = trees.size(); i < n; ++i) trees.push_back(halloween.at(trees[i]));
+    for (const auto& path : speciesStageImagePaths()) {
+        trees.insert(path);
+        trees.insert(halloween.at(path));
+    }
+    EXPECT_EQ(trees.size(), 48u);
     for (const auto& path : trees) {
         SCOPED_TRACE(path);
         art::Canvas tree = load(path);
