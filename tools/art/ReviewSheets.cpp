@@ -240,7 +240,14 @@ void drawSprite(Canvas& sheet, const Canvas& sprite, Point at, double width, dou
     sheet.draw(sprite, at.x - anchorX * width, at.y - (1 - anchorYFromBottom) * height, alpha, scale);
 }
 
-void mockClearing(const std::filesystem::path& root, const std::filesystem::path& file, bool halloween) {
+struct MockSetup {
+    int width, height, cells, trees, decorations;
+    bool halloween;
+};
+
+void mockClearing(const std::filesystem::path& root, const std::filesystem::path& file, MockSetup setup) {
+    const bool halloween = setup.halloween;
+    const int W = setup.width, H = setup.height, C = setup.cells;
     ArtCache art(root);
     const std::string A = "assets/focus-forest-cozy-v2/";
     auto pick = [&](const std::string& path) -> const Canvas* {
@@ -261,26 +268,28 @@ void mockClearing(const std::filesystem::path& root, const std::filesystem::path
         }
         return art.get(path);
     };
-    Canvas sheet(1600, 1000);
+    Canvas sheet(W, H);
     cairo_t* cr = sheet.cr();
-    cairo_rectangle(cr, 0, 0, 1600, 1000);
-    if (halloween) brush::fillVertical(cr, 0, Rgb::hex(0x2E2A48), 1000, Rgb::hex(0x5A4A5E));
-    else brush::fillVertical(cr, 0, Rgb::hex(0xE8DDBC), 1000, Rgb::hex(0xB8C49A));
-    brush::softSpot(cr, halloween ? 1340 : 260, 180, 1400, 900, halloween ? Rgb::hex(0x9698C0) : Rgb::hex(0xE0B25D), halloween ? 0.12 : 0.16);
+    cairo_rectangle(cr, 0, 0, W, H);
+    if (halloween) brush::fillVertical(cr, 0, Rgb::hex(0x2E2A48), H, Rgb::hex(0x5A4A5E));
+    else brush::fillVertical(cr, 0, Rgb::hex(0xE8DDBC), H, Rgb::hex(0xB8C49A));
+    brush::softSpot(cr, (halloween ? 0.84 : 0.16) * W, 0.18 * H, 1.1 * W, 1.1 * H, halloween ? Rgb::hex(0x9698C0) : Rgb::hex(0xE0B25D), halloween ? 0.12 : 0.16);
     if (halloween) {
         if (const Canvas* moon = art.get(A + "environment/halloween/moon.png")) {
-            brush::softSpot(cr, 1344, 170, 350, 350, Rgb::hex(0xF4E7C6), 0.16);
-            drawSprite(sheet, *moon, {1344, 170}, 100, 0.5, 0.5);
+            double d = 0.1 * std::min(W, H);
+            brush::softSpot(cr, 0.84 * W, 0.17 * H, 3.5 * d, 3.5 * d, Rgb::hex(0xF4E7C6), 0.16);
+            drawSprite(sheet, *moon, {0.84 * W, 0.17 * H}, d, 0.5, 0.5);
         }
     }
     if (const Canvas* canopy = art.get(A + "background/forest-canopy-v1.png")) {
-        double k = std::max(1600.0 / canopy->width(), 1000.0 / canopy->height());
-        double spriteH = canopy->height() * k, bottomY = std::min(0.5 * 1000 - 0.5 * spriteH, 0.0);
-        sheet.draw(*canopy, 800 - canopy->width() * k / 2, 1000 - bottomY - spriteH, 0.32, k);
+        double k = std::max(static_cast<double>(W) / canopy->width(), static_cast<double>(H) / canopy->height());
+        double spriteH = canopy->height() * k, bottomY = std::min(0.5 * H - 0.5 * spriteH, 0.0);
+        sheet.draw(*canopy, W / 2.0 - canopy->width() * k / 2, H - bottomY - spriteH, 0.32, k);
     }
-    Island is{200, 250, 1200, 1200.0 * 25 / 48, 12, 12};
-    const double n = 24, e = 1.65 / (n + 1);
-    Point top = is.map(0.5, 0), right = is.map(1, 12 / (n + 1)), bottom = is.map(0.5, n / (n + 1)), left = is.map(0, 12 / (n + 1));
+    const double n = 2.0 * C, e = 1.65 / (n + 1);
+    double islandW = W * 0.78;
+    Island is{(W - islandW) / 2, H * 0.24, islandW, islandW * (n + 1) / (2 * n), C, C};
+    Point top = is.map(0.5, 0), right = is.map(1, C / (n + 1)), bottom = is.map(0.5, n / (n + 1)), left = is.map(0, C / (n + 1));
     double depth = e * is.h;
     if (const Canvas* shadow = art.get(A + "shadows/island-shadow.png")) {
         double w = is.w * 1.085;
@@ -312,7 +321,7 @@ void mockClearing(const std::filesystem::path& root, const std::filesystem::path
             cairo_save(cr);
             cairo_clip(cr);
             cairo_paint_with_alpha(cr, side == 0 ? 0.86 : 0.74);
-            cairo_rectangle(cr, 0, 0, 1600, 1000);
+            cairo_rectangle(cr, 0, 0, W, H);
             brush::color(cr, Rgb{0, 0, 0}, side == 0 ? 0.0 : 0.12);
             cairo_fill(cr);
             cairo_restore(cr);
@@ -321,14 +330,16 @@ void mockClearing(const std::filesystem::path& root, const std::filesystem::path
         cairo_new_path(cr);
     }
     // Pond cells and path cells of this little clearing.
-    auto isPond = [](int c, int r) { return c >= 2 && c <= 4 && r >= 2 && r <= 4; };
+    const int pc0 = static_cast<int>((0.381 - 0.1) * C), pc1 = pc0 + std::max(3, static_cast<int>(std::lround(0.2 * C))) - 1;
+    const int pr0 = static_cast<int>((0.24 - 0.1) * C), pr1 = pr0 + std::max(3, static_cast<int>(std::lround(0.2 * C))) - 1;
+    auto isPond = [&](int c, int r) { return c >= pc0 && c <= pc1 && r >= pr0 && r <= pr1; };
     std::vector<Point> pathPoints = {{0.5, 1.0}, {0.47, 0.82}, {0.54, 0.69}, {0.56, 0.56}, {0.7, 0.44}, {0.82, 0.3}, {0.93, 0.16}, {1.0, 0.1}};
     std::vector<std::pair<int, int>> pathCells;
     for (double t = 0; t <= 1.0; t += 0.002) {
         double f = t * (pathPoints.size() - 1);
         size_t k = std::min(pathPoints.size() - 2, static_cast<size_t>(f));
         Point p = pathPoints[k] + (pathPoints[k + 1] - pathPoints[k]) * (f - k);
-        std::pair<int, int> cell{std::min(11, static_cast<int>(p.x * 12)), std::min(11, static_cast<int>(p.y * 12))};
+        std::pair<int, int> cell{std::min(C - 1, static_cast<int>(p.x * C)), std::min(C - 1, static_cast<int>(p.y * C))};
         if (pathCells.empty() || pathCells.back() != cell) pathCells.push_back(cell);
     }
     auto nearPath = [&](int c, int r) {
@@ -345,8 +356,8 @@ void mockClearing(const std::filesystem::path& root, const std::filesystem::path
         return &faces.emplace(path, topFace(*tile)).first->second;
     };
     double cellW = 2 * is.w / n;
-    for (int r = 0; r < 12; ++r)
-        for (int c = 0; c < 12; ++c) {
+    for (int r = 0; r < C; ++r)
+        for (int c = 0; c < C; ++c) {
             std::string path = A + "terrain/grass-moss-b-01.png";
             uint64_t h = (static_cast<uint64_t>(c + 1) * 73856093u) ^ (static_cast<uint64_t>(r + 1) * 19349663u);
             if (h % 13 == 0) {
@@ -356,14 +367,14 @@ void mockClearing(const std::filesystem::path& root, const std::filesystem::path
             }
             if (isPond(c, r)) {
                 std::string v = "center";
-                bool N = r == 2, S = r == 4, W = c == 2, E = c == 4;
-                if (N && W) v = "corner-north-west";
+                bool N = r == pr0, S = r == pr1, Wst = c == pc0, E = c == pc1;
+                if (N && Wst) v = "corner-north-west";
                 else if (N && E) v = "corner-north-east";
                 else if (S && E) v = "corner-south-east";
-                else if (S && W) v = "corner-south-west";
+                else if (S && Wst) v = "corner-south-west";
                 else if (N) v = "shore-north";
                 else if (S) v = "shore-south";
-                else if (W) v = "shore-west";
+                else if (Wst) v = "shore-west";
                 else if (E) v = "shore-east";
                 path = A + "terrain/modular/water-moss-b-" + v + ".png";
             } else if (nearPath(c, r)) {
@@ -376,8 +387,8 @@ void mockClearing(const std::filesystem::path& root, const std::filesystem::path
         }
     // The pond surface over its cells.
     if (const Canvas* pond = art.get(A + "terrain/modular/cozy-pond-integrated-v4.png")) {
-        double w = is.w * 0.25 * 1.5;
-        Point at = is.surface(3.5 / 12, 3.5 / 12);
+        double w = is.w * (pc1 - pc0 + 1.0) / C * 1.5;
+        Point at = is.surface((pc0 + pc1 + 1) / 2.0 / C, (pr0 + pr1 + 1) / 2.0 / C);
         drawSprite(sheet, *pond, at, w, 0.5, 0.6, halloween ? 0.85 : 1.0);
     }
     // The path as three soft bands.
@@ -418,7 +429,7 @@ void mockClearing(const std::filesystem::path& root, const std::filesystem::path
     cairo_restore(cr);
 
     // Everything standing, drawn back to front.
-    const double ref = is.w;  // 12 columns: the reference forest width is the island's width
+    const double ref = std::min(is.w * 12 / C, is.w);
     struct Thing {
         double sx, sy;
         std::string path;
@@ -428,23 +439,23 @@ void mockClearing(const std::filesystem::path& root, const std::filesystem::path
     std::vector<Thing> things;
     Rng rng(halloween ? 7 : 5);
     auto blocked = [&](double sx, double sy) {
-        int c = static_cast<int>(sx * 12), r = static_cast<int>(sy * 12);
-        if (c >= 1 && c <= 5 && r >= 1 && r <= 5) return true;
+        int c = static_cast<int>(sx * C), r = static_cast<int>(sy * C);
+        if (c >= pc0 - 1 && c <= pc1 + 1 && r >= pr0 - 1 && r <= pr1 + 1) return true;
         for (auto [pc, pr] : pathCells)
             if (std::abs(pc - c) <= 0 && std::abs(pr - r) <= 0) return true;
         return std::hypot(sx - 5.0 / 7, sy - 479.0 / 840) < 0.09;
     };
     const char* species[] = {"oak", "birch", "blossom", "ginkgo", "ume", "momiji", "sugi", "oak", "birch", "sugi"};
-    for (int i = 0; i < 34; ++i) {
+    for (int i = 0; i < setup.trees; ++i) {
         double sx = rng.range(0.06, 0.94), sy = rng.range(0.06, 0.94);
         if (blocked(sx, sy)) continue;
         std::string s = i == 3 ? "ancient-oak" : species[rng.below(10)];
-        std::string stage = i % 11 == 4 ? "sapling" : "mature";
+        std::string stage = i % 11 == 4 ? "sapling" : i % 29 == 7 ? "sprout" : "mature";
         double scale = std::clamp(rng.range(0.85, 1.3) * (s == "ancient-oak" ? 1.12 : s == "blossom" ? 1.03 : 1.0), 0.82, 1.42);
         things.push_back({sx, sy, A + "trees/" + s + "/" + s + "_" + stage + "_v2.png", ref * 0.048 * scale, true, true});
     }
     const char* kinds[][2] = {{"shrubs", "shrub"}, {"grass", "grass"}, {"flowers", "flower"}, {"mushrooms", "mushroom"}, {"stones", "stone"}};
-    for (int i = 0; i < 48; ++i) {
+    for (int i = 0; i < setup.decorations; ++i) {
         double sx = rng.range(0.05, 0.95), sy = rng.range(0.05, 0.95);
         if (blocked(sx, sy)) continue;
         int k = i % 5;
@@ -456,14 +467,14 @@ void mockClearing(const std::filesystem::path& root, const std::filesystem::path
     }
     things.push_back({5.0 / 7, 479.0 / 840, A + "landmarks/water-well.png", ref * 0.052, false, true});
     // Pond props around the 3 × 3 pond (cells 2 … 4).
-    double c0 = 2, c1 = 4, r0 = 2, r1 = 4, spanC = 2, spanR = 2;
-    things.push_back({(c0 + 1.52) / 12, (r1 + 0.05) / 12, A + "landmarks/fallen-log.png", ref * 0.028, true, true});
-    things.push_back({(c1 - 0.12) / 12, (r0 + 1.02) / 12, A + "environment/stones/stone-01.png", ref * 0.019, true, true});
-    things.push_back({(c0 + 0.82) / 12, (r0 + 1.12) / 12, A + "environment/stones/stone-02.png", ref * 0.016, true, true});
-    things.push_back({(spanC * 0.03 + c0) / 12, (spanR * 0.5 + r0) / 12, A + "environment/pond/reed-small-v1.png", ref * 0.02, true, false});
-    things.push_back({(spanC * 1.02 + c0) / 12, (spanR * 0.72 + r0) / 12, A + "environment/pond/reed-small-v1.png", ref * 0.014, true, false});
-    things.push_back({(spanC * 0.66 + c0) / 12, (spanR * 0.42 + r0) / 12, A + "environment/pond/lily-pads-blossom-v1.png", ref * 0.022, false, false});
-    things.push_back({(spanC * 0.38 + c0) / 12, (spanR * 0.82 + r0) / 12, A + "environment/pond/reflection-glints-v1.png", ref * 0.014, false, false});
+    double c0 = pc0, c1 = pc1, r0 = pr0, r1 = pr1, spanC = c1 - c0, spanR = r1 - r0;
+    things.push_back({(c0 + 1.52) / C, (r1 + 0.05) / C, A + "landmarks/fallen-log.png", ref * 0.028, true, true});
+    things.push_back({(c1 - 0.12) / C, (r0 + 1.02) / C, A + "environment/stones/stone-01.png", ref * 0.019, true, true});
+    things.push_back({(c0 + 0.82) / C, (r0 + 1.12) / C, A + "environment/stones/stone-02.png", ref * 0.016, true, true});
+    things.push_back({(spanC * 0.03 + c0) / C, (spanR * 0.5 + r0) / C, A + "environment/pond/reed-small-v1.png", ref * 0.02, true, false});
+    things.push_back({(spanC * 1.02 + c0) / C, (spanR * 0.72 + r0) / C, A + "environment/pond/reed-small-v1.png", ref * 0.014, true, false});
+    things.push_back({(spanC * 0.66 + c0) / C, (spanR * 0.42 + r0) / C, A + "environment/pond/lily-pads-blossom-v1.png", ref * 0.022, false, false});
+    things.push_back({(spanC * 0.38 + c0) / C, (spanR * 0.82 + r0) / C, A + "environment/pond/reflection-glints-v1.png", ref * 0.014, false, false});
     if (halloween) {
         things.push_back({0.55, 0.62, A + "environment/halloween/scarecrow.png", ref * 0.046, true, true});
         for (double t : {0.25, 0.5, 0.75})
@@ -501,8 +512,9 @@ void writeReviewSheets(const std::filesystem::path& root, const std::filesystem:
         [&] { treeSheet(root, reviewDir / "trees.png"); },
         [&] { propSheet(root, reviewDir / "props.png"); },
         [&] { petSheet(root, reviewDir / "companion.png"); },
-        [&] { mockClearing(root, reviewDir / "mock-clearing.png", false); },
-        [&] { mockClearing(root, reviewDir / "mock-clearing-halloween.png", true); },
+        [&] { mockClearing(root, reviewDir / "mock-clearing.png", {1600, 1000, 12, 34, 48, false}); },
+        [&] { mockClearing(root, reviewDir / "mock-clearing-halloween.png", {1600, 1000, 12, 34, 48, true}); },
+        [&] { mockClearing(root, reviewDir / "mock-forest-full-screen.png", {2560, 1440, 20, 260, 128, false}); },
     };
     std::vector<std::thread> threads;
     std::mutex lock;

@@ -28,8 +28,9 @@ Rgb grassAt(double u, double v) {
     double broad = fractalNoise(u * 4, v * 4, 11, 3, 4, 4);
     double fine = fractalNoise(u * 16, v * 16, 23, 2, 16, 16);
     double moss = fractalNoise(u * 6 + 0.5, v * 6, 37, 2, 6, 6);
-    Rgb c = grassDark.mixed(grassLight, std::clamp(0.5 + (broad - 0.5) * 1.3 + (fine - 0.5) * 0.5, 0.0, 1.0));
-    return c.mixed(Rgb::hex(0x64773E), std::clamp((moss - 0.55) * 2.2, 0.0, 0.5));
+    // Kept gentle: a strong pattern would repeat visibly from cell to cell across the island.
+    Rgb c = grassDark.mixed(grassLight, std::clamp(0.5 + (broad - 0.5) * 0.6 + (fine - 0.5) * 0.55, 0.0, 1.0));
+    return c.mixed(Rgb::hex(0x64773E), std::clamp((moss - 0.55) * 1.6, 0.0, 0.35));
 }
 
 void clipTopFace(cairo_t* cr, double grow) {
