@@ -1,0 +1,45 @@
+#pragma once
+
+// The "Export Diagnostics" command: a save panel, then the report written atomically where the
+// user chose, or an alert when that fails. Main thread only.
+
+#include "diagnostics/BundleVersionInfo.h"
+
+#include <string>
+
+namespace orvane {
+
+class AlertPresenter;
+class AppDiagnostics;
+class DisplayInventory;
+class SavePanel;
+struct SavePanelResponse;
+
+class DiagnosticsExport {
+public:
+    static constexpr const char* panelTitle = "Export Diagnostics";
+    static constexpr const char* panelMessage =
+        "Saves app, macOS, display and schema details plus any local diagnostic events recorded since launch. "
+        "No intentions, project names, Finder paths or session history. Nothing is sent automatically.";
+    static constexpr const char* suggestedFileName = "ORVANE-diagnostics.json";
+    static constexpr const char* failureMessage = "Could not save diagnostics.";
+    static constexpr const char* failureInformativeText = "Choose another location and try again.";
+
+    // Every collaborator must outlive the export.
+    DiagnosticsExport(AppDiagnostics& recorder, SavePanel& panel, AlertPresenter& alerts,
+                      const DisplayInventory& displays, BundleVersionInfo bundle = BundleVersionInfo::main());
+
+    // Opens the panel and returns at once; the panel's answer finishes the export.
+    void exportDiagnostics();
+    // Writes the report for an OK answer with a location; does nothing for any other answer.
+    void finishDiagnosticsExport(const SavePanelResponse& response);
+
+private:
+    AppDiagnostics& recorder_;
+    SavePanel& panel_;
+    AlertPresenter& alerts_;
+    const DisplayInventory& displays_;
+    BundleVersionInfo bundle_;
+};
+
+} // namespace orvane
