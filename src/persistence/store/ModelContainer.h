@@ -1,0 +1,41 @@
+#pragma once
+
+// The store file opened at the current schema version, and its one context.
+
+#include <filesystem>
+#include <memory>
+
+namespace SQLite {
+class Database;
+}
+
+namespace orvane {
+
+class ModelContext;
+
+class ModelContainer {
+public:
+    // Opens the store file, or makes a new store there, and brings an older store to the current
+    // version: every pending stage in one transaction, so a failure leaves the file as it was.
+    // Throws StoreError for a file that is not a store (another database, or not a database at
+    // all), a store of a newer version, a store that lacks an entity or an attribute, or any
+    // failure of the storage engine.
+    static std::unique_ptr<ModelContainer> open(const std::filesystem::path& file);
+    // A new store that lives in memory only.
+    static std::unique_ptr<ModelContainer> inMemory();
+
+    ~ModelContainer();
+    ModelContainer(const ModelContainer&) = delete;
+    ModelContainer& operator=(const ModelContainer&) = delete;
+
+    ModelContext& mainContext() { return *context_; }
+    // The version recorded in the file: the current major version once opened.
+    int schemaVersion() const;
+
+private:
+    explicit ModelContainer(std::unique_ptr<SQLite::Database> database);
+    std::unique_ptr<SQLite::Database> database_;
+    std::unique_ptr<ModelContext> context_;
+};
+
+} // namespace orvane

@@ -1,0 +1,111 @@
+#pragma once
+
+// The store's one context: every fetch, insert, delete and change of rows goes through it, on the
+// main thread. Changes are staged in one transaction that the first staged write begins; fetches
+// see them; `save` commits them all at once and `rollback` drops them all.
+
+#include "persistence/store/EntityDescription.h"
+#include "persistence/store/RowReader.h"
+#include "persistence/store/RowWriter.h"
+#include "platform/foundation/UUID.h"
+
+#include <concepts>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace SQLite {
+class Database;
+}
+
+namespace orvane {
+
+// A stored entity: a plain holder of its attribute values that knows its table, reads itself from
+// a row and binds itself to one. `rowID` is the row it was fetched from, none for a new entity.
+template <class E>
+concept StoredEntity = requires(const E& entity, RowReader& reader, RowWriter& writer) {
+    { E::entity() } -> std::same_as<const EntityDescription&>;
+    { E::read(reader) } -> std::same_as<E>;
+    entity.write(writer);
+    { entity.rowID } -> std::convertible_to<std::optional<std::int64_t>>;
+};
+
+class ModelContext {
+public:
+    explicit ModelContext(SQLite::Database& database);
+    ~ModelContext();
+    ModelContext(const ModelContext&) = delete;
+    ModelContext& operator=(const ModelContext&) = delete;
+
+    // Every row of the entity, lowest row first (the "first row" of a single-row entity is the
+    // oldest). Throws StoreError.
+    template <StoredEntity E> std::vector<E> fetch() {
+        std::vector<E> rows;
+        fetchRows(E::entity(), nullptr, nullptr, [&](RowReader& reader) {
+            E row = E::read(reader);
+            row.rowID = reader.rowID();
+            rows.push_back(std::move(row));
+        });
+        return rows;
+    }
+    // The rows whose UUID attribute equals `value`, lowest row first.
+    template <StoredEntity E> std::vector<E> fetch(std::string_view attribute, const UUID& value) {
+        std::vector<E> rows;
+        fetchRows(E::entity(), &attribute, &value, [&](RowReader& reader) {
+            E row = E::read(reader);
+            row.rowID = reader.rowID();
+            rows.push_back(std::move(row));
+        });
+        return rows;
+    }
+
+    // Stages a new row; returns its row id. Throws StoreError.
+    template <StoredEntity E> std::int64_t insert(const E& entity) {
+        return insertRow(E::entity(), [&](RowWriter& writer) { entity.write(writer); });
+    }
+    // Stages writing every attribute of a fetched row in place.
+    template <StoredEntity E> void update(const E& entity) {
+        updateRow(E::entity(), requireRow(entity.rowID), [&](RowWriter& writer) { entity.write(writer); });
+    }
+    // Stages deleting the row a fetched entity came from.
+    template <StoredEntity E> void remove(const E& entity) { deleteRow(E::entity(), requireRow(entity.rowID)); }
+    // Stages deleting every row whose UUID attribute equals `value`.
+    template <StoredEntity E> void removeAll(std::string_view attribute, const UUID& value) {
+        deleteRows(E::entity(), &attribute, &value);
+    }
+    // Stages deleting every row of the entity.
+    template <StoredEntity E> void removeAll() { deleteRows(E::entity(), nullptr, nullptr); }
+
+    // Whether staged changes wait for a save.
+    bool hasChanges() const;
+    // Commits the staged changes; nothing to commit is no error. A failed commit throws StoreError
+    // and may leave the changes staged: the caller rolls back.
+    void save();
+    // Drops every staged change. Never throws.
+    void rollback() noexcept;
+    // Commits made by `save` since the context was made.
+    int commitCount() const { return commits_; }
+
+    // Asked just before each commit; false makes the commit fail as a full disk would. For tests
+    // of the failure paths.
+    void setCommitCheck(std::function<bool()> check);
+
+private:
+    void fetchRows(const EntityDescription& entity, const std::string_view* attribute, const UUID* value,
+                   const std::function<void(RowReader&)>& visit);
+    std::int64_t insertRow(const EntityDescription& entity, const std::function<void(RowWriter&)>& bind);
+    void updateRow(const EntityDescription& entity, std::int64_t rowID, const std::function<void(RowWriter&)>& bind);
+    void deleteRow(const EntityDescription& entity, std::int64_t rowID);
+    void deleteRows(const EntityDescription& entity, const std::string_view* attribute, const UUID* value);
+    static std::int64_t requireRow(const std::optional<std::int64_t>& rowID);
+    void beginWriting();
+
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    int commits_ = 0;
+};
+
+} // namespace orvane

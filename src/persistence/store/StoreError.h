@@ -1,0 +1,19 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace orvane {
+
+// A failure of the store file: it cannot be opened, read or written. The message says what failed;
+// `code` is the storage engine's extended result code, or 0 for failures found by our own checks.
+class StoreError : public std::runtime_error {
+public:
+    explicit StoreError(const std::string& message, int code = 0) : std::runtime_error(message), code_(code) {}
+    int code() const { return code_; }
+
+private:
+    int code_;
+};
+
+} // namespace orvane

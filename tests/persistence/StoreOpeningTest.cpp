@@ -1,0 +1,321 @@
+#include "OldStoreFixtures.h"
+#include "StoreFixture.h"
+
+#include "model/projects/FocusProject.h"
+#include "model/session/FocusSession.h"
+#include "model/settings/AppPreferences.h"
+#include "persistence/schema/CurrentSchema.h"
+#include "persistence/schema/ORVANEMigrationPlan.h"
+#include "persistence/schema/SchemaVersions.h"
+#include "persistence/store/StoreError.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Paths.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+
+using namespace orvane;
+using orvane::testing::rowCount;
+using orvane::testing::StoreFixture;
+
+namespace {
+
+const char* kSessionA = "0A2B3C4D-0000-4000-8000-00000000000A";
+const char* kObject = "0A2B3C4D-0000-4000-8000-0000000000B0";
+
+// One row in every table of the first version, as an earlier program wrote them.
+void fillVersion1Rows(SQLite::Database& db) {
+    db.exec(std::string(R"SQL(
+        INSERT INTO PersistentFocusSession (id, worldID, startedAt, endedAt, kindRawValue, plannedDurationSeconds,
+            runtimeDurationSeconds, actualDurationSeconds, statusRawValue, generatedObjectId)
+            VALUES (')SQL") + kSessionA + "', 'tannewyk', 1000, 2500, 'focus', 1500, 1500, 1500, 'completed', '" + kObject + R"SQL(');
+        INSERT INTO PersistentFocusSession (id, startedAt, kindRawValue, plannedDurationSeconds, actualDurationSeconds,
+            statusRawValue) VALUES ('0A2B3C4D-0000-4000-8000-00000000000C', 3000, 'shortBreak', 300, 300, 'completed');
+        INSERT INTO PersistentFocusProject (id, name, colorHex, assignedZoneId, preferredObjectFamily,
+            preferredFocusMinutes, createdAt) VALUES ('0A2B3C4D-0000-4000-8000-0000000000D0', 'Thesis', '#112233',
+            'forest-left', 'oak', 50, 500);
+        INSERT INTO PersistentWorldObject (id, worldID, typeRawValue, createdAt, createdFromSessionId, placementId,
+            positionX, positionY, growthStage, plannedDurationSeconds, treeSpeciesID) VALUES (')SQL" + kObject +
+                            "', 'tannewyk', 'tree', 2500, '" + kSessionA + R"SQL(', 'nowhere', 0.25, 0.75, 5, 1500, 'birch');
+        INSERT INTO PersistentPomodoroSettings (focusMinutes, shortBreakMinutes, longBreakMinutes, longBreakInterval,
+            selectedTreeSpeciesID) VALUES (40, 8, 20, 3, 'birch');
+        INSERT INTO PersistentWallpaperSettings (reduceMotion, completionEffectsEnabled, performanceModeRawValue)
+            VALUES (1, 0, 'reduced');
+        INSERT INTO PersistentOnboardingState VALUES (1, 900);
+        INSERT INTO PersistentAppPreferences (focusIntentionDraft, activeWorldID) VALUES ('Draft', ' tannewyk ');
+        INSERT INTO PersistentTimerPreset VALUES ('0A2B3C4D-0000-4000-8000-0000000000E0', 'Morning', 25, 5, 4,
+            '11111111-1111-1111-1111-111111111111', 'tannewyk', 'oak', NULL, 0, 100, 200);
+        INSERT INTO PersistentActiveTimerPresetRun VALUES ('0A2B3C4D-0000-4000-8000-0000000000F0', X'7B7D', 100);
+    )SQL");
+}
+
+std::map<std::string, std::int64_t> rowCounts(SQLite::Database& db) {
+    std::map<std::string, std::int64_t> counts;
+    for (const auto* entity : ORVANEMigrationPlan::current().models)
+        if (db.tableExists(entity->name)) counts[entity->name] = rowCount(db, entity->name);
+    return counts;
+}
+
+// Every table's columns (name, declared type, default) and every index, as the file holds them.
+std::string schemaOf(SQLite::Database& db) {
+    std::string description;
+    SQLite::Statement tables(db, "SELECT name, type FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY name");
+    while (tables.executeStep()) {
+        std::string name = tables.getColumn(0).getString();
+        description += tables.getColumn(1).getString() + " " + name + ":";
+        if (tables.getColumn(1).getString() != "table") {
+            description += "\n";
+            continue;
+        }
+        SQLite::Statement columns(db, "SELECT name, type, dflt_value FROM pragma_table_info(?) ORDER BY cid");
+        columns.bind(1, name);
+        while (columns.executeStep())
+            description += " " + columns.getColumn(0).getString() + " " + columns.getColumn(1).getString() + " " +
+                           columns.getColumn(2).getString() + ",";
+        description += "\n";
+    }
+    return description;
+}
+
+std::string currentSchemaOfANewStore() {
+    StoreFixture fresh;
+    fresh.open();
+    auto db = fresh.database();
+    return schemaOf(db);
+}
+
+} // namespace
+
+TEST(StoreOpening, ANewStoreIsSeededOnceWithTwoSaves) {
+    StoreFixture f;
+    auto store = f.open();
+    EXPECT_TRUE(std::filesystem::is_regular_file(f.storeFile()));
+    EXPECT_EQ(store->directoryURL(), f.storeFolder());
+    EXPECT_EQ(store->mainContext().commitCount(), 2); // seeding, then the preferences
+    EXPECT_FALSE(store->forestPlacementMigrationFailed());
+    EXPECT_EQ(f.events(), std::vector<DiagnosticEvent>{DiagnosticEvent::storeOpened});
+
+    auto projects = store->fetchRows<PersistentFocusProject>();
+    ASSERT_EQ(projects.size(), 4u);
+    for (std::size_t i = 0; i < projects.size(); ++i) {
+        EXPECT_EQ(projects[i].focusProject(), FocusProject::defaultProjects()[i]);
+        EXPECT_EQ(projects[i].assignedZoneId, "forest-left");
+    }
+    EXPECT_EQ(projects[0].id.string(), "11111111-1111-1111-1111-111111111111");
+
+    auto preferences = store->fetchRows<PersistentAppPreferences>();
+    ASSERT_EQ(preferences.size(), 1u);
+    EXPECT_EQ(preferences[0].appPreferences(), AppPreferences{});
+    EXPECT_EQ(preferences[0].forestProgressVersion, 1);
+
+    store.reset();
+    auto db = f.database();
+    EXPECT_EQ(db.execAndGet("PRAGMA user_version").getInt(), 4);
+    EXPECT_EQ(db.execAndGet("PRAGMA journal_mode").getString(), "wal");
+
+    // A second opening finds everything in place and saves nothing.
+    auto again = f.open();
+    EXPECT_EQ(again->mainContext().commitCount(), 0);
+    EXPECT_EQ(again->fetchRows<PersistentFocusProject>().size(), 4u);
+    EXPECT_EQ(again->fetchRows<PersistentAppPreferences>().size(), 1u);
+}
+
+TEST(StoreOpening, ArchivedProjectsAreNotReplacedByTheDefaults) {
+    StoreFixture f;
+    {
+        auto store = f.open();
+        store->mainContext().removeAll<PersistentFocusProject>();
+        FocusProject archived = FocusProject::defaultProjects()[2];
+        archived.archivedAt = Date(50);
+        store->mainContext().insert(PersistentFocusProject(archived));
+        store->save();
+    }
+    auto store = f.open();
+    EXPECT_EQ(store->mainContext().commitCount(), 0);
+    auto projects = store->fetchRows<PersistentFocusProject>();
+    ASSERT_EQ(projects.size(), 1u);
+    EXPECT_EQ(projects[0].archivedAt, Date(50));
+}
+
+TEST(StoreOpening, RaisesOnlyAnOldForestProgressVersion) {
+    for (std::int64_t stored : {0, 1, 3}) {
+        StoreFixture f;
+        {
+            auto store = f.open();
+            auto db = f.database();
+            db.exec("UPDATE PersistentAppPreferences SET forestProgressVersion = " + std::to_string(stored));
+        }
+        auto store = f.open();
+        EXPECT_EQ(store->mainContext().commitCount(), stored < 1 ? 1 : 0) << stored;
+        auto rows = store->fetchRows<PersistentAppPreferences>();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].forestProgressVersion, std::max<std::int64_t>(stored, 1));
+    }
+}
+
+TEST(StoreOpening, OldStoresOpenAtTheCurrentVersionWithEveryRow) {
+    const std::string expectedSchema = currentSchemaOfANewStore();
+    for (int version : {1, 2, 3}) {
+        SCOPED_TRACE(version);
+        StoreFixture f;
+        std::map<std::string, std::int64_t> before;
+        {
+            auto db = f.database();
+            orvane::testing::writeVersion1Schema(db);
+            fillVersion1Rows(db);
+            if (version >= 2) {
+                orvane::testing::upgradeFixtureToVersion2(db);
+                db.exec("UPDATE PersistentFocusProject SET iconName = 'book.closed'");
+            }
+            if (version >= 3) {
+                orvane::testing::upgradeFixtureToVersion3(db);
+                db.exec("UPDATE PersistentWallpaperSettings SET focusSoundData = '{}'");
+            }
+            before = rowCounts(db);
+        }
+        auto store = f.open();
+        EXPECT_FALSE(store->forestPlacementMigrationFailed());
+        EXPECT_EQ(store->mainContext().commitCount(), 1); // only the preferences upgrade
+
+        auto sessions = store->fetchRows<PersistentFocusSession>();
+        ASSERT_EQ(sessions.size(), 2u);
+        EXPECT_EQ(sessions[0].id.string(), kSessionA);
+        EXPECT_EQ(sessions[0].focusSession().generatedObjectId, UUID::fromString(kObject));
+        EXPECT_EQ(sessions[1].focusSession().kind, SessionKind::shortBreak);
+
+        auto projects = store->fetchRows<PersistentFocusProject>();
+        ASSERT_EQ(projects.size(), 1u); // a store with projects is not seeded
+        auto project = projects[0].focusProject();
+        EXPECT_EQ(project.name, "Thesis");
+        EXPECT_EQ(project.nameMode, ProjectNameMode::custom); // the column default of the old row
+        EXPECT_EQ(project.preferredFocusMinutes, 50);
+        EXPECT_EQ(project.iconName, version >= 2 ? std::optional<std::string>("book.closed") : std::nullopt);
+        EXPECT_FALSE(project.projectDescription);
+
+        auto wallpaper = store->fetchRows<PersistentWallpaperSettings>();
+        ASSERT_EQ(wallpaper.size(), 1u);
+        EXPECT_EQ(wallpaper[0].performanceModeRawValue, "reduced");
+        EXPECT_EQ(wallpaper[0].focusSoundData, version >= 3 ? std::optional<std::string>("{}") : std::nullopt);
+
+        auto preferences = store->fetchRows<PersistentAppPreferences>();
+        ASSERT_EQ(preferences.size(), 1u);
+        EXPECT_EQ(preferences[0].forestProgressVersion, 1);
+        EXPECT_EQ(preferences[0].appPreferences().focusIntentionDraft, "Draft");
+        EXPECT_EQ(preferences[0].appPreferences().activeWorldID, "tannewyk");
+
+        store.reset();
+        auto db = f.database();
+        EXPECT_EQ(db.execAndGet("PRAGMA user_version").getInt(), 4);
+        auto after = rowCounts(db);
+        for (const auto& [table, count] : before) EXPECT_EQ(after[table], count) << table;
+        EXPECT_EQ(after["PersistentTaskIntegration"], 0);
+        EXPECT_EQ(after["PersistentSessionTask"], 0);
+        // Upgraded and new stores are the same.
+        EXPECT_EQ(schemaOf(db), expectedSchema);
+    }
+}
+
+TEST(StoreOpening, AFailedUpgradeLeavesTheFileAtItsVersion) {
+    StoreFixture f;
+    {
+        auto db = f.database();
+        orvane::testing::writeVersion1Schema(db);
+        fillVersion1Rows(db);
+        // The second stage cannot add a column that is already there.
+        db.exec("ALTER TABLE PersistentWallpaperSettings ADD COLUMN focusSoundData BLOB");
+    }
+    EXPECT_THROW(f.open(), StoreError);
+    auto db = f.database();
+    EXPECT_EQ(db.execAndGet("PRAGMA user_version").getInt(), 1);
+    EXPECT_EQ(db.execAndGet("SELECT count(*) FROM pragma_table_info('PersistentFocusProject') WHERE name = 'iconName'").getInt(), 0);
+    EXPECT_FALSE(db.tableExists("PersistentTaskIntegration"));
+}
+
+TEST(StoreOpening, RefusesFilesItCannotTrust) {
+    struct Case {
+        const char* what;
+        std::function<void(StoreFixture&)> prepare;
+    };
+    std::vector<Case> cases{
+        {"a newer version",
+         [](StoreFixture& f) {
+             f.open();
+             f.database().exec("PRAGMA user_version = 5");
+         }},
+        {"not a database",
+         [](StoreFixture& f) {
+             std::filesystem::create_directories(f.storeFolder());
+             std::ofstream(f.storeFile()) << std::string(4096, 'x');
+         }},
+        {"another program's database",
+         [](StoreFixture& f) { f.database().exec("CREATE TABLE notes (text TEXT)"); }},
+        {"a missing table",
+         [](StoreFixture& f) {
+             f.open();
+             f.database().exec("DROP TABLE PersistentSessionTask");
+         }},
+        {"a missing column",
+         [](StoreFixture& f) {
+             f.open();
+             f.database().exec("ALTER TABLE PersistentWorldObject DROP COLUMN placementId");
+         }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoreFixture f;
+        c.prepare(f);
+        auto bytes = platform::paths::readFile(f.storeFile());
+        EXPECT_THROW(f.open(), StoreError);
+        EXPECT_EQ(platform::paths::readFile(f.storeFile()), bytes);
+    }
+}
+
+TEST(StoreOpening, WithoutAFolderUsesTheDataFolderAndRemovesTheLegacyStatistics) {
+    platform::UserDefaults defaults;
+    platform::UserDefaults::setStandardForTesting(&defaults);
+    defaults.set("orvane.usageStatistics.revoked.v1", true);
+    defaults.set("unrelated", true);
+    auto folder = platform::paths::applicationSupportDirectory();
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "usage-statistics-v1.json") << "{}";
+
+    StoreFixture f;
+    {
+        WorldStoreEnvironment environment;
+        environment.diagnostics = &f.diagnostics;
+        environment.clock = &f.clock;
+        WorldStore store(std::nullopt, environment);
+        EXPECT_EQ(store.directoryURL(), folder);
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder / "Kestrune.store"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "usage-statistics-v1.json"));
+    EXPECT_FALSE(defaults.contains("orvane.usageStatistics.revoked.v1"));
+    EXPECT_TRUE(defaults.contains("unrelated"));
+    platform::UserDefaults::setStandardForTesting(nullptr);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(StoreSchema, VersionsListTheirEntitiesInOrder) {
+    auto names = [](const std::vector<const EntityDescription*>& models) {
+        std::vector<std::string> list;
+        for (const auto* m : models) list.push_back(m->name);
+        return list;
+    };
+    EXPECT_EQ(ORVANESchemaV1::versionIdentifier.string(), "1.0.0");
+    EXPECT_EQ(names(ORVANESchemaV1::models()),
+              (std::vector<std::string>{"PersistentFocusSession", "PersistentFocusProject", "PersistentWorldObject",
+                                        "PersistentPomodoroSettings", "PersistentWallpaperSettings",
+                                        "PersistentOnboardingState", "PersistentAppPreferences", "PersistentTimerPreset",
+                                        "PersistentActiveTimerPresetRun"}));
+    EXPECT_EQ(ORVANEMigrationPlan::current().versionIdentifier.string(), "4.0.0");
+    auto current = names(ORVANESchemaV4::models());
+    ASSERT_EQ(current.size(), 11u);
+    EXPECT_EQ(current.front(), "PersistentFocusProject");
+    EXPECT_EQ(current[9], "PersistentTaskIntegration");
+    EXPECT_EQ(current[10], "PersistentSessionTask");
+    EXPECT_EQ(ORVANESchemaV1::models()[1]->attributes.size(), 11u);
+    EXPECT_EQ(ORVANESchemaV2::models()[0]->attributes.size(), 13u);
+    EXPECT_EQ(ORVANEMigrationPlan::stages().size(), 3u);
+}
