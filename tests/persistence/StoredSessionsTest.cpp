@@ -100,8 +100,15 @@ TEST(StoredSessions, WritingStoresTheRecordAsItIsAndANormalRecordComesBackWhole)
     store->mainContext().insert(PersistentFocusSession(untidy));
     store->save();
 
-    auto rows = f.open()->fetchRows<PersistentFocusSession>();
+    auto reopened = f.open();
+    auto rows = reopened->fetchRows<PersistentFocusSession>();
     ASSERT_EQ(rows.size(), 2u);
+    std::vector<UUID> streamed;
+    reopened->mainContext().forEach<PersistentFocusSession>([&](PersistentFocusSession&& row) {
+        EXPECT_TRUE(row.rowID);
+        streamed.push_back(row.id);
+    });
+    EXPECT_EQ(streamed, (std::vector<UUID>{focus().id, untidy.id}));
     EXPECT_EQ(rows[0].focusSession(), focus());
     EXPECT_EQ(rows[1].worldID, " tannewyk ");
     EXPECT_EQ(rows[1].focusIntention, std::string(130, 'y'));

@@ -6,6 +6,7 @@
 #include <SQLiteCpp/Database.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -15,7 +16,7 @@ namespace orvane {
 
 namespace {
 
-enum class Operation { fetchAll, fetchWhere, insert, update, deleteRow, deleteAll, deleteWhere };
+enum class Operation { count, fetchAll, fetchWhere, insert, update, deleteRow, deleteAll, deleteWhere };
 
 std::string quoted(const char* identifier) { return std::string("\"") + identifier + "\""; }
 
@@ -33,6 +34,7 @@ std::string attributeList(const EntityDescription& entity) {
 std::string sqlFor(const EntityDescription& entity, Operation operation, std::size_t attribute) {
     std::string table = quoted(entity.name);
     switch (operation) {
+    case Operation::count: return "SELECT count(*) FROM " + table;
     case Operation::fetchAll:
         return "SELECT rowid, " + attributeList(entity) + " FROM " + table + " ORDER BY rowid";
     case Operation::fetchWhere:
@@ -93,6 +95,13 @@ void ModelContext::setCommitCheck(std::function<bool()> check) { impl_->commitCh
 std::int64_t ModelContext::requireRow(const std::optional<std::int64_t>& rowID) {
     if (!rowID) throw std::logic_error("the entity was not fetched from the store");
     return *rowID;
+}
+
+std::size_t ModelContext::rowCount(const EntityDescription& entity) {
+    sqlite3_stmt* statement = impl_->statement(entity, Operation::count);
+    sqlite::ResetOnExit reset(statement);
+    if (!sqlite::step(impl_->handle, statement)) return 0;
+    return static_cast<std::size_t>(std::max<sqlite3_int64>(sqlite3_column_int64(statement, 0), 0));
 }
 
 void ModelContext::fetchRows(const EntityDescription& entity, const std::string_view* attribute, const UUID* value,

@@ -44,12 +44,22 @@ public:
     // oldest). Throws StoreError.
     template <StoredEntity E> std::vector<E> fetch() {
         std::vector<E> rows;
+        rows.reserve(rowCount(E::entity()));
         fetchRows(E::entity(), nullptr, nullptr, [&](RowReader& reader) {
             E row = E::read(reader);
             row.rowID = reader.rowID();
             rows.push_back(std::move(row));
         });
         return rows;
+    }
+    // Every row of the entity, lowest row first, handed to `visit` one at a time: for large loads
+    // that convert rows straight into records without keeping the rows.
+    template <StoredEntity E, class Visit> void forEach(Visit&& visit) {
+        fetchRows(E::entity(), nullptr, nullptr, [&](RowReader& reader) {
+            E row = E::read(reader);
+            row.rowID = reader.rowID();
+            visit(std::move(row));
+        });
     }
     // The rows whose UUID attribute equals `value`, lowest row first.
     template <StoredEntity E> std::vector<E> fetch(std::string_view attribute, const UUID& value) {
@@ -94,6 +104,8 @@ public:
     void setCommitCheck(std::function<bool()> check);
 
 private:
+    // How many rows the entity has, so that a fetch fills its list without moving it.
+    std::size_t rowCount(const EntityDescription& entity);
     void fetchRows(const EntityDescription& entity, const std::string_view* attribute, const UUID* value,
                    const std::function<void(RowReader&)>& visit);
     std::int64_t insertRow(const EntityDescription& entity, const std::function<void(RowWriter&)>& bind);
