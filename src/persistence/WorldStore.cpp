@@ -7,7 +7,12 @@
 #include "persistence/schema/CurrentSchema.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Text.h"
 #include "platform/runloop/Clock.h"
+#include "world/layout/ForestLayoutCatalog.h"
+
+#include <algorithm>
+#include <map>
 
 #include <system_error>
 
@@ -80,7 +85,54 @@ void WorldStore::seedDefaultProjectsIfNeeded() {
     save();
 }
 
-void WorldStore::migrateForestPlacements() {}
+WorldPlacementSlot WorldStore::legacyPlacementSlot(std::int64_t elementIndex) {
+    std::int64_t d = std::max<std::int64_t>(elementIndex, 0) % 500;
+    std::size_t layout = d < 200 ? 0 : d < 300 ? 1 : d < 400 ? 2 : 3;
+    std::int64_t first = layout == 0 ? 0 : 100 + 100 * static_cast<std::int64_t>(layout);
+    const auto& slot = ForestLayoutCatalog::templates().at(layout).treeSlots.at(static_cast<std::size_t>(d - first));
+    return WorldPlacementSlot{slot.id, slot.x, slot.y, slot.treeWidthScale};
+}
+
+void WorldStore::migrateForestPlacements() {
+    // Trees that still stand where the earlier scheme put them move to the slot the current scheme
+    // gives the same tree. A moved tree no longer matches its legacy slot, so later openings leave
+    // it alone.
+    struct Tree {
+        std::int64_t rowID;
+        Date createdAt;
+        UUID id;
+        std::optional<std::string> placementId;
+    };
+    std::vector<Tree> trees;
+    forEachRow<PersistentWorldObject>([&](PersistentWorldObject&& row) {
+        std::string world = platform::text::trimmed(row.worldID.value_or(""));
+        if ((world.empty() || world == "tannewyk") && row.typeRawValue == "tree")
+            trees.push_back(Tree{*row.rowID, row.createdAt, row.id, std::move(row.placementId)});
+    });
+    // Creation order, ties by the id's text, which orders as its bytes do.
+    std::stable_sort(trees.begin(), trees.end(), [](const Tree& a, const Tree& b) {
+        if (a.createdAt != b.createdAt) return a.createdAt < b.createdAt;
+        return a.id < b.id;
+    });
+    std::map<std::int64_t, WorldPlacementSlot> moves;
+    for (std::size_t i = 0; i < trees.size(); ++i) {
+        auto index = static_cast<std::int64_t>(i);
+        auto legacy = legacyPlacementSlot(index);
+        if (trees[i].placementId != legacy.placementId) continue;
+        auto current = ForestLayoutCatalog::placementSlot(index, std::nullopt);
+        if (trees[i].placementId != current.placementId) moves.emplace(trees[i].rowID, current);
+    }
+    if (moves.empty()) return;
+    for (auto& row : fetchRows<PersistentWorldObject>()) {
+        auto move = moves.find(*row.rowID);
+        if (move == moves.end()) continue;
+        row.placementId = move->second.placementId;
+        row.positionX = move->second.x;
+        row.positionY = move->second.y;
+        mainContext().update(row);
+    }
+    save();
+}
 
 void WorldStore::ensureAppPreferences() {
     auto rows = fetchRows<PersistentAppPreferences>();

@@ -6,7 +6,9 @@
 
 #include "persistence/store/ModelContainer.h"
 #include "persistence/store/ModelContext.h"
+#include "world/layout/WorldPlacementSlot.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -74,8 +76,23 @@ public:
             throw;
         }
     }
+    // The same guard, with the rows handed to `visit` one at a time (see ModelContext::forEach).
+    template <StoredEntity E, class Visit> void forEachRow(Visit&& visit) {
+        try {
+            if (readValidator) readValidator();
+            modelContainer_->mainContext().template forEach<E>(visit);
+        } catch (...) {
+            handleReadFailure();
+            throw;
+        }
+    }
     // The context in which writes are staged until `save`.
     ModelContext& mainContext() { return modelContainer_->mainContext(); }
+
+    // The slot the placement scheme before the current one gave tree number `elementIndex` (from
+    // 0, negative counting as 0): every 500 trees, 200 on the first layout, then 100 on each of
+    // the next three.
+    static WorldPlacementSlot legacyPlacementSlot(std::int64_t elementIndex);
 
     const std::filesystem::path& directoryURL() const { return directoryURL_; }
     bool forestPlacementMigrationFailed() const { return forestPlacementMigrationFailed_; }

@@ -1,5 +1,6 @@
 #include "persistence/schema/v1/PersistentPomodoroSettings.h"
 
+#include "model/settings/PomodoroSettings.h"
 #include "persistence/store/RowReader.h"
 #include "persistence/store/RowWriter.h"
 
@@ -57,6 +58,39 @@ void PersistentPomodoroSettings::write(RowWriter& row) const {
     row.boolean(completionSoundEnabled);
     row.integer(nagAlarmRepeatCount);
     row.integer(nagAlarmIntervalSeconds);
+}
+
+PersistentPomodoroSettings::PersistentPomodoroSettings(const PomodoroSettings& settings) {
+    PomodoroSettings s = settings.sanitized();
+    focusMinutes = s.focusMinutes;
+    shortBreakMinutes = s.shortBreakMinutes;
+    longBreakMinutes = s.longBreakMinutes;
+    longBreakInterval = s.longBreakInterval;
+    selectedTreeSpeciesID = s.selectedTreeSpeciesID;
+    autoStartBreak = s.autoStartBreak;
+    autoStartFocus = s.autoStartFocus;
+    chimeIntervalMinutes = s.chimeIntervalMinutes;
+    nagAlarmEnabled = s.nagAlarmEnabled;
+    completionSoundEnabled = s.completionSoundEnabled;
+    nagAlarmRepeatCount = s.nagAlarmRepeatCount;
+    nagAlarmIntervalSeconds = s.nagAlarmIntervalSeconds;
+}
+
+PomodoroSettings PersistentPomodoroSettings::pomodoroSettings() const {
+    PomodoroSettings s;
+    s.focusMinutes = focusMinutes;
+    s.shortBreakMinutes = shortBreakMinutes;
+    s.longBreakMinutes = longBreakMinutes;
+    s.longBreakInterval = longBreakInterval;
+    s.selectedTreeSpeciesID = selectedTreeSpeciesID;
+    s.autoStartBreak = autoStartBreak.value_or(false);
+    s.autoStartFocus = autoStartFocus.value_or(false);
+    s.chimeIntervalMinutes = chimeIntervalMinutes.value_or(0);
+    s.nagAlarmEnabled = nagAlarmEnabled.value_or(false);
+    s.completionSoundEnabled = completionSoundEnabled.value_or(true);
+    s.nagAlarmRepeatCount = nagAlarmRepeatCount.value_or(10);
+    s.nagAlarmIntervalSeconds = nagAlarmIntervalSeconds.value_or(30);
+    return s;
 }
 
 } // namespace orvane::ORVANESchemaV1

@@ -7,6 +7,7 @@
 #include <string>
 
 namespace orvane {
+struct PomodoroSettings;
 class RowReader;
 class RowWriter;
 } // namespace orvane
@@ -30,6 +31,12 @@ struct PersistentPomodoroSettings {
     std::optional<bool> completionSoundEnabled;
     std::optional<std::int64_t> nagAlarmRepeatCount;
     std::optional<std::int64_t> nagAlarmIntervalSeconds;
+
+    PersistentPomodoroSettings() = default;
+    // Made from the sanitised settings, with all twelve values present.
+    explicit PersistentPomodoroSettings(const PomodoroSettings& settings);
+    // The stored values, the optional ones defaulted, not yet sanitised.
+    PomodoroSettings pomodoroSettings() const;
 
     static const EntityDescription& entity();
     static PersistentPomodoroSettings read(RowReader& row);

@@ -1,7 +1,10 @@
 #include "persistence/schema/v1/PersistentWorldObject.h"
 
+#include "model/species/TreeSpecies.h"
+#include "model/world/WorldObject.h"
 #include "persistence/store/RowReader.h"
 #include "persistence/store/RowWriter.h"
+#include "platform/foundation/Text.h"
 
 namespace orvane::ORVANESchemaV1 {
 
@@ -57,6 +60,39 @@ void PersistentWorldObject::write(RowWriter& row) const {
     row.integer(growthStage);
     row.real(plannedDurationSeconds);
     row.string(treeSpeciesID);
+}
+
+PersistentWorldObject::PersistentWorldObject(const WorldObject& object)
+    : id(object.id),
+      worldID(object.worldID),
+      typeRawValue(toString(ObjectType::tree)),
+      createdAt(object.createdAt),
+      createdFromSessionId(object.createdFromSessionId),
+      projectId(object.projectId),
+      placementId(object.placementId),
+      positionX(object.positionX),
+      positionY(object.positionY),
+      growthStage(object.growthStage),
+      plannedDurationSeconds(object.plannedDurationSeconds),
+      treeSpeciesID(object.treeSpeciesID) {}
+
+WorldObject PersistentWorldObject::worldObject() const {
+    WorldObject o;
+    o.id = id;
+    o.worldID = platform::text::trimmed(worldID.value_or("tannewyk"));
+    if (o.worldID.empty()) o.worldID = "tannewyk";
+    // Trees are the only kind of object there is, whatever the row says.
+    o.type = ObjectType::tree;
+    o.createdAt = createdAt;
+    o.createdFromSessionId = createdFromSessionId;
+    o.projectId = projectId;
+    o.placementId = placementId;
+    o.positionX = positionX;
+    o.positionY = positionY;
+    o.growthStage = growthStage;
+    o.plannedDurationSeconds = plannedDurationSeconds;
+    o.treeSpeciesID = TreeSpecies::resolve(treeSpeciesID).id;
+    return o;
 }
 
 } // namespace orvane::ORVANESchemaV1

@@ -9,6 +9,7 @@
 #include <string>
 
 namespace orvane {
+struct WorldObject;
 class RowReader;
 class RowWriter;
 } // namespace orvane
@@ -31,6 +32,11 @@ struct PersistentWorldObject {
     std::int64_t growthStage = 0;
     double plannedDurationSeconds = 0;
     std::string treeSpeciesID;
+
+    PersistentWorldObject() = default;
+    explicit PersistentWorldObject(const WorldObject& object);
+    // Every object read names a world and a species the program knows.
+    WorldObject worldObject() const;
 
     static const EntityDescription& entity();
     static PersistentWorldObject read(RowReader& row);
