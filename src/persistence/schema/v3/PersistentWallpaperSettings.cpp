@@ -1,7 +1,11 @@
 #include "persistence/schema/v3/PersistentWallpaperSettings.h"
 
+#include "audio/FocusSoundSettings.h"
 #include "persistence/store/RowReader.h"
 #include "persistence/store/RowWriter.h"
+#include "platform/foundation/Json.h"
+
+#include <exception>
 
 namespace orvane::ORVANESchemaV3 {
 
@@ -42,6 +46,23 @@ void PersistentWallpaperSettings::write(RowWriter& row) const {
     row.boolean(performanceTestWorldEnabled);
     row.bytes(canvasLayoutsData);
     row.bytes(focusSoundData);
+}
+
+FocusSoundSettings PersistentWallpaperSettings::focusSound() const {
+    if (!focusSoundData) return FocusSoundSettings{};
+    try {
+        return FocusSoundSettings::fromJSON(platform::json::parseObject(*focusSoundData));
+    } catch (const std::exception&) {
+        return FocusSoundSettings{};
+    }
+}
+
+std::optional<std::string> PersistentWallpaperSettings::focusSoundPayload(const FocusSoundSettings& focusSound) {
+    try {
+        return platform::json::dump(focusSound.toJSON());
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 } // namespace orvane::ORVANESchemaV3

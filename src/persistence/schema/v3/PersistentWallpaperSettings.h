@@ -7,6 +7,7 @@
 #include <string>
 
 namespace orvane {
+struct FocusSoundSettings;
 class RowReader;
 class RowWriter;
 } // namespace orvane
@@ -25,6 +26,17 @@ struct PersistentWallpaperSettings {
     std::optional<bool> performanceTestWorldEnabled;
     std::optional<std::string> canvasLayoutsData;
     std::optional<std::string> focusSoundData;
+
+    // The row of `settings` and the settings of a row, for the wallpaper settings record
+    // (WallpaperSettingsConversion.h defines both).
+    template <class Settings> static PersistentWallpaperSettings make(const Settings& settings);
+    template <class Settings> Settings wallpaperSettings() const;
+
+    // The focus sound of the row: its payload, or the focus-sound default when there is none or it
+    // does not decode (a row from before the third schema has none).
+    FocusSoundSettings focusSound() const;
+    // The payload of `focusSound`, or none when it has no JSON form.
+    static std::optional<std::string> focusSoundPayload(const FocusSoundSettings& focusSound);
 
     static const EntityDescription& entity();
     static PersistentWallpaperSettings read(RowReader& row);
