@@ -25,7 +25,7 @@ public:
     static constexpr const char* failureMessage = "Could not save diagnostics.";
     static constexpr const char* failureInformativeText = "Choose another location and try again.";
 
-    // Every collaborator must outlive the export.
+    // Every collaborator must outlive the export, and the export must outlive a panel it opened.
     DiagnosticsExport(AppDiagnostics& recorder, SavePanel& panel, AlertPresenter& alerts,
                       const DisplayInventory& displays, BundleVersionInfo bundle = BundleVersionInfo::main());
 

@@ -34,7 +34,6 @@ struct EntityDescription {
 
     // Position of an attribute; throws std::logic_error for a name the entity does not have.
     std::size_t index(std::string_view attribute) const;
-    const AttributeDescription& attribute(std::string_view name) const { return attributes[index(name)]; }
 };
 
 } // namespace orvane

@@ -109,6 +109,4 @@ std::unique_ptr<ModelContainer> ModelContainer::inMemory() {
     return std::unique_ptr<ModelContainer>(new ModelContainer(std::move(database)));
 }
 
-int ModelContainer::schemaVersion() const { return userVersion(database_->getHandle()); }
-
 } // namespace orvane

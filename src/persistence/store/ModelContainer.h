@@ -29,8 +29,6 @@ public:
     ModelContainer& operator=(const ModelContainer&) = delete;
 
     ModelContext& mainContext() { return *context_; }
-    // The version recorded in the file: the current major version once opened.
-    int schemaVersion() const;
 
 private:
     explicit ModelContainer(std::unique_ptr<SQLite::Database> database);

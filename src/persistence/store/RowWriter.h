@@ -32,8 +32,6 @@ public:
     void bytes(const std::string& value);
     void bytes(const std::optional<std::string>& value);
 
-    int nextParameter() const { return parameter_; }
-
 private:
     void null();
     void check(int result);
