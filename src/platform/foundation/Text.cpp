@@ -166,6 +166,12 @@ bool isWhitespaceOrNewline(char32_t c) {
     }
 }
 
+bool isAlphanumeric(char32_t c) {
+    if (c > 0x10FFFF) return false;
+    constexpr std::uint32_t mask = U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK;
+    return (U_GET_GC_MASK(static_cast<UChar32>(c)) & mask) != 0;
+}
+
 std::string trimmed(std::string_view text) {
     std::size_t begin = text.size(), end = 0;
     forEachCodePoint(text, [&](char32_t c, std::size_t from, std::size_t to) {

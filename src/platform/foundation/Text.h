@@ -13,6 +13,8 @@ namespace orvane::platform::text {
 // True for the characters that trimming removes: white space (Zs), U+0009, U+000A–U+000D, U+0085,
 // U+2028 and U+2029.
 bool isWhitespaceOrNewline(char32_t c);
+// True for letters, marks and numbers (general categories L*, M* and N*).
+bool isAlphanumeric(char32_t c);
 
 // Removes white space and line breaks from both ends.
 std::string trimmed(std::string_view text);
