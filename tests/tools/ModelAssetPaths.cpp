@@ -1,31 +1,23 @@
 #include "ModelAssetPaths.h"
 
 #include "model/species/TreeSpecies.h"
+#include "world/dressing/ForestEnvironmentCatalog.h"
 #include "world/dressing/ForestThemeEnvironment.h"
+#include "world/dressing/HalloweenDecorations.h"
 #include "world/layout/ForestLayoutCatalog.h"
 #include "world/layout/ForestSlotGeneration.h"
 #include "world/terrain/ForestTerrainBlueprint.h"
 #include "world/terrain/ForestWaterTileVariant.h"
 #include "world/theme/ForestTheme.h"
 
-#include <cstdio>
-
 namespace orvane::testing {
 namespace {
-
-const std::string forest = "assets/focus-forest-cozy-v2/";
 
 std::vector<TreeSpecies> everySpecies() {
     std::vector<TreeSpecies> all = TreeSpecies::catalog();
     all.push_back(TreeSpecies::ancientOak());
     for (const TreeSpecies& s : ForestTheme::builtIn().treeSpecies) all.push_back(s);
     return all;
-}
-
-std::string numbered(const char* pattern, int n) {
-    char text[64];
-    std::snprintf(text, sizeof text, pattern, n);
-    return text;
 }
 
 void addEnvironment(std::vector<std::string>& out, const ForestThemeEnvironment& e) {
@@ -96,44 +88,19 @@ std::vector<std::string> builtInThemeImagePaths() {
 }
 
 std::vector<std::string> decorationImagePaths() {
-    struct Kind {
-        const char* folder;
-        const char* pattern;
-        int files;
-    };
     std::vector<std::string> out;
-    for (Kind k : {Kind{"shrubs", "shrub-%02d", 4}, Kind{"grass", "grass-%02d", 4}, Kind{"flowers", "flower-%02d", 4},
-                   Kind{"mushrooms", "mushroom-%02d", 3}, Kind{"stones", "stone-%02d", 4}})
-        for (int n = 1; n <= k.files; ++n) out.push_back(forest + "environment/" + k.folder + "/" + numbered(k.pattern, n) + ".png");
+    for (const auto& environment : ForestEnvironmentCatalog::environments())
+        for (const auto& slot : environment.decorationSlots) out.push_back(slot.assetPath);
     return out;
 }
 
 std::vector<std::string> layoutPathImagePaths() {
     std::vector<std::string> out;
-    for (const auto& variant : ForestLayoutCatalog::clearingVariants()) out.push_back(forest + "paths/" + variant.id + ".png");
+    for (const auto& environment : ForestEnvironmentCatalog::environments()) out.push_back(environment.pathAssetPath);
     return out;
 }
 
-std::map<std::string, std::string> halloweenSubstitutions() {
-    const std::string e = forest + "environment/", p = e + "halloween/props";
-    std::map<std::string, std::string> table;
-    std::vector<std::string> props;
-    for (int n = 1; n <= 4; ++n) props.push_back("shrubs/shrub-0" + std::to_string(n) + ".png");
-    for (int n = 1; n <= 4; ++n) props.push_back("stones/stone-0" + std::to_string(n) + ".png");
-    for (int n = 1; n <= 3; ++n) props.push_back("mushrooms/mushroom-0" + std::to_string(n) + ".png");
-    for (const char* f : {"pond/lily-pads-blossom-v1.png", "pond/reed-small-v1.png", "pond/reflection-glints-v1.png"}) props.push_back(f);
-    for (const auto& r : props) table[e + r] = p + "/halloween-" + r.substr(r.rfind('/') + 1);
-    table[forest + "landmarks/water-well.png"] = p + "/halloween-water-well.png";
-    for (auto [kind, folder] : {std::pair{"flower", "flowers"}, std::pair{"grass", "grass"}})
-        for (int n = 1; n <= 4; ++n) {
-            std::string file = std::string(kind) + "-0" + std::to_string(n) + ".png";
-            table[e + folder + "/" + file] = p + "/halloween-" + file;
-        }
-    for (const char* s : {"oak", "ancient-oak", "birch", "blossom", "ginkgo", "ume", "momiji", "sugi"})
-        for (const char* g : {"sprout", "sapling", "mature"})
-            table[forest + "trees/" + s + "/" + s + "_" + g + "_v2.png"] = e + "halloween/trees/halloween-" + s + "_" + g + ".png";
-    return table;
-}
+std::map<std::string, std::string> halloweenSubstitutions() { return HalloweenDecorations::assetSubstitutions(); }
 
 std::vector<std::string> modelAssetPaths() {
     std::vector<std::string> all;

@@ -12,12 +12,9 @@ std::vector<std::string> waterTileImagePaths();           // every water tile va
 std::vector<std::string> pondDecorationImagePaths();      // the pond props of every clearing, on every grid size
 std::vector<std::string> landmarkImagePaths();            // the landmark of every clearing
 std::vector<std::string> builtInThemeImagePaths();        // the built-in theme's environment, edge, backdrop and tiles
-
-// Parts of the model that are still to come build these by rule; until they land the rules are
-// written out here, and each list is to be read from its builder then:
-std::vector<std::string> decorationImagePaths();              // the layout environments' decoration images
-std::vector<std::string> layoutPathImagePaths();              // the layout environments' painted path images
-std::map<std::string, std::string> halloweenSubstitutions();  // the Halloween asset substitution table
+std::vector<std::string> decorationImagePaths();          // the layout environments' decoration images
+std::vector<std::string> layoutPathImagePaths();          // the layout environments' painted path images
+std::map<std::string, std::string> halloweenSubstitutions(); // the Halloween asset substitution table
 
 // All of the above, keys and values of the substitutions included.
 std::vector<std::string> modelAssetPaths();
