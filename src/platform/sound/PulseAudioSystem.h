@@ -31,6 +31,7 @@ public:
 private:
     explicit PulseAudioSystem(std::shared_ptr<Impl> impl);
     std::shared_ptr<Impl> impl_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     Published<std::string> deviceID_;
 };
 
