@@ -2,7 +2,8 @@
 
 #include "platform/display/DisplayHost.h"
 #include "platform/runloop/RunLoop.h"
-#include "platform/system/detail/GioThread.h"
+#include "platform/dbus/Bus.h"
+#include "platform/dbus/GioThread.h"
 #include "platform/system/detail/PathDialogContent.h"
 
 #include <cstdlib>
@@ -48,7 +49,7 @@ struct FileChooser::Impl : std::enable_shared_from_this<FileChooser::Impl> {
     RunLoop& loop;
     display::DisplayHost& display;
     Options options;
-    std::unique_ptr<detail::GioThread> gio;
+    std::unique_ptr<dbus::GioThread> gio;
     GDBusConnection* bus = nullptr;  // GLib thread only
     bool busTried = false;
     unsigned counter = 0;
@@ -108,17 +109,7 @@ struct FileChooser::Impl : std::enable_shared_from_this<FileChooser::Impl> {
     void askPortal(Kind kind, const FileDialogRequest& r, const FileDialogResult& done) {
         if (!busTried) {
             busTried = true;
-            GError* error = nullptr;
-            if (options.sessionBusAddress.empty()) {
-                bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-            } else {
-                bus = g_dbus_connection_new_for_address_sync(
-                    options.sessionBusAddress.c_str(),
-                    static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                      G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-                    nullptr, nullptr, &error);
-            }
-            if (error) g_error_free(error);
+            bus = dbus::connectBus(options.sessionBusAddress, dbus::BusType::session);
         }
         if (!bus) {
             fallbackOnMain(kind, r, done);
@@ -211,7 +202,7 @@ FileChooser::FileChooser(RunLoop& loop, display::DisplayHost& display) : FileCho
 
 FileChooser::FileChooser(RunLoop& loop, display::DisplayHost& display, Options options)
     : impl_(std::make_shared<Impl>(loop, display, std::move(options))) {
-    if (impl_->options.usePortal) impl_->gio = std::make_unique<detail::GioThread>();
+    if (impl_->options.usePortal) impl_->gio = std::make_unique<dbus::GioThread>();
 }
 
 FileChooser::~FileChooser() {

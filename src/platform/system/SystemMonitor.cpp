@@ -2,7 +2,8 @@
 
 #include "platform/display/DisplayHost.h"
 #include "platform/runloop/RunLoop.h"
-#include "platform/system/detail/GioThread.h"
+#include "platform/dbus/Bus.h"
+#include "platform/dbus/GioThread.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -26,22 +27,6 @@ constexpr char portalName[] = "org.freedesktop.portal.Desktop";
 constexpr char portalPath[] = "/org/freedesktop/portal/desktop";
 constexpr char portalSettings[] = "org.freedesktop.portal.Settings";
 constexpr char propertiesInterface[] = "org.freedesktop.DBus.Properties";
-
-GDBusConnection* connectBus(const std::string& address, GBusType type) {
-    GError* error = nullptr;
-    GDBusConnection* c = nullptr;
-    if (address.empty()) {
-        c = g_bus_get_sync(type, nullptr, &error);
-    } else {
-        c = g_dbus_connection_new_for_address_sync(
-            address.c_str(),
-            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, &error);
-    }
-    if (error) g_error_free(error);
-    return c;
-}
 
 // Calls a method and answers its reply, or null when the service does not answer.
 GVariant* call(GDBusConnection* c, const char* name, const char* path, const char* iface, const char* method,
@@ -73,7 +58,7 @@ struct SystemMonitor::Impl {
     Options options;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     std::atomic<bool> ready{false};
-    std::unique_ptr<detail::GioThread> gio;
+    std::unique_ptr<dbus::GioThread> gio;
 
     // On the GLib thread only.
     GDBusConnection* systemBus = nullptr;
@@ -104,8 +89,8 @@ struct SystemMonitor::Impl {
     }
 
     void start() {
-        systemBus = connectBus(options.systemBusAddress, G_BUS_TYPE_SYSTEM);
-        sessionBus = connectBus(options.sessionBusAddress, G_BUS_TYPE_SESSION);
+        systemBus = dbus::connectBus(options.systemBusAddress, dbus::BusType::system);
+        sessionBus = dbus::connectBus(options.sessionBusAddress, dbus::BusType::session);
         if (systemBus) {
             subscribe(systemBus, logindName, logindManager, "PrepareForSleep", logindPath, nullptr, onPrepareForSleep);
             watchSession();
@@ -290,7 +275,7 @@ SystemMonitor::SystemMonitor(RunLoop& loop, SystemEvents& events, display::Displ
         displaySubscriptions_.push_back(display->screensChanged.connect([e] { e->screenParametersChanged.emit(); }));
     }
     if (impl_->options.watchMemoryPressure) impl_->watchMemoryPressure();
-    impl_->gio = std::make_unique<detail::GioThread>();
+    impl_->gio = std::make_unique<dbus::GioThread>();
     Impl* impl = impl_.get();
     impl_->gio->invoke([impl] { impl->start(); });
 }

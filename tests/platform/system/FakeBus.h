@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/system/detail/GioThread.h"
+#include "platform/dbus/GioThread.h"
+#include "support/PrivateBus.h"
 
 #include <functional>
 #include <string>
@@ -33,9 +34,9 @@ public:
 
 private:
     void emit(const char* path, const char* iface, const char* name, GVariant* args);
+    PrivateBus daemon_;  // first: the bus outlives the connection to it
     std::string address_;
-    int pid_ = -1;
-    platform::system::detail::GioThread thread_;
+    platform::dbus::GioThread thread_;
     GDBusConnection* bus_ = nullptr;
     friend struct FakeBusHandlers;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
-// Internal to platform/system: a thread that owns a GLib main context and runs its loop. Every
-// GDBus object of ours lives on it; results reach the program through RunLoop::post.
+// For the platform folders that talk D-Bus: a thread that owns a GLib main context and runs its
+// loop. Every GDBus object of ours lives on one; results reach the program through RunLoop::post.
 //
 // Why a thread rather than iterating the context from our run loop: GLib wakes a context only
 // for sources added from other threads, so driving it from the main thread would need a hook
@@ -14,7 +14,7 @@
 typedef struct _GMainContext GMainContext;
 typedef struct _GMainLoop GMainLoop;
 
-namespace orvane::platform::system::detail {
+namespace orvane::platform::dbus {
 
 class GioThread {
 public:
@@ -33,4 +33,4 @@ private:
     std::thread thread_;
 };
 
-} // namespace orvane::platform::system::detail
+} // namespace orvane::platform::dbus

@@ -1,8 +1,8 @@
-#include "platform/system/detail/GioThread.h"
+#include "platform/dbus/GioThread.h"
 
 #include <gio/gio.h>
 
-namespace orvane::platform::system::detail {
+namespace orvane::platform::dbus {
 
 namespace {
 gboolean runTask(gpointer data) {
@@ -40,4 +40,4 @@ void GioThread::invoke(std::function<void()> task) {
     g_source_unref(source);
 }
 
-} // namespace orvane::platform::system::detail
+} // namespace orvane::platform::dbus

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/sound/AudioSystem.h"
+
+namespace orvane::platform::sound {
+
+// PulseAudio (or a server speaking its protocol) through a threaded main loop. Streams render on
+// its thread; the default sink is followed through the server's change events.
+class PulseAudioSystem final : public AudioSystem {
+public:
+    struct Options {
+        // Empty: the default server. Never spawns one.
+        std::string server;
+        std::string applicationName = "Kestrune";
+        // Seconds to wait for the server to accept us.
+        double connectTimeout = 5;
+    };
+
+    // Waits until the server accepts us; null when none does.
+    static std::unique_ptr<PulseAudioSystem> connect(RunLoop& loop);
+    static std::unique_ptr<PulseAudioSystem> connect(RunLoop& loop, Options options);
+    ~PulseAudioSystem() override;
+    PulseAudioSystem(const PulseAudioSystem&) = delete;
+    PulseAudioSystem& operator=(const PulseAudioSystem&) = delete;
+
+    std::unique_ptr<AudioOutput> makeOutput(AudioFormat format) override;
+    const Published<std::string>& outputDeviceID() const override { return deviceID_; }
+
+    struct Impl;
+
+private:
+    explicit PulseAudioSystem(std::shared_ptr<Impl> impl);
+    std::shared_ptr<Impl> impl_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Published<std::string> deviceID_;
+};
+
+} // namespace orvane::platform::sound
