@@ -241,6 +241,7 @@ void HeadlessWindow::render(const std::vector<Rect>& damage) {
     cairo_destroy(cr);
     cairo_surface_flush(surface_);
     if (host_ && host_->output()) writePNG(*host_->output() / ("window-" + std::to_string(id_) + ".png"));
+    didPresent();
 }
 
 void HeadlessWindow::release() {

@@ -15,15 +15,19 @@ WindowContent::~WindowContent() = default;
 
 Window::Window(RunLoop& loop, WindowOptions options) : loop_(loop), options_(std::move(options)) {}
 
-Window::~Window() {
-    if (content_) content_->host_ = nullptr;
+Window::~Window() { attach(content_, nullptr); }
+
+void Window::attach(const std::shared_ptr<WindowContent>& content, ContentHost* host) {
+    if (!content || content->host_ == host) return;
+    content->host_ = host;
+    content->hostChanged();
 }
 
 void Window::setContent(std::shared_ptr<WindowContent> content) {
-    if (content_) content_->host_ = nullptr;
+    attach(content_, nullptr);
     content_ = std::move(content);
-    if (content_) {
-        content_->host_ = this;
+    if (content_ && !closed_) {
+        attach(content_, this);
         content_->sizeChanged(frame().size());
     }
     contentNeedsDisplay();
@@ -33,7 +37,7 @@ void Window::close() {
     if (closed_) return;
     closed_ = true;
     willClose.emit();
-    if (content_) content_->host_ = nullptr;
+    attach(content_, nullptr);
     damage_.clear();
     destroyNative();
 }
@@ -153,10 +157,13 @@ void Window::sizeDidChange(Size size) {
     contentNeedsDisplay();
 }
 
+void Window::didPresent() {
+    if (content_) content_->didPresent();
+}
+
 void Window::dismissPopup(DismissReason reason) {
     hide();
     dismissed.emit(reason);
 }
-
 
 } // namespace orvane::platform::display

@@ -120,6 +120,8 @@ protected:
     void deliverFocus(bool focused);
     // The window's size changed: tell the content and redraw all.
     void sizeDidChange(Size size);
+    // Everything drawn so far is on screen.
+    void didPresent();
     void dismissPopup(DismissReason reason);
 
     RunLoop& loop_;
@@ -133,6 +135,7 @@ private:
     int drawCount_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     void scheduleDisplay();
+    void attach(const std::shared_ptr<WindowContent>& content, ContentHost* host);
 };
 
 } // namespace orvane::platform::display

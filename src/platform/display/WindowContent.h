@@ -40,6 +40,11 @@ public:
     // True when the content used the key; unused keys may serve the window (Escape closes a popup).
     virtual bool keyEvent(const KeyEvent&) { return false; }
     virtual void focusChanged(bool /*focused*/) {}
+    // What the window drew last has reached the screen (the display server holds the image).
+    // Content that paces its frames waits for this.
+    virtual void didPresent() {}
+    // The content was attached to a window or detached from it (see host()).
+    virtual void hostChanged() {}
 
     // The window the content is attached to, if any (set by the window).
     ContentHost* host() const { return host_; }

@@ -499,6 +499,9 @@ void X11Window::render(const std::vector<Rect>& damage) {
     if (spec_.shapeFromAlpha && spec_.depth == 32) applyShapeFromAlpha();
     for (const auto& r : areas) putImage(r);
     host_->afterRequests();
+    // Plain images travel with the request itself; shared ones are on screen once the server
+    // says it has read them.
+    if (putsInFlight_ == 0) didPresent();
 }
 
 void X11Window::applyShapeFromAlpha() {
@@ -637,6 +640,7 @@ void X11Window::handleEvent(XEvent& event) {
     if (!host_) return;
     if (event.type == host_->shmCompletionType) {
         putsInFlight_ = std::max(0, putsInFlight_ - 1);
+        if (putsInFlight_ == 0) didPresent();
         if (putsInFlight_ == 0 && !deferredDamage_.empty()) {
             auto pending = std::move(deferredDamage_);
             deferredDamage_.clear();

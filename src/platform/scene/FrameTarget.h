@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/scene/CairoFwd.h"
+#include "platform/scene/Rect.h"
 
 #include <functional>
 
@@ -13,9 +14,11 @@ public:
     // The surface to draw the next frame into (sized in device pixels), or null when no buffer is
     // free; the frame is then skipped.
     virtual cairo_surface_t* nextFrame() = 0;
-    // Shows the frame just drawn. `presented` must be called exactly once, from any thread, when
+    // Shows the frame just drawn. `changed` bounds the pixels that differ from the frame drawn
+    // before it (device pixels from the top left, rows down; empty when nothing changed), so the
+    // target can show just those. `presented` must be called exactly once, from any thread, when
     // the target is done with the frame; until then the frame counts as in flight.
-    virtual void present(std::function<void()> presented) = 0;
+    virtual void present(const Rect& changed, std::function<void()> presented) = 0;
 };
 
 } // namespace orvane::platform::scene

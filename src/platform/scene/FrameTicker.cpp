@@ -22,6 +22,8 @@ void FrameTicker::setScene(std::shared_ptr<Scene> scene) {
 void FrameTicker::setTarget(FrameTarget* target) {
     if (target == target_) return;
     target_ = target;
+    // The kept frame is what the old target shows; a new one starts with a whole frame.
+    renderer_.purge();
     if (!updateTimer()) renderFrame();
 }
 
@@ -69,7 +71,7 @@ bool FrameTicker::renderFrame() {
     inFlight_->fetch_add(1);
     renderer_.render(*scene, surface);
     ++renderedFrameCount_;
-    target->present([inFlight = inFlight_] { inFlight->fetch_sub(1); });
+    target->present(renderer_.lastStats().damagedRect, [inFlight = inFlight_] { inFlight->fetch_sub(1); });
     return true;
 }
 

@@ -26,7 +26,7 @@ public:
     // Setting the same scene again does nothing; a new one is drawn at once.
     void setScene(std::shared_ptr<Scene> scene);
     FrameTarget* target() const { return target_; }
-    // Not owned; must outlive the ticker or be replaced first.
+    // Not owned; must outlive the ticker or be replaced first. A new target's first frame is whole.
     void setTarget(FrameTarget* target);
     bool isPaused() const { return paused_; }
     void setPaused(bool paused);

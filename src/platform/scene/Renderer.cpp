@@ -221,6 +221,9 @@ bool Renderer::Impl::compose(const Scene& scene, int width, int height) {
     cairo_region_t* region = sameFrame ? damage(items, width, height) : nullptr;
     cairo_t* cr = cairo_create(frame);
     if (region) {
+        cairo_rectangle_int_t extents;
+        cairo_region_get_extents(region, &extents);
+        stats.damagedRect = Rect(extents.x, extents.y, extents.width, extents.height);
         for (int i = 0, n = cairo_region_num_rectangles(region); i < n; ++i) {
             cairo_rectangle_int_t r;
             cairo_region_get_rectangle(region, i, &r);
@@ -230,6 +233,7 @@ bool Renderer::Impl::compose(const Scene& scene, int width, int height) {
     } else {
         stats.fullRedraw = true;
         stats.damagedPixels = (long long)width * height;
+        stats.damagedRect = Rect(0, 0, width, height);
     }
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_rgba(cr, 0, 0, 0, 0);

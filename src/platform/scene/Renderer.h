@@ -15,6 +15,9 @@ struct RenderStats {
     long long damagedPixels = 0; // frame pixels drawn again
     bool frameReused = false;   // nothing changed: the last frame was shown again
     bool fullRedraw = false;    // the whole frame was drawn afresh
+    // The frame pixels drawn again (origin at the top left, rows down); empty when the frame was
+    // reused.
+    Rect damagedRect;
 };
 
 // Draws scenes with Cairo. A renderer keeps the last frame, so one renderer serves one view (or

@@ -1,8 +1,12 @@
 #include "platform/ui/ViewContent.h"
 
+#include "platform/ui/FontLibrary.h"
+
 namespace orvane::platform::ui {
 
 ViewContent::ViewContent(View root, Environment environment) : graph_(std::move(root), std::move(environment)) {
+    // Views name the program's own faces; without them a window falls back to the desktop's.
+    FontLibrary::shared().registerBundledFonts();
     graph_.onNeedsUpdate = [this] { setNeedsDisplay(); };
 }
 

@@ -22,7 +22,9 @@ struct FakeTarget : FrameTarget {
     std::vector<std::function<void()>> pending;
 
     cairo_surface_t* nextFrame() override { return hasBuffer ? image.surface() : nullptr; }
-    void present(std::function<void()> presented) override {
+    std::vector<Rect> changes;
+    void present(const Rect& changed, std::function<void()> presented) override {
+        changes.push_back(changed);
         if (presentsAtOnce)
             presented();
         else
@@ -127,4 +129,32 @@ TEST(SceneFrameTicker, ActionsFollowTheLoopsClockAndFramesShowThem) {
     EXPECT_NEAR(target.image.at(4, 4).a, 128, 12);
     loop.advance(1);
     EXPECT_EQ(target.image.at(4, 4).a, 0);
+}
+
+TEST(SceneFrameTicker, TellsTheTargetWhichPixelsChanged) {
+    ManualRunLoop loop;
+    FrameTicker ticker(loop);
+    FakeTarget target;
+    auto scene = makeScene(8, 8);
+    auto sprite = block({1, 1, 1, 1}, Rect(0, 0, 2, 2));
+    scene->addChild(sprite);
+    ticker.setScene(scene);
+    ticker.setTarget(&target);
+    ticker.renderFrame();
+    sprite->setPosition({3, 3});  // now covers 2…4 from the left and from the bottom
+    ticker.renderFrame();
+    ASSERT_EQ(target.changes.size(), 3u);
+    EXPECT_EQ(target.changes[0], Rect(0, 0, 8, 8)) << "a first frame is new everywhere";
+    EXPECT_TRUE(target.changes[1].isEmpty()) << "nothing changed";
+    // Rows counted from the top: the old place (rows 6…8) and the new one (rows 4…6), with at
+    // most a pixel of antialiasing around them.
+    const Rect& moved = target.changes[2];
+    EXPECT_EQ(moved.united(Rect(0, 4, 4, 4)), moved);
+    EXPECT_EQ(moved.intersection(Rect(-1, 3, 6, 6)), moved);
+
+    // Another target holds none of this ticker's frames: its first one is whole.
+    FakeTarget other;
+    ticker.setTarget(&other);
+    ASSERT_EQ(other.changes.size(), 1u);
+    EXPECT_EQ(other.changes[0], Rect(0, 0, 8, 8));
 }

@@ -1,7 +1,9 @@
 #include "platform/display/HeadlessHost.h"
 #include "platform/runloop/ManualRunLoop.h"
+#include "platform/ui/FontLibrary.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/Stack.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/ViewContent.h"
 #include "support/TempDirectory.h"
 
@@ -47,4 +49,11 @@ TEST(ViewContent, AWindowShowsTheTreeAndRedrawsWhenStateChanges) {
     loop.runUntilIdle();
     EXPECT_EQ(window->drawCount(), draws + 1);
     EXPECT_EQ(pixelOf(host.writeVisibleWindows(temp.path()).at(0), 50, 50), 0xff00ff00u);
+}
+
+TEST(ViewContent, BringsTheBundledFacesToAWindow) {
+    // Views name the program's faces; a window shows them without any test driver registering them.
+    ViewContent content(Text("x"));
+    EXPECT_TRUE(FontLibrary::shared().face("Figtree-Regular"));
+    EXPECT_TRUE(FontLibrary::shared().face("Caprasimo-Regular"));
 }

@@ -1,0 +1,170 @@
+// View trees and scenes in real windows of the X server: what the server shows is read back and
+// written to display-screenshots/ for a person to look at.
+
+#include "X11Fixture.h"
+
+#include "platform/scene/FrameTicker.h"
+#include "platform/scene/SceneContent.h"
+#include "platform/scene/ShapeNode.h"
+#include "platform/scene/SpriteNode.h"
+#include "platform/ui/Shape.h"
+#include "platform/ui/Stack.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/ViewContent.h"
+
+using namespace orvane::platform;
+using namespace orvane::platform::display;
+using orvane::testing::near;
+using orvane::testing::X11Fixture;
+
+namespace {
+
+const ui::Color ink = ui::Color::hex("#101510");
+const ui::Color cream = ui::Color::hex("#F5EAD8");
+const ui::Color moss = ui::Color::hex("#AEBF92");
+
+ui::Font figtree(const char* style, double size) { return ui::Font::named(std::string("Figtree-") + style, size); }
+
+ui::View pill(const char* title, ui::Color fill, ui::Color text) {
+    return ui::Text(title)
+        .font(figtree("SemiBold", 13))
+        .foreground(text)
+        .padding(ui::Edges::horizontal, 16)
+        .frame({.height = 30})
+        .background(fill, ui::Capsule());
+}
+
+// A timer card for the normal window.
+ui::View timerCard() {
+    std::vector<ui::View> marks;
+    for (int i = 0; i < 4; ++i) marks.push_back(ui::Capsule().fill(i < 2 ? moss : ink.opacity(0.15)).frame(28, 6));
+    return ui::ZStack({
+        ui::View(cream),
+        ui::VStack(10, {
+            ui::Text("Reading · Deep work").font(figtree("SemiBold", 13)).foreground(ink.opacity(0.7)),
+            ui::Text("24:59").font(ui::Font::named("Caprasimo-Regular", 56).monospacedDigit()).foreground(ink),
+            ui::HStack(6, ui::ViewList(marks)),
+            ui::HStack(8, {pill("Pause", ink, cream), pill("End…", ink.opacity(0.08), ink)}),
+        }),
+    });
+}
+
+// A rounded card on a transparent panel.
+ui::View quickPanel() {
+    return ui::VStack(12, {
+               ui::Text("Quick Focus").font(figtree("Bold", 15)).foreground(cream),
+               ui::Text("25 min").font(ui::Font::named("Caprasimo-Regular", 34)).foreground(cream),
+               pill("Start", moss, ink),
+               pill("Later", cream.opacity(0.12), cream),
+           })
+        .frame({.maxWidth = ui::infinity, .maxHeight = ui::infinity})
+        .background(ink, ui::RoundedRectangle(18));
+}
+
+// A small menu for the popup, its second row highlighted.
+ui::View menu() {
+    auto row = [](const char* title, bool selected) {
+        return ui::Text(title)
+            .font(figtree("Regular", 13))
+            .foreground(ink)
+            .padding(ui::Edges::horizontal, 10)
+            .frame({.height = 26, .maxWidth = ui::infinity, .alignment = ui::Alignment::leading()})
+            .background(selected ? moss.opacity(1) : cream.opacity(0), ui::RoundedRectangle(6));
+    };
+    return ui::VStack(2, {row("Forest", false), row("Rain", true), row("Café", false), row("None", false)}).padding(8);
+}
+
+// A meadow under a sky: the ground is at the bottom of the scene (y up) and a cloud drifts.
+struct Meadow {
+    scene::ScenePtr scene = scene::Scene::make({640, 400});
+    scene::NodePtr cloud;
+
+    Meadow() {
+        scene->setScaleMode(scene::ScaleMode::aspectFill);
+        scene->setBackgroundColor({0.55, 0.74, 0.88, 1});
+        auto ground = scene::SpriteNode::make(scene::Color{0.36, 0.55, 0.30, 1}, {640, 120});
+        ground->setPosition({320, 60});
+        scene->addChild(ground);
+        auto sun = scene::ShapeNode::ellipse({56, 56});
+        sun->setFillColor({0.98, 0.85, 0.45, 1});
+        sun->setStrokeColor(scene::Color::clear());
+        sun->setPosition({540, 330});
+        scene->addChild(sun);
+        for (double x : {90.0, 150.0, 420.0, 470.0, 560.0}) {
+            auto trunk = scene::SpriteNode::make(scene::Color{0.42, 0.30, 0.20, 1}, {8, 24});
+            trunk->setPosition({x, 124});
+            scene->addChild(trunk);
+            auto crown = scene::ShapeNode::make(scene::Path::polygon({{x - 26, 130}, {x + 26, 130}, {x, 200}}));
+            crown->setFillColor({0.18, 0.38, 0.22, 1});
+            crown->setStrokeColor(scene::Color::clear());
+            scene->addChild(crown);
+        }
+        auto puff = scene::ShapeNode::ellipse({110, 36});
+        puff->setFillColor({1, 1, 1, 0.9});
+        puff->setStrokeColor(scene::Color::clear());
+        puff->setPosition({160, 320});
+        cloud = puff;
+        scene->addChild(puff);
+    }
+};
+
+} // namespace
+
+TEST_F(X11Fixture, ADesktopWindowShowsASceneAtTheTickersRate) {
+    auto desktop = host->createWindow(WindowOptions::desktop({0, 0, 1280, 800}));
+    Meadow meadow;
+    auto content = std::make_shared<scene::SceneContent>(meadow.scene);
+    desktop->setContent(content);
+    desktop->show();
+    scene::FrameTicker ticker(loop);
+    ticker.setPreferredFramesPerSecond(30);
+    ticker.setScene(meadow.scene);
+    ticker.setTarget(content.get());
+    meadow.cloud->run(scene::Action::moveBy(400, 0, 60));
+
+    ASSERT_TRUE(spin([&] { return ticker.renderedFrameCount() >= 8 && desktop->drawCount() >= 4; }));
+    ticker.setPaused(true);
+    ASSERT_TRUE(spin([&] { return ticker.framesInFlight() == 0 && content->framesInFlight() == 0; }))
+        << "every frame handed over reaches the screen";
+    settle();
+
+    auto d = static_cast<::Window>(desktop->nativeID());
+    EXPECT_TRUE(near(pixelAt(d, 10, 10), 0x8cbde0ul)) << std::hex << pixelAt(d, 10, 10);    // sky at the top
+    EXPECT_TRUE(near(pixelAt(d, 10, 790), 0x5c8c4dul)) << std::hex << pixelAt(d, 10, 790);  // ground at the bottom
+}
+
+TEST_F(X11Fixture, EachKindOfWindowShowsAViewTreeOrAScene) {
+    auto normalOptions = WindowOptions::normal("ORVANE", {300, 200});
+    normalOptions.frame = Rect{100, 450, 300, 200};
+    auto normal = host->createWindow(normalOptions);
+    auto panelOptions = WindowOptions::panel("Quick Focus", {160, 220});
+    panelOptions.frame = Rect{460, 430, 160, 220};
+    panelOptions.transparent = true;
+    panelOptions.background = {0, 0, 0, 0};
+    auto panel = host->createWindow(panelOptions);
+    auto desktop = host->createWindow(WindowOptions::desktop({0, 0, 1280, 800}));
+    auto popup = host->createWindow(WindowOptions::popup({{700, 600, 24, 24}, PopupEdge::below, 4}, {150, 128}));
+    normal->setContent(std::make_shared<ui::ViewContent>(timerCard()));
+    panel->setContent(std::make_shared<ui::ViewContent>(quickPanel()));
+    Meadow meadow;
+    desktop->setContent(std::make_shared<scene::SceneContent>(meadow.scene));
+    popup->setContent(std::make_shared<ui::ViewContent>(menu()));
+    for (auto& w : {desktop, normal, panel, popup}) w->show();
+    ASSERT_TRUE(spin([&] {
+        return !normal->needsDisplay() && !panel->needsDisplay() && !desktop->needsDisplay() && !popup->needsDisplay();
+    }));
+    settle();
+
+    auto n = static_cast<::Window>(normal->nativeID());
+    auto d = static_cast<::Window>(desktop->nativeID());
+    auto u = static_cast<::Window>(popup->nativeID());
+    EXPECT_TRUE(near(pixelAt(n, 4, 4), 0xf5ead8ul)) << std::hex << pixelAt(n, 4, 4);  // the card's cream
+    EXPECT_TRUE(near(pixelAt(d, 10, 790), 0x5c8c4dul)) << std::hex << pixelAt(d, 10, 790);
+    EXPECT_TRUE(near(pixelAt(u, 75, 8 + 28 + 13), 0xaebf92ul)) << std::hex << pixelAt(u, 75, 49);  // highlighted row
+
+    screenshot(n, "view-normal");
+    screenshot(static_cast<::Window>(panel->nativeID()), "view-panel");
+    screenshot(d, "scene-desktop");
+    screenshot(u, "view-popup");
+    screenshot(DefaultRootWindow(peer), "hosted-screen");
+}
