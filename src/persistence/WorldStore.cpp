@@ -27,7 +27,9 @@ WorldStore::WorldStore(std::optional<fs::path> directory, WorldStoreEnvironment 
       clock_(environment.clock ? *environment.clock : platform::SystemClock::shared()) {
     // The program's data folder already is the "Kestrune" folder of the user's data folder.
     directoryURL_ = directory ? *directory / storeFolderName : platform::paths::applicationSupportDirectory();
-    setupDefaults_ = directory ? nullptr : &platform::UserDefaults::standard();
+    setupDefaults_ = environment.setupDefaults ? environment.setupDefaults
+                     : directory                ? nullptr
+                                                : &platform::UserDefaults::standard();
     modelContainer_ = makeContainer(directoryURL_, false);
     diagnostics_.record(DiagnosticEvent::storeOpened);
     removeLegacyUsageStatistics();

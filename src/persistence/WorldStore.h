@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,16 @@ class UserDefaults;
 namespace orvane {
 
 class AppDiagnostics;
+struct ActiveTimerPresetRun;
+struct AppPreferences;
+struct ExternalTaskReference;
+struct FocusProject;
+struct FocusSession;
+struct PomodoroSettings;
+struct TaskIntegrationState;
+struct TimerPreset;
+struct WorldObject;
+struct WorldState;
 
 // What the store works with besides its file. Null members take the process-wide services.
 struct WorldStoreEnvironment {
@@ -32,6 +43,9 @@ struct WorldStoreEnvironment {
     // The guards' checks from the start, so that tests can make opening's own reads and saves fail.
     std::function<void()> readValidator;
     std::function<void()> writeValidator;
+    // Where the display-setup, Halloween and hidden flags live, in place of the standard user
+    // defaults (no folder given) or the store's own memory (a folder given). For tests.
+    platform::UserDefaults* setupDefaults = nullptr;
 };
 
 class WorldStore {
@@ -68,26 +82,101 @@ public:
     // The read guard and a fetch of every row of one entity, lowest row first. A failure of the
     // check or the fetch goes through `handleReadFailure` and is rethrown.
     template <StoredEntity E> std::vector<E> fetchRows() {
-        try {
-            if (readValidator) readValidator();
-            return modelContainer_->mainContext().template fetch<E>();
-        } catch (...) {
-            handleReadFailure();
-            throw;
-        }
+        return guardedRead([&] { return mainContext().template fetch<E>(); });
     }
     // The same guard, with the rows handed to `visit` one at a time (see ModelContext::forEach).
     template <StoredEntity E, class Visit> void forEachRow(Visit&& visit) {
-        try {
-            if (readValidator) readValidator();
-            modelContainer_->mainContext().template forEach<E>(visit);
-        } catch (...) {
-            handleReadFailure();
-            throw;
-        }
+        guardedRead([&] { mainContext().template forEach<E>(visit); });
+    }
+    // The same guard around a fetch of the rows whose attribute equals `value`, lowest row first.
+    template <StoredEntity E> std::vector<E> fetchRows(std::string_view attribute, const ModelContext::AttributeValue& value) {
+        return guardedRead([&] { return mainContext().template fetch<E>(attribute, value); });
     }
     // The context in which writes are staged until `save`.
     ModelContext& mainContext() { return modelContainer_->mainContext(); }
+
+    // ---- Loads. Each fetches afresh. A failed read goes through `handleReadFailure` and gives
+    // the load's fallback (empty, none or the default record); only `loadActiveSession` throws.
+
+    // Newest first: by end (start when unfinished) descending, then id ascending.
+    std::vector<FocusSession> loadSessions();
+    // Oldest first: by creation ascending, then id ascending.
+    std::vector<WorldObject> loadWorldObjects();
+    // The stored timer settings within their limits, or the defaults.
+    PomodoroSettings loadPomodoroSettings();
+    // The four default projects first in their own order, then by creation, then by name
+    // (case-insensitive), then by id.
+    std::vector<FocusProject> loadProjects(bool includeArchived);
+    AppPreferences loadAppPreferences();
+    bool loadOnboardingState();
+    // Normalised (names trimmed and cut, lengths clamped, blank world the default one), in listing
+    // order: sort order, creation, name, id. Nothing is written back.
+    std::vector<TimerPreset> loadTimerPresets();
+    // The latest started run. A stored run that cannot be read counts as a failed read.
+    std::optional<ActiveTimerPresetRun> loadActiveTimerPresetRun();
+    // The open (running or paused) session to restore: with `matchPreferredOnly`, only the one
+    // with `preferredSessionID`; otherwise the latest started. Every other open session is
+    // cancelled at `now` and the store saves once. Throws a failed read, upsert or save; the
+    // chosen session is then not returned.
+    std::optional<FocusSession> loadActiveSession(const std::optional<UUID>& preferredSessionID, bool matchPreferredOnly,
+                                                  Date now);
+    // The stored task state; once its retention has passed, without the cached task data, which
+    // is saved so (a failure of that save is ignored). The default state when none can be read.
+    TaskIntegrationState loadTaskIntegrationState();
+    // The task each focus session was about; unreadable links are skipped.
+    std::map<UUID, ExternalTaskReference> loadSessionTasks();
+    // Kept outside the store file; no read check.
+    bool isDisplaySetupCompleted() const;
+
+    // ---- Complete writes: each stages its rows and ends with one `save`, so that everything it
+    // changes reaches the file together or not at all. Any error is thrown with nothing left
+    // staged.
+
+    // Stores the completed session with the object it planted, or, when an object was planted for
+    // this session before, with that one (no second object). Returns the world as now stored.
+    WorldState recordCompletedSession(const FocusSession& session, const WorldObject& object);
+    // The same for a preset round, together with the session that follows and the run as it
+    // continues: all four in one save.
+    WorldState recordCompletedPresetSession(const FocusSession& session, const WorldObject& object,
+                                            const ActiveTimerPresetRun& run, const FocusSession& next);
+    void savePomodoroSettings(const PomodoroSettings& settings);
+    void saveAppPreferences(const AppPreferences& preferences);
+    // Both in one save.
+    void saveSettingsAndPreferences(const PomodoroSettings& settings, const AppPreferences& preferences);
+    void completeOnboarding(bool completed);
+    // Saves the normalised preset. Throws TimerPresetValidationError (emptyName, duplicateName:
+    // another preset's name equal ignoring case and diacritics) before anything is written.
+    void saveTimerPreset(const TimerPreset& preset);
+    // Saves also when no preset has the id.
+    void deleteTimerPreset(const UUID& id);
+    // Each listed preset's sort order becomes its position in `ids` (the first position when an id
+    // is listed twice); presets not listed keep theirs.
+    void reorderTimerPresets(const std::vector<UUID>& ids);
+    // Saves nothing, and is no error, when no project has the id.
+    void archiveProject(const UUID& id, Date archivedAt);
+    void saveTaskIntegrationState(const TaskIntegrationState& state);
+
+    // ---- Building blocks: they stage changes without saving; the caller combines several and
+    // saves once. A failure drops everything staged, the caller's earlier blocks included, so
+    // that no half of a user action reaches the file with a later save.
+
+    // Replace every row with the record's id by one built from the record.
+    void upsertSession(const FocusSession& session);
+    void upsertProject(const FocusProject& project);
+    void upsertTimerPreset(const TimerPreset& preset);
+    void upsertWorldObject(const WorldObject& object);
+    // The active run becomes `run`, or there is none.
+    void replaceActiveTimerPresetRun(const std::optional<ActiveTimerPresetRun>& run);
+    // Links the task to a focus session once: a session keeps the first task linked to it. Does
+    // nothing, without touching the store, for a break or no task.
+    void saveSessionTask(const std::optional<ExternalTaskReference>& task, const FocusSession& session);
+    void deleteAllSessions();
+    void deleteAllWorldObjects();
+    void deleteAllSessionTasks();
+    void deleteTaskIntegrationRows();
+
+    // Outside the store file, at once and for good.
+    void markDisplaySetupCompleted();
 
     // The slot the placement scheme before the current one gave tree number `elementIndex` (from
     // 0, negative counting as 0): every 500 trees, 200 on the first layout, then 100 on each of
@@ -105,6 +194,42 @@ public:
     std::function<void(const std::string&)> onReadFailure;
 
 private:
+    // Runs `read` behind the read check; a failure of either goes through `handleReadFailure`
+    // and is rethrown.
+    template <class Read> decltype(auto) guardedRead(Read&& read) {
+        try {
+            if (readValidator) readValidator();
+            return read();
+        } catch (...) {
+            handleReadFailure();
+            throw;
+        }
+    }
+    // Runs one store operation; when it throws, whatever is staged is dropped before the error
+    // goes on.
+    template <class Operation> decltype(auto) staging(Operation&& operation) {
+        try {
+            return operation();
+        } catch (...) {
+            mainContext().rollback();
+            throw;
+        }
+    }
+    // Stages the rows with `id` deleted, behind the read guard: the indexed form of fetching
+    // every row and deleting the matching ones.
+    template <StoredEntity E> void removeRowsWithID(const UUID& id) {
+        guardedRead([&] { mainContext().template removeAll<E>("id", id); });
+    }
+    // Stages every row of the entity deleted, behind the read guard.
+    template <StoredEntity E> void removeAllRows() {
+        guardedRead([&] { mainContext().template removeAll<E>(); });
+    }
+    // The stored world after a completion write.
+    WorldState currentWorldState();
+    // Stages the completed session with its object, or with the object planted for it before.
+    void stageCompletion(const FocusSession& session, const WorldObject& object);
+    bool flag(const char* key, bool inMemory) const;
+
     void removeLegacyUsageStatistics();
     void seedDefaultProjectsIfNeeded();
     void migrateForestPlacements();

@@ -58,6 +58,13 @@ std::string sqlFor(const EntityDescription& entity, Operation operation, std::si
     throw std::logic_error("unknown store operation");
 }
 
+// Binds the matched value as its attribute stores it: a UUID as its upper-case text.
+void bindMatch(sqlite3_stmt* statement, const ModelContext::AttributeValue& value) {
+    RowWriter writer(statement, 1);
+    if (const auto* id = std::get_if<UUID>(&value)) writer.uuid(*id);
+    else writer.string(std::get<std::string>(value));
+}
+
 int commitHook(void* context) {
     const auto* check = static_cast<const std::function<bool()>*>(context);
     return (*check && !(*check)()) ? 1 : 0;
@@ -104,12 +111,12 @@ std::size_t ModelContext::rowCount(const EntityDescription& entity) {
     return static_cast<std::size_t>(std::max<sqlite3_int64>(sqlite3_column_int64(statement, 0), 0));
 }
 
-void ModelContext::fetchRows(const EntityDescription& entity, const std::string_view* attribute, const UUID* value,
+void ModelContext::fetchRows(const EntityDescription& entity, const Match* match,
                              const std::function<void(RowReader&)>& visit) {
-    sqlite3_stmt* statement = attribute ? impl_->statement(entity, Operation::fetchWhere, entity.index(*attribute))
-                                        : impl_->statement(entity, Operation::fetchAll);
+    sqlite3_stmt* statement = match ? impl_->statement(entity, Operation::fetchWhere, entity.index(match->attribute))
+                                    : impl_->statement(entity, Operation::fetchAll);
     sqlite::ResetOnExit reset(statement);
-    if (value) RowWriter(statement, 1).uuid(*value);
+    if (match) bindMatch(statement, match->value);
     while (sqlite::step(impl_->handle, statement)) {
         RowReader reader(statement, 1);
         visit(reader);
@@ -149,12 +156,12 @@ void ModelContext::deleteRow(const EntityDescription& entity, std::int64_t rowID
     sqlite::step(impl_->handle, statement);
 }
 
-void ModelContext::deleteRows(const EntityDescription& entity, const std::string_view* attribute, const UUID* value) {
+void ModelContext::deleteRows(const EntityDescription& entity, const Match* match) {
     beginWriting();
-    sqlite3_stmt* statement = attribute ? impl_->statement(entity, Operation::deleteWhere, entity.index(*attribute))
-                                        : impl_->statement(entity, Operation::deleteAll);
+    sqlite3_stmt* statement = match ? impl_->statement(entity, Operation::deleteWhere, entity.index(match->attribute))
+                                    : impl_->statement(entity, Operation::deleteAll);
     sqlite::ResetOnExit reset(statement);
-    if (value) RowWriter(statement, 1).uuid(*value);
+    if (match) bindMatch(statement, match->value);
     sqlite::step(impl_->handle, statement);
 }
 

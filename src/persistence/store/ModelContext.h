@@ -14,7 +14,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace SQLite {
@@ -35,6 +37,9 @@ concept StoredEntity = requires(const E& entity, RowReader& reader, RowWriter& w
 
 class ModelContext {
 public:
+    // A value that rows are matched on.
+    using AttributeValue = std::variant<UUID, std::string>;
+
     explicit ModelContext(SQLite::Database& database);
     ~ModelContext();
     ModelContext(const ModelContext&) = delete;
@@ -45,7 +50,7 @@ public:
     template <StoredEntity E> std::vector<E> fetch() {
         std::vector<E> rows;
         rows.reserve(rowCount(E::entity()));
-        fetchRows(E::entity(), nullptr, nullptr, [&](RowReader& reader) {
+        fetchRows(E::entity(), nullptr, [&](RowReader& reader) {
             E row = E::read(reader);
             row.rowID = reader.rowID();
             rows.push_back(std::move(row));
@@ -55,16 +60,18 @@ public:
     // Every row of the entity, lowest row first, handed to `visit` one at a time: for large loads
     // that convert rows straight into records without keeping the rows.
     template <StoredEntity E, class Visit> void forEach(Visit&& visit) {
-        fetchRows(E::entity(), nullptr, nullptr, [&](RowReader& reader) {
+        fetchRows(E::entity(), nullptr, [&](RowReader& reader) {
             E row = E::read(reader);
             row.rowID = reader.rowID();
             visit(std::move(row));
         });
     }
-    // The rows whose UUID attribute equals `value`, lowest row first.
-    template <StoredEntity E> std::vector<E> fetch(std::string_view attribute, const UUID& value) {
+    // The rows whose attribute equals `value` exactly (a UUID, or a text compared byte for byte),
+    // lowest row first: the same rows, in the same order, as a full fetch filtered afterwards.
+    template <StoredEntity E> std::vector<E> fetch(std::string_view attribute, const AttributeValue& value) {
         std::vector<E> rows;
-        fetchRows(E::entity(), &attribute, &value, [&](RowReader& reader) {
+        Match match{attribute, value};
+        fetchRows(E::entity(), &match, [&](RowReader& reader) {
             E row = E::read(reader);
             row.rowID = reader.rowID();
             rows.push_back(std::move(row));
@@ -82,12 +89,13 @@ public:
     }
     // Stages deleting the row a fetched entity came from.
     template <StoredEntity E> void remove(const E& entity) { deleteRow(E::entity(), requireRow(entity.rowID)); }
-    // Stages deleting every row whose UUID attribute equals `value`.
-    template <StoredEntity E> void removeAll(std::string_view attribute, const UUID& value) {
-        deleteRows(E::entity(), &attribute, &value);
+    // Stages deleting every row whose attribute equals `value`.
+    template <StoredEntity E> void removeAll(std::string_view attribute, const AttributeValue& value) {
+        Match match{attribute, value};
+        deleteRows(E::entity(), &match);
     }
     // Stages deleting every row of the entity.
-    template <StoredEntity E> void removeAll() { deleteRows(E::entity(), nullptr, nullptr); }
+    template <StoredEntity E> void removeAll() { deleteRows(E::entity(), nullptr); }
 
     // Whether staged changes wait for a save.
     bool hasChanges() const;
@@ -104,14 +112,17 @@ public:
     void setCommitCheck(std::function<bool()> check);
 
 private:
+    struct Match {
+        std::string_view attribute;
+        const AttributeValue& value;
+    };
     // How many rows the entity has, so that a fetch fills its list without moving it.
     std::size_t rowCount(const EntityDescription& entity);
-    void fetchRows(const EntityDescription& entity, const std::string_view* attribute, const UUID* value,
-                   const std::function<void(RowReader&)>& visit);
+    void fetchRows(const EntityDescription& entity, const Match* match, const std::function<void(RowReader&)>& visit);
     std::int64_t insertRow(const EntityDescription& entity, const std::function<void(RowWriter&)>& bind);
     void updateRow(const EntityDescription& entity, std::int64_t rowID, const std::function<void(RowWriter&)>& bind);
     void deleteRow(const EntityDescription& entity, std::int64_t rowID);
-    void deleteRows(const EntityDescription& entity, const std::string_view* attribute, const UUID* value);
+    void deleteRows(const EntityDescription& entity, const Match* match);
     static std::int64_t requireRow(const std::optional<std::int64_t>& rowID);
     void beginWriting();
 

@@ -1,0 +1,291 @@
+// The loads of WorldStore: one per kind of stored record, and the flags kept in user defaults.
+
+#include "persistence/WorldStore.h"
+
+#include "model/presets/ActiveTimerPresetRun.h"
+#include "model/presets/TimerPreset.h"
+#include "model/projects/FocusProject.h"
+#include "model/session/FocusSession.h"
+#include "model/settings/AppPreferences.h"
+#include "model/settings/PomodoroSettings.h"
+#include "model/world/WorldObject.h"
+#include "persistence/schema/CurrentSchema.h"
+#include "platform/foundation/Text.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/runloop/Clock.h"
+#include "tasks/TaskIntegrationState.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+
+namespace orvane {
+
+namespace {
+
+// A total order on moments: a moment that is not a number counts as later than every other.
+int compareMoments(Date a, Date b) {
+    double x = a.secondsSinceReferenceDate, y = b.secondsSinceReferenceDate;
+    bool xNaN = std::isnan(x), yNaN = std::isnan(y);
+    if (xNaN || yNaN) return static_cast<int>(xNaN) - static_cast<int>(yNaN);
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+// Puts `items` in the order of their keys (one per item, same positions) under `less`; items
+// whose keys are equivalent keep the order the store returned them in. Sorting small keys and
+// moving each record once keeps a large history cheap to order.
+template <class T, class Key, class Less> void orderByKeys(std::vector<T>& items, const std::vector<Key>& keys, Less less) {
+    std::vector<std::uint32_t> order(items.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return less(keys[a], keys[b]); });
+    std::vector<T> sorted;
+    sorted.reserve(items.size());
+    for (std::uint32_t index : order) sorted.push_back(std::move(items[index]));
+    items = std::move(sorted);
+}
+
+struct MomentAndID {
+    Date moment;
+    UUID id;
+};
+
+// Where a default project stands among the defaults; every other project after them.
+std::size_t defaultProjectRank(const UUID& id) {
+    const auto& defaults = FocusProject::defaultProjects();
+    for (std::size_t i = 0; i < defaults.size(); ++i)
+        if (defaults[i].id == id) return i;
+    return defaults.size();
+}
+
+// The single-row entities use their first row; the writes keep one, so more than one means a
+// damaged store, where the oldest row counts.
+template <class E> std::optional<E> firstOf(std::vector<E> rows) {
+    if (rows.empty()) return std::nullopt;
+    return std::move(rows.front());
+}
+
+} // namespace
+
+std::vector<FocusSession> WorldStore::loadSessions() {
+    std::vector<FocusSession> sessions;
+    std::vector<MomentAndID> keys;
+    try {
+        forEachRow<PersistentFocusSession>([&](PersistentFocusSession&& row) {
+            sessions.push_back(row.focusSession());
+            keys.push_back({sessions.back().endedAt.value_or(sessions.back().startedAt), sessions.back().id});
+        });
+    } catch (...) {
+        return {};
+    }
+    orderByKeys(sessions, keys, [](const MomentAndID& a, const MomentAndID& b) {
+        if (int c = compareMoments(a.moment, b.moment)) return c > 0;
+        return a.id < b.id;
+    });
+    return sessions;
+}
+
+std::vector<WorldObject> WorldStore::loadWorldObjects() {
+    std::vector<WorldObject> objects;
+    std::vector<MomentAndID> keys;
+    try {
+        forEachRow<PersistentWorldObject>([&](PersistentWorldObject&& row) {
+            objects.push_back(row.worldObject());
+            keys.push_back({objects.back().createdAt, objects.back().id});
+        });
+    } catch (...) {
+        return {};
+    }
+    orderByKeys(objects, keys, [](const MomentAndID& a, const MomentAndID& b) {
+        if (int c = compareMoments(a.moment, b.moment)) return c < 0;
+        return a.id < b.id;
+    });
+    return objects;
+}
+
+PomodoroSettings WorldStore::loadPomodoroSettings() {
+    try {
+        if (auto row = firstOf(fetchRows<PersistentPomodoroSettings>())) return row->pomodoroSettings().sanitized();
+    } catch (...) {
+    }
+    return PomodoroSettings{};
+}
+
+std::vector<FocusProject> WorldStore::loadProjects(bool includeArchived) {
+    std::vector<FocusProject> projects;
+    try {
+        for (const auto& row : fetchRows<PersistentFocusProject>()) {
+            FocusProject project = row.focusProject();
+            if (includeArchived || !project.archivedAt) projects.push_back(std::move(project));
+        }
+    } catch (...) {
+        return {};
+    }
+    std::stable_sort(projects.begin(), projects.end(), [](const FocusProject& a, const FocusProject& b) {
+        std::size_t rankA = defaultProjectRank(a.id), rankB = defaultProjectRank(b.id);
+        if (rankA != rankB) return rankA < rankB;
+        if (int c = compareMoments(a.createdAt, b.createdAt)) return c < 0;
+        if (int c = platform::text::localizedCaseInsensitiveCompare(a.name, b.name)) return c < 0;
+        return a.id < b.id;
+    });
+    return projects;
+}
+
+AppPreferences WorldStore::loadAppPreferences() {
+    try {
+        if (auto row = firstOf(fetchRows<PersistentAppPreferences>())) return row->appPreferences();
+    } catch (...) {
+    }
+    return AppPreferences{};
+}
+
+bool WorldStore::loadOnboardingState() {
+    try {
+        if (auto row = firstOf(fetchRows<PersistentOnboardingState>())) return row->hasCompletedOnboarding;
+    } catch (...) {
+    }
+    return false;
+}
+
+std::vector<TimerPreset> WorldStore::loadTimerPresets() {
+    std::vector<TimerPreset> presets;
+    try {
+        for (const auto& row : fetchRows<PersistentTimerPreset>()) presets.push_back(row.timerPreset().normalized());
+    } catch (...) {
+        return {};
+    }
+    std::stable_sort(presets.begin(), presets.end(), TimerPreset::listsBefore);
+    return presets;
+}
+
+std::optional<ActiveTimerPresetRun> WorldStore::loadActiveTimerPresetRun() {
+    std::vector<ActiveTimerPresetRun> runs;
+    bool dropped = false;
+    try {
+        for (const auto& row : fetchRows<PersistentActiveTimerPresetRun>()) {
+            try {
+                runs.push_back(row.activeTimerPresetRun());
+            } catch (const std::exception&) {
+                dropped = true;
+            }
+        }
+    } catch (...) {
+        return std::nullopt;
+    }
+    // A run the program cannot read may still be running: writing over it would lose it.
+    if (dropped) {
+        handleReadFailure();
+        return std::nullopt;
+    }
+    if (runs.empty()) return std::nullopt;
+    std::stable_sort(runs.begin(), runs.end(), [](const ActiveTimerPresetRun& a, const ActiveTimerPresetRun& b) {
+        return compareMoments(a.startedAt, b.startedAt) > 0;
+    });
+    return std::move(runs.front());
+}
+
+std::optional<FocusSession> WorldStore::loadActiveSession(const std::optional<UUID>& preferredSessionID,
+                                                          bool matchPreferredOnly, Date now) {
+    return staging([&]() -> std::optional<FocusSession> {
+        // Any status text other than these two reads as cancelled, so matching them exactly finds
+        // the same sessions as reading every row.
+        std::vector<PersistentFocusSession> rows;
+        for (const char* status : {"running", "paused"})
+            for (auto& row : fetchRows<PersistentFocusSession>("statusRawValue", std::string(status)))
+                rows.push_back(std::move(row));
+        std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return *a.rowID < *b.rowID; });
+        std::vector<FocusSession> open;
+        open.reserve(rows.size());
+        for (const auto& row : rows) open.push_back(row.focusSession());
+        std::stable_sort(open.begin(), open.end(), [](const FocusSession& a, const FocusSession& b) {
+            if (int c = compareMoments(a.startedAt, b.startedAt)) return c > 0;
+            return b.id < a.id;
+        });
+
+        std::optional<std::size_t> chosen;
+        if (!matchPreferredOnly) {
+            if (!open.empty()) chosen = 0;
+        } else if (preferredSessionID) {
+            for (std::size_t i = 0; i < open.size() && !chosen; ++i)
+                if (open[i].id == *preferredSessionID) chosen = i;
+        }
+
+        bool cancelled = false;
+        for (std::size_t i = 0; i < open.size(); ++i) {
+            // A second row of the chosen session is not another session: cancelling it would
+            // replace the chosen one too. The next save of that session merges the two.
+            if (chosen && (i == *chosen || open[i].id == open[*chosen].id)) continue;
+            FocusSession stray = open[i];
+            // A start ahead of now (the clock was set back) ends at its start; so does every
+            // session when `now` is not a number.
+            Date end = now > stray.startedAt ? now : stray.startedAt;
+            if (stray.runs()) {
+                double elapsed = stray.elapsedSeconds(end);
+                stray.actualDurationSeconds = elapsed > 0 ? elapsed : 0;
+            }
+            stray.endedAt = end;
+            stray.lastStartedAt = std::nullopt;
+            stray.status = SessionStatus::cancelled;
+            upsertSession(stray);
+            cancelled = true;
+        }
+        if (cancelled) save();
+        if (!chosen) return std::nullopt;
+        return open[*chosen];
+    });
+}
+
+TaskIntegrationState WorldStore::loadTaskIntegrationState() {
+    std::optional<PersistentTaskIntegration> row;
+    try {
+        row = firstOf(fetchRows<PersistentTaskIntegration>());
+    } catch (...) {
+        return TaskIntegrationState{};
+    }
+    if (!row) return TaskIntegrationState{};
+    TaskIntegrationState state;
+    try {
+        state = row->state();
+    } catch (const std::exception&) {
+        return TaskIntegrationState{};
+    }
+    if (compareMoments(row->retentionExpiresAt, clock_.now()) < 0) {
+        state.cache.clear();
+        state.selectedTask = std::nullopt;
+        state.pending = std::nullopt;
+        state.refreshedAt = std::nullopt;
+        try {
+            saveTaskIntegrationState(state);
+        } catch (...) {
+            // The stale data stay in the file until the next save; the state handed on is clean.
+        }
+    }
+    return state;
+}
+
+std::map<UUID, ExternalTaskReference> WorldStore::loadSessionTasks() {
+    std::map<UUID, ExternalTaskReference> links;
+    try {
+        forEachRow<PersistentSessionTask>([&](PersistentSessionTask&& row) {
+            try {
+                links.insert_or_assign(row.sessionID, row.task());
+            } catch (const std::exception&) {
+                // An unreadable link is left out; the session itself is unaffected.
+            }
+        });
+    } catch (...) {
+        return {};
+    }
+    return links;
+}
+
+bool WorldStore::flag(const char* key, bool inMemory) const {
+    if (!setupDefaults_) return inMemory;
+    return setupDefaults_->boolValue(key).value_or(false);
+}
+
+bool WorldStore::isDisplaySetupCompleted() const {
+    return flag(displaySetupKey_.c_str(), inMemoryDisplaySetupCompleted_);
+}
+
+} // namespace orvane
