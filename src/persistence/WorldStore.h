@@ -92,6 +92,11 @@ public:
     template <StoredEntity E> std::vector<E> fetchRows(std::string_view attribute, const ModelContext::AttributeValue& value) {
         return guardedRead([&] { return mainContext().template fetch<E>(attribute, value); });
     }
+    // The same guard around handing those rows to `visit` one at a time.
+    template <StoredEntity E, class Visit>
+    void forEachRow(std::string_view attribute, const ModelContext::AttributeValue& value, Visit&& visit) {
+        guardedRead([&] { mainContext().template forEach<E>(attribute, value, visit); });
+    }
     // The context in which writes are staged until `save`.
     ModelContext& mainContext() { return modelContainer_->mainContext(); }
 
@@ -224,6 +229,15 @@ private:
     template <StoredEntity E> void removeAllRows() {
         guardedRead([&] { mainContext().template removeAll<E>(); });
     }
+    // Sizes lists for every row of the entity at once, behind the read guard: a large load then
+    // fills its memory once instead of growing into it.
+    template <StoredEntity E, class... Lists> void reserveRows(Lists&... lists) {
+        std::size_t rows = guardedRead([&] { return mainContext().template count<E>(); });
+        (lists.reserve(rows), ...);
+    }
+    // The completed focus sessions in the order of `loadSessions`, with only what the focus totals
+    // depend on; empty after a failed read, as `loadSessions` is.
+    std::vector<FocusSession> loadCompletedFocusSummaries();
     // The stored world after a completion write.
     WorldState currentWorldState();
     // Stages the completed session with its object, or with the object planted for it before.

@@ -33,16 +33,27 @@ int compareMoments(Date a, Date b) {
 }
 
 // Puts `items` in the order of their keys (one per item, same positions) under `less`; items
-// whose keys are equivalent keep the order the store returned them in. Sorting small keys and
-// moving each record once keeps a large history cheap to order.
+// whose keys are equivalent keep the order the store returned them in. Only small keys are sorted,
+// and the records are then moved into place within their own list: a large history is ordered
+// without a second copy of it.
 template <class T, class Key, class Less> void orderByKeys(std::vector<T>& items, const std::vector<Key>& keys, Less less) {
     std::vector<std::uint32_t> order(items.size());
     std::iota(order.begin(), order.end(), 0u);
     std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return less(keys[a], keys[b]); });
-    std::vector<T> sorted;
-    sorted.reserve(items.size());
-    for (std::uint32_t index : order) sorted.push_back(std::move(items[index]));
-    items = std::move(sorted);
+    // Position i takes the item at order[i]: follow each cycle of the permutation once.
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (order[start] == start) continue;
+        T held = std::move(items[start]);
+        std::size_t at = start;
+        while (order[at] != start) {
+            std::size_t from = order[at];
+            items[at] = std::move(items[from]);
+            order[at] = static_cast<std::uint32_t>(at);
+            at = from;
+        }
+        items[at] = std::move(held);
+        order[at] = static_cast<std::uint32_t>(at);
+    }
 }
 
 struct MomentAndID {
@@ -65,23 +76,47 @@ template <class E> std::optional<E> firstOf(std::vector<E> rows) {
     return std::move(rows.front());
 }
 
-} // namespace
-
-std::vector<FocusSession> WorldStore::loadSessions() {
-    std::vector<FocusSession> sessions;
+// Newest first: by end (start when unfinished) descending, then id ascending.
+void orderNewestFirst(std::vector<FocusSession>& sessions) {
     std::vector<MomentAndID> keys;
-    try {
-        forEachRow<PersistentFocusSession>([&](PersistentFocusSession&& row) {
-            sessions.push_back(row.focusSession());
-            keys.push_back({sessions.back().endedAt.value_or(sessions.back().startedAt), sessions.back().id});
-        });
-    } catch (...) {
-        return {};
-    }
+    keys.reserve(sessions.size());
+    for (const auto& s : sessions) keys.push_back({s.endedAt.value_or(s.startedAt), s.id});
     orderByKeys(sessions, keys, [](const MomentAndID& a, const MomentAndID& b) {
         if (int c = compareMoments(a.moment, b.moment)) return c > 0;
         return a.id < b.id;
     });
+}
+
+} // namespace
+
+std::vector<FocusSession> WorldStore::loadSessions() {
+    std::vector<FocusSession> sessions;
+    try {
+        reserveRows<PersistentFocusSession>(sessions);
+        forEachRow<PersistentFocusSession>([&](PersistentFocusSession&& row) { sessions.push_back(row.focusSession()); });
+    } catch (...) {
+        return {};
+    }
+    orderNewestFirst(sessions);
+    return sessions;
+}
+
+std::vector<FocusSession> WorldStore::loadCompletedFocusSummaries() {
+    // Any status text but this one reads as another status, so matching it exactly finds the same
+    // sessions as reading every row. Breaks are left out after reading.
+    std::vector<FocusSession> sessions;
+    try {
+        // Room for every session: only what is filled is ever touched, and the list never moves.
+        reserveRows<PersistentFocusSession>(sessions);
+        forEachRow<PersistentFocusSessionSummary>(
+            "statusRawValue", std::string("completed"), [&](PersistentFocusSessionSummary&& row) {
+                if (PersistentFocusSession::kind(row.kindRawValue) == SessionKind::focus)
+                    sessions.push_back(row.focusSession());
+            });
+    } catch (...) {
+        return {};
+    }
+    orderNewestFirst(sessions);
     return sessions;
 }
 
@@ -89,6 +124,7 @@ std::vector<WorldObject> WorldStore::loadWorldObjects() {
     std::vector<WorldObject> objects;
     std::vector<MomentAndID> keys;
     try {
+        reserveRows<PersistentWorldObject>(objects, keys);
         forEachRow<PersistentWorldObject>([&](PersistentWorldObject&& row) {
             objects.push_back(row.worldObject());
             keys.push_back({objects.back().createdAt, objects.back().id});

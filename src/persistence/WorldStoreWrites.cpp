@@ -26,7 +26,10 @@ namespace orvane {
 WorldState WorldStore::currentWorldState() {
     WorldState world;
     world.objects = loadWorldObjects();
-    world.totalFocusSeconds = FocusStats::rebuild(loadSessions(), world.objects, platform::Calendar::current()).totalFocusSeconds;
+    // The total counts completed focus sessions only, summed in history order: the same sum as
+    // over every session, without reading the rest of each row or the other sessions.
+    world.totalFocusSeconds =
+        FocusStats::rebuild(loadCompletedFocusSummaries(), world.objects, platform::Calendar::current()).totalFocusSeconds;
     return world;
 }
 

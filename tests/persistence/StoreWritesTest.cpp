@@ -4,7 +4,9 @@
 #include "model/projects/FocusProject.h"
 #include "model/settings/AppPreferences.h"
 #include "model/settings/PomodoroSettings.h"
+#include "model/world/FocusStats.h"
 #include "model/world/WorldState.h"
+#include "platform/foundation/Calendar.h"
 #include "persistence/WorldStoreReadError.h"
 #include "persistence/schema/CurrentSchema.h"
 #include "persistence/store/StoreError.h"
@@ -306,4 +308,47 @@ TEST(StoreWrites, AfterAFailedReadACompleteWriteStopsAtItsSave) {
     EXPECT_EQ(f.count(DiagnosticEvent::storeWriteFailed), 2);
     EXPECT_EQ(rows(f, "PersistentFocusSession"), 0);
     EXPECT_EQ(rows(f, "PersistentTaskIntegration"), 0);
+}
+
+TEST(StoreWrites, TheReturnedFocusTotalIsTheHistorysOwnSumBitForBit) {
+    StoreFixture f;
+    auto store = f.open();
+    // Rows as a damaged or older store may hold them. Summing 1e16 before the two single seconds
+    // loses them, summing it after keeps them: the order of the history decides the last bits.
+    struct Row {
+        int id;
+        double endedAt;
+        const char* kind;
+        const char* status;
+        std::optional<double> actual;
+    };
+    const Row stored[] = {
+        {1, 500, "focus", "completed", 1.0},
+        {3, 500, "focus", "completed", 1.0},         // same end as 1: by id
+        {4, 700, "shortBreak", "completed", 77.0},   // breaks count nothing
+        {5, 800, "focus", "Completed", 55.0},        // not a status: cancelled
+        {6, 600, "focus", "completed", std::nullopt},
+        {7, 650, "focus", "completed", -40.0},       // counts as nothing
+        {8, 400, "focus", "completed", 0.1},
+        {2, 900, "nap", "completed", 1e16}, // an unknown kind reads as focus; stored last, newest but one
+    };
+    auto db = f.database();
+    SQLite::Statement insert(db, "INSERT INTO PersistentFocusSession (id, startedAt, endedAt, kindRawValue, "
+                                 "plannedDurationSeconds, actualDurationSeconds, statusRawValue) VALUES (?, 0, ?, ?, 60, ?, ?)");
+    for (const auto& r : stored) {
+        insert.reset();
+        insert.bind(1, numberedID(r.id).string());
+        insert.bind(2, r.endedAt);
+        insert.bind(3, r.kind);
+        if (r.actual) insert.bind(4, *r.actual);
+        else insert.bind(4);
+        insert.bind(5, r.status);
+        insert.exec();
+    }
+
+    auto session = completedFocus(9, Date(1000), 0.3);
+    auto world = store->recordCompletedSession(session, plantedTree(19, session, Date(1000.3)));
+    double reference = FocusStats::rebuild(store->loadSessions(), world.objects, platform::Calendar::current()).totalFocusSeconds;
+    EXPECT_EQ(world.totalFocusSeconds, reference);
+    EXPECT_EQ(reference, ((((0.3 + 1e16) + 1.0) + 1.0) + 0.1));
 }

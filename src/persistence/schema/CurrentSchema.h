@@ -5,6 +5,7 @@
 #include "persistence/schema/v1/PersistentActiveTimerPresetRun.h"
 #include "persistence/schema/v1/PersistentAppPreferences.h"
 #include "persistence/schema/v1/PersistentFocusSession.h"
+#include "persistence/schema/v1/PersistentFocusSessionSummary.h"
 #include "persistence/schema/v1/PersistentOnboardingState.h"
 #include "persistence/schema/v1/PersistentPomodoroSettings.h"
 #include "persistence/schema/v1/PersistentTimerPreset.h"
@@ -17,6 +18,7 @@
 namespace orvane {
 
 using PersistentFocusSession = ORVANESchemaV1::PersistentFocusSession;
+using PersistentFocusSessionSummary = ORVANESchemaV1::PersistentFocusSessionSummary;
 using PersistentFocusProject = ORVANESchemaV2::PersistentFocusProject;
 using PersistentWorldObject = ORVANESchemaV1::PersistentWorldObject;
 using PersistentPomodoroSettings = ORVANESchemaV1::PersistentPomodoroSettings;

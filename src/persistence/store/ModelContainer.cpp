@@ -66,7 +66,8 @@ void verifySchema(sqlite3* database) {
 
 std::unique_ptr<SQLite::Database> openDatabase(const std::string& name) {
     try {
-        return std::make_unique<SQLite::Database>(name, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        // One connection, used on the main thread only: the engine's own locking is not needed.
+        return std::make_unique<SQLite::Database>(name, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
     } catch (const SQLite::Exception& error) {
         throw StoreError("cannot open the store: " + std::string(error.what()), error.getExtendedErrorCode());
     }

@@ -66,6 +66,15 @@ public:
             visit(std::move(row));
         });
     }
+    // The rows whose attribute equals `value`, lowest row first, handed to `visit` one at a time.
+    template <StoredEntity E, class Visit> void forEach(std::string_view attribute, const AttributeValue& value, Visit&& visit) {
+        Match match{attribute, value};
+        fetchRows(E::entity(), &match, [&](RowReader& reader) {
+            E row = E::read(reader);
+            row.rowID = reader.rowID();
+            visit(std::move(row));
+        });
+    }
     // The rows whose attribute equals `value` exactly (a UUID, or a text compared byte for byte),
     // lowest row first: the same rows, in the same order, as a full fetch filtered afterwards.
     template <StoredEntity E> std::vector<E> fetch(std::string_view attribute, const AttributeValue& value) {
@@ -78,6 +87,9 @@ public:
         });
         return rows;
     }
+
+    // How many rows the entity has. Throws StoreError.
+    template <StoredEntity E> std::size_t count() { return rowCount(E::entity()); }
 
     // Stages a new row; returns its row id. Throws StoreError.
     template <StoredEntity E> std::int64_t insert(const E& entity) {

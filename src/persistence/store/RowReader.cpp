@@ -44,9 +44,13 @@ std::optional<Date> RowReader::date() {
 }
 
 std::optional<UUID> RowReader::uuid() {
-    auto text = string();
-    if (!text) return std::nullopt;
-    return UUID::parse(*text);
+    // Parsed in place: ids are read by the hundred thousand when a long history loads.
+    int column = column_++;
+    if (sqlite3_column_type(statement_, column) == SQLITE_NULL) return std::nullopt;
+    const auto* text = sqlite3_column_text(statement_, column);
+    int size = sqlite3_column_bytes(statement_, column);
+    if (!text || size <= 0) return std::nullopt;
+    return UUID::parse(std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size)));
 }
 
 std::optional<std::string> RowReader::bytes() {

@@ -1,5 +1,7 @@
 #include "platform/foundation/UUID.h"
 
+#include <array>
+#include <cstdint>
 #include <random>
 #include <stdexcept>
 #include <sys/random.h>
@@ -7,12 +9,18 @@
 namespace orvane::platform {
 
 namespace {
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+// The value of each hexadecimal digit, -1 for every other byte. A table, because stored ids are
+// parsed by the hundred thousand when a long history loads, and digits and letters mix at random.
+constexpr std::array<std::int8_t, 256> hexValues = [] {
+    std::array<std::int8_t, 256> table{};
+    for (auto& v : table) v = -1;
+    for (int c = '0'; c <= '9'; ++c) table[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c) table[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c - 'a' + 10);
+    for (int c = 'A'; c <= 'F'; ++c) table[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c - 'A' + 10);
+    return table;
+}();
+
+int hexValue(char c) { return hexValues[static_cast<unsigned char>(c)]; }
 } // namespace
 
 UUID UUID::random() {

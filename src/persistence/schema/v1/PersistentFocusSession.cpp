@@ -116,6 +116,14 @@ PersistentFocusSession::PersistentFocusSession(const FocusSession& session)
       statusRawValue(toString(session.status)),
       generatedObjectId(session.generatedObjectId) {}
 
+SessionKind PersistentFocusSession::kind(std::string_view rawValue) {
+    return sessionKindFromString(rawValue).value_or(SessionKind::focus);
+}
+
+SessionStatus PersistentFocusSession::status(std::string_view rawValue) {
+    return sessionStatusFromString(rawValue).value_or(SessionStatus::cancelled);
+}
+
 FocusSession PersistentFocusSession::focusSession() const {
     FocusSession s;
     s.id = id;
@@ -124,7 +132,7 @@ FocusSession PersistentFocusSession::focusSession() const {
     if (s.worldID.empty()) s.worldID = "tannewyk";
     s.startedAt = startedAt;
     s.endedAt = endedAt;
-    s.kind = sessionKindFromString(kindRawValue).value_or(SessionKind::focus);
+    s.kind = kind(kindRawValue);
     s.plannedDurationSeconds = atLeastOneSecond(plannedDurationSeconds);
     s.runtimeDurationSeconds = atLeastOneSecond(runtimeDurationSeconds.value_or(plannedDurationSeconds));
     bool isFocus = s.kind == SessionKind::focus;
@@ -137,7 +145,7 @@ FocusSession PersistentFocusSession::focusSession() const {
     s.timerPresetRoundCount = timerPresetRoundCount;
     s.actualDurationSeconds = actualDurationSeconds;
     s.lastStartedAt = lastStartedAt;
-    s.status = sessionStatusFromString(statusRawValue).value_or(SessionStatus::cancelled);
+    s.status = status(statusRawValue);
     s.generatedObjectId = generatedObjectId;
     return s;
 }

@@ -4,9 +4,13 @@
 #include "platform/foundation/Date.h"
 #include "platform/foundation/UUID.h"
 
+#include "model/session/SessionKind.h"
+#include "model/session/SessionStatus.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace orvane {
 struct FocusSession;
@@ -44,6 +48,10 @@ struct PersistentFocusSession {
     PersistentFocusSession() = default;
     explicit PersistentFocusSession(const FocusSession& session);
     FocusSession focusSession() const;
+
+    // How stored raw values read: an unknown kind as focus, an unknown status as cancelled.
+    static SessionKind kind(std::string_view rawValue);
+    static SessionStatus status(std::string_view rawValue);
 
     static const EntityDescription& entity();
     static PersistentFocusSession read(RowReader& row);

@@ -1,0 +1,239 @@
+// The store at the size of years of daily use: 60,000 sessions and 30,000 planted trees. What a
+// launch reads, and what one completed session costs, whole and its commit alone.
+
+#include "diagnostics/AppDiagnostics.h"
+#include "model/presets/ActiveTimerPresetRun.h"
+#include "model/presets/TimerPreset.h"
+#include "model/projects/FocusProject.h"
+#include "model/session/FocusSession.h"
+#include "model/settings/AppPreferences.h"
+#include "model/settings/PomodoroSettings.h"
+#include "model/world/FocusStats.h"
+#include "model/world/WorldObject.h"
+#include "model/world/WorldState.h"
+#include "persistence/WorldStore.h"
+#include "platform/foundation/Calendar.h"
+#include "platform/foundation/SystemLog.h"
+#include "platform/runloop/Clock.h"
+#include "tasks/ExternalTaskReference.h"
+#include "tasks/TaskIntegrationState.h"
+#include "world/layout/ForestLayoutCatalog.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+
+using namespace orvane;
+
+namespace {
+
+constexpr int kSessions = 60'000;
+constexpr int kObjects = 30'000;
+
+struct Services {
+    platform::FakeClock clock{Date(800'000'000)};
+    platform::CapturingSystemLog log;
+    AppDiagnostics diagnostics{nullptr, false, &clock, &log};
+
+    WorldStoreEnvironment environment() {
+        WorldStoreEnvironment e;
+        e.diagnostics = &diagnostics;
+        e.clock = &clock;
+        return e;
+    }
+};
+
+// A store folder filled once per process: every other focus session planted a tree (30,000), the
+// rest are breaks and cancelled sessions; a tenth of the focus sessions name a task.
+class FilledStore {
+public:
+    FilledStore() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "orvane-store-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) std::abort();
+        folder_ = pattern;
+        auto store = open();
+        Date start(700'000'000);
+        int objects = 0;
+        for (int i = 0; i < kSessions; ++i) {
+            FocusSession s;
+            s.id = UUID::random();
+            s.startedAt = start + 1800.0 * i;
+            s.plannedDurationSeconds = s.runtimeDurationSeconds = 1500;
+            s.actualDurationSeconds = 1500;
+            s.endedAt = s.startedAt + 1500;
+            s.status = SessionStatus::completed;
+            s.kind = i % 2 == 0 ? SessionKind::focus : (i % 8 == 1 ? SessionKind::longBreak : SessionKind::shortBreak);
+            if (s.kind == SessionKind::focus && objects < kObjects) {
+                auto slot = ForestLayoutCatalog::placementSlot(objects, std::nullopt);
+                WorldObject o;
+                o.id = UUID::random();
+                o.createdAt = *s.endedAt;
+                o.createdFromSessionId = s.id;
+                o.placementId = slot.placementId;
+                o.positionX = slot.x;
+                o.positionY = slot.y;
+                o.growthStage = 5;
+                o.plannedDurationSeconds = 1500;
+                s.generatedObjectId = o.id;
+                s.focusIntention = "Chapter " + std::to_string(i % 40);
+                store->upsertWorldObject(o);
+                ++objects;
+                if (objects % 10 == 0) {
+                    ExternalTaskReference task;
+                    task.taskID = "task-" + std::to_string(i);
+                    task.listID = "inbox";
+                    task.title = "Write section " + std::to_string(i);
+                    task.listTitle = "Inbox";
+                    store->saveSessionTask(task, s);
+                }
+            } else if (s.kind == SessionKind::focus) {
+                s.status = SessionStatus::cancelled;
+                s.actualDurationSeconds = 600;
+            }
+            store->upsertSession(s);
+        }
+        for (int i = 0; i < 8; ++i) {
+            TimerPreset p;
+            p.id = UUID::random();
+            p.name = "Routine " + std::to_string(i);
+            p.projectID = FocusProject::defaultProjects().front().id;
+            p.sortOrder = i;
+            store->upsertTimerPreset(p);
+        }
+        store->save();
+        store->savePomodoroSettings(PomodoroSettings{});
+        store->saveTaskIntegrationState(TaskIntegrationState{});
+        store->completeOnboarding(true);
+    }
+    ~FilledStore() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+    std::unique_ptr<WorldStore> open() { return std::make_unique<WorldStore>(folder_, services_.environment()); }
+
+    static FilledStore& shared() {
+        static FilledStore store;
+        return store;
+    }
+
+private:
+    std::filesystem::path folder_;
+    Services services_;
+};
+
+// Everything the controller and the task coordinator read at launch, each once.
+void loadEverything(WorldStore& store, benchmark::State& state) {
+    auto sessions = store.loadSessions();
+    auto objects = store.loadWorldObjects();
+    auto stats = FocusStats::rebuild(sessions, objects, platform::Calendar::current());
+    benchmark::DoNotOptimize(stats);
+    benchmark::DoNotOptimize(store.loadPomodoroSettings());
+    benchmark::DoNotOptimize(store.loadProjects(true));
+    benchmark::DoNotOptimize(store.loadProjects(false));
+    benchmark::DoNotOptimize(store.loadAppPreferences());
+    auto run = store.loadActiveTimerPresetRun();
+    benchmark::DoNotOptimize(store.loadActiveSession(run ? run->currentSessionID : std::nullopt, run.has_value(),
+                                                     Date(800'000'000)));
+    benchmark::DoNotOptimize(store.loadTimerPresets());
+    benchmark::DoNotOptimize(store.loadOnboardingState());
+    benchmark::DoNotOptimize(store.isDisplaySetupCompleted());
+    benchmark::DoNotOptimize(store.loadTaskIntegrationState());
+    benchmark::DoNotOptimize(store.loadSessionTasks());
+    if (sessions.size() < kSessions || objects.size() != kObjects) state.SkipWithError("the store lost rows");
+}
+
+void BM_OpenAndLoadAtLaunch(benchmark::State& state) {
+    auto& filled = FilledStore::shared();
+    for (auto _ : state) {
+        auto store = filled.open();
+        loadEverything(*store, state);
+    }
+}
+BENCHMARK(BM_OpenAndLoadAtLaunch)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same, with each load as often as the controller's construction asks for it: the history
+// three times, the trees twice (once for the world, once for the statistics).
+void BM_OpenAndLoadAsTheControllerAsks(benchmark::State& state) {
+    auto& filled = FilledStore::shared();
+    for (auto _ : state) {
+        auto store = filled.open();
+        benchmark::DoNotOptimize(store->loadSessions());
+        benchmark::DoNotOptimize(store->loadSessions());
+        benchmark::DoNotOptimize(store->loadWorldObjects());
+        loadEverything(*store, state);
+    }
+}
+BENCHMARK(BM_OpenAndLoadAsTheControllerAsks)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_Open(benchmark::State& state) {
+    auto& filled = FilledStore::shared();
+    for (auto _ : state) benchmark::DoNotOptimize(filled.open());
+}
+BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_LoadSessions(benchmark::State& state) {
+    auto store = FilledStore::shared().open();
+    for (auto _ : state) benchmark::DoNotOptimize(store->loadSessions());
+}
+BENCHMARK(BM_LoadSessions)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_LoadWorldObjects(benchmark::State& state) {
+    auto store = FilledStore::shared().open();
+    for (auto _ : state) benchmark::DoNotOptimize(store->loadWorldObjects());
+}
+BENCHMARK(BM_LoadWorldObjects)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+
+// One completion as the controller makes it: session and tree in one save, then the world as
+// stored (every tree, and the focus total over every session).
+FocusSession completion(Date at, WorldObject& tree) {
+    FocusSession s;
+    s.id = UUID::random();
+    s.startedAt = at;
+    s.endedAt = at + 1500;
+    s.plannedDurationSeconds = s.runtimeDurationSeconds = s.actualDurationSeconds = 1500;
+    s.status = SessionStatus::completed;
+    tree = WorldObject{};
+    tree.id = UUID::random();
+    tree.createdAt = *s.endedAt;
+    tree.createdFromSessionId = s.id;
+    tree.placementId = "bench";
+    tree.growthStage = 5;
+    return s;
+}
+
+void BM_CompletedSessionWhole(benchmark::State& state) {
+    auto store = FilledStore::shared().open();
+    Date at(900'000'000);
+    for (auto _ : state) {
+        WorldObject tree;
+        auto session = completion(at, tree);
+        at += 1800;
+        benchmark::DoNotOptimize(store->recordCompletedSession(session, tree));
+    }
+}
+BENCHMARK(BM_CompletedSessionWhole)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same completion's commit alone, with its fsync; staging is left out of the time.
+void BM_CompletedSessionCommit(benchmark::State& state) {
+    auto store = FilledStore::shared().open();
+    Date at(950'000'000);
+    for (auto _ : state) {
+        WorldObject tree;
+        auto session = completion(at, tree);
+        at += 1800;
+        session.generatedObjectId = tree.id;
+        store->upsertWorldObject(tree);
+        store->upsertSession(session);
+        auto begin = std::chrono::steady_clock::now();
+        store->save();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+    }
+}
+BENCHMARK(BM_CompletedSessionCommit)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true);
+
+} // namespace
