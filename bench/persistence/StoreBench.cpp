@@ -8,6 +8,7 @@
 #include "model/session/FocusSession.h"
 #include "model/settings/AppPreferences.h"
 #include "model/settings/PomodoroSettings.h"
+#include "model/settings/WallpaperSettings.h"
 #include "model/world/FocusStats.h"
 #include "model/world/WorldObject.h"
 #include "model/world/WorldState.h"
@@ -106,6 +107,9 @@ public:
         }
         store->save();
         store->savePomodoroSettings(PomodoroSettings{});
+        WallpaperSettings wallpaper;
+        wallpaper.canvasLayoutsByDisplay["DP-1"] = WallpaperCanvasLayout{};
+        store->saveWallpaperSettings(wallpaper);
         store->saveTaskIntegrationState(TaskIntegrationState{});
         store->completeOnboarding(true);
     }
@@ -133,6 +137,7 @@ void loadEverything(WorldStore& store, benchmark::State& state) {
     auto stats = FocusStats::rebuild(sessions, objects, platform::Calendar::current());
     benchmark::DoNotOptimize(stats);
     benchmark::DoNotOptimize(store.loadPomodoroSettings());
+    benchmark::DoNotOptimize(store.loadWallpaperSettings());
     benchmark::DoNotOptimize(store.loadProjects(true));
     benchmark::DoNotOptimize(store.loadProjects(false));
     benchmark::DoNotOptimize(store.loadAppPreferences());

@@ -33,6 +33,7 @@ struct FocusSession;
 struct PomodoroSettings;
 struct TaskIntegrationState;
 struct TimerPreset;
+struct WallpaperSettings;
 struct WorldObject;
 struct WorldState;
 
@@ -54,6 +55,9 @@ public:
     static constexpr const char* storeFolderName = "Kestrune";
     static constexpr const char* legacyUsageStatisticsFileName = "usage-statistics-v1.json";
     static constexpr const char* legacyUsageStatisticsRevokedKey = "orvane.usageStatistics.revoked.v1";
+    // The two wallpaper flags kept in user defaults rather than in the store.
+    static constexpr const char* halloweenDecorationsKey = "orvane.halloweenDecorationsEnabled.v1";
+    static constexpr const char* wallpaperHiddenKey = "orvane.wallpaperHidden.v1";
     static constexpr const char* readFailureMessage =
         "ORVANE could not read local data. Changes are paused to protect your progress. Quit and reopen the app; "
         "if this continues, preserve a backup before repairing the store.";
@@ -109,6 +113,9 @@ public:
     std::vector<WorldObject> loadWorldObjects();
     // The stored timer settings within their limits, or the defaults.
     PomodoroSettings loadPomodoroSettings();
+    // The stored settings, or the defaults, with the Halloween and hidden flags from where they
+    // are kept (also after a failed read).
+    WallpaperSettings loadWallpaperSettings();
     // The four default projects first in their own order, then by creation, then by name
     // (case-insensitive), then by id.
     std::vector<FocusProject> loadProjects(bool includeArchived);
@@ -145,6 +152,8 @@ public:
     WorldState recordCompletedPresetSession(const FocusSession& session, const WorldObject& object,
                                             const ActiveTimerPresetRun& run, const FocusSession& next);
     void savePomodoroSettings(const PomodoroSettings& settings);
+    // The Halloween and hidden flags change where they are kept only once the save succeeded.
+    void saveWallpaperSettings(const WallpaperSettings& settings);
     void saveAppPreferences(const AppPreferences& preferences);
     // Both in one save.
     void saveSettingsAndPreferences(const PomodoroSettings& settings, const AppPreferences& preferences);

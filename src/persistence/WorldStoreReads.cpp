@@ -8,6 +8,7 @@
 #include "model/session/FocusSession.h"
 #include "model/settings/AppPreferences.h"
 #include "model/settings/PomodoroSettings.h"
+#include "model/settings/WallpaperSettings.h"
 #include "model/world/WorldObject.h"
 #include "persistence/schema/CurrentSchema.h"
 #include "platform/foundation/Text.h"
@@ -145,6 +146,17 @@ PomodoroSettings WorldStore::loadPomodoroSettings() {
     } catch (...) {
     }
     return PomodoroSettings{};
+}
+
+WallpaperSettings WorldStore::loadWallpaperSettings() {
+    WallpaperSettings settings;
+    try {
+        if (auto row = firstOf(fetchRows<PersistentWallpaperSettings>())) settings = row->wallpaperSettings();
+    } catch (...) {
+    }
+    settings.halloweenDecorationsEnabled = flag(halloweenDecorationsKey, inMemoryHalloweenDecorationsEnabled_);
+    settings.isWallpaperHidden = flag(wallpaperHiddenKey, inMemoryWallpaperHidden_);
+    return settings;
 }
 
 std::vector<FocusProject> WorldStore::loadProjects(bool includeArchived) {

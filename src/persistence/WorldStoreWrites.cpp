@@ -9,6 +9,7 @@
 #include "model/session/FocusSession.h"
 #include "model/settings/AppPreferences.h"
 #include "model/settings/PomodoroSettings.h"
+#include "model/settings/WallpaperSettings.h"
 #include "model/world/FocusStats.h"
 #include "model/world/WorldObject.h"
 #include "model/world/WorldState.h"
@@ -73,6 +74,23 @@ void WorldStore::savePomodoroSettings(const PomodoroSettings& settings) {
         mainContext().insert(row);
         save();
     });
+}
+
+void WorldStore::saveWallpaperSettings(const WallpaperSettings& settings) {
+    staging([&] {
+        PersistentWallpaperSettings row(settings);
+        removeAllRows<PersistentWallpaperSettings>();
+        mainContext().insert(row);
+        save();
+    });
+    // Only now: settings that did not reach the store must not half-apply through the flags.
+    if (setupDefaults_) {
+        setupDefaults_->set(halloweenDecorationsKey, settings.halloweenDecorationsEnabled);
+        setupDefaults_->set(wallpaperHiddenKey, settings.isWallpaperHidden);
+    } else {
+        inMemoryHalloweenDecorationsEnabled_ = settings.halloweenDecorationsEnabled;
+        inMemoryWallpaperHidden_ = settings.isWallpaperHidden;
+    }
 }
 
 void WorldStore::saveAppPreferences(const AppPreferences& preferences) {

@@ -4,6 +4,7 @@
 #include "model/projects/FocusProject.h"
 #include "model/settings/AppPreferences.h"
 #include "model/settings/PomodoroSettings.h"
+#include "model/settings/WallpaperSettings.h"
 #include "persistence/WorldStoreReadError.h"
 #include "persistence/schema/CurrentSchema.h"
 #include "persistence/store/StoreError.h"
@@ -42,6 +43,7 @@ TEST(StoreReads, AFreshStoreGivesDefaultsAndNothingElse) {
     EXPECT_TRUE(store->loadSessions().empty());
     EXPECT_TRUE(store->loadWorldObjects().empty());
     EXPECT_EQ(store->loadPomodoroSettings(), PomodoroSettings{});
+    EXPECT_EQ(store->loadWallpaperSettings(), WallpaperSettings{});
     EXPECT_EQ(store->loadAppPreferences(), AppPreferences{});
     EXPECT_FALSE(store->loadOnboardingState());
     EXPECT_TRUE(store->loadTimerPresets().empty());
@@ -341,11 +343,15 @@ TEST(StoreReads, AFailedReadGivesEachLoadsFallbackAndBlocksSaves) {
         return s;
     }());
     store->completeOnboarding(true);
+    WallpaperSettings wallpaper;
+    wallpaper.reduceMotion = true;
+    store->saveWallpaperSettings(wallpaper);
     store->readValidator = [] { throw StoreError("damaged"); };
 
     EXPECT_TRUE(store->loadSessions().empty());
     EXPECT_TRUE(store->loadWorldObjects().empty());
     EXPECT_EQ(store->loadPomodoroSettings(), PomodoroSettings{});
+    EXPECT_EQ(store->loadWallpaperSettings(), WallpaperSettings{});
     EXPECT_TRUE(store->loadProjects(true).empty());
     EXPECT_EQ(store->loadAppPreferences(), AppPreferences{});
     EXPECT_FALSE(store->loadOnboardingState());
@@ -353,7 +359,7 @@ TEST(StoreReads, AFailedReadGivesEachLoadsFallbackAndBlocksSaves) {
     EXPECT_FALSE(store->loadActiveTimerPresetRun());
     EXPECT_EQ(store->loadTaskIntegrationState(), TaskIntegrationState{});
     EXPECT_TRUE(store->loadSessionTasks().empty());
-    EXPECT_EQ(f.count(DiagnosticEvent::storeReadFailed), 10);
+    EXPECT_EQ(f.count(DiagnosticEvent::storeReadFailed), 11);
 
     store->readValidator = nullptr;
     EXPECT_EQ(store->loadSessions().size(), 1u);

@@ -4,6 +4,7 @@
 #include "model/projects/FocusProject.h"
 #include "model/settings/AppPreferences.h"
 #include "model/settings/PomodoroSettings.h"
+#include "model/settings/WallpaperSettings.h"
 #include "model/world/FocusStats.h"
 #include "model/world/WorldState.h"
 #include "platform/foundation/Calendar.h"
@@ -11,6 +12,7 @@
 #include "persistence/schema/CurrentSchema.h"
 #include "persistence/store/StoreError.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/UserDefaults.h"
 #include "tasks/ExternalTaskReference.h"
 #include "tasks/TaskIntegrationState.h"
 
@@ -351,4 +353,49 @@ TEST(StoreWrites, TheReturnedFocusTotalIsTheHistorysOwnSumBitForBit) {
     double reference = FocusStats::rebuild(store->loadSessions(), world.objects, platform::Calendar::current()).totalFocusSeconds;
     EXPECT_EQ(world.totalFocusSeconds, reference);
     EXPECT_EQ(reference, ((((0.3 + 1e16) + 1.0) + 1.0) + 0.1));
+}
+
+TEST(StoreWrites, WallpaperFlagsChangeOutsideTheStoreOnlyAfterASuccessfulSave) {
+    for (bool inUserDefaults : {true, false}) {
+        SCOPED_TRACE(inUserDefaults ? "user defaults" : "in memory");
+        StoreFixture f;
+        platform::UserDefaults defaults;
+        WorldStoreEnvironment environment;
+        if (inUserDefaults) environment.setupDefaults = &defaults;
+        auto store = f.open(std::move(environment));
+
+        WallpaperSettings settings;
+        settings.reduceMotion = true;
+        settings.displayMode = WallpaperDisplayMode::allScreens;
+        settings.halloweenDecorationsEnabled = true;
+        settings.isWallpaperHidden = true;
+        store->saveWallpaperSettings(settings);
+        store->saveWallpaperSettings(settings);
+        EXPECT_EQ(rows(f, "PersistentWallpaperSettings"), 1);
+        EXPECT_EQ(store->loadWallpaperSettings(), settings);
+        if (inUserDefaults) {
+            EXPECT_EQ(defaults.boolValue("orvane.halloweenDecorationsEnabled.v1"), true);
+            EXPECT_EQ(defaults.boolValue("orvane.wallpaperHidden.v1"), true);
+        }
+
+        // A failed save changes neither the row nor the flags.
+        auto other = settings;
+        other.reduceMotion = false;
+        other.halloweenDecorationsEnabled = false;
+        other.isWallpaperHidden = false;
+        store->writeValidator = [] { throw StoreError("disk full"); };
+        EXPECT_THROW(store->saveWallpaperSettings(other), StoreError);
+        store->writeValidator = nullptr;
+        EXPECT_EQ(store->loadWallpaperSettings(), settings);
+
+        // Nor does one blocked after a failed read; the flags still come through the failed load.
+        store->readValidator = [] { throw StoreError("damaged"); };
+        auto fallback = store->loadWallpaperSettings();
+        EXPECT_EQ(fallback.reduceMotion, false);
+        EXPECT_TRUE(fallback.halloweenDecorationsEnabled);
+        EXPECT_TRUE(fallback.isWallpaperHidden);
+        store->readValidator = nullptr;
+        EXPECT_THROW(store->saveWallpaperSettings(other), WorldStoreReadError);
+        EXPECT_EQ(store->loadWallpaperSettings(), settings);
+    }
 }

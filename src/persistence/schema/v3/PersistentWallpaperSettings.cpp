@@ -1,6 +1,7 @@
 #include "persistence/schema/v3/PersistentWallpaperSettings.h"
 
 #include "audio/FocusSoundSettings.h"
+#include "model/settings/WallpaperSettings.h"
 #include "persistence/store/RowReader.h"
 #include "persistence/store/RowWriter.h"
 #include "platform/foundation/Json.h"
@@ -46,6 +47,44 @@ void PersistentWallpaperSettings::write(RowWriter& row) const {
     row.boolean(performanceTestWorldEnabled);
     row.bytes(canvasLayoutsData);
     row.bytes(focusSoundData);
+}
+
+PersistentWallpaperSettings::PersistentWallpaperSettings(const WallpaperSettings& settings)
+    : reduceMotion(settings.reduceMotion),
+      completionEffectsEnabled(settings.completionEffectsEnabled),
+      performanceModeRawValue(settings.performanceMode == WallpaperPerformanceMode::reduced ? "reduced" : "automatic"),
+      displayModeRawValue(settings.displayMode == WallpaperDisplayMode::mainScreen ? "mainScreen" : "allScreens"),
+      performanceTestWorldEnabled(settings.performanceTestWorldEnabled),
+      focusSoundData(focusSoundPayload(settings.focusSound)) {
+    try {
+        canvasLayoutsData = platform::json::dump(platform::json::encode(settings.canvasLayoutsByDisplay));
+    } catch (const std::exception&) {
+    }
+}
+
+WallpaperSettings PersistentWallpaperSettings::wallpaperSettings() const {
+    WallpaperSettings settings;
+    settings.reduceMotion = reduceMotion;
+    settings.halloweenDecorationsEnabled = false;
+    settings.completionEffectsEnabled = completionEffectsEnabled;
+    settings.performanceMode =
+        performanceModeRawValue == "reduced" ? WallpaperPerformanceMode::reduced : WallpaperPerformanceMode::automatic;
+    settings.displayMode = displayModeRawValue && *displayModeRawValue == "allScreens" ? WallpaperDisplayMode::allScreens
+                                                                                      : WallpaperDisplayMode::mainScreen;
+    settings.isWallpaperHidden = false;
+    settings.performanceTestWorldEnabled = performanceTestWorldEnabled.value_or(false);
+    // One layout that does not decode drops them all: the wallpaper then falls back to the
+    // standard layout everywhere rather than mixing saved and lost displays.
+    if (canvasLayoutsData) {
+        try {
+            settings.canvasLayoutsByDisplay = platform::json::decode<std::map<std::string, WallpaperCanvasLayout>>(
+                platform::json::parseObject(*canvasLayoutsData));
+        } catch (const std::exception&) {
+            settings.canvasLayoutsByDisplay.clear();
+        }
+    }
+    settings.focusSound = focusSound();
+    return settings.clamped();
 }
 
 FocusSoundSettings PersistentWallpaperSettings::focusSound() const {

@@ -8,6 +8,7 @@
 
 namespace orvane {
 struct FocusSoundSettings;
+struct WallpaperSettings;
 class RowReader;
 class RowWriter;
 } // namespace orvane
@@ -27,10 +28,13 @@ struct PersistentWallpaperSettings {
     std::optional<std::string> canvasLayoutsData;
     std::optional<std::string> focusSoundData;
 
-    // The row of `settings` and the settings of a row, for the wallpaper settings record
-    // (WallpaperSettingsConversion.h defines both).
-    template <class Settings> static PersistentWallpaperSettings make(const Settings& settings);
-    template <class Settings> Settings wallpaperSettings() const;
+    PersistentWallpaperSettings() = default;
+    // Everything but the Halloween and hidden flags; a payload without a JSON form stays absent
+    // and reads back as its default.
+    explicit PersistentWallpaperSettings(const WallpaperSettings& settings);
+    // Never fails: the two flags off, unknown modes as their fallbacks, the layouts clamped (all
+    // dropped when one does not decode), the focus sound as `focusSound` reads it.
+    WallpaperSettings wallpaperSettings() const;
 
     // The focus sound of the row: its payload, or the focus-sound default when there is none or it
     // does not decode (a row from before the third schema has none).
