@@ -1,0 +1,45 @@
+#include "session/SystemFocusCompletionFeedback.h"
+
+namespace orvane {
+
+SystemFocusCompletionFeedback::SystemFocusCompletionFeedback(std::shared_ptr<CompletionNotificationCenter> center,
+                                                             std::unique_ptr<CompletionSoundPlayer> soundPlayer)
+    : notificationCenter_(std::move(center)), soundPlayer_(std::move(soundPlayer)) {}
+
+void SystemFocusCompletionFeedback::prepare() {
+    if (requestedNotificationPermission_) return;
+    // Marked before asking, so a second start while the first answer is still out asks nothing.
+    requestedNotificationPermission_ = true;
+    std::weak_ptr<CompletionNotificationCenter> center = notificationCenter_;
+    notificationCenter_->authorizationStatus([center](CompletionNotificationAuthorizationStatus status) {
+        if (status != CompletionNotificationAuthorizationStatus::notDetermined) return;
+        if (auto live = center.lock()) live->requestAuthorization();
+    });
+}
+
+FocusCompletionCopy SystemFocusCompletionFeedback::focusCompleted(std::string_view treeName,
+                                                                  std::string_view nextBreak, bool playsSound) {
+    return deliver(FocusCompletionCopy::focusComplete(treeName, nextBreak), playsSound);
+}
+
+FocusCompletionCopy SystemFocusCompletionFeedback::deliver(const FocusCompletionCopy& copy, bool playsSound) {
+    if (playsSound && soundPlayer_) soundPlayer_->playCompletion();
+    // The answer may come on another thread: it carries only the texts and the center.
+    std::weak_ptr<CompletionNotificationCenter> center = notificationCenter_;
+    notificationCenter_->authorizationStatus(
+        [center, title = copy.notificationTitle, body = copy.notificationBody](CompletionNotificationAuthorizationStatus status) {
+            if (!allowsCompletionNotifications(status)) return;
+            if (auto live = center.lock()) live->post(title, body);
+        });
+    return copy;
+}
+
+void SystemFocusCompletionFeedback::playChime() {
+    if (soundPlayer_) soundPlayer_->playChime();
+}
+
+void SystemFocusCompletionFeedback::playNagAlarm() {
+    if (soundPlayer_) soundPlayer_->playNagAlarm();
+}
+
+} // namespace orvane
