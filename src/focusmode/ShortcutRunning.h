@@ -1,0 +1,25 @@
+#pragma once
+
+// Runs and lists the user's shortcuts, which switch the desktop's Focus mode. Both operations
+// answer later, on the main run loop.
+
+#include "focusmode/ShortcutRunError.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvane {
+
+class ShortcutRunning {
+public:
+    virtual ~ShortcutRunning() = default;
+    // Runs one shortcut by name, optionally with a text input; `done` hears the failure, if any.
+    virtual void run(const std::string& name, const std::optional<std::string>& input,
+                     std::function<void(std::optional<ShortcutRunError>)> done) = 0;
+    // The names of the user's shortcuts, or the failure.
+    virtual void listShortcuts(std::function<void(std::vector<std::string>, std::optional<ShortcutRunError>)> done) = 0;
+};
+
+} // namespace orvane
