@@ -1,0 +1,333 @@
+// Construction of the controller: reading the store, restoring the last session and preset run,
+// and the preferences record every selection ends in.
+
+#include "session/FocusAppController.h"
+
+#include "diagnostics/AppDiagnostics.h"
+#include "model/projects/SystemProjectFolderAccess.h"
+#include "persistence/WorldStore.h"
+#include "platform/foundation/Calendar.h"
+#include "platform/foundation/ProcessRunner.h"
+#include "platform/foundation/Text.h"
+#include "platform/system/FolderAccessScope.h"
+#include "platform/system/FolderChooser.h"
+#include "session/NoopFocusCompletionFeedback.h"
+#include "session/NoopFocusReminderScheduler.h"
+#include "session/SessionDurations.h"
+#include "session/SessionKindTitle.h"
+#include "session/SystemFocusIntervalScheduler.h"
+#include "ui/timer/TimerStartConfiguration.h"
+
+#include <exception>
+
+namespace orvane {
+
+namespace {
+constexpr const char* workProjectID = "11111111-1111-1111-1111-111111111111";
+
+// The folder service of a controller made without one: no chooser of its own (the editors pass
+// theirs), the program's process runner for the file manager, and plain folder access.
+std::unique_ptr<ProjectFolderAccessing> defaultFolderAccess() {
+    static platform::NoopFolderChooser chooser;
+    static platform::SystemProcessRunner processes;
+    static platform::SystemFolderAccessScope scope;
+    return std::make_unique<SystemProjectFolderAccess>(chooser, processes, scope);
+}
+
+template <class T> void announce(std::vector<platform::Subscription>& into, const platform::Published<T>& field,
+                                 platform::Signal<>& signal) {
+    into.push_back(field.observe([&signal](const T&) { signal.emit(); }));
+}
+} // namespace
+
+FocusAppController::FocusAppController(WorldStore& store, Collaborators c)
+    : store_(store),
+      loop_(c.loop ? *c.loop : platform::RunLoop::main()),
+      diagnostics_(c.diagnostics ? *c.diagnostics : AppDiagnostics::shared()),
+      worldRegistry_(c.worldRegistry ? *c.worldRegistry : WorldRegistry::shared()) {
+    announce(announcements_, worldState_, objectWillChange);
+    announce(announcements_, sessionHistory_, objectWillChange);
+    announce(announcements_, stats_, objectWillChange);
+    announce(announcements_, activeSession_, objectWillChange);
+    announce(announcements_, timerProgress_, objectWillChange);
+    announce(announcements_, statusText_, objectWillChange);
+    announce(announcements_, isRenderingThrottled_, objectWillChange);
+    announce(announcements_, systemReduceMotionEnabled_, objectWillChange);
+    announce(announcements_, settings_, objectWillChange);
+    announce(announcements_, wallpaperSettings_, objectWillChange);
+    announce(announcements_, completionEffect_, objectWillChange);
+    announce(announcements_, projects_, objectWillChange);
+    announce(announcements_, selectedProjectID_, objectWillChange);
+    announce(announcements_, activeWorldID_, objectWillChange);
+    announce(announcements_, pendingBreakKind_, objectWillChange);
+    announce(announcements_, autoStartCountdown_, objectWillChange);
+    announce(announcements_, isNagAlarmActive_, objectWillChange);
+    announce(announcements_, focusIntentionDraft_, objectWillChange);
+    announce(announcements_, focusReminderSettings_, objectWillChange);
+    announce(announcements_, timerPresets_, objectWillChange);
+    announce(announcements_, selectedTimerPresetID_, objectWillChange);
+    announce(announcements_, timerPresetLaunchDraft_, objectWillChange);
+    announce(announcements_, activeTimerPresetRun_, objectWillChange);
+    announce(announcements_, timerPresetErrorMessage_, objectWillChange);
+    announce(announcements_, timerPresetManagementRequest_, objectWillChange);
+    announce(announcements_, hasCompletedOnboarding_, objectWillChange);
+    announce(announcements_, didCompleteIntroductoryFocus_, objectWillChange);
+    announce(announcements_, resetErrorMessage_, objectWillChange);
+    announce(announcements_, projectErrorMessage_, objectWillChange);
+    announce(announcements_, persistenceErrorMessage_, objectWillChange);
+
+    platform::RunLoop* loop = &loop_;
+    auto currentDate = [loop] { return loop->clock().now(); };
+    timer_ = c.timer ? std::move(c.timer) : std::make_unique<FocusTimer>(currentDate, &loop_, &diagnostics_);
+    focusSound_ = c.focusSound ? std::move(c.focusSound) : std::make_unique<FocusSoundController>(currentDate);
+    auto youtube = c.youtube ? std::move(c.youtube) : std::make_unique<YouTubePlaybackController>(currentDate);
+    sessionAudio_ = std::make_unique<SessionAudioCoordinator>(*focusSound_, std::move(youtube), std::move(c.spotify));
+    taskSync_ = std::make_unique<TaskSyncCoordinator>(store_, std::move(c.taskProvider));
+    systemFocus_ = c.systemFocus ? std::move(c.systemFocus) : std::make_unique<SystemFocusController>(nullptr, nullptr, nullptr, 2);
+    feedback_ = c.feedback ? std::move(c.feedback) : std::make_unique<NoopFocusCompletionFeedback>();
+    reminderScheduler_ = c.reminderScheduler ? std::move(c.reminderScheduler) : std::make_unique<NoopFocusReminderScheduler>();
+    autoStartScheduler_ = c.autoStartScheduler ? std::move(c.autoStartScheduler)
+                                               : std::make_unique<SystemFocusIntervalScheduler>(&loop_);
+    nagScheduler_ = c.nagScheduler ? std::move(c.nagScheduler) : std::make_unique<SystemFocusIntervalScheduler>(&loop_);
+    folderAccess_ = c.folderAccess ? std::move(c.folderAccess) : defaultFolderAccess();
+
+    loadStoredState();
+}
+
+void FocusAppController::loadStoredState() {
+    reloadWorldState();
+    stats_.set(FocusStats::rebuild(store_.loadSessions(), store_.loadWorldObjects(), platform::Calendar::current()));
+    settings_.set(store_.loadPomodoroSettings());
+    wallpaperSettings_.set(store_.loadWallpaperSettings());
+
+    projectCatalog_ = store_.loadProjects(true);
+    if (projectCatalog_.empty()) projectCatalog_ = FocusProject::defaultProjects();
+    auto active = store_.loadProjects(false);
+    if (active.empty()) active = FocusProject::defaultProjects();
+    projects_.set(std::move(active));
+
+    AppPreferences preferences = store_.loadAppPreferences();
+    std::optional<ActiveTimerPresetRun> savedRun = store_.loadActiveTimerPresetRun();
+
+    std::optional<FocusSession> restored = restoreSavedSession(savedRun);
+    // Read after the restore: the restore closes every other open session, and the history must
+    // not show those as still running.
+    sessionHistory_.set(store_.loadSessions());
+
+    auto isActiveProject = [this](const UUID& id) {
+        for (const auto& p : projects_.get())
+            if (p.id == id) return true;
+        return false;
+    };
+    std::optional<UUID> candidate = restored && restored->projectId ? restored->projectId : preferences.selectedProjectID;
+    if (candidate && isActiveProject(*candidate)) selectedProjectID_.set(*candidate);
+    else if (!projects_.get().empty()) selectedProjectID_.set(projects_.get().front().id);
+    else selectedProjectID_.set(UUID::fromString(workProjectID));
+
+    std::string world = restored && restored->kind == SessionKind::focus ? restored->worldID : preferences.activeWorldID;
+    const WorldDefinition* definition = worldRegistry_.definition(world);
+    activeWorldID_.set(definition && definition->availability == WorldAvailability::available
+                           ? world : worldRegistry_.defaultWorldID);
+
+    pendingBreakKind_.set(restored ? std::nullopt : preferences.pendingBreakKind);
+    focusIntentionDraft_.set(preferences.focusIntentionDraft);
+    focusReminderSettings_.set(preferences.focusReminderSettings.normalized());
+    timerPresets_.set(store_.loadTimerPresets());
+    std::optional<UUID> selectedPreset;
+    for (const auto& preset : timerPresets_.get())
+        if (preferences.selectedTimerPresetID && preset.id == *preferences.selectedTimerPresetID) selectedPreset = preset.id;
+    selectedTimerPresetID_.set(selectedPreset);
+    if (preferences.timerPresetLaunchDraft && selectedPreset && preferences.timerPresetLaunchDraft->presetID == *selectedPreset)
+        timerPresetLaunchDraft_.set(preferences.timerPresetLaunchDraft);
+    activeTimerPresetRun_.set(savedRun);
+    timerPresetSeedVersion_ = preferences.timerPresetSeedVersion;
+    hasCompletedOnboarding_.set(store_.loadOnboardingState());
+
+    taskSync_->onChange = [this] { objectWillChange.emit(); };
+    systemFocusObservation_ = systemFocus_->objectWillChange.connect([this] { objectWillChange.emit(); });
+    std::weak_ptr<int> alive = lifetime_;
+    loop_.post([this, alive] {
+        if (alive.lock()) taskSync_->refresh();
+    });
+    focusSound_->onChange = [this] { syncSessionAudio(); };
+    sessionAudio_->youtube().onCheckpoint = [this](const std::string& link, const YouTubeProgress& progress) {
+        saveYouTubeProgress(progress, link);
+    };
+
+    repairPresetRun(restored);
+    seedDefaultTimerPresets();
+
+    timer_->onChanged = [this] { syncFromTimer(); };
+    timer_->onCompleted = [this](const FocusSession& session) { handleTimerCompletion(session); };
+    refreshProjectFolders();
+
+    handRestoredSessionToTimer(restored);
+
+    reminderScheduler_->update(focusReminderSettings_.get(), false);
+    store_.onReadFailure = [this](const std::string& message) { setPersistenceErrorMessage(message); };
+    if (store_.readErrorMessage()) setPersistenceErrorMessage(store_.readErrorMessage());
+}
+
+FocusAppController::~FocusAppController() {
+    store_.onReadFailure = nullptr;
+    // The timer's callbacks reach back into this object; nothing may fire while it is torn down.
+    timer_->onChanged = nullptr;
+    timer_->onCompleted = nullptr;
+    timer_->invalidateTicker();
+}
+
+void FocusAppController::setPersistenceErrorMessage(std::optional<std::string> message) {
+    // After a failed read the banner keeps saying so: no later success may clear it.
+    if (!message && store_.readErrorMessage()) message = store_.readErrorMessage();
+    persistenceErrorMessage_.set(std::move(message));
+}
+
+TimerStartConfiguration& FocusAppController::timerStartConfiguration() {
+    if (!timerStartConfiguration_) timerStartConfiguration_ = std::make_unique<TimerStartConfiguration>(*this);
+    return *timerStartConfiguration_;
+}
+
+// ---- Start-up restore and repair.
+
+std::optional<FocusSession> FocusAppController::restoreSavedSession(const std::optional<ActiveTimerPresetRun>& savedRun) {
+    Date date = now();
+    try {
+        auto restored = store_.loadActiveSession(savedRun ? savedRun->currentSessionID : std::nullopt,
+                                                 savedRun.has_value(), date);
+        if (store_.forestPlacementMigrationFailed())
+            setPersistenceErrorMessage("ORVANE could not update the saved world layout. Your existing progress is unchanged.");
+        else
+            setPersistenceErrorMessage(store_.readErrorMessage());
+        // A stored record may carry a damaged length; from here on only sane lengths are counted.
+        if (restored) return sanitizedSession(*restored);
+        return std::nullopt;
+    } catch (const std::exception&) {
+        setPersistenceErrorMessage("ORVANE could not restore the saved session.");
+        return std::nullopt;
+    }
+}
+
+void FocusAppController::repairPresetRun(std::optional<FocusSession>& restored) {
+    const auto& run = activeTimerPresetRun_.get();
+    if (!run) return;
+    if (run->phase == TimerPresetRunPhase::awaitingFocus) {
+        // The run waits for the user to start its next focus: no session belongs on the timer.
+        restored.reset();
+        return;
+    }
+    if (restored) return;
+    try {
+        store_.replaceActiveTimerPresetRun(std::nullopt);
+        store_.save();
+        activeTimerPresetRun_.set(std::nullopt);
+        setPersistenceErrorMessage(
+            "ORVANE ended an incomplete timer preset after recovery. Saved sessions and trees were preserved.");
+    } catch (const std::exception&) {
+        setPersistenceErrorMessage("ORVANE could not repair an inconsistent timer preset.");
+    }
+}
+
+void FocusAppController::handRestoredSessionToTimer(const std::optional<FocusSession>& restored) {
+    if (!restored) {
+        syncFromTimer();
+        return;
+    }
+    if (restored->status == SessionStatus::paused) statusText_.set("Session paused");
+    else if (restored->kind == SessionKind::focus) statusText_.set("Focus in progress");
+    else statusText_.set(sessionKindTitle(restored->kind) + " running");
+
+    std::optional<ActiveTimerPresetRun> runBefore = activeTimerPresetRun_.get();
+    Date date = now();
+    auto end = restored->expectedEndDate();
+    bool ended = restored->status == SessionStatus::running && end && date >= *end;
+    isRecoveringTimerPreset_ = ended && runBefore.has_value();
+    lastPresetTransitionSucceeded_ = false;
+    timer_->restore(*restored, date);
+    isRecoveringTimerPreset_ = false;
+
+    if (!ended || !runBefore) return;
+    // A recovery whose transition could not be saved, or did not fit the run, keeps the status
+    // that says so: announcing the next focus as ready would report a failure as success.
+    if (!lastPresetTransitionSucceeded_) return;
+    const auto& run = activeTimerPresetRun_.get();
+    FocusCompletionCopy copy;
+    if (!run) {
+        copy = FocusCompletionCopy::presetComplete(runBefore->presetName, runBefore->roundCount);
+    } else if (run->phase == TimerPresetRunPhase::break_) {
+        std::string title = run->phaseTitle();
+        copy = {title, "Preset recovered", run->presetName + ": recovered " + platform::text::lowercased(title) + "."};
+    } else {
+        copy = FocusCompletionCopy::nextFocusReady(run->presetName, run->currentRound, run->roundCount);
+    }
+    statusText_.set(copy.inlineStatus);
+    feedback_->deliver(copy, false);
+}
+
+// ---- Preferences and onboarding.
+
+AppPreferences FocusAppController::preferencesRecord() const {
+    AppPreferences p;
+    p.selectedProjectID = selectedProjectID_.get();
+    p.pendingBreakKind = pendingBreakKind_.get();
+    p.focusIntentionDraft = focusIntentionDraft_.get();
+    p.focusReminderSettings = focusReminderSettings_.get();
+    p.activeWorldID = activeWorldID_.get();
+    p.selectedTimerPresetID = selectedTimerPresetID_.get();
+    p.timerPresetLaunchDraft = timerPresetLaunchDraft_.get();
+    p.timerPresetSeedVersion = timerPresetSeedVersion_;
+    p.forestProgressVersion = 1;
+    p.developmentOneMinuteSessionsEnabled = false;
+    return p;
+}
+
+bool FocusAppController::savePreferences() {
+    try {
+        store_.saveAppPreferences(preferencesRecord());
+    } catch (const std::exception&) {
+        setPersistenceErrorMessage("ORVANE could not save app preferences.");
+        return false;
+    }
+    setPersistenceErrorMessage(std::nullopt);
+    return true;
+}
+
+void FocusAppController::completeOnboarding() {
+    if (hasCompletedOnboarding_.get()) return;
+    // Kept for the rest of the process even when the save fails; the next launch reads the store.
+    hasCompletedOnboarding_.set(true);
+    try {
+        store_.completeOnboarding(true);
+        setPersistenceErrorMessage(std::nullopt);
+    } catch (const std::exception&) {
+        setPersistenceErrorMessage("ORVANE could not save onboarding progress.");
+    }
+}
+
+// ---- Shared steps.
+
+void FocusAppController::reloadHistoryAndStats() {
+    sessionHistory_.set(store_.loadSessions());
+    stats_.set(FocusStats::rebuild(store_.loadSessions(), store_.loadWorldObjects(), platform::Calendar::current()));
+}
+
+void FocusAppController::reloadWorldState() {
+    auto objects = store_.loadWorldObjects();
+    double total = FocusStats::rebuild(store_.loadSessions(), objects, platform::Calendar::current()).totalFocusSeconds;
+    worldState_.set(WorldState{std::move(objects), total});
+}
+
+std::int64_t FocusAppController::firstWorldTreeCount() const {
+    std::int64_t trees = 0;
+    for (const auto& object : worldState_.get().objects)
+        if (object.worldID == "tannewyk") ++trees;
+    return trees;
+}
+
+void FocusAppController::reloadSessionTasks() {
+    taskSync_->sessionTasks.set(store_.loadSessionTasks());
+    if (taskSync_->onChange) taskSync_->onChange();
+}
+
+void FocusAppController::duckFocusSound() { focusSound_->duck(); }
+
+} // namespace orvane

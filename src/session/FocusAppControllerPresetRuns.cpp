@@ -1,0 +1,300 @@
+// A timer preset run: rounds of focus and break. Breaks start by themselves when a focus round
+// ends; every next focus round waits for the user. Each transition is one store save.
+
+#include "session/FocusAppController.h"
+
+#include "model/presets/TimerPresetValidationError.h"
+#include "model/session/FocusIntention.h"
+#include "model/species/TreeSpecies.h"
+#include "persistence/WorldStore.h"
+#include "platform/foundation/Calendar.h"
+#include "platform/foundation/Text.h"
+#include "session/SessionDurations.h"
+#include "world/theme/ForestTheme.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace orvane {
+
+namespace {
+// The run as it goes on with the next round awaiting the user, or none after the last break.
+std::optional<ActiveTimerPresetRun> afterBreak(const ActiveTimerPresetRun& run) {
+    if (run.currentRound >= run.roundCount) return std::nullopt;
+    ActiveTimerPresetRun next = run;
+    next.currentRound += 1;
+    next.phase = TimerPresetRunPhase::awaitingFocus;
+    next.currentSessionID.reset();
+    return next;
+}
+
+bool themeKnowsSpecies(const std::string& speciesID) {
+    const auto& species = ForestTheme::active().treeSpecies;
+    return std::any_of(species.begin(), species.end(), [&](const TreeSpecies& s) { return s.id == speciesID; });
+}
+} // namespace
+
+FocusSession FocusAppController::makePresetRoundSession(const ActiveTimerPresetRun& run, bool isBreak, Date start) const {
+    FocusSession session;
+    session.id = UUID::random();
+    session.startedAt = start;
+    session.lastStartedAt = start;
+    session.status = SessionStatus::running;
+    session.actualDurationSeconds = 0;
+    if (isBreak) {
+        session.kind = SessionKind::shortBreak;
+        session.plannedDurationSeconds = durationSecondsForMinutes(run.breakMinutes);
+    } else {
+        session.kind = SessionKind::focus;
+        session.plannedDurationSeconds = durationSecondsForMinutes(run.focusMinutes);
+        session.projectId = run.projectID;
+        session.rewardTreeSpeciesID = run.treeSpeciesID;
+        session.focusIntention = normalizedFocusIntention(run.focusIntention);
+    }
+    session.runtimeDurationSeconds = session.plannedDurationSeconds;
+    session.worldID = worldIDOrDefault(run.worldID);
+    session.timerPresetID = run.sourcePresetID;
+    session.timerPresetRunID = run.id;
+    session.timerPresetName = stringPrefix(platform::text::trimmed(run.presetName), 30);
+    session.timerPresetRound = run.currentRound;
+    session.timerPresetRoundCount = run.roundCount;
+    return session;
+}
+
+void FocusAppController::startTimerPreset() {
+    if (!resolvePendingCompletion()) return;
+    if (activeSession_.get() || activeTimerPresetRun_.get()) return;
+    auto preset = selectedTimerPreset();
+    if (!preset) return;
+
+    TimerPresetLaunch launch = TimerPresetLaunch::resolve(*preset, timerPresetLaunchDraft_.get());
+    std::optional<TimerPresetValidationError> invalid = timerPresetStartError(launch.projectID, launch.worldID,
+                                                                              projects_.get(), worldRegistry_);
+    if (!invalid && !themeKnowsSpecies(launch.treeSpeciesID)) invalid = TimerPresetValidationError::invalidWorldElement;
+    if (invalid) {
+        timerPresetErrorMessage_.set(std::string(invalid->description()));
+        return;
+    }
+
+    completeOnboarding();
+    feedback_->prepare();
+    completionEffect_.set(std::nullopt);
+
+    Date start = now();
+    ActiveTimerPresetRun run;
+    run.id = UUID::random();
+    run.sourcePresetID = preset->id;
+    run.presetName = preset->name;
+    run.focusMinutes = launch.focusMinutes;
+    run.breakMinutes = preset->breakMinutes;
+    run.roundCount = preset->roundCount;
+    run.projectID = launch.projectID;
+    run.treeSpeciesID = launch.treeSpeciesID;
+    run.worldID = worldIDOrDefault(launch.worldID);
+    run.focusIntention = normalizedFocusIntention(launch.focusIntention);
+    run.startedAt = start;
+    run.currentRound = 1;
+    run.phase = TimerPresetRunPhase::focus;
+    FocusSession session = makePresetRoundSession(run, false, start);
+    run.currentSessionID = session.id;
+
+    try {
+        store_.saveSessionTask(taskSync_->selectedTask(), session);
+        store_.replaceActiveTimerPresetRun(run);
+        store_.upsertSession(session);
+        store_.save();
+    } catch (const std::exception&) {
+        timerPresetErrorMessage_.set("ORVANE could not start the timer preset.");
+        setPersistenceErrorMessage("ORVANE could not start the timer preset.");
+        return;
+    }
+    reloadSessionTasks();
+    activeTimerPresetRun_.set(run);
+    pendingBreakKind_.set(std::nullopt);
+    timerPresetLaunchDraft_.set(std::nullopt);
+    savePreferences();
+    sessionAudio_->authorizedSessionID = session.id;
+    timer_->restore(session, now());
+    statusText_.set(run.phaseTitle());
+    timerPresetErrorMessage_.set(std::nullopt);
+    syncFromTimer();
+}
+
+void FocusAppController::startNextPresetRound() {
+    if (activeSession_.get()) return;
+    const auto& current = activeTimerPresetRun_.get();
+    if (!current || current->phase != TimerPresetRunPhase::awaitingFocus) return;
+    Date start = now();
+    ActiveTimerPresetRun run = *current;
+    run.phase = TimerPresetRunPhase::focus;
+    FocusSession session = makePresetRoundSession(run, false, start);
+    run.currentSessionID = session.id;
+    try {
+        store_.saveSessionTask(taskSync_->selectedTask(), session);
+        store_.replaceActiveTimerPresetRun(run);
+        store_.upsertSession(session);
+        store_.save();
+    } catch (const std::exception&) {
+        timerPresetErrorMessage_.set("ORVANE could not start the next focus round.");
+        return;
+    }
+    reloadSessionTasks();
+    activeTimerPresetRun_.set(run);
+    feedback_->prepare();
+    sessionAudio_->authorizedSessionID = session.id;
+    timer_->restore(session, now());
+    statusText_.set(run.phaseTitle());
+    timerPresetErrorMessage_.set(std::nullopt);
+    syncFromTimer();
+}
+
+void FocusAppController::handlePresetSessionCompletion(const FocusSession& completed) {
+    lastPresetTransitionSucceeded_ = false;
+    const auto& current = activeTimerPresetRun_.get();
+    if (!current || completed.timerPresetRunID != current->id || current->currentSessionID != completed.id) {
+        setPersistenceErrorMessage("ORVANE found an inconsistent timer preset session.");
+        statusText_.set("Preset recovery needs attention");
+        syncFromTimer();
+        return;
+    }
+    pendingCompletionSession_ = completed;
+    const ActiveTimerPresetRun run = *current;
+
+    if (run.phase == TimerPresetRunPhase::focus) {
+        WorldObject object = makeWorldObject(completed);
+        Date end = completed.endedAt.value_or(now());
+        ActiveTimerPresetRun next = run;
+        next.phase = TimerPresetRunPhase::break_;
+        // The break starts where the focus ended, not when this handling runs.
+        FocusSession pause = makePresetRoundSession(next, true, end);
+        next.currentSessionID = pause.id;
+        try {
+            worldState_.set(store_.recordCompletedPresetSession(completed, object, next, pause));
+        } catch (const std::exception&) {
+            failPresetTransition();
+            return;
+        }
+        activeTimerPresetRun_.set(next);
+        pendingCompletionSession_.reset();
+        reloadHistoryAndStats();
+
+        WorldObject planted = object;
+        for (const auto& candidate : worldState_.get().objects)
+            if (candidate.createdFromSessionId == completed.id) {
+                planted = candidate;
+                break;
+            }
+        completionEffect_.set(plantingEffect(planted, completed));
+
+        std::string species = TreeSpecies::resolve(planted.treeSpeciesID).name;
+        std::string round = std::to_string(next.currentRound) + " of " + std::to_string(next.roundCount);
+        FocusCompletionCopy copy{species + " planted. Break " + round + " started.", "Break started",
+                                 next.presetName + ": " + species + " planted. Break " + round + " is running."};
+        statusText_.set(copy.inlineStatus);
+        if (!isRecoveringTimerPreset_) feedback_->deliver(copy, settings_.get().completionSoundEnabled);
+        lastPresetTransitionSucceeded_ = true;
+        // A break that is already over (a recovery long after the focus ended) completes at once,
+        // which runs this handling again for it. When that inner transition fails, its failure
+        // stands: clearing the messages here would report it as a success.
+        timer_->restore(pause, now());
+        if (!lastPresetTransitionSucceeded_) return;
+    } else if (run.phase == TimerPresetRunPhase::break_) {
+        std::optional<ActiveTimerPresetRun> next = afterBreak(run);
+        FocusCompletionCopy copy = next ? FocusCompletionCopy::nextFocusReady(run.presetName, next->currentRound, run.roundCount)
+                                        : FocusCompletionCopy::presetComplete(run.presetName, run.roundCount);
+        try {
+            store_.upsertSession(completed);
+            store_.replaceActiveTimerPresetRun(next);
+            store_.save();
+        } catch (const std::exception&) {
+            failPresetTransition();
+            return;
+        }
+        activeTimerPresetRun_.set(next);
+        pendingCompletionSession_.reset();
+        sessionHistory_.set(store_.loadSessions());
+        statusText_.set(copy.inlineStatus);
+        if (!isRecoveringTimerPreset_) feedback_->deliver(copy, false);
+        lastPresetTransitionSucceeded_ = true;
+    } else {
+        failPresetTransition();
+        return;
+    }
+    setPersistenceErrorMessage(std::nullopt);
+    timerPresetErrorMessage_.set(std::nullopt);
+    syncFromTimer();
+}
+
+void FocusAppController::failPresetTransition() {
+    lastPresetTransitionSucceeded_ = false;
+    statusText_.set("Could not save preset transition");
+    setPersistenceErrorMessage("ORVANE could not save the timer preset transition.");
+    syncFromTimer();
+}
+
+void FocusAppController::skipPresetBreak() {
+    const auto& active = activeSession_.get();
+    if (!active || active->kind == SessionKind::focus) return;
+    const auto& current = activeTimerPresetRun_.get();
+    if (!current || current->phase != TimerPresetRunPhase::break_) return;
+    FocusSession before = *active;
+    const ActiveTimerPresetRun run = *current;
+    auto skipped = timer_->cancel(now());
+    if (!skipped) return;
+    std::optional<ActiveTimerPresetRun> next = afterBreak(run);
+    try {
+        store_.upsertSession(*skipped);
+        store_.replaceActiveTimerPresetRun(next);
+        store_.save();
+    } catch (const std::exception&) {
+        timer_->restore(before, now());
+        timerPresetErrorMessage_.set("ORVANE could not skip the break.");
+        syncFromTimer();
+        return;
+    }
+    activeTimerPresetRun_.set(next);
+    sessionHistory_.set(store_.loadSessions());
+    if (next) {
+        statusText_.set(next->phaseTitle());
+    } else {
+        auto copy = FocusCompletionCopy::presetComplete(run.presetName, run.roundCount);
+        statusText_.set(copy.inlineStatus);
+        feedback_->deliver(copy, false);
+    }
+    syncFromTimer();
+}
+
+void FocusAppController::endTimerPreset() {
+    const auto& current = activeTimerPresetRun_.get();
+    if (!current) return;
+    const UUID runID = current->id;
+    std::optional<FocusSession> before = timer_->activeSession;
+    auto cancelled = timer_->cancel(now());
+    // A round whose completion could not be saved belongs to this run; ending the run closes it
+    // too, so that its retry does not go on refusing every new start.
+    std::optional<FocusSession> orphan;
+    if (pendingCompletionSession_ && pendingCompletionSession_->timerPresetRunID == runID) {
+        orphan = *pendingCompletionSession_;
+        orphan->status = SessionStatus::cancelled;
+        orphan->lastStartedAt.reset();
+    }
+    try {
+        if (cancelled) store_.upsertSession(*cancelled);
+        if (orphan) store_.upsertSession(*orphan);
+        store_.replaceActiveTimerPresetRun(std::nullopt);
+        store_.save();
+    } catch (const std::exception&) {
+        if (before) timer_->restore(*before, now());
+        timerPresetErrorMessage_.set("ORVANE could not end the timer preset.");
+        syncFromTimer();
+        return;
+    }
+    if (orphan) pendingCompletionSession_.reset();
+    activeTimerPresetRun_.set(std::nullopt);
+    reloadHistoryAndStats();
+    statusText_.set("Preset ended");
+    timerPresetErrorMessage_.set(std::nullopt);
+    syncFromTimer();
+}
+
+} // namespace orvane
