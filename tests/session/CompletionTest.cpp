@@ -1,0 +1,138 @@
+#include "ControllerFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace orvane {
+namespace {
+
+using Completion = testing::ControllerFixture;
+
+TEST_F(Completion, AFocusSessionPlantsATreeWithItsEffect) {
+    auto& c = launch();
+    c.startFocus();
+    UUID sessionID = active().id;
+    auto preview = c.wallpaperRenderState().preview;
+    ASSERT_TRUE(preview);
+    Date end = *active().expectedEndDate();
+    finishActiveSession();
+
+    ASSERT_EQ(c.worldState().get().objects.size(), 1u);
+    const auto& tree = c.worldState().get().objects[0];
+    EXPECT_EQ(tree.growthStage, 5);
+    EXPECT_EQ(tree.treeSpeciesID, "oak");
+    EXPECT_EQ(tree.createdAt, end);
+    EXPECT_EQ(tree.createdFromSessionId, sessionID);
+    // The preview named the slot in which the tree was then planted.
+    EXPECT_EQ(tree.placementId, preview->placementId);
+    EXPECT_DOUBLE_EQ(tree.positionX, preview->positionX);
+
+    const auto& effect = c.completionEffect().get();
+    ASSERT_TRUE(effect);
+    EXPECT_EQ(effect->objectId, tree.id);
+    EXPECT_DOUBLE_EQ(effect->duration, 1.2);
+    EXPECT_DOUBLE_EQ(effect->positionY, tree.positionY);
+    EXPECT_EQ(effect->startedAt, end);
+    EXPECT_EQ(c.wallpaperRenderState().completionEffect, effect);
+
+    EXPECT_EQ(c.pendingBreakKind().get(), SessionKind::shortBreak);
+    EXPECT_EQ(c.statusText().get(), "Oak planted. Short Break is ready.");
+    ASSERT_EQ(feedback->deliveries.size(), 1u);
+    EXPECT_TRUE(feedback->deliveries[0].playsSound);
+    EXPECT_EQ(c.stats().get().completedFocusSessions, 1);
+    EXPECT_EQ(c.sessionHistory().get()[0].status, SessionStatus::completed);
+    EXPECT_DOUBLE_EQ(c.sessionHistory().get()[0].actualDurationSeconds, 1500);
+    // The first completed focus finishes onboarding.
+    EXPECT_TRUE(c.hasCompletedOnboarding().get());
+
+    // The next plain start clears the effect.
+    c.startFocus();
+    EXPECT_FALSE(c.completionEffect().get());
+}
+
+TEST_F(Completion, EveryFourthFocusIsFollowedByALongBreak) {
+    auto& c = launch();
+    c.setFocusMinutes(1);
+    std::vector<SessionKind> breaks;
+    for (int i = 0; i < 5; ++i) {
+        c.startFocus();
+        finishActiveSession();
+        breaks.push_back(*c.pendingBreakKind().get());
+    }
+    using K = SessionKind;
+    EXPECT_EQ(breaks, (std::vector{K::shortBreak, K::shortBreak, K::shortBreak, K::longBreak, K::shortBreak}));
+}
+
+TEST_F(Completion, AnUnsavedCompletionIsRetriedBeforeTheNextStart) {
+    auto& c = launch();
+    c.setFocusMinutes(1);
+    PomodoroSettings settings = c.settings().get();
+    settings.autoStartBreak = true;
+    settings.nagAlarmEnabled = true;
+    c.saveTimerSettings(settings);
+    c.startFocus();
+    writesFail = true;
+    finishActiveSession();
+
+    EXPECT_TRUE(c.worldState().get().objects.empty());
+    EXPECT_EQ(c.statusText().get(), "Could not save session");
+    EXPECT_EQ(c.persistenceErrorMessage().get(), "ORVANE could not save the completed session.");
+    EXPECT_TRUE(c.pendingCompletionSession());
+    EXPECT_FALSE(c.pendingBreakKind().get());
+    EXPECT_FALSE(c.autoStartCountdown().get());
+    EXPECT_TRUE(feedback->deliveries.empty());
+
+    c.startFocus();   // the retry fails again: nothing starts
+    EXPECT_FALSE(c.activeSession().get());
+    EXPECT_TRUE(c.pendingCompletionSession());
+
+    writesFail = false;
+    c.startFocus();
+    EXPECT_EQ(c.worldState().get().objects.size(), 1u);
+    EXPECT_FALSE(c.pendingCompletionSession());
+    ASSERT_TRUE(c.activeSession().get());
+    EXPECT_EQ(active().kind, SessionKind::focus);
+    // The retry's own countdown and alarm do not run on into the session that just started.
+    EXPECT_FALSE(c.autoStartCountdown().get());
+    EXPECT_FALSE(c.isNagAlarmActive().get());
+    engine.loop.advance(40);
+    EXPECT_EQ(active().kind, SessionKind::focus);
+    EXPECT_EQ(feedback->nagCount, 0);
+}
+
+TEST_F(Completion, ABreakIsSavedAndOffersTheNextFocus) {
+    auto& c = launch();
+    c.setFocusMinutes(1);
+    PomodoroSettings settings = c.settings().get();
+    settings.autoStartFocus = true;
+    c.saveTimerSettings(settings);
+    c.startFocus();
+    finishActiveSession();
+    c.startBreak();
+    EXPECT_EQ(c.statusText().get(), "Short Break running");
+    finishActiveSession();
+
+    EXPECT_FALSE(c.pendingBreakKind().get());
+    ASSERT_TRUE(c.autoStartCountdown().get());
+    EXPECT_EQ(c.autoStartCountdown().get()->intent, FocusAutoStartIntent::focus());
+    EXPECT_EQ(c.sessionHistory().get()[0].kind, SessionKind::shortBreak);
+    EXPECT_EQ(c.sessionHistory().get()[0].status, SessionStatus::completed);
+    EXPECT_EQ(c.worldState().get().objects.size(), 1u);
+}
+
+TEST_F(Completion, ABreakWhosePreferencesCannotBeSavedStartsNoFocusByItself) {
+    auto& c = launch();
+    c.setFocusMinutes(1);
+    PomodoroSettings settings = c.settings().get();
+    settings.autoStartFocus = true;
+    c.saveTimerSettings(settings);
+    c.startFocus();
+    finishActiveSession();
+    c.startBreak();
+    writesBeforeFailure = 1;   // the break itself is saved, the preferences after it are not
+    finishActiveSession();
+    EXPECT_EQ(c.statusText().get(), "Break complete, but app preferences were not saved");
+    EXPECT_FALSE(c.autoStartCountdown().get());
+}
+
+} // namespace
+} // namespace orvane
