@@ -1,10 +1,13 @@
 #include "session/SystemFocusCompletionFeedback.h"
 
+#include "session/SystemCompletionSoundPlayer.h"
+
 namespace orvane {
 
 SystemFocusCompletionFeedback::SystemFocusCompletionFeedback(std::shared_ptr<CompletionNotificationCenter> center,
                                                              std::unique_ptr<CompletionSoundPlayer> soundPlayer)
-    : notificationCenter_(std::move(center)), soundPlayer_(std::move(soundPlayer)) {}
+    : notificationCenter_(std::move(center)),
+      soundPlayer_(soundPlayer ? std::move(soundPlayer) : std::make_unique<SystemCompletionSoundPlayer>()) {}
 
 void SystemFocusCompletionFeedback::prepare() {
     if (requestedNotificationPermission_) return;
@@ -23,7 +26,7 @@ FocusCompletionCopy SystemFocusCompletionFeedback::focusCompleted(std::string_vi
 }
 
 FocusCompletionCopy SystemFocusCompletionFeedback::deliver(const FocusCompletionCopy& copy, bool playsSound) {
-    if (playsSound && soundPlayer_) soundPlayer_->playCompletion();
+    if (playsSound) soundPlayer_->playCompletion();
     // The answer may come on another thread: it carries only the texts and the center.
     std::weak_ptr<CompletionNotificationCenter> center = notificationCenter_;
     notificationCenter_->authorizationStatus(
@@ -34,12 +37,8 @@ FocusCompletionCopy SystemFocusCompletionFeedback::deliver(const FocusCompletion
     return copy;
 }
 
-void SystemFocusCompletionFeedback::playChime() {
-    if (soundPlayer_) soundPlayer_->playChime();
-}
+void SystemFocusCompletionFeedback::playChime() { soundPlayer_->playChime(); }
 
-void SystemFocusCompletionFeedback::playNagAlarm() {
-    if (soundPlayer_) soundPlayer_->playNagAlarm();
-}
+void SystemFocusCompletionFeedback::playNagAlarm() { soundPlayer_->playNagAlarm(); }
 
 } // namespace orvane

@@ -12,6 +12,7 @@ namespace orvane {
 // through its sound player. The sound never waits for, or depends on, the notification permission.
 class SystemFocusCompletionFeedback final : public FocusCompletionFeedback {
 public:
+    // A null sound player takes the program's own sounds (SystemCompletionSoundPlayer).
     SystemFocusCompletionFeedback(std::shared_ptr<CompletionNotificationCenter> notificationCenter,
                                   std::unique_ptr<CompletionSoundPlayer> soundPlayer);
 

@@ -1,0 +1,27 @@
+// The controller of the running program, with the desktop's notifications, sounds, reminders and
+// shortcuts.
+
+#include "session/FocusAppController.h"
+
+#include "focusmode/SystemShortcutRunner.h"
+#include "platform/foundation/UserDefaults.h"
+#include "session/SystemCompletionNotificationCenter.h"
+#include "session/SystemFocusCompletionFeedback.h"
+#include "session/SystemFocusReminderScheduler.h"
+
+namespace orvane {
+
+std::unique_ptr<FocusAppController> FocusAppController::makeDefault(WorldStore& store) {
+    Collaborators collaborators;
+    collaborators.timer = std::make_unique<FocusTimer>();
+    auto center = SystemCompletionNotificationCenter::current();
+    collaborators.feedback = std::make_unique<SystemFocusCompletionFeedback>(
+        std::make_shared<SystemCompletionNotificationCenter>(center), nullptr);
+    collaborators.reminderScheduler = std::make_unique<SystemFocusReminderScheduler>(center);
+    collaborators.systemFocus = std::make_unique<SystemFocusController>(std::make_unique<SystemShortcutRunner>(),
+                                                                        &platform::UserDefaults::standard(), nullptr, 2);
+    collaborators.worldRegistry = &WorldRegistry::shared();
+    return std::make_unique<FocusAppController>(store, std::move(collaborators));
+}
+
+} // namespace orvane
