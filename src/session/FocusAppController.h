@@ -306,6 +306,8 @@ private:
     void reloadWorldState();
     // The trees of the first world, whatever world is active: the focus noise grows with them.
     std::int64_t firstWorldTreeCount() const;
+    // The object the store holds for a completed session: `made`, or one an earlier attempt stored.
+    WorldObject plantedObject(const FocusSession& session, const WorldObject& made) const;
     WallpaperCompletionEffect plantingEffect(const WorldObject& object, const FocusSession& session) const;
     void reloadSessionTasks();
     void duckFocusSound();
@@ -314,6 +316,9 @@ private:
     void handleBreakCompletion(const FocusSession& session);
     void failCompletion();
     void failPresetTransition();
+    // Stages a round's task link, the run and the session, and saves them together.
+    bool storeRoundStart(const ActiveTimerPresetRun& run, const FocusSession& session);
+    void putRoundOnTimer(const ActiveTimerPresetRun& run, const FocusSession& session);
     void applyProjectSpecies(PomodoroSettings& settings, const FocusProject& project, const FocusProject& previous) const;
     bool isFocusSessionActive() const;
 

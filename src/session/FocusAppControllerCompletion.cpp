@@ -59,13 +59,7 @@ bool FocusAppController::handleFocusCompletion(const FocusSession& session) {
     pendingCompletionSession_.reset();
     reloadHistoryAndStats();
 
-    // An earlier attempt may have stored its object already; the store then kept that one.
-    WorldObject planted = object;
-    for (const auto& candidate : worldState_.get().objects)
-        if (candidate.createdFromSessionId == session.id) {
-            planted = candidate;
-            break;
-        }
+    WorldObject planted = plantedObject(session, object);
     completionEffect_.set(plantingEffect(planted, session));
 
     if (!wasOnboarded) {
@@ -112,6 +106,13 @@ WorldObject FocusAppController::makeWorldObject(const FocusSession& session) con
     object.treeSpeciesID =
         TreeSpecies::resolve(session.rewardTreeSpeciesID.value_or(settings_.get().selectedTreeSpeciesID)).id;
     return object;
+}
+
+WorldObject FocusAppController::plantedObject(const FocusSession& session, const WorldObject& made) const {
+    // An earlier attempt may have stored its object already; the store then kept that one.
+    for (const auto& candidate : worldState_.get().objects)
+        if (candidate.createdFromSessionId == session.id) return candidate;
+    return made;
 }
 
 WallpaperCompletionEffect FocusAppController::plantingEffect(const WorldObject& object, const FocusSession& session) const {

@@ -98,12 +98,7 @@ void FocusAppController::startTimerPreset() {
     FocusSession session = makePresetRoundSession(run, false, start);
     run.currentSessionID = session.id;
 
-    try {
-        store_.saveSessionTask(taskSync_->selectedTask(), session);
-        store_.replaceActiveTimerPresetRun(run);
-        store_.upsertSession(session);
-        store_.save();
-    } catch (const std::exception&) {
+    if (!storeRoundStart(run, session)) {
         timerPresetErrorMessage_.set("ORVANE could not start the timer preset.");
         setPersistenceErrorMessage("ORVANE could not start the timer preset.");
         return;
@@ -113,6 +108,22 @@ void FocusAppController::startTimerPreset() {
     pendingBreakKind_.set(std::nullopt);
     timerPresetLaunchDraft_.set(std::nullopt);
     savePreferences();
+    putRoundOnTimer(run, session);
+}
+
+bool FocusAppController::storeRoundStart(const ActiveTimerPresetRun& run, const FocusSession& session) {
+    try {
+        store_.saveSessionTask(taskSync_->selectedTask(), session);
+        store_.replaceActiveTimerPresetRun(run);
+        store_.upsertSession(session);
+        store_.save();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void FocusAppController::putRoundOnTimer(const ActiveTimerPresetRun& run, const FocusSession& session) {
     sessionAudio_->authorizedSessionID = session.id;
     timer_->restore(session, now());
     statusText_.set(run.phaseTitle());
@@ -129,23 +140,14 @@ void FocusAppController::startNextPresetRound() {
     run.phase = TimerPresetRunPhase::focus;
     FocusSession session = makePresetRoundSession(run, false, start);
     run.currentSessionID = session.id;
-    try {
-        store_.saveSessionTask(taskSync_->selectedTask(), session);
-        store_.replaceActiveTimerPresetRun(run);
-        store_.upsertSession(session);
-        store_.save();
-    } catch (const std::exception&) {
+    if (!storeRoundStart(run, session)) {
         timerPresetErrorMessage_.set("ORVANE could not start the next focus round.");
         return;
     }
     reloadSessionTasks();
     activeTimerPresetRun_.set(run);
     feedback_->prepare();
-    sessionAudio_->authorizedSessionID = session.id;
-    timer_->restore(session, now());
-    statusText_.set(run.phaseTitle());
-    timerPresetErrorMessage_.set(std::nullopt);
-    syncFromTimer();
+    putRoundOnTimer(run, session);
 }
 
 void FocusAppController::handlePresetSessionCompletion(const FocusSession& completed) {
@@ -178,12 +180,7 @@ void FocusAppController::handlePresetSessionCompletion(const FocusSession& compl
         pendingCompletionSession_.reset();
         reloadHistoryAndStats();
 
-        WorldObject planted = object;
-        for (const auto& candidate : worldState_.get().objects)
-            if (candidate.createdFromSessionId == completed.id) {
-                planted = candidate;
-                break;
-            }
+        WorldObject planted = plantedObject(completed, object);
         completionEffect_.set(plantingEffect(planted, completed));
 
         std::string species = TreeSpecies::resolve(planted.treeSpeciesID).name;

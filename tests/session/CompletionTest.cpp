@@ -5,7 +5,20 @@
 namespace orvane {
 namespace {
 
-using Completion = testing::ControllerFixture;
+struct Completion : testing::ControllerFixture {
+    // A one-minute focus with the automatic focus start on, completed, and its break started.
+    FocusAppController& runIntoABreak() {
+        auto& c = launch();
+        PomodoroSettings settings = c.settings().get();
+        settings.focusMinutes = 1;
+        settings.autoStartFocus = true;
+        c.saveTimerSettings(settings);
+        c.startFocus();
+        finishActiveSession();
+        c.startBreak();
+        return c;
+    }
+};
 
 TEST_F(Completion, AFocusSessionPlantsATreeWithItsEffect) {
     auto& c = launch();
@@ -100,14 +113,7 @@ TEST_F(Completion, AnUnsavedCompletionIsRetriedBeforeTheNextStart) {
 }
 
 TEST_F(Completion, ABreakIsSavedAndOffersTheNextFocus) {
-    auto& c = launch();
-    c.setFocusMinutes(1);
-    PomodoroSettings settings = c.settings().get();
-    settings.autoStartFocus = true;
-    c.saveTimerSettings(settings);
-    c.startFocus();
-    finishActiveSession();
-    c.startBreak();
+    auto& c = runIntoABreak();
     EXPECT_EQ(c.statusText().get(), "Short Break running");
     finishActiveSession();
 
@@ -120,14 +126,7 @@ TEST_F(Completion, ABreakIsSavedAndOffersTheNextFocus) {
 }
 
 TEST_F(Completion, ABreakWhosePreferencesCannotBeSavedStartsNoFocusByItself) {
-    auto& c = launch();
-    c.setFocusMinutes(1);
-    PomodoroSettings settings = c.settings().get();
-    settings.autoStartFocus = true;
-    c.saveTimerSettings(settings);
-    c.startFocus();
-    finishActiveSession();
-    c.startBreak();
+    auto& c = runIntoABreak();
     writesBeforeFailure = 1;   // the break itself is saved, the preferences after it are not
     finishActiveSession();
     EXPECT_EQ(c.statusText().get(), "Break complete, but app preferences were not saved");
