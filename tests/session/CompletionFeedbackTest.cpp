@@ -42,7 +42,7 @@ TEST_F(FeedbackFixture, PermissionIsNotAskedOnceDecided) {
     for (auto status : {Status::denied, Status::authorized, Status::unknown}) {
         auto c = std::make_shared<RecordingNotificationCenter>();
         c->status = status;
-        SystemFocusCompletionFeedback f(c, nullptr);
+        SystemFocusCompletionFeedback f(c, std::make_unique<RecordingSoundPlayer>());
         f.prepare();
         EXPECT_EQ(c->authorizationRequests, 0);
     }
