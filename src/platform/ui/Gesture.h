@@ -21,8 +21,8 @@ struct DragValue {
 // the distance stays a click for the views below.
 struct DragGesture {
     double minimumDistance = 10;
-    std::function<void(const DragValue&)> onChanged;
-    std::function<void(const DragValue&)> onEnded;
+    std::function<void(const DragValue&)> onChanged{};
+    std::function<void(const DragValue&)> onEnded{};
 };
 
 // What a window event monitor (`onWindowEvent`) sees: key presses and releases, pointer presses

@@ -17,6 +17,8 @@ namespace orvane::platform::ui::detail {
 // Text being edited in a focused field.
 struct TextEditState {
     std::string text;
+    // The bound text as the field last saw it: a change from outside shows as a difference.
+    std::string baseline;
     std::size_t caret = 0;   // byte offsets, always on grapheme boundaries
     std::size_t anchor = 0;  // the other end of the selection (== caret: none)
     Point scroll{};          // how far the text is scrolled inside the field
