@@ -70,7 +70,11 @@ void collect(Node& node, std::vector<AccessibilityElement>& out) {
     e.value = value.value_or("");
     e.hint = hint.value_or("");
     e.identifier = identifier.value_or("");
-    if (control || dynamic_cast<TextNode*>(n)) {
+    if (control && mode == AccessibilityChildren::contain) {
+        // A control made of parts that read on their own (segments).
+        e.label = label.value_or("");
+        childrenOf(*n, e.children);
+    } else if (control || dynamic_cast<TextNode*>(n)) {
         e.label = label ? *label : Inspected(n).text();
         if (!control && !e.traits) e.traits |= static_cast<std::uint32_t>(AccessibilityTrait::staticText);
     } else if (n->children().empty()) {

@@ -217,6 +217,8 @@ void ViewGraph::syncPresentations() {
         });
     }
     auto& in = state_->interaction();
+    // A menu whose button left the tree stays closed if the button comes back.
+    if (in.openMenu && !nodeWithIdentity(in.openMenu)) in.openMenu = 0;
     if (in.tooltipShown && nodeWithIdentity(in.helpTarget)) {
         PresentationRequest tip;
         tip.kind = PresentationKind::tooltip;

@@ -6,6 +6,7 @@
 #include "platform/ui/detail/Presentations.h"
 #include "platform/ui/nodes/EffectNodes.h"
 #include "platform/ui/nodes/GestureNodes.h"
+#include "platform/ui/nodes/ModifierNodes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -153,7 +154,9 @@ bool ViewGraph::pointerEvent(const display::PointerEvent& e) {
     auto& in = state_->interaction();
     if (e.kind == Kind::press || e.kind == Kind::release) runMonitors(e);
     if (e.kind == Kind::press) hideTooltip();
-    if (presentations_->routePointer(e)) return true;
+    // A press on the window's own views (the button that just opened a menu) is theirs to the end.
+    bool ownPress = in.press && (e.kind == Kind::drag || e.kind == Kind::release);
+    if (!ownPress && presentations_->routePointer(e)) return true;
     switch (e.kind) {
     case Kind::enter:
     case Kind::move:
@@ -204,10 +207,14 @@ bool ViewGraph::dispatchKey(const display::KeyEvent& e) {
         for (Node* n = focused; n; n = n->parent())
             if (auto* h = interactive(n); h && h->handleKey(*this, e)) return true;
     } else {
-        // Nothing focused: the handlers at the top of the tree, outside every container.
+        // Nothing focused: the handlers at the top of the tree, outside every container (a
+        // background or overlay leads on to the view it decorates).
         std::vector<InteractiveNode*> top;
-        for (Node* n = tree_.get(); n; n = n->children().size() == 1 ? n->children().front().get() : nullptr)
+        for (Node* n = tree_.get(); n;) {
             if (auto* i = interactive(n)) top.push_back(i);
+            if (auto* b = dynamic_cast<BackgroundNode*>(n)) n = &b->content();
+            else n = n->children().size() == 1 ? n->children().front().get() : nullptr;
+        }
         for (auto it = top.rbegin(); it != top.rend(); ++it)
             if ((*it)->handleKey(*this, e)) return true;
     }
