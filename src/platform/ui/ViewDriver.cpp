@@ -169,6 +169,19 @@ std::vector<Inspected> Inspected::findAll(const std::function<bool(const Node&)>
 ViewDriver::ViewDriver(View view, Size size, Environment environment) : graph_(std::move(view), std::move(environment)) {
     FontLibrary::shared().registerBundledFonts();
     graph_.setSize(size);
+    std::weak_ptr<bool> alive = alive_;
+    graph_.onNeedsUpdate = [this, alive] {
+        platform::RunLoop* loop = graph_.runLoop();
+        if (!loop) return;
+        loop->post([this, alive] {
+            if (alive.lock()) update();
+        });
+    };
+}
+
+ViewDriver::~ViewDriver() {
+    *alive_ = false;
+    graph_.onNeedsUpdate = nullptr;
 }
 
 void ViewDriver::setSize(Size size) { graph_.setSize(size); }

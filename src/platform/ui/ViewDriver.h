@@ -96,6 +96,9 @@ struct AccessibilityElement {
 class ViewDriver {
 public:
     explicit ViewDriver(View view, Size size = {400, 300}, Environment environment = {});
+    ~ViewDriver();
+    ViewDriver(const ViewDriver&) = delete;
+    ViewDriver& operator=(const ViewDriver&) = delete;
 
     ViewGraph& graph() { return graph_; }
     void setSize(Size size);
@@ -158,6 +161,9 @@ private:
     std::vector<Node*> roots();
     bool pointer(display::PointerEvent::Kind kind, Point point, int clickCount);
     ViewGraph graph_;
+    // Like a window, the driver updates on the run loop's next turn when the graph asks (timers
+    // of timelines and animation frames then work as in a window).
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     bool pressed_ = false;
     display::PointerButton button_ = display::PointerButton::left;
 };

@@ -106,9 +106,13 @@ TEST(PointerInput, ZeroDistanceDragTreatsAClickAsADrag) {
 }
 
 TEST(PointerInput, ButtonStyleSeesPressedHoveredAndEnabled) {
-    auto seen = std::make_shared<ButtonConfiguration>();
+    // Only the flags are kept: a kept label would hold the style that holds it.
+    struct Seen {
+        bool isPressed = false, isHovered = false, isEnabled = false;
+    };
+    auto seen = std::make_shared<Seen>();
     ButtonStyle spy([seen](const ButtonConfiguration& c) {
-        *seen = c;
+        *seen = {c.isPressed, c.isHovered, c.isEnabled};
         return c.label.frame(80, 30).background(Color::black());
     });
     auto enabled = std::make_shared<bool>(true);

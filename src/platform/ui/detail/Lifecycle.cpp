@@ -43,7 +43,9 @@ void Lifecycle::task(std::uint64_t id, std::uint64_t pass, const std::optional<C
     if (it != tasks_.end()) {
         it->second.touched = pass;
         if (it->second.key == key) return;
-        it->second.token.cancel();
+        // Cancelled after the build, like everything else a build sets off.
+        TaskToken old = it->second.token;
+        queued_.push_back([old] { old.cancel(); });
         tasks_.erase(it);
     }
     Running r{key, TaskToken(), pass};
