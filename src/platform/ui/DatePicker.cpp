@@ -161,7 +161,7 @@ protected:
             bool lit = segment == i;
             pieces.push_back(Text(texts[i]).monospacedDigit()
                                  .foreground(lit ? Paint(ControlPalette::onAccent()) : env.foreground)
-                                 .padding(EdgeInsets{0, 1, 0, 1})
+                                 .padding(EdgeInsets{0, 0.5, 0, 0.5})
                                  .background(RoundedRectangle(3).fill(lit ? ControlPalette::accent() : Color::clear()))
                                  .onTapGesture([graph, id, i] {
                                      Node* self = graph ? graph->nodeWithIdentity(id) : nullptr;

@@ -52,7 +52,7 @@ View chevrons(bool both) {
 // The bordered face of menu and pop-up buttons.
 View borderedFace(View label, bool both, const ButtonConfiguration& c) {
     bool ring = c.isFocused && c.showsFocusRing;
-    return HStack(6, {label.lineLimit(1), Spacer(4), chevrons(both)})
+    return HStack(8, {label.lineLimit(1), chevrons(both)})
         .foreground(ControlPalette::label())
         .padding(EdgeInsets{3, 9, 3, 7})
         .frame({.minHeight = 22})
@@ -68,6 +68,11 @@ struct MenuPanelView {
     std::function<void(std::size_t)> choose;
     double minimumWidth = 0;
 
+    // Titles line up: with an icon on any row, rows without one keep its place empty.
+    bool hasIcons() const {
+        return std::any_of(items.begin(), items.end(), [](const MenuItem& m) { return m.dot || m.symbol; });
+    }
+
     View row(std::size_t i, const State<int>& highlight) const {
         const MenuItem& item = items[i];
         bool choosable = item.isChoosable();
@@ -78,8 +83,9 @@ struct MenuPanelView {
                                                            : Paint(ControlPalette::label());
         View mark = Image::symbol("checkmark").font(Font::system(10, FontWeight::bold)).opacity(item.checked ? 1 : 0).frame({.width = 12});
         View icon;
-        if (item.dot) icon = Circle().fill(*item.dot).frame(9, 9);
-        else if (item.symbol) icon = Image::symbol(*item.symbol).font(Font::system(12));
+        if (item.dot) icon = Circle().fill(*item.dot).frame(9, 9).frame({.width = 14});
+        else if (item.symbol) icon = Image::symbol(*item.symbol).font(Font::system(12)).frame({.width = 14});
+        else if (hasIcons()) icon = View(Color::clear()).frame(14, 1);
         std::vector<View> lines{Text(item.title).lineLimit(1)};
         if (item.subtitle)
             lines.push_back(Text(*item.subtitle).font(Font::system(11)).foreground(lit ? Paint(Color::white(1, 0.8)) : Paint(ControlPalette::secondaryLabel())).lineLimit(1));
@@ -112,7 +118,7 @@ struct MenuPanelView {
                 rows.push_back(Rectangle().fill(ControlPalette::separator()).frame({.height = 1}).padding(EdgeInsets{5, 10, 5, 10}));
             } else if (item.kind == MenuItem::Kind::heading) {
                 rows.push_back(Text(item.title).font(Font::system(11, FontWeight::semibold)).foreground(ControlPalette::secondaryLabel())
-                                   .padding(EdgeInsets{4, 12, 2, 12})
+                                   .padding(EdgeInsets{4, 25, 2, 12})
                                    .frame({.maxWidth = infinity, .alignment = Alignment::leading()})
                                    .accessibilityAddTraits(AccessibilityTrait::header));
             } else {

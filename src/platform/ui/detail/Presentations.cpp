@@ -69,15 +69,16 @@ void PresentationController::sync(std::vector<std::pair<std::uint64_t, Presentat
         if (!wanted) close(i);
     }
     for (auto& [id, request] : requests) {
-        if (Presentation* p = find(id)) {
-            p->setRequest(std::move(request));
-            p->graph().invalidate();
-            if (host_) host_->update(*p);
-            continue;
-        }
+        // The content lives in the environment of the view that asked (its appearance, fonts…).
         Environment environment = owner_.environment();
         if (Node* asking = owner_.nodeWithIdentity(id)) environment = asking->environment();
         environment.isEnabled = true;
+        if (Presentation* p = find(id)) {
+            p->setRequest(std::move(request));
+            p->graph().setEnvironment(std::move(environment));
+            if (host_) host_->update(*p);
+            continue;
+        }
         auto graph = std::make_shared<ViewGraph>(View(), environment);
         auto presentation = std::make_unique<Presentation>(id, std::move(request), graph);
         graph->setRoot(View(PresentationRoot{presentation.get()}));
