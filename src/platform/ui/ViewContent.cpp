@@ -1,6 +1,7 @@
 #include "platform/ui/ViewContent.h"
 
 #include "platform/ui/FontLibrary.h"
+#include "platform/ui/WindowPresentationHost.h"
 
 namespace orvane::platform::ui {
 
@@ -13,7 +14,16 @@ ViewContent::ViewContent(std::shared_ptr<ViewGraph> graph) : graph_(std::move(gr
     graph_->onNeedsUpdate = [this] { setNeedsDisplay(); };
 }
 
-ViewContent::~ViewContent() { graph_->onNeedsUpdate = nullptr; }
+ViewContent::~ViewContent() {
+    if (presenter_) graph_->setPresentationHost(nullptr);
+    graph_->onNeedsUpdate = nullptr;
+}
+
+void ViewContent::presentInWindows(display::DisplayHost& display, display::Window& window) {
+    auto presenter = std::make_unique<WindowPresentationHost>(display, window);
+    graph_->setPresentationHost(presenter.get());
+    presenter_ = std::move(presenter);
+}
 
 void ViewContent::draw(cairo_t* cr, const display::Rect& dirty, double scale) {
     if (host()) graph_->setSize(host()->contentSize());

@@ -3,6 +3,11 @@
 #include "platform/display/WindowContent.h"
 #include "platform/ui/ViewGraph.h"
 
+namespace orvane::platform::display {
+class DisplayHost;
+class Window;
+} // namespace orvane::platform::display
+
 #include <memory>
 
 namespace orvane::platform::ui {
@@ -19,6 +24,10 @@ public:
     ~ViewContent() override;
 
     ViewGraph& graph() { return *graph_; }
+    // Opens the presentations of the views (menus, popovers, tooltips, alerts, sheets) in windows
+    // of `display` next to `window` (the window showing this content), instead of drawing them
+    // into the window itself.
+    void presentInWindows(display::DisplayHost& display, display::Window& window);
 
     void draw(cairo_t* cr, const display::Rect& dirty, double scale) override;
     // The root view's ideal size (windows that size to their content).
@@ -31,6 +40,7 @@ public:
 
 private:
     std::shared_ptr<ViewGraph> graph_;
+    std::unique_ptr<PresentationHost> presenter_;
 };
 
 } // namespace orvane::platform::ui
