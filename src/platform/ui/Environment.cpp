@@ -11,4 +11,9 @@ Environment Environment::withRunLoop(platform::RunLoop& loop) const {
     return e;
 }
 
+platform::RunLoop* Environment::effectiveRunLoop() const {
+    if (runLoop) return runLoop;
+    return platform::RunLoop::hasMain() ? &platform::RunLoop::main() : nullptr;
+}
+
 } // namespace orvane::platform::ui

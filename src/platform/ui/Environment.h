@@ -77,6 +77,8 @@ struct Environment {
 
     // The loop (and its clock) as the run loop of views: `Environment{}.withRunLoop(loop)`.
     Environment withRunLoop(platform::RunLoop& loop) const;
+    // `runLoop`, else the main loop once one is installed.
+    platform::RunLoop* effectiveRunLoop() const;
 
     template <class Key> typename Key::Value get() const {
         if (custom_) {

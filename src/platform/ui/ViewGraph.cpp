@@ -27,16 +27,17 @@ ViewGraph::ViewGraph(View root, Environment environment)
 }
 
 ViewGraph::~ViewGraph() {
+    // Clean-up below may run the views' code (task cancellation writing state): the graph no
+    // longer answers it.
+    destroying_ = true;
+    onNeedsUpdate = nullptr;
     frameTimer_.cancel();
     for (std::size_t i = 0; i < state_->interaction().cursorsPushed.size(); ++i) CursorStack::shared().pop();
     presentations_.reset();
     state_->lifecycle().cancelAll();
 }
 
-platform::RunLoop* ViewGraph::runLoop() const {
-    if (environment_.runLoop) return environment_.runLoop;
-    return platform::RunLoop::hasMain() ? &platform::RunLoop::main() : nullptr;
-}
+platform::RunLoop* ViewGraph::runLoop() const { return environment_.effectiveRunLoop(); }
 
 void ViewGraph::setRoot(View root) {
     rootView_ = std::move(root);
@@ -68,6 +69,7 @@ void ViewGraph::setOrigin(Point origin) {
 }
 
 void ViewGraph::invalidate() {
+    if (destroying_) return;
     // Writes made inside `withAnimation` animate the rebuild they cause.
     if (auto animation = currentAnimation()) pendingAnimation_ = animation;
     bool wasClean = !needsUpdate();
@@ -76,6 +78,7 @@ void ViewGraph::invalidate() {
 }
 
 void ViewGraph::setNeedsLayout() {
+    if (destroying_) return;
     bool wasClean = !needsUpdate();
     needsLayout_ = true;
     notifyNeedsUpdate(wasClean);

@@ -133,6 +133,7 @@ private:
     NodePtr tree_;
     bool needsRebuild_ = true;
     bool needsLayout_ = true;
+    bool destroying_ = false;
     std::optional<Animation> pendingAnimation_;
     platform::Timer frameTimer_;
     mutable std::unordered_map<std::uint64_t, Node*> byIdentity_;

@@ -90,8 +90,9 @@ bool ViewGraph::moveFocus(bool forward) {
 void ViewGraph::reconcileFocus() {
     if (!tree_) return;
     auto& in = state_->interaction();
-    // A focused view that left the tree takes the focus with it.
+    // A focused view that left the tree takes the focus with it; what it was editing goes too.
     if (in.focused && !focusedNode()) in.focused = 0;
+    std::erase_if(in.edits, [&](const auto& entry) { return entry.first != in.focused; });
     std::vector<FocusBindingNode*> bindings;
     forEachInteractive<FocusBindingNode>(*tree_, [&](FocusBindingNode& b) { bindings.push_back(&b); });
     // A binding whose value changed since the graph last wrote it is the program asking: the

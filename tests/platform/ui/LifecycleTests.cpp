@@ -63,6 +63,21 @@ TEST(Lifecycle, AppearDisappearAndChangesAfterTheBuild) {
     EXPECT_EQ(*f.log, (std::vector<std::string>{"cancel"}));
 }
 
+TEST(Lifecycle, CleanUpThatWritesStateWhileTheWindowGoesIsHarmless) {
+    struct Sample {
+        View body(Context& c) const {
+            auto status = c.state<std::string>("running");
+            auto open = c.state<bool>(true);
+            return Text(*status)
+                .task([status](TaskToken token) { token.onCancel([status] { status.set("cancelled"); }); })
+                .sheet(open.binding(), [] { return Text("sheet"); }, [status] { status.set("closed"); });
+        }
+    };
+    auto d = std::make_unique<ViewDriver>(Sample{}, Size{200, 100});
+    EXPECT_EQ(d->presentations().size(), 1u);
+    d.reset();
+}
+
 TEST(Lifecycle, TimelinesBuildAgainAtEachPeriod) {
     platform::ManualRunLoop loop(platform::Date(1000.5));
     auto builds = std::make_shared<std::vector<double>>();

@@ -25,6 +25,8 @@ struct PresentationRoot {
 PresentationController::PresentationController(ViewGraph& owner) : owner_(owner) {}
 
 PresentationController::~PresentationController() {
+    // The window goes: its presentations go with it, without telling the views (they go too).
+    for (auto& p : list_) p->setRequest({});
     while (!list_.empty()) close(list_.size() - 1);
 }
 
