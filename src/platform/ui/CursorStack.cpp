@@ -7,15 +7,15 @@ CursorStack& CursorStack::shared() {
     return stack;
 }
 
-void CursorStack::push(Cursor cursor) {
-    Cursor before = current();
+void CursorStack::push(PointerShape cursor) {
+    PointerShape before = current();
     stack_.push_back(cursor);
     if (current() != before) changed.emit(current());
 }
 
 void CursorStack::pop() {
     if (stack_.empty()) return;
-    Cursor before = current();
+    PointerShape before = current();
     stack_.pop_back();
     if (current() != before) changed.emit(current());
 }

@@ -6,7 +6,7 @@
 
 namespace orvane::platform::ui {
 
-enum class Cursor { arrow, pointingHand, iBeam, resizeLeftRight, resizeUpDown, closedHand };
+enum class PointerShape { arrow, pointingHand, iBeam, resizeLeftRight, resizeUpDown, closedHand };
 
 // The program's pointer shape, shared by all its windows: views push a shape while the pointer
 // is over them and pop it when it leaves (or they go away). Pops never go below the arrow at the
@@ -16,15 +16,15 @@ class CursorStack {
 public:
     static CursorStack& shared();
 
-    void push(Cursor cursor);
+    void push(PointerShape cursor);
     void pop();
-    Cursor current() const { return stack_.empty() ? Cursor::arrow : stack_.back(); }
+    PointerShape current() const { return stack_.empty() ? PointerShape::arrow : stack_.back(); }
     std::size_t depth() const { return stack_.size(); }
 
-    Signal<Cursor> changed;
+    Signal<PointerShape> changed;
 
 private:
-    std::vector<Cursor> stack_;
+    std::vector<PointerShape> stack_;
 };
 
 } // namespace orvane::platform::ui

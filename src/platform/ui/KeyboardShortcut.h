@@ -11,9 +11,6 @@ using display::KeyEvent;
 using display::Modifier;
 using display::Modifiers;
 
-// What a key handler (`onKeyPress`) receives.
-using KeyPress = display::KeyEvent;
-
 // In-window shortcuts written with Command elsewhere use Control here (Ctrl+Return, Ctrl+F).
 inline constexpr Modifier command = Modifier::control;
 

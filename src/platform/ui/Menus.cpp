@@ -129,7 +129,7 @@ struct MenuPanelView {
         auto chooseItem = choose;
         return VStack(0, ViewList(rows))
             .frame({.minWidth = std::max(100.0, minimumWidth), .alignment = Alignment::leading()})
-            .onKeyPress([highlight, all, chooseItem](const KeyPress& k) {
+            .onKeyPress([highlight, all, chooseItem](const KeyEvent& k) {
                 if (!plain(k.modifiers)) return false;
                 int n = static_cast<int>(all.size());
                 auto choosable = [&](int i) { return i >= 0 && i < n && all[static_cast<std::size_t>(i)].isChoosable(); };

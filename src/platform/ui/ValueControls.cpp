@@ -461,7 +461,7 @@ struct LinkView {
                    if (open) open(target);
                })
             .buttonStyle(style)
-            .cursor(Cursor::pointingHand)
+            .cursor(PointerShape::pointingHand)
             .accessibilityLabel(title)
             .accessibilityAddTraits(AccessibilityTrait::link);
     }

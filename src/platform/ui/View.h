@@ -146,7 +146,7 @@ public:
     View onHover(std::function<void(bool)> action) const;
     // Shows `cursor` while the pointer is over the view; the cursor stack stays balanced when
     // the view goes away under the pointer.
-    View cursor(Cursor cursor) const;
+    View cursor(PointerShape cursor) const;
     // Sees the window's key events and pointer presses and releases before any view does; it
     // never consumes them.
     View onWindowEvent(std::function<void(const WindowEvent&)> monitor) const;
@@ -177,7 +177,7 @@ public:
     View focusEffectDisabled(bool disabled = true) const;
     // Keys the focused control below left unused (or all keys when nothing has the focus and
     // this sits at the top of the window); true when the handler used the key.
-    View onKeyPress(std::function<bool(const KeyPress&)> handler) const;
+    View onKeyPress(std::function<bool(const KeyEvent&)> handler) const;
     // Return in a text field below.
     View onSubmit(std::function<void()> action) const;
     // Arrow keys without Control, Alt or Super.

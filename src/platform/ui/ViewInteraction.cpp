@@ -31,7 +31,7 @@ View accessibilityActions(const View& v, std::function<void(AccessibilityAdjustm
 View onTapGesture(const View& v, std::function<void()> action, int count) { return wrap<TapGestureNode>(v, std::move(action), count); }
 View gesture(const View& v, DragGesture drag) { return wrap<DragGestureNode>(v, std::move(drag)); }
 View onHover(const View& v, std::function<void(bool)> action) { return wrap<HoverNode>(v, std::move(action)); }
-View cursor(const View& v, Cursor cursor) { return wrap<CursorNode>(v, cursor); }
+View cursor(const View& v, PointerShape cursor) { return wrap<CursorNode>(v, cursor); }
 View onWindowEvent(const View& v, std::function<void(const WindowEvent&)> monitor) { return wrap<WindowEventMonitorNode>(v, std::move(monitor)); }
 
 View buttonStyle(const View& v, const ButtonStyle& style) {
@@ -44,7 +44,7 @@ View focusable(const View& v, bool focusable) { return wrap<FocusableNode>(v, fo
 View focusBinding(const View& v, std::function<bool()> wants, std::function<void(bool)> set) {
     return wrap<FocusBindingNode>(v, std::move(wants), std::move(set));
 }
-View onKeyPress(const View& v, std::function<bool(const KeyPress&)> handler) { return wrap<KeyHandlerNode>(v, std::move(handler)); }
+View onKeyPress(const View& v, std::function<bool(const KeyEvent&)> handler) { return wrap<KeyHandlerNode>(v, std::move(handler)); }
 View onSubmit(const View& v, std::function<void()> action) { return wrap<SubmitNode>(v, std::move(action)); }
 
 View lifecycle(const View& v, std::function<void()> onAppear, std::function<void()> onDisappear) {

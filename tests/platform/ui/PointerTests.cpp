@@ -156,7 +156,7 @@ TEST(PointerInput, HoverEntersAndLeavesAndTheCursorStackStaysBalanced) {
         std::shared_ptr<std::vector<bool>> log;
         std::shared_ptr<bool> shown;
         View body() const {
-            View spot = Rectangle().fill(Color::black()).frame(50, 50).onHover([l = log](bool in) { l->push_back(in); }).cursor(Cursor::pointingHand);
+            View spot = Rectangle().fill(Color::black()).frame(50, 50).onHover([l = log](bool in) { l->push_back(in); }).cursor(PointerShape::pointingHand);
             return ZStack({Color::white(), *shown ? spot : View()}).frame(200, 200);
         }
     };
@@ -165,7 +165,7 @@ TEST(PointerInput, HoverEntersAndLeavesAndTheCursorStackStaysBalanced) {
     ViewDriver d(Sample{log, shown}, {200, 200});
     for (int i = 0; i < 3; ++i) {
         d.hover({100, 100});
-        EXPECT_EQ(cursors.current(), Cursor::pointingHand);
+        EXPECT_EQ(cursors.current(), PointerShape::pointingHand);
         d.hover({10, 10});
         EXPECT_EQ(cursors.depth(), depth);
     }

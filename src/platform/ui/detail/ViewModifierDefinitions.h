@@ -18,13 +18,13 @@ View accessibilityActions(const View& v, std::function<void(AccessibilityAdjustm
 View onTapGesture(const View& v, std::function<void()> action, int count);
 View gesture(const View& v, DragGesture drag);
 View onHover(const View& v, std::function<void(bool)> action);
-View cursor(const View& v, Cursor cursor);
+View cursor(const View& v, PointerShape cursor);
 View onWindowEvent(const View& v, std::function<void(const WindowEvent&)> monitor);
 View buttonStyle(const View& v, const ButtonStyle& style);
 View keyboardShortcut(const View& v, KeyboardShortcut shortcut);
 View focusable(const View& v, bool focusable);
 View focusBinding(const View& v, std::function<bool()> wants, std::function<void(bool)> set);
-View onKeyPress(const View& v, std::function<bool(const KeyPress&)> handler);
+View onKeyPress(const View& v, std::function<bool(const KeyEvent&)> handler);
 View onSubmit(const View& v, std::function<void()> action);
 View alert(const View& v, AlertContent content, Binding<bool> isPresented);
 View sheet(const View& v, Binding<bool> isPresented, std::function<View()> content, std::function<void()> onDismiss);
@@ -46,7 +46,7 @@ template <class S> View ViewModifiers<S>::accessibilityAction(std::function<void
 template <class S> View ViewModifiers<S>::onTapGesture(std::function<void()> a, int count) const { return modify::onTapGesture(self(), std::move(a), count); }
 template <class S> View ViewModifiers<S>::gesture(DragGesture d) const { return modify::gesture(self(), std::move(d)); }
 template <class S> View ViewModifiers<S>::onHover(std::function<void(bool)> a) const { return modify::onHover(self(), std::move(a)); }
-template <class S> View ViewModifiers<S>::cursor(Cursor c) const { return modify::cursor(self(), c); }
+template <class S> View ViewModifiers<S>::cursor(PointerShape c) const { return modify::cursor(self(), c); }
 template <class S> View ViewModifiers<S>::onWindowEvent(std::function<void(const WindowEvent&)> m) const {
     return modify::onWindowEvent(self(), std::move(m));
 }
@@ -90,10 +90,10 @@ template <class S> template <class T> View ViewModifiers<S>::focused(Binding<std
 template <class S> View ViewModifiers<S>::focusEffectDisabled(bool d) const {
     return transformEnvironment([d](Environment& e) { e.focusEffectEnabled = !d; });
 }
-template <class S> View ViewModifiers<S>::onKeyPress(std::function<bool(const KeyPress&)> h) const { return modify::onKeyPress(self(), std::move(h)); }
+template <class S> View ViewModifiers<S>::onKeyPress(std::function<bool(const KeyEvent&)> h) const { return modify::onKeyPress(self(), std::move(h)); }
 template <class S> View ViewModifiers<S>::onSubmit(std::function<void()> a) const { return modify::onSubmit(self(), std::move(a)); }
 template <class S> View ViewModifiers<S>::onMoveCommand(std::function<void(MoveDirection)> a) const {
-    return modify::onKeyPress(self(), [a](const KeyPress& k) {
+    return modify::onKeyPress(self(), [a](const KeyEvent& k) {
         auto m = k.modifiers.withoutLocks();
         if (!a || m.has(Modifier::control) || m.has(Modifier::alt) || m.has(Modifier::super)) return false;
         switch (k.keysym) {
@@ -106,7 +106,7 @@ template <class S> View ViewModifiers<S>::onMoveCommand(std::function<void(MoveD
     });
 }
 template <class S> View ViewModifiers<S>::onExitCommand(std::function<void()> a) const {
-    return modify::onKeyPress(self(), [a](const KeyPress& k) {
+    return modify::onKeyPress(self(), [a](const KeyEvent& k) {
         if (!a || k.keysym != display::keys::escape) return false;
         a();
         return true;

@@ -52,7 +52,7 @@ private:
 // `.cursor`: pushes a pointer shape while hovered; pops it on leaving or when the view goes.
 class CursorNode final : public NodeBase<CursorNode, InteractiveNode> {
 public:
-    CursorNode(NodePtr child, Cursor cursor) : NodeBase(std::move(child)), cursor_(cursor) {}
+    CursorNode(NodePtr child, PointerShape cursor) : NodeBase(std::move(child)), cursor_(cursor) {}
     const char* kindName() const override { return "Cursor"; }
     bool tracksHover() const override { return true; }
     void hoverChanged(ViewGraph& graph, bool inside) override;
@@ -61,7 +61,7 @@ protected:
     void resolveContent(ResolveContext& context) override;
 
 private:
-    Cursor cursor_;
+    PointerShape cursor_;
 };
 
 // `.onWindowEvent`: sees key events and pointer presses before the views.
@@ -121,12 +121,12 @@ private:
 // `.onKeyPress`, `.onMoveCommand`, `.onExitCommand`: keys the focused control left.
 class KeyHandlerNode final : public NodeBase<KeyHandlerNode, InteractiveNode> {
 public:
-    KeyHandlerNode(NodePtr child, std::function<bool(const KeyPress&)> handler) : NodeBase(std::move(child)), handler_(std::move(handler)) {}
+    KeyHandlerNode(NodePtr child, std::function<bool(const KeyEvent&)> handler) : NodeBase(std::move(child)), handler_(std::move(handler)) {}
     const char* kindName() const override { return "KeyHandler"; }
     bool handleKey(ViewGraph&, const KeyEvent& event) override;
 
 private:
-    std::function<bool(const KeyPress&)> handler_;
+    std::function<bool(const KeyEvent&)> handler_;
 };
 
 // `.onSubmit`: Return in a text field below.

@@ -435,7 +435,7 @@ void TextFieldNode::draw(DrawContext& context) const {
 }
 
 namespace {
-View fieldView(TextFieldNode::Model model) { return View(std::make_shared<TextFieldNode>(std::move(model))).cursor(Cursor::iBeam); }
+View fieldView(TextFieldNode::Model model) { return View(std::make_shared<TextFieldNode>(std::move(model))).cursor(PointerShape::iBeam); }
 } // namespace
 
 View TextField(std::string placeholder, Binding<std::string> text) {
