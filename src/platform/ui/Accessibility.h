@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,18 @@ enum class AccessibilityTrait : std::uint32_t {
     toggle = 1u << 6,
     summary = 1u << 7,
     updatesFrequently = 1u << 8,
+    adjustable = 1u << 9,
+    textField = 1u << 10,
+    popUpButton = 1u << 11,
+    modal = 1u << 12,
+};
+
+enum class AccessibilityAdjustment { increment, decrement };
+
+// What assistive technology (and the test driver) can do with an element beside reading it.
+struct AccessibilityActions {
+    std::function<void()> activate;  // the default action (a press)
+    std::function<void(AccessibilityAdjustment)> adjust;
 };
 
 // How an element treats its children: `contain` keeps them as separate elements inside it,

@@ -7,6 +7,8 @@ namespace orvane::platform::ui {
 Context::Context(detail::GraphState& graph, detail::ComponentRecord& record, const Environment& environment, std::uint64_t identity)
     : graph_(graph), record_(record), environment_(environment), identity_(identity) {}
 
+platform::RunLoop* Context::runLoop() const { return environment_.effectiveRunLoop(); }
+
 std::shared_ptr<StateSlot>& Context::slotAt(std::size_t index) {
     if (record_.slots.size() <= index) record_.slots.resize(index + 1);
     return record_.slots[index];

@@ -28,6 +28,8 @@ public:
 
     const Environment& environment() const { return environment_; }
     const platform::Clock& clock() const { return *environment_.clock; }
+    // The loop to post work to for "the next turn" (the environment's, else the main loop).
+    platform::RunLoop* runLoop() const;
     // The view's identity: its position in the tree and the explicit ids above it.
     std::uint64_t identity() const { return identity_; }
 

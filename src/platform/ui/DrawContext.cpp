@@ -1,6 +1,8 @@
 #include "platform/ui/DrawContext.h"
 
 #include "platform/ui/Node.h"
+#include "platform/ui/detail/GraphState.h"
+#include "platform/ui/nodes/LifecycleNodes.h"
 
 #include <cairo.h>
 
@@ -99,6 +101,15 @@ void DrawContext::drawNode(const Node& node) {
         if (reach.intersection(*visible_).isEmpty()) return;
     }
     node.draw(*this);
+    // Views that left under a transition are drawn by their old parent until they are gone.
+    if (graph_ && !graph_->animator().removals().empty()) {
+        for (auto& r : graph_->animator().removals()) {
+            if (r.parent != node.identity()) continue;
+            double progress = r.animation.progress(graph_->frameTime() - r.start);
+            if (progress >= 1) continue;
+            if (auto* t = dynamic_cast<const TransitionNode*>(r.node)) t->drawRemoval(*this, progress);
+        }
+    }
 }
 
 void DrawContext::setSource(const Paint& paint, ColorScheme scheme, const Rect& bounds) {

@@ -13,6 +13,9 @@ typedef struct _cairo cairo_t;
 namespace orvane::platform::ui {
 
 class Node;
+namespace detail {
+class GraphState;
+}
 
 // The drawing state while a tree is rendered into a Cairo context. Custom drawing (canvas nodes,
 // the embedded scene) reaches Cairo through `cairo()`; the helpers draw our own types.
@@ -40,6 +43,9 @@ public:
     // While render transforms are in force, positions no longer match frames: no culling.
     void beginTransform() { ++transforms_; }
     void endTransform() { --transforms_; }
+    // The graph being drawn: views that leave under a transition are drawn from it.
+    void setGraph(const detail::GraphState* graph) { graph_ = graph; }
+    const detail::GraphState* graph() const { return graph_; }
 
 private:
     cairo_t* cairo_;
@@ -47,6 +53,7 @@ private:
     std::optional<Rect> visible_;
     double alpha_ = 1;
     int transforms_ = 0;
+    const detail::GraphState* graph_ = nullptr;
 };
 
 } // namespace orvane::platform::ui

@@ -1,17 +1,28 @@
 #pragma once
 
 #include "platform/runloop/Clock.h"
+#include "platform/ui/ControlStyle.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/Geometry.h"
 #include "platform/ui/Paint.h"
 
 #include <any>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <typeindex>
 
+namespace orvane::platform {
+class Calendar;
+class RunLoop;
+} // namespace orvane::platform
+
 namespace orvane::platform::ui {
+
+class ButtonStyle;
 
 enum class TruncationMode { head, middle, tail };
 enum class TextAlignment { leading, center, trailing };
@@ -38,6 +49,36 @@ struct Environment {
 
     // Time for views that show it or animate (a FakeClock in tests).
     const platform::Clock* clock = &platform::SystemClock::shared();
+    // Timers for hover delays, timelines and animation frames; none uses the main loop once one
+    // is installed. Tests pass their ManualRunLoop (and its clock) with `withRunLoop`.
+    platform::RunLoop* runLoop = nullptr;
+    // Number formats (integer fields); empty is the user's locale.
+    std::string localeID;
+    // Time pickers work in this calendar's zone; none is `Calendar::current()`.
+    std::shared_ptr<const platform::Calendar> calendar;
+    // Links open through this; the window root installs it (none: links do nothing).
+    std::function<void(const std::string& url)> openURL;
+
+    // Controls.
+    std::shared_ptr<const ButtonStyle> buttonStyle;  // none: the automatic style
+    ToggleStyle toggleStyle = ToggleStyle::automatic;
+    PickerStyle pickerStyle = PickerStyle::automatic;
+    MenuStyle menuStyle = MenuStyle::automatic;
+    TextFieldStyle textFieldStyle = TextFieldStyle::automatic;
+    ControlSize controlSize = ControlSize::regular;
+    // Controls leave out their own titles (the row around them shows one).
+    bool labelsHidden = false;
+    // Focused controls draw a focus ring.
+    bool focusEffectEnabled = true;
+    ScrollIndicatorVisibility scrollIndicators = ScrollIndicatorVisibility::automatic;
+    bool scrollDisabled = false;
+    // Where a scroll view starts (bottom: at the end of its content); none: at the top leading.
+    std::optional<UnitPoint> defaultScrollAnchor;
+
+    // The loop (and its clock) as the run loop of views: `Environment{}.withRunLoop(loop)`.
+    Environment withRunLoop(platform::RunLoop& loop) const;
+    // `runLoop`, else the main loop once one is installed.
+    platform::RunLoop* effectiveRunLoop() const;
 
     template <class Key> typename Key::Value get() const {
         if (custom_) {

@@ -46,6 +46,19 @@ struct UnitPoint {
 
 enum class Axis { horizontal, vertical };
 
+enum class Edges : unsigned {
+    top = 1,
+    leading = 2,
+    bottom = 4,
+    trailing = 8,
+    horizontal = leading | trailing,
+    vertical = top | bottom,
+    all = top | leading | bottom | trailing,
+};
+constexpr Edges operator|(Edges a, Edges b) { return static_cast<Edges>(static_cast<unsigned>(a) | static_cast<unsigned>(b)); }
+constexpr bool contains(Edges set, Edges e) { return (static_cast<unsigned>(set) & static_cast<unsigned>(e)) != 0; }
+
+
 struct Angle {
     double radians = 0;
     static constexpr Angle degrees(double d) { return {d * 3.14159265358979323846 / 180.0}; }

@@ -24,6 +24,7 @@ Node::Node(const Node& other)
       accessibility(other.accessibility),
       id(other.id),
       help(other.help),
+      accessibilityActions(other.accessibilityActions),
       children_(other.children_) {}
 
 const Environment& Node::environment() const { return environment_ ? *environment_ : defaultEnvironment(); }

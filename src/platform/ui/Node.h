@@ -60,6 +60,7 @@ public:
     Accessibility accessibility;
     std::optional<ViewID> id;
     std::optional<std::string> help;
+    std::shared_ptr<const AccessibilityActions> accessibilityActions;
 
     // Layout priority as a stack sees it; wrappers pass their child's through.
     virtual double effectiveLayoutPriority() const { return layoutPriority.value_or(0); }

@@ -28,6 +28,12 @@ ResolveContext ResolveContext::withIdentity(std::uint64_t identity) const {
     return c;
 }
 
+ResolveContext ResolveContext::withAnimation(std::optional<Animation> animation) const {
+    ResolveContext c = *this;
+    c.animation_ = std::move(animation);
+    return c;
+}
+
 std::shared_ptr<Node> ResolveContext::resolveChild(Node& parent, std::shared_ptr<Node> child, std::size_t index) const {
     if (!child) child = std::make_shared<EmptyNode>();
     if (child->resolvedPass_ != 0) child = child->clone();
@@ -36,6 +42,7 @@ std::shared_ptr<Node> ResolveContext::resolveChild(Node& parent, std::shared_ptr
                                        : hashCombine(identity_, static_cast<std::uint64_t>(index));
     ResolveContext context = withIdentity(identity);
     child->parent_ = &parent;
+    graph_->noteAnimation(identity, animation_);
     child->resolve(context);
     return child;
 }

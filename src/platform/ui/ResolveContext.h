@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/Animation.h"
 #include "platform/ui/Environment.h"
 #include "platform/ui/Geometry.h"
 
@@ -25,10 +26,13 @@ public:
     const std::shared_ptr<const Environment>& environment() const { return environment_; }
     std::uint64_t identity() const { return identity_; }
     std::optional<Axis> stackAxis() const { return stackAxis_; }
+    // The animation that changes made in this build move under (none: they land at once).
+    const std::optional<Animation>& animation() const { return animation_; }
 
     ResolveContext withEnvironment(std::shared_ptr<const Environment> environment) const;
     ResolveContext withStackAxis(std::optional<Axis> axis) const;
     ResolveContext withIdentity(std::uint64_t identity) const;
+    ResolveContext withAnimation(std::optional<Animation> animation) const;
 
     // Resolves the child at `index` of `parent` and returns the node to keep in the tree. A node
     // that was already resolved (shared between places or between builds) is copied first, so
@@ -40,6 +44,7 @@ private:
     std::shared_ptr<const Environment> environment_;
     std::uint64_t identity_;
     std::optional<Axis> stackAxis_;
+    std::optional<Animation> animation_;
 };
 
 } // namespace orvane::platform::ui

@@ -19,6 +19,13 @@ Shape Shape::custom(std::function<Path(const Rect&)> build) {
     return s;
 }
 
+Shape Shape::withTrim(double from, double to) const {
+    Shape s = *this;
+    s.trimFrom_ = std::clamp(finiteOr(from, 0), 0.0, 1.0);
+    s.trimTo_ = std::clamp(finiteOr(to, 1), 0.0, 1.0);
+    return s;
+}
+
 Shape Shape::trim(double from, double to) const {
     // Trimming a trimmed shape takes the fractions of the part already kept.
     Shape s = *this;

@@ -33,6 +33,11 @@ public:
 
     Path path(const Rect& frame) const;
     Kind kind() const { return kind_; }
+    // The kept part of the outline (0 and 1 when untrimmed), and the same shape kept between
+    // other fractions (animated trims).
+    double trimFrom() const { return trimFrom_; }
+    double trimTo() const { return trimTo_; }
+    Shape withTrim(double from, double to) const;
     double cornerRadius() const { return radius_; }
 
     View fill(const Paint& paint) const;

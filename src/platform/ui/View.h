@@ -2,6 +2,14 @@
 
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Alignment.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Binding.h"
+#include "platform/ui/ButtonRole.h"
+#include "platform/ui/ChangeValue.h"
+#include "platform/ui/CursorStack.h"
+#include "platform/ui/Gesture.h"
+#include "platform/ui/KeyboardShortcut.h"
+#include "platform/ui/TaskToken.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Context.h"
 #include "platform/ui/Environment.h"
@@ -16,6 +24,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -23,18 +32,8 @@ namespace orvane::platform::ui {
 
 class View;
 class Shape;
+class ButtonStyle;
 
-enum class Edges : unsigned {
-    top = 1,
-    leading = 2,
-    bottom = 4,
-    trailing = 8,
-    horizontal = leading | trailing,
-    vertical = top | bottom,
-    all = top | leading | bottom | trailing,
-};
-constexpr Edges operator|(Edges a, Edges b) { return static_cast<Edges>(static_cast<unsigned>(a) | static_cast<unsigned>(b)); }
-constexpr bool contains(Edges set, Edges e) { return (static_cast<unsigned>(set) & static_cast<unsigned>(e)) != 0; }
 
 enum class ContentMode { fit, fill };
 
@@ -127,11 +126,100 @@ public:
     View accessibilityElement(AccessibilityChildren children = AccessibilityChildren::ignore) const;
     View help(std::string text) const;
 
+    // Adjust actions (increment/decrement) for assistive technology: the view reads as adjustable.
+    View accessibilityAdjustableAction(std::function<void(AccessibilityAdjustment)> action) const;
+    // The default action (a press) for assistive technology.
+    View accessibilityAction(std::function<void()> action) const;
+
     // --- Geometry
     // Called after layout with the view's size when it differs from the last one reported
     // (and once with the first). A state change from here costs one more layout in the same
     // update, never a loop.
     View onSizeChange(std::function<void(Size)> action) const;
+
+    // --- Pointer (Gesture.h). Gestures take hits where the view draws; widen them with
+    // `contentShape`.
+    // A click released over the view; with `count` 2, the second click of a double click.
+    View onTapGesture(std::function<void()> action, int count = 1) const;
+    View gesture(DragGesture drag) const;
+    // Told when the pointer enters (true) and leaves (false) the view.
+    View onHover(std::function<void(bool)> action) const;
+    // Shows `cursor` while the pointer is over the view; the cursor stack stays balanced when
+    // the view goes away under the pointer.
+    View cursor(PointerShape cursor) const;
+    // Sees the window's key events and pointer presses and releases before any view does; it
+    // never consumes them.
+    View onWindowEvent(std::function<void(const WindowEvent&)> monitor) const;
+
+    // --- Controls below
+    View buttonStyle(const ButtonStyle& style) const;
+    View toggleStyle(ToggleStyle style) const;
+    View pickerStyle(PickerStyle style) const;
+    View menuStyle(MenuStyle style) const;
+    View textFieldStyle(TextFieldStyle style) const;
+    View controlSize(ControlSize size) const;
+    // Controls below leave out their own titles (a row around them shows one).
+    View labelsHidden(bool hidden = true) const;
+
+    // --- Keyboard (KeyboardShortcut.h)
+    // Presses the button (or toggle…) below when the keys are typed anywhere in the window, before
+    // the focused control sees them. Command shortcuts are written with `command` (Control).
+    View keyboardShortcut(KeyboardShortcut shortcut) const;
+    View keyboardShortcut(KeyEquivalent key, Modifiers modifiers = {}) const;
+    // Makes the view a stop of Tab traversal.
+    View focusable(bool focusable = true) const;
+    // Keeps `isFocused` equal to whether the first focusable view here holds the focus; setting it
+    // true moves the focus here (in the next update).
+    View focused(Binding<bool> isFocused) const;
+    // The enum form: `focus` names `value` while the view here holds the focus.
+    template <class T> View focused(Binding<std::optional<T>> focus, T value) const;
+    // Focused controls below draw no focus ring (while the program shows its own).
+    View focusEffectDisabled(bool disabled = true) const;
+    // Keys the focused control below left unused (or all keys when nothing has the focus and
+    // this sits at the top of the window); true when the handler used the key.
+    View onKeyPress(std::function<bool(const KeyEvent&)> handler) const;
+    // Return in a text field below.
+    View onSubmit(std::function<void()> action) const;
+    // Arrow keys without Control, Alt or Super.
+    View onMoveCommand(std::function<void(MoveDirection)> action) const;
+    // Escape.
+    View onExitCommand(std::function<void()> action) const;
+
+    // --- Scrolling (ScrollView.h)
+    View scrollIndicators(ScrollIndicatorVisibility visibility) const;
+    View scrollDisabled(bool disabled = true) const;
+    View defaultScrollAnchor(UnitPoint anchor) const;
+
+    // --- Presentations (Presentation.h). Each shows while its binding is true and sets it false
+    // when the user dismisses it.
+    // An alert: title, optional message, buttons (none: one "OK"). Return presses the first button
+    // that is neither cancel nor destructive, Escape the cancel button; every button dismisses.
+    View alert(std::string title, Binding<bool> isPresented, std::vector<AlertButton> buttons = {}, std::string message = {}) const;
+    // The same as a dialog of choices; a cancel button is added when none is given.
+    View confirmationDialog(std::string title, Binding<bool> isPresented, std::vector<AlertButton> buttons, std::string message = {}) const;
+    // Modal content over the window; `onDismiss` runs whenever it closes.
+    View sheet(Binding<bool> isPresented, std::function<View()> content, std::function<void()> onDismiss = {}) const;
+    // Content in a bubble on `edge` of this view, its arrow pointing here; an outside click or
+    // Escape closes it.
+    View popover(Binding<bool> isPresented, std::function<View()> content, Edges edge = Edges::bottom) const;
+
+    // --- Lifecycle
+    // Runs after the update in which the view joined (left) the tree.
+    View onAppear(std::function<void()> action) const;
+    View onDisappear(std::function<void()> action) const;
+    // Runs after an update in which `value` differs from the last build's (never for the first).
+    template <class T> View onChange(const T& value, std::type_identity_t<std::function<void(const T& old, const T& now)>> action) const;
+    template <class T> View onChange(const T& value, std::function<void()> action) const;
+    // Starts `work` when the view appears and cancels it when it goes (TaskToken.h).
+    View task(std::function<void(TaskToken)> work) const;
+    // The same, restarted (the old one cancelled) whenever `id` changes.
+    template <class T> View task(const T& id, std::function<void(TaskToken)> work) const;
+
+    // --- Animation (Animation.h)
+    // Changes below animate with `animation` in builds where `value` changed.
+    template <class T> View animation(std::optional<Animation> animation, const T& value) const;
+    // How the view enters and leaves under an animation.
+    View transition(Transition transition) const;
 
 private:
     View self() const;
@@ -342,3 +430,5 @@ template <class S> View ViewModifiers<S>::help(std::string t) const { return mod
 template <class S> View ViewModifiers<S>::onSizeChange(std::function<void(Size)> a) const { return modify::onSizeChange(self(), std::move(a)); }
 
 } // namespace orvane::platform::ui
+
+#include "platform/ui/detail/ViewModifierDefinitions.h"

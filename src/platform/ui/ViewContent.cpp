@@ -1,27 +1,46 @@
 #include "platform/ui/ViewContent.h"
 
 #include "platform/ui/FontLibrary.h"
+#include "platform/ui/WindowPresentationHost.h"
 
 namespace orvane::platform::ui {
 
-ViewContent::ViewContent(View root, Environment environment) : graph_(std::move(root), std::move(environment)) {
+ViewContent::ViewContent(View root, Environment environment)
+    : ViewContent(std::make_shared<ViewGraph>(std::move(root), std::move(environment))) {}
+
+ViewContent::ViewContent(std::shared_ptr<ViewGraph> graph) : graph_(std::move(graph)) {
     // Views name the program's own faces; without them a window falls back to the desktop's.
     FontLibrary::shared().registerBundledFonts();
-    graph_.onNeedsUpdate = [this] { setNeedsDisplay(); };
+    graph_->onNeedsUpdate = [this] { setNeedsDisplay(); };
+}
+
+ViewContent::~ViewContent() {
+    if (presenter_) graph_->setPresentationHost(nullptr);
+    graph_->onNeedsUpdate = nullptr;
+}
+
+void ViewContent::presentInWindows(display::DisplayHost& display, display::Window& window) {
+    auto presenter = std::make_unique<WindowPresentationHost>(display, window);
+    graph_->setPresentationHost(presenter.get());
+    presenter_ = std::move(presenter);
 }
 
 void ViewContent::draw(cairo_t* cr, const display::Rect& dirty, double scale) {
-    if (host()) {
-        graph_.setSize(host()->contentSize());
-    }
-    graph_.update();
-    graph_.render(cr, scale, dirty);
+    if (host()) graph_->setSize(host()->contentSize());
+    graph_->update();
+    graph_->render(cr, scale, dirty);
 }
 
-std::optional<display::Size> ViewContent::preferredSize() const {
-    return graph_.sizeThatFits(ProposedSize());
-}
+std::optional<display::Size> ViewContent::preferredSize() const { return graph_->sizeThatFits(ProposedSize()); }
 
-void ViewContent::sizeChanged(Size size) { graph_.setSize(size); }
+void ViewContent::sizeChanged(Size size) { graph_->setSize(size); }
+
+void ViewContent::pointerEvent(const display::PointerEvent& event) { graph_->pointerEvent(event); }
+
+void ViewContent::scrollEvent(const display::ScrollEvent& event) { graph_->scrollEvent(event); }
+
+bool ViewContent::keyEvent(const display::KeyEvent& event) { return graph_->keyEvent(event); }
+
+void ViewContent::focusChanged(bool focused) { graph_->setWindowFocused(focused); }
 
 } // namespace orvane::platform::ui

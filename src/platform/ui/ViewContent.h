@@ -3,24 +3,44 @@
 #include "platform/display/WindowContent.h"
 #include "platform/ui/ViewGraph.h"
 
+namespace orvane::platform::display {
+class DisplayHost;
+class Window;
+} // namespace orvane::platform::display
+
+#include <memory>
+
 namespace orvane::platform::ui {
 
 // A view tree shown in a window of the display host. The window's size is the space the root is
-// offered; any change of state or observed objects asks the window to draw again, and the tree
-// is rebuilt and laid out just before it draws. Input reaches the views in a later layer.
+// offered; any change of state or observed objects (and every frame of an animation) asks the
+// window to draw again, and the tree is rebuilt and laid out just before it draws. The window's
+// pointer, wheel, keys and focus go to the graph.
 class ViewContent final : public display::WindowContent {
 public:
     explicit ViewContent(View root, Environment environment = {});
+    // Shows a graph someone else owns (a presentation's).
+    explicit ViewContent(std::shared_ptr<ViewGraph> graph);
+    ~ViewContent() override;
 
-    ViewGraph& graph() { return graph_; }
+    ViewGraph& graph() { return *graph_; }
+    // Opens the presentations of the views (menus, popovers, tooltips, alerts, sheets) in windows
+    // of `display` next to `window` (the window showing this content), instead of drawing them
+    // into the window itself.
+    void presentInWindows(display::DisplayHost& display, display::Window& window);
 
     void draw(cairo_t* cr, const display::Rect& dirty, double scale) override;
     // The root view's ideal size (windows that size to their content).
     std::optional<display::Size> preferredSize() const override;
     void sizeChanged(display::Size size) override;
+    void pointerEvent(const display::PointerEvent& event) override;
+    void scrollEvent(const display::ScrollEvent& event) override;
+    bool keyEvent(const display::KeyEvent& event) override;
+    void focusChanged(bool focused) override;
 
 private:
-    mutable ViewGraph graph_;
+    std::shared_ptr<ViewGraph> graph_;
+    std::unique_ptr<PresentationHost> presenter_;
 };
 
 } // namespace orvane::platform::ui

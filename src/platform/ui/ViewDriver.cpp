@@ -1,5 +1,6 @@
 #include "platform/ui/ViewDriver.h"
 
+#include "platform/runloop/ManualRunLoop.h"
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/nodes/EffectNodes.h"
 #include "platform/ui/nodes/ImageNode.h"
@@ -168,6 +169,19 @@ std::vector<Inspected> Inspected::findAll(const std::function<bool(const Node&)>
 ViewDriver::ViewDriver(View view, Size size, Environment environment) : graph_(std::move(view), std::move(environment)) {
     FontLibrary::shared().registerBundledFonts();
     graph_.setSize(size);
+    std::weak_ptr<bool> alive = alive_;
+    graph_.onNeedsUpdate = [this, alive] {
+        platform::RunLoop* loop = graph_.runLoop();
+        if (!loop) return;
+        loop->post([this, alive] {
+            if (alive.lock()) update();
+        });
+    };
+}
+
+ViewDriver::~ViewDriver() {
+    *alive_ = false;
+    graph_.onNeedsUpdate = nullptr;
 }
 
 void ViewDriver::setSize(Size size) { graph_.setSize(size); }
@@ -183,7 +197,22 @@ void ViewDriver::changeEnvironment(const std::function<void(Environment&)>& chan
 }
 
 void ViewDriver::update() {
-    if (graph_.needsUpdate() || !graph_.root()) graph_.update();
+    // Actions that ran after an update (appear, change, focus) may leave work for another.
+    for (int round = 0; round < 8 && (graph_.needsUpdate() || !graph_.root()); ++round) graph_.update();
+}
+
+std::vector<Node*> ViewDriver::roots() {
+    update();
+    std::vector<Node*> roots{graph_.root()};
+    for (auto& p : graph_.presentations())
+        if (Node* r = p->graph().root()) roots.push_back(r);
+    return roots;
+}
+
+Inspected ViewDriver::findFirst(const std::function<bool(const Node&)>& match, std::string description) {
+    for (Node* r : roots())
+        if (auto found = Inspected(r).find(match)) return Inspected(&found.node(), std::move(description));
+    return Inspected(nullptr, std::move(description));
 }
 
 Inspected ViewDriver::root() {
@@ -192,26 +221,23 @@ Inspected ViewDriver::root() {
 }
 
 Inspected ViewDriver::text(std::string_view text) {
-    update();
-    auto found = root().find([&](const Node& n) {
+    return findFirst([&](const Node& n) {
         auto* t = dynamic_cast<const TextNode*>(&n);
         return t && t->string() == text;
-    });
-    return Inspected(found ? &found.node() : nullptr, "text \"" + std::string(text) + "\"");
+    }, "text \"" + std::string(text) + "\"");
 }
 
 Inspected ViewDriver::label(std::string_view label) {
-    auto found = root().find([&](const Node& n) {
+    return findFirst([&](const Node& n) {
         if (n.accessibility.label) return *n.accessibility.label == label;
         auto* t = dynamic_cast<const TextNode*>(&n);
         return t && t->string() == label;
-    });
-    return Inspected(found ? &found.node() : nullptr, "label \"" + std::string(label) + "\"");
+    }, "label \"" + std::string(label) + "\"");
 }
 
 Inspected ViewDriver::identifier(std::string_view identifier) {
-    auto found = root().find([&](const Node& n) { return n.accessibility.identifier && *n.accessibility.identifier == identifier; });
-    return Inspected(found ? &found.node() : nullptr, "identifier \"" + std::string(identifier) + "\"");
+    return findFirst([&](const Node& n) { return n.accessibility.identifier && *n.accessibility.identifier == identifier; },
+                     "identifier \"" + std::string(identifier) + "\"");
 }
 
 std::vector<Inspected> ViewDriver::texts(std::string_view text) {
@@ -221,7 +247,145 @@ std::vector<Inspected> ViewDriver::texts(std::string_view text) {
     });
 }
 
-std::vector<Inspected> ViewDriver::findAll(const std::function<bool(const Node&)>& match) { return root().findAll(match); }
+std::vector<Inspected> ViewDriver::findAll(const std::function<bool(const Node&)>& match) {
+    std::vector<Inspected> out;
+    for (Node* r : roots()) {
+        auto found = Inspected(r).findAll(match);
+        out.insert(out.end(), found.begin(), found.end());
+    }
+    return out;
+}
+
+bool ViewDriver::pointer(display::PointerEvent::Kind kind, Point point, int clickCount) {
+    update();
+    display::PointerEvent e;
+    e.kind = kind;
+    bool buttonEvent = kind == display::PointerEvent::Kind::press || kind == display::PointerEvent::Kind::release ||
+                       kind == display::PointerEvent::Kind::drag;
+    e.button = buttonEvent ? button_ : display::PointerButton::none;
+    e.location = point;
+    e.screenLocation = point;
+    e.clickCount = kind == display::PointerEvent::Kind::press || kind == display::PointerEvent::Kind::release ? clickCount : 0;
+    bool used = graph_.pointerEvent(e);
+    update();
+    return used;
+}
+
+bool ViewDriver::tap(Point point, int clickCount) {
+    movePointer(point);
+    bool pressed = pressPointer(point, clickCount);
+    bool released = releasePointer(point, clickCount);
+    return pressed || released;
+}
+
+bool ViewDriver::tap(const Inspected& view) {
+    Rect f = view.frame();
+    return tap(Point{f.midX(), f.midY()});
+}
+
+bool ViewDriver::pressPointer(Point point, int clickCount) {
+    pressed_ = true;
+    return pointer(display::PointerEvent::Kind::press, point, clickCount);
+}
+
+bool ViewDriver::movePointer(Point point) {
+    return pointer(pressed_ ? display::PointerEvent::Kind::drag : display::PointerEvent::Kind::move, point, 0);
+}
+
+bool ViewDriver::releasePointer(Point point, int clickCount) {
+    pressed_ = false;
+    return pointer(display::PointerEvent::Kind::release, point, clickCount);
+}
+
+bool ViewDriver::drag(Point from, Point to, int steps) {
+    movePointer(from);
+    bool used = pressPointer(from);
+    steps = std::max(1, steps);
+    for (int i = 1; i <= steps; ++i) {
+        double t = static_cast<double>(i) / steps;
+        movePointer({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+    }
+    releasePointer(to);
+    return used;
+}
+
+void ViewDriver::hover(Point point) { movePointer(point); }
+
+void ViewDriver::leaveWindow() { pointer(display::PointerEvent::Kind::leave, {-1, -1}, 0); }
+
+bool ViewDriver::scroll(Point at, double dx, double dy) {
+    update();
+    display::ScrollEvent e;
+    e.location = e.screenLocation = at;
+    e.deltaX = dx;
+    e.deltaY = dy;
+    bool used = graph_.scrollEvent(e);
+    update();
+    return used;
+}
+
+bool ViewDriver::key(std::uint32_t keysym, Modifiers modifiers) {
+    update();
+    display::KeyEvent e;
+    e.keysym = keysym;
+    e.modifiers = modifiers;
+    auto m = modifiers.withoutLocks();
+    if (!m.has(Modifier::control) && !m.has(Modifier::alt) && !m.has(Modifier::super)) e.text = display::textForKeysym(keysym);
+    bool used = graph_.keyEvent(e);
+    update();
+    e.kind = display::KeyEvent::Kind::release;
+    graph_.keyEvent(e);
+    update();
+    return used;
+}
+
+bool ViewDriver::type(std::string_view text) {
+    bool used = false;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : 4;
+        length = std::min(length, text.size() - i);
+        std::string piece(text.substr(i, length));
+        std::uint32_t cp = c;
+        if (length > 1) {
+            cp = c & (0xFF >> (length + 1));
+            for (std::size_t k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(piece[k]) & 0x3F);
+        }
+        update();
+        display::KeyEvent e;
+        e.keysym = cp < 0x100 ? cp : 0x01000000 + cp;
+        e.text = piece;
+        used = graph_.keyEvent(e) || used;
+        e.kind = display::KeyEvent::Kind::release;
+        graph_.keyEvent(e);
+        i += length;
+    }
+    update();
+    return used;
+}
+
+bool ViewDriver::tab(bool backward) { return key(display::keys::tab, backward ? Modifiers(Modifier::shift) : Modifiers()); }
+
+void ViewDriver::setWindowFocused(bool focused) {
+    graph_.setWindowFocused(focused);
+    update();
+}
+
+void ViewDriver::advance(double seconds) {
+    auto* loop = dynamic_cast<platform::ManualRunLoop*>(graph_.runLoop());
+    if (!loop) throw std::logic_error("advance needs a ManualRunLoop in the environment (Environment{}.withRunLoop(loop))");
+    update();
+    loop->advance(seconds);
+    update();
+}
+
+std::vector<Presentation*> ViewDriver::presentations() {
+    update();
+    std::vector<Presentation*> out;
+    for (auto& p : graph_.presentations()) out.push_back(p.get());
+    return out;
+}
 
 Inspected ViewDriver::hitTest(Point point) {
     update();
@@ -298,7 +462,7 @@ std::string ViewDriver::dump() {
         out += '\n';
         for (auto& c : n.children()) visit(*c, depth + 1);
     };
-    if (graph_.root()) visit(*graph_.root(), 0);
+    for (Node* r : roots()) visit(*r, 0);
     return out;
 }
 

@@ -74,18 +74,72 @@ private:
     std::string description_;
 };
 
+// One element as assistive technology sees it (see ViewDriver::accessibilityElements).
+struct AccessibilityElement {
+    std::string label;
+    std::string value;
+    std::string hint;
+    std::string identifier;
+    std::uint32_t traits = 0;
+    Rect frame;
+    Node* node = nullptr;
+    std::vector<AccessibilityElement> children;  // elements it contains
+    bool has(AccessibilityTrait t) const { return (traits & static_cast<std::uint32_t>(t)) != 0; }
+};
+
 // Renders a view at a size and environment for tests: find nodes by text, accessibility label
-// or identifier, read what they resolved to, hit-test, read pixels and write PNG snapshots.
-// Registers the bundled fonts. Every query updates the graph first.
+// or identifier, read what they resolved to, hit-test, read pixels and write PNG snapshots; click,
+// drag, hover, scroll, type and press keys as a window would deliver them; advance the clock of a
+// ManualRunLoop given through the environment (`Environment{}.withRunLoop(loop)`). Presentations
+// are drawn into the same surface, and queries find views in them too. Registers the bundled
+// fonts. Every query updates the graph first (until it is settled).
 class ViewDriver {
 public:
     explicit ViewDriver(View view, Size size = {400, 300}, Environment environment = {});
+    ~ViewDriver();
+    ViewDriver(const ViewDriver&) = delete;
+    ViewDriver& operator=(const ViewDriver&) = delete;
 
     ViewGraph& graph() { return graph_; }
     void setSize(Size size);
     void setColorScheme(ColorScheme scheme);
     void changeEnvironment(const std::function<void(Environment&)>& change);
     void update();
+
+    // --- Input, in window points. Each tells whether a view (or a presentation) used it.
+    bool tap(Point point, int clickCount = 1);
+    // At the centre of the view's frame.
+    bool tap(const Inspected& view);
+    bool pressPointer(Point point, int clickCount = 1);
+    // A drag while the pointer is pressed, a plain move otherwise.
+    bool movePointer(Point point);
+    bool releasePointer(Point point, int clickCount = 1);
+    // Press at `from`, `steps` moves to `to`, release there.
+    bool drag(Point from, Point to, int steps = 4);
+    void hover(Point point);
+    void leaveWindow();
+    bool scroll(Point at, double dx, double dy);
+    // Presses and releases a key; true when the press was used.
+    bool key(std::uint32_t keysym, Modifiers modifiers = {});
+    // Types each character of `text` as a key press carrying it.
+    bool type(std::string_view text);
+    bool tab(bool backward = false);
+    void setWindowFocused(bool focused);
+
+    // --- Time: advances the ManualRunLoop of the environment (timers fire, frames pass).
+    void advance(double seconds);
+
+    // --- Presentations open over the window, oldest first.
+    std::vector<Presentation*> presentations();
+
+    // --- Accessibility: the elements of the window (and its presentations), as assistive
+    // technology reads them: hidden ones left out, combined ones merged, controls whole.
+    std::vector<AccessibilityElement> accessibilityElements();
+    // The first element (depth first) with this label or identifier.
+    AccessibilityElement accessibilityElement(std::string_view labelOrIdentifier);
+    // Performs the default action (a press) or an adjustment; false when the element has none.
+    bool accessibilityActivate(const AccessibilityElement& element);
+    bool accessibilityAdjust(const AccessibilityElement& element, AccessibilityAdjustment adjustment);
 
     Inspected root();
     Inspected text(std::string_view text);
@@ -103,7 +157,15 @@ public:
     std::string dump();
 
 private:
+    Inspected findFirst(const std::function<bool(const Node&)>& match, std::string description);
+    std::vector<Node*> roots();
+    bool pointer(display::PointerEvent::Kind kind, Point point, int clickCount);
     ViewGraph graph_;
+    // Like a window, the driver updates on the run loop's next turn when the graph asks (timers
+    // of timelines and animation frames then work as in a window).
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    bool pressed_ = false;
+    display::PointerButton button_ = display::PointerButton::left;
 };
 
 } // namespace orvane::platform::ui

@@ -1,20 +1,43 @@
 #include "platform/ui/ViewGraph.h"
 
+#include "platform/ui/CursorStack.h"
 #include "platform/ui/DrawContext.h"
 #include "platform/ui/ResolveContext.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/detail/GraphState.h"
+#include "platform/ui/detail/Presentations.h"
 #include "platform/ui/nodes/BasicNodes.h"
 
 #include <cairo.h>
 
 namespace orvane::platform::ui {
 
+namespace {
+// Automatic scroll indicators stay this long after the last scroll.
+constexpr double indicatorLinger = 1.2;
+} // namespace
+
 ViewGraph::ViewGraph(View root, Environment environment)
     : rootView_(std::move(root)), environment_(std::move(environment)) {
     state_ = std::make_unique<detail::GraphState>([this] { invalidate(); });
+    state_->setOwner(this);
+    state_->setRunLoop(runLoop());
+    state_->setFrameTime(clock().monotonic());
+    presentations_ = std::make_unique<detail::PresentationController>(*this);
 }
 
-ViewGraph::~ViewGraph() = default;
+ViewGraph::~ViewGraph() {
+    // Clean-up below may run the views' code (task cancellation writing state): the graph no
+    // longer answers it.
+    destroying_ = true;
+    onNeedsUpdate = nullptr;
+    frameTimer_.cancel();
+    for (std::size_t i = 0; i < state_->interaction().cursorsPushed.size(); ++i) CursorStack::shared().pop();
+    presentations_.reset();
+    state_->lifecycle().cancelAll();
+}
+
+platform::RunLoop* ViewGraph::runLoop() const { return environment_.effectiveRunLoop(); }
 
 void ViewGraph::setRoot(View root) {
     rootView_ = std::move(root);
@@ -23,7 +46,12 @@ void ViewGraph::setRoot(View root) {
 
 void ViewGraph::setEnvironment(Environment environment) {
     environment_ = std::move(environment);
+    state_->setRunLoop(runLoop());
     invalidate();
+}
+
+void ViewGraph::notifyNeedsUpdate(bool wasClean) {
+    if (wasClean && onNeedsUpdate) onNeedsUpdate();
 }
 
 void ViewGraph::setSize(Size size) {
@@ -31,34 +59,74 @@ void ViewGraph::setSize(Size size) {
     size_ = size;
     bool wasClean = !needsUpdate();
     needsLayout_ = true;
-    if (wasClean && onNeedsUpdate) onNeedsUpdate();
+    notifyNeedsUpdate(wasClean);
+}
+
+void ViewGraph::setOrigin(Point origin) {
+    if (origin == origin_) return;
+    origin_ = origin;
+    setNeedsLayout();
 }
 
 void ViewGraph::invalidate() {
+    if (destroying_) return;
+    // Writes made inside `withAnimation` animate the rebuild they cause.
+    if (auto animation = currentAnimation()) pendingAnimation_ = animation;
     bool wasClean = !needsUpdate();
     needsRebuild_ = true;
-    if (wasClean && onNeedsUpdate) onNeedsUpdate();
+    notifyNeedsUpdate(wasClean);
+}
+
+void ViewGraph::setNeedsLayout() {
+    if (destroying_) return;
+    bool wasClean = !needsUpdate();
+    needsLayout_ = true;
+    notifyNeedsUpdate(wasClean);
+}
+
+bool ViewGraph::needsUpdate() const {
+    if (needsRebuild_ || needsLayout_ || presentations_->needsUpdate()) return true;
+    return isAnimating() && clock().monotonic() != state_->frameTime();
+}
+
+bool ViewGraph::isAnimating() const {
+    double t = state_->frameTime();
+    if (state_->animator().isRunning(t) || state_->wantsFrames() || presentations_->isAnimating()) return true;
+    for (auto& [id, scroll] : state_->interaction().scrolls)
+        if (t - scroll.lastScrolled < indicatorLinger) return true;
+    return false;
 }
 
 void ViewGraph::rebuild() {
     needsRebuild_ = false;
+    byIdentityValid_ = false;
     state_->beginBuild();
+    state_->setBuildAnimation(pendingAnimation_);
+    pendingAnimation_.reset();
+    state_->setPreviousTree(tree_);
     tree_ = std::make_shared<RootNode>(rootView_.node());
     ResolveContext context(*state_, std::make_shared<const Environment>(environment_), 0x6F7276616E65ull);
+    context = context.withAnimation(state_->buildAnimation());
     tree_->resolve(context);
     needsLayout_ = true;
 }
 
 void ViewGraph::layout() {
     needsLayout_ = false;
+    byIdentityValid_ = false;
     Node::beginLayoutPass();
     ProposedSize offer(size_);
     tree_->sizeThatFits(offer);
-    tree_->place(Rect(0, 0, size_.width, size_.height), offer);
+    tree_->place(Rect(origin_.x, origin_.y, size_.width, size_.height), offer);
 }
 
 void ViewGraph::update() {
-    bool rebuilt = false;
+    double previous = state_->frameTime();
+    state_->setFrameTime(clock().monotonic());
+    // Moving values are laid out again at the new frame time.
+    if (tree_ && state_->frameTime() != previous && (state_->animator().isRunning(previous) || state_->wantsFrames()))
+        needsLayout_ = true;
+    bool rebuilt = false, laidOut = false;
     for (int round = 0; round < 2; ++round) {
         // Sizes reported during the extra layout are recorded without calling anyone.
         state_->setSizeActionsSuppressed(round > 0);
@@ -66,11 +134,33 @@ void ViewGraph::update() {
             rebuild();
             rebuilt = true;
         }
-        if (needsLayout_) layout();
+        if (needsLayout_) {
+            layout();
+            laidOut = true;
+        }
         if (!state_->runSizeActions() || !needsRebuild_) break;
     }
     state_->setSizeActionsSuppressed(false);
     if (rebuilt) state_->endBuild();
+    afterUpdate(rebuilt, laidOut);
+}
+
+void ViewGraph::afterUpdate(bool rebuilt, bool laidOut) {
+    if (!state_->interaction().scrollRequests.empty()) applyScrollRequests();
+    if (rebuilt) reconcileFocus();
+    if (rebuilt || laidOut) syncPresentations();
+    presentations_->updateAll();
+    for (auto& action : state_->lifecycle().takeActions()) action();
+    scheduleFrames();
+}
+
+void ViewGraph::scheduleFrames() {
+    platform::RunLoop* loop = runLoop();
+    if (loop && isAnimating()) {
+        if (!frameTimer_.isScheduled()) frameTimer_ = loop->repeating(1.0 / 60, [this] { setNeedsLayout(); });
+    } else {
+        frameTimer_.cancel();
+    }
 }
 
 Size ViewGraph::sizeThatFits(ProposedSize proposal) {
@@ -89,12 +179,61 @@ void ViewGraph::render(cairo_t* cairo, double scale, std::optional<Rect> area) c
         cairo_clip(cairo);
     }
     DrawContext context(cairo, scale, area);
+    context.setGraph(state_.get());
     context.drawNode(*tree_);
+    presentations_->render(cairo, scale, area);
     cairo_restore(cairo);
 }
 
 Node* ViewGraph::root() const { return tree_.get(); }
 
 Node* ViewGraph::hitTest(Point point) const { return tree_ ? tree_->hitTest(point) : nullptr; }
+
+std::vector<Node*> ViewGraph::hitChain(Point point) const {
+    std::vector<Node*> chain;
+    for (Node* n = hitTest(point); n; n = n->parent()) chain.push_back(n);
+    return chain;
+}
+
+Node* ViewGraph::nodeWithIdentity(std::uint64_t identity) const {
+    if (!tree_ || identity == 0) return nullptr;
+    if (!byIdentityValid_) {
+        byIdentity_.clear();
+        std::vector<Node*> stack{tree_.get()};
+        while (!stack.empty()) {
+            Node* n = stack.back();
+            stack.pop_back();
+            byIdentity_.emplace(n->identity(), n);
+            for (auto& c : n->children()) stack.push_back(c.get());
+        }
+        byIdentityValid_ = true;
+    }
+    auto it = byIdentity_.find(identity);
+    return it == byIdentity_.end() ? nullptr : it->second;
+}
+
+void ViewGraph::syncPresentations() {
+    std::vector<std::pair<std::uint64_t, PresentationRequest>> requests;
+    if (tree_) {
+        forEachInteractive<InteractiveNode>(*tree_, [&](InteractiveNode& n) {
+            if (auto request = n.presentation(*this)) requests.emplace_back(n.identity(), std::move(*request));
+        });
+    }
+    auto& in = state_->interaction();
+    // A menu whose button left the tree stays closed if the button comes back.
+    if (in.openMenu && !nodeWithIdentity(in.openMenu)) in.openMenu = 0;
+    if (in.tooltipShown && nodeWithIdentity(in.helpTarget)) {
+        PresentationRequest tip;
+        tip.kind = PresentationKind::tooltip;
+        tip.content = Text(in.helpText);
+        tip.anchor = Rect(in.helpLocation.x, in.helpLocation.y, 1, 1);
+        requests.emplace_back(hashCombine(in.helpTarget, 0x7001ull), std::move(tip));
+    }
+    presentations_->sync(std::move(requests));
+}
+
+const std::vector<std::unique_ptr<Presentation>>& ViewGraph::presentations() const { return presentations_->all(); }
+
+void ViewGraph::setPresentationHost(PresentationHost* host) { presentations_->setHost(host); }
 
 } // namespace orvane::platform::ui

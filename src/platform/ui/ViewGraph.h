@@ -1,13 +1,19 @@
 #pragma once
 
+#include "platform/display/InputEvent.h"
+#include "platform/runloop/RunLoop.h"
 #include "platform/ui/Environment.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Node.h"
+#include "platform/ui/Presentation.h"
 #include "platform/ui/View.h"
+#include "platform/ui/nodes/InteractiveNode.h"
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
+#include <vector>
 
 typedef struct _cairo cairo_t;
 
@@ -15,11 +21,13 @@ namespace orvane::platform::ui {
 
 namespace detail {
 class GraphState;
-}
+class PresentationController;
+} // namespace detail
 
 // A live view tree: what a window host (or the test driver) holds. It rebuilds the tree from the
 // root view when state or observed objects change, lays it out at the host's size, and draws it
-// into any Cairo context. Main thread only.
+// into any Cairo context. It takes the window's input and keeps the keyboard focus, the pointer's
+// press and hover, and the presentations its views open. Main thread only.
 //
 // A host calls `update()` before drawing whenever `needsUpdate()` is true; `onNeedsUpdate` fires
 // once when the graph first becomes dirty, so the host can schedule a frame.
@@ -36,36 +44,100 @@ public:
     // The space the root is offered (the window's content size).
     void setSize(Size size);
     Size size() const { return size_; }
+    // Where the root's frame begins in the surface it is drawn into (0,0 for a window of its own;
+    // presentations drawn into their window's surface sit elsewhere).
+    void setOrigin(Point origin);
+    Point origin() const { return origin_; }
 
     // The size the root view would choose for a proposal (windows that size to their content).
     Size sizeThatFits(ProposedSize proposal);
 
     void invalidate();
-    bool needsUpdate() const { return needsRebuild_ || needsLayout_; }
+    void setNeedsLayout();
+    bool needsUpdate() const;
     // Rebuilds and lays out as needed. Size reports (`onSizeChange`) run after layout; if they
     // change state, the tree is rebuilt and laid out once more in this same update; sizes that
     // change again in that extra layout are recorded without calling anyone, so it never loops.
+    // Then programmatic scrolling and focus are applied, presentations follow the tree, and the
+    // appear, disappear, change and task actions of the build run (their state changes wait for
+    // the next update).
     void update();
 
     // Draws the laid-out tree into `cairo` (whose matrix already maps points to the target),
-    // only what touches `area` when given. `scale` is device pixels per point.
+    // only what touches `area` when given. `scale` is device pixels per point. Presentations
+    // without a host are drawn over it.
     void render(cairo_t* cairo, double scale = 1, std::optional<Rect> area = std::nullopt) const;
     Node* root() const;
     Node* hitTest(Point point) const;
+    // The hit node and its ancestors up to the root (empty when nothing is hit).
+    std::vector<Node*> hitChain(Point point) const;
+    Node* nodeWithIdentity(std::uint64_t identity) const;
+
+    // --- Input, in window points. Each brings the tree up to date first and tells whether a view
+    // (or a presentation) used the event.
+    bool pointerEvent(const display::PointerEvent& event);
+    bool scrollEvent(const display::ScrollEvent& event);
+    // Order: window event monitors see it; an open presentation takes it; then keyboard
+    // shortcuts; then the focused control and the key handlers above it; then Tab moves focus.
+    bool keyEvent(const display::KeyEvent& event);
+    // The window holds the keyboard (focused fields show their caret only then).
+    void setWindowFocused(bool focused);
+    bool isWindowFocused() const;
+
+    // --- Keyboard focus.
+    Node* focusedNode() const;
+    // Focuses `node`, or the first focusable node below it; false when there is none.
+    bool focus(Node& node, FocusReason reason = FocusReason::program);
+    void clearFocus();
+    // Tab and Shift-Tab: the next (previous) focusable node in tree order, wrapping around.
+    bool moveFocus(bool forward);
+    std::vector<Node*> focusOrder() const;
+
+    // --- Presentations (menus, popovers, tooltips, alerts, sheets) open over this window, oldest
+    // first. Without a host the graph draws them and routes input to them itself.
+    const std::vector<std::unique_ptr<Presentation>>& presentations() const;
+    void setPresentationHost(PresentationHost* host);
+
+    // --- Time. True while something moves (animations, spinners, fading scroll indicators); a
+    // graph with a run loop asks for those frames itself through `onNeedsUpdate`.
+    bool isAnimating() const;
+    platform::RunLoop* runLoop() const;
+    const platform::Clock& clock() const { return *environment_.clock; }
+
+    detail::GraphState& state() const { return *state_; }
 
     std::function<void()> onNeedsUpdate;
 
 private:
     void rebuild();
     void layout();
+    void afterUpdate(bool rebuilt, bool laidOut);
+    void reconcileFocus();
+    void syncFocusBindings();
+    void applyScrollRequests();
+    void syncPresentations();
+    void scheduleFrames();
+    void updateHover(std::optional<Point> location);
+    void hideTooltip();
+    void runMonitors(const WindowEvent& event);
+    bool triggerShortcut(const display::KeyEvent& event);
+    bool dispatchKey(const display::KeyEvent& event);
+    void notifyNeedsUpdate(bool wasClean);
 
     View rootView_;
     Environment environment_;
     Size size_;
+    Point origin_;
     std::unique_ptr<detail::GraphState> state_;
+    std::unique_ptr<detail::PresentationController> presentations_;
     NodePtr tree_;
     bool needsRebuild_ = true;
     bool needsLayout_ = true;
+    bool destroying_ = false;
+    std::optional<Animation> pendingAnimation_;
+    platform::Timer frameTimer_;
+    mutable std::unordered_map<std::uint64_t, Node*> byIdentity_;
+    mutable bool byIdentityValid_ = false;
 };
 
 } // namespace orvane::platform::ui

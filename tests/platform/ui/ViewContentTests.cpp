@@ -1,6 +1,8 @@
 #include "platform/display/HeadlessHost.h"
 #include "platform/runloop/ManualRunLoop.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/FontLibrary.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/Stack.h"
 #include "platform/ui/Text.h"
@@ -56,4 +58,79 @@ TEST(ViewContent, BringsTheBundledFacesToAWindow) {
     ViewContent content(Text("x"));
     EXPECT_TRUE(FontLibrary::shared().face("Figtree-Regular"));
     EXPECT_TRUE(FontLibrary::shared().face("Caprasimo-Regular"));
+}
+
+namespace {
+struct Chooser {
+    std::shared_ptr<std::string> chosen;
+    View body(Context& c) const {
+        auto asking = c.state<bool>(false);
+        auto ch = chosen;
+        std::vector<MenuItem> items{MenuItem::button("Thesis", [ch] { *ch = "Thesis"; }), MenuItem::button("Garden", [ch] { *ch = "Garden"; })};
+        return VStack({Menu("Project", items), Button("Delete…", [asking] { asking.set(true); })
+                                                  .alert("Delete the project?", asking.binding(), {AlertButton::destructive("Delete", [ch] { *ch = "deleted"; }),
+                                                                                                    AlertButton::cancel()})})
+            .frame(200, 120);
+    }
+};
+} // namespace
+
+TEST(ViewContent, PresentationsOpenInWindowsOfTheirOwn) {
+    ManualRunLoop loop;
+    display::HeadlessHost host(loop);
+    auto chosen = std::make_shared<std::string>();
+    auto content = std::make_shared<ViewContent>(Chooser{chosen});
+    auto window = host.createWindow(display::WindowOptions::normal("Projects", {200, 120}));
+    window->setContent(content);
+    content->presentInWindows(host, *window);
+    window->showAndActivate();
+    loop.runUntilIdle();
+    auto centreOf = [&](std::string_view label) {
+        for (Node* n : content->graph().focusOrder())
+            if (n->accessibility.label == label || (n->parent() && n->parent()->accessibility.label == label)) return Point{n->frame().midX(), n->frame().midY()};
+        return Point{};
+    };
+    auto press = [&](display::Window& w, Point p) {
+        for (auto kind : {display::PointerEvent::Kind::press, display::PointerEvent::Kind::release}) {
+            display::PointerEvent e;
+            e.kind = kind;
+            e.button = display::PointerButton::left;
+            e.location = p;
+            e.clickCount = 1;
+            host.sendPointer(w, e);
+            loop.runUntilIdle();
+        }
+    };
+    auto key = [&](std::uint32_t keysym) {
+        display::KeyEvent e;
+        e.keysym = keysym;
+        host.sendKey(e);
+        loop.runUntilIdle();
+    };
+
+    press(*window, centreOf("Project"));
+    ASSERT_EQ(host.windows().size(), 2u);
+    auto menu = host.windows().back();
+    EXPECT_EQ(menu->kind(), display::WindowKind::popup);
+    EXPECT_LT(menu->frame().maxY(), window->frame().maxY());  // below the button, in screen space (y up)
+    key(display::keys::down);
+    key(display::keys::down);
+    key(display::keys::returnKey);  // keys go to the grabbing popup
+    EXPECT_EQ(*chosen, "Garden");
+    EXPECT_EQ(host.windows().size(), 1u);
+
+    press(*window, centreOf("Project"));
+    ASSERT_EQ(host.windows().size(), 2u);
+    host.pressOutside({5000, 5000});  // the host dismisses the popup: the menu closes
+    loop.runUntilIdle();
+    EXPECT_EQ(host.windows().size(), 1u);
+
+    press(*window, centreOf("Delete…"));
+    ASSERT_EQ(host.windows().size(), 2u);
+    auto dialog = host.windows().back();
+    EXPECT_EQ(dialog->kind(), display::WindowKind::normal);
+    EXPECT_FALSE(dialog->performClose());  // the title bar's close button dismisses the alert
+    loop.runUntilIdle();
+    EXPECT_EQ(host.windows().size(), 1u);
+    EXPECT_EQ(*chosen, "Garden");
 }

@@ -1,5 +1,7 @@
 #include "platform/ui/detail/GraphState.h"
 
+#include <algorithm>
+
 namespace orvane::platform::ui::detail {
 
 GraphState::GraphState(std::function<void()> onInvalidate)
@@ -9,6 +11,63 @@ void GraphState::endBuild() {
     std::erase_if(components_, [&](const auto& entry) { return entry.second.touched != pass_; });
     std::erase_if(observations_, [&](const auto& entry) { return entry.second.touched != pass_; });
     std::erase_if(sizes_, [&](const auto& entry) { return entry.second.touched != pass_; });
+    // Views with a transition that left the tree play their removal under the animation of the
+    // nearest ancestor that is still there.
+    for (auto it = transitions_.begin(); it != transitions_.end();) {
+        if (it->second.touched == pass_) {
+            ++it;
+            continue;
+        }
+        for (std::size_t i = 0; i < it->second.ancestors.size(); ++i) {
+            std::uint64_t ancestor = it->second.ancestors[i];
+            auto found = animations_.find(ancestor);
+            if (found == animations_.end()) continue;
+            if (found->second && previousTree_ && !it->second.node->environment().reduceMotion)
+                animator_.addRemoval({previousTree_, it->second.node, ancestor, frameTime_, *found->second});
+            break;
+        }
+        it = transitions_.erase(it);
+    }
+    animator_.endBuild(pass_, frameTime_);
+    lifecycle_.endBuild(pass_);
+    std::erase_if(frameRequests_, [&](const auto& entry) { return entry.second != pass_; });
+    std::erase_if(timelines_, [&](const auto& entry) { return entry.second.touched != pass_; });
+    if (transitions_.empty()) animations_.clear();
+    previousTree_.reset();
+}
+
+void GraphState::noteAnimation(std::uint64_t identity, const std::optional<Animation>& animation) {
+    if (!transitions_.empty()) animations_[identity] = animation;
+}
+
+std::optional<Animation> GraphState::animationAt(std::uint64_t identity) const {
+    auto it = animations_.find(identity);
+    return it == animations_.end() ? std::nullopt : it->second;
+}
+
+bool GraphState::transitionSeen(std::uint64_t identity) const { return transitions_.count(identity) != 0; }
+
+void GraphState::touchTransition(std::uint64_t identity, const Node* node, std::vector<std::uint64_t> ancestors) {
+    auto& record = transitions_[identity];
+    record.node = node;
+    record.ancestors = std::move(ancestors);
+    record.touched = pass_;
+}
+
+bool GraphState::wantsFrames() const {
+    for (auto& [id, pass] : frameRequests_)
+        if (pass == pass_) return true;
+    return false;
+}
+
+void GraphState::scheduleTimeline(std::uint64_t identity, double delay) {
+    auto& record = timelines_[identity];
+    record.touched = pass_;
+    if (!runLoop_ || record.timer.isScheduled()) return;
+    std::weak_ptr<const Invalidator> weak = invalidator_;
+    record.timer = runLoop_->oneShot(std::max(0.0, delay), [weak] {
+        if (auto invalidator = weak.lock()) invalidator->invalidate();
+    });
 }
 
 ComponentRecord& GraphState::component(std::uint64_t identity) {

@@ -1,14 +1,24 @@
 #pragma once
 
 #include "platform/observe/Subscription.h"
+#include "platform/runloop/RunLoop.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/State.h"
+#include "platform/ui/detail/Animator.h"
+#include "platform/ui/detail/Interaction.h"
+#include "platform/ui/detail/Lifecycle.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
+
+namespace orvane::platform::ui {
+class ViewGraph;
+}
 
 namespace orvane::platform::ui::detail {
 
@@ -24,7 +34,10 @@ public:
     explicit GraphState(std::function<void()> onInvalidate);
 
     std::uint64_t pass() const { return pass_; }
-    void beginBuild() { ++pass_; }
+    void beginBuild() {
+        ++pass_;
+        animations_.clear();
+    }
     // Drops the state of views the last build did not reach.
     void endBuild();
 
@@ -37,6 +50,39 @@ public:
     // Runs the waiting actions; returns whether any ran.
     bool runSizeActions();
     void setSizeActionsSuppressed(bool suppressed) { sizeActionsSuppressed_ = suppressed; }
+
+    // --- Interaction, animation and time.
+    ViewGraph* owner() const { return owner_; }
+    void setOwner(ViewGraph* owner) { owner_ = owner; }
+    Interaction& interaction() { return interaction_; }
+    const Interaction& interaction() const { return interaction_; }
+    Animator& animator() { return animator_; }
+    const Animator& animator() const { return animator_; }
+    Lifecycle& lifecycle() { return lifecycle_; }
+    // The monotonic moment the current frame shows; animations are sampled at it.
+    double frameTime() const { return frameTime_; }
+    void setFrameTime(double time) { frameTime_ = time; }
+    // The animation of the state changes this build shows (`withAnimation`).
+    const std::optional<Animation>& buildAnimation() const { return buildAnimation_; }
+    void setBuildAnimation(std::optional<Animation> animation) { buildAnimation_ = std::move(animation); }
+    // The animation in force at each view of this build, kept while views with transitions exist
+    // so that one that leaves can play its removal under the animation of its parent.
+    void noteAnimation(std::uint64_t identity, const std::optional<Animation>& animation);
+    std::optional<Animation> animationAt(std::uint64_t identity) const;
+    // A view with a transition was built (identity, its ancestors nearest first).
+    bool transitionSeen(std::uint64_t identity) const;
+    void touchTransition(std::uint64_t identity, const Node* node, std::vector<std::uint64_t> ancestors);
+    // The tree the build replaces: views that leave it under a transition keep it alive.
+    void setPreviousTree(NodePtr tree) { previousTree_ = std::move(tree); }
+
+    // Views that draw continuously (spinners) ask for frames in each build.
+    void requestFrames(std::uint64_t identity) { frameRequests_[identity] = pass_; }
+    bool wantsFrames() const;
+
+    // Timelines: a rebuild when the next period begins.
+    platform::RunLoop* runLoop() const { return runLoop_; }
+    void setRunLoop(platform::RunLoop* loop) { runLoop_ = loop; }
+    void scheduleTimeline(std::uint64_t identity, double delay);
 
 private:
     struct Observation {
@@ -55,6 +101,28 @@ private:
     std::unordered_map<std::uint64_t, SizeReport> sizes_;
     std::vector<std::function<void()>> pendingSizeActions_;
     bool sizeActionsSuppressed_ = false;
+
+    struct TransitionRecord {
+        const Node* node = nullptr;
+        std::vector<std::uint64_t> ancestors;
+        std::uint64_t touched = 0;
+    };
+    struct TimelineRecord {
+        platform::Timer timer;
+        std::uint64_t touched = 0;
+    };
+    ViewGraph* owner_ = nullptr;
+    Interaction interaction_;
+    Animator animator_;
+    Lifecycle lifecycle_;
+    double frameTime_ = 0;
+    std::optional<Animation> buildAnimation_;
+    std::unordered_map<std::uint64_t, std::optional<Animation>> animations_;
+    std::unordered_map<std::uint64_t, TransitionRecord> transitions_;
+    std::unordered_map<std::uint64_t, std::uint64_t> frameRequests_;
+    platform::RunLoop* runLoop_ = nullptr;
+    std::unordered_map<std::uint64_t, TimelineRecord> timelines_;
+    NodePtr previousTree_;
 };
 
 } // namespace orvane::platform::ui::detail

@@ -1,6 +1,7 @@
 #include "platform/ui/nodes/EffectNodes.h"
 
 #include "platform/ui/DrawContext.h"
+#include "platform/ui/ResolveContext.h"
 #include "platform/ui/detail/Blur.h"
 #include "platform/ui/nodes/BasicNodes.h"
 #include "platform/ui/nodes/ModifierNodes.h"
@@ -92,26 +93,36 @@ double deviceLength(cairo_t* cr, double length) {
 // --- Transform
 
 TransformNode::TransformNode(NodePtr child, double dx, double dy, Angle angle, double scale, UnitPoint anchor)
-    : NodeBase(std::move(child)), dx_(finiteOr(dx, 0)), dy_(finiteOr(dy, 0)), angle_{finiteOr(angle.radians, 0)},
-      scale_(finiteOr(scale, 1)), anchor_(anchor) {
-    if (!std::isfinite(dx_)) dx_ = 0;
-    if (!std::isfinite(dy_)) dy_ = 0;
-    if (!std::isfinite(scale_)) scale_ = 1;
+    : NodeBase(std::move(child)), anchor_(anchor) {
+    auto finite = [](double v, double fallback) { return std::isfinite(v) ? v : fallback; };
+    animated_ = detail::AnimatedValue({finite(dx, 0), finite(dy, 0), finite(angle.radians, 0), finite(scale, 1)}, 4);
+}
+
+void TransformNode::resolveContent(ResolveContext& context) {
+    animated_.bind(context, identity(), 1);
+    Node::resolveContent(context);
+}
+
+TransformNode::Parts TransformNode::parts() const {
+    auto v = animated_.value();
+    return {v[0], v[1], v[2], v[3]};
 }
 
 Point TransformNode::map(Point p) const {
+    Parts t = parts();
     Point a = anchor_.in(frame());
-    double x = (p.x - a.x) * scale_, y = (p.y - a.y) * scale_;
-    double c = std::cos(angle_.radians), s = std::sin(angle_.radians);
-    return {a.x + x * c - y * s + dx_, a.y + x * s + y * c + dy_};
+    double x = (p.x - a.x) * t.scale, y = (p.y - a.y) * t.scale;
+    double c = std::cos(t.radians), s = std::sin(t.radians);
+    return {a.x + x * c - y * s + t.dx, a.y + x * s + y * c + t.dy};
 }
 
 Point TransformNode::unmap(Point p) const {
+    Parts t = parts();
     Point a = anchor_.in(frame());
-    double x = p.x - dx_ - a.x, y = p.y - dy_ - a.y;
-    double c = std::cos(angle_.radians), s = std::sin(angle_.radians);
+    double x = p.x - t.dx - a.x, y = p.y - t.dy - a.y;
+    double c = std::cos(t.radians), s = std::sin(t.radians);
     double rx = x * c + y * s, ry = -x * s + y * c;
-    double k = scale_ != 0 ? 1 / scale_ : 0;
+    double k = t.scale != 0 ? 1 / t.scale : 0;
     return {a.x + rx * k, a.y + ry * k};
 }
 
@@ -126,13 +137,14 @@ Rect TransformNode::mapRect(const Rect& r) const {
 }
 
 void TransformNode::draw(DrawContext& context) const {
-    if (scale_ == 0) return;
+    Parts t = parts();
+    if (t.scale == 0) return;
     cairo_t* cr = context.cairo();
     Point a = anchor_.in(frame());
     cairo_save(cr);
-    cairo_translate(cr, a.x + dx_, a.y + dy_);
-    cairo_rotate(cr, angle_.radians);
-    cairo_scale(cr, scale_, scale_);
+    cairo_translate(cr, a.x + t.dx, a.y + t.dy);
+    cairo_rotate(cr, t.radians);
+    cairo_scale(cr, t.scale, t.scale);
     cairo_translate(cr, -a.x, -a.y);
     context.beginTransform();
     context.drawNode(child());
@@ -141,20 +153,29 @@ void TransformNode::draw(DrawContext& context) const {
 }
 
 Node* TransformNode::hitTest(Point point) {
-    if (scale_ == 0) return nullptr;
+    if (parts().scale == 0) return nullptr;
     return child().hitTest(unmap(point));
 }
 
 // --- Opacity
 
-OpacityNode::OpacityNode(NodePtr child, double opacity) : NodeBase(std::move(child)), opacity_(std::clamp(finiteOr(opacity, 1), 0.0, 1.0)) {}
+OpacityNode::OpacityNode(NodePtr child, double opacity)
+    : NodeBase(std::move(child)), animated_({std::clamp(finiteOr(opacity, 1), 0.0, 1.0)}, 1) {}
+
+void OpacityNode::resolveContent(ResolveContext& context) {
+    animated_.bind(context, identity(), 1);
+    Node::resolveContent(context);
+}
+
+double OpacityNode::opacity() const { return std::clamp(animated_.first(), 0.0, 1.0); }
 
 void OpacityNode::draw(DrawContext& context) const {
-    if (opacity_ <= 0) return;
-    if (opacity_ >= 1) return context.drawNode(child());
+    double shown = opacity();
+    if (shown <= 0) return;
+    if (shown >= 1) return context.drawNode(child());
     double saved = context.alpha();
     if (paintsOneLeaf(child())) {
-        context.setAlpha(saved * opacity_);
+        context.setAlpha(saved * shown);
         context.drawNode(child());
         context.setAlpha(saved);
         return;
@@ -165,10 +186,10 @@ void OpacityNode::draw(DrawContext& context) const {
     context.drawNode(child());
     context.setAlpha(saved);
     cairo_pop_group_to_source(cr);
-    cairo_paint_with_alpha(cr, opacity_ * saved);
+    cairo_paint_with_alpha(cr, shown * saved);
 }
 
-Node* OpacityNode::hitTest(Point point) { return opacity_ > 0 ? child().hitTest(point) : nullptr; }
+Node* OpacityNode::hitTest(Point point) { return opacity() > 0 ? child().hitTest(point) : nullptr; }
 
 // --- Clip
 

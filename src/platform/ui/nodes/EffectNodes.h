@@ -2,6 +2,7 @@
 
 #include "platform/ui/Node.h"
 #include "platform/ui/Shape.h"
+#include "platform/ui/detail/AnimatedValue.h"
 
 #include <optional>
 
@@ -20,10 +21,16 @@ public:
     void draw(DrawContext& context) const override;
     Node* hitTest(Point point) override;
 
+protected:
+    void resolveContent(ResolveContext& context) override;
+
 private:
-    double dx_, dy_;
-    Angle angle_;
-    double scale_;
+    struct Parts {
+        double dx, dy, radians, scale;
+    };
+    // The offset, rotation and scale as shown now (they animate).
+    Parts parts() const;
+    detail::AnimatedValue animated_;
     UnitPoint anchor_;
 };
 
@@ -32,12 +39,16 @@ class OpacityNode final : public NodeBase<OpacityNode, ModifierNode> {
 public:
     OpacityNode(NodePtr child, double opacity);
     const char* kindName() const override { return "Opacity"; }
-    double opacity() const { return opacity_; }
+    // As shown now (it animates).
+    double opacity() const;
     void draw(DrawContext& context) const override;
     Node* hitTest(Point point) override;
 
+protected:
+    void resolveContent(ResolveContext& context) override;
+
 private:
-    double opacity_;
+    detail::AnimatedValue animated_;
 };
 
 // Draws and takes hits only inside a shape (the frame when none is given).

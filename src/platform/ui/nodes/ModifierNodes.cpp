@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace orvane::platform::ui {
 
@@ -98,15 +99,35 @@ FrameNode::FrameNode(NodePtr child, std::optional<double> width, std::optional<d
     : NodeBase(std::move(child), alignment) {
     if (width) width_ = std::max(0.0, finiteOr(*width, 0));
     if (height) height_ = std::max(0.0, finiteOr(*height, 0));
+    double none = std::numeric_limits<double>::quiet_NaN();
+    animated_ = detail::AnimatedValue({width_.value_or(none), height_.value_or(none)}, 2);
+}
+
+void FrameNode::resolveContent(ResolveContext& context) {
+    animated_.bind(context, identity(), 1);
+    Node::resolveContent(context);
+}
+
+std::optional<double> FrameNode::width() const {
+    if (!width_) return std::nullopt;
+    double w = animated_.value()[0];
+    return std::isfinite(w) ? std::max(0.0, w) : *width_;
+}
+
+std::optional<double> FrameNode::height() const {
+    if (!height_) return std::nullopt;
+    double h = animated_.value()[1];
+    return std::isfinite(h) ? std::max(0.0, h) : *height_;
 }
 
 ProposedSize FrameNode::childProposal(ProposedSize p) const {
-    return {width_ ? width_ : p.width, height_ ? height_ : p.height};
+    auto w = width(), h = height();
+    return {w ? w : p.width, h ? h : p.height};
 }
 
 Size FrameNode::measure(ProposedSize p) {
     Size c = child().sizeThatFits(childProposal(p));
-    return {width_.value_or(c.width), height_.value_or(c.height)};
+    return {width().value_or(c.width), height().value_or(c.height)};
 }
 
 FlexibleFrameNode::FlexibleFrameNode(NodePtr child, const Frame& f) : NodeBase(std::move(child), f.alignment) {

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Node.h"
 #include "platform/ui/View.h"
+#include "platform/ui/detail/AnimatedValue.h"
 
 #include <functional>
 #include <optional>
@@ -49,11 +50,16 @@ public:
     const char* kindName() const override { return "Frame"; }
 
 protected:
+    void resolveContent(ResolveContext& context) override;
     Size measure(ProposedSize proposal) override;
     ProposedSize childProposal(ProposedSize p) const override;
 
 private:
+    // The lengths as shown now (they animate).
+    std::optional<double> width() const;
+    std::optional<double> height() const;
     std::optional<double> width_, height_;
+    detail::AnimatedValue animated_;
 };
 
 // Minimum, ideal and maximum lengths: the frame follows the proposal clamped to its bounds (a

@@ -1,13 +1,22 @@
 #include "platform/ui/nodes/ShapeNode.h"
 
 #include "platform/ui/DrawContext.h"
+#include "platform/ui/ResolveContext.h"
 
 #include <cmath>
 
 namespace orvane::platform::ui {
 
 ShapeNode::ShapeNode(Shape shape, std::optional<Paint> fill, std::optional<Stroke> stroke)
-    : shape_(std::move(shape)), fill_(std::move(fill)), stroke_(std::move(stroke)) {}
+    : shape_(std::move(shape)), trim_({shape_.trimFrom(), shape_.trimTo()}, 2), fill_(std::move(fill)), stroke_(std::move(stroke)) {}
+
+void ShapeNode::resolveContent(ResolveContext& context) { trim_.bind(context, identity(), 1); }
+
+Shape ShapeNode::shown() const {
+    auto t = trim_.value();
+    if (t[0] == shape_.trimFrom() && t[1] == shape_.trimTo()) return shape_;
+    return shape_.withTrim(t[0], t[1]);
+}
 
 std::optional<Paint> ShapeNode::fill() const {
     if (fill_) return fill_;
@@ -17,12 +26,12 @@ std::optional<Paint> ShapeNode::fill() const {
 
 Size ShapeNode::measure(ProposedSize p) { return p.replacingUnspecified({10, 10}); }
 
-Path ShapeNode::fillPath() const { return shape_.path(frame()); }
+Path ShapeNode::fillPath() const { return shown().path(frame()); }
 
 Path ShapeNode::strokePath() const {
     if (!stroke_) return {};
     double half = stroke_->inside ? finiteOr(stroke_->style.lineWidth, 0) / 2 : 0;
-    return shape_.inset(half).path(frame());
+    return shown().inset(half).path(frame());
 }
 
 void ShapeNode::draw(DrawContext& context) const {

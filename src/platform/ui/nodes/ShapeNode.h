@@ -2,6 +2,7 @@
 
 #include "platform/ui/Node.h"
 #include "platform/ui/Shape.h"
+#include "platform/ui/detail/AnimatedValue.h"
 
 #include <optional>
 
@@ -32,10 +33,14 @@ public:
     Node* hitTest(Point point) override;
 
 protected:
+    void resolveContent(ResolveContext& context) override;
     Size measure(ProposedSize proposal) override;
 
 private:
+    // The shape as drawn now (its trim animates).
+    Shape shown() const;
     Shape shape_;
+    detail::AnimatedValue trim_;
     std::optional<Paint> fill_;
     std::optional<Stroke> stroke_;
 };

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/display/InputEvent.h"
+#include "platform/ui/Geometry.h"
+
+#include <functional>
+#include <variant>
+
+namespace orvane::platform::ui {
+
+// A drag in progress, in the window's points.
+struct DragValue {
+    Point startLocation;
+    Point location;
+    Point translation() const { return {location.x - startLocation.x, location.y - startLocation.y}; }
+};
+
+// A press that moves at least `minimumDistance` points becomes a drag: `onChanged` follows the
+// pointer from then on and `onEnded` reports where it was let go. With a distance of 0 the drag
+// begins on the press itself, so a plain click is a drag of length zero. A press that never goes
+// the distance stays a click for the views below.
+struct DragGesture {
+    double minimumDistance = 10;
+    std::function<void(const DragValue&)> onChanged{};
+    std::function<void(const DragValue&)> onEnded{};
+};
+
+// What a window event monitor (`onWindowEvent`) sees: key presses and releases, pointer presses
+// and releases, before any view handles them.
+using WindowEvent = std::variant<display::PointerEvent, display::KeyEvent>;
+
+} // namespace orvane::platform::ui

@@ -1,0 +1,21 @@
+#include "platform/ui/Presentation.h"
+
+#include "platform/ui/ViewGraph.h"
+
+namespace orvane::platform::ui {
+
+Presentation::Presentation(std::uint64_t id, PresentationRequest request, std::shared_ptr<ViewGraph> graph)
+    : id_(id), request_(std::move(request)), graph_(std::move(graph)), openedEdge_(request_.edge) {}
+
+void Presentation::dismiss() const {
+    if (request_.onDismiss) request_.onDismiss();
+}
+
+void Presentation::setPlacement(Edges edge, double arrow) {
+    if (edge == openedEdge_ && arrow == arrow_) return;
+    openedEdge_ = edge;
+    arrow_ = arrow;
+    graph_->invalidate();
+}
+
+} // namespace orvane::platform::ui

@@ -1,0 +1,131 @@
+// Keyboard focus: which control keys go to, Tab order, and the focus bindings of the views.
+
+#include "platform/ui/ViewGraph.h"
+
+#include "platform/ui/detail/GraphState.h"
+#include "platform/ui/nodes/EffectNodes.h"
+#include "platform/ui/nodes/GestureNodes.h"
+
+#include <algorithm>
+
+namespace orvane::platform::ui {
+
+namespace {
+
+InteractiveNode* focusable(Node* node) {
+    auto* i = dynamic_cast<InteractiveNode*>(node);
+    return i && i->isFocusable() && i->isEnabled() ? i : nullptr;
+}
+
+void collectFocusable(Node& node, std::vector<Node*>& out) {
+    if (dynamic_cast<HiddenNode*>(&node)) return;
+    if (focusable(&node)) out.push_back(&node);
+    for (auto& child : node.children()) collectFocusable(*child, out);
+}
+
+Node* firstFocusable(Node& node) {
+    std::vector<Node*> found;
+    collectFocusable(node, found);
+    return found.empty() ? nullptr : found.front();
+}
+
+bool isWithin(const Node* node, const Node& ancestor) {
+    for (; node; node = node->parent())
+        if (node == &ancestor) return true;
+    return false;
+}
+
+} // namespace
+
+std::vector<Node*> ViewGraph::focusOrder() const {
+    std::vector<Node*> order;
+    if (tree_) collectFocusable(*tree_, order);
+    return order;
+}
+
+Node* ViewGraph::focusedNode() const { return focusable(nodeWithIdentity(state_->interaction().focused)); }
+
+bool ViewGraph::focus(Node& node, FocusReason reason) {
+    Node* target = firstFocusable(node);
+    if (!target) return false;
+    auto& in = state_->interaction();
+    Node* previous = focusedNode();
+    if (previous == target) {
+        static_cast<InteractiveNode*>(target)->focusChanged(*this, true, reason);
+        return true;
+    }
+    in.focused = target->identity();
+    if (previous) static_cast<InteractiveNode*>(previous)->focusChanged(*this, false, reason);
+    static_cast<InteractiveNode*>(target)->focusChanged(*this, true, reason);
+    syncFocusBindings();
+    invalidate();
+    return true;
+}
+
+void ViewGraph::clearFocus() {
+    auto& in = state_->interaction();
+    if (!in.focused) return;
+    Node* previous = focusedNode();
+    in.focused = 0;
+    if (previous) static_cast<InteractiveNode*>(previous)->focusChanged(*this, false, FocusReason::program);
+    syncFocusBindings();
+    invalidate();
+}
+
+bool ViewGraph::moveFocus(bool forward) {
+    auto order = focusOrder();
+    if (order.empty()) return false;
+    Node* current = focusedNode();
+    auto it = std::find(order.begin(), order.end(), current);
+    std::size_t next;
+    if (it == order.end()) {
+        next = forward ? 0 : order.size() - 1;
+    } else {
+        std::size_t i = static_cast<std::size_t>(it - order.begin());
+        next = forward ? (i + 1) % order.size() : (i + order.size() - 1) % order.size();
+    }
+    return focus(*order[next], FocusReason::keyboard);
+}
+
+void ViewGraph::reconcileFocus() {
+    if (!tree_) return;
+    auto& in = state_->interaction();
+    // A focused view that left the tree takes the focus with it; what it was editing goes too.
+    if (in.focused && !focusedNode()) in.focused = 0;
+    std::erase_if(in.edits, [&](const auto& entry) { return entry.first != in.focused; });
+    std::vector<FocusBindingNode*> bindings;
+    forEachInteractive<FocusBindingNode>(*tree_, [&](FocusBindingNode& b) { bindings.push_back(&b); });
+    // A binding whose value changed since the graph last wrote it is the program asking: the
+    // last such request in tree order wins.
+    FocusBindingNode* request = nullptr;
+    bool release = false;
+    for (auto* b : bindings) {
+        bool wanted = b->wantsFocus();
+        auto it = in.focusWanted.find(b->identity());
+        bool before = it != in.focusWanted.end() && it->second;
+        if (wanted == before) continue;
+        if (wanted) request = b;
+        else if (Node* f = focusedNode(); f && isWithin(f, *b)) release = true;
+    }
+    if (request) focus(*request, FocusReason::program);
+    else if (release) clearFocus();
+    syncFocusBindings();
+}
+
+void ViewGraph::syncFocusBindings() {
+    if (!tree_) return;
+    auto& in = state_->interaction();
+    std::vector<FocusBindingNode*> bindings;
+    forEachInteractive<FocusBindingNode>(*tree_, [&](FocusBindingNode& b) { bindings.push_back(&b); });
+    Node* focused = focusedNode();
+    // Clear first, then set: an enum binding shared by several views ends up naming the focused one.
+    for (auto* b : bindings)
+        if (!(focused && firstFocusable(*b) == focused)) b->setFocused(false);
+    for (auto* b : bindings)
+        if (focused && firstFocusable(*b) == focused) b->setFocused(true);
+    std::unordered_map<std::uint64_t, bool> seen;
+    for (auto* b : bindings) seen[b->identity()] = b->wantsFocus();
+    in.focusWanted = std::move(seen);
+}
+
+} // namespace orvane::platform::ui

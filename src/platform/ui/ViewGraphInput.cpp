@@ -1,0 +1,298 @@
+// How a graph hands the window's pointer, wheel and keys to its views.
+
+#include "platform/ui/ViewGraph.h"
+
+#include "platform/ui/detail/GraphState.h"
+#include "platform/ui/detail/Presentations.h"
+#include "platform/ui/nodes/EffectNodes.h"
+#include "platform/ui/nodes/GestureNodes.h"
+#include "platform/ui/nodes/ModifierNodes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvane::platform::ui {
+
+namespace {
+
+using Kind = display::PointerEvent::Kind;
+
+// The pointer rests this long over a view with help before its tooltip shows.
+constexpr double helpDelay = 1.0;
+
+InteractiveNode* interactive(Node* node) { return dynamic_cast<InteractiveNode*>(node); }
+
+bool contains(const std::vector<std::uint64_t>& ids, std::uint64_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
+bool isOver(const ViewGraph& graph, std::uint64_t id, Point location) {
+    for (Node* n : graph.hitChain(location))
+        if (n->identity() == id) return true;
+    return false;
+}
+
+PointerInput inputFor(const detail::PressTrack& track, bool inside, bool dragged) {
+    return PointerInput{track.location, track.start, track.modifiers, track.clickCount, inside, dragged};
+}
+
+void cancelPress(ViewGraph& graph) {
+    auto& in = graph.state().interaction();
+    if (!in.press) return;
+    auto track = *in.press;
+    in.press.reset();
+    for (auto id : track.handlers)
+        if (auto* n = interactive(graph.nodeWithIdentity(id))) n->pressCancelled(graph);
+    graph.invalidate();
+}
+
+bool beginPress(ViewGraph& graph, const display::PointerEvent& e) {
+    cancelPress(graph);
+    if (e.button != display::PointerButton::left) return false;
+    std::vector<InteractiveNode*> handlers;
+    for (Node* n : graph.hitChain(e.location))
+        if (auto* i = interactive(n); i && i->acceptsPress()) handlers.push_back(i);
+    if (handlers.empty()) return false;
+    detail::PressTrack track;
+    track.start = track.location = e.location;
+    track.modifiers = e.modifiers;
+    track.clickCount = std::max(1, e.clickCount);
+    // The innermost handler gets the click; outer ones take part only if a drag can make them
+    // take it over (an inner view wins over an outer one that would drag at once).
+    track.handlers.push_back(handlers.front()->identity());
+    for (std::size_t i = 1; i < handlers.size(); ++i) {
+        double threshold = handlers[i]->dragThreshold();
+        if (std::isfinite(threshold) && threshold > 0) track.handlers.push_back(handlers[i]->identity());
+    }
+    auto& in = graph.state().interaction();
+    in.press = track;
+    InteractiveNode* first = handlers.front();
+    first->pressBegan(graph, inputFor(track, true, false));
+    if (in.press && first->dragThreshold() <= 0) {
+        in.press->dragging = first->identity();
+        first->dragChanged(graph, inputFor(track, true, true));
+    }
+    graph.invalidate();
+    return true;
+}
+
+bool continuePress(ViewGraph& graph, const display::PointerEvent& e) {
+    auto& in = graph.state().interaction();
+    if (!in.press) return false;
+    in.press->location = e.location;
+    auto track = *in.press;
+    if (track.dragging) {
+        if (auto* n = interactive(graph.nodeWithIdentity(*track.dragging)))
+            n->dragChanged(graph, inputFor(track, isOver(graph, *track.dragging, e.location), true));
+        return true;
+    }
+    double distance = std::hypot(e.location.x - track.start.x, e.location.y - track.start.y);
+    for (std::size_t i = 0; i < track.handlers.size(); ++i) {
+        auto* n = interactive(graph.nodeWithIdentity(track.handlers[i]));
+        if (!n || !(distance >= n->dragThreshold())) continue;
+        // This one takes the press as its drag; the others let go of it.
+        for (std::size_t j = 0; j < track.handlers.size(); ++j)
+            if (j != i)
+                if (auto* other = interactive(graph.nodeWithIdentity(track.handlers[j]))) other->pressCancelled(graph);
+        in.press->dragging = track.handlers[i];
+        if (i != 0) n->pressBegan(graph, inputFor(track, true, false));
+        n->dragChanged(graph, inputFor(track, isOver(graph, track.handlers[i], e.location), true));
+        graph.invalidate();
+        return true;
+    }
+    bool inside = isOver(graph, track.handlers.front(), e.location);
+    if (inside != track.inside) {
+        in.press->inside = inside;
+        graph.invalidate();
+    }
+    if (auto* n = interactive(graph.nodeWithIdentity(track.handlers.front()))) n->pressMoved(graph, inputFor(*in.press, inside, false));
+    return true;
+}
+
+bool endPress(ViewGraph& graph, const display::PointerEvent& e) {
+    auto& in = graph.state().interaction();
+    if (!in.press) return false;
+    auto track = *in.press;
+    in.press.reset();
+    track.location = e.location;
+    if (e.clickCount > 0) track.clickCount = e.clickCount;
+    if (track.dragging) {
+        if (auto* n = interactive(graph.nodeWithIdentity(*track.dragging)))
+            n->pressEnded(graph, inputFor(track, isOver(graph, *track.dragging, e.location), true));
+    } else {
+        for (std::size_t i = 1; i < track.handlers.size(); ++i)
+            if (auto* other = interactive(graph.nodeWithIdentity(track.handlers[i]))) other->pressCancelled(graph);
+        if (auto* n = interactive(graph.nodeWithIdentity(track.handlers.front())))
+            n->pressEnded(graph, inputFor(track, isOver(graph, track.handlers.front(), e.location), false));
+    }
+    graph.invalidate();
+    return true;
+}
+
+bool hiddenOrDisabled(const Node& node) { return dynamic_cast<const HiddenNode*>(&node) || !node.environment().isEnabled; }
+
+// The first control below `node` (itself excluded) that takes a press from the keyboard.
+bool activateBelow(ViewGraph& graph, Node& node) {
+    for (auto& child : node.children()) {
+        if (hiddenOrDisabled(*child)) continue;
+        if (auto* i = interactive(child.get()); i && i->activate(graph)) return true;
+        if (activateBelow(graph, *child)) return true;
+    }
+    return false;
+}
+
+bool findShortcut(ViewGraph& graph, Node& node, const KeyEvent& e) {
+    if (hiddenOrDisabled(node)) return false;
+    if (auto* k = dynamic_cast<KeyboardShortcutNode*>(&node); k && k->shortcut().matches(e) && activateBelow(graph, *k)) return true;
+    for (auto& child : node.children())
+        if (findShortcut(graph, *child, e)) return true;
+    return false;
+}
+
+} // namespace
+
+bool ViewGraph::pointerEvent(const display::PointerEvent& e) {
+    update();
+    auto& in = state_->interaction();
+    if (e.kind == Kind::press || e.kind == Kind::release) runMonitors(e);
+    if (e.kind == Kind::press) hideTooltip();
+    // A press on the window's own views (the button that just opened a menu) is theirs to the end.
+    bool ownPress = in.press && (e.kind == Kind::drag || e.kind == Kind::release);
+    if (!ownPress && presentations_->routePointer(e)) return true;
+    switch (e.kind) {
+    case Kind::enter:
+    case Kind::move:
+        in.pointer = e.location;
+        updateHover(e.location);
+        return false;
+    case Kind::leave:
+        in.pointer.reset();
+        updateHover(std::nullopt);
+        return false;
+    case Kind::press:
+        in.pointer = e.location;
+        return beginPress(*this, e);
+    case Kind::drag:
+        in.pointer = e.location;
+        updateHover(e.location);
+        return continuePress(*this, e);
+    case Kind::release:
+        in.pointer = e.location;
+        return endPress(*this, e);
+    }
+    return false;
+}
+
+bool ViewGraph::scrollEvent(const display::ScrollEvent& e) {
+    update();
+    hideTooltip();
+    if (presentations_->routeScroll(e)) return true;
+    for (Node* n : hitChain(e.location))
+        if (auto* i = interactive(n); i && i->scrollBy(*this, e.deltaX, e.deltaY)) return true;
+    return false;
+}
+
+bool ViewGraph::keyEvent(const display::KeyEvent& e) {
+    update();
+    runMonitors(e);
+    if (e.kind == KeyEvent::Kind::press) hideTooltip();
+    if (presentations_->routeKey(e)) return true;
+    if (e.kind != KeyEvent::Kind::press) return false;
+    return dispatchKey(e);
+}
+
+bool ViewGraph::dispatchKey(const display::KeyEvent& e) {
+    if (!tree_) return false;
+    if (triggerShortcut(e)) return true;
+    if (Node* focused = focusedNode()) {
+        if (interactive(focused)->keyDown(*this, e)) return true;
+        for (Node* n = focused; n; n = n->parent())
+            if (auto* h = interactive(n); h && h->handleKey(*this, e)) return true;
+    } else {
+        // Nothing focused: the handlers at the top of the tree, outside every container (a
+        // background or overlay leads on to the view it decorates).
+        std::vector<InteractiveNode*> top;
+        for (Node* n = tree_.get(); n;) {
+            if (auto* i = interactive(n)) top.push_back(i);
+            if (auto* b = dynamic_cast<BackgroundNode*>(n)) n = &b->content();
+            else n = n->children().size() == 1 ? n->children().front().get() : nullptr;
+        }
+        for (auto it = top.rbegin(); it != top.rend(); ++it)
+            if ((*it)->handleKey(*this, e)) return true;
+    }
+    auto mods = e.modifiers.withoutLocks();
+    bool plain = !mods.has(Modifier::control) && !mods.has(Modifier::alt) && !mods.has(Modifier::super);
+    // Shift-Tab arrives as ISO_Left_Tab.
+    if (plain && (e.keysym == display::keys::tab || e.keysym == 0xfe20)) {
+        moveFocus(!(mods.has(Modifier::shift) || e.keysym == 0xfe20));
+        return true;
+    }
+    return false;
+}
+
+bool ViewGraph::triggerShortcut(const display::KeyEvent& e) { return tree_ && findShortcut(*this, *tree_, e); }
+
+void ViewGraph::runMonitors(const WindowEvent& event) {
+    if (!tree_) return;
+    std::vector<WindowEventMonitorNode*> monitors;
+    forEachInteractive<WindowEventMonitorNode>(*tree_, [&](WindowEventMonitorNode& m) { monitors.push_back(&m); });
+    for (auto* m : monitors) m->see(event);
+}
+
+void ViewGraph::updateHover(std::optional<Point> location) {
+    auto& in = state_->interaction();
+    std::vector<std::uint64_t> now;
+    Node* help = nullptr;
+    if (location) {
+        for (Node* n : hitChain(*location)) {
+            if (auto* i = interactive(n); i && i->tracksHover()) now.push_back(n->identity());
+            if (!help && n->help && !n->help->empty()) help = n;
+        }
+    }
+    auto before = in.hovered;
+    in.hovered = now;
+    for (auto id : before)
+        if (!contains(now, id))
+            if (auto* n = interactive(nodeWithIdentity(id))) n->hoverChanged(*this, false);
+    for (auto it = now.rbegin(); it != now.rend(); ++it)
+        if (!contains(before, *it))
+            if (auto* n = interactive(nodeWithIdentity(*it))) n->hoverChanged(*this, true);
+
+    std::uint64_t target = help ? help->identity() : 0;
+    if (target == in.helpTarget) return;
+    hideTooltip();
+    in.helpTarget = target;
+    in.helpText = help ? *help->help : std::string();
+    if (!target) return;
+    if (auto* loop = runLoop()) {
+        in.tooltipTimer = loop->oneShot(helpDelay, [this] {
+            auto& in = state_->interaction();
+            if (!in.helpTarget || !in.pointer) return;
+            in.tooltipShown = true;
+            in.helpLocation = *in.pointer;
+            setNeedsLayout();
+        });
+    }
+}
+
+void ViewGraph::hideTooltip() {
+    auto& in = state_->interaction();
+    in.tooltipTimer.cancel();
+    if (in.tooltipShown) {
+        in.tooltipShown = false;
+        setNeedsLayout();
+    }
+}
+
+void ViewGraph::setWindowFocused(bool focused) {
+    auto& in = state_->interaction();
+    if (in.windowFocused == focused) return;
+    in.windowFocused = focused;
+    if (!focused) {
+        cancelPress(*this);
+        hideTooltip();
+    }
+    invalidate();
+}
+
+bool ViewGraph::isWindowFocused() const { return state_->interaction().windowFocused; }
+
+} // namespace orvane::platform::ui

@@ -1,0 +1,60 @@
+// The interaction modifiers every view has: gestures, keys, focus, lifecycle and animation.
+
+#include "platform/ui/Button.h"
+#include "platform/ui/View.h"
+#include "platform/ui/nodes/GestureNodes.h"
+#include "platform/ui/nodes/LifecycleNodes.h"
+#include "platform/ui/nodes/ModifierNodes.h"
+
+namespace orvane::platform::ui::modify {
+
+namespace {
+template <class N, class... Args> View wrap(const View& v, Args&&... args) {
+    return View(std::make_shared<N>(v.node(), std::forward<Args>(args)...));
+}
+} // namespace
+
+View accessibilityActions(const View& v, std::function<void(AccessibilityAdjustment)> adjust, std::function<void()> activate) {
+    View result = v;
+    Node& node = result.mutableNode();
+    auto actions = node.accessibilityActions ? std::make_shared<AccessibilityActions>(*node.accessibilityActions)
+                                             : std::make_shared<AccessibilityActions>();
+    if (adjust) {
+        actions->adjust = std::move(adjust);
+        node.accessibility.traits |= static_cast<std::uint32_t>(AccessibilityTrait::adjustable);
+    }
+    if (activate) actions->activate = std::move(activate);
+    node.accessibilityActions = std::move(actions);
+    return result;
+}
+
+View onTapGesture(const View& v, std::function<void()> action, int count) { return wrap<TapGestureNode>(v, std::move(action), count); }
+View gesture(const View& v, DragGesture drag) { return wrap<DragGestureNode>(v, std::move(drag)); }
+View onHover(const View& v, std::function<void(bool)> action) { return wrap<HoverNode>(v, std::move(action)); }
+View cursor(const View& v, PointerShape cursor) { return wrap<CursorNode>(v, cursor); }
+View onWindowEvent(const View& v, std::function<void(const WindowEvent&)> monitor) { return wrap<WindowEventMonitorNode>(v, std::move(monitor)); }
+
+View buttonStyle(const View& v, const ButtonStyle& style) {
+    auto shared = std::make_shared<const ButtonStyle>(style);
+    return transformEnvironment(v, [shared](Environment& e) { e.buttonStyle = shared; });
+}
+
+View keyboardShortcut(const View& v, KeyboardShortcut shortcut) { return wrap<KeyboardShortcutNode>(v, shortcut); }
+View focusable(const View& v, bool focusable) { return wrap<FocusableNode>(v, focusable); }
+View focusBinding(const View& v, std::function<bool()> wants, std::function<void(bool)> set) {
+    return wrap<FocusBindingNode>(v, std::move(wants), std::move(set));
+}
+View onKeyPress(const View& v, std::function<bool(const KeyEvent&)> handler) { return wrap<KeyHandlerNode>(v, std::move(handler)); }
+View onSubmit(const View& v, std::function<void()> action) { return wrap<SubmitNode>(v, std::move(action)); }
+
+View lifecycle(const View& v, std::function<void()> onAppear, std::function<void()> onDisappear) {
+    return wrap<LifecycleNode>(v, std::move(onAppear), std::move(onDisappear));
+}
+View onChange(const View& v, ChangeValue value, std::function<void(const void*, const void*)> action) {
+    return wrap<ChangeNode>(v, std::move(value), std::move(action));
+}
+View task(const View& v, std::optional<ChangeValue> id, std::function<void(TaskToken)> work) { return wrap<TaskNode>(v, std::move(id), std::move(work)); }
+View animation(const View& v, std::optional<Animation> animation, ChangeValue value) { return wrap<AnimationNode>(v, animation, std::move(value)); }
+View transition(const View& v, Transition transition) { return wrap<TransitionNode>(v, std::move(transition)); }
+
+} // namespace orvane::platform::ui::modify

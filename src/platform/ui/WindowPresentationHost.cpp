@@ -1,0 +1,114 @@
+#include "platform/ui/WindowPresentationHost.h"
+
+#include "platform/display/PopupPlacement.h"
+#include "platform/ui/ViewContent.h"
+#include "platform/ui/ViewGraph.h"
+
+#include <algorithm>
+
+namespace orvane::platform::ui {
+
+namespace {
+
+display::PopupEdge popupEdge(Edges edge) {
+    if (edge == Edges::top) return display::PopupEdge::above;
+    if (edge == Edges::leading) return display::PopupEdge::left;
+    if (edge == Edges::trailing) return display::PopupEdge::right;
+    return display::PopupEdge::below;
+}
+
+double gapFor(PresentationKind kind) { return kind == PresentationKind::tooltip ? 16 : kind == PresentationKind::menu ? 2 : 0; }
+
+Size measured(Presentation& p) {
+    Size s = p.graph().sizeThatFits(ProposedSize());
+    return {std::max(1.0, s.width), std::max(1.0, s.height)};
+}
+
+} // namespace
+
+WindowPresentationHost::WindowPresentationHost(display::DisplayHost& display, display::Window& parent) : display_(display), parent_(parent) {}
+
+WindowPresentationHost::~WindowPresentationHost() {
+    while (!entries_.empty()) close(*entries_.back().presentation);
+}
+
+WindowPresentationHost::Entry* WindowPresentationHost::find(const Presentation& p) {
+    for (auto& e : entries_)
+        if (e.presentation == &p) return &e;
+    return nullptr;
+}
+
+display::Window* WindowPresentationHost::windowFor(const Presentation& p) const {
+    for (auto& e : entries_)
+        if (e.presentation == &p) return e.window.get();
+    return nullptr;
+}
+
+void WindowPresentationHost::open(Presentation& p) {
+    Size size = measured(p);
+    Rect parent = parent_.frame();
+    display::WindowOptions options;
+    bool dialog = p.kind() == PresentationKind::alert || p.kind() == PresentationKind::sheet;
+    if (dialog) {
+        options = display::WindowOptions::normal(parent_.options().title, size);
+        options.resizable = false;
+        options.skipTaskbar = true;
+        options.frame = Rect(parent.midX() - size.width / 2, parent.midY() - size.height / 2, size.width, size.height);
+    } else {
+        // The anchor in screen space (y up), and where the popup lands: its arrow follows.
+        const Rect& a = p.request().anchor;
+        display::PopupAnchor anchor{Rect(parent.x + a.x, parent.maxY() - a.maxY(), a.width, a.height), popupEdge(p.request().edge), gapFor(p.kind())};
+        std::optional<Rect> visible;
+        if (auto screen = display::screenContaining(display_.screens(), {anchor.rect.midX(), anchor.rect.midY()})) visible = screen->visibleFrame;
+        Rect frame = display::popupFrame(anchor, size, visible);
+        Edges edge = frame.maxY() <= anchor.rect.minY() + 0.5 ? Edges::bottom
+                   : frame.minY() >= anchor.rect.maxY() - 0.5 ? Edges::top
+                   : frame.minX() >= anchor.rect.maxX() - 0.5 ? Edges::trailing
+                                                               : Edges::leading;
+        bool vertical = edge == Edges::bottom || edge == Edges::top;
+        double arrow = vertical ? (anchor.rect.midX() - frame.x) / frame.width : (frame.maxY() - anchor.rect.midY()) / frame.height;
+        p.setPlacement(edge, std::clamp(arrow, 0.0, 1.0));
+        options = display::WindowOptions::popup(anchor, size);
+        options.frame = frame;
+        options.grabsInput = p.grabsInput();
+        options.transparent = true;
+        options.background = display::Color{0, 0, 0, 0};
+    }
+    Entry entry;
+    entry.presentation = &p;
+    entry.window = display_.createWindow(options);
+    entry.content = std::make_shared<ViewContent>(p.sharedGraph());
+    entry.window->setContent(entry.content);
+    Presentation* presentation = &p;
+    entry.subscriptions.push_back(entry.window->dismissed.connect([presentation](display::DismissReason) { presentation->dismiss(); }));
+    if (dialog) {
+        entry.window->shouldClose = [presentation] {
+            presentation->dismiss();
+            return false;  // the presentation closes it once its binding is cleared
+        };
+        entry.window->showAndActivate();
+    } else {
+        entry.window->show();
+    }
+    entries_.push_back(std::move(entry));
+}
+
+void WindowPresentationHost::update(Presentation& p) {
+    Entry* e = find(p);
+    if (!e) return;
+    Size size = measured(p);
+    if (!(e->window->frame().size() == size)) e->window->setContentSize(size);
+    e->window->setNeedsDisplay();
+}
+
+void WindowPresentationHost::close(Presentation& p) {
+    auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.presentation == &p; });
+    if (it == entries_.end()) return;
+    Entry entry = std::move(*it);
+    entries_.erase(it);
+    entry.subscriptions.clear();
+    entry.window->shouldClose = nullptr;
+    entry.window->close();
+}
+
+} // namespace orvane::platform::ui

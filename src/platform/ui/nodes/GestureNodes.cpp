@@ -1,0 +1,73 @@
+#include "platform/ui/nodes/GestureNodes.h"
+
+#include "platform/ui/ResolveContext.h"
+#include "platform/ui/ViewGraph.h"
+#include "platform/ui/detail/GraphState.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvane::platform::ui {
+
+TapGestureNode::TapGestureNode(NodePtr child, std::function<void()> action, int count)
+    : NodeBase(std::move(child)), action_(std::move(action)), count_(std::max(1, count)) {}
+
+void TapGestureNode::pressEnded(ViewGraph&, const PointerInput& input) {
+    if (!input.inside || input.dragged || !isEnabled() || !action_) return;
+    if (count_ == 1 || input.clickCount == count_) action_();
+}
+
+bool TapGestureNode::activate(ViewGraph&) {
+    if (!isEnabled() || !action_ || count_ != 1) return false;
+    action_();
+    return true;
+}
+
+double DragGestureNode::dragThreshold() const {
+    double d = gesture_.minimumDistance;
+    return std::isfinite(d) ? std::max(0.0, d) : infinity;
+}
+
+void DragGestureNode::dragChanged(ViewGraph&, const PointerInput& input) {
+    if (gesture_.onChanged) gesture_.onChanged(DragValue{input.start, input.location});
+}
+
+void DragGestureNode::pressEnded(ViewGraph&, const PointerInput& input) {
+    if (input.dragged && gesture_.onEnded) gesture_.onEnded(DragValue{input.start, input.location});
+}
+
+void HoverNode::hoverChanged(ViewGraph&, bool inside) {
+    if (action_) action_(inside);
+}
+
+void CursorNode::resolveContent(ResolveContext& context) {
+    InteractiveNode::resolveContent(context);
+    // A view that goes away under the pointer takes its cursor with it.
+    detail::GraphState* graph = &context.graph();
+    std::uint64_t id = identity();
+    graph->lifecycle().touch(id, graph->pass(), {}, [graph, id] {
+        if (std::erase(graph->interaction().cursorsPushed, id) > 0) CursorStack::shared().pop();
+    });
+}
+
+void CursorNode::hoverChanged(ViewGraph& graph, bool inside) {
+    auto& pushed = graph.state().interaction().cursorsPushed;
+    bool isPushed = std::find(pushed.begin(), pushed.end(), identity()) != pushed.end();
+    if (inside == isPushed) return;
+    if (inside) {
+        pushed.push_back(identity());
+        CursorStack::shared().push(cursor_);
+    } else {
+        std::erase(pushed, identity());
+        CursorStack::shared().pop();
+    }
+}
+
+bool KeyHandlerNode::handleKey(ViewGraph&, const KeyEvent& event) { return handler_ && handler_(event); }
+
+void SubmitNode::submitFrom(const Node& from) {
+    for (const Node* n = &from; n; n = n->parent())
+        if (auto* s = dynamic_cast<const SubmitNode*>(n)) s->submit();
+}
+
+} // namespace orvane::platform::ui

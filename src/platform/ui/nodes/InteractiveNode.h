@@ -1,0 +1,95 @@
+#pragma once
+
+#include "platform/ui/Accessibility.h"
+#include "platform/ui/Gesture.h"
+#include "platform/ui/KeyboardShortcut.h"
+#include "platform/ui/Node.h"
+#include "platform/ui/Presentation.h"
+
+#include <optional>
+
+namespace orvane::platform::ui {
+
+class ViewGraph;
+namespace detail {
+class GraphState;
+}
+
+// A press as a node sees it (window points).
+struct PointerInput {
+    Point location;
+    Point start;
+    Modifiers modifiers;
+    int clickCount = 1;
+    // The pointer is over the node (the hit shape of what it draws) at `location`.
+    bool inside = true;
+    // The press became this node's drag (pressEnded: a drag ends rather than a click).
+    bool dragged = false;
+};
+
+enum class FocusReason { pointer, keyboard, program };
+
+// A node that takes part in input: gestures, controls, key handlers, presenters. It wraps at
+// most one child and is otherwise transparent to layout and drawing. The graph finds these on
+// the path from a hit (or from the focused node) to the root and calls them; they reach their
+// graph through `graph()`. Handlers never run while the graph builds or lays out.
+class InteractiveNode : public Node {
+public:
+    explicit InteractiveNode(NodePtr child = nullptr);
+    NodeKind kind() const override { return NodeKind::control; }
+    bool isEnabled() const { return environment().isEnabled; }
+    double effectiveLayoutPriority() const override;
+    std::optional<double> explicitGuide(VerticalAlignment a, Size s) override;
+    std::optional<double> explicitGuide(HorizontalAlignment a, Size s) override;
+
+    // --- Pointer. A press goes to the innermost node that accepts it; an outer node whose drag
+    // threshold the pointer then passes takes the press over as a drag.
+    virtual bool acceptsPress() const { return false; }
+    // The distance at which a press becomes this node's drag (infinity: never).
+    virtual double dragThreshold() const;
+    virtual void pressBegan(ViewGraph&, const PointerInput&) {}
+    // The press moved without becoming a drag (`inside` may have changed).
+    virtual void pressMoved(ViewGraph&, const PointerInput&) {}
+    virtual void dragChanged(ViewGraph&, const PointerInput&) {}
+    // The press ended: a click (when `inside`) or the end of this node's drag.
+    virtual void pressEnded(ViewGraph&, const PointerInput&) {}
+    virtual void pressCancelled(ViewGraph&) {}
+    virtual bool tracksHover() const { return false; }
+    virtual void hoverChanged(ViewGraph&, bool) {}
+    // A scroll wheel over the node (scroll views); false leaves it to the views outside.
+    virtual bool scrollBy(ViewGraph&, double /*dx*/, double /*dy*/) { return false; }
+
+    // --- Keyboard.
+    virtual bool isFocusable() const { return false; }
+    // A key while this node holds the focus.
+    virtual bool keyDown(ViewGraph&, const KeyEvent&) { return false; }
+    // A key that the focused node below this one (or, with nothing focused, the root) left.
+    virtual bool handleKey(ViewGraph&, const KeyEvent&) { return false; }
+    virtual void focusChanged(ViewGraph&, bool /*focused*/, FocusReason) {}
+    // The press of a keyboard shortcut or of assistive technology.
+    virtual bool activate(ViewGraph&) { return false; }
+    virtual bool adjust(ViewGraph&, AccessibilityAdjustment) { return false; }
+
+    // --- What this node shows above the window after the current update, if anything.
+    virtual std::optional<PresentationRequest> presentation(ViewGraph&) { return std::nullopt; }
+
+protected:
+    Node* content() const { return children_.empty() ? nullptr : children_.front().get(); }
+    void resolveContent(ResolveContext& context) override;
+    // Subclasses that resolve their content themselves call this first.
+    void attach(ResolveContext& context);
+    Size measure(ProposedSize proposal) override;
+    void placeContent(const Rect& frame, ProposedSize proposal) override;
+    detail::GraphState* state() const { return graph_; }
+
+private:
+    detail::GraphState* graph_ = nullptr;
+};
+
+// Everything below and including `node`, depth first, that is an InteractiveNode of type T.
+template <class T, class F> void forEachInteractive(Node& node, F&& visit) {
+    if (auto* t = dynamic_cast<T*>(&node)) visit(*t);
+    for (auto& child : node.children()) forEachInteractive<T>(*child, visit);
+}
+
+} // namespace orvane::platform::ui

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/Picker.h"
+#include "platform/ui/nodes/InteractiveNode.h"
+
+#include <functional>
+#include <vector>
+
+namespace orvane::platform::ui {
+
+// A button that opens a pop-up menu. `face` builds what it shows from the button's state (its
+// label is left empty: the face knows what to show).
+class MenuButtonNode final : public NodeBase<MenuButtonNode, InteractiveNode> {
+public:
+    MenuButtonNode(std::function<View(const ButtonConfiguration&)> face, std::vector<MenuItem> items);
+    const char* kindName() const override { return "Menu"; }
+    const std::vector<MenuItem>& items() const { return items_; }
+    bool isOpen() const;
+
+    bool acceptsPress() const override { return isEnabled(); }
+    void pressBegan(ViewGraph& graph, const PointerInput& input) override;
+    bool isFocusable() const override { return true; }
+    bool keyDown(ViewGraph& graph, const KeyEvent& event) override;
+    bool activate(ViewGraph& graph) override;
+    std::optional<PresentationRequest> presentation(ViewGraph& graph) override;
+
+protected:
+    void resolveContent(ResolveContext& context) override;
+
+private:
+    std::function<View(const ButtonConfiguration&)> face_;
+    std::vector<MenuItem> items_;
+};
+
+// A segmented picker: one focusable control whose segments take clicks; Left/Right step the
+// selection.
+class SegmentedPickerNode final : public NodeBase<SegmentedPickerNode, InteractiveNode> {
+public:
+    SegmentedPickerNode(std::string title, std::vector<PickerItem> items, int selected, std::function<void(int)> select);
+    const char* kindName() const override { return "Picker"; }
+    bool isFocusable() const override { return true; }
+    bool keyDown(ViewGraph& graph, const KeyEvent& event) override;
+    bool adjust(ViewGraph& graph, AccessibilityAdjustment adjustment) override;
+
+protected:
+    void resolveContent(ResolveContext& context) override;
+
+private:
+    void choose(ViewGraph* graph, int index) const;
+    std::string title_;
+    std::vector<PickerItem> items_;
+    int selected_;
+    std::function<void(int)> select_;
+};
+
+// The content of an open menu: rows with a keyboard highlight. `choose` closes the menu and runs
+// the item.
+View MenuPanel(std::vector<MenuItem> items, std::function<void(std::size_t)> choose, double minimumWidth = 0);
+
+} // namespace orvane::platform::ui

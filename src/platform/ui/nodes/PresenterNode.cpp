@@ -1,0 +1,103 @@
+#include "platform/ui/nodes/PresenterNode.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Stack.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/ViewGraph.h"
+#include "platform/ui/detail/ControlPalette.h"
+
+namespace orvane::platform::ui {
+
+using detail::ControlPalette;
+
+PresenterNode::PresenterNode(NodePtr child, PresentationKind kind, Binding<bool> isPresented, std::function<View()> content, Edges edge,
+                             std::function<void()> onClosed)
+    : NodeBase(std::move(child)),
+      kind_(kind),
+      isPresented_(std::move(isPresented)),
+      content_(std::move(content)),
+      edge_(edge),
+      onClosed_(std::move(onClosed)) {}
+
+std::optional<PresentationRequest> PresenterNode::presentation(ViewGraph&) {
+    if (!isPresented_.get()) return std::nullopt;
+    PresentationRequest request;
+    request.kind = kind_;
+    request.content = content_ ? content_() : View();
+    request.anchor = frame();
+    request.edge = edge_;
+    Binding<bool> binding = isPresented_;
+    request.onDismiss = [binding] { binding.set(false); };
+    request.onClosed = onClosed_;
+    return request;
+}
+
+namespace {
+
+// The face of an alert or a confirmation dialog. Every button dismisses it first, then runs.
+View alertPanel(const AlertContent& content, const Binding<bool>& isPresented) {
+    std::vector<AlertButton> buttons = content.buttons;
+    if (buttons.empty()) buttons.push_back({"OK"});
+    bool hasCancel = std::any_of(buttons.begin(), buttons.end(), [](const AlertButton& b) { return b.role == ButtonRole::cancel; });
+    if (content.dialog && !hasCancel) buttons.push_back(AlertButton::cancel());
+    // Return answers the first plain button; Escape the cancel button.
+    std::size_t defaultIndex = buttons.size();
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        if (buttons[i].role == ButtonRole::none) {
+            defaultIndex = i;
+            break;
+        }
+    std::vector<View> faces;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const AlertButton& b = buttons[i];
+        auto action = b.action;
+        View button = Button(Text(b.title).frame({.maxWidth = infinity}), [isPresented, action] {
+                          isPresented.set(false);
+                          if (action) action();
+                      }, b.role)
+                          .buttonStyle(i == defaultIndex ? ButtonStyle::borderedProminent() : ButtonStyle::bordered())
+                          .accessibilityLabel(b.title);
+        if (i == defaultIndex) button = button.keyboardShortcut(KeyboardShortcut::defaultAction());
+        else if (b.role == ButtonRole::cancel) button = button.keyboardShortcut(KeyboardShortcut::cancelAction());
+        faces.push_back(button);
+    }
+    // Two buttons sit side by side, cancel first; more stack up.
+    View row;
+    if (faces.size() == 2 && !content.dialog) {
+        if (buttons[0].role != ButtonRole::cancel && buttons[1].role == ButtonRole::cancel) std::swap(faces[0], faces[1]);
+        row = HStack(8, ViewList(faces));
+    } else {
+        row = VStack(6, ViewList(faces));
+    }
+    std::vector<View> column;
+    column.push_back(Text(content.title).font(Font::system(13, FontWeight::bold)).multilineTextAlignment(TextAlignment::center).accessibilityAddTraits(AccessibilityTrait::header));
+    if (!content.message.empty())
+        column.push_back(Text(content.message).font(Font::system(11)).foreground(ControlPalette::secondaryLabel()).multilineTextAlignment(TextAlignment::center));
+    column.push_back(row.padding(Edges::top, 6));
+    return VStack(8, ViewList(column))
+        .foreground(ControlPalette::label())
+        .padding(EdgeInsets{18, 16, 16, 16})
+        .accessibilityAddTraits(AccessibilityTrait::modal);
+}
+
+} // namespace
+
+namespace modify {
+
+View alert(const View& v, AlertContent content, Binding<bool> isPresented) {
+    auto build = [content, isPresented] { return alertPanel(content, isPresented); };
+    return View(std::make_shared<PresenterNode>(v.node(), PresentationKind::alert, isPresented, build, Edges::bottom, nullptr));
+}
+
+View sheet(const View& v, Binding<bool> isPresented, std::function<View()> content, std::function<void()> onDismiss) {
+    return View(std::make_shared<PresenterNode>(v.node(), PresentationKind::sheet, std::move(isPresented), std::move(content), Edges::bottom,
+                                                std::move(onDismiss)));
+}
+
+View popover(const View& v, Binding<bool> isPresented, std::function<View()> content, Edges edge) {
+    return View(std::make_shared<PresenterNode>(v.node(), PresentationKind::popover, std::move(isPresented), std::move(content), edge, nullptr));
+}
+
+} // namespace modify
+
+} // namespace orvane::platform::ui

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/nodes/InteractiveNode.h"
+
+namespace orvane::platform::ui {
+
+class ScrollNode final : public NodeBase<ScrollNode, InteractiveNode> {
+public:
+    ScrollNode(NodePtr content, bool horizontal, bool vertical);
+    const char* kindName() const override { return "ScrollView"; }
+
+    // The offset shown now (content point at the view's top-leading corner).
+    Point offset() const { return shown_; }
+    Size contentSize() const { return contentSize_; }
+    bool scrollBy(ViewGraph& graph, double dx, double dy) override;
+    // Scrolls so that `target` (root coordinates, a view below) sits at `anchor` of the view.
+    void scrollTo(ViewGraph& graph, const Rect& target, std::optional<UnitPoint> anchor, const std::optional<Animation>& animation);
+
+    void draw(DrawContext& context) const override;
+    Node* hitTest(Point point) override;
+
+protected:
+    void resolveContent(ResolveContext& context) override;
+    Size measure(ProposedSize proposal) override;
+    void placeContent(const Rect& frame, ProposedSize proposal) override;
+
+private:
+    Point maxOffset() const;
+    Point clamp(Point offset) const;
+    void setOffset(ViewGraph& graph, Point offset, const std::optional<Animation>& animation);
+    std::uint64_t animationKey() const;
+
+    bool horizontal_, vertical_;
+    Size contentSize_;
+    Point shown_;
+    double indicatorAlpha_ = 0;
+};
+
+// Builds its content with a proxy bound to its identity.
+class ScrollReaderNode final : public NodeBase<ScrollReaderNode> {
+public:
+    explicit ScrollReaderNode(std::function<View(ScrollViewProxy)> content) : content_(std::move(content)) {}
+    NodeKind kind() const override { return NodeKind::modifier; }
+    const char* kindName() const override { return "ScrollViewReader"; }
+
+protected:
+    void resolveContent(ResolveContext& context) override;
+    Size measure(ProposedSize proposal) override { return children_.front()->sizeThatFits(proposal); }
+    void placeContent(const Rect& frame, ProposedSize proposal) override { children_.front()->place(frame, proposal); }
+
+private:
+    std::function<View(ScrollViewProxy)> content_;
+};
+
+} // namespace orvane::platform::ui

@@ -1,0 +1,469 @@
+#include "platform/ui/nodes/TextFieldNode.h"
+
+#include "platform/ui/DrawContext.h"
+#include "platform/ui/ResolveContext.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/ViewGraph.h"
+#include "platform/ui/detail/ControlPalette.h"
+#include "platform/ui/detail/GraphState.h"
+#include "platform/ui/detail/NumberFormat.h"
+#include "platform/ui/detail/TextEditing.h"
+#include "platform/ui/detail/TextEngine.h"
+#include "platform/ui/nodes/GestureNodes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvane::platform::ui {
+
+using detail::ControlPalette;
+using detail::TextEngine;
+using detail::TextLayoutRequest;
+namespace editing = detail::editing;
+
+namespace {
+
+constexpr double caretWidth = 1.5;
+
+bool bordered(const Environment& e) { return e.textFieldStyle != TextFieldStyle::plain; }
+
+EdgeInsets padding(const Environment& e, bool multiline) {
+    if (!bordered(e)) return {};
+    return multiline ? EdgeInsets{5, 6, 5, 6} : EdgeInsets{4, 7, 4, 7};
+}
+
+TextLayoutRequest requestFor(const std::string& text, const Environment& env, std::optional<double> wrap) {
+    TextLayoutRequest r;
+    detail::TextLayoutRun run;
+    run.string = text;
+    run.font = env.font;
+    r.runs.push_back(std::move(run));
+    r.width = wrap;
+    r.ellipsize = false;
+    r.lineSpacing = finiteOr(env.lineSpacing, 0);
+    return r;
+}
+
+// The caret's rectangle in layout coordinates (before the layout's own offset).
+Rect caretIn(const TextLayoutRequest& request, std::size_t index) {
+    PangoLayout* layout = TextEngine::shared().layout(request);
+    PangoRectangle strong;
+    pango_layout_get_cursor_pos(layout, static_cast<int>(index), &strong, nullptr);
+    return Rect(static_cast<double>(strong.x) / PANGO_SCALE, static_cast<double>(strong.y) / PANGO_SCALE, caretWidth,
+                static_cast<double>(strong.height) / PANGO_SCALE);
+}
+
+// The caret stop nearest to a point in layout coordinates.
+std::size_t indexAt(const TextLayoutRequest& request, const std::string& text, Point p) {
+    PangoLayout* layout = TextEngine::shared().layout(request);
+    int index = 0, trailing = 0;
+    pango_layout_xy_to_index(layout, static_cast<int>(std::lround(p.x * PANGO_SCALE)), static_cast<int>(std::lround(p.y * PANGO_SCALE)), &index,
+                             &trailing);
+    std::size_t at = std::min(static_cast<std::size_t>(std::max(0, index)), text.size());
+    for (int i = 0; i < trailing && at < text.size(); ++i) at = static_cast<std::size_t>(g_utf8_next_char(text.data() + at) - text.data());
+    std::size_t snapped = editing::snap(text, at);
+    // Past the middle of a cluster the caret goes after it.
+    return snapped < at ? editing::nextStop(text, snapped) : snapped;
+}
+
+// The stop on the line above (below) `index` nearest to `x`; the ends of the text past the
+// first (last) line.
+std::size_t verticalMove(const TextLayoutRequest& request, const std::string& text, std::size_t index, int direction, double x) {
+    PangoLayout* layout = TextEngine::shared().layout(request);
+    int line = 0, xPos = 0;
+    pango_layout_index_to_line_x(layout, static_cast<int>(index), FALSE, &line, &xPos);
+    int target = line + direction;
+    if (target < 0) return 0;
+    if (target >= pango_layout_get_line_count(layout)) return text.size();
+    PangoLayoutLine* l = pango_layout_get_line_readonly(layout, target);
+    int found = 0, trailing = 0;
+    pango_layout_line_x_to_index(l, static_cast<int>(std::lround(x * PANGO_SCALE)), &found, &trailing);
+    std::size_t at = std::min(static_cast<std::size_t>(std::max(0, found)), text.size());
+    for (int i = 0; i < trailing && at < text.size(); ++i) at = static_cast<std::size_t>(g_utf8_next_char(text.data() + at) - text.data());
+    return editing::snap(text, at);
+}
+
+// Where the line of `index` starts and ends.
+std::pair<std::size_t, std::size_t> lineAround(const TextLayoutRequest& request, const std::string& text, std::size_t index) {
+    PangoLayout* layout = TextEngine::shared().layout(request);
+    int line = 0, xPos = 0;
+    pango_layout_index_to_line_x(layout, static_cast<int>(index), FALSE, &line, &xPos);
+    PangoLayoutLine* l = pango_layout_get_line_readonly(layout, line);
+    std::size_t start = static_cast<std::size_t>(std::max(0, l->start_index));
+    std::size_t end = std::min(text.size(), start + static_cast<std::size_t>(std::max(0, l->length)));
+    // A line ended by a break keeps the caret before the break.
+    return {start, end};
+}
+
+bool plainKeys(Modifiers m) { return !m.has(Modifier::alt) && !m.has(Modifier::super); }
+
+} // namespace
+
+TextFieldNode::TextFieldNode(Model model) : model_(std::move(model)) {
+    accessibility.traits |= static_cast<std::uint32_t>(AccessibilityTrait::textField);
+    if (!model_.placeholder.empty()) accessibility.label = model_.placeholder;
+}
+
+detail::TextEditState* TextFieldNode::mutableEditState() const {
+    if (!state()) return nullptr;
+    auto& edits = state()->interaction().edits;
+    auto it = edits.find(identity());
+    return it == edits.end() ? nullptr : &it->second;
+}
+
+const detail::TextEditState* TextFieldNode::editState() const { return mutableEditState(); }
+
+bool TextFieldNode::isEditing() const { return state() && state()->interaction().focused == identity() && editState(); }
+
+std::string TextFieldNode::bound() const { return model_.read ? editing::sanitized(model_.read(environment()), model_.multiline) : std::string(); }
+
+std::string TextFieldNode::text() const {
+    if (isEditing()) return editState()->text;
+    return bound();
+}
+
+void TextFieldNode::resolveContent(ResolveContext& context) {
+    attach(context);
+    // A change of the bound text from outside reaches a field being edited unless the user has
+    // typed something of their own since.
+    if (auto* s = mutableEditState(); s && model_.read) {
+        std::string now = bound();
+        if (now != s->baseline) {
+            if (s->text == s->baseline) {
+                s->text = now;
+                s->caret = editing::snap(now, std::min(s->caret, now.size()));
+                s->anchor = editing::snap(now, std::min(s->anchor, now.size()));
+            }
+            s->baseline = now;
+        }
+    }
+    accessibility.value = text();
+}
+
+Rect TextFieldNode::textArea() const {
+    EdgeInsets p = padding(environment(), model_.multiline);
+    const Rect& f = frame();
+    return Rect(f.x + p.leading, f.y + p.top, std::max(0.0, f.width - p.leading - p.trailing), std::max(0.0, f.height - p.top - p.bottom));
+}
+
+Size TextFieldNode::measure(ProposedSize p) {
+    const Environment& env = environment();
+    EdgeInsets pad = padding(env, model_.multiline);
+    double horizontal = pad.leading + pad.trailing, vertical = pad.top + pad.bottom;
+    auto& engine = TextEngine::shared();
+    double lineHeight = engine.measure(requestFor("", env, std::nullopt)).size.height;
+    if (model_.multiline) {
+        double width = p.width && std::isfinite(*p.width) ? std::max(0.0, *p.width) : 200;
+        double textHeight = engine.measure(requestFor(text(), env, std::max(1.0, width - horizontal - caretWidth))).size.height;
+        double height = p.height && std::isfinite(*p.height) ? std::max(0.0, *p.height) : std::max(lineHeight, textHeight) + vertical;
+        return {width, height};
+    }
+    double height = lineHeight + vertical;
+    if (p.width && std::isfinite(*p.width)) return {std::max(0.0, *p.width), height};
+    double content = std::max(engine.measure(requestFor(text(), env, std::nullopt)).size.width,
+                              engine.measure(requestFor(model_.placeholder, env, std::nullopt)).size.width);
+    return {std::max(40.0, content + caretWidth) + horizontal, height};
+}
+
+Point TextFieldNode::textOrigin() const {
+    Rect area = textArea();
+    const detail::TextEditState* s = isEditing() ? editState() : nullptr;
+    Point scroll = s ? s->scroll : Point{};
+    return {area.x - scroll.x, area.y - scroll.y};
+}
+
+void TextFieldNode::placeContent(const Rect&, ProposedSize) {
+    detail::TextEditState* s = isEditing() ? mutableEditState() : nullptr;
+    if (!s) return;
+    // Scrolls the text just far enough to keep the caret in view.
+    Rect area = textArea();
+    auto request = requestFor(s->text, environment(), model_.multiline ? std::optional<double>(std::max(1.0, area.width - caretWidth)) : std::nullopt);
+    auto metrics = TextEngine::shared().measure(request);
+    Rect caret = caretIn(request, s->caret);
+    double x = caret.x - metrics.offset.x, y = caret.y - metrics.offset.y;
+    if (model_.multiline) {
+        s->scroll.x = 0;
+        if (y - s->scroll.y < 0) s->scroll.y = y;
+        if (y + caret.height - s->scroll.y > area.height) s->scroll.y = y + caret.height - area.height;
+        s->scroll.y = std::clamp(s->scroll.y, 0.0, std::max(0.0, metrics.size.height - area.height));
+    } else {
+        s->scroll.y = 0;
+        if (x - s->scroll.x < 0) s->scroll.x = x;
+        if (x + caretWidth - s->scroll.x > area.width) s->scroll.x = x + caretWidth - area.width;
+        s->scroll.x = std::clamp(s->scroll.x, 0.0, std::max(0.0, metrics.size.width + caretWidth - area.width));
+    }
+}
+
+void TextFieldNode::focusChanged(ViewGraph& graph, bool focused, FocusReason reason) {
+    auto& edits = graph.state().interaction().edits;
+    if (focused) {
+        bool fresh = edits.find(identity()) == edits.end();
+        auto& s = edits[identity()];
+        if (fresh || reason != FocusReason::pointer) {
+            s.text = s.baseline = bound();
+            s.caret = s.anchor = s.text.size();
+            s.scroll = {};
+        }
+        // Focus from the keyboard or the program selects everything, ready to be replaced.
+        if (reason != FocusReason::pointer) editing::selectAll(s);
+    } else {
+        auto it = edits.find(identity());
+        if (it != edits.end()) {
+            std::string text = it->second.text;
+            edits.erase(it);
+            if (model_.commit) model_.commit(text, environment());
+        }
+    }
+    graph.invalidate();
+}
+
+void TextFieldNode::pressBegan(ViewGraph& graph, const PointerInput& input) {
+    graph.focus(*this, FocusReason::pointer);
+    detail::TextEditState* s = mutableEditState();
+    if (!s) return;
+    Rect area = textArea();
+    Point origin = textOrigin();
+    auto request = requestFor(s->text, environment(), model_.multiline ? std::optional<double>(std::max(1.0, area.width - caretWidth)) : std::nullopt);
+    auto metrics = TextEngine::shared().measure(request);
+    std::size_t at = indexAt(request, s->text, {input.location.x - origin.x + metrics.offset.x, input.location.y - origin.y + metrics.offset.y});
+    if (input.clickCount >= 3) {
+        editing::selectAll(*s);
+    } else if (input.clickCount == 2) {
+        auto [from, to] = editing::wordAround(s->text, at);
+        s->anchor = from;
+        s->caret = to;
+    } else {
+        editing::moveTo(*s, at, input.modifiers.has(Modifier::shift));
+    }
+    graph.setNeedsLayout();
+}
+
+void TextFieldNode::dragChanged(ViewGraph& graph, const PointerInput& input) {
+    if (input.location == input.start || input.clickCount > 1) return;
+    detail::TextEditState* s = mutableEditState();
+    if (!s) return;
+    Rect area = textArea();
+    Point origin = textOrigin();
+    auto request = requestFor(s->text, environment(), model_.multiline ? std::optional<double>(std::max(1.0, area.width - caretWidth)) : std::nullopt);
+    auto metrics = TextEngine::shared().measure(request);
+    std::size_t at = indexAt(request, s->text, {input.location.x - origin.x + metrics.offset.x, input.location.y - origin.y + metrics.offset.y});
+    editing::moveTo(*s, at, true);
+    graph.setNeedsLayout();
+}
+
+void TextFieldNode::changed(ViewGraph& graph, const std::string& before) {
+    detail::TextEditState* s = mutableEditState();
+    if (s && s->text != before && model_.edited) {
+        // Written on every change; the written text is the new baseline, so it is not mistaken
+        // for a change from outside.
+        s->baseline = s->text;
+        model_.edited(s->text);
+    }
+    graph.setNeedsLayout();
+}
+
+bool TextFieldNode::keyDown(ViewGraph& graph, const KeyEvent& e) {
+    if (!isEnabled()) return false;
+    detail::TextEditState* s = mutableEditState();
+    if (!s) {
+        focusChanged(graph, true, FocusReason::program);
+        s = mutableEditState();
+        if (!s) return false;
+    }
+    Modifiers m = e.modifiers.withoutLocks();
+    if (!plainKeys(m)) return false;
+    bool control = m.has(Modifier::control), shift = m.has(Modifier::shift);
+    std::string before = s->text;
+    Rect area = textArea();
+    auto request = [&] {
+        return requestFor(s->text, environment(), model_.multiline ? std::optional<double>(std::max(1.0, area.width - caretWidth)) : std::nullopt);
+    };
+    switch (e.keysym) {
+    case display::keys::returnKey:
+    case display::keys::keypadEnter:
+        if (model_.multiline && !control) {
+            editing::insert(*s, "\n");
+            break;
+        }
+        if (control) return false;
+        if (model_.commit) {
+            std::string text = s->text;
+            model_.commit(text, environment());
+            // The committed value is shown as the model now has it (an integer field formats it).
+            if (auto* after = mutableEditState(); after && model_.read) {
+                std::string shown = bound();
+                after->text = after->baseline = shown;
+                after->caret = after->anchor = shown.size();
+            }
+        }
+        SubmitNode::submitFrom(*this);
+        graph.setNeedsLayout();
+        return true;
+    case display::keys::backSpace: editing::deleteBackward(*s, control); break;
+    case display::keys::deleteKey: editing::deleteForward(*s, control); break;
+    case display::keys::left:
+        if (editing::hasSelection(*s) && !shift) editing::moveTo(*s, editing::selection(*s).first, false);
+        else editing::moveTo(*s, control ? editing::previousWord(s->text, s->caret) : editing::previousStop(s->text, s->caret), shift);
+        break;
+    case display::keys::right:
+        if (editing::hasSelection(*s) && !shift) editing::moveTo(*s, editing::selection(*s).second, false);
+        else editing::moveTo(*s, control ? editing::nextWord(s->text, s->caret) : editing::nextStop(s->text, s->caret), shift);
+        break;
+    case display::keys::home:
+    case display::keys::end: {
+        bool toEnd = e.keysym == display::keys::end;
+        std::size_t target = toEnd ? s->text.size() : 0;
+        if (model_.multiline && !control) {
+            auto [start, end] = lineAround(request(), s->text, s->caret);
+            target = toEnd ? (end > start && end <= s->text.size() && s->text[end - 1] == '\n' ? end - 1 : end) : start;
+        }
+        editing::moveTo(*s, target, shift);
+        break;
+    }
+    case display::keys::up:
+    case display::keys::down: {
+        int direction = e.keysym == display::keys::up ? -1 : 1;
+        if (!model_.multiline) {
+            editing::moveTo(*s, direction < 0 ? 0 : s->text.size(), shift);
+            break;
+        }
+        auto r = request();
+        double goal = s->goalX.value_or(caretIn(r, s->caret).x);
+        std::size_t target = verticalMove(r, s->text, s->caret, direction, goal);
+        editing::moveTo(*s, target, shift);
+        s->goalX = goal;
+        break;
+    }
+    default:
+        if (control && (e.keysym == 'a' || e.keysym == 'A')) {
+            editing::selectAll(*s);
+            break;
+        }
+        if (control || e.text.empty()) return false;
+        {
+            std::string typed = editing::sanitized(e.text, model_.multiline);
+            if (typed.empty()) return false;
+            editing::insert(*s, typed);
+        }
+        break;
+    }
+    changed(graph, before);
+    return true;
+}
+
+void TextFieldNode::draw(DrawContext& context) const {
+    const Environment& env = environment();
+    ColorScheme scheme = env.colorScheme;
+    const Rect& f = frame();
+    bool editing = isEditing();
+    bool windowFocused = state() && state()->interaction().windowFocused;
+    if (bordered(env)) {
+        Path field;
+        field.addRoundedRect(f, 6);
+        context.fill(field, ControlPalette::fieldFill(), scheme, f);
+        Path border;
+        border.addRoundedRect(f.insetBy(0.5, 0.5), 5.5);
+        context.stroke(border, ControlPalette::controlBorder(), StrokeStyle{.lineWidth = 1}, scheme, f);
+        if (editing && windowFocused && env.focusEffectEnabled) {
+            Path ring;
+            ring.addRoundedRect(f.insetBy(-1.5, -1.5), 7.5);
+            context.stroke(ring, ControlPalette::accent().opacity(0.55), StrokeStyle{.lineWidth = 3}, scheme, f);
+        }
+    }
+    Rect area = textArea();
+    cairo_t* cr = context.cairo();
+    cairo_save(cr);
+    cairo_rectangle(cr, area.x - caretWidth, area.y, area.width + 2 * caretWidth, area.height);
+    cairo_clip(cr);
+
+    std::string shown = text();
+    std::optional<double> wrap = model_.multiline ? std::optional<double>(std::max(1.0, area.width - caretWidth)) : std::nullopt;
+    auto& engine = TextEngine::shared();
+    Point origin = textOrigin();
+    bool placeholder = shown.empty();
+    auto request = requestFor(placeholder ? model_.placeholder : shown, env, wrap);
+    auto metrics = engine.measure(request);
+    // A single line sits in the middle of the field's height.
+    if (!model_.multiline) origin.y = area.y + (area.height - metrics.size.height) / 2;
+    const detail::TextEditState* s = editing ? editState() : nullptr;
+
+    if (s && editing::hasSelection(*s) && !placeholder) {
+        auto [from, to] = editing::selection(*s);
+        PangoLayout* layout = engine.layout(request);
+        PangoLayoutIter* iter = pango_layout_get_iter(layout);
+        Color fill = windowFocused ? ControlPalette::selection() : ControlPalette::track();
+        do {
+            PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+            int start = std::max(static_cast<int>(from), line->start_index);
+            int end = std::min(static_cast<int>(to), line->start_index + line->length);
+            bool coversBreak = static_cast<int>(to) > line->start_index + line->length && model_.multiline;
+            if (start > end || (start == end && !coversBreak)) continue;
+            PangoRectangle extents;
+            pango_layout_iter_get_line_extents(iter, nullptr, &extents);
+            int* ranges = nullptr;
+            int count = 0;
+            pango_layout_line_get_x_ranges(line, start, end, &ranges, &count);
+            for (int i = 0; i < count; ++i) {
+                double x0 = static_cast<double>(ranges[2 * i]) / PANGO_SCALE, x1 = static_cast<double>(ranges[2 * i + 1]) / PANGO_SCALE;
+                if (coversBreak && i + 1 == count) x1 += 4;
+                Path band;
+                band.addRect(Rect(origin.x + x0 - metrics.offset.x, origin.y + static_cast<double>(extents.y) / PANGO_SCALE - metrics.offset.y,
+                                  std::max(0.0, x1 - x0), static_cast<double>(extents.height) / PANGO_SCALE));
+                context.fill(band, fill, scheme, area);
+            }
+            g_free(ranges);
+        } while (pango_layout_iter_next_line(iter));
+        pango_layout_iter_free(iter);
+    }
+
+    Paint ink = placeholder ? Paint(ControlPalette::tertiaryLabel()) : env.isEnabled ? env.foreground : Paint(ControlPalette::secondaryLabel());
+    cairo_save(cr);
+    context.setSource(ink, scheme, area);
+    cairo_move_to(cr, origin.x - metrics.offset.x, origin.y - metrics.offset.y);
+    pango_cairo_show_layout(cr, engine.layout(request));
+    cairo_restore(cr);
+
+    if (s && windowFocused && !editing::hasSelection(*s)) {
+        auto caretRequest = requestFor(shown, env, wrap);
+        auto caretMetrics = engine.measure(caretRequest);
+        Rect caret = caretIn(caretRequest, s->caret);
+        Path bar;
+        bar.addRect(Rect(origin.x + caret.x - caretMetrics.offset.x, origin.y + caret.y - caretMetrics.offset.y, caretWidth, caret.height));
+        context.fill(bar, ControlPalette::tint(env), scheme, area);
+    }
+    cairo_restore(cr);
+}
+
+namespace {
+View fieldView(TextFieldNode::Model model) { return View(std::make_shared<TextFieldNode>(std::move(model))).cursor(PointerShape::iBeam); }
+} // namespace
+
+View TextField(std::string placeholder, Binding<std::string> text) {
+    TextFieldNode::Model m;
+    m.read = [text](const Environment&) { return text.get(); };
+    m.edited = [text](const std::string& t) { text.set(t); };
+    m.placeholder = std::move(placeholder);
+    return fieldView(std::move(m));
+}
+
+View TextEditor(Binding<std::string> text, std::string placeholder) {
+    TextFieldNode::Model m;
+    m.read = [text](const Environment&) { return text.get(); };
+    m.edited = [text](const std::string& t) { text.set(t); };
+    m.placeholder = std::move(placeholder);
+    m.multiline = true;
+    return fieldView(std::move(m));
+}
+
+View IntegerField(std::string placeholder, Binding<int> value) {
+    TextFieldNode::Model m;
+    m.read = [value](const Environment& e) { return detail::formatInteger(value.get(), e.localeID); };
+    m.commit = [value](const std::string& t, const Environment& e) {
+        // Text that is no number leaves the value as it was (the field shows it again).
+        if (auto parsed = detail::parseInteger(t, e.localeID)) value.set(*parsed);
+    };
+    m.placeholder = std::move(placeholder);
+    return fieldView(std::move(m));
+}
+
+} // namespace orvane::platform::ui

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/ui/nodes/InteractiveNode.h"
+
+#include <functional>
+#include <string>
+
+namespace orvane::platform::ui {
+
+namespace detail {
+struct TextEditState;
+}
+
+// Text fields and editors: shows the bound text, and while focused edits a copy of it whose
+// caret and selection the graph keeps.
+class TextFieldNode final : public NodeBase<TextFieldNode, InteractiveNode> {
+public:
+    struct Model {
+        // The text shown while not editing (in the field's environment: its locale).
+        std::function<std::string(const Environment&)> read;
+        std::function<void(const std::string&)> edited;  // every change while editing
+        // Return, and losing the focus.
+        std::function<void(const std::string&, const Environment&)> commit;
+        std::string placeholder;
+        bool multiline = false;
+    };
+
+    explicit TextFieldNode(Model model);
+    const char* kindName() const override { return model_.multiline ? "TextEditor" : "TextField"; }
+
+    // What it shows: the text being edited while focused, else the bound text.
+    std::string text() const;
+    bool isEditing() const;
+    // The caret and selection while editing.
+    const detail::TextEditState* editState() const;
+
+    bool acceptsPress() const override { return isEnabled(); }
+    double dragThreshold() const override { return 0; }
+    void pressBegan(ViewGraph& graph, const PointerInput& input) override;
+    void dragChanged(ViewGraph& graph, const PointerInput& input) override;
+    bool isFocusable() const override { return true; }
+    bool keyDown(ViewGraph& graph, const KeyEvent& event) override;
+    void focusChanged(ViewGraph& graph, bool focused, FocusReason reason) override;
+
+    void draw(DrawContext& context) const override;
+    Node* hitTest(Point point) override { return frame().contains(point) ? this : nullptr; }
+
+protected:
+    void resolveContent(ResolveContext& context) override;
+    Size measure(ProposedSize proposal) override;
+    void placeContent(const Rect& frame, ProposedSize proposal) override;
+
+private:
+    detail::TextEditState* mutableEditState() const;
+    std::string bound() const;
+    void changed(ViewGraph& graph, const std::string& before);
+    Rect textArea() const;
+    Point textOrigin() const;
+    Model model_;
+};
+
+} // namespace orvane::platform::ui

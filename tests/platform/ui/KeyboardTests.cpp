@@ -1,0 +1,326 @@
+#include "platform/ui/Button.h"
+#include "platform/ui/Shape.h"
+#include "platform/ui/Stack.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/ViewDriver.h"
+#include "platform/ui/detail/Interaction.h"
+#include "platform/ui/nodes/TextFieldNode.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvane::platform::ui;
+namespace display = orvane::platform::display;
+namespace keys = orvane::platform::display::keys;
+
+namespace {
+
+// A text field over a string the test owns, with a log of submits.
+struct Field {
+    std::shared_ptr<std::string> text = std::make_shared<std::string>();
+    std::shared_ptr<int> submits = std::make_shared<int>(0);
+    Binding<std::string> binding() const {
+        auto t = text;
+        return Binding<std::string>([t] { return *t; }, [t](std::string v) { *t = std::move(v); });
+    }
+    View view(const char* placeholder = "Intention") const {
+        auto s = submits;
+        return TextField(placeholder, binding()).onSubmit([s] { ++*s; }).frame(240, 24);
+    }
+};
+
+const TextFieldNode& fieldNode(ViewDriver& d) {
+    auto found = d.root().find([](const Node& n) { return dynamic_cast<const TextFieldNode*>(&n) != nullptr; });
+    return dynamic_cast<const TextFieldNode&>(found.node());
+}
+
+} // namespace
+
+TEST(TextEditing, TypesDeletesAndMovesByWholeCharacters) {
+    Field field;
+    ViewDriver d(field.view(), {300, 60});
+    d.tap(d.label("Intention"));
+    // "e" followed by a combining acute, a thumbs-up with a skin tone, and a family of four
+    // joined by zero-width joiners: each is one character to the reader.
+    const std::string accented = "e\xCC\x81", thumbs = "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD",
+                      family = "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7\xE2\x80\x8D\xF0\x9F\x91\xA6";
+    d.type("ab" + accented + thumbs + family);
+    EXPECT_EQ(*field.text, "ab" + accented + thumbs + family);  // written on every keystroke
+
+    d.key(keys::backSpace);  // the whole family
+    EXPECT_EQ(*field.text, "ab" + accented + thumbs);
+    d.key(keys::left);       // before the thumbs-up, not inside it
+    d.key(keys::backSpace);  // the accented e, mark and all
+    EXPECT_EQ(*field.text, "ab" + thumbs);
+    d.key(keys::deleteKey);
+    EXPECT_EQ(*field.text, "ab");
+    d.key(keys::home);
+    d.type("x");
+    EXPECT_EQ(*field.text, "xab");
+    d.key(keys::right, Modifier::shift);
+    d.key(keys::right, Modifier::shift);
+    d.type("Y");  // replaces the selection
+    EXPECT_EQ(*field.text, "xY");
+    EXPECT_EQ(fieldNode(d).editState()->caret, 2u);
+}
+
+TEST(TextEditing, ReturnSubmitsAndFocusFromTheKeyboardSelectsAll) {
+    Field field;
+    *field.text = "Read";
+    ViewDriver d(VStack({Button("Before", [] {}), field.view()}), {300, 100});
+    d.tab();  // the button
+    d.tab();  // the field: everything selected, ready to be replaced
+    ASSERT_TRUE(fieldNode(d).isEditing());
+    auto* s = fieldNode(d).editState();
+    EXPECT_EQ(s->anchor, 0u);
+    EXPECT_EQ(s->caret, 4u);
+    d.type("Write");
+    EXPECT_EQ(*field.text, "Write");
+    d.key(keys::returnKey);
+    EXPECT_EQ(*field.submits, 1);
+    // Control-A selects all; control keys never type.
+    d.key('a', command);
+    d.key('x', command);
+    EXPECT_EQ(*field.text, "Write");
+    d.key(keys::backSpace);
+    EXPECT_EQ(*field.text, "");
+}
+
+TEST(TextEditing, BrokenAndControlCharactersNeverEnterTheText) {
+    Field field;
+    ViewDriver d(field.view(), {300, 60});
+    d.tap(d.label("Intention"));
+    d.type(std::string("a\x01") + "b");
+    display::KeyEvent e;
+    e.keysym = 0x01000000 + 0xFFFD;
+    e.text = std::string("c\xFF\xFE") + "\n" + "d";
+    d.graph().keyEvent(e);
+    d.update();
+    EXPECT_EQ(*field.text, "abc d");  // a line break in a single-line field is a space
+}
+
+TEST(TextEditing, ClickPlacesTheCaretAndDoubleClickSelectsAWord) {
+    Field field;
+    *field.text = "plant a tree";
+    ViewDriver d(field.view(), {300, 60});
+    Rect f = d.label("Intention").frame();
+    d.tap({f.maxX() - 4, f.midY()});
+    auto* s = fieldNode(d).editState();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->caret, 12u);  // past the end of the text
+    d.tap({f.x + 9, f.midY()}, 2);
+    s = fieldNode(d).editState();
+    EXPECT_EQ(s->anchor, 0u);
+    EXPECT_EQ(s->caret, 5u);
+}
+
+TEST(TextEditing, AChangeFromOutsideReachesAFieldBeingEdited) {
+    struct Sample {
+        View body(Context& c) const {
+            auto text = c.state<std::string>("draft");
+            return VStack({TextField("Note", text.binding()).frame(200, 24), Button("Clear", [text] { text.set(""); })});
+        }
+    };
+    ViewDriver d(Sample{}, {300, 100});
+    d.tap(d.label("Note"));
+    d.tap(d.label("Clear"));
+    EXPECT_EQ(fieldNode(d).text(), "");
+    d.type("x");
+    EXPECT_EQ(fieldNode(d).text(), "x");
+}
+
+TEST(TextEditing, EditorBreaksLinesAndMovesBetweenThem) {
+    Field field;
+    ViewDriver d(TextEditor(field.binding(), "Description").frame(200, 80), {300, 100});
+    d.tap(d.label("Description"));
+    d.type("one");
+    d.key(keys::returnKey);
+    d.type("two");
+    EXPECT_EQ(*field.text, "one\ntwo");
+    d.key(keys::up);
+    d.type("!");
+    EXPECT_EQ(*field.text, "one!\ntwo");
+    d.key(keys::down);
+    d.key(keys::end);
+    d.type("?");
+    EXPECT_EQ(*field.text, "one!\ntwo?");
+}
+
+TEST(IntegerFields, CommitOnReturnOrFocusLossInTheLocaleFormat) {
+    struct Sample {
+        std::shared_ptr<int> value;
+        View body() const {
+            auto v = value;
+            Binding<int> b([v] { return *v; }, [v](int x) { *v = x; });
+            return VStack({IntegerField("Minutes", b).frame(120, 24), Button("Elsewhere", [] {})});
+        }
+    };
+    auto value = std::make_shared<int>(1200);
+    ViewDriver d(Sample{value}, {300, 100});
+    d.changeEnvironment([](Environment& e) { e.localeID = "en_US"; });
+    EXPECT_EQ(fieldNode(d).text(), "1,200");
+    d.tap(d.label("Minutes"));
+    d.key('a', command);
+    d.type("2,500");
+    EXPECT_EQ(*value, 1200);  // not yet committed
+    d.key(keys::returnKey);
+    EXPECT_EQ(*value, 2500);
+    EXPECT_EQ(fieldNode(d).text(), "2,500");
+    // Leaving the field commits too; text that is no number puts the value back.
+    d.key('a', command);
+    d.type("45");
+    d.tab();
+    EXPECT_EQ(*value, 45);
+    d.tap(d.label("Minutes"));
+    d.key('a', command);
+    d.type("twelve");
+    d.tab();
+    EXPECT_EQ(*value, 45);
+    EXPECT_EQ(fieldNode(d).text(), "45");
+    d.changeEnvironment([](Environment& e) { e.localeID = "de_DE"; });
+    *value = 1200;
+    d.graph().invalidate();
+    EXPECT_EQ(fieldNode(d).text(), "1.200");
+}
+
+TEST(KeyboardFocus, TabVisitsFocusableViewsInTreeOrderAndWraps) {
+    auto names = [](ViewDriver& d) {
+        Node* f = d.graph().focusedNode();
+        for (Node* n = f; n; n = n->parent())
+            if (n->accessibility.label) return *n->accessibility.label;
+        return std::string(f ? "?" : "none");
+    };
+    View form = VStack({
+        HStack({Button("A", [] {}), Button("B", [] {}).disabled(), Button("C", [] {})}),
+        Text("not focusable"),
+        Button("D", [] {}).hidden(),
+        Rectangle().fill(Color::black()).frame(10, 10).focusable().accessibilityLabel("E"),
+    });
+    ViewDriver d(form, {300, 200});
+    EXPECT_EQ(names(d), "none");
+    std::vector<std::string> forward, backward;
+    for (int i = 0; i < 4; ++i) {
+        d.tab();
+        forward.push_back(names(d));
+    }
+    for (int i = 0; i < 3; ++i) {
+        d.tab(true);
+        backward.push_back(names(d));
+    }
+    EXPECT_EQ(forward, (std::vector<std::string>{"A", "C", "E", "A"}));
+    EXPECT_EQ(backward, (std::vector<std::string>{"E", "C", "A"}));
+}
+
+TEST(KeyboardShortcuts, ShortcutsComeBeforeTheFocusedControl) {
+    Field field;
+    auto started = std::make_shared<int>(0);
+    View panel = VStack({
+        field.view(),
+        Button("Start", [started] { ++*started; }).keyboardShortcut(KeyEquivalent::returnKey(), command),
+        Button("Search", [started] { *started += 10; }).keyboardShortcut(KeyEquivalent::character('f'), command),
+    });
+    ViewDriver d(panel, {300, 120});
+    d.tap(d.label("Intention"));
+    d.type("Read");
+    // Ctrl+Return is the Start button's, though the focused field takes Return; the field
+    // neither submits nor changes.
+    EXPECT_TRUE(d.key(keys::returnKey, command));
+    EXPECT_EQ(*started, 1);
+    EXPECT_EQ(*field.submits, 0);
+    EXPECT_EQ(*field.text, "Read");
+    EXPECT_TRUE(d.key('f', command));
+    EXPECT_EQ(*started, 11);
+    // Plain Return still belongs to the field; an unmatched combination reaches nobody.
+    d.key(keys::returnKey);
+    EXPECT_EQ(*field.submits, 1);
+    EXPECT_FALSE(d.key('g', command));
+    EXPECT_EQ(*started, 11);
+}
+
+TEST(KeyboardShortcuts, MatchingRules) {
+    auto press = [](std::uint32_t keysym, Modifiers m) {
+        display::KeyEvent e;
+        e.keysym = keysym;
+        e.modifiers = m;
+        return e;
+    };
+    struct Case {
+        KeyboardShortcut shortcut;
+        display::KeyEvent event;
+        bool matches;
+    };
+    Case cases[] = {
+        {{KeyEquivalent::character('f'), command}, press('f', command), true},
+        {{KeyEquivalent::character('f'), command}, press('F', command | Modifier::shift), false},  // Shift not asked for
+        {{KeyEquivalent::character('F'), command}, press('F', command | Modifier::shift), true},
+        {{KeyEquivalent::character('f'), command}, press('f', command | Modifier::capsLock), true},  // locks never matter
+        {{KeyEquivalent::character('f'), command}, press('f', {}), false},
+        {KeyboardShortcut::defaultAction(), press(keys::keypadEnter, {}), true},
+        {KeyboardShortcut::defaultAction(), press(keys::returnKey, Modifier::control), false},
+        {KeyboardShortcut::cancelAction(), press(keys::escape, {}), true},
+    };
+    for (auto& c : cases) EXPECT_EQ(c.shortcut.matches(c.event), c.matches) << c.event.keysym << " " << c.event.modifiers.bits();
+}
+
+TEST(KeyboardFocus, BindingsFollowTheFocusAndMoveItWhenTheProgramSetsThem) {
+    enum class Target { name, note };
+    struct Sample {
+        std::shared_ptr<std::optional<State<std::optional<Target>>>> focusHandle;
+        std::shared_ptr<std::optional<State<bool>>> boolHandle;
+        View body(Context& c) const {
+            auto focus = c.state<std::optional<Target>>(std::nullopt);
+            auto searching = c.state<bool>(false);
+            auto name = c.state<std::string>("");
+            auto note = c.state<std::string>("");
+            auto search = c.state<std::string>("");
+            *focusHandle = focus;
+            *boolHandle = searching;
+            return VStack({
+                TextField("Name", name.binding()).focused(focus.binding(), Target::name),
+                TextField("Note", note.binding()).focused(focus.binding(), Target::note),
+                TextField("Search", search.binding()).focused(searching.binding()),
+            });
+        }
+    };
+    auto focusHandle = std::make_shared<std::optional<State<std::optional<Target>>>>();
+    auto boolHandle = std::make_shared<std::optional<State<bool>>>();
+    ViewDriver d(Sample{focusHandle, boolHandle}, {300, 200});
+    auto focusedLabel = [&] {
+        Node* f = d.graph().focusedNode();
+        return f && f->accessibility.label ? *f->accessibility.label : std::string("none");
+    };
+    d.tab();
+    EXPECT_EQ((*focusHandle)->get(), Target::name);
+    d.tab();
+    EXPECT_EQ((*focusHandle)->get(), Target::note);
+    d.tab();
+    EXPECT_EQ((*focusHandle)->get(), std::nullopt);
+    EXPECT_TRUE((*boolHandle)->get());
+    // The program names a view: the focus moves there in the next update, its text selected.
+    (*focusHandle)->set(Target::name);
+    d.update();
+    EXPECT_EQ(focusedLabel(), "Name");
+    EXPECT_FALSE((*boolHandle)->get());
+    (*boolHandle)->set(true);
+    d.update();
+    EXPECT_EQ(focusedLabel(), "Search");
+    EXPECT_EQ((*focusHandle)->get(), std::nullopt);
+    // Clearing the binding of the focused view takes the focus away.
+    (*boolHandle)->set(false);
+    d.update();
+    EXPECT_EQ(focusedLabel(), "none");
+}
+
+TEST(KeyboardFocus, MoveAndExitCommandsReachHandlersAboveTheFocus) {
+    auto log = std::make_shared<std::vector<std::string>>();
+    View grid = HStack({Button("One", [] {}), Button("Two", [] {})})
+                    .onMoveCommand([log](MoveDirection m) { log->push_back(m == MoveDirection::left ? "left" : m == MoveDirection::right ? "right" : "other"); })
+                    .onExitCommand([log] { log->push_back("exit"); });
+    ViewDriver d(grid, {300, 100});
+    d.tab();
+    d.key(keys::right);
+    d.key(keys::left);
+    d.key(keys::escape);
+    d.key(keys::right, Modifier::alt);  // with Alt it is no move command
+    EXPECT_EQ(*log, (std::vector<std::string>{"right", "left", "exit"}));
+}

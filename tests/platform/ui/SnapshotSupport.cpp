@@ -1,0 +1,49 @@
+#include "SnapshotSupport.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+double meanDifference(const std::filesystem::path& a, const std::filesystem::path& b, bool& sameSize) {
+    cairo_surface_t* sa = cairo_image_surface_create_from_png(a.c_str());
+    cairo_surface_t* sb = cairo_image_surface_create_from_png(b.c_str());
+    double result = 1;
+    int w = cairo_image_surface_get_width(sa), h = cairo_image_surface_get_height(sa);
+    sameSize = cairo_surface_status(sa) == CAIRO_STATUS_SUCCESS && cairo_surface_status(sb) == CAIRO_STATUS_SUCCESS &&
+               w == cairo_image_surface_get_width(sb) && h == cairo_image_surface_get_height(sb);
+    if (sameSize) {
+        double total = 0;
+        for (int y = 0; y < h; ++y) {
+            auto* ra = cairo_image_surface_get_data(sa) + y * cairo_image_surface_get_stride(sa);
+            auto* rb = cairo_image_surface_get_data(sb) + y * cairo_image_surface_get_stride(sb);
+            for (int x = 0; x < w * 4; ++x) total += std::abs(ra[x] - rb[x]);
+        }
+        result = total / (255.0 * w * h * 4);
+    }
+    cairo_surface_destroy(sa);
+    cairo_surface_destroy(sb);
+    return result;
+}
+
+} // namespace
+
+void snapshot(orvane::platform::ui::ViewDriver& driver, const std::string& name, double scale) {
+    std::filesystem::path committed = std::filesystem::path(ORVANE_TEST_SOURCE_DIR) / "snapshots" / (name + ".png");
+    const char* update = std::getenv("ORVANE_UPDATE_SNAPSHOTS");
+    if (update && std::string(update) == "1") {
+        driver.writePNG(committed, scale);
+        return;
+    }
+    std::filesystem::path fresh = std::filesystem::temp_directory_path() / "orvane-ui-snapshots" / (name + ".png");
+    driver.writePNG(fresh, scale);
+    if (!std::filesystem::exists(committed)) return;
+    bool sameSize = false;
+    double difference = meanDifference(committed, fresh, sameSize);
+    EXPECT_TRUE(sameSize) << name << ": size differs from the committed snapshot (" << fresh << ")";
+    EXPECT_LT(difference, 0.02) << name << ": looks different from the committed snapshot (" << fresh << ")";
+}
