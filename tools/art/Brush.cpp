@@ -156,4 +156,22 @@ void fillVertical(cairo_t* cr, double y0, Rgb top, double y1, Rgb bottom, double
     cairo_pattern_destroy(g);
 }
 
+void fillGradient(cairo_t* cr, Point from, Rgb a, Point to, Rgb b, double alpha) {
+    cairo_pattern_t* g = cairo_pattern_create_linear(from.x, from.y, to.x, to.y);
+    cairo_pattern_add_color_stop_rgba(g, 0, a.r, a.g, a.b, alpha);
+    cairo_pattern_add_color_stop_rgba(g, 1, b.r, b.g, b.b, alpha);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+}
+
+void fillRadial(cairo_t* cr, Point centre, double radius, Rgb lit, Rgb dark, double alpha) {
+    cairo_pattern_t* g = cairo_pattern_create_radial(centre.x, centre.y, 0, centre.x, centre.y, radius);
+    cairo_pattern_add_color_stop_rgba(g, 0, lit.r, lit.g, lit.b, alpha);
+    cairo_pattern_add_color_stop_rgba(g, 1, dark.r, dark.g, dark.b, alpha);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+}
+
 } // namespace orvane::art::brush

@@ -40,6 +40,10 @@ void leaf(cairo_t* cr, Point base, Point tip, double width);
 void softSpot(cairo_t* cr, double cx, double cy, double rx, double ry, Rgb c, double alpha);
 // A vertical gradient fill of the current path from `top` (at y0) to `bottom` (at y1).
 void fillVertical(cairo_t* cr, double y0, Rgb top, double y1, Rgb bottom, double alpha = 1.0);
+// Fills the current path with a linear gradient from `a` at `from` to `b` at `to`.
+void fillGradient(cairo_t* cr, Point from, Rgb a, Point to, Rgb b, double alpha = 1);
+// Fills the current path with a radial gradient from `lit` at `centre` to `dark` at `radius`.
+void fillRadial(cairo_t* cr, Point centre, double radius, Rgb lit, Rgb dark, double alpha = 1);
 // Samples a smooth curve through the points at roughly `step` spacing.
 std::vector<Point> sampleSmooth(const std::vector<Point>& points, double step);
 

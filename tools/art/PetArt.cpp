@@ -37,14 +37,7 @@ const Rgb fur = Rgb::hex(0xF2BD78), furLight = Rgb::hex(0xFFE4B8), furShade = Rg
 const Rgb cream = Rgb::hex(0xFFF4DE), innerEar = Rgb::hex(0xF4A6A2), eyeDark = Rgb::hex(0x2A2130);
 const Rgb blush = Rgb::hex(0xF48E84), leafGreen = Rgb::hex(0x78B04A), line = Rgb::hex(0x5A3622);
 
-void fillRadial(cairo_t* cr, Point c, double r, Rgb lit, Rgb dark) {
-    cairo_pattern_t* g = cairo_pattern_create_radial(c.x, c.y, 0, c.x, c.y, r);
-    cairo_pattern_add_color_stop_rgb(g, 0, lit.r, lit.g, lit.b);
-    cairo_pattern_add_color_stop_rgb(g, 1, dark.r, dark.g, dark.b);
-    cairo_set_source(cr, g);
-    cairo_fill(cr);
-    cairo_pattern_destroy(g);
-}
+using brush::fillRadial;
 
 void ear(cairo_t* cr, Point base, double angle, double length, double width, bool far) {
     cairo_save(cr);
