@@ -618,26 +618,26 @@ Modifiers X11Host::Impl::modifiersFromState(unsigned state) const {
 
 // MARK: windows
 
-X11NativeSpec X11Host::Impl::specFor(const WindowOptions& options) const {
-    X11NativeSpec spec;
+X11WindowSetup X11Host::Impl::setupFor(const WindowOptions& options) const {
+    X11WindowSetup setup;
     if (options.transparent && argbVisual) {
-        spec.visual = argbVisual;
-        spec.depth = 32;
-        spec.colormap = argbColormap;
-        spec.argb = true;
+        setup.visual = argbVisual;
+        setup.depth = 32;
+        setup.colormap = argbColormap;
+        setup.argb = true;
     } else {
-        spec.visual = DefaultVisual(display, screenNumber);
-        spec.depth = DefaultDepth(display, screenNumber);
-        spec.colormap = DefaultColormap(display, screenNumber);
+        setup.visual = DefaultVisual(display, screenNumber);
+        setup.depth = DefaultDepth(display, screenNumber);
+        setup.colormap = DefaultColormap(display, screenNumber);
     }
-    spec.shapeFromAlpha = options.transparent && hasShape && !compositorRunning();
-    spec.overrideRedirect = options.kind == WindowKind::popup;
-    return spec;
+    setup.shapeFromAlpha = options.transparent && hasShape && !compositorRunning();
+    setup.overrideRedirect = options.kind == WindowKind::popup;
+    return setup;
 }
 
-std::shared_ptr<X11Window> X11Host::Impl::makeWindow(const WindowOptions& options, const X11NativeSpec& spec,
+std::shared_ptr<X11Window> X11Host::Impl::makeWindow(const WindowOptions& options, const X11WindowSetup& setup,
                                                      Rect frame) {
-    auto window = std::make_shared<X11Window>(*this, options, spec, rootRect(frame));
+    auto window = std::make_shared<X11Window>(*this, options, setup, rootRect(frame));
     windows[window->xid()] = window;
     creationOrder.push_back(window->xid());
     afterRequests();
@@ -662,7 +662,7 @@ std::shared_ptr<Window> X11Host::createWindow(const WindowOptions& options) {
     } else {
         frame = {0, 0, options.size.width, options.size.height};
     }
-    return impl_->makeWindow(options, impl_->specFor(options), frame);
+    return impl_->makeWindow(options, impl_->setupFor(options), frame);
 }
 
 void X11Host::Impl::forget(X11Window* window) {
@@ -675,7 +675,7 @@ void X11Host::Impl::forget(X11Window* window) {
 std::vector<std::shared_ptr<Window>> X11Host::windows() const {
     std::vector<std::shared_ptr<Window>> out;
     for (auto id : impl_->creationOrder)
-        if (auto* w = impl_->windowFor(id); w && !w->isClosed() && !w->spec().trayIcon) out.push_back(w->shared_from_this());
+        if (auto* w = impl_->windowFor(id); w && !w->isClosed() && !w->setup().trayIcon) out.push_back(w->shared_from_this());
     return out;
 }
 

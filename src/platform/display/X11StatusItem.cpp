@@ -76,7 +76,7 @@ public:
             argb = static_cast<VisualID>(*reinterpret_cast<long*>(data)) == XVisualIDFromVisual(host_->argbVisual);
         if (data) XFree(data);
 
-        if (!window_ || window_->spec().argb != argb) makeWindow(argb);
+        if (!window_ || window_->setup().argb != argb) makeWindow(argb);
         XEvent e{};
         e.xclient.type = ClientMessage;
         e.xclient.window = manager_;
@@ -122,22 +122,22 @@ private:
         options.transparent = true;
         options.background = {0, 0, 0, 0};
         options.title = label_;
-        X11NativeSpec spec;
+        X11WindowSetup setup;
         if (argb) {
-            spec.visual = host_->argbVisual;
-            spec.depth = 32;
-            spec.colormap = host_->argbColormap;
-            spec.argb = true;
+            setup.visual = host_->argbVisual;
+            setup.depth = 32;
+            setup.colormap = host_->argbColormap;
+            setup.argb = true;
         } else {
-            spec.visual = DefaultVisual(host_->display, host_->screenNumber);
-            spec.depth = DefaultDepth(host_->display, host_->screenNumber);
-            spec.colormap = DefaultColormap(host_->display, host_->screenNumber);
-            spec.shapeFromAlpha = host_->hasShape;
+            setup.visual = DefaultVisual(host_->display, host_->screenNumber);
+            setup.depth = DefaultDepth(host_->display, host_->screenNumber);
+            setup.colormap = DefaultColormap(host_->display, host_->screenNumber);
+            setup.shapeFromAlpha = host_->hasShape;
         }
-        spec.overrideRedirect = true;
-        spec.trayIcon = true;
+        setup.overrideRedirect = true;
+        setup.trayIcon = true;
         Rect frame = host_->space.rectFromRoot({0, 0, initialIconSize, initialIconSize});
-        window_ = host_->makeWindow(options, spec, frame);
+        window_ = host_->makeWindow(options, setup, frame);
         window_->setContent(content_);
         window_->onReparent = [this](::Window parent) {
             bool inTray = parent != host_->root;

@@ -69,24 +69,24 @@ KeyEvent translateKey(const XKeyEvent& event, Modifiers modifiers, bool isRepeat
     return key;
 }
 
-X11Window::X11Window(X11Host::Impl& host, const WindowOptions& options, const X11NativeSpec& spec, Rect rootFrame)
-    : Window(host.loop, options), host_(&host), display_(host.display), spec_(spec) {
+X11Window::X11Window(X11Host::Impl& host, const WindowOptions& options, const X11WindowSetup& setup, Rect rootFrame)
+    : Window(host.loop, options), host_(&host), display_(host.display), setup_(setup) {
     rootFrame_ = {double(toPixels(rootFrame.x)), double(toPixels(rootFrame.y)), double(toExtent(rootFrame.width)),
                   double(toExtent(rootFrame.height))};
     XSetWindowAttributes a{};
     unsigned long mask = CWEventMask | CWColormap | CWBorderPixel | CWBackPixmap | CWOverrideRedirect | CWBitGravity;
-    a.colormap = spec.colormap;
+    a.colormap = setup.colormap;
     a.border_pixel = 0;
     // No background: the server would clear what we are about to draw and make it flicker. A tray
     // icon without an ARGB visual shows its tray's background where it is cut away.
-    a.background_pixmap = spec.trayIcon && !spec.argb ? ParentRelative : None;
-    a.override_redirect = spec.overrideRedirect ? True : False;
+    a.background_pixmap = setup.trayIcon && !setup.argb ? ParentRelative : None;
+    a.override_redirect = setup.overrideRedirect ? True : False;
     a.bit_gravity = NorthWestGravity;
     a.event_mask = ExposureMask | StructureNotifyMask | VisibilityChangeMask | FocusChangeMask | PropertyChangeMask |
                    ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask |
                    KeyPressMask | KeyReleaseMask;
     xid_ = XCreateWindow(display_, host.root, toPixels(rootFrame_.x), toPixels(rootFrame_.y), toExtent(rootFrame_.width),
-                         toExtent(rootFrame_.height), 0, spec.depth, InputOutput, spec.visual, mask, &a);
+                         toExtent(rootFrame_.height), 0, setup.depth, InputOutput, setup.visual, mask, &a);
     parent_ = host.root;
     gc_ = XCreateGC(display_, xid_, 0, nullptr);
     applyProperties();
@@ -164,7 +164,7 @@ void X11Window::applyProperties() {
                         reinterpret_cast<unsigned char*>(&all), 1);
     }
     setAppearance(options_.appearance);
-    if (spec_.trayIcon) {
+    if (setup_.trayIcon) {
         long info[2] = {0, 1};  // XEmbed version 0, mapped
         XChangeProperty(display_, xid_, at.xembedInfo, at.xembedInfo, 32, PropModeReplace,
                         reinterpret_cast<unsigned char*>(info), 2);
@@ -407,7 +407,7 @@ bool X11Window::ensureBuffer(int width, int height) {
     if (image_ && image_->width == width && image_->height == height) return false;
     freeBuffer();
     if (host_->hasShm) {
-        XImage* image = XShmCreateImage(display_, spec_.visual, spec_.depth, ZPixmap, nullptr, &shm_, width, height);
+        XImage* image = XShmCreateImage(display_, setup_.visual, setup_.depth, ZPixmap, nullptr, &shm_, width, height);
         if (image) {
             shm_.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * height, IPC_CREAT | 0600);
             if (shm_.shmid >= 0) {
@@ -437,7 +437,7 @@ bool X11Window::ensureBuffer(int width, int height) {
     std::size_t stride = static_cast<std::size_t>(width) * 4;
     char* pixels = static_cast<char*>(std::calloc(stride * height, 1));
     if (!pixels) return false;
-    image_ = XCreateImage(display_, spec_.visual, spec_.depth, ZPixmap, 0, pixels, width, height, 32,
+    image_ = XCreateImage(display_, setup_.visual, setup_.depth, ZPixmap, 0, pixels, width, height, 32,
                           static_cast<int>(stride));
     if (!image_) std::free(pixels);
     return image_ != nullptr;
@@ -455,10 +455,10 @@ void X11Window::render(const std::vector<Rect>& damage) {
     if (ensureBuffer(width, height)) areas = {{0, 0, double(width), double(height)}};
     if (!image_ || image_->bits_per_pixel != 32) return;
 
-    cairo_format_t format = spec_.depth == 32 ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24;
+    cairo_format_t format = setup_.depth == 32 ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24;
     auto* target = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(image_->data), format, width,
                                                        height, image_->bytes_per_line);
-    if (spec_.shapeFromAlpha && spec_.depth != 32) {
+    if (setup_.shapeFromAlpha && setup_.depth != 32) {
         // No alpha channel to read the shape from: draw with alpha aside, then copy.
         auto* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
         auto* cr = cairo_create(scratch);
@@ -496,7 +496,7 @@ void X11Window::render(const std::vector<Rect>& damage) {
     }
     cairo_surface_flush(target);
     cairo_surface_destroy(target);
-    if (spec_.shapeFromAlpha && spec_.depth == 32) applyShapeFromAlpha();
+    if (setup_.shapeFromAlpha && setup_.depth == 32) applyShapeFromAlpha();
     for (const auto& r : areas) putImage(r);
     host_->afterRequests();
     // Plain images travel with the request itself; shared ones are on screen once the server
@@ -540,7 +540,7 @@ void X11Window::putImage(const Rect& area) {
 
 bool X11Window::writePNG(const std::filesystem::path& path) const {
     if (!image_) return false;
-    cairo_format_t format = spec_.depth == 32 ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24;
+    cairo_format_t format = setup_.depth == 32 ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24;
     auto* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(image_->data), format,
                                                         image_->width, image_->height, image_->bytes_per_line);
     bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;

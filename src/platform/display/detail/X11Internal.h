@@ -50,7 +50,7 @@ private:
 };
 
 // How a native window is made (chosen by the host from the options).
-struct X11NativeSpec {
+struct X11WindowSetup {
     Visual* visual = nullptr;
     int depth = 0;
     Colormap colormap = 0;
@@ -139,8 +139,8 @@ struct X11Host::Impl {
     Modifiers modifiersFromState(unsigned state) const;
 
     // MARK: windows
-    X11NativeSpec specFor(const WindowOptions& options) const;
-    std::shared_ptr<X11Window> makeWindow(const WindowOptions& options, const X11NativeSpec& spec, Rect frame);
+    X11WindowSetup setupFor(const WindowOptions& options) const;
+    std::shared_ptr<X11Window> makeWindow(const WindowOptions& options, const X11WindowSetup& setup, Rect frame);
     void forget(X11Window* window);
 
     Rect rootRect(const Rect& screenRect) const { return space.rectToRoot(screenRect); }
@@ -148,7 +148,7 @@ struct X11Host::Impl {
 
 class X11Window final : public Window {
 public:
-    X11Window(X11Host::Impl& host, const WindowOptions& options, const X11NativeSpec& spec, Rect rootFrame);
+    X11Window(X11Host::Impl& host, const WindowOptions& options, const X11WindowSetup& setup, Rect rootFrame);
     ~X11Window() override;
 
     std::uint64_t nativeID() const override { return xid_; }
@@ -177,7 +177,7 @@ public:
     bool grabsInput() const { return kind() == WindowKind::popup && options_.grabsInput; }
     bool isMapped() const { return mapped_; }
     Rect rootFrame() const { return rootFrame_; }
-    const X11NativeSpec& spec() const { return spec_; }
+    const X11WindowSetup& setup() const { return setup_; }
     void deliverPointerEvent(const PointerEvent& e) { deliverPointer(e); }
     // Invoked for the tray icon when it is docked or leaves its tray.
     std::function<void(::Window parent)> onReparent;
@@ -205,7 +205,7 @@ private:
 
     X11Host::Impl* host_;
     Display* display_;
-    X11NativeSpec spec_;
+    X11WindowSetup setup_;
     ::Window xid_ = 0;
     ::Window parent_ = 0;
     GC gc_ = nullptr;
