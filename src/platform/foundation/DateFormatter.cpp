@@ -21,13 +21,13 @@ icu::UnicodeString toICU(std::string_view s) {
 
 // Formatters are costly to build and hold state while formatting, so each thread keeps the ones it
 // has used, keyed by what they were built from.
-using Factory = std::unique_ptr<icu::DateFormat> (*)(const icu::Locale& locale, std::string_view spec, UErrorCode& status);
+using Factory = std::unique_ptr<icu::DateFormat> (*)(const icu::Locale& locale, std::string_view patternOrSkeleton, UErrorCode& status);
 
-icu::DateFormat* cachedFormatter(const std::string& key, const icu::Locale& locale, std::string_view spec, Factory make) {
+icu::DateFormat* cachedFormatter(const std::string& key, const icu::Locale& locale, std::string_view patternOrSkeleton, Factory make) {
     thread_local std::map<std::string, std::unique_ptr<icu::DateFormat>> formatters;
     if (auto found = formatters.find(key); found != formatters.end()) return found->second.get();
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::DateFormat> formatter = make(locale, spec, status);
+    std::unique_ptr<icu::DateFormat> formatter = make(locale, patternOrSkeleton, status);
     if (U_FAILURE(status) || !formatter) return nullptr;
     if (formatters.size() >= 64) formatters.clear();   // a program uses a handful; stay bounded anyway
     return formatters.emplace(key, std::move(formatter)).first->second.get();
@@ -67,9 +67,9 @@ icu::DateFormat::EStyle icuStyle(FormatStyle style) {
 std::string formatDate(Date date, std::string_view pattern, const Calendar& calendar) {
     const icu::Locale posix(std::string(posixLocaleID).c_str());
     auto* formatter = cachedFormatter("pattern\n" + std::string(pattern), posix, pattern,
-                                      [](const icu::Locale& locale, std::string_view spec, UErrorCode& status) {
+                                      [](const icu::Locale& locale, std::string_view patternOrSkeleton, UErrorCode& status) {
                                           return std::unique_ptr<icu::DateFormat>(
-                                              new icu::SimpleDateFormat(toICU(spec), locale, status));
+                                              new icu::SimpleDateFormat(toICU(patternOrSkeleton), locale, status));
                                       });
     return format(formatter, date, calendar);
 }
@@ -82,11 +82,11 @@ std::string formatWithSkeleton(Date date, std::string_view skeleton, const Calen
     const icu::Locale locale = CalendarICUAccess::locale(calendar);
     auto* formatter = cachedFormatter("skeleton\n" + std::string(locale.getName()) + "\n" + std::string(skeleton), locale,
                                       skeleton,
-                                      [](const icu::Locale& locale, std::string_view spec, UErrorCode& status) {
+                                      [](const icu::Locale& locale, std::string_view patternOrSkeleton, UErrorCode& status) {
                                           std::unique_ptr<icu::DateTimePatternGenerator> generator(
                                               icu::DateTimePatternGenerator::createInstance(locale, status));
                                           if (U_FAILURE(status)) return std::unique_ptr<icu::DateFormat>();
-                                          const icu::UnicodeString pattern = generator->getBestPattern(toICU(spec), status);
+                                          const icu::UnicodeString pattern = generator->getBestPattern(toICU(patternOrSkeleton), status);
                                           if (U_FAILURE(status)) return std::unique_ptr<icu::DateFormat>();
                                           return std::unique_ptr<icu::DateFormat>(new icu::SimpleDateFormat(pattern, locale, status));
                                       });
@@ -99,10 +99,10 @@ std::string formatWithStyles(Date date, FormatStyle dateStyle, FormatStyle timeS
     const icu::Locale locale = localeID.empty() ? CalendarICUAccess::locale(calendar) : icu::Locale(std::string(localeID).c_str());
     const std::string styles{static_cast<char>('0' + static_cast<int>(dateStyle)), static_cast<char>('0' + static_cast<int>(timeStyle))};
     auto* formatter = cachedFormatter("styles\n" + std::string(locale.getName()) + "\n" + styles, locale, styles,
-                                      [](const icu::Locale& locale, std::string_view spec, UErrorCode&) {
+                                      [](const icu::Locale& locale, std::string_view patternOrSkeleton, UErrorCode&) {
                                           return std::unique_ptr<icu::DateFormat>(icu::DateFormat::createDateTimeInstance(
-                                              icuStyle(static_cast<FormatStyle>(spec[0] - '0')),
-                                              icuStyle(static_cast<FormatStyle>(spec[1] - '0')), locale));
+                                              icuStyle(static_cast<FormatStyle>(patternOrSkeleton[0] - '0')),
+                                              icuStyle(static_cast<FormatStyle>(patternOrSkeleton[1] - '0')), locale));
                                       });
     return format(formatter, date, calendar);
 }
