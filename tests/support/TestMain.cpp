@@ -1,4 +1,5 @@
 #include "platform/foundation/Paths.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,7 @@ int main(int argc, char** argv) {
     auto scratch = std::filesystem::temp_directory_path() / ("orvane-test-home-" + std::to_string(::getpid()));
     orvane::platform::paths::setApplicationSupportDirectory(scratch / "data" / "Kestrune");
     orvane::platform::paths::setConfigDirectory(scratch / "config" / "Kestrune");
-#ifdef ORVANE_RESOURCE_DIR
-    orvane::platform::paths::setResourceDirectory(ORVANE_RESOURCE_DIR);
-#endif
+    orvane::platform::paths::setResourceDirectory(orvane::test::resourceDirectory());
     int result = RUN_ALL_TESTS();
     std::error_code ignored;
     std::filesystem::remove_all(scratch, ignored);

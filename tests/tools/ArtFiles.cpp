@@ -1,11 +1,12 @@
 #include "ArtFiles.h"
+#include "support/TestPaths.h"
 
 #include <fstream>
 #include <sstream>
 
 namespace orvane::testing {
 
-std::filesystem::path builtResources() { return ORVANE_RESOURCE_DIR; }
+std::filesystem::path builtResources() { return orvane::test::resourceDirectory(); }
 
 std::optional<std::string> readBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);

@@ -2,6 +2,7 @@
 #include "world/layout/ForestLayoutCatalog.h"
 #include "world/layout/ForestValidationSet.h"
 #include "world/terrain/ForestPlacementRole.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -260,7 +261,7 @@ TEST(ForestEnvironmentCatalog, AssignmentRulesAndRunningOut) {
 
 // The decorations of every user's forest; a change to any formula shows here.
 TEST(ForestEnvironmentCatalog, MatchesTheGoldenDecorations) {
-    std::ifstream file(ORVANE_TEST_SOURCE_DIR "/fixtures/forest-decorations.txt");
+    std::ifstream file(orvane::test::sourceDirectory() / "fixtures/forest-decorations.txt");
     ASSERT_TRUE(file) << "fixture missing";
     std::vector<std::string> expected;
     for (std::string line; std::getline(file, line);)

@@ -1,6 +1,7 @@
 #include "world/layout/ForestLayoutCatalog.h"
 #include "world/layout/ForestSlotGeneration.h"
 #include "world/layout/ForestValidationSet.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +112,7 @@ TEST(ForestSlotGeneration, BuildingTwiceGivesTheSameTemplates) {
 
 // The slots are stored as placements; a change to any formula moves trees in every user's forest.
 TEST(ForestSlotGeneration, MatchesTheGoldenSlots) {
-    std::ifstream file(ORVANE_TEST_SOURCE_DIR "/fixtures/forest-slots.txt");
+    std::ifstream file(orvane::test::sourceDirectory() / "fixtures/forest-slots.txt");
     ASSERT_TRUE(file) << "fixture missing";
     std::vector<std::string> expected;
     for (std::string line; std::getline(file, line);)

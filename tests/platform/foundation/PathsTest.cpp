@@ -1,6 +1,7 @@
 #include "platform/foundation/Paths.h"
 
 #include "support/TempDirectory.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +96,7 @@ TEST_F(PathsTest, ResourceFolderSitsBesideTheExecutable) {
     fs::current_path(dir.path());
     auto resources = paths::resourceDirectory();
     fs::current_path(previous);
-    EXPECT_EQ(resources, fs::path(ORVANE_RESOURCE_DIR).lexically_normal());
+    EXPECT_EQ(resources, orvane::test::resourceDirectory().lexically_normal());
     EXPECT_EQ(paths::resource("assets/a.png"), resources / "assets/a.png");
 }
 

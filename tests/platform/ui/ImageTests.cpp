@@ -4,6 +4,7 @@
 #include "platform/ui/Stack.h"
 #include "platform/ui/ViewDriver.h"
 #include "support/TempDirectory.h"
+#include "support/TestPaths.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ namespace paths = orvane::platform::paths;
 namespace {
 
 std::vector<std::string> reviewedSymbolNames() {
-    std::ifstream in(std::string(ORVANE_TEST_SOURCE_DIR) + "/symbols.txt");
+    std::ifstream in(orvane::test::sourceDirectory() / "symbols.txt");
     std::vector<std::string> names;
     for (std::string line; std::getline(in, line);)
         if (!line.empty()) names.push_back(line);

@@ -1,4 +1,5 @@
 #include "SnapshotSupport.h"
+#include "support/TestPaths.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ double meanDifference(const std::filesystem::path& a, const std::filesystem::pat
 } // namespace
 
 void snapshot(orvane::platform::ui::ViewDriver& driver, const std::string& name, double scale) {
-    std::filesystem::path committed = std::filesystem::path(ORVANE_TEST_SOURCE_DIR) / "snapshots" / (name + ".png");
+    std::filesystem::path committed = orvane::test::sourceDirectory() / "snapshots" / (name + ".png");
     const char* update = std::getenv("ORVANE_UPDATE_SNAPSHOTS");
     if (update && std::string(update) == "1") {
         driver.writePNG(committed, scale);
