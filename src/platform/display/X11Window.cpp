@@ -21,7 +21,7 @@ constexpr double scrollStep = 30;
 constexpr Time doubleClickInterval = 400;
 constexpr double doubleClickDistance = 4;
 // How long a window manager may take to answer a move or resize before its last word counts.
-constexpr double managerAnswerTime = 0.5;
+constexpr double managerAnswerTime = 1.0;
 
 int toPixels(double v) {
     if (!std::isfinite(v)) return 0;
@@ -365,6 +365,11 @@ void X11Window::requestGeometry(const Rect& root) {
     std::weak_ptr<bool> alive = host_->alive;
     requestTimeout_ = loop_.oneShot(managerAnswerTime, [this, alive] {
         if (alive.expired() || !host_) return;
+        auto keep = shared_from_this();
+        // What the server has sent meanwhile may still settle it.
+        XSync(display_, False);
+        host_->processEvents();
+        if (!host_ || !requestedFrame_) return;
         requestedFrame_.reset();
         if (heldFrame_) updateRootFrame(*std::exchange(heldFrame_, std::nullopt));
     });

@@ -528,8 +528,8 @@ TEST_F(X11Fixture, TransparentPanelsFollowTheCompositorAsItComesAndGoes) {
     };
     auto drawn = [&](const std::shared_ptr<display::Window>& w) { return viewable(*w) && !w->needsDisplay(); };
     // Every pixel of the panel's rectangle as the screen shows it, none black: the rounded corners
-    // show what lies behind.
-    auto showsNoBlack = [&](const std::shared_ptr<display::Window>& w, const std::string& name) {
+    // show what lies behind. (A window manager's frame takes the panel's shape a moment later.)
+    auto showsNoBlack = [&](const std::shared_ptr<display::Window>& w) {
         auto g = rootGeometry(static_cast<::Window>(w->nativeID()));
         XImage* image = XGetImage(peer, root, g.x, g.y, g.width, g.height, AllPlanes, ZPixmap);
         if (!image) return false;
@@ -539,15 +539,14 @@ TEST_F(X11Fixture, TransparentPanelsFollowTheCompositorAsItComesAndGoes) {
                 if ((XGetPixel(image, x, y) & 0xffffff) == 0) ++black;
         bool cornerShowsBackdrop = near(XGetPixel(image, 1, 1) & 0xffffff, backdrop);
         XDestroyImage(image);
-        screenshot(root, name);
         return black == 0 && cornerShowsBackdrop;
     };
 
     ASSERT_FALSE(host->hasCompositor());
     auto early = makePanel(200);
     ASSERT_TRUE(spin([&] { return drawn(early) && shaped(early); }));
-    settle();
-    EXPECT_TRUE(showsNoBlack(early, "compositor-before"));
+    EXPECT_TRUE(spin([&] { return showsNoBlack(early); }));
+    screenshot(root, "compositor-before");
 
     // A compositor starts: it takes the selection that marks one. The panel made before it now
     // lets it blend the whole rectangle.
@@ -561,7 +560,6 @@ TEST_F(X11Fixture, TransparentPanelsFollowTheCompositorAsItComesAndGoes) {
     // It exits: both are cut to shape again instead of showing black where they are clear.
     XDestroyWindow(peer, compositor);
     ASSERT_TRUE(spin([&] { return shaped(early) && shaped(late) && drawn(early) && drawn(late); }));
-    settle();
-    EXPECT_TRUE(showsNoBlack(early, "compositor-after-early"));
-    EXPECT_TRUE(showsNoBlack(late, "compositor-after-late"));
+    EXPECT_TRUE(spin([&] { return showsNoBlack(early) && showsNoBlack(late); }));
+    screenshot(root, "compositor-after");
 }
