@@ -84,31 +84,14 @@ protected:
     }
 
     Atom atom(const char* name) { return XInternAtom(peer, name, False); }
-    std::vector<Atom> atomsOf(::Window w, const char* property) {
-        Atom type;
-        int format;
-        unsigned long count, after;
-        unsigned char* data = nullptr;
-        std::vector<Atom> out;
-        if (XGetWindowProperty(peer, w, atom(property), 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) ==
-                Success &&
-            data) {
-            auto* items = reinterpret_cast<long*>(data);
-            for (unsigned long i = 0; i < count; ++i) out.push_back(static_cast<Atom>(items[i]));
-        }
-        if (data) XFree(data);
-        return out;
-    }
-    bool has(const std::vector<Atom>& list, const char* name) {
-        return std::find(list.begin(), list.end(), atom(name)) != list.end();
-    }
-    std::vector<long> longsOf(::Window w, const char* property) {
-        Atom type;
+    // A property of 32-bit items, of the given type (any type when absent).
+    std::vector<long> longsOf(::Window w, const char* property, Atom type = AnyPropertyType) {
+        Atom actualType;
         int format;
         unsigned long count, after;
         unsigned char* data = nullptr;
         std::vector<long> out;
-        if (XGetWindowProperty(peer, w, atom(property), 0, 64, False, AnyPropertyType, &type, &format, &count, &after,
+        if (XGetWindowProperty(peer, w, atom(property), 0, 64, False, type, &actualType, &format, &count, &after,
                                &data) == Success &&
             data && format == 32) {
             auto* items = reinterpret_cast<long*>(data);
@@ -116,6 +99,14 @@ protected:
         }
         if (data) XFree(data);
         return out;
+    }
+    std::vector<Atom> atomsOf(::Window w, const char* property) {
+        std::vector<Atom> out;
+        for (long item : longsOf(w, property, XA_ATOM)) out.push_back(static_cast<Atom>(item));
+        return out;
+    }
+    bool has(const std::vector<Atom>& list, const char* name) {
+        return std::find(list.begin(), list.end(), atom(name)) != list.end();
     }
     XWindowAttributes attributes(::Window w) {
         XWindowAttributes a{};
