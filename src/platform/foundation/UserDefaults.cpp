@@ -3,6 +3,7 @@
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/SystemLog.h"
 
 #include <atomic>
 #include <cmath>
@@ -44,11 +45,13 @@ struct UserDefaults::Impl {
         try {
             Json object = json::parseObject(*text);
             for (auto& [key, value] : object.items()) {
-                if (!value.is_null()) values[key] = value;
+                if (!value.is_null()) values[key] = std::move(value);
             }
-        } catch (const json::DecodingError&) {
+        } catch (const json::DecodingError& error) {
             // A damaged file is set aside in memory: we start empty and the next write replaces it.
             values.clear();
+            SystemLog::shared().log(LogLevel::error, "Kestrune", "defaults",
+                                    "ignoring damaged " + file->string() + ": " + error.what());
         }
     }
 
@@ -57,7 +60,8 @@ struct UserDefaults::Impl {
         if (!file) return;
         Json object = Json::object();
         for (const auto& [key, value] : values) object[key] = value;
-        lastWriteSucceeded = paths::writeFileAtomically(*file, json::dumpPretty(object) + "\n");
+        // Compact, so the file grows with what it holds and not with how deep it nests.
+        lastWriteSucceeded = paths::writeFileAtomically(*file, json::dump(object) + "\n");
     }
 
     std::optional<Json> find(const std::string& key) const {
