@@ -174,6 +174,11 @@ TEST(UserDefaults, DeeplyNestedFileStartsEmptyWithTheDamageNotedAndTheNextWriteI
     reloaded.set("theme", "dark");
     EXPECT_LT(paths::readFile(file)->size(), allowed.size() + 64);
     EXPECT_EQ(UserDefaults(file).json("window.frame"), reloaded.json("window.frame"));
+
+    // Nor can a value be set that would make the file unreadable.
+    Json tooDeep = Json::array({json::parse(allowed)});
+    EXPECT_THROW(reloaded.setJson("window.frame", tooDeep), json::EncodingError);
+    EXPECT_EQ(reloaded.json("window.frame"), json::parse(allowed));
 }
 
 TEST(UserDefaults, FailedWriteKeepsValuesInMemoryAndRetries) {
