@@ -3,6 +3,8 @@
 // check must see through: brackets, quotes and backslashes in strings, and unknown keys nested
 // almost as deep as allowed.
 
+#include "StoreRecords.h"
+
 #include "diagnostics/DiagnosticReport.h"
 #include "focusmode/SystemFocusSettings.h"
 #include "model/presets/ActiveTimerPresetRun.h"
@@ -21,21 +23,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 #include <limits>
 #include <random>
 
 using namespace orvane;
+using orvane::testing::numberedID;
 namespace json = orvane::platform::json;
 
 namespace {
-
-UUID id(int n) {
-    char text[37];
-    std::snprintf(text, sizeof text, "6F9619FF-8B86-4011-B42D-%012d", n);
-    return UUID::fromString(text);
-}
 
 // Changes one to three values of a document at random, each within its JSON type.
 class Alteration {
@@ -142,31 +138,27 @@ template <class T> Record record(const char* name, const T& seed, int rounds = 1
 }
 
 FocusSession session() {
-    FocusSession s;
-    s.id = id(1);
-    s.projectId = id(2);
-    s.startedAt = Date(700000000.5);
-    s.endedAt = Date(700001500.25);
+    FocusSession s = orvane::testing::completedFocus(1, Date(700000000.5));
+    s.projectId = numberedID(6);
     s.kind = SessionKind::longBreak;
-    s.plannedDurationSeconds = 1500;
     s.runtimeDurationSeconds = 1490.5;
     s.rewardTreeSpeciesID = "birch";
     s.focusIntention = "Write the chapter";
-    s.timerPresetID = id(3);
-    s.timerPresetRunID = id(4);
+    s.timerPresetID = numberedID(8);
+    s.timerPresetRunID = numberedID(9);
     s.timerPresetName = "Morning";
     s.timerPresetRound = 2;
     s.timerPresetRoundCount = 4;
     s.actualDurationSeconds = 1200.75;
     s.lastStartedAt = Date(700000100);
     s.status = SessionStatus::paused;
-    s.generatedObjectId = id(5);
+    s.generatedObjectId = numberedID(7);
     return s;
 }
 
 FocusProject project() {
     FocusProject p;
-    p.id = id(6);
+    p.id = numberedID(6);
     p.name = "Thesis";
     p.colorHex = "#336699";
     p.preferredObjectFamily = "oak";
@@ -180,55 +172,30 @@ FocusProject project() {
     return p;
 }
 
-WorldObject tree() {
-    WorldObject o;
-    o.id = id(7);
-    o.createdAt = Date(700001500);
-    o.createdFromSessionId = id(1);
-    o.projectId = id(6);
-    o.placementId = "slot-12";
-    o.positionX = 0.25;
-    o.positionY = 0.75;
-    o.growthStage = 3;
-    o.plannedDurationSeconds = 1500;
-    o.treeSpeciesID = "birch";
-    return o;
+WorldState world() {
+    WorldObject tree = orvane::testing::plantedTree(7, session(), Date(700001500));
+    tree.projectId = numberedID(6);
+    tree.treeSpeciesID = "birch";
+    return WorldState{{tree, tree}, 4500};
 }
 
 TimerPreset timerPreset() {
-    TimerPreset p;
-    p.id = id(8);
-    p.name = "Morning";
-    p.focusMinutes = 50;
-    p.breakMinutes = 10;
-    p.roundCount = 3;
-    p.projectID = id(6);
+    TimerPreset p = orvane::testing::preset(8, "Morning", 2, Date(690000000));
     p.focusIntention = "Deep work";
-    p.sortOrder = 2;
-    p.createdAt = Date(690000000);
     p.updatedAt = Date(690000500);
     return p;
 }
 
 ActiveTimerPresetRun presetRun() {
-    ActiveTimerPresetRun r;
-    r.id = id(9);
-    r.sourcePresetID = id(8);
-    r.presetName = "Morning";
-    r.focusMinutes = 50;
-    r.breakMinutes = 10;
-    r.roundCount = 3;
-    r.projectID = id(6);
+    ActiveTimerPresetRun r = orvane::testing::presetRun(9, Date(700000000), numberedID(1));
     r.focusIntention = "Deep work";
-    r.startedAt = Date(700000000);
     r.currentRound = 2;
     r.phase = TimerPresetRunPhase::awaitingFocus;
-    r.currentSessionID = id(1);
     return r;
 }
 
 TimerPresetLaunchDraft launchDraft() {
-    return TimerPresetLaunchDraft{id(8), id(6), "tannewyk", "momiji", "Read", 45};
+    return TimerPresetLaunchDraft{numberedID(8), numberedID(6), "tannewyk", "momiji", "Read", 45};
 }
 
 PomodoroSettings pomodoro() {
@@ -279,7 +246,7 @@ TaskIntegrationState tasks() {
     s.pending = PendingTaskAction{reference, true, Date(700000000)};
     s.refreshedAt = Date(700000050);
     s.preferences = TaskIntegrationPreferences{TaskIntegrationPreferences::Order::list, false, true, false};
-    s.projectLinks = {{"list-1", id(6)}};
+    s.projectLinks = {{"list-1", numberedID(6)}};
     return s;
 }
 
@@ -321,7 +288,7 @@ TEST(RecordJson, AlteredDocumentsThatReadWriteWhatReadsBackTheSame) {
     const Record records[] = {
         record("FocusSession", session()),
         record("FocusProject", project()),
-        record("WorldState", WorldState{{tree(), tree()}, 4500}),
+        record("WorldState", world()),
         record("TimerPreset", timerPreset()),
         record("ActiveTimerPresetRun", presetRun()),
         record("TimerPresetLaunchDraft", launchDraft()),
