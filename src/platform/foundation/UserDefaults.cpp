@@ -188,7 +188,7 @@ void UserDefaults::change(const std::string& key, std::optional<Json> value) {
         }
         impl_->store();
     }
-    if (onChange) onChange(key);
+    changed.emit(key);
 }
 
 } // namespace orvane::platform
