@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Text.h"
+#include "platform/reminders/EdsReminderStore.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,6 +83,10 @@ RemindersTaskProvider::RemindersTaskProvider(std::unique_ptr<platform::reminders
     store_->onChange = [this] {
         if (onChange) onChange();
     };
+}
+
+std::unique_ptr<RemindersTaskProvider> RemindersTaskProvider::makeDefault(platform::RunLoop& loop) {
+    return std::make_unique<RemindersTaskProvider>(std::make_unique<platform::reminders::EdsReminderStore>(loop));
 }
 
 void RemindersTaskProvider::whenAuthorized(std::function<void(bool)> next) {

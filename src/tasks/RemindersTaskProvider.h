@@ -20,6 +20,8 @@ namespace orvane {
 class RemindersTaskProvider final : public TaskProvider {
 public:
     explicit RemindersTaskProvider(std::unique_ptr<platform::reminders::ReminderStore> store);
+    // Over the desktop's own task lists (Evolution Data Server), which are reached only on first use.
+    static std::unique_ptr<RemindersTaskProvider> makeDefault(platform::RunLoop& loop);
 
     void requestAccess(std::function<void(std::optional<TaskError>)> completion) override;
     void lists(std::function<void(TaskResult<std::vector<ExternalTaskList>>)> completion) override;
