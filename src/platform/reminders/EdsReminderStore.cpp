@@ -236,15 +236,22 @@ struct EdsReminderStore::Impl {
             return false;
         }
         // Watching starts only now, once the user has asked for the task lists.
-        for (const char* signal : {"source-added", "source-removed", "source-changed", "source-enabled", "source-disabled"})
-            g_signal_connect(registry, signal, G_CALLBACK(sourceEvent), this);
+        for (const char* signal : {"source-added", "source-changed", "source-enabled"})
+            g_signal_connect(registry, signal, G_CALLBACK(sourceChanged), this);
+        for (const char* signal : {"source-removed", "source-disabled"})
+            g_signal_connect(registry, signal, G_CALLBACK(sourceGone), this);
         return true;
     }
 
-    static void sourceEvent(ESourceRegistry*, ESource* source, gpointer data) {
-        auto* self = static_cast<Impl*>(data);
+    // Titles and colours are read from the registry each time, so a changed list needs no reopening
+    // (which could itself change the source again).
+    static void sourceChanged(ESourceRegistry*, ESource* source, gpointer data) {
+        if (e_source_has_extension(source, E_SOURCE_EXTENSION_TASK_LIST)) static_cast<Impl*>(data)->reportChange();
+    }
+
+    static void sourceGone(ESourceRegistry*, ESource* source, gpointer data) {
         if (!e_source_has_extension(source, E_SOURCE_EXTENSION_TASK_LIST)) return;
-        // A list that went away or changed is opened afresh on its next use.
+        auto* self = static_cast<Impl*>(data);
         self->close(e_source_get_uid(source));
         self->reportChange();
     }
