@@ -1,0 +1,49 @@
+#include "stats/metrics/TodayFocus.h"
+
+#include "stats/metrics/StatisticsRules.h"
+
+#include <algorithm>
+
+namespace orvane {
+
+namespace {
+
+std::vector<const FocusSession*> sessionsOfDay(const std::vector<FocusSession>& sessions,
+                                               const platform::DateInterval& day) {
+    std::vector<const FocusSession*> found;
+    for (const auto& session : sessions) {
+        if (session.kind != SessionKind::focus) continue;
+        if (session.status != SessionStatus::completed && session.status != SessionStatus::cancelled) continue;
+        if (day.contains(referenceTime(session))) found.push_back(&session);
+    }
+    std::sort(found.begin(), found.end(), [](const FocusSession* a, const FocusSession* b) { return listsNewestFirst(*a, *b); });
+    return found;
+}
+
+} // namespace
+
+std::vector<FocusSession> focusSessionsOfDay(const std::vector<FocusSession>& sessions, Date date,
+                                             const platform::Calendar& calendar) {
+    std::vector<FocusSession> day;
+    for (const FocusSession* session : sessionsOfDay(sessions, calendar.dayInterval(date))) day.push_back(*session);
+    return day;
+}
+
+TodayFocusSummary todayFocusSummary(const std::vector<FocusSession>& sessions, const std::vector<WorldObject>& objects,
+                                    Date date, const platform::Calendar& calendar) {
+    const platform::DateInterval day = calendar.dayInterval(date);
+    TodayFocusSummary summary;
+    for (const FocusSession* session : sessionsOfDay(sessions, day)) {
+        if (session->status == SessionStatus::completed) {
+            ++summary.completedSessions;
+            summary.focusSeconds += countedSeconds(*session);
+        } else {
+            summary.cancelledFocusSeconds += countedSeconds(*session);
+        }
+    }
+    for (const auto& object : objects)
+        if (day.contains(object.createdAt)) ++summary.plantedObjects;
+    return summary;
+}
+
+} // namespace orvane
