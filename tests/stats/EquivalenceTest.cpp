@@ -366,6 +366,7 @@ struct Zone {
     const char* id;
     int year;
 };
+[[maybe_unused]] void PrintTo(const Zone& zone, std::ostream* out) { *out << zone.id << " " << zone.year; }
 
 class Equivalence : public ::testing::TestWithParam<Zone> {};
 
@@ -398,10 +399,11 @@ TEST_P(Equivalence, IndexesAgreeWithThePlainRules) {
     auto lookup = [&](const std::optional<UUID>& id) { return nameLookup(history.projects, id); };
     ProgressSnapshotIndex progress;
     SessionExplorerIndex explorer;
-    const SessionExplorerTexts texts{1, 1, lookup, [&](const UUID& id) -> std::optional<std::string> {
+    std::uint64_t tasksRevision = 1;
+    auto taskTitle = [&](const UUID& id) -> std::optional<std::string> {
         if (auto t = history.tasks.find(id); t != history.tasks.end()) return t->second;
         return std::nullopt;
-    }};
+    };
 
     std::vector<SessionExplorerQuery> queries(10);
     queries[1].searchText = "cafe";
@@ -418,8 +420,9 @@ TEST_P(Equivalence, IndexesAgreeWithThePlainRules) {
     queries[9].searchText = "alpha";
     queries[9].status = SessionExplorerStatusFilter::completed;
 
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < 3; ++round) {
         const Plain plain{cal, sessions.get(), world.get().objects, projects.get(), lookup};
+        const SessionExplorerTexts texts{projects.revision(), tasksRevision, lookup, taskTitle};
         for (Date now : instants(cal, year)) {
             const ProgressDashboardSnapshot periodFree = plain.periodFree(now);
             for (auto period : allProgressPeriods)
@@ -442,12 +445,18 @@ TEST_P(Equivalence, IndexesAgreeWithThePlainRules) {
                 ASSERT_EQ(i, expected.size());
             }
         }
-        // A new session and a renamed project: every figure follows.
+        // A new session, then a renamed project and a task linked anew: every figure follows.
         sessions.modify([&](std::vector<FocusSession>& list) {
-            list.insert(list.begin(), focusSession(at(cal, year, 11, 4, 0, 30), 1500, history.projectIDs[0]));
+            auto added = focusSession(at(cal, year, 11, 4, 0, 30), 1500, history.projectIDs[0]);
+            added.focusIntention = "Café, deep work";
+            list.insert(list.begin() + round, added);
         });
-        projects.modify([](std::vector<FocusProject>& list) { list[0].name = "Zeta"; });
-        history.projects = projects.get();
+        if (round == 1) {
+            projects.modify([](std::vector<FocusProject>& list) { list[0].name = "Zeta"; });
+            history.projects = projects.get();
+            history.tasks[sessions.get()[5].id] = "Café report";
+            ++tasksRevision;
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/foundation/Text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <unordered_map>
@@ -19,6 +20,7 @@ constexpr std::uint32_t noText = std::numeric_limits<std::uint32_t>::max();
 
 // One listable session, in listing order.
 struct Entry {
+    UUID id;
     double date = 0;
     double day = 0;
     std::uint32_t position = 0; // in the history
@@ -27,6 +29,17 @@ struct Entry {
     std::uint32_t world = 0;
     bool cancelled = false;
 };
+
+bool listedBefore(const Entry& a, const Entry& b) { return listsNewestFirst(Date(a.date), a.id, Date(b.date), b.id); }
+
+// Sessions are large and the fields read lie far apart, more than the hardware guesses ahead on
+// its own: asking a few sessions early keeps the walk from waiting on memory.
+constexpr std::size_t prefetchDistance = 8;
+void prefetchSession(const FocusSession& session) {
+    __builtin_prefetch(&session.kind);
+    __builtin_prefetch(&session.focusIntention);
+    __builtin_prefetch(&session.status);
+}
 
 bool isListable(const FocusSession& session) {
     return session.kind == SessionKind::focus &&
@@ -55,6 +68,14 @@ struct SessionExplorerIndex::State {
     std::vector<std::uint32_t> projectTexts; // by project slot
     std::optional<std::pair<std::uint64_t, std::uint64_t>> tasksKey; // history and tasks revisions
     std::vector<std::uint32_t> taskTexts; // by entry
+    // The entries and task texts from before the history changed: while the tasks stay as they
+    // were, a session listed then keeps its text and only a new one is asked about.
+    struct AskedTasks {
+        std::uint64_t tasksRevision = 0;
+        std::vector<Entry> entries;
+        std::vector<std::uint32_t> texts;
+    };
+    std::optional<AskedTasks> previousTasks;
 
     std::uint32_t textID(const std::string& text) {
         auto [found, added] = textIDs.try_emplace(text, static_cast<std::uint32_t>(folded.size()));
@@ -75,28 +96,28 @@ struct SessionExplorerIndex::State {
         projects = {};
         worlds = {};
         projectsRevision.reset();
+        if (tasksKey && tasksKey->second != 0)
+            previousTasks = AskedTasks{tasksKey->second, std::move(entries), std::move(taskTexts)};
         tasksKey.reset();
 
-        std::vector<std::uint32_t> order;
-        for (std::size_t i = 0; i < sessions.size(); ++i)
-            if (isListable(sessions[i])) order.push_back(static_cast<std::uint32_t>(i));
-        auto before = [&](std::uint32_t a, std::uint32_t b) {
-            return SessionExplorerSupport::listsBefore(sessions[a], sessions[b]);
-        };
-        // The store hands the history out newest first already; only another order is sorted.
-        if (!std::is_sorted(order.begin(), order.end(), before)) std::sort(order.begin(), order.end(), before);
-
+        // One pass over the history, the largest thing read; ordering and days work on the entries.
         entries.clear();
-        entries.reserve(order.size());
+        for (std::size_t i = 0; i < sessions.size(); ++i) {
+            if (i + prefetchDistance < sessions.size()) prefetchSession(sessions[i + prefetchDistance]);
+            const FocusSession& s = sessions[i];
+            if (!isListable(s)) continue;
+            entries.push_back({s.id, referenceTime(s).secondsSinceReferenceDate, 0, static_cast<std::uint32_t>(i),
+                               s.focusIntention ? textID(*s.focusIntention) : noText, projects.slot(s.projectId),
+                               worlds.slot(s.worldID), s.status == SessionStatus::cancelled});
+        }
+        // The store hands the history out newest first already; only another order is sorted.
+        if (!std::is_sorted(entries.begin(), entries.end(), listedBefore))
+            std::sort(entries.begin(), entries.end(), listedBefore);
+
         entryOfPosition.assign(sessions.size(), noText);
-        for (std::uint32_t position : order) {
-            const FocusSession& s = sessions[position];
-            const Date date = referenceTime(s);
-            entryOfPosition[position] = static_cast<std::uint32_t>(entries.size());
-            entries.push_back({date.secondsSinceReferenceDate, days->day(date).start.secondsSinceReferenceDate,
-                               position, s.focusIntention ? textID(*s.focusIntention) : noText,
-                               projects.slot(s.projectId), worlds.slot(s.worldID),
-                               s.status == SessionStatus::cancelled});
+        for (std::size_t k = 0; k < entries.size(); ++k) {
+            entries[k].day = days->day(Date(entries[k].date)).start.secondsSinceReferenceDate;
+            entryOfPosition[entries[k].position] = static_cast<std::uint32_t>(k);
         }
     }
 
@@ -112,9 +133,23 @@ struct SessionExplorerIndex::State {
         const std::pair<std::uint64_t, std::uint64_t> key{*revision, texts.taskTitle ? texts.tasksRevision : 0};
         if (tasksKey != key) {
             taskTexts.assign(entries.size(), noText);
-            if (texts.taskTitle)
-                for (std::size_t i = 0; i < entries.size(); ++i)
-                    if (auto title = texts.taskTitle((*history)[entries[i].position].id)) taskTexts[i] = textID(*title);
+            if (texts.taskTitle) {
+                const AskedTasks* before =
+                    previousTasks && previousTasks->tasksRevision == texts.tasksRevision ? &*previousTasks : nullptr;
+                std::size_t j = 0;
+                for (std::size_t i = 0; i < entries.size(); ++i) {
+                    // Both lists are in listing order, so one walk pairs the sessions they share.
+                    if (before) {
+                        while (j < before->entries.size() && listedBefore(before->entries[j], entries[i])) ++j;
+                        if (j < before->entries.size() && before->entries[j].id == entries[i].id) {
+                            taskTexts[i] = before->texts[j];
+                            continue;
+                        }
+                    }
+                    if (auto title = texts.taskTitle(entries[i].id)) taskTexts[i] = textID(*title);
+                }
+            }
+            previousTasks.reset();
             tasksKey = key;
         }
     }

@@ -21,6 +21,16 @@ struct CreatingSession {
     std::vector<const WorldObject*> createdObjects; // of the whole world state
 };
 
+// A few bits of an id, for a bitmap that rules out most ids before the hash table is asked.
+std::size_t idBits(const UUID& id) {
+    std::uint64_t low = 0, high = 0;
+    for (int i = 0; i < 8; ++i) {
+        low = (low << 8) | id.bytes[static_cast<std::size_t>(i)];
+        high = (high << 8) | id.bytes[static_cast<std::size_t>(i + 8)];
+    }
+    return static_cast<std::size_t>(((low ^ high) * 0x9E3779B97F4A7C15ull) >> 48);
+}
+
 } // namespace
 
 ChapterProjectMetrics chapterProjectMetrics(const ForestArchiveChapter& chapter, const std::vector<WorldObject>& objects,
@@ -29,15 +39,23 @@ ChapterProjectMetrics chapterProjectMetrics(const ForestArchiveChapter& chapter,
     // Only a session a chapter tree names can give that tree a duration, so only those sessions
     // and the objects created from them are gathered: one pass over each list.
     std::unordered_map<UUID, CreatingSession> creators;
-    for (const auto& object : chapter.objects) creators.try_emplace(object.createdFromSessionId);
+    std::vector<bool> mayBeCreator(std::size_t{1} << 16);
+    for (const auto& object : chapter.objects) {
+        creators.try_emplace(object.createdFromSessionId);
+        mayBeCreator[idBits(object.createdFromSessionId)] = true;
+    }
+    auto creatorOf = [&](const UUID& id) -> CreatingSession* {
+        if (!mayBeCreator[idBits(id)]) return nullptr;
+        auto found = creators.find(id);
+        return found == creators.end() ? nullptr : &found->second;
+    };
     for (const auto& session : sessions)
-        if (auto found = creators.find(session.id); found != creators.end()) {
-            found->second.session = &session;
-            ++found->second.occurrences;
+        if (CreatingSession* creator = creatorOf(session.id)) {
+            creator->session = &session;
+            ++creator->occurrences;
         }
     for (const auto& object : objects)
-        if (auto found = creators.find(object.createdFromSessionId); found != creators.end())
-            found->second.createdObjects.push_back(&object);
+        if (CreatingSession* creator = creatorOf(object.createdFromSessionId)) creator->createdObjects.push_back(&object);
 
     std::unordered_map<UUID, double> recorded; // object id → seconds
     for (const auto& [sessionID, creator] : creators) {

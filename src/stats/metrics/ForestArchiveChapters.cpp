@@ -3,7 +3,6 @@
 #include "world/layout/ForestLayoutCatalog.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace orvane {
 
@@ -11,9 +10,15 @@ std::string ForestArchiveChapter::title() const {
     return "Tannewyk \u00B7 Chapter " + std::to_string(static_cast<long long>(index) + 1);
 }
 
-std::vector<ForestArchiveChapter> forestArchiveChapters(std::vector<WorldObject> objects) {
-    std::vector<WorldObject> sorted = ForestLayoutCatalog::sortedObjects(std::move(objects));
-    const auto n = static_cast<std::int64_t>(sorted.size());
+namespace {
+
+// The chapters of objects given by pointer; each object is copied (or moved) once, into its
+// chapter. Sorting pointers keeps a long history from moving whole objects around.
+template <class Object, class Take>
+std::vector<ForestArchiveChapter> chaptersOf(std::vector<Object*> planted, Take take) {
+    auto before = [](const WorldObject* a, const WorldObject* b) { return ForestLayoutCatalog::plantedBefore(*a, *b); };
+    if (!std::is_sorted(planted.begin(), planted.end(), before)) std::stable_sort(planted.begin(), planted.end(), before);
+    const auto n = static_cast<std::int64_t>(planted.size());
     const auto& catalog = ForestLayoutCatalog::templates();
     const std::int64_t last = ForestLayoutCatalog::forestIndex(n);
     std::vector<ForestArchiveChapter> chapters;
@@ -23,10 +28,20 @@ std::vector<ForestArchiveChapter> forestArchiveChapters(std::vector<WorldObject>
         const std::int64_t lo = std::min(ForestLayoutCatalog::startElementCount(i), n);
         const std::int64_t hi = std::min(lo + capacity, n);
         ForestArchiveChapter chapter{i, layout.id, layout.displayName, capacity, {}};
-        chapter.objects.assign(std::make_move_iterator(sorted.begin() + lo), std::make_move_iterator(sorted.begin() + hi));
+        chapter.objects.reserve(static_cast<std::size_t>(hi - lo));
+        for (std::int64_t k = lo; k < hi; ++k) chapter.objects.push_back(take(*planted[static_cast<std::size_t>(k)]));
         chapters.push_back(std::move(chapter));
     }
     return chapters;
+}
+
+} // namespace
+
+std::vector<ForestArchiveChapter> forestArchiveChapters(std::vector<WorldObject> objects) {
+    std::vector<WorldObject*> planted;
+    planted.reserve(objects.size());
+    for (auto& object : objects) planted.push_back(&object);
+    return chaptersOf(std::move(planted), [](WorldObject& object) { return std::move(object); });
 }
 
 std::optional<std::int64_t> archiveChapterIndex(const std::optional<UUID>& objectID,
@@ -50,10 +65,10 @@ std::optional<UUID> chapterObjectSelection(const std::optional<UUID>& current, c
 const std::vector<ForestArchiveChapter>& ForestArchiveChapterCache::chapters(
     const platform::Published<WorldState>& worldState) {
     if (revision_ != worldState.revision()) {
-        std::vector<WorldObject> firstWorld;
+        std::vector<const WorldObject*> firstWorld;
         for (const auto& object : worldState.get().objects)
-            if (object.worldID == forestArchiveWorldID) firstWorld.push_back(object);
-        chapters_ = forestArchiveChapters(std::move(firstWorld));
+            if (object.worldID == forestArchiveWorldID) firstWorld.push_back(&object);
+        chapters_ = chaptersOf(std::move(firstWorld), [](const WorldObject& object) { return object; });
         revision_ = worldState.revision();
     }
     return chapters_;

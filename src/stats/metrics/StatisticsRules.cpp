@@ -20,14 +20,18 @@ double countedSeconds(double actualDurationSeconds) {
 
 double countedSeconds(const FocusSession& session) { return countedSeconds(session.actualDurationSeconds); }
 
-bool listsNewestFirst(const FocusSession& a, const FocusSession& b) {
-    auto key = [](const FocusSession& s) {
-        double t = referenceTime(s).secondsSinceReferenceDate;
-        return std::isnan(t) ? -std::numeric_limits<double>::infinity() : t;
+bool listsNewestFirst(Date timeA, const UUID& idA, Date timeB, const UUID& idB) {
+    auto key = [](Date t) {
+        return std::isnan(t.secondsSinceReferenceDate) ? -std::numeric_limits<double>::infinity()
+                                                       : t.secondsSinceReferenceDate;
     };
-    const double ta = key(a), tb = key(b);
+    const double ta = key(timeA), tb = key(timeB);
     if (ta != tb) return ta > tb;
-    return a.id < b.id;
+    return idA < idB;
+}
+
+bool listsNewestFirst(const FocusSession& a, const FocusSession& b) {
+    return listsNewestFirst(referenceTime(a), a.id, referenceTime(b), b.id);
 }
 
 std::int64_t roundedWholeNumber(double value) {

@@ -35,6 +35,8 @@ double countedSeconds(const FocusSession& session);
 // Newest first: later reference time first, equal times by the id text ascending. A NaN time
 // sorts as the oldest, so the order stays strict on damaged records.
 bool listsNewestFirst(const FocusSession& a, const FocusSession& b);
+// The same order on a reference time and an id already taken from their sessions.
+bool listsNewestFirst(Date timeA, const UUID& idA, Date timeB, const UUID& idB);
 
 // Both ends included.
 inline bool liesIn(const platform::DateInterval& interval, Date date) {

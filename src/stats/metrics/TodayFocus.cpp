@@ -11,10 +11,14 @@ namespace {
 std::vector<const FocusSession*> sessionsOfDay(const std::vector<FocusSession>& sessions,
                                                const platform::DateInterval& day) {
     std::vector<const FocusSession*> found;
-    for (const auto& session : sessions) {
-        if (session.kind != SessionKind::focus) continue;
-        if (session.status != SessionStatus::completed && session.status != SessionStatus::cancelled) continue;
-        if (day.contains(referenceTime(session))) found.push_back(&session);
+    for (std::size_t i = 0; i < sessions.size(); ++i) {
+        // Sessions are large; asking for the next dates early keeps the walk from waiting on memory.
+        if (i + 8 < sessions.size()) __builtin_prefetch(&sessions[i + 8].endedAt);
+        const FocusSession& session = sessions[i];
+        // The date first: it rules out nearly every session while reading the least memory.
+        if (!day.contains(referenceTime(session)) || session.kind != SessionKind::focus) continue;
+        if (session.status == SessionStatus::completed || session.status == SessionStatus::cancelled)
+            found.push_back(&session);
     }
     std::sort(found.begin(), found.end(), [](const FocusSession* a, const FocusSession* b) { return listsNewestFirst(*a, *b); });
     return found;
@@ -41,8 +45,10 @@ TodayFocusSummary todayFocusSummary(const std::vector<FocusSession>& sessions, c
             summary.cancelledFocusSeconds += countedSeconds(*session);
         }
     }
-    for (const auto& object : objects)
-        if (day.contains(object.createdAt)) ++summary.plantedObjects;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        if (i + 8 < objects.size()) __builtin_prefetch(&objects[i + 8].createdAt);
+        if (day.contains(objects[i].createdAt)) ++summary.plantedObjects;
+    }
     return summary;
 }
 

@@ -33,6 +33,7 @@ struct CompletedSessions {
     // newDays[k]: how many of the first k sessions open a day of their own.
     std::vector<std::uint32_t> newDays;
     std::size_t withAnyDate = 0; // also those whose date is not a finite number
+    double medianOfAll = 0;      // all time asks for it over every session
 
     std::size_t lowerBound(Date d) const {
         return static_cast<std::size_t>(std::lower_bound(time.begin(), time.end(), d.secondsSinceReferenceDate) - time.begin());
@@ -62,25 +63,27 @@ struct Moments {
     }
 };
 
-// Positions of the items whose moment is finite, in ascending order of that moment. A list that
-// comes newest first, as the store hands it out, is only reversed.
-template <class Item, class MomentOf>
-std::vector<std::uint32_t> ascendingPositions(const std::vector<Item>& items, MomentOf moment, bool (*keep)(const Item&)) {
-    std::vector<std::uint32_t> positions;
-    for (std::size_t i = 0; i < items.size(); ++i)
-        if (keep(items[i]) && std::isfinite(moment(items[i]))) positions.push_back(static_cast<std::uint32_t>(i));
-    auto later = [&](std::uint32_t a, std::uint32_t b) { return moment(items[a]) > moment(items[b]); };
-    auto earlier = [&](std::uint32_t a, std::uint32_t b) { return moment(items[a]) < moment(items[b]); };
-    if (std::is_sorted(positions.begin(), positions.end(), later)) std::reverse(positions.begin(), positions.end());
-    else if (!std::is_sorted(positions.begin(), positions.end(), earlier))
-        std::stable_sort(positions.begin(), positions.end(), earlier);
-    return positions;
+// Brings records with a `time` into ascending order of it. A list that comes newest first, as the
+// store hands the history out, is only reversed; one already ascending is left alone.
+template <class Record>
+void sortAscending(std::vector<Record>& records) {
+    auto later = [](const Record& a, const Record& b) { return a.time > b.time; };
+    auto earlier = [](const Record& a, const Record& b) { return a.time < b.time; };
+    if (std::is_sorted(records.begin(), records.end(), later)) std::reverse(records.begin(), records.end());
+    else if (!std::is_sorted(records.begin(), records.end(), earlier))
+        std::stable_sort(records.begin(), records.end(), earlier);
 }
 
-double referenceSeconds(const FocusSession& s) { return referenceTime(s).secondsSinceReferenceDate; }
-bool keepCompleted(const FocusSession& s) { return isCompletedFocus(s); }
-bool keepCancelled(const FocusSession& s) { return s.kind == SessionKind::focus && s.status == SessionStatus::cancelled; }
-bool keepObject(const WorldObject&) { return true; }
+struct CompletedRecord {
+    double time, seconds, startedAt;
+    std::uint32_t project;
+    bool grewObject;
+};
+
+struct Moment {
+    double time;
+    std::uint32_t project;
+};
 
 struct PeriodFigures {
     DashboardOverviewSummary summary;
@@ -132,10 +135,26 @@ struct ProgressSnapshotIndex::State {
         objects = Moments();
         today.reset();
 
-        for (const auto& session : sessions)
-            if (isCompletedFocus(session)) ++completed.withAnyDate;
-        const auto order = ascendingPositions(sessions, referenceSeconds, keepCompleted);
-        const std::size_t n = order.size();
+        // One pass over the history: it is by far the largest thing read, so the rest works on
+        // these small records.
+        std::vector<CompletedRecord> done;
+        std::vector<Moment> cancelled;
+        for (const auto& session : sessions) {
+            if (session.kind != SessionKind::focus) continue;
+            const double time = referenceTime(session).secondsSinceReferenceDate;
+            if (session.status == SessionStatus::completed) {
+                ++completed.withAnyDate;
+                if (std::isfinite(time))
+                    done.push_back({time, countedSeconds(session), session.startedAt.secondsSinceReferenceDate,
+                                    slots.slot(session.projectId), session.generatedObjectId.has_value()});
+            } else if (session.status == SessionStatus::cancelled && std::isfinite(time)) {
+                cancelled.push_back({time, 0});
+            }
+        }
+        sortAscending(done);
+        sortAscending(cancelled);
+
+        const std::size_t n = done.size();
         completed.time.reserve(n);
         completed.seconds.reserve(n);
         completed.project.reserve(n);
@@ -144,25 +163,31 @@ struct ProgressSnapshotIndex::State {
         completed.newDays.assign(n + 1, 0);
         double previousDay = 0;
         for (std::size_t k = 0; k < n; ++k) {
-            const FocusSession& s = sessions[order[k]];
-            const Date time = referenceTime(s);
-            completed.time.push_back(time.secondsSinceReferenceDate);
-            completed.seconds.push_back(countedSeconds(s));
-            completed.project.push_back(slots.slot(s.projectId));
-            completed.startedAt.push_back(s.startedAt.secondsSinceReferenceDate);
-            completed.grewObject.push_back(s.generatedObjectId.has_value());
-            const double day = days->day(time).start.secondsSinceReferenceDate;
+            const CompletedRecord& r = done[k];
+            completed.time.push_back(r.time);
+            completed.seconds.push_back(r.seconds);
+            completed.project.push_back(r.project);
+            completed.startedAt.push_back(r.startedAt);
+            completed.grewObject.push_back(r.grewObject);
+            const double day = days->day(Date(r.time)).start.secondsSinceReferenceDate;
             completed.newDays[k + 1] = completed.newDays[k] + ((k == 0 || day != previousDay) ? 1 : 0);
             previousDay = day;
         }
+        std::vector<double> lengths = completed.seconds;
+        completed.medianOfAll = medianOf(lengths);
+        for (const Moment& m : cancelled) cancelledTimes.push_back(m.time);
 
-        for (std::uint32_t i : ascendingPositions(sessions, referenceSeconds, keepCancelled))
-            cancelledTimes.push_back(referenceSeconds(sessions[i]));
-
-        auto createdAt = [](const WorldObject& o) { return o.createdAt.secondsSinceReferenceDate; };
-        for (std::uint32_t i : ascendingPositions(worldObjects, createdAt, keepObject)) {
-            objects.time.push_back(createdAt(worldObjects[i]));
-            objects.project.push_back(slots.slot(worldObjects[i].projectId));
+        std::vector<Moment> planted;
+        planted.reserve(worldObjects.size());
+        for (const auto& object : worldObjects)
+            if (std::isfinite(object.createdAt.secondsSinceReferenceDate))
+                planted.push_back({object.createdAt.secondsSinceReferenceDate, slots.slot(object.projectId)});
+        sortAscending(planted);
+        objects.time.reserve(planted.size());
+        objects.project.reserve(planted.size());
+        for (const Moment& m : planted) {
+            objects.time.push_back(m.time);
+            objects.project.push_back(m.project);
         }
 
         projectsByID = orvane::projectsByID(projects);
@@ -231,11 +256,15 @@ struct ProgressSnapshotIndex::State {
         const std::size_t lo = completed.lowerBound(interval.start), hi = completed.upperBound(interval.end);
         const auto count = static_cast<std::int64_t>(hi - lo);
         const double seconds = completed.secondsIn(lo, hi);
-        std::vector<double> lengths(completed.seconds.begin() + static_cast<std::ptrdiff_t>(lo),
-                                    completed.seconds.begin() + static_cast<std::ptrdiff_t>(hi));
+        double median = completed.medianOfAll;
+        if (lo != 0 || hi != completed.time.size()) {
+            std::vector<double> lengths(completed.seconds.begin() + static_cast<std::ptrdiff_t>(lo),
+                                        completed.seconds.begin() + static_cast<std::ptrdiff_t>(hi));
+            median = medianOf(lengths);
+        }
         const std::size_t objectsLo = objects.lowerBound(interval.start), objectsHi = objects.upperBound(interval.end);
         figures.summary = {seconds, count, static_cast<std::int64_t>(objectsHi - objectsLo),
-                           completed.distinctDays(lo, hi), medianOf(lengths)};
+                           completed.distinctDays(lo, hi), median};
 
         const auto cancelledLo = std::lower_bound(cancelledTimes.begin(), cancelledTimes.end(), interval.start.secondsSinceReferenceDate);
         const auto cancelledHi = std::upper_bound(cancelledTimes.begin(), cancelledTimes.end(), interval.end.secondsSinceReferenceDate);
