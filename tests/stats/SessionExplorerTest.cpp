@@ -197,3 +197,20 @@ TEST(SessionExplorerChoices, ProjectAndWorldOrder) {
     sortWorldIDs(worlds);
     EXPECT_EQ(worlds, (std::vector<std::string>{"tannewyk", "aa-unknown", "zz-unknown"})); // "Unavailable World"
 }
+
+TEST(SessionExplorerIndex, KeepsFindingTasksWhenTheHistoryShrinksFarBelowItsTexts) {
+    History h;
+    std::vector<FocusSession> many;
+    for (int i = 0; i < 1200; ++i) many.push_back(withIntention(focusSession(now - 60.0 * i, 60), "Note " + std::to_string(i)));
+    h.tasks[many[700].id] = "Quarterly report";
+    h.tasks[many[3].id] = "Groceries";
+    h.sessions = many;
+    EXPECT_EQ(h.count("quarterly"), 1u);
+    EXPECT_EQ(h.count("note 11"), 111u); // 11, 110 … 119 and 1100 … 1199
+
+    // The texts of the sessions gone are dropped; the task of the one left is still found.
+    h.sessions = std::vector<FocusSession>{many[700], many[3]};
+    EXPECT_EQ(h.count("quarterly"), 1u);
+    EXPECT_EQ(h.count("groceries"), 1u);
+    EXPECT_EQ(h.count("note 11"), 0u);
+}

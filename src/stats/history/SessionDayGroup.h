@@ -2,7 +2,6 @@
 
 #include "model/session/FocusSession.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace orvane {
@@ -13,11 +12,8 @@ struct SessionDayGroup {
     Date day;                                  // the start of the day; also what identifies the group
     std::vector<const FocusSession*> sessions; // in listing order, never empty
 
-    bool operator==(const SessionDayGroup& other) const {
-        return day == other.day && std::equal(sessions.begin(), sessions.end(), other.sessions.begin(),
-                                              other.sessions.end(),
-                                              [](const FocusSession* a, const FocusSession* b) { return a == b || *a == *b; });
-    }
+    // Same day and equal sessions, wherever they are kept.
+    bool operator==(const SessionDayGroup& other) const;
 };
 
 } // namespace orvane

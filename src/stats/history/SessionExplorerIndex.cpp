@@ -86,18 +86,20 @@ struct SessionExplorerIndex::State {
     void rebuild(const std::vector<FocusSession>& sessions, std::uint64_t sessionsRevision,
                  const platform::Calendar& calendar) {
         if (!days || !days->matches(calendar)) days.emplace(calendar);
-        // Texts of sessions long gone are dropped once they outnumber the live ones.
+        // Texts of sessions long gone are dropped once they outnumber the live ones; the texts
+        // kept from before go with them.
         if (folded.size() > 2 * sessions.size() + 1024) {
             textIDs.clear();
             folded.clear();
+            previousTasks.reset();
+        } else if (tasksKey && tasksKey->second != 0) {
+            previousTasks = AskedTasks{tasksKey->second, std::move(entries), std::move(taskTexts)};
         }
         history = &sessions;
         revision = sessionsRevision;
         projects = {};
         worlds = {};
         projectsRevision.reset();
-        if (tasksKey && tasksKey->second != 0)
-            previousTasks = AskedTasks{tasksKey->second, std::move(entries), std::move(taskTexts)};
         tasksKey.reset();
 
         // One pass over the history, the largest thing read; ordering and days work on the entries.

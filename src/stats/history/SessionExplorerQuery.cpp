@@ -1,5 +1,7 @@
 #include "stats/history/SessionExplorerQuery.h"
 
+#include "stats/metrics/StatisticsRules.h"
+
 namespace orvane {
 
 std::string_view toString(SessionExplorerPeriod period) {
@@ -37,8 +39,7 @@ std::optional<platform::DateInterval> dateInterval(SessionExplorerPeriod period,
     case SessionExplorerPeriod::sevenDays: daysBack = 6; break;
     case SessionExplorerPeriod::thirtyDays: daysBack = 29; break;
     }
-    const Date today = calendar.startOfDay(now);
-    return platform::DateInterval{calendar.addingDays(today, -daysBack), calendar.addingDays(today, 1)};
+    return daysThroughToday(now, calendar, daysBack);
 }
 
 std::string_view toString(SessionExplorerStatusFilter filter) {

@@ -35,8 +35,7 @@ double focusSecondsInInterval(const platform::DateInterval& interval, const std:
 }
 
 platform::DateInterval lastThirtyDaysInterval(Date now, const platform::Calendar& calendar) {
-    const Date today = calendar.startOfDay(now);
-    return {calendar.addingDays(today, -29), calendar.addingDays(today, 1)};
+    return daysThroughToday(now, calendar, 29);
 }
 
 std::vector<FocusSession> sessionsOfLastThirtyDays(const std::vector<FocusSession>& sessions, Date now,

@@ -34,6 +34,11 @@ bool listsNewestFirst(const FocusSession& a, const FocusSession& b) {
     return listsNewestFirst(referenceTime(a), a.id, referenceTime(b), b.id);
 }
 
+platform::DateInterval daysThroughToday(Date now, const platform::Calendar& calendar, int daysBefore) {
+    const Date today = calendar.startOfDay(now);
+    return {calendar.addingDays(today, -daysBefore), calendar.addingDays(today, 1)};
+}
+
 std::int64_t roundedWholeNumber(double value) {
     if (std::isnan(value)) return 0;
     const double rounded = std::round(value);

@@ -38,6 +38,10 @@ bool listsNewestFirst(const FocusSession& a, const FocusSession& b);
 // The same order on a reference time and an id already taken from their sessions.
 bool listsNewestFirst(Date timeA, const UUID& idA, Date timeB, const UUID& idB);
 
+// From the start of the day `daysBefore` days before today to the start of tomorrow, in calendar
+// days (so a window across a clock change still starts at midnight).
+platform::DateInterval daysThroughToday(Date now, const platform::Calendar& calendar, int daysBefore);
+
 // Both ends included.
 inline bool liesIn(const platform::DateInterval& interval, Date date) {
     return interval.start <= date && date <= interval.end;
