@@ -4,6 +4,7 @@
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UUID.h"
 #include "platform/runloop/AsyncProcess.h"
+#include "platform/shortcuts/ShortcutFolder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -58,16 +59,6 @@ struct InputFile {
     fs::path privateFolder;  // made for this file alone, removed with it
 };
 
-bool writeAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 void removeInput(const std::optional<InputFile>& file) {
     if (!file) return;
     ::unlink(file->path.c_str());
@@ -94,7 +85,7 @@ std::optional<InputFile> writeInput(const Shared& shared, const std::string& inp
         if (!file.privateFolder.empty()) ::rmdir(file.privateFolder.c_str());
         return std::nullopt;
     }
-    bool written = writeAll(fd, input);
+    bool written = platform::shortcuts::writeAll(fd, input);
     written = ::close(fd) == 0 && written;
     if (!written) {
         removeInput(file);
@@ -172,11 +163,10 @@ void SystemShortcutRunner::listShortcuts(ListDone done) {
 std::vector<std::string> SystemShortcutRunner::parseListing(std::string_view output) {
     std::vector<std::string> names;
     if (!platform::text::isValidUTF8(output)) return names;
-    auto isLineBreak = [](char32_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; };
     std::u32string scalars = platform::text::toUTF32(output);
     auto pieceStart = scalars.begin();
     while (pieceStart != scalars.end()) {
-        auto pieceEnd = std::find_if(pieceStart, scalars.end(), isLineBreak);
+        auto pieceEnd = std::find_if(pieceStart, scalars.end(), platform::shortcuts::isLineBreak);
         // Within a line the only white space left is horizontal: spaces of every kind and tabs.
         auto first = std::find_if_not(pieceStart, pieceEnd, platform::text::isWhitespaceOrNewline);
         auto last = std::find_if_not(std::make_reverse_iterator(pieceEnd), std::make_reverse_iterator(first),

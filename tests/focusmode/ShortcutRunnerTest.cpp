@@ -160,7 +160,9 @@ TEST_F(RunnerFixture, OutcomeTable) {
         listAnswer = c.list;
         EXPECT_EQ(run("Work", std::nullopt), c.want) << c.situation;
         EXPECT_EQ(processes.requests.size(), c.toolRuns) << c.situation;
-        if (c.toolRuns == 2) EXPECT_EQ(processes.requests[1].arguments, std::vector<std::string>{"list"});
+        if (c.toolRuns == 2) {
+            EXPECT_EQ(processes.requests[1].arguments, std::vector<std::string>{"list"});
+        }
     }
 
     // Listing on its own passes the tool's failure on.

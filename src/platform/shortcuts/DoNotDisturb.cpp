@@ -1,5 +1,7 @@
 #include "platform/shortcuts/DoNotDisturb.h"
 
+#include "platform/shortcuts/ShortcutFolder.h"
+
 #include <gio/gio.h>
 
 #include <cerrno>
@@ -168,17 +170,7 @@ bool uninhibit(GDBusConnection* bus, guint32 cookie) {
     return true;
 }
 
-bool writeLine(int fd, std::string_view line) {
-    std::string text = std::string(line) + "\n";
-    std::string_view rest = text;
-    while (!rest.empty()) {
-        ssize_t n = ::write(fd, rest.data(), rest.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        rest.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
+bool writeLine(int fd, std::string_view line) { return writeAll(fd, std::string(line) + "\n"); }
 
 // One short line, or nothing when none arrives within `timeoutMs`.
 std::optional<std::string> readLine(int fd, int timeoutMs) {

@@ -28,8 +28,6 @@ void fail(std::string* error, std::string reason) {
     if (error) *error = std::move(reason);
 }
 
-bool isLineBreak(char32_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
-
 // A name the listing can carry as one line and the runner reads back unchanged: valid UTF-8, no
 // line break inside, no white space at either end (the runner trims it).
 bool travelsAsOneLine(std::string_view name) {
@@ -64,6 +62,10 @@ private:
     int fd_;
 };
 
+} // namespace
+
+bool isLineBreak(char32_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
+
 bool writeAll(int fd, std::string_view data) {
     while (!data.empty()) {
         ssize_t n = ::write(fd, data.data(), data.size());
@@ -73,8 +75,6 @@ bool writeAll(int fd, std::string_view data) {
     }
     return true;
 }
-
-} // namespace
 
 fs::path shortcutsDirectory() { return paths::configDirectory() / "Shortcuts"; }
 

@@ -45,6 +45,12 @@ bool isDoNotDisturbDocument(std::string_view contents);
 bool addShortcutDocument(const std::filesystem::path& document, const std::filesystem::path& folder,
                          std::string* error = nullptr);
 
+// The line breaks the listing is split at: U+000A to U+000D, U+0085, U+2028 and U+2029.
+bool isLineBreak(char32_t c);
+
+// Writes all of `data`, going on after interruptions; false when the descriptor refuses.
+bool writeAll(int fd, std::string_view data);
+
 // Reads at most `limit` bytes of a regular file without following a link; no value when it is
 // not one or is larger.
 std::optional<std::string> readSmallFile(const std::filesystem::path& path, std::size_t limit);

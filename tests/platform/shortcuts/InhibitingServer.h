@@ -1,13 +1,10 @@
 #pragma once
 
-#include "platform/dbus/GioThread.h"
-#include "support/PrivateBus.h"
+#include "support/StandInService.h"
 
 #include <map>
 #include <mutex>
 #include <string>
-
-typedef struct _GDBusConnection GDBusConnection;
 
 namespace orvane::testing {
 
@@ -17,26 +14,22 @@ namespace orvane::testing {
 class InhibitingServer {
 public:
     explicit InhibitingServer(bool offersInhibition = true);
-    ~InhibitingServer();
     InhibitingServer(const InhibitingServer&) = delete;
     InhibitingServer& operator=(const InhibitingServer&) = delete;
 
     // Empty when dbus-daemon cannot start.
-    const std::string& address() const { return address_; }
+    const std::string& address() const { return service_.address(); }
     // Inhibitions in force, and how many were ever granted.
     int activeInhibitions() const;
     int inhibitCalls() const;
 
 private:
     friend struct InhibitingServerHandlers;
-    PrivateBus daemon_;
-    std::string address_;
     mutable std::mutex mutex_;
     std::map<unsigned, std::string> inhibitions_;  // cookie → the asking connection
     unsigned nextCookie_ = 1;
     int inhibitCalls_ = 0;
-    platform::dbus::GioThread thread_;
-    GDBusConnection* bus_ = nullptr;
+    StandInService service_;
 };
 
 } // namespace orvane::testing
