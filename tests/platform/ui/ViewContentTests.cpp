@@ -114,6 +114,12 @@ TEST(ViewContent, PresentationsOpenInWindowsOfTheirOwn) {
     auto menu = host.windows().back();
     EXPECT_EQ(menu->kind(), display::WindowKind::popup);
     EXPECT_LT(menu->frame().maxY(), window->frame().maxY());  // below the button, in screen space (y up)
+    Point button = centreOf("Project");
+    Node* projectButton = nullptr;
+    for (Node* n : content->graph().focusOrder())
+        if (n->frame().contains(button)) projectButton = n;
+    ASSERT_TRUE(projectButton);
+    EXPECT_DOUBLE_EQ(menu->frame().x, window->frame().x + projectButton->frame().x);  // along its leading edge
     key(display::keys::down);
     key(display::keys::down);
     key(display::keys::returnKey);  // keys go to the grabbing popup
