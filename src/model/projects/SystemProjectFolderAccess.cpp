@@ -15,7 +15,7 @@ std::string_view ProjectFolderAccessError::description() const {
     switch (code_) {
     case notDirectory: return "The selected item is not a folder.";
     case unavailable: return "The linked folder is not available.";
-    case couldNotOpen: return "The linked folder could not be opened in Finder.";
+    case couldNotOpen: return "The linked folder could not be opened in Files.";
     }
     return "The linked folder is not available.";
 }

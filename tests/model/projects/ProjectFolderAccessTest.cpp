@@ -56,7 +56,13 @@ TEST_F(ProjectFolderAccess, LinkingNeedsAnExistingFolder) {
     fs::path file = temp.write("notes.txt", "hello");
     EXPECT_EQ(errorOf([&] { SystemProjectFolderAccess::makeLink(file); }), ProjectFolderAccessError::notDirectory);
     EXPECT_EQ(errorOf([&] { SystemProjectFolderAccess::makeLink(temp / "missing"); }), ProjectFolderAccessError::notDirectory);
-    EXPECT_EQ(ProjectFolderAccessError(ProjectFolderAccessError::notDirectory).description(), "The selected item is not a folder.");
+}
+
+TEST(ProjectFolderAccessError, DescriptionsNameTheDesktopsPlaces) {
+    using E = ProjectFolderAccessError;
+    EXPECT_EQ(E(E::notDirectory).description(), "The selected item is not a folder.");
+    EXPECT_EQ(E(E::unavailable).description(), "The linked folder is not available.");
+    EXPECT_EQ(E(E::couldNotOpen).description(), "The linked folder could not be opened in Files.");
 }
 
 TEST_F(ProjectFolderAccess, UnmovedFolderKeepsTheSameLink) {
