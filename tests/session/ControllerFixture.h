@@ -146,6 +146,7 @@ struct ControllerFixture : ::testing::Test {
         environment.diagnostics = &engine.diagnostics;
         environment.clock = &engine.loop.fakeClock();
         environment.setupDefaults = &defaults;
+        environment.busyTimeout = 0.05;   // another program's write is given up on at once
         environment.writeValidator = [this] {
             if (writesBeforeFailure == 0) writesFail = true;
             if (writesBeforeFailure > 0) --writesBeforeFailure;
