@@ -28,10 +28,7 @@ std::optional<ActiveTimerPresetRun> afterBreak(const ActiveTimerPresetRun& run) 
     return next;
 }
 
-bool themeKnowsSpecies(const std::string& speciesID) {
-    const auto& species = ForestTheme::active().treeSpecies;
-    return std::any_of(species.begin(), species.end(), [&](const TreeSpecies& s) { return s.id == speciesID; });
-}
+bool themeKnowsSpecies(const std::string& speciesID) { return ForestTheme::active().species(speciesID) != nullptr; }
 } // namespace
 
 FocusSession FocusAppController::makePresetRoundSession(const ActiveTimerPresetRun& run, bool isBreak, Date start) const {
