@@ -59,7 +59,8 @@ public:
 
     // The raw stored JSON of a key, for values of other shapes.
     std::optional<Json> json(const std::string& key) const;
-    // Null removes the key; a value holding a non-finite number throws json::EncodingError.
+    // Null removes the key; a value holding a non-finite number, or nested so deep that the file
+    // would be refused as damaged, throws json::EncodingError.
     void setJson(const std::string& key, const Json& value);
 
     // Called after a key's value changes (not when it is set to what it already was), with the key,
