@@ -134,6 +134,7 @@ struct ControllerFixture : ::testing::Test {
     std::unique_ptr<WorldStore> store;
     std::unique_ptr<FocusAppController> controller;
     RecordingCompletionFeedback* feedback = nullptr;
+    FakeFolderAccess* folderAccess = nullptr;
     FocusSoundController* sound = nullptr;
 
     ~ControllerFixture() override {
@@ -171,7 +172,9 @@ struct ControllerFixture : ::testing::Test {
         feedback = recording.get();
         c.feedback = std::move(recording);
         c.reminderScheduler = std::make_unique<RecordingReminderScheduler>(&reminderCalls);
-        c.folderAccess = std::make_unique<FakeFolderAccess>(&folders, &openedFolders);
+        auto access = std::make_unique<FakeFolderAccess>(&folders, &openedFolders);
+        folderAccess = access.get();
+        c.folderAccess = std::move(access);
         c.worldRegistry = registry;
         c.autoStartScheduler = std::make_unique<SystemFocusIntervalScheduler>(&engine.loop);
         c.nagScheduler = std::make_unique<SystemFocusIntervalScheduler>(&engine.loop);

@@ -118,6 +118,25 @@ TEST_F(Projects, ALinkedFolderNamesItsProjectAndFollowsARename) {
     EXPECT_FALSE(c.projectErrorMessage().get());
 }
 
+TEST_F(Projects, AFolderFoundAgainAfterAMoveIsRefreshedAndSaved) {
+    folders["bookmark-1"] = "/home/me/Notes";
+    auto& c = launch();
+    FocusProject linked = projectNamed("Notes");
+    linked.nameMode = ProjectNameMode::linkedFolder;
+    linked.folderLink = ProjectFolderLink{"bookmark-1", "/home/me/Notes"};
+    UUID id = *c.saveProject({linked, true, std::nullopt});
+
+    folders.erase("bookmark-1");   // moved away: not found where it was
+    c.refreshProjectFolders();
+    EXPECT_EQ(c.project(id)->folderLink->lastKnownPath, "/home/me/Notes");
+
+    folders["bookmark-1"] = "/home/me/Archive/Notes Old";   // the background search found it
+    folderAccess->onFolderFound();
+    EXPECT_EQ(c.project(id)->name, "Notes Old");
+    for (const auto& stored : store->loadProjects(true))
+        if (stored.id == id) EXPECT_EQ(stored.folderLink->lastKnownPath, "/home/me/Archive/Notes Old");
+}
+
 TEST_F(Projects, AChosenItemThatIsNotAFolderSavesNothing) {
     auto& c = launch();
     auto file = folder.write("notes.txt", "x");
