@@ -43,13 +43,6 @@ FocusSession session(SessionStatus status) {
     return s;
 }
 
-ExternalTaskReference task(const std::string& id) {
-    ExternalTaskReference t;
-    t.taskID = id;
-    t.listID = "inbox";
-    return t;
-}
-
 } // namespace
 
 TEST(StoreIdSpelling, ARestoredSessionStoredInLowerCaseIsCompletedInPlace) {
@@ -145,7 +138,7 @@ TEST(StoreIdSpelling, LookupsByIdAreServedByTheirIndexesInNewAndUpgradedStores) 
     for (StoreFixture* f : {&fresh, &upgraded}) {
         auto db = f->database();
         for (const auto& index : ORVANEMigrationPlan::lookupIndexes())
-            EXPECT_EQ(db.execAndGet(std::string("SELECT sql FROM sqlite_master WHERE name = '") + index.name + "'").getString(),
+            EXPECT_EQ(db.execAndGet("SELECT sql FROM sqlite_master WHERE name = '" + index.name + "'").getString(),
                       index.statement);
         SQLite::Statement plan(db, R"(EXPLAIN QUERY PLAN DELETE FROM "PersistentFocusSession" WHERE upper("id") = ?1)");
         ASSERT_TRUE(plan.executeStep());

@@ -31,14 +31,6 @@ std::int64_t rows(StoreFixture& f, const char* table) {
     return rowCount(db, table);
 }
 
-ExternalTaskReference task(const std::string& id) {
-    ExternalTaskReference t;
-    t.taskID = id;
-    t.listID = "inbox";
-    t.title = "Task " + id;
-    return t;
-}
-
 } // namespace
 
 TEST(StoreWrites, ACompletedSessionIsStoredWithItsObjectAndPlantsOnlyOnce) {

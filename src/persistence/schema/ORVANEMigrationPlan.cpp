@@ -15,6 +15,9 @@
 #include "persistence/schema/v4/PersistentSessionTask.h"
 #include "persistence/schema/v4/PersistentTaskIntegration.h"
 
+#include <string>
+#include <utility>
+
 namespace orvane {
 
 namespace ORVANESchemaV1 {
@@ -157,20 +160,19 @@ const std::vector<MigrationStage>& ORVANEMigrationPlan::stages() {
 // letter case, as it reads, and the index still finds it. No uniqueness: the store keeps ids
 // unique itself.
 const std::vector<LookupIndex>& ORVANEMigrationPlan::lookupIndexes() {
-    static const std::vector<LookupIndex> list{
-        {"PersistentFocusSession_id",
-         R"SQL(CREATE INDEX "PersistentFocusSession_id" ON "PersistentFocusSession" (upper("id")))SQL"},
-        {"PersistentFocusProject_id",
-         R"SQL(CREATE INDEX "PersistentFocusProject_id" ON "PersistentFocusProject" (upper("id")))SQL"},
-        {"PersistentWorldObject_id",
-         R"SQL(CREATE INDEX "PersistentWorldObject_id" ON "PersistentWorldObject" (upper("id")))SQL"},
-        {"PersistentWorldObject_createdFromSessionId",
-         R"SQL(CREATE INDEX "PersistentWorldObject_createdFromSessionId" ON "PersistentWorldObject" (upper("createdFromSessionId")))SQL"},
-        {"PersistentTimerPreset_id",
-         R"SQL(CREATE INDEX "PersistentTimerPreset_id" ON "PersistentTimerPreset" (upper("id")))SQL"},
-        {"PersistentSessionTask_sessionID",
-         R"SQL(CREATE INDEX "PersistentSessionTask_sessionID" ON "PersistentSessionTask" (upper("sessionID")))SQL"},
-    };
+    static const std::vector<LookupIndex> list = [] {
+        const std::pair<const char*, const char*> columns[] = {
+            {"PersistentFocusSession", "id"},  {"PersistentFocusProject", "id"},
+            {"PersistentWorldObject", "id"},   {"PersistentWorldObject", "createdFromSessionId"},
+            {"PersistentTimerPreset", "id"},   {"PersistentSessionTask", "sessionID"},
+        };
+        std::vector<LookupIndex> indexes;
+        for (const auto& [table, column] : columns) {
+            std::string name = std::string(table) + "_" + column;
+            indexes.push_back({name, "CREATE INDEX \"" + name + "\" ON \"" + table + "\" (upper(\"" + column + "\"))"});
+        }
+        return indexes;
+    }();
     return list;
 }
 

@@ -6,14 +6,15 @@
 #include "persistence/schema/MigrationStage.h"
 #include "persistence/schema/VersionedSchema.h"
 
+#include <string>
 #include <vector>
 
 namespace orvane {
 
 // An index of the current store, by name and the statement that makes it.
 struct LookupIndex {
-    const char* name;
-    const char* statement;
+    std::string name;
+    std::string statement;
 };
 
 struct ORVANEMigrationPlan {

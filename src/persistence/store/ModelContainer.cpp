@@ -44,9 +44,9 @@ void verifyEntities(sqlite3* database, const VersionedSchema& schema) {
 }
 
 // The statement that made the index of this name, or none.
-std::optional<std::string> indexStatement(sqlite3* database, const char* name) {
+std::optional<std::string> indexStatement(sqlite3* database, const std::string& name) {
     auto statement = sqlite::prepare(database, "SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?1");
-    sqlite3_bind_text(statement.get(), 1, name, -1, SQLITE_STATIC);
+    sqlite3_bind_text(statement.get(), 1, name.c_str(), -1, SQLITE_STATIC);
     if (!sqlite::step(database, statement.get()) || sqlite3_column_type(statement.get(), 0) != SQLITE_TEXT)
         return std::nullopt;
     return std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0)));
@@ -75,8 +75,8 @@ void upgrade(sqlite3* database, int from) {
         for (const auto& index : ORVANEMigrationPlan::lookupIndexes()) {
             if (indexStatement(database, index.name) == index.statement) continue;
             // Names come from the plan, never from the file.
-            sqlite::execute(database, (std::string("DROP INDEX IF EXISTS \"") + index.name + "\"").c_str());
-            sqlite::execute(database, index.statement);
+            sqlite::execute(database, ("DROP INDEX IF EXISTS \"" + index.name + "\"").c_str());
+            sqlite::execute(database, index.statement.c_str());
         }
         // The pragma takes no bound value; the number is the plan's own.
         sqlite::execute(database,
