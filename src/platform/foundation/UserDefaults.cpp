@@ -184,8 +184,8 @@ void UserDefaults::change(const std::string& key, std::optional<Json> value) {
         auto& values = impl_->values;
         auto it = values.find(key);
         // Compared by text: JSON equality holds 1 and 1.0 equal, but they read differently here.
-        bool changed = value ? (it == values.end() || json::dump(it->second) != json::dump(*value)) : it != values.end();
-        if (!changed) {
+        bool differs = value ? (it == values.end() || json::dump(it->second) != json::dump(*value)) : it != values.end();
+        if (!differs) {
             // Nothing new, but a file that could not be written before gets another chance.
             if (!impl_->lastWriteSucceeded) impl_->store();
             return;
@@ -197,7 +197,7 @@ void UserDefaults::change(const std::string& key, std::optional<Json> value) {
         }
         impl_->store();
     }
-    if (onChange) onChange(key);
+    changed.emit(key);
 }
 
 } // namespace orvane::platform

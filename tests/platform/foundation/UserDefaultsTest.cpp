@@ -86,13 +86,13 @@ TEST(UserDefaults, NonFiniteNumbersRemoveTheKey) {
     EXPECT_FALSE(defaults.contains("d"));
 }
 
-TEST(UserDefaults, OnChangeFollowsRealChangesOnly) {
+TEST(UserDefaults, ChangesFollowRealChangesOnly) {
     UserDefaults defaults;
     std::vector<std::string> changed;
-    defaults.onChange = [&](const std::string& key) {
+    auto subscription = defaults.changed.connect([&](const std::string& key) {
         // Called after the change, so the new value is already readable.
         changed.push_back(key + "=" + std::to_string(defaults.contains(key)));
-    };
+    });
     defaults.set("theme", "cream");
     defaults.set("theme", "cream");
     defaults.set("theme", "dark");
