@@ -107,6 +107,10 @@ TEST(StoreWriteFailures, AFileLockedByAnotherProgramFailsTheWriteAndTheRetrySucc
 TEST(StoreWriteFailures, AReadOnlyFileFailsEveryWriteWithoutBlockingReads) {
     StoreFixture f;
     f.open().reset();
+    // An index as an earlier program made it: opening cannot bring it up to date, and opens all
+    // the same.
+    f.database().exec(R"(DROP INDEX "PersistentFocusSession_id";
+                         CREATE INDEX "PersistentFocusSession_id" ON "PersistentFocusSession" ("id"))");
     // Another user may read the store but not write it; the folder lets it keep its journal.
     ::chmod(f.folder.path().c_str(), 0755);
     ::chmod(f.storeFolder().c_str(), 0777);

@@ -111,7 +111,17 @@ void prepareStore(sqlite3* database) {
     // A store of a known version holds every table and column of that version; anything less is
     // another program's database or a damaged store.
     if (version > 0) verifyEntities(database, schemas.at(static_cast<std::size_t>(version - 1)));
-    if (version < current || !lookupIndexesAreCurrent(database)) upgrade(database, version);
+    if (version < current) {
+        upgrade(database, version);
+    } else if (!lookupIndexesAreCurrent(database)) {
+        // Indexes an earlier program made still find every row, only slower: a store that cannot
+        // be written now (read-only, or held by another program) opens with them all the same.
+        try {
+            upgrade(database, version);
+        } catch (const StoreError& error) {
+            if (error.isReadFailure()) throw;
+        }
+    }
     // A completed session must survive a power cut: every commit is synced to the journal.
     sqlite::execute(database, "PRAGMA journal_mode = WAL");
     sqlite::execute(database, "PRAGMA synchronous = FULL");
