@@ -221,6 +221,8 @@ public:
     void skipPresetBreak();
     void endTimerPreset();
     void handlePresetSessionCompletion(const FocusSession& session);
+    // The focus round or break session of `run`, starting at `start`, under the id the run names
+    // for its current phase (a new id when it names none).
     FocusSession makePresetRoundSession(const ActiveTimerPresetRun& run, bool isBreak, Date start) const;
 
     // ---- Breaks, automatic continuation and the repeated alarm.

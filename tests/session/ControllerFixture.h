@@ -135,6 +135,7 @@ struct ControllerFixture : ::testing::Test {
     std::unique_ptr<WorldStore> store;
     std::unique_ptr<FocusAppController> controller;
     RecordingCompletionFeedback* feedback = nullptr;
+    FakeFolderAccess* folderAccess = nullptr;
     FocusSoundController* sound = nullptr;
     // The task source of the last launch. It holds its answers, so no refresh ends on its own.
     FakeTaskProvider* taskSource = nullptr;
@@ -149,6 +150,7 @@ struct ControllerFixture : ::testing::Test {
         environment.diagnostics = &engine.diagnostics;
         environment.clock = &engine.loop.fakeClock();
         environment.setupDefaults = &defaults;
+        environment.busyTimeout = 0.05;   // another program's write is given up on at once
         environment.writeValidator = [this] {
             if (writesBeforeFailure == 0) writesFail = true;
             if (writesBeforeFailure > 0) --writesBeforeFailure;
@@ -173,7 +175,9 @@ struct ControllerFixture : ::testing::Test {
         feedback = recording.get();
         c.feedback = std::move(recording);
         c.reminderScheduler = std::make_unique<RecordingReminderScheduler>(&reminderCalls);
-        c.folderAccess = std::make_unique<FakeFolderAccess>(&folders, &openedFolders);
+        auto access = std::make_unique<FakeFolderAccess>(&folders, &openedFolders);
+        folderAccess = access.get();
+        c.folderAccess = std::move(access);
         c.worldRegistry = registry;
         c.autoStartScheduler = std::make_unique<SystemFocusIntervalScheduler>(&engine.loop);
         c.nagScheduler = std::make_unique<SystemFocusIntervalScheduler>(&engine.loop);
