@@ -142,7 +142,7 @@ template <class T> void replied(GObject* source, GAsyncResult* result, gpointer 
 
 // Sends one method call from the GioThread. `parameters` builds the (floating) arguments there.
 template <class T>
-void send(const std::shared_ptr<MprisClient::State>& state, const char* destination, const char* path,
+void send(const std::shared_ptr<MprisClient::State>& state, std::string destination, const char* path,
           const char* interface, const char* method, std::function<GVariant*()> parameters, const char* replyType,
           std::function<BusReply<T>(GVariant*)> read, std::function<void(BusReply<T>)> done) {
     state->thread.invoke([=, state = state] {
@@ -153,9 +153,8 @@ void send(const std::shared_ptr<MprisClient::State>& state, const char* destinat
         }
         // Calls to the player never start it through the bus: starting Spotify is the caller's
         // decision.
-        auto flags = std::string(destination) == "org.freedesktop.DBus" ? G_DBUS_CALL_FLAGS_NONE
-                                                                        : G_DBUS_CALL_FLAGS_NO_AUTO_START;
-        g_dbus_connection_call(bus, destination, path, interface, method, parameters ? parameters() : nullptr,
+        auto flags = destination == "org.freedesktop.DBus" ? G_DBUS_CALL_FLAGS_NONE : G_DBUS_CALL_FLAGS_NO_AUTO_START;
+        g_dbus_connection_call(bus, destination.c_str(), path, interface, method, parameters ? parameters() : nullptr,
                                G_VARIANT_TYPE(replyType), flags, milliseconds(state->options.callTimeout),
                                state->cancellable, replied<T>, new PendingCall<T>{state, read, done});
     });
@@ -207,9 +206,8 @@ void MprisClient::waitForOwner(double limit, std::function<void(BusReply<BusDone
 }
 
 void MprisClient::playbackStatus(std::function<void(BusReply<std::string>)> done) {
-    std::string name = state_->name;
     send<std::string>(
-        state_, name.c_str(), objectPath, "org.freedesktop.DBus.Properties", "Get",
+        state_, state_->name, objectPath, "org.freedesktop.DBus.Properties", "Get",
         [] { return g_variant_new("(ss)", playerInterface, "PlaybackStatus"); }, "(v)",
         [](GVariant* reply) {
             GVariant* value = nullptr;
@@ -225,22 +223,22 @@ void MprisClient::playbackStatus(std::function<void(BusReply<std::string>)> done
 
 void MprisClient::openUri(const std::string& uri, std::function<void(BusReply<BusDone>)> done) {
     send<BusDone>(
-        state_, state_->name.c_str(), objectPath, playerInterface, "OpenUri",
+        state_, state_->name, objectPath, playerInterface, "OpenUri",
         [uri] { return g_variant_new("(s)", uri.c_str()); }, "()", nothing, std::move(done));
 }
 
 void MprisClient::play(std::function<void(BusReply<BusDone>)> done) {
-    send<BusDone>(state_, state_->name.c_str(), objectPath, playerInterface, "Play", nullptr, "()", nothing,
+    send<BusDone>(state_, state_->name, objectPath, playerInterface, "Play", nullptr, "()", nothing,
                   std::move(done));
 }
 
 void MprisClient::pause(std::function<void(BusReply<BusDone>)> done) {
-    send<BusDone>(state_, state_->name.c_str(), objectPath, playerInterface, "Pause", nullptr, "()", nothing,
+    send<BusDone>(state_, state_->name, objectPath, playerInterface, "Pause", nullptr, "()", nothing,
                   std::move(done));
 }
 
 void MprisClient::raise(std::function<void(BusReply<BusDone>)> done) {
-    send<BusDone>(state_, state_->name.c_str(), objectPath, rootInterface, "Raise", nullptr, "()", nothing,
+    send<BusDone>(state_, state_->name, objectPath, rootInterface, "Raise", nullptr, "()", nothing,
                   std::move(done));
 }
 
