@@ -1,8 +1,5 @@
 #include "MprisStandIn.h"
 
-#include "platform/dbus/Bus.h"
-
-#include <future>
 #include <gio/gio.h>
 
 namespace orvane::testing {
@@ -22,12 +19,12 @@ const char* introspection = R"(
   </interface>
 </node>)";
 
-void requestName(GDBusConnection* bus) {
-    // Flag 4: fail rather than queue when someone else owns it.
-    GVariant* r = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                              "RequestName", g_variant_new("(su)", spotifyName, 4u), nullptr,
-                                              G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
-    if (r) g_variant_unref(r);
+// Returns once the bus has answered. RequestName's flag 4: fail rather than queue behind an owner.
+void callBus(GDBusConnection* bus, const char* method, GVariant* parameters) {
+    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                  "org.freedesktop.DBus", method, parameters, nullptr,
+                                                  G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+    if (reply) g_variant_unref(reply);
 }
 } // namespace
 
@@ -71,62 +68,35 @@ struct MprisStandIn::Handlers {
 };
 
 MprisStandIn::MprisStandIn() {
-    const std::string address = daemon_.address();
-    if (address.empty()) return;
-    std::promise<bool> ready;
-    thread_.invoke([this, address, &ready] {
-        bus_ = platform::dbus::connectBus(address, platform::dbus::BusType::session);
-        if (!bus_) {
-            ready.set_value(false);
-            return;
-        }
-        GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(introspection, nullptr);
-        static const GDBusInterfaceVTable vtable = {Handlers::method, nullptr, nullptr, {}};
-        for (int i = 0; i < 2; ++i)
-            g_dbus_connection_register_object(bus_, "/org/mpris/MediaPlayer2", info->interfaces[i], &vtable, this,
-                                              nullptr, nullptr);
-        g_dbus_node_info_unref(info);
-        ready.set_value(true);
-    });
-    if (ready.get_future().get()) address_ = address;
+    service_.start(
+        [this](GDBusConnection* bus) {
+            GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(introspection, nullptr);
+            static const GDBusInterfaceVTable vtable = {Handlers::method, nullptr, nullptr, {}};
+            for (int i = 0; i < 2; ++i)
+                g_dbus_connection_register_object(bus, "/org/mpris/MediaPlayer2", info->interfaces[i], &vtable, this,
+                                                  nullptr, nullptr);
+            g_dbus_node_info_unref(info);
+        },
+        {});
 }
 
 MprisStandIn::~MprisStandIn() {
-    std::promise<void> done;
-    thread_.invoke([this, &done] {
+    service_.post([this](GDBusConnection*) {
         for (auto* invocation : unanswered_)
             g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.Failed", "closing");
-        if (bus_) {
-            g_dbus_connection_close_sync(bus_, nullptr, nullptr);
-            g_object_unref(bus_);
-        }
-        done.set_value();
+        unanswered_.clear();
     });
-    done.get_future().wait();
+    service_.flush();
 }
 
 void MprisStandIn::claim() {
-    std::promise<void> done;
-    thread_.invoke([this, &done] {
-        if (bus_) requestName(bus_);
-        done.set_value();
-    });
-    done.get_future().wait();
+    service_.post([](GDBusConnection* bus) { callBus(bus, "RequestName", g_variant_new("(su)", spotifyName, 4u)); });
+    service_.flush();
 }
 
 void MprisStandIn::release() {
-    std::promise<void> done;
-    thread_.invoke([this, &done] {
-        if (bus_) {
-            GVariant* r = g_dbus_connection_call_sync(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                      "org.freedesktop.DBus", "ReleaseName",
-                                                      g_variant_new("(s)", spotifyName), nullptr,
-                                                      G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
-            if (r) g_variant_unref(r);
-        }
-        done.set_value();
-    });
-    done.get_future().wait();
+    service_.post([](GDBusConnection* bus) { callBus(bus, "ReleaseName", g_variant_new("(s)", spotifyName)); });
+    service_.flush();
 }
 
 void MprisStandIn::script(const std::function<void(Script&)>& change) {

@@ -4,16 +4,15 @@
 // answers PlaybackStatus, OpenUri, Play, Pause and Raise as scripted, and records every call it
 // receives. It runs on a GLib thread of its own, like a program beside ours.
 
-#include "platform/dbus/GioThread.h"
-#include "support/PrivateBus.h"
+#include "support/StandInService.h"
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
-typedef struct _GDBusConnection GDBusConnection;
 typedef struct _GDBusMethodInvocation GDBusMethodInvocation;
 
 namespace orvane::testing {
@@ -37,9 +36,9 @@ public:
     MprisStandIn& operator=(const MprisStandIn&) = delete;
 
     // Empty when dbus-daemon cannot start.
-    const std::string& address() const { return address_; }
+    const std::string& address() const { return service_.address(); }
 
-    // Takes the name (returns once the bus has given it) or lets it go.
+    // Takes the name or lets it go; returns once the bus has done it.
     void claim();
     void release();
 
@@ -50,14 +49,11 @@ public:
     struct Handlers;
 
 private:
-    PrivateBus daemon_;
-    std::string address_;
     mutable std::mutex mutex_;
     Script script_;
     std::vector<std::string> calls_;
-    std::vector<GDBusMethodInvocation*> unanswered_;   // on the thread only
-    platform::dbus::GioThread thread_;
-    GDBusConnection* bus_ = nullptr;
+    std::vector<GDBusMethodInvocation*> unanswered_;   // on the service's thread only
+    StandInService service_;   // last: its connection closes before the state above goes
 };
 
 } // namespace orvane::testing
