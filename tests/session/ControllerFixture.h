@@ -88,7 +88,8 @@ public:
 class RecordingSpotify final : public SpotifyPlaybackController {
 public:
     std::vector<std::string>* calls;
-    explicit RecordingSpotify(std::vector<std::string>* into) : calls(into) {}
+    RecordingSpotify(std::vector<std::string>* into, platform::RunLoop& loop)
+        : SpotifyPlaybackController(nullptr, true, &loop), calls(into) {}
     void startPreview(const std::string& playlist, bool consent) override {
         calls->push_back("spotify.preview");
         SpotifyPlaybackController::startPreview(playlist, consent);
@@ -98,7 +99,8 @@ public:
         SpotifyPlaybackController::stop();
     }
     void retry() override { calls->push_back("spotify.retry"); }
-    void scheduleReconcile() override { calls->push_back(suspended ? "spotify.reconcile.suspended" : "spotify.reconcile"); }
+    // No worker runs here: what reaches Spotify is pinned by the Spotify controller's own tests.
+    void scheduleReconcile() override {}
 };
 
 // Folders by bookmark: a bookmark names a folder path, which the test may move or remove.
@@ -182,7 +184,7 @@ struct ControllerFixture : ::testing::Test {
         c.autoStartScheduler = std::make_unique<SystemFocusIntervalScheduler>(&engine.loop);
         c.nagScheduler = std::make_unique<SystemFocusIntervalScheduler>(&engine.loop);
         c.youtube = std::make_unique<RecordingYouTube>(&audioCalls);
-        c.spotify = std::make_unique<RecordingSpotify>(&audioCalls);
+        c.spotify = std::make_unique<RecordingSpotify>(&audioCalls, engine.loop);
         auto tasks = std::make_unique<FakeTaskProvider>(engine.loop);
         tasks->holdsAnswers = true;
         taskSource = tasks.get();
