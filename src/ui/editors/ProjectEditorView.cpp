@@ -175,20 +175,23 @@ View ProjectEditorView::body(Context& context) const {
         // description is text, possibly empty, never missing.
         edit([&](ProjectDraft& d) { d.project.projectDescription = text::characterPrefix(typed, descriptionLimit); });
     });
-    std::vector<View> descriptionLayers;
-    if (description.empty())
-        descriptionLayers.push_back(Text("What's this project about?")
-                                        .foreground(OrvanePalette::textTertiary())
-                                        .padding(EdgeInsets{8, 5, 0, 5})
-                                        .allowsHitTesting(false));
-    descriptionLayers.push_back(TextEditor(descriptionText)
-                                    .textFieldStyle(TextFieldStyle::plain)
-                                    .font(Font::named("Figtree-Regular", 13))
-                                    .frame({.height = 80})
-                                    .accessibilityLabel("Project description, optional, 200 characters maximum"));
+    // The placeholder stays in the tree while hidden, so the editor keeps its place (and the focus)
+    // when the first character arrives.
+    View descriptionLayers = ZStack(Alignment::topLeading(), {
+        Text("What's this project about?")
+            .foreground(OrvanePalette::textTertiary())
+            .padding(EdgeInsets{8, 5, 0, 5})
+            .allowsHitTesting(false)
+            .hidden(!description.empty()),
+        TextEditor(descriptionText)
+            .textFieldStyle(TextFieldStyle::plain)
+            .font(Font::named("Figtree-Regular", 13))
+            .frame({.height = 80})
+            .accessibilityLabel("Project description, optional, 200 characters maximum"),
+    });
     View descriptionBlock = VStack(HorizontalAlignment::leading, 8, {
         Text("Description ").foreground(OrvanePalette::textPrimary()) + Text("(optional)").foreground(OrvanePalette::textSecondary()),
-        fieldBox(ZStack(Alignment::topLeading(), ViewList(std::move(descriptionLayers))), 10),
+        fieldBox(descriptionLayers, 10),
         Text(std::to_string(text::characterCount(description)) + "/200")
             .font(Font::named("Figtree-Regular", 11))
             .foreground(OrvanePalette::textTertiary())
