@@ -43,7 +43,15 @@ Binding<T> draftField(TimerPresetEditorState* state, T TimerPreset::*field, T fa
                       });
 }
 
-View picker(View control) { return control.labelsHidden().frame({.width = 220}); }
+// Pop-up menus keep their own width; they line up on the trailing edge of their 220 points.
+View picker(View control) { return control.labelsHidden().frame({.width = 220, .alignment = Alignment::trailing()}); }
+
+// The intention field grows with its lines, from two to four; longer text scrolls inside it.
+double intentionHeight(const std::string& text) {
+    constexpr double lineHeight = 16, insets = 10;
+    auto lines = static_cast<double>(std::count(text.begin(), text.end(), '\n') + 1);
+    return std::clamp(lines, 2.0, 4.0) * lineHeight + insets;
+}
 
 } // namespace
 
@@ -135,7 +143,7 @@ View TimerPresetEditorSheet::body(Context& context) const {
         TextEditor(intention, "What will you focus on?")
             .textFieldStyle(TextFieldStyle::roundedBorder)
             .accessibilityLabel("Focus intention, optional")
-            .frame({.minHeight = 2 * 16 + 10, .maxHeight = 4 * 16 + 10}),
+            .frame({.height = intentionHeight(intention.get())}),
         // Present only while a draft exists; an empty view keeps the form's shape meanwhile.
         state->draft.get() ? Text(summaryLine(*state->draft.get()))
                                  .font(Font::named("Figtree-SemiBold", 13))

@@ -279,3 +279,29 @@ TEST_F(Routines, TheSheetShowsWhyItCannotSaveAndKeepsTheDraft) {
     d->tap(d->label("Discard Changes"));
     EXPECT_FALSE(sheetShown());
 }
+
+TEST_F(Routines, OnlyAvailableWorldsAreOffered) {
+    WorldRegistry worlds = WorldRegistry::shared();
+    WorldDefinition soon = worlds.definitions[0];
+    soon.id = "hollow";
+    soon.displayName = "Hollow";
+    soon.availability = WorldAvailability::comingSoon;
+    WorldDefinition closed = soon;
+    closed.id = "ember";
+    closed.displayName = "Ember";
+    closed.availability = WorldAvailability::unavailable;
+    WorldDefinition open = soon;
+    open.id = "meadow";
+    open.displayName = "Meadow";
+    open.availability = WorldAvailability::available;
+    worlds.definitions.insert(worlds.definitions.end(), {soon, closed, open});
+    registry = &worlds;
+    show();
+    d->tap(d->label("New routine"));
+    d->tap(d->text("Tannewyk"));
+    EXPECT_TRUE(d->text("Meadow"));
+    EXPECT_TRUE(d->texts("Hollow").empty());
+    EXPECT_TRUE(d->texts("Ember").empty());
+    d->tap(d->text("Meadow"));
+    EXPECT_EQ(presetEditor.draft.get()->worldID, "meadow");
+}

@@ -9,6 +9,7 @@
 #include "ui/settings/TimerNumberControl.h"
 #include "ui/settings/TimerPrimaryButtonStyle.h"
 #include "ui/settings/TimerResetButton.h"
+#include "ui/settings/TimerSettingRow.h"
 
 #include <gtest/gtest.h>
 
@@ -161,4 +162,16 @@ TEST(TimerPrimaryButtonStyle, FadesWhilePressedAndMoreWhileDisabled) {
     EXPECT_EQ(Color(*fill.fill()).hexString(), "#56633F");
     EXPECT_NEAR(fill.frame().width, label.frame().width + 28, 1e-9);
     EXPECT_NEAR(fill.frame().height, label.frame().height + 20, 1e-9);
+}
+
+TEST(TimerSettingRow, LeavesAnEmptyDetailOut) {
+    ViewDriver d(VStack({TimerSettingRow{"leaf", "Focus", "", Text("control")}, TimerSettingRow{"repeat", "Rounds", "Per routine.", Text("other")}}),
+                 {400, 200});
+    d.setColorScheme(ColorScheme::light);
+    auto texts = d.findAll([](const Node& n) { return n.kind() == NodeKind::text; });
+    EXPECT_EQ(texts.size(), 5u);
+    EXPECT_EQ(Color(*d.text("Per routine.").fill()).hexString(), "#55503F");
+    // The symbol, 12 points from the title; the control at the trailing edge.
+    EXPECT_GT(d.text("Focus").frame().minX(), 16 + 12);
+    EXPECT_EQ(d.text("control").frame().maxX(), 400 - 16);
 }
