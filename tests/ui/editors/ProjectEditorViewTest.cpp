@@ -129,7 +129,11 @@ TEST_F(ProjectEditorViewTest, DescriptionKeepsTwoHundredCharactersAndStaysTextOn
     EXPECT_FALSE(d->text("What's this project about?").isHidden());
     EXPECT_TRUE(d->text("0/200"));
     d->tap(d->label("Project description, optional, 200 characters maximum"));
-    d->type(std::string(201, 'a'));
+    // Typed after a paste: the 200th and the 201st character.
+    platform::display::KeyEvent paste;
+    paste.text = std::string(199, 'a');
+    d->graph().keyEvent(paste);
+    d->type("aa");
     EXPECT_EQ(project().projectDescription, std::string(200, 'a'));
     EXPECT_TRUE(d->text("200/200"));
     EXPECT_TRUE(d->text("What's this project about?").isHidden());

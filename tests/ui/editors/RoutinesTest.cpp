@@ -197,7 +197,8 @@ TEST_F(Routines, TheSheetCutsTheNameAndTheIntentionAndSumsTheRoutine) {
     EXPECT_TRUE(d->text("Save Changes"));
     d->tap(sheetField("TextField"));
     d->key('a', command);
-    d->type(std::string(30, 'n'));
+    paste(std::string(29, 'n'));
+    d->type("n");
     EXPECT_EQ(presetEditor.draft.get()->name, std::string(30, 'n'));
     d->type("x");
     EXPECT_EQ(presetEditor.draft.get()->name, std::string(30, 'n'));
@@ -210,7 +211,7 @@ TEST_F(Routines, TheSheetCutsTheNameAndTheIntentionAndSumsTheRoutine) {
         std::string field = title;
         d->tap(numberField(field));
         d->key('a', command);
-        d->type(typed);
+        paste(typed);
         d->key(keys::tab);
     }
     d->update();
