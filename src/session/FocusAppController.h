@@ -163,6 +163,8 @@ public:
     TaskSyncCoordinator& taskSync() { return *taskSync_; }
     FocusCompletionFeedback& feedback() { return *feedback_; }
     WorldStore& store() { return store_; }
+    // Chooses, resolves and opens project folders (the project editor's folder chooser).
+    ProjectFolderAccessing& folderAccess() { return *folderAccess_; }
     const WorldRegistry& worldRegistry() const { return worldRegistry_; }
     // The one start configuration of the timer surfaces, made on first use.
     TimerStartConfiguration& timerStartConfiguration();
