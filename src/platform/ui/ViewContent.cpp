@@ -12,11 +12,13 @@ ViewContent::ViewContent(std::shared_ptr<ViewGraph> graph) : graph_(std::move(gr
     // Views name the program's own faces; without them a window falls back to the desktop's.
     FontLibrary::shared().registerBundledFonts();
     graph_->onNeedsUpdate = [this] { setNeedsDisplay(); };
+    graph_->onNeedsDisplay = [this](const display::Rect& area) { setNeedsDisplay(area); };
 }
 
 ViewContent::~ViewContent() {
     if (presenter_) graph_->setPresentationHost(nullptr);
     graph_->onNeedsUpdate = nullptr;
+    graph_->onNeedsDisplay = nullptr;
 }
 
 void ViewContent::presentInWindows(display::DisplayHost& display, display::Window& window) {
