@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+#include <cmath>
+
 using namespace orvane;
 using namespace orvane::testing;
 using platform::scene::Color;
