@@ -25,6 +25,7 @@ WallpaperView::WallpaperView(FocusAppController& controller, std::string display
     // The scene view, as a view tree would make it: sized and scaled to the window first, then
     // handed the scene, then its reactions on appearing.
     platform::display::Size size = window_.contentSize();
+    renderer_.backingPropertiesChanged(windowScale());
     renderer_.setSizingMode(ForestSceneRendererView::SizingMode::matchesView);
     renderer_.setBounds(Size{size.width, size.height});
     renderer_.setPaused(!shown_.isActive);
