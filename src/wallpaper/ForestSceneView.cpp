@@ -59,7 +59,9 @@ public:
 
     // FrameTarget
     cairo_surface_t* nextFrame() override { return buffer_; }
+    bool holdsLastFrame() const override { return buffer_ && !fresh_; }
     void present(const scene::Rect& changed, std::function<void()> presented) override {
+        fresh_ = false;
         if (!changed.isEmpty()) redraw->setNeedsDisplay();
         presented();
     }
@@ -70,6 +72,7 @@ public:
 
 private:
     void resizeBuffer(scene::Size size) {
+        fresh_ = true;
         if (buffer_) cairo_surface_destroy(buffer_);
         buffer_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(size.width), int(size.height));
         if (cairo_surface_status(buffer_) != CAIRO_STATUS_SUCCESS) {
@@ -79,6 +82,7 @@ private:
     }
 
     cairo_surface_t* buffer_ = nullptr;
+    bool fresh_ = true;  // no frame drawn into the buffer yet
 };
 
 // Made on the view's first build and kept for as long as it keeps its identity.
