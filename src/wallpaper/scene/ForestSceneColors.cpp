@@ -1,5 +1,6 @@
 #include "wallpaper/scene/ForestSceneColors.h"
 
+#include "platform/foundation/Text.h"
 #include "wallpaper/scene/ForestWallpaperScene.h"
 
 #include <cstdint>
@@ -9,24 +10,13 @@ namespace orvane {
 
 using platform::scene::Color;
 
-namespace {
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-} // namespace
-
 Color ForestWallpaperScene::color(std::string_view hex) {
     while (!hex.empty() && hex.front() == '#') hex.remove_prefix(1);
     while (!hex.empty() && hex.back() == '#') hex.remove_suffix(1);
     // Reading stops at the first character that is not a hexadecimal digit; nothing readable is 0.
     std::uint64_t value = 0;
     for (char c : hex) {
-        int digit = hexDigit(c);
+        int digit = platform::text::hexDigitValue(c);
         if (digit < 0) break;
         value = (value << 4) | static_cast<std::uint64_t>(digit);
     }
