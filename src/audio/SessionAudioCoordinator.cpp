@@ -12,6 +12,10 @@ SessionAudioCoordinator::SessionAudioCoordinator(FocusSoundController& noiseCont
 void SessionAudioCoordinator::apply(const std::optional<FocusSession>& session, double remainingSeconds,
                                     std::int64_t treeCount, const FocusSoundSettings& settings) {
     target_ = Target{session, remainingSeconds, treeCount, settings};
+    // Only the noise source lets the focus noise play.
+    FocusSoundSettings noiseSettings = settings;
+    if (settings.source != FocusSoundSource::noise) noiseSettings.isEnabled = false;
+    noise.sync(session, treeCount, noiseSettings, remainingSeconds);
 }
 
 } // namespace orvane

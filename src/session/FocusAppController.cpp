@@ -79,7 +79,15 @@ FocusAppController::FocusAppController(WorldStore& store, Collaborators c)
     platform::RunLoop* loop = &loop_;
     auto currentDate = [loop] { return loop->clock().now(); };
     timer_ = c.timer ? std::move(c.timer) : std::make_unique<FocusTimer>(currentDate, &loop_, &diagnostics_);
-    focusSound_ = c.focusSound ? std::move(c.focusSound) : std::make_unique<FocusSoundController>(currentDate);
+    if (c.focusSound) {
+        focusSound_ = std::move(c.focusSound);
+    } else {
+        FocusSoundController::Collaborators sound;
+        sound.loop = &loop_;
+        sound.audioSystem = c.audioSystem;
+        sound.previewScheduler = std::make_unique<SystemFocusIntervalScheduler>(&loop_);
+        focusSound_ = std::make_unique<FocusSoundController>(currentDate, std::move(sound));
+    }
     auto youtube = c.youtube ? std::move(c.youtube) : std::make_unique<YouTubePlaybackController>(currentDate);
     sessionAudio_ = std::make_unique<SessionAudioCoordinator>(*focusSound_, std::move(youtube), std::move(c.spotify));
     taskSync_ = std::make_unique<TaskSyncCoordinator>(store_, std::move(c.taskProvider));

@@ -77,6 +77,9 @@ public:
         std::unique_ptr<FocusIntervalScheduling> autoStartScheduler;
         std::unique_ptr<FocusIntervalScheduling> nagScheduler;
         std::unique_ptr<FocusSoundController> focusSound;
+        // The sound server the focus noise plays through when the controller makes its own focus
+        // sound; none keeps the noise silent without reaching any server.
+        platform::sound::AudioSystem* audioSystem = nullptr;
         std::unique_ptr<YouTubePlaybackController> youtube;
         std::unique_ptr<SpotifyPlaybackController> spotify;
         std::unique_ptr<TaskProvider> taskProvider;

@@ -5,6 +5,7 @@
 
 #include "focusmode/SystemShortcutRunner.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/sound/AudioSystem.h"
 #include "session/SystemCompletionNotificationCenter.h"
 #include "session/SystemFocusCompletionFeedback.h"
 #include "session/SystemFocusReminderScheduler.h"
@@ -21,6 +22,7 @@ std::unique_ptr<FocusAppController> FocusAppController::makeDefault(WorldStore& 
     collaborators.systemFocus = std::make_unique<SystemFocusController>(std::make_unique<SystemShortcutRunner>(),
                                                                         &platform::UserDefaults::standard(), nullptr, 2);
     collaborators.worldRegistry = &WorldRegistry::shared();
+    collaborators.audioSystem = &platform::sound::sharedAudioSystem();
     return std::make_unique<FocusAppController>(store, std::move(collaborators));
 }
 

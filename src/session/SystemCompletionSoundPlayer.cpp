@@ -11,10 +11,9 @@ namespace orvane {
 
 namespace {
 std::shared_ptr<platform::sound::SoundPlayer> processSoundPlayer() {
-    // The audio system outlives every output it made: both live until the process ends.
-    static std::unique_ptr<platform::sound::AudioSystem> audio = platform::sound::connectAudioSystem(platform::RunLoop::main());
+    // The shared audio system outlives every output it made: both live until the process ends.
     static std::shared_ptr<platform::sound::SoundPlayer> player = std::make_shared<platform::sound::MixingSoundPlayer>(
-        platform::RunLoop::main(), audio->makeOutput(platform::sound::AudioFormat{}));
+        platform::RunLoop::main(), platform::sound::sharedAudioSystem().makeOutput(platform::sound::AudioFormat{}));
     return player;
 }
 

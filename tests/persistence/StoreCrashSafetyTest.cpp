@@ -76,10 +76,10 @@ bool writeAll(int fd, const char* data, std::size_t size) {
 }
 
 // Reads whole acknowledgements until at least `count` arrived or the pipe closed. Reading ahead
-// is harmless: whatever arrives was acknowledged.
-std::vector<std::string> readAcknowledgements(int fd, std::size_t count) {
+// is harmless: whatever arrives was acknowledged. A read can end inside a message, so the part
+// already read waits in `buffer` for the next call.
+std::vector<std::string> readAcknowledgements(int fd, std::size_t count, std::string& buffer) {
     std::vector<std::string> messages;
-    std::string buffer;
     char chunk[512];
     while (messages.size() < count) {
         ssize_t n = ::read(fd, chunk, sizeof chunk);
@@ -112,10 +112,11 @@ TEST(StoreCrashSafety, EveryAcknowledgedCompletionSurvivesAKillAtAnyPoint) {
             completeSessionsUntilKilled(f.folder.path(), fds[1]);
         }
         ::close(fds[1]);
-        auto messages = readAcknowledgements(fds[0], killAfter[round]);
+        std::string pending;
+        auto messages = readAcknowledgements(fds[0], killAfter[round], pending);
         ::kill(child, SIGKILL);
         // Completions acknowledged between the last read and the kill count as well.
-        for (auto& m : readAcknowledgements(fds[0], SIZE_MAX)) messages.push_back(std::move(m));
+        for (auto& m : readAcknowledgements(fds[0], SIZE_MAX, pending)) messages.push_back(std::move(m));
         ::close(fds[0]);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);

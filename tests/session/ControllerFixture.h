@@ -174,12 +174,10 @@ struct ControllerFixture : ::testing::Test {
         c.worldRegistry = registry;
         c.autoStartScheduler = std::make_unique<SystemFocusIntervalScheduler>(&engine.loop);
         c.nagScheduler = std::make_unique<SystemFocusIntervalScheduler>(&engine.loop);
-        auto focusSound = std::make_unique<FocusSoundController>([this] { return engine.now(); });
-        sound = focusSound.get();
-        c.focusSound = std::move(focusSound);
         c.youtube = std::make_unique<RecordingYouTube>(&audioCalls);
         c.spotify = std::make_unique<RecordingSpotify>(&audioCalls);
         controller = std::make_unique<FocusAppController>(*store, std::move(c));
+        sound = &controller->focusSound();
         return *controller;
     }
 

@@ -6,6 +6,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/extensions/XInput2.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/shape.h>
 #include <X11/keysym.h>
@@ -163,6 +164,11 @@ std::unique_ptr<X11Host> X11Host::open(RunLoop& loop, const std::string& display
         int xiMajor = 2, xiMinor = 2;
         impl->hasXI2 = XIQueryVersion(display, &xiMajor, &xiMinor) == Success;
     }
+    int xfixesError;
+    if (XFixesQueryExtension(display, &impl->xfixesEventBase, &xfixesError)) {
+        int fixesMajor = 1, fixesMinor = 0;
+        impl->hasXFixes = XFixesQueryVersion(display, &fixesMajor, &fixesMinor) != 0;
+    }
     Bool detectable = False;
     XkbSetDetectableAutoRepeat(display, True, &detectable);
 
@@ -176,6 +182,13 @@ std::unique_ptr<X11Host> X11Host::open(RunLoop& loop, const std::string& display
     if (impl->hasRandr)
         XRRSelectInput(display, impl->root,
                        RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
+    // Compositors come and go while the program runs (a session starts one late, a user turns
+    // it off): follow the selection that marks one.
+    if (impl->hasXFixes)
+        XFixesSelectSelectionInput(display, impl->root, impl->atoms.compositorSelection,
+                                   XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |
+                                       XFixesSelectionClientCloseNotifyMask);
+    impl->compositing = impl->compositorRunning();
     impl->readModifierMapping();
     impl->refreshScreens(false);
     impl->readDesktop(false);
@@ -249,6 +262,11 @@ void X11Host::Impl::handle(XEvent& event) {
         readModifierMapping();
         return;
     }
+    if (hasXFixes && event.type == xfixesEventBase + XFixesSelectionNotify) {
+        if (reinterpret_cast<XFixesSelectionNotifyEvent&>(event).selection == atoms.compositorSelection)
+            compositorChanged();
+        return;
+    }
     if (hasRandr && (event.type == randrEventBase + RRScreenChangeNotify || event.type == randrEventBase + RRNotify)) {
         if (event.type == randrEventBase + RRScreenChangeNotify) XRRUpdateConfiguration(&event);
         refreshScreens(true);
@@ -289,6 +307,7 @@ void X11Host::Impl::handle(XEvent& event) {
         dismissPopupsFor(rootPoint, hit);
         if (!hit) return;
     }
+    if ((event.type == KeyPress || event.type == KeyRelease) && routeKeyToPopup(event)) target = event.xkey.window;
     if (event.type == FocusIn || event.type == FocusOut) {
         if (event.xfocus.detail != NotifyPointer && event.xfocus.detail != NotifyPointerRoot) focusDirty = true;
         return;
@@ -313,6 +332,16 @@ bool X11Host::Impl::wmSupports(Atom atom) const {
 }
 
 bool X11Host::Impl::compositorRunning() const { return XGetSelectionOwner(display, atoms.compositorSelection) != None; }
+
+void X11Host::Impl::compositorChanged() {
+    bool now = compositorRunning();
+    if (now == compositing) return;
+    compositing = now;
+    std::vector<std::shared_ptr<X11Window>> all;
+    for (auto& [id, weak] : windows)
+        if (auto w = weak.lock()) all.push_back(w);
+    for (auto& w : all) w->setShapedByAlpha(!compositing);
+}
 
 bool X11Host::hasCompositor() const { return impl_->compositorRunning(); }
 bool X11Host::popupHoldsInput() const { return impl_->grabbedBy != 0; }
@@ -513,13 +542,35 @@ void X11Host::Impl::removePopup(X11Window* popup) {
     if (popups.size() != before || grabbedBy == popup->xid()) regrab();
 }
 
-void X11Host::Impl::regrab() {
-    X11Window* top = nullptr;
+X11Window* X11Host::Impl::topPopup() const {
     for (auto it = popups.rbegin(); it != popups.rend(); ++it)
-        if ((*it)->isMapped()) {
-            top = *it;
-            break;
+        if ((*it)->isMapped()) return *it;
+    return nullptr;
+}
+
+bool X11Host::Impl::routeKeyToPopup(XEvent& event) {
+    // The popup grabs the keyboard with owner events, so while one of our windows has the focus
+    // the keys go to that window: hand them to the popup instead, Escape above all. A release
+    // whose press the popup took stays with it, even once it has closed.
+    unsigned keycode = event.xkey.keycode;
+    X11Window* popup = topPopup();
+    if (event.type == KeyPress) {
+        if (!popup) return false;
+        keysTakenByPopup.insert(keycode);
+    } else {
+        if (!keysTakenByPopup.erase(keycode)) return false;
+        if (!popup) {
+            keysDown.erase(keycode);
+            event.xkey.window = None;
+            return true;
         }
+    }
+    event.xkey.window = popup->xid();
+    return true;
+}
+
+void X11Host::Impl::regrab() {
+    X11Window* top = topPopup();
     if (!top) {
         grabRetry.cancel();
         grabAttempts = 0;
@@ -630,7 +681,8 @@ X11WindowSetup X11Host::Impl::setupFor(const WindowOptions& options) const {
         setup.depth = DefaultDepth(display, screenNumber);
         setup.colormap = DefaultColormap(display, screenNumber);
     }
-    setup.shapeFromAlpha = options.transparent && hasShape && !compositorRunning();
+    // Without an alpha channel a compositor has nothing to blend: such a window is cut too.
+    setup.shapeFromAlpha = options.transparent && hasShape && (!compositorActive() || !setup.argb);
     setup.overrideRedirect = options.kind == WindowKind::popup;
     return setup;
 }

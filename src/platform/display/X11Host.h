@@ -8,8 +8,9 @@
 namespace orvane::platform::display {
 
 // The display host over an X server: Xlib with RandR (monitors), XShape (click-through and shaped
-// transparent windows), XShm (drawing) and XInput2 (pointer motion anywhere). The connection is a
-// watched descriptor of the run loop; nothing polls.
+// transparent windows), XShm (drawing), XInput2 (pointer motion anywhere) and XFixes (a
+// compositor coming or going). The connection is a watched descriptor of the run loop; nothing
+// polls.
 class X11Host final : public DisplayHost {
 public:
     // Null when the display cannot be opened (empty name: $DISPLAY).

@@ -92,6 +92,7 @@ public:
     ::Window manager() const { return manager_; }
     void managerGone() {
         manager_ = None;
+        inTray_ = false;
         setDocked(false);
     }
     void readColors() {
@@ -116,12 +117,15 @@ public:
 private:
     void makeWindow(bool argb) {
         if (window_) window_->close();
+        inTray_ = false;
         WindowOptions options = WindowOptions::popup({}, {initialIconSize, initialIconSize});
         options.grabsInput = false;
         options.acceptsFocus = false;
         options.transparent = true;
         options.background = {0, 0, 0, 0};
         options.title = label_;
+        // XEmbed trays size an icon by its minimum size, and without one shrink it to a pixel.
+        options.minSize = Size{initialIconSize, initialIconSize};
         X11WindowSetup setup;
         if (argb) {
             setup.visual = host_->argbVisual;
@@ -140,10 +144,17 @@ private:
         window_ = host_->makeWindow(options, setup, frame);
         window_->setContent(content_);
         window_->onReparent = [this](::Window parent) {
-            bool inTray = parent != host_->root;
+            inTray_ = parent != host_->root;
             // Back on the root after its tray went away: it must not linger as a lone square.
-            if (!inTray) XUnmapWindow(host_->display, window_->xid());
-            setDocked(inTray);
+            if (!inTray_) {
+                XUnmapWindow(host_->display, window_->xid());
+                setDocked(false);
+            }
+        };
+        // A tray reparents the icon first and maps it once it has laid it out: only then are its
+        // place and size the ones it keeps.
+        window_->onMap = [this] {
+            if (inTray_) setDocked(true);
         };
     }
 
@@ -177,6 +188,7 @@ private:
     std::string label_;
     Color foreground_ = defaultForeground;
     ::Window manager_ = None;
+    bool inTray_ = false;
     bool docked_ = false;
 };
 

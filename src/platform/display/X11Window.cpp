@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace orvane::platform::display {
 
@@ -19,6 +20,8 @@ namespace {
 constexpr double scrollStep = 30;
 constexpr Time doubleClickInterval = 400;
 constexpr double doubleClickDistance = 4;
+// How long a window manager may take to answer a move or resize before its last word counts.
+constexpr double managerAnswerTime = 1.0;
 
 int toPixels(double v) {
     if (!std::isfinite(v)) return 0;
@@ -289,8 +292,7 @@ void X11Window::show() {
     if (!mapped_ || !was) {
         // Window managers read the position when the window is mapped.
         applySizeHints();
-        XMoveResizeWindow(display_, xid_, toPixels(rootFrame_.x), toPixels(rootFrame_.y), toExtent(rootFrame_.width),
-                          toExtent(rootFrame_.height));
+        requestGeometry(rootFrame_);
         XMapWindow(display_, xid_);
     }
     if (effectiveLevel(options_) == WindowLevel::desktop) XLowerWindow(display_, xid_);
@@ -345,13 +347,48 @@ void X11Window::setFrame(const Rect& frame) {
     Rect root = host_->rootRect(frame);
     root = {double(toPixels(root.x)), double(toPixels(root.y)), double(toExtent(root.width)),
             double(toExtent(root.height))};
-    XMoveResizeWindow(display_, xid_, toPixels(root.x), toPixels(root.y), toExtent(root.width), toExtent(root.height));
+    requestGeometry(root);
     if (!options_.resizable) applySizeHints();
-    updateRootFrame(root, false);
+    updateRootFrame(root);
     host_->afterRequests();
 }
 
-void X11Window::updateRootFrame(Rect root, bool) {
+void X11Window::requestGeometry(const Rect& root) {
+    configureSerial_ = NextRequest(display_);
+    XMoveResizeWindow(display_, xid_, toPixels(root.x), toPixels(root.y), toExtent(root.width), toExtent(root.height));
+    // A window manager answers in its own time, and first reports what it did with the
+    // requests before this one (the map at the old place, each earlier move): hold those back
+    // until the window reaches this frame. A manager that places it elsewhere has had its say
+    // once it stays quiet for a moment.
+    requestedFrame_ = root;
+    heldFrame_.reset();
+    std::weak_ptr<bool> alive = host_->alive;
+    requestTimeout_ = loop_.oneShot(managerAnswerTime, [this, alive] {
+        if (alive.expired() || !host_) return;
+        auto keep = shared_from_this();
+        // What the server has sent meanwhile may still settle it.
+        XSync(display_, False);
+        host_->processEvents();
+        if (!host_ || !requestedFrame_) return;
+        requestedFrame_.reset();
+        if (heldFrame_) updateRootFrame(*std::exchange(heldFrame_, std::nullopt));
+    });
+}
+
+void X11Window::configured(Rect root) {
+    if (requestedFrame_) {
+        if (root != *requestedFrame_) {
+            heldFrame_ = root;
+            return;
+        }
+        requestedFrame_.reset();
+        heldFrame_.reset();
+        requestTimeout_.cancel();
+    }
+    updateRootFrame(root);
+}
+
+void X11Window::updateRootFrame(Rect root) {
     if (root == rootFrame_) return;
     bool resized = root.size() != rootFrame_.size();
     rootFrame_ = root;
@@ -504,6 +541,18 @@ void X11Window::render(const std::vector<Rect>& damage) {
     if (putsInFlight_ == 0) didPresent();
 }
 
+void X11Window::setShapedByAlpha(bool shaped) {
+    if (!host_ || !options_.transparent || setup_.trayIcon) return;
+    // Without an alpha channel a compositor has nothing to blend: such a window stays cut.
+    shaped = host_->hasShape && (shaped || !setup_.argb);
+    if (setup_.shapeFromAlpha == shaped) return;
+    setup_.shapeFromAlpha = shaped;
+    // Blended: the whole rectangle shows and the compositor mixes in what lies below.
+    if (!shaped && host_->hasShape) XShapeCombineMask(display_, xid_, ShapeBounding, 0, 0, None, ShapeSet);
+    setNeedsDisplay();
+    host_->afterRequests();
+}
+
 void X11Window::applyShapeFromAlpha() {
     // Without a compositor the alpha channel means nothing on screen: cut the window to the
     // pixels that are mostly opaque instead.
@@ -552,6 +601,7 @@ void X11Window::destroyNative() {
     if (!host_) return;
     X11Host::Impl* host = host_;
     host->forget(this);
+    requestTimeout_.cancel();
     wantsVisible_ = false;
     freeBuffer();
     if (gc_) XFreeGC(display_, gc_);
@@ -659,12 +709,15 @@ void X11Window::handleEvent(XEvent& event) {
     }
     case ConfigureNotify: {
         const XConfigureEvent& c = event.xconfigure;
+        // Sent before the server saw our latest request: a frame the window is already leaving.
+        // (A window manager answers that request after it, so its answer always counts.)
+        if (c.serial < configureSerial_) break;
         int x = c.x, y = c.y;
         if (!c.send_event && parent_ != host_->root) {
             ::Window child;
             XTranslateCoordinates(display_, xid_, host_->root, 0, 0, &x, &y, &child);
         }
-        updateRootFrame({double(x), double(y), double(c.width), double(c.height)}, true);
+        configured({double(x), double(y), double(c.width), double(c.height)});
         break;
     }
     case ReparentNotify:
@@ -677,6 +730,7 @@ void X11Window::handleEvent(XEvent& event) {
         if (wasOccluded != isOccluded()) occlusionChanged.emit(isOccluded());
         if (focusOnMap_) requestFocus();
         if (grabsInput()) host_->regrab();
+        if (onMap) onMap();
         break;
     }
     case UnmapNotify: {

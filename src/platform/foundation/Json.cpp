@@ -10,9 +10,32 @@ namespace {
 [[noreturn]] void typeMismatch(std::string_view what, const char* expected, const Json& value) {
     throw DecodingError(std::string(what) + ": expected " + expected + ", found " + typeName(value));
 }
+
+// Measured on the text before any value is built, since building a value that deep already
+// overflows the stack. Brackets inside strings do not count; a text broken in some other way is
+// left for the parser to report.
+void checkDepth(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maximumDepth)
+                throw DecodingError("malformed JSON: nested deeper than " + std::to_string(maximumDepth) + " levels");
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+}
 } // namespace
 
 Json parse(std::string_view text) {
+    checkDepth(text);
     try {
         return Json::parse(text.begin(), text.end());
     } catch (const Json::exception& e) {

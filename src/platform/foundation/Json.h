@@ -47,7 +47,12 @@ struct Bytes {
     auto operator<=>(const Bytes&) const = default;
 };
 
-Json parse(std::string_view text);                    // DecodingError on malformed text
+// Deepest nesting of arrays and objects a text may have; the top-level value is level 1. Nothing
+// the program writes comes near it, and a value nested without bound would exhaust the stack of
+// every routine that walks it (copies, comparisons, writing it out), so a deeper text is damage.
+inline constexpr int maximumDepth = 512;
+
+Json parse(std::string_view text);                    // DecodingError on malformed or too deep text
 std::string dump(const Json& value);                  // compact
 std::string dumpPretty(const Json& value, int indent = 2);
 // Parses, but also turns an empty text into an error with the same type.

@@ -3,6 +3,7 @@
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/SystemLog.h"
 
 #include <atomic>
 #include <cmath>
@@ -13,14 +14,19 @@ namespace orvane::platform {
 
 namespace {
 
-bool holdsOnlyFiniteNumbers(const Json& value) {
-    if (value.is_number_float()) return std::isfinite(value.get<double>());
+// Why the file could not hold `value` at `depth` (the file's object is level 1) and still read back
+// at the next launch, or nothing when it can.
+std::optional<std::string> unwritable(const Json& value, int depth) {
+    if (value.is_number_float() && !std::isfinite(value.get<double>()))
+        return "a number that is not finite has no JSON form";
     if (value.is_structured()) {
+        if (depth > json::maximumDepth)
+            return "a value nested deeper than " + std::to_string(json::maximumDepth) + " levels cannot be read back";
         for (const auto& item : value) {
-            if (!holdsOnlyFiniteNumbers(item)) return false;
+            if (auto reason = unwritable(item, depth + 1)) return reason;
         }
     }
-    return true;
+    return std::nullopt;
 }
 
 std::optional<double> numberAsDouble(const Json& value) {
@@ -44,11 +50,13 @@ struct UserDefaults::Impl {
         try {
             Json object = json::parseObject(*text);
             for (auto& [key, value] : object.items()) {
-                if (!value.is_null()) values[key] = value;
+                if (!value.is_null()) values[key] = std::move(value);
             }
-        } catch (const json::DecodingError&) {
+        } catch (const json::DecodingError& error) {
             // A damaged file is set aside in memory: we start empty and the next write replaces it.
             values.clear();
+            SystemLog::shared().log(LogLevel::error, "Kestrune", "defaults",
+                                    "ignoring damaged " + file->string() + ": " + error.what());
         }
     }
 
@@ -57,7 +65,8 @@ struct UserDefaults::Impl {
         if (!file) return;
         Json object = Json::object();
         for (const auto& [key, value] : values) object[key] = value;
-        lastWriteSucceeded = paths::writeFileAtomically(*file, json::dumpPretty(object) + "\n");
+        // Compact, so the file grows with what it holds and not with how deep it nests.
+        lastWriteSucceeded = paths::writeFileAtomically(*file, json::dump(object) + "\n");
     }
 
     std::optional<Json> find(const std::string& key) const {
@@ -160,7 +169,7 @@ void UserDefaults::setData(const std::string& key, const std::string& bytes) { c
 std::optional<Json> UserDefaults::json(const std::string& key) const { return impl_->find(key); }
 
 void UserDefaults::setJson(const std::string& key, const Json& value) {
-    if (!holdsOnlyFiniteNumbers(value)) throw json::EncodingError(key + ": a number that is not finite has no JSON form");
+    if (auto reason = unwritable(value, 2)) throw json::EncodingError(key + ": " + *reason);
     change(key, value.is_null() ? std::nullopt : std::optional<Json>(value));
 }
 
@@ -175,8 +184,8 @@ void UserDefaults::change(const std::string& key, std::optional<Json> value) {
         auto& values = impl_->values;
         auto it = values.find(key);
         // Compared by text: JSON equality holds 1 and 1.0 equal, but they read differently here.
-        bool changed = value ? (it == values.end() || json::dump(it->second) != json::dump(*value)) : it != values.end();
-        if (!changed) {
+        bool differs = value ? (it == values.end() || json::dump(it->second) != json::dump(*value)) : it != values.end();
+        if (!differs) {
             // Nothing new, but a file that could not be written before gets another chance.
             if (!impl_->lastWriteSucceeded) impl_->store();
             return;
@@ -188,7 +197,7 @@ void UserDefaults::change(const std::string& key, std::optional<Json> value) {
         }
         impl_->store();
     }
-    if (onChange) onChange(key);
+    changed.emit(key);
 }
 
 } // namespace orvane::platform

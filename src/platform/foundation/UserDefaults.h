@@ -5,10 +5,10 @@
 // any thread.
 
 #include "platform/foundation/JsonFwd.h"
+#include "platform/observe/Signal.h"
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -59,12 +59,14 @@ public:
 
     // The raw stored JSON of a key, for values of other shapes.
     std::optional<Json> json(const std::string& key) const;
-    // Null removes the key; a value holding a non-finite number throws json::EncodingError.
+    // Null removes the key; a value holding a non-finite number, or nested so deep that the file
+    // would be refused as damaged, throws json::EncodingError.
     void setJson(const std::string& key, const Json& value);
 
-    // Called after a key's value changes (not when it is set to what it already was), with the key,
-    // on the thread that changed it: the main thread, as the program uses it.
-    std::function<void(const std::string&)> onChange;
+    // Fires after a key's value changes (not when it is set to what it already was), with the key,
+    // on the thread that changed it: the main thread, as the program uses it. Every open window
+    // that follows a stored preference listens here.
+    Signal<std::string> changed;
 
     // False when the last write to the file failed.
     bool lastWriteSucceeded() const;

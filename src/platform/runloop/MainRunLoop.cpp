@@ -2,6 +2,7 @@
 
 #include "platform/runloop/RunLoopState.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <poll.h>
@@ -15,12 +16,14 @@ namespace orvane::platform {
 MainRunLoop::MainRunLoop(Clock& clock) : clock_(clock) {
     wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     wallTimerFd_ = timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
-    if (wakeFd_ < 0 || wallTimerFd_ < 0) throw std::runtime_error("cannot create the run loop's descriptors");
+    bootTimerFd_ = timerfd_create(CLOCK_BOOTTIME, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (wakeFd_ < 0 || wallTimerFd_ < 0 || bootTimerFd_ < 0) throw std::runtime_error("cannot create the run loop's descriptors");
 }
 
 MainRunLoop::~MainRunLoop() {
     if (wakeFd_ >= 0) close(wakeFd_);
     if (wallTimerFd_ >= 0) close(wallTimerFd_);
+    if (bootTimerFd_ >= 0) close(bootTimerFd_);
 }
 
 void MainRunLoop::wake() {
@@ -30,16 +33,30 @@ void MainRunLoop::wake() {
 }
 
 void MainRunLoop::wallTimersChanged() { armWallTimer(); }
+void MainRunLoop::bootTimersChanged() { armBootTimer(); }
+
+namespace {
+// An absolute timer setting for `seconds` on the timer's clock; none disarms it.
+itimerspec absoluteTime(std::optional<double> seconds) {
+    itimerspec spec{};
+    if (seconds) {
+        double at = std::isfinite(*seconds) ? std::min(*seconds, 1e15) : 1;
+        if (at < 1) at = 1;  // already due: any moment in the past fires at once
+        spec.it_value.tv_sec = static_cast<time_t>(std::floor(at));
+        spec.it_value.tv_nsec = static_cast<long>((at - std::floor(at)) * 1e9);
+    }
+    return spec;
+}
+} // namespace
+
+void MainRunLoop::armBootTimer() {
+    itimerspec spec = absoluteTime(nextBootDeadline());
+    timerfd_settime(bootTimerFd_, TFD_TIMER_ABSTIME, &spec, nullptr);
+}
 
 void MainRunLoop::armWallTimer() {
-    itimerspec spec{};
     auto next = nextWallDeadline();
-    if (next) {
-        double unix = next->unixSeconds();
-        if (unix < 1) unix = 1;  // already due: any moment in the past fires at once
-        spec.it_value.tv_sec = static_cast<time_t>(std::floor(unix));
-        spec.it_value.tv_nsec = static_cast<long>((unix - std::floor(unix)) * 1e9);
-    }
+    itimerspec spec = absoluteTime(next ? std::optional<double>(next->unixSeconds()) : std::nullopt);
     // Cancel-on-set makes a read fail with ECANCELED when the clock is set, so we re-arm.
     timerfd_settime(wallTimerFd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr);
 }
@@ -61,9 +78,10 @@ bool MainRunLoop::runOnce(double maxWait) {
 
     auto watches = activeWatches();
     std::vector<pollfd> fds;
-    fds.reserve(watches.size() + 2);
+    fds.reserve(watches.size() + 3);
     fds.push_back({wakeFd_, POLLIN, 0});
     fds.push_back({wallTimerFd_, POLLIN, 0});
+    fds.push_back({bootTimerFd_, POLLIN, 0});
     for (const auto& w : watches) fds.push_back({w->fd, w->events, 0});
 
     int ready = poll(fds.data(), fds.size(), timeoutMs);
@@ -78,12 +96,16 @@ bool MainRunLoop::runOnce(double maxWait) {
         // ECANCELED: the clock was set; the wall timers are re-evaluated below either way.
         [[maybe_unused]] auto n = read(wallTimerFd_, &expirations, sizeof expirations);
     }
+    if (ready > 0 && (fds[2].revents & POLLIN)) {
+        std::uint64_t expirations;
+        [[maybe_unused]] auto n = read(bootTimerFd_, &expirations, sizeof expirations);
+    }
 
     fireDueTimers();
     armWallTimer();
     if (ready > 0) {
         for (std::size_t i = 0; i < watches.size(); ++i) {
-            short revents = fds[i + 2].revents;
+            short revents = fds[i + 3].revents;
             if (revents != 0) dispatch(watches[i], revents);
         }
     }
@@ -94,6 +116,7 @@ bool MainRunLoop::runOnce(double maxWait) {
 void MainRunLoop::run() {
     quitRequested_ = false;
     armWallTimer();
+    armBootTimer();
     while (runOnce()) {}
 }
 

@@ -6,7 +6,8 @@ namespace orvane::platform {
 
 // The real loop: sleeps in poll until a timer is due, a task is posted (eventfd), a watched fd is
 // ready, or the wall clock reaches a wall timer (timerfd on CLOCK_REALTIME, re-armed whenever the
-// clock is set).
+// clock is set), or the boot clock reaches a boot-clock timer (timerfd on CLOCK_BOOTTIME, which
+// keeps counting through suspend, so such a timer wakes the loop right after resume).
 class MainRunLoop final : public RunLoop {
 public:
     explicit MainRunLoop(Clock& clock = SystemClock::shared());
@@ -24,11 +25,14 @@ public:
 private:
     void wake() override;
     void wallTimersChanged() override;
+    void bootTimersChanged() override;
     void armWallTimer();
+    void armBootTimer();
 
     Clock& clock_;
     int wakeFd_ = -1;
     int wallTimerFd_ = -1;
+    int bootTimerFd_ = -1;
     bool quitRequested_ = false;
     int nesting_ = 0;
 };

@@ -49,7 +49,8 @@ void Timer::reschedule(double delay) {
     if (!state_ || !state_->loop || state_->isWall) return;
     RunLoop* loop = state_->loop;
     if (state_->scheduled) loop->unschedule(*state_);
-    state_->fireAt = loop->clock().monotonic() + sanitizedDelay(delay);
+    if (state_->isBoot) state_->bootFireAt = loop->clock().boot() + sanitizedDelay(delay);
+    else state_->fireAt = loop->clock().monotonic() + sanitizedDelay(delay);
     loop->schedule(state_);
 }
 
@@ -128,10 +129,21 @@ Timer RunLoop::atWallTime(Date when, std::function<void()> handler) {
     return Timer(state);
 }
 
+Timer RunLoop::oneShotOnBootClock(double delay, std::function<void()> handler) {
+    auto state = std::make_shared<TimerState>();
+    state->loop = this;
+    state->isBoot = true;
+    state->bootFireAt = clock().boot() + sanitizedDelay(delay);
+    state->handler = std::move(handler);
+    schedule(state);
+    return Timer(state);
+}
+
 void RunLoop::schedule(const std::shared_ptr<TimerState>& timer) {
     timer->sequence = impl_->nextSequence++;
     timer->scheduled = true;
     impl_->timers.push_back(timer);
+    if (timer->isBoot) bootTimersChanged();
 }
 
 void RunLoop::unschedule(TimerState& timer) {
@@ -140,6 +152,7 @@ void RunLoop::unschedule(TimerState& timer) {
     timers.erase(std::remove_if(timers.begin(), timers.end(), [&](const auto& t) { return t.get() == &timer; }),
                  timers.end());
     if (timer.isWall) wallTimersChanged();
+    if (timer.isBoot) bootTimersChanged();
 }
 
 void RunLoop::post(std::function<void()> task) {
@@ -178,21 +191,24 @@ void RunLoop::dispatch(const std::shared_ptr<FdWatchState>& watch, short revents
 }
 
 namespace {
-// The monotonic moment a timer is due, with wall timers mapped through the current wall time.
-double dueAt(const TimerState& timer, double monotonicNow, Date wallNow) {
-    if (!timer.isWall) return timer.fireAt;
-    double untilWall = timer.wallFireAt - wallNow;
-    return monotonicNow + std::max(untilWall, 0.0);
+// The monotonic moment a timer is due, with wall and boot-clock timers mapped through the current
+// wall and boot time.
+double dueAt(const TimerState& timer, double monotonicNow, Date wallNow, double bootNow) {
+    if (timer.isWall) return monotonicNow + std::max(timer.wallFireAt - wallNow, 0.0);
+    if (timer.isBoot) return monotonicNow + std::max(timer.bootFireAt - bootNow, 0.0);
+    return timer.fireAt;
 }
 } // namespace
 
 std::optional<double> RunLoop::nextDeadline(bool withTolerance) const {
-    double monotonicNow = const_cast<RunLoop*>(this)->clock().monotonic();
-    Date wallNow = const_cast<RunLoop*>(this)->clock().now();
+    Clock& clock = const_cast<RunLoop*>(this)->clock();
+    double monotonicNow = clock.monotonic();
+    Date wallNow = clock.now();
+    double bootNow = clock.boot();
     std::optional<double> best;
     for (const auto& timer : impl_->timers) {
-        double due = dueAt(*timer, monotonicNow, wallNow);
-        if (withTolerance && !timer->isWall) due += timer->tolerance;
+        double due = dueAt(*timer, monotonicNow, wallNow, bootNow);
+        if (withTolerance) due += timer->tolerance;
         if (!best || due < *best) best = due;
     }
     return best;
@@ -205,15 +221,23 @@ std::optional<Date> RunLoop::nextWallDeadline() const {
     return best;
 }
 
+std::optional<double> RunLoop::nextBootDeadline() const {
+    std::optional<double> best;
+    for (const auto& timer : impl_->timers)
+        if (timer->isBoot && (!best || timer->bootFireAt < *best)) best = timer->bootFireAt;
+    return best;
+}
+
 bool RunLoop::hasTimers() const { return !impl_->timers.empty(); }
 
 bool RunLoop::fireNextDueTimer(double limit) {
     double monotonicNow = clock().monotonic();
     Date wallNow = clock().now();
+    double bootNow = clock().boot();
     std::shared_ptr<TimerState> next;
     double nextDue = 0;
     for (const auto& timer : impl_->timers) {
-        double due = dueAt(*timer, monotonicNow, wallNow);
+        double due = dueAt(*timer, monotonicNow, wallNow, bootNow);
         if (due > limit) continue;
         if (!next || due < nextDue || (due == nextDue && timer->sequence < next->sequence)) {
             next = timer;
@@ -228,13 +252,14 @@ bool RunLoop::fireNextDueTimer(double limit) {
 int RunLoop::fireDueTimers() {
     double monotonicNow = clock().monotonic();
     Date wallNow = clock().now();
+    double bootNow = clock().boot();
     // Only the timers due when this pass began: a handler that schedules a zero-delay timer gets
     // it on the next turn, not in an endless loop here.
     std::vector<std::pair<std::shared_ptr<TimerState>, std::uint64_t>> due;
     for (const auto& timer : impl_->timers)
-        if (dueAt(*timer, monotonicNow, wallNow) <= monotonicNow) due.emplace_back(timer, timer->sequence);
+        if (dueAt(*timer, monotonicNow, wallNow, bootNow) <= monotonicNow) due.emplace_back(timer, timer->sequence);
     std::stable_sort(due.begin(), due.end(), [&](const auto& a, const auto& b) {
-        double da = dueAt(*a.first, monotonicNow, wallNow), db = dueAt(*b.first, monotonicNow, wallNow);
+        double da = dueAt(*a.first, monotonicNow, wallNow, bootNow), db = dueAt(*b.first, monotonicNow, wallNow, bootNow);
         return da < db || (da == db && a.second < b.second);
     });
     int fired = 0;
@@ -252,7 +277,7 @@ void RunLoop::fire(const std::shared_ptr<TimerState>& timer) {
     // its own timer.
     double monotonicNow = clock().monotonic();
     unschedule(*timer);
-    if (timer->interval > 0 && !timer->isWall) {
+    if (timer->interval > 0 && !timer->isWall && !timer->isBoot) {
         double following = timer->fireAt + timer->interval;
         if (following <= monotonicNow) {
             // Late: fire once now and skip the firings that were missed.

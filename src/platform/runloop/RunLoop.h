@@ -32,8 +32,8 @@ public:
     void cancel();
     // True while the timer will still fire.
     bool isScheduled() const;
-    // Moves a monotonic timer's next firing to `delay` seconds from now (a repeating timer keeps
-    // its interval from there).
+    // Moves a monotonic or boot-clock timer's next firing to `delay` seconds from now on its own
+    // clock (a repeating timer keeps its interval from there).
     void reschedule(double delay);
     double interval() const;
     double tolerance() const;
@@ -78,6 +78,10 @@ public:
     // Fires once when the wall clock reaches `when` (calendar triggers): a clock that is set
     // forward past `when` fires it at once, one set back delays it.
     [[nodiscard]] Timer atWallTime(Date when, std::function<void()> handler);
+    // Fires once, `delay` seconds from now on the boot clock, which keeps counting while the
+    // machine sleeps: a timer that fell due during sleep fires as soon as the machine wakes, not
+    // `delay` seconds of waking time later.
+    [[nodiscard]] Timer oneShotOnBootClock(double delay, std::function<void()> handler);
 
     // Runs `task` on this loop's thread on a later turn. Callable from any thread.
     void post(std::function<void()> task);
@@ -100,8 +104,9 @@ public:
 protected:
     RunLoop();
 
-    // For the concrete loops. Wall timers are mapped onto the monotonic clock through the clock's
-    // current wall time, so a clock that was set past a wall timer makes it due at once.
+    // For the concrete loops. Wall and boot-clock timers are mapped onto the monotonic clock through
+    // the clock's current wall and boot time, so a clock that was set past a wall timer, or a
+    // sleep past a boot-clock timer, makes it due at once.
 
     // Fires the earliest timer due at or before monotonic time `limit`; false when none is due.
     bool fireNextDueTimer(double limit);
@@ -119,6 +124,9 @@ protected:
     virtual void wake() {}
     // A wall timer was added or removed.
     virtual void wallTimersChanged() {}
+    std::optional<double> nextBootDeadline() const;
+    // A boot-clock timer was added or removed.
+    virtual void bootTimersChanged() {}
 
     std::vector<std::shared_ptr<FdWatchState>> activeWatches() const;
     static void dispatch(const std::shared_ptr<FdWatchState>& watch, short revents);

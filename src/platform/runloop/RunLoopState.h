@@ -11,8 +11,10 @@ struct TimerState {
     std::uint64_t sequence = 0;
     bool scheduled = false;
     bool isWall = false;
+    bool isBoot = false;
     double fireAt = 0;        // monotonic seconds (monotonic timers)
     Date wallFireAt;          // wall clock (wall timers)
+    double bootFireAt = 0;    // boot-clock seconds (boot timers)
     double interval = 0;      // > 0 for repeating timers
     double tolerance = 0;
     std::function<void()> handler;

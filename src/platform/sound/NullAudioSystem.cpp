@@ -4,7 +4,7 @@
 
 namespace orvane::platform::sound {
 
-std::unique_ptr<AudioOutput> NullAudioSystem::makeOutput(AudioFormat format) {
+std::unique_ptr<AudioOutput> NullAudioSystem::makeOutput(AudioFormat format, AudioRole) {
     return std::make_unique<NullAudioOutput>(format, false);
 }
 

@@ -15,8 +15,9 @@ struct PulseAudioSystem::Impl {
     pa_threaded_mainloop* mainloop = nullptr;
     pa_context* context = nullptr;
     bool timedOut = false;
-    // Set once before the server is followed; runs on the PulseAudio thread.
-    std::function<void(std::string)> publishDevice;
+    // Set once before the server is followed; runs on the PulseAudio thread with the default
+    // sink's id (empty: none) and description.
+    std::function<void(std::string, std::string)> publishDevice;
 
     ~Impl() {
         if (mainloop) pa_threaded_mainloop_stop(mainloop);
@@ -32,7 +33,7 @@ struct PulseAudioSystem::Impl {
     static void onContextState(pa_context* c, void* data) {
         auto* impl = static_cast<Impl*>(data);
         pa_context_state_t state = pa_context_get_state(c);
-        if (!PA_CONTEXT_IS_GOOD(state) && impl->publishDevice) impl->publishDevice("");
+        if (!PA_CONTEXT_IS_GOOD(state) && impl->publishDevice) impl->publishDevice("", "");
         pa_threaded_mainloop_signal(impl->mainloop, 0);
     }
 
@@ -42,10 +43,43 @@ struct PulseAudioSystem::Impl {
         pa_threaded_mainloop_signal(impl->mainloop, 0);
     }
 
-    static void onServerInfo(pa_context*, const pa_server_info* info, void* data) {
+    // The sink whose description is asked for.
+    struct SinkQuery {
+        Impl* impl;
+        std::string name;
+        bool answered = false;
+    };
+
+    static void onServerInfo(pa_context* c, const pa_server_info* info, void* data) {
         auto* impl = static_cast<Impl*>(data);
         std::string sink = info && info->default_sink_name ? info->default_sink_name : "";
-        if (impl->publishDevice) impl->publishDevice(sink.empty() ? "" : sha256Hex(sink));
+        if (sink.empty()) {
+            if (impl->publishDevice) impl->publishDevice("", "");
+            return;
+        }
+        auto* query = new SinkQuery{impl, sink};
+        if (pa_operation* op = pa_context_get_sink_info_by_name(c, sink.c_str(), onSinkInfo, query)) {
+            pa_operation_unref(op);
+        } else {
+            if (impl->publishDevice) impl->publishDevice(sha256Hex(sink), "");
+            delete query;
+        }
+    }
+
+    // Called once per matching sink, then once more at the end (or on an error).
+    static void onSinkInfo(pa_context*, const pa_sink_info* info, int eol, void* data) {
+        auto* query = static_cast<SinkQuery*>(data);
+        if (!eol && info && !query->answered) {
+            query->answered = true;
+            if (query->impl->publishDevice)
+                query->impl->publishDevice(sha256Hex(query->name), info->description ? info->description : "");
+            return;
+        }
+        if (eol) {
+            // A sink gone before it could be described keeps its id.
+            if (!query->answered && query->impl->publishDevice) query->impl->publishDevice(sha256Hex(query->name), "");
+            delete query;
+        }
     }
 
     static void onServerEvent(pa_context* c, pa_subscription_event_type_t type, uint32_t, void* data) {
@@ -69,12 +103,15 @@ struct PulseAudioSystem::Impl {
 
 namespace {
 
+// How long `start` waits for the server to accept a stream.
+constexpr double streamReadyTimeout = 2;
+
 // One stream on the shared context. `render` is handed PulseAudio's own buffer, so the audio
 // path neither allocates nor takes locks of ours.
 class PulseAudioOutput final : public AudioOutput {
 public:
-    PulseAudioOutput(std::shared_ptr<PulseAudioSystem::Impl> system, AudioFormat format)
-        : system_(std::move(system)), format_(format) {}
+    PulseAudioOutput(std::shared_ptr<PulseAudioSystem::Impl> system, RunLoop& loop, AudioFormat format, AudioRole role)
+        : system_(std::move(system)), loop_(loop), format_(format), role_(role) {}
     ~PulseAudioOutput() override { stop(); }
 
     AudioFormat format() const override { return format_; }
@@ -84,12 +121,21 @@ public:
         pa_threaded_mainloop_lock(system_->mainloop);
         bool started = false;
         if (pa_context_get_state(system_->context) == PA_CONTEXT_READY) {
-            pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, static_cast<uint32_t>(format_.sampleRate),
-                                static_cast<uint8_t>(format_.channels)};
-            if (pa_sample_spec_valid(&spec)) stream_ = pa_stream_new(system_->context, "Kestrune sounds", &spec, nullptr);
+            pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, static_cast<uint32_t>(std::max(format_.sampleRate, 0)),
+                                static_cast<uint8_t>(std::clamp(format_.channels, 0, 255))};
+            if (pa_sample_spec_valid(&spec)) {
+                pa_proplist* properties = pa_proplist_new();
+                pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, role_ == AudioRole::music ? "music" : "event");
+                const char* name = role_ == AudioRole::music ? "Kestrune focus sound" : "Kestrune sounds";
+                stream_ = pa_stream_new_with_proplist(system_->context, name, &spec, nullptr, properties);
+                pa_proplist_free(properties);
+            }
             if (stream_) {
                 source_ = &source;
+                token_ = std::make_shared<int>(0);
                 pa_stream_set_write_callback(stream_, onWrite, this);
+                pa_stream_set_state_callback(stream_, onState, this);
+                pa_stream_set_moved_callback(stream_, onMoved, this);
                 // About 50 ms in the server's buffer: a chime starts promptly without underruns.
                 pa_buffer_attr attr;
                 attr.maxlength = static_cast<uint32_t>(-1);
@@ -98,7 +144,8 @@ public:
                 attr.minreq = static_cast<uint32_t>(-1);
                 attr.fragsize = static_cast<uint32_t>(-1);
                 started = pa_stream_connect_playback(stream_, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr,
-                                                     nullptr) == 0;
+                                                     nullptr) == 0 &&
+                          waitUntilReady();
                 if (!started) releaseStream();
             }
         }
@@ -122,13 +169,62 @@ public:
     }
 
 private:
+    // With the PulseAudio lock held. A server that accepts the stream but never answers must not
+    // hang the caller, so the wait is bounded.
+    bool waitUntilReady() {
+        pa_mainloop_api* api = pa_threaded_mainloop_get_api(system_->mainloop);
+        struct timeval deadline;
+        pa_gettimeofday(&deadline);
+        pa_timeval_add(&deadline, static_cast<pa_usec_t>(streamReadyTimeout * 1e6));
+        timedOut_ = false;
+        pa_time_event* timer = api->time_new(api, &deadline, onTimeout, this);
+        pa_stream_state_t state;
+        while ((state = pa_stream_get_state(stream_)) != PA_STREAM_READY && PA_STREAM_IS_GOOD(state) && !timedOut_)
+            pa_threaded_mainloop_wait(system_->mainloop);
+        api->time_free(timer);
+        ready_ = state == PA_STREAM_READY;
+        return ready_;
+    }
+
     // With the PulseAudio lock held.
     void releaseStream() {
         pa_stream_set_write_callback(stream_, nullptr, nullptr);
+        pa_stream_set_state_callback(stream_, nullptr, nullptr);
+        pa_stream_set_moved_callback(stream_, nullptr, nullptr);
         pa_stream_disconnect(stream_);
         pa_stream_unref(stream_);
         stream_ = nullptr;
         source_ = nullptr;
+        ready_ = false;
+        token_.reset();
+    }
+
+    // The callbacks below run on the PulseAudio thread with its lock held.
+
+    static void onTimeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* data) {
+        auto* self = static_cast<PulseAudioOutput*>(data);
+        self->timedOut_ = true;
+        pa_threaded_mainloop_signal(self->system_->mainloop, 0);
+    }
+
+    static void onState(pa_stream* stream, void* data) {
+        auto* self = static_cast<PulseAudioOutput*>(data);
+        pa_threaded_mainloop_signal(self->system_->mainloop, 0);
+        if (self->ready_ && !PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) self->reportConfigurationChange();
+    }
+
+    static void onMoved(pa_stream*, void* data) {
+        auto* self = static_cast<PulseAudioOutput*>(data);
+        if (self->ready_) self->reportConfigurationChange();
+    }
+
+    // Only a stream that played reports: one refused on its way up is `start`'s false. A report
+    // still on its way when the stream is released is dropped.
+    void reportConfigurationChange() {
+        std::weak_ptr<int> token = token_;
+        loop_.post([this, token] {
+            if (token.lock() && onConfigurationChange) onConfigurationChange();
+        });
     }
 
     static void onWrite(pa_stream* stream, size_t bytes, void* data) {
@@ -146,9 +242,15 @@ private:
     }
 
     std::shared_ptr<PulseAudioSystem::Impl> system_;
+    RunLoop& loop_;
     AudioFormat format_;
+    AudioRole role_;
     pa_stream* stream_ = nullptr;
     AudioSource* source_ = nullptr;
+    bool ready_ = false;
+    bool timedOut_ = false;
+    // Lives exactly as long as the current stream.
+    std::shared_ptr<int> token_;
 };
 
 } // namespace
@@ -191,13 +293,16 @@ std::unique_ptr<PulseAudioSystem> PulseAudioSystem::connect(RunLoop& loop, Optio
     pa_threaded_mainloop_unlock(impl->mainloop);
     if (!ready) return nullptr;
 
-    std::unique_ptr<PulseAudioSystem> system(new PulseAudioSystem(impl));
+    std::unique_ptr<PulseAudioSystem> system(new PulseAudioSystem(impl, loop));
     std::weak_ptr<bool> alive = system->alive_;
     PulseAudioSystem* target = system.get();
     pa_threaded_mainloop_lock(impl->mainloop);
-    impl->publishDevice = [&loop, alive, target](std::string id) {
-        loop.post([alive, target, id = std::move(id)] {
-            if (!alive.expired()) target->deviceID_.set(id);
+    impl->publishDevice = [&loop, alive, target](std::string id, std::string name) {
+        loop.post([alive, target, id = std::move(id), name = std::move(name)] {
+            if (alive.expired()) return;
+            // The name first: whoever follows the id reads the new device's name with it.
+            target->deviceName_.set(name);
+            target->deviceID_.set(id);
         });
     };
     impl->follow();
@@ -205,7 +310,7 @@ std::unique_ptr<PulseAudioSystem> PulseAudioSystem::connect(RunLoop& loop, Optio
     return system;
 }
 
-PulseAudioSystem::PulseAudioSystem(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
+PulseAudioSystem::PulseAudioSystem(std::shared_ptr<Impl> impl, RunLoop& loop) : impl_(std::move(impl)), loop_(loop) {}
 
 PulseAudioSystem::~PulseAudioSystem() {
     alive_.reset();
@@ -215,13 +320,18 @@ PulseAudioSystem::~PulseAudioSystem() {
     pa_threaded_mainloop_unlock(impl_->mainloop);
 }
 
-std::unique_ptr<AudioOutput> PulseAudioSystem::makeOutput(AudioFormat format) {
-    return std::make_unique<PulseAudioOutput>(impl_, format);
+std::unique_ptr<AudioOutput> PulseAudioSystem::makeOutput(AudioFormat format, AudioRole role) {
+    return std::make_unique<PulseAudioOutput>(impl_, loop_, format, role);
 }
 
 std::unique_ptr<AudioSystem> connectAudioSystem(RunLoop& loop) {
     if (auto pulse = PulseAudioSystem::connect(loop)) return pulse;
     return std::make_unique<NullAudioSystem>();
+}
+
+AudioSystem& sharedAudioSystem() {
+    static std::unique_ptr<AudioSystem> audio = connectAudioSystem(RunLoop::main());
+    return *audio;
 }
 
 } // namespace orvane::platform::sound

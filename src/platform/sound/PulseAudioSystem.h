@@ -5,7 +5,8 @@
 namespace orvane::platform::sound {
 
 // PulseAudio (or a server speaking its protocol) through a threaded main loop. Streams render on
-// its thread; the default sink is followed through the server's change events.
+// its thread; the default sink and its description are followed through the server's change
+// events.
 class PulseAudioSystem final : public AudioSystem {
 public:
     struct Options {
@@ -23,16 +24,19 @@ public:
     PulseAudioSystem(const PulseAudioSystem&) = delete;
     PulseAudioSystem& operator=(const PulseAudioSystem&) = delete;
 
-    std::unique_ptr<AudioOutput> makeOutput(AudioFormat format) override;
+    std::unique_ptr<AudioOutput> makeOutput(AudioFormat format, AudioRole role = AudioRole::event) override;
     const Published<std::string>& outputDeviceID() const override { return deviceID_; }
+    const Published<std::string>& outputDeviceName() const override { return deviceName_; }
 
     struct Impl;
 
 private:
-    explicit PulseAudioSystem(std::shared_ptr<Impl> impl);
+    PulseAudioSystem(std::shared_ptr<Impl> impl, RunLoop& loop);
     std::shared_ptr<Impl> impl_;
+    RunLoop& loop_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     Published<std::string> deviceID_;
+    Published<std::string> deviceName_;
 };
 
 } // namespace orvane::platform::sound

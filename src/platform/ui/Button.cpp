@@ -30,12 +30,6 @@ Metrics metrics(ControlSize size) {
     return {12, 3, 24, 6};
 }
 
-// A ring around a focused control, present (clear) at all times so the structure stays the same.
-View focusRing(const View& body, const ButtonConfiguration& c, double radius) {
-    bool on = c.isFocused && c.showsFocusRing;
-    return body.overlay(RoundedRectangle(radius + 3).stroke(ControlPalette::accent().opacity(on ? 0.55 : 0), 3).padding(-2.5));
-}
-
 View bordered(const ButtonConfiguration& c, bool prominent) {
     Metrics m = metrics(c.controlSize);
     Paint fill = prominent ? (c.role == ButtonRole::destructive ? Paint(ControlPalette::destructive()) : Paint(ControlPalette::accent()))
@@ -54,6 +48,11 @@ View bordered(const ButtonConfiguration& c, bool prominent) {
 }
 
 } // namespace
+
+View focusRing(const View& body, const ButtonConfiguration& c, double radius) {
+    bool on = c.isFocused && c.showsFocusRing;
+    return body.overlay(RoundedRectangle(radius + 3).stroke(ControlPalette::accent().opacity(on ? 0.55 : 0), 3).padding(-2.5));
+}
 
 View ButtonStyle::makeBody(const ButtonConfiguration& c) const { return makeBody_ ? makeBody_(c) : c.label; }
 

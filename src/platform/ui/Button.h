@@ -44,6 +44,11 @@ private:
     std::function<View(const ButtonConfiguration&)> makeBody_;
 };
 
+// The focus ring of the standard styles around `body` (a rounded shape of `cornerRadius`), shown
+// while the button holds the focus and rings are wanted: for program styles that keep the
+// platform's focus effect. Present but clear otherwise, so the structure never changes.
+View focusRing(const View& body, const ButtonConfiguration& configuration, double cornerRadius);
+
 // A control that runs `action` when clicked (released over it), when Space is pressed while it
 // holds the focus, through its keyboard shortcut, or through assistive technology. Disabled
 // buttons do none of these. Styled by the environment's button style.

@@ -43,6 +43,7 @@
 // move on the environment's clock (frames come from its run loop) unless reduce motion is on.
 
 #include "platform/ui/Animation.h"
+#include "platform/ui/ApplicationAppearance.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Color.h"

@@ -221,6 +221,9 @@ public:
     // How the view enters and leaves under an animation.
     View transition(Transition transition) const;
 
+    // --- A modifier of the program's own (ViewModifier below).
+    template <class M> View modifier(const M& modifier) const;
+
 private:
     View self() const;
 };
@@ -236,6 +239,19 @@ concept ComponentWithoutContext = requires(const C& c) {
 // A view type of the program: a value with `View body(Context&) const` (or `View body() const`).
 template <class C>
 concept Component = ComponentWithContext<C> || ComponentWithoutContext<C>;
+
+// A modifier of the program: a value with `View body(const View& content) const`, or with
+// `View body(Context&, const View& content) const` when it keeps state or observes objects (the
+// content is then wrapped in a view of its own, whose state follows it). Applied with
+// `content.modifier(CardChrome{.radius = 18})`.
+template <class M>
+concept ViewModifierWithContext = requires(const M& m, Context& context, const View& content) {
+    { m.body(context, content) } -> std::convertible_to<View>;
+};
+template <class M>
+concept ViewModifier = ViewModifierWithContext<M> || requires(const M& m, const View& content) {
+    { m.body(content) } -> std::convertible_to<View>;
+};
 
 // A view value: a description that the graph turns into nodes. Cheap to copy.
 class View : public ViewModifiers<View> {
@@ -264,6 +280,22 @@ private:
     static View makeComponent(std::size_t type, const char* name, std::function<View(Context&)> body);
     NodePtr node_;
 };
+
+// A content with a modifier that keeps state: the component that runs the modifier's body.
+template <ViewModifierWithContext M>
+struct ModifiedContent {
+    M modifier;
+    View content;
+    View body(Context& context) const { return modifier.body(context, content); }
+};
+
+template <class S> template <class M> View ViewModifiers<S>::modifier(const M& m) const {
+    static_assert(ViewModifier<M>, "a modifier has `View body(const View&) const` or `View body(Context&, const View&) const`");
+    if constexpr (ViewModifierWithContext<M>)
+        return View(ModifiedContent<M>{m, self()});
+    else
+        return m.body(self());
+}
 
 // Children of a container: views, and lists of views (ForEach) flattened in place.
 struct ViewListItem {

@@ -1,12 +1,24 @@
 #include "platform/ui/ViewContent.h"
 
+#include "platform/ui/ApplicationAppearance.h"
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/WindowPresentationHost.h"
 
 namespace orvane::platform::ui {
 
+namespace {
+Environment inAppearance(Environment environment, ColorScheme scheme) {
+    environment.colorScheme = scheme;
+    return environment;
+}
+} // namespace
+
 ViewContent::ViewContent(View root, Environment environment)
-    : ViewContent(std::make_shared<ViewGraph>(std::move(root), std::move(environment))) {}
+    : ViewContent(std::make_shared<ViewGraph>(std::move(root), inAppearance(std::move(environment), ApplicationAppearance::shared().colorScheme()))) {
+    appearance_ = ApplicationAppearance::shared().changed.connect([this](ColorScheme scheme) {
+        graph_->setEnvironment(inAppearance(graph_->environment(), scheme));
+    });
+}
 
 ViewContent::ViewContent(std::shared_ptr<ViewGraph> graph) : graph_(std::move(graph)) {
     // Views name the program's own faces; without them a window falls back to the desktop's.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/display/WindowContent.h"
+#include "platform/observe/Subscription.h"
 #include "platform/ui/ViewGraph.h"
 
 namespace orvane::platform::display {
@@ -18,8 +19,11 @@ namespace orvane::platform::ui {
 // pointer, wheel, keys and focus go to the graph.
 class ViewContent final : public display::WindowContent {
 public:
+    // The tree is drawn in the application's appearance (ApplicationAppearance), and again
+    // whenever that changes; the environment's own colour scheme is not used.
     explicit ViewContent(View root, Environment environment = {});
-    // Shows a graph someone else owns (a presentation's).
+    // Shows a graph someone else owns (a presentation's, which takes the appearance of the view
+    // that opened it).
     explicit ViewContent(std::shared_ptr<ViewGraph> graph);
     ~ViewContent() override;
 
@@ -41,6 +45,7 @@ public:
 private:
     std::shared_ptr<ViewGraph> graph_;
     std::unique_ptr<PresentationHost> presenter_;
+    Subscription appearance_;
 };
 
 } // namespace orvane::platform::ui

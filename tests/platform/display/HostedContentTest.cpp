@@ -122,7 +122,7 @@ TEST_F(X11Fixture, ADesktopWindowShowsASceneAtTheTickersRate) {
     ticker.setTarget(content.get());
     meadow.cloud->run(scene::Action::moveBy(400, 0, 60));
 
-    ASSERT_TRUE(spin([&] { return ticker.renderedFrameCount() >= 8 && desktop->drawCount() >= 4; }));
+    ASSERT_TRUE(spin([&] { return ticker.renderedFrameCount() >= 8 && desktop->drawCount() >= 4 && viewable(*desktop); }));
     ticker.setPaused(true);
     ASSERT_TRUE(spin([&] { return ticker.framesInFlight() == 0 && content->framesInFlight() == 0; }))
         << "every frame handed over reaches the screen";
@@ -151,7 +151,8 @@ TEST_F(X11Fixture, EachKindOfWindowShowsAViewTreeOrAScene) {
     popup->setContent(std::make_shared<ui::ViewContent>(menu()));
     for (auto& w : {desktop, normal, panel, popup}) w->show();
     ASSERT_TRUE(spin([&] {
-        return !normal->needsDisplay() && !panel->needsDisplay() && !desktop->needsDisplay() && !popup->needsDisplay();
+        return !normal->needsDisplay() && !panel->needsDisplay() && !desktop->needsDisplay() && !popup->needsDisplay() &&
+               viewable(*normal) && viewable(*panel) && viewable(*desktop) && viewable(*popup);
     }));
     settle();
 

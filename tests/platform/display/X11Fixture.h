@@ -1,8 +1,9 @@
 #pragma once
 
-// The X server fixture of the display tests: a host on the private Xvfb, a second connection
-// that plays the other programs and the window manager's queries, and screenshots read back from
-// the server.
+// The X server fixture of the display tests: a host on the private Xvfb (with a real window
+// manager unless asked for a bare server), a second connection that plays the other programs,
+// and screenshots read back from the server. What the tests read holds with and without a
+// manager: positions in root coordinates, either way of being on all desktops.
 
 #include "Xvfb.h"
 
@@ -42,6 +43,7 @@ protected:
     void SetUp() override {
         const std::string& name = orvane::testing::Xvfb::displayName();
         if (name.empty()) GTEST_SKIP() << "no X server for the X11 host tests: " << orvane::testing::Xvfb::whyUnavailable();
+        ASSERT_EQ(Xvfb::windowManagerProblem(), "") << "the display tests run under a window manager";
         host = X11Host::open(loop, name);
         ASSERT_TRUE(host) << "cannot open " << name;
         peer = XOpenDisplay(name.c_str());
@@ -82,19 +84,25 @@ protected:
     }
 
     Atom atom(const char* name) { return XInternAtom(peer, name, False); }
-    std::vector<Atom> atomsOf(::Window w, const char* property) {
-        Atom type;
+    // A property of 32-bit items, of the given type (any type when absent).
+    std::vector<long> longsOf(::Window w, const char* property, Atom type = AnyPropertyType) {
+        Atom actualType;
         int format;
         unsigned long count, after;
         unsigned char* data = nullptr;
-        std::vector<Atom> out;
-        if (XGetWindowProperty(peer, w, atom(property), 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) ==
-                Success &&
-            data) {
+        std::vector<long> out;
+        if (XGetWindowProperty(peer, w, atom(property), 0, 64, False, type, &actualType, &format, &count, &after,
+                               &data) == Success &&
+            data && format == 32) {
             auto* items = reinterpret_cast<long*>(data);
-            for (unsigned long i = 0; i < count; ++i) out.push_back(static_cast<Atom>(items[i]));
+            out.assign(items, items + count);
         }
         if (data) XFree(data);
+        return out;
+    }
+    std::vector<Atom> atomsOf(::Window w, const char* property) {
+        std::vector<Atom> out;
+        for (long item : longsOf(w, property, XA_ATOM)) out.push_back(static_cast<Atom>(item));
         return out;
     }
     bool has(const std::vector<Atom>& list, const char* name) {
@@ -104,6 +112,48 @@ protected:
         XWindowAttributes a{};
         XGetWindowAttributes(peer, w, &a);
         return a;
+    }
+    // Where a window lies on the root window, wherever a window manager has put its frame.
+    XRectangle rootGeometry(::Window w) {
+        auto a = attributes(w);
+        int x = 0, y = 0;
+        ::Window child;
+        XTranslateCoordinates(peer, w, DefaultRootWindow(peer), 0, 0, &x, &y, &child);
+        return {static_cast<short>(x), static_cast<short>(y), static_cast<unsigned short>(a.width),
+                static_cast<unsigned short>(a.height)};
+    }
+    // On every desktop: some managers keep the sticky state, others only the desktop number
+    // 0xFFFFFFFF.
+    bool onAllDesktops(::Window w) {
+        if (has(atomsOf(w, "_NET_WM_STATE"), "_NET_WM_STATE_STICKY")) return true;
+        auto desktop = longsOf(w, "_NET_WM_DESKTOP");
+        return !desktop.empty() && (desktop[0] & 0xFFFFFFFF) == 0xFFFFFFFF;
+    }
+    // On screen: a window manager maps a window some time after the program asked.
+    bool viewable(const Window& w) {
+        return attributes(static_cast<::Window>(w.nativeID())).map_state == IsViewable;
+    }
+    bool windowManagerRuns() const { return Xvfb::wantsWindowManager(); }
+    // Another program's window takes the keyboard focus, as a click on it would give it. A window
+    // manager gives the focus back to a window of ours if it went nowhere in particular.
+    ::Window focusAnotherProgram() {
+        ::Window other = XCreateSimpleWindow(peer, DefaultRootWindow(peer), 900, 500, 200, 100, 0, 0, 0xffffff);
+        XMapWindow(peer, other);
+        XSync(peer, False);
+        spin([&] { return attributes(other).map_state == IsViewable; });
+        if (windowManagerRuns()) {
+            XEvent e{};
+            e.xclient.type = ClientMessage;
+            e.xclient.window = other;
+            e.xclient.message_type = atom("_NET_ACTIVE_WINDOW");
+            e.xclient.format = 32;
+            e.xclient.data.l[0] = 2;  // asked for by the user (a pager)
+            XSendEvent(peer, DefaultRootWindow(peer), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        } else {
+            XSetInputFocus(peer, other, RevertToPointerRoot, CurrentTime);
+        }
+        XSync(peer, False);
+        return other;
     }
     // The pixel at (x, y) of a window as the server shows it, 0xRRGGBB.
     unsigned long pixelAt(::Window w, int x, int y) {

@@ -67,7 +67,10 @@ TEST_F(X11Fixture, EachKindOfWindowCarriesItsPropertiesAndShowsItsDrawing) {
     desktop->setContent(sample(0.15, 0.3, 0.2));
     popup->setContent(sample(0.3, 0.35, 0.6));
     for (auto& w : {desktop, normal, panel, popup}) w->show();
-    ASSERT_TRUE(spin([&] { return !normal->needsDisplay() && !popup->needsDisplay(); }));
+    ASSERT_TRUE(spin([&] {
+        return !normal->needsDisplay() && !popup->needsDisplay() && viewable(*desktop) && viewable(*normal) &&
+               viewable(*panel) && viewable(*popup);
+    }));
     settle();
 
     auto n = static_cast<::Window>(normal->nativeID());
@@ -88,7 +91,7 @@ TEST_F(X11Fixture, EachKindOfWindowCarriesItsPropertiesAndShowsItsDrawing) {
     EXPECT_EQ(hints.min_width, 200);
     EXPECT_EQ(hints.min_height, 150);
     // Screen frame (100, 100) from the bottom-left of an 800-high screen: 500 from the top.
-    auto na = attributes(n);
+    auto na = rootGeometry(n);
     EXPECT_EQ(na.x, 100);
     EXPECT_EQ(na.y, 500);
     EXPECT_EQ(na.width, 300);
@@ -96,14 +99,14 @@ TEST_F(X11Fixture, EachKindOfWindowCarriesItsPropertiesAndShowsItsDrawing) {
     EXPECT_TRUE(has(atomsOf(p, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_UTILITY"));
     auto panelState = atomsOf(p, "_NET_WM_STATE");
     EXPECT_TRUE(has(panelState, "_NET_WM_STATE_ABOVE"));
-    EXPECT_TRUE(has(panelState, "_NET_WM_STATE_STICKY"));
+    EXPECT_TRUE(onAllDesktops(p));
     EXPECT_TRUE(has(panelState, "_NET_WM_STATE_SKIP_TASKBAR"));
     EXPECT_EQ(attributes(p).depth, 32);  // per-pixel transparency
 
     EXPECT_TRUE(has(atomsOf(d, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_DESKTOP"));
     auto desktopState = atomsOf(d, "_NET_WM_STATE");
     EXPECT_TRUE(has(desktopState, "_NET_WM_STATE_BELOW"));
-    EXPECT_TRUE(has(desktopState, "_NET_WM_STATE_STICKY"));
+    EXPECT_TRUE(onAllDesktops(d));
     int count = -1, ordering;
     XRectangle* inputRects = XShapeGetRectangles(peer, d, ShapeInput, &count, &ordering);
     EXPECT_EQ(count, 0);  // clicks go through to the desktop
@@ -116,7 +119,7 @@ TEST_F(X11Fixture, EachKindOfWindowCarriesItsPropertiesAndShowsItsDrawing) {
     EXPECT_TRUE(attributes(u).override_redirect);
     EXPECT_TRUE(has(atomsOf(u, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_POPUP_MENU"));
     // Below its anchor: the anchor's bottom is 100 from the top, the popup centred under it.
-    auto ua = attributes(u);
+    auto ua = rootGeometry(u);
     EXPECT_EQ(ua.x, 612 - 90);
     EXPECT_EQ(ua.y, 100);
 
@@ -166,12 +169,14 @@ TEST_F(X11Fixture, FramesFollowMovesAndTheFocusMakesTheProgramActive) {
     ASSERT_TRUE(spin([&] { return window->isKey(); }));
     EXPECT_TRUE(host->isActive());
     window->setFrame({50, 60, 320, 240});
+    // A window manager moves it in its own time.
+    EXPECT_TRUE(spin([&] {
+        auto a = rootGeometry(static_cast<::Window>(window->nativeID()));
+        return a.x == 50 && a.y == 800 - 60 - 240 && a.width == 320;
+    }));
     settle();
-    auto a = attributes(static_cast<::Window>(window->nativeID()));
-    EXPECT_EQ(a.x, 50);
-    EXPECT_EQ(a.y, 800 - 60 - 240);
     EXPECT_EQ(window->frame(), (Rect{50, 60, 320, 240}));
-    XSetInputFocus(peer, PointerRoot, RevertToPointerRoot, CurrentTime);
+    focusAnotherProgram();
     ASSERT_TRUE(spin([&] { return !host->isActive(); }));
     EXPECT_EQ(active, (std::vector<bool>{true, false}));
 }
@@ -340,11 +345,15 @@ TEST_F(X11Fixture, TheStatusIconDocksInATrayThatAppearsAndReportsClicks) {
     EXPECT_FALSE(item->isDocked());
 
     // A tray manager appears: it owns the tray selection and announces itself on the root window.
+    // Like a real tray it is no window the window manager moves (override-redirect), and it
+    // embeds an icon as XEmbed sockets do: reparent first, then lay it out by its minimum size
+    // (1 pixel where it gives none) and map it.
     ::Window root = DefaultRootWindow(peer);
     XSetWindowAttributes wa{};
     wa.background_pixel = 0x303030;
+    wa.override_redirect = True;
     ::Window tray = XCreateWindow(peer, root, 1000, 0, 200, 28, 0, CopyFromParent, InputOutput, CopyFromParent,
-                                  CWBackPixel, &wa);
+                                  CWBackPixel | CWOverrideRedirect, &wa);
     XMapWindow(peer, tray);
     Atom selection = atom("_NET_SYSTEM_TRAY_S0");
     XSetSelectionOwner(peer, selection, tray, CurrentTime);
@@ -353,12 +362,14 @@ TEST_F(X11Fixture, TheStatusIconDocksInATrayThatAppearsAndReportsClicks) {
         if (e.type == ClientMessage && e.xclient.message_type == atom("_NET_SYSTEM_TRAY_OPCODE") &&
             e.xclient.data.l[1] == 0) {
             icon = static_cast<::Window>(e.xclient.data.l[2]);
-            XReparentWindow(peer, icon, tray, 150, 2);
-            XResizeWindow(peer, icon, 24, 24);
-            XMapWindow(peer, icon);
+            XReparentWindow(peer, icon, tray, 0, 0);
             XSync(peer, False);
         }
     };
+    std::vector<std::optional<Rect>> framesWhenDocked;
+    auto docking = item->dockedChanged.connect([&](bool docked) {
+        if (docked) framesWhenDocked.push_back(item->frame());
+    });
     XEvent announce{};
     announce.xclient.type = ClientMessage;
     announce.xclient.window = root;
@@ -369,9 +380,23 @@ TEST_F(X11Fixture, TheStatusIconDocksInATrayThatAppearsAndReportsClicks) {
     announce.xclient.data.l[2] = static_cast<long>(tray);
     XSendEvent(peer, root, False, StructureNotifyMask, &announce);
 
+    ASSERT_TRUE(spin([&] { return icon != 0; }));
+    settle();
+    EXPECT_FALSE(item->isDocked()) << "in the tray but not yet laid out";
+    EXPECT_EQ(longsOf(icon, "_XEMBED_INFO"), (std::vector<long>{0, 1}));  // protocol 0, mapped
+    XSizeHints hints{};
+    long supplied = 0;
+    XGetWMNormalHints(peer, icon, &hints, &supplied);
+    int width = hints.flags & PMinSize ? hints.min_width : 1, height = hints.flags & PMinSize ? hints.min_height : 1;
+    EXPECT_EQ(width, 24);
+    EXPECT_EQ(height, 24);
+    XMoveResizeWindow(peer, icon, 150, 2, std::max(width, 1), std::max(height, 1));
+    XMapWindow(peer, icon);
+
     ASSERT_TRUE(spin([&] { return item->isDocked(); }));
     ASSERT_TRUE(item->frame());
     EXPECT_EQ(*item->frame(), (Rect{1150, 800 - 2 - 24, 24, 24}));
+    EXPECT_EQ(framesWhenDocked, (std::vector<std::optional<Rect>>{Rect{1150, 800 - 2 - 24, 24, 24}}));
     char* name = nullptr;
     XFetchName(peer, icon, &name);
     EXPECT_STREQ(name, "ORVANE");
@@ -405,4 +430,136 @@ TEST_F(X11Fixture, ThePointerIsFollowedOverOtherProgramsWindows) {
     XTestFakeMotionEvent(peer, -1, 310, 210, CurrentTime);
     settle();
     EXPECT_EQ(seen.size(), before);
+}
+
+TEST_F(X11Fixture, AnOpenPopupTakesTheKeysFromOurFocusedWindow) {
+    auto window = host->createWindow(WindowOptions::normal("Dashboard", {300, 200}));
+    std::vector<std::uint32_t> windowKeys, popupKeys;
+    auto windowContent = std::make_shared<DrawingContent>(nullptr);
+    windowContent->onKey = [&](const KeyEvent& k) {
+        windowKeys.push_back(k.keysym);
+        return true;
+    };
+    window->setContent(windowContent);
+    window->showAndActivate();
+    ASSERT_TRUE(spin([&] { return window->isKey(); }));
+
+    auto popup = host->createWindow(WindowOptions::popup({{600, 600, 24, 24}, PopupEdge::below, 0}, {200, 150}));
+    auto popupContent = std::make_shared<DrawingContent>(nullptr);
+    popupContent->onKey = [&](const KeyEvent& k) {
+        popupKeys.push_back(k.keysym);
+        return k.keysym != XK_Escape;  // Escape is left to the popup itself
+    };
+    popup->setContent(popupContent);
+    std::vector<DismissReason> reasons;
+    auto sub = popup->dismissed.connect([&](DismissReason r) { reasons.push_back(r); });
+    popup->show();
+    ASSERT_TRUE(spin([&] { return viewable(*popup) && host->popupHoldsInput(); }));
+    ASSERT_TRUE(window->isKey()) << "the popup leaves the focus where it was";
+
+    key(XK_a, true);
+    key(XK_a, false);
+    key(XK_Escape, true);
+    key(XK_Escape, false);
+    ASSERT_TRUE(spin([&] { return !reasons.empty(); }));
+    settle();
+    EXPECT_EQ(reasons, (std::vector<DismissReason>{DismissReason::escape}));
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(popupKeys, (std::vector<std::uint32_t>{XK_a, XK_a, XK_Escape}));  // presses and the release of a
+    EXPECT_TRUE(windowKeys.empty()) << "neither the key nor its release reaches the window";
+
+    // Closed, the popup takes nothing more.
+    key(XK_b, true);
+    key(XK_b, false);
+    ASSERT_TRUE(spin([&] { return windowKeys.size() == 2; }));
+    EXPECT_EQ(windowKeys, (std::vector<std::uint32_t>{XK_b, XK_b}));
+}
+
+TEST_F(X11Fixture, ShowingAndMovingAWindowReportsOnlyFramesItTakes) {
+    auto options = WindowOptions::normal("Setup", {300, 200});
+    options.frame = Rect{100, 100, 300, 200};
+    auto window = host->createWindow(options);
+    std::vector<Rect> reported;
+    auto sub = window->frameChanged.connect([&](Rect r) { reported.push_back(r); });
+    const std::vector<Rect> moves = {{400, 300, 320, 240}, {420, 320, 320, 240}, {200, 150, 360, 260}};
+    window->show();
+    for (const Rect& r : moves) window->setFrame(r);
+    auto settled = [&] {
+        auto g = rootGeometry(static_cast<::Window>(window->nativeID()));
+        return viewable(*window) && g.x == 200 && g.y == 800 - 150 - 260 && g.width == 360 && g.height == 260;
+    };
+    ASSERT_TRUE(spin(settled));
+    settle();
+    EXPECT_EQ(window->frame(), moves.back());
+    // Each report is a frame that was asked for, in the order asked: never one left behind.
+    ASSERT_FALSE(reported.empty());
+    EXPECT_EQ(reported.back(), moves.back());
+    auto next = moves.begin();
+    for (const Rect& r : reported) {
+        next = std::find(next, moves.end(), r);
+        EXPECT_NE(next, moves.end()) << "reported " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+        if (next == moves.end()) break;
+    }
+}
+
+TEST_F(X11Fixture, TransparentPanelsFollowTheCompositorAsItComesAndGoes) {
+    // A known colour behind the panels, so a cut-away corner can be told from a black one.
+    ::Window root = DefaultRootWindow(peer);
+    const unsigned long backdrop = 0x4060a0;
+    XSetWindowBackground(peer, root, backdrop);
+    XClearWindow(peer, root);
+    auto makePanel = [&](double x) {
+        auto options = WindowOptions::panel("Quick Focus", {160, 120});
+        options.frame = Rect{x, 400, 160, 120};
+        options.transparent = true;
+        options.background = {0, 0, 0, 0};
+        auto panel = host->createWindow(options);
+        panel->setContent(sample(0.2, 0.55, 0.35));
+        panel->show();
+        return panel;
+    };
+    auto shaped = [&](const std::shared_ptr<display::Window>& w) {
+        Bool bounding = False, clip = False;
+        int bx, by, cx, cy;
+        unsigned bw, bh, cw, ch;
+        XShapeQueryExtents(peer, static_cast<::Window>(w->nativeID()), &bounding, &bx, &by, &bw, &bh, &clip, &cx, &cy,
+                           &cw, &ch);
+        return bounding == True;
+    };
+    auto drawn = [&](const std::shared_ptr<display::Window>& w) { return viewable(*w) && !w->needsDisplay(); };
+    // Every pixel of the panel's rectangle as the screen shows it, none black: the rounded corners
+    // show what lies behind. (A window manager's frame takes the panel's shape a moment later.)
+    auto showsNoBlack = [&](const std::shared_ptr<display::Window>& w) {
+        auto g = rootGeometry(static_cast<::Window>(w->nativeID()));
+        XImage* image = XGetImage(peer, root, g.x, g.y, g.width, g.height, AllPlanes, ZPixmap);
+        if (!image) return false;
+        int black = 0;
+        for (int y = 0; y < g.height; ++y)
+            for (int x = 0; x < g.width; ++x)
+                if ((XGetPixel(image, x, y) & 0xffffff) == 0) ++black;
+        bool cornerShowsBackdrop = near(XGetPixel(image, 1, 1) & 0xffffff, backdrop);
+        XDestroyImage(image);
+        return black == 0 && cornerShowsBackdrop;
+    };
+
+    ASSERT_FALSE(host->hasCompositor());
+    auto early = makePanel(200);
+    ASSERT_TRUE(spin([&] { return drawn(early) && shaped(early); }));
+    EXPECT_TRUE(spin([&] { return showsNoBlack(early); }));
+    screenshot(root, "compositor-before");
+
+    // A compositor starts: it takes the selection that marks one. The panel made before it now
+    // lets it blend the whole rectangle.
+    ::Window compositor = XCreateSimpleWindow(peer, root, 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(peer, atom("_NET_WM_CM_S0"), compositor, CurrentTime);
+    ASSERT_TRUE(spin([&] { return !shaped(early); }));
+    auto late = makePanel(500);
+    ASSERT_TRUE(spin([&] { return drawn(early) && drawn(late); }));
+    EXPECT_FALSE(shaped(late));
+
+    // It exits: both are cut to shape again instead of showing black where they are clear.
+    XDestroyWindow(peer, compositor);
+    ASSERT_TRUE(spin([&] { return shaped(early) && shaped(late) && drawn(early) && drawn(late); }));
+    EXPECT_TRUE(spin([&] { return showsNoBlack(early) && showsNoBlack(late); }));
+    screenshot(root, "compositor-after");
 }

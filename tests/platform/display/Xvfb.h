@@ -7,10 +7,17 @@ namespace orvane::testing {
 // A private X server for the tests of one executable, started on first use with Xvfb's
 // -displayfd (it picks a free display and says which once it accepts connections), and ended
 // when the process exits. Empty name when Xvfb cannot start.
+//
+// A real window manager (openbox) runs on it, as on the desktops the program meets, unless
+// ORVANE_TEST_WINDOW_MANAGER=none asks for a bare server.
 class Xvfb {
 public:
     static const std::string& displayName();
     static std::string whyUnavailable();
+    // Whether a window manager was asked for, and why it is not running when it is not (empty
+    // when it runs or none was asked for).
+    static bool wantsWindowManager();
+    static std::string windowManagerProblem();
 };
 
 } // namespace orvane::testing

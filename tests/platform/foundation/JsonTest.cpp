@@ -90,6 +90,50 @@ TEST(JsonConventions, DatesUUIDsAndBytes) {
     EXPECT_THROW(parse("{"), DecodingError);
 }
 
+TEST(JsonConventions, NestingBeyondTheLimitIsRefusedAsMalformed) {
+    auto arrays = [](int depth, std::string_view inner = "") {
+        return std::string(depth, '[') + std::string(inner) + std::string(depth, ']');
+    };
+    auto objects = [](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += R"({"a":)";
+        return text + "1" + std::string(depth, '}');
+    };
+    auto depthOf = [](const Json& value) {
+        int depth = 0;
+        for (const Json* v = &value; v->is_structured() && !v->empty(); v = &v->front()) ++depth;
+        return depth;
+    };
+
+    EXPECT_EQ(depthOf(parse(arrays(maximumDepth, "1"))), maximumDepth);
+    EXPECT_EQ(depthOf(parse(objects(maximumDepth))), maximumDepth);
+    // Brackets in strings, escaped quotes included, are text; siblings do not add up.
+    std::string brackets(2 * maximumDepth, '[');
+    Json quoted = parse(arrays(maximumDepth - 1, R"([")" + brackets + R"(\"{{{"])"));
+    EXPECT_EQ(depthOf(quoted), maximumDepth);
+    EXPECT_EQ(quoted.flatten().front(), brackets + "\"{{{");
+    std::string siblings = "[";
+    for (int i = 0; i < 4; ++i) siblings += arrays(maximumDepth - 1) + ",";
+    EXPECT_EQ(parse(siblings + "0]").size(), 5u);
+
+    const std::string tooDeep[] = {
+        arrays(maximumDepth + 1),
+        objects(maximumDepth + 1),
+        R"({"a":)" + arrays(100000) + "}",     // a hand-made file that used to crash the reader
+        std::string(100000, '['),                // never closed
+        "]]]]" + arrays(maximumDepth + 1),       // stray closers before do not make room
+    };
+    for (const auto& text : tooDeep) {
+        SCOPED_TRACE(text.substr(0, 16));
+        try {
+            parse(text);
+            ADD_FAILURE() << "parsed";
+        } catch (const DecodingError& e) {
+            EXPECT_NE(std::string(e.what()).find("nested deeper than"), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST(UUIDText, CanonicalUpperCaseAndStrictParsing) {
     auto id = UUID::random();
     auto text = id.string();

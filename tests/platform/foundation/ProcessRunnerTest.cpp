@@ -169,10 +169,11 @@ TEST_F(ProcessRunnerTest, BareNamesUsePathAndExtraEnvironmentIsAdded) {
 TEST_F(ProcessRunnerTest, ChildGetsOnlyItsThreeStandardStreams) {
     int stray = ::open("/dev/null", O_RDONLY);
     ASSERT_GE(stray, 0);
-    auto result = run("/bin/sh", {"-c", "cat; ls /proc/$$/fd | tr '\\n' ' '; true"});
+    // No pipeline in the shell: while one is set up, the shell itself briefly holds its ends.
+    auto result = run("/bin/sh", {"-c", "cat; ls /proc/$$/fd"});
     ::close(stray);
     EXPECT_EQ(result.outcome, Outcome::exited);
-    EXPECT_EQ(result.standardOutput, "0 1 2 ");
+    EXPECT_EQ(result.standardOutput, "0\n1\n2\n");
 }
 
 TEST(FakeProcessRunner, RecordsRequestsAndAnswersFromItsHandler) {

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/SystemLog.h"
 #include "support/TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -85,13 +86,13 @@ TEST(UserDefaults, NonFiniteNumbersRemoveTheKey) {
     EXPECT_FALSE(defaults.contains("d"));
 }
 
-TEST(UserDefaults, OnChangeFollowsRealChangesOnly) {
+TEST(UserDefaults, ChangesFollowRealChangesOnly) {
     UserDefaults defaults;
     std::vector<std::string> changed;
-    defaults.onChange = [&](const std::string& key) {
+    auto subscription = defaults.changed.connect([&](const std::string& key) {
         // Called after the change, so the new value is already readable.
         changed.push_back(key + "=" + std::to_string(defaults.contains(key)));
-    };
+    });
     defaults.set("theme", "cream");
     defaults.set("theme", "cream");
     defaults.set("theme", "dark");
@@ -115,7 +116,7 @@ TEST(UserDefaults, FileHoldsOrderedKeysAndReloads) {
         defaults.remove("gone");
         EXPECT_TRUE(defaults.lastWriteSucceeded());
     }
-    EXPECT_EQ(paths::readFile(file), "{\n  \"appearance.theme\": \"dark\",\n  \"count\": 3,\n  \"zeta\": 0.5\n}\n");
+    EXPECT_EQ(paths::readFile(file), "{\"appearance.theme\":\"dark\",\"count\":3,\"zeta\":0.5}\n");
     EXPECT_EQ(folderListing(dir / "config"), std::vector<std::string>{"defaults.json"});
 
     UserDefaults reloaded(file);
@@ -144,6 +145,40 @@ TEST(UserDefaults, DamagedFileStartsEmptyAndIsReplacedOnTheFirstWrite) {
     fs::create_directories(dir / "defaults.json");
     UserDefaults defaults(dir / "defaults.json");
     EXPECT_FALSE(defaults.contains("theme"));
+}
+
+TEST(UserDefaults, DeeplyNestedFileStartsEmptyWithTheDamageNotedAndTheNextWriteIsSmall) {
+    CapturingSystemLog log;
+    SystemLog::setSharedForTesting(&log);
+    orvane::testing::TempDirectory dir;
+    std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    auto file = dir.write("defaults.json", R"({"theme":"dark","window.frame":)" + deep + "}");
+
+    UserDefaults defaults(file);  // used to overflow the stack while loading
+    SystemLog::setSharedForTesting(nullptr);
+    EXPECT_FALSE(defaults.contains("theme"));
+    EXPECT_FALSE(defaults.contains("window.frame"));
+    auto entries = log.entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].level, LogLevel::error);
+    EXPECT_NE(entries[0].message.find("defaults.json"), std::string::npos) << entries[0].message;
+
+    defaults.set("theme", "cream");
+    EXPECT_EQ(paths::readFile(file), "{\"theme\":\"cream\"}\n");
+
+    // A value nested as deep as allowed is kept, and written back at about the size it was read.
+    std::string allowed = std::string(json::maximumDepth - 1, '[') + std::string(json::maximumDepth - 1, ']');
+    dir.write("defaults.json", R"({"window.frame":)" + allowed + "}");
+    UserDefaults reloaded(file);
+    ASSERT_TRUE(reloaded.contains("window.frame"));
+    reloaded.set("theme", "dark");
+    EXPECT_LT(paths::readFile(file)->size(), allowed.size() + 64);
+    EXPECT_EQ(UserDefaults(file).json("window.frame"), reloaded.json("window.frame"));
+
+    // Nor can a value be set that would make the file unreadable.
+    Json tooDeep = Json::array({json::parse(allowed)});
+    EXPECT_THROW(reloaded.setJson("window.frame", tooDeep), json::EncodingError);
+    EXPECT_EQ(reloaded.json("window.frame"), json::parse(allowed));
 }
 
 TEST(UserDefaults, FailedWriteKeepsValuesInMemoryAndRetries) {

@@ -36,6 +36,20 @@ TEST(MainRunLoop, FiresDueTimersPostsAndWatches) {
     close(fds[1]);
 }
 
+TEST(MainRunLoop, BootClockTimerFiresOnTheFirstTurnAfterASleepPastIt) {
+    FakeClock clock;
+    MainRunLoop loop(clock);
+    int fired = 0;
+    auto timer = loop.oneShotOnBootClock(5, [&] { ++fired; });
+    loop.runOnce(0);
+    clock.sleep(4);
+    loop.runOnce(0);
+    EXPECT_EQ(fired, 0);
+    clock.sleep(1);
+    loop.runOnce(0);
+    EXPECT_EQ(fired, 1);
+}
+
 TEST(MainRunLoop, PostFromAnotherThreadWakesASleepingLoop) {
     MainRunLoop loop;
     bool ran = false;

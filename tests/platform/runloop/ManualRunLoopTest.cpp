@@ -124,6 +124,38 @@ TEST(ManualRunLoop, SleepMovesWallAndBootTimeButNotMonotonic) {
     EXPECT_EQ(fired, 0) << "monotonic timers do not count sleep";
 }
 
+TEST(ManualRunLoop, BootClockTimersCountSleep) {
+    ManualRunLoop loop;
+    std::vector<std::string> fired;
+    auto counted = loop.oneShotOnBootClock(10, [&] { fired.push_back("boot"); });
+    auto waking = loop.oneShot(10, [&] { fired.push_back("monotonic"); });
+    loop.advance(4);
+    loop.sleep(6);
+    EXPECT_TRUE(fired.empty()) << "nothing fires during the sleep itself";
+    loop.advance(0);
+    EXPECT_EQ(fired, std::vector<std::string>{"boot"});
+    EXPECT_FALSE(counted.isScheduled());
+    loop.advance(6);
+    EXPECT_EQ(fired, (std::vector<std::string>{"boot", "monotonic"}));
+
+    // Without sleep it fires at its delay; rescheduling counts from now on the boot clock; a
+    // dropped or cancelled one never fires.
+    fired.clear();
+    auto later = loop.oneShotOnBootClock(1, [&] { fired.push_back("later"); });
+    loop.advance(0.5);
+    later.reschedule(2);
+    loop.advance(1.9);
+    EXPECT_TRUE(fired.empty());
+    loop.advance(0.1);
+    EXPECT_EQ(fired, std::vector<std::string>{"later"});
+    auto cancelled = loop.oneShotOnBootClock(1, [&] { fired.push_back("cancelled"); });
+    cancelled.cancel();
+    { auto dropped = loop.oneShotOnBootClock(1, [&] { fired.push_back("dropped"); }); }
+    loop.sleep(5);
+    loop.advance(5);
+    EXPECT_EQ(fired, std::vector<std::string>{"later"});
+}
+
 TEST(ManualRunLoop, RunUntilAdvancesToTheNextTimer) {
     ManualRunLoop loop;
     bool done = false;

@@ -18,7 +18,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/ViewDriver.h"
-#include "SnapshotSupport.h"
+#include "support/SnapshotSupport.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>

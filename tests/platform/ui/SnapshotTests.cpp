@@ -10,7 +10,7 @@
 #include "platform/ui/Stack.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/ViewDriver.h"
-#include "SnapshotSupport.h"
+#include "support/SnapshotSupport.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>

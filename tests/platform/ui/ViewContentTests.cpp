@@ -1,5 +1,6 @@
 #include "platform/display/HeadlessHost.h"
 #include "platform/runloop/ManualRunLoop.h"
+#include "platform/ui/ApplicationAppearance.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/Menu.h"
@@ -133,4 +134,38 @@ TEST(ViewContent, PresentationsOpenInWindowsOfTheirOwn) {
     loop.runUntilIdle();
     EXPECT_EQ(host.windows().size(), 1u);
     EXPECT_EQ(*chosen, "Garden");
+}
+
+TEST(ViewContent, WindowsFollowTheApplicationsAppearanceUnlessTheirContentForcesOne) {
+    ManualRunLoop loop;
+    display::HeadlessHost host(loop);
+    auto& appearance = ApplicationAppearance::shared();
+    appearance.setAppearance(ColorScheme::light);
+    auto swatch = [] { return Rectangle().fill(Color::dynamic(Color::rgb(0, 0, 1), Color::rgb(1, 0, 0))).frame(60, 40); };
+    auto open = [&](View view) {
+        auto content = std::make_shared<ViewContent>(std::move(view));
+        auto window = host.createWindow(display::WindowOptions::normal("Swatch", {60, 40}));
+        window->setContent(content);
+        window->show();
+        return window;
+    };
+    auto following = open(swatch());
+    auto forced = open(swatch().colorScheme(ColorScheme::light));
+    orvane::testing::TempDirectory temp;
+    auto centres = [&] {
+        loop.runUntilIdle();
+        auto files = host.writeVisibleWindows(temp.path());
+        return std::pair{pixelOf(files.at(0), 30, 20), pixelOf(files.at(1), 30, 20)};
+    };
+    EXPECT_EQ(centres(), (std::pair{0xffff0000u, 0xffff0000u}));
+    appearance.setAppearance(ColorScheme::dark);
+    EXPECT_EQ(centres(), (std::pair{0xff0000ffu, 0xffff0000u}));
+    // None follows the desktop.
+    appearance.setAppearance(std::nullopt);
+    appearance.setDesktopColorScheme(ColorScheme::light);
+    EXPECT_EQ(centres(), (std::pair{0xffff0000u, 0xffff0000u}));
+    auto later = open(swatch());
+    loop.runUntilIdle();
+    EXPECT_EQ(pixelOf(host.writeVisibleWindows(temp.path()).at(2), 30, 20), 0xffff0000u);
+    appearance.setDesktopColorScheme(ColorScheme::dark);
 }

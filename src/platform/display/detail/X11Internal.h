@@ -71,8 +71,10 @@ struct X11Host::Impl {
     bool drainPosted = false;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 
-    bool hasShm = false, hasShape = false, hasRandr = false, hasXI2 = false;
-    int shmCompletionType = -1, randrEventBase = 0, xiOpcode = 0;
+    bool hasShm = false, hasShape = false, hasRandr = false, hasXI2 = false, hasXFixes = false;
+    int shmCompletionType = -1, randrEventBase = 0, xiOpcode = 0, xfixesEventBase = 0;
+    // A compositing manager holds the _NET_WM_CM_Sn selection (followed through XFixes).
+    bool compositing = false;
     Visual* argbVisual = nullptr;
     Colormap argbColormap = 0;
 
@@ -102,6 +104,8 @@ struct X11Host::Impl {
     std::optional<int> desktop;
     Time lastTime = CurrentTime;
     std::set<unsigned> keysDown;
+    // Keys pressed while a popup held the keyboard: their releases belong to the popup too.
+    std::set<unsigned> keysTakenByPopup;
 
     unsigned altMask = Mod1Mask, superMask = Mod4Mask, numLockMask = Mod2Mask;
 
@@ -115,6 +119,10 @@ struct X11Host::Impl {
     bool hasWindowManager() const;
     bool wmSupports(Atom atom) const;
     bool compositorRunning() const;
+    // Whether transparent windows blend now (else they are cut to shape).
+    bool compositorActive() const { return hasXFixes ? compositing : compositorRunning(); }
+    // The compositor came or went: every transparent window changes path.
+    void compositorChanged();
 
     // MARK: screens
     // Reads the monitors again; true when they changed.
@@ -126,6 +134,10 @@ struct X11Host::Impl {
     void pushPopup(X11Window* popup);
     void removePopup(X11Window* popup);
     void regrab();
+    // The popup that holds the keyboard: the top one on screen.
+    X11Window* topPopup() const;
+    // Keys go to the open popup whichever of our windows has the focus: they are its to use.
+    bool routeKeyToPopup(XEvent& event);
     void dismissPopupsFor(Point rootPoint, X11Window* target);
     X11Window* windowFor(::Window id) const;
 
@@ -176,11 +188,14 @@ public:
     void dismiss(DismissReason reason) { dismissPopup(reason); }
     bool grabsInput() const { return kind() == WindowKind::popup && options_.grabsInput; }
     bool isMapped() const { return mapped_; }
+    // Transparent windows: cut to the opaque pixels (no compositor) or blended (compositor).
+    void setShapedByAlpha(bool shaped);
     Rect rootFrame() const { return rootFrame_; }
     const X11WindowSetup& setup() const { return setup_; }
     void deliverPointerEvent(const PointerEvent& e) { deliverPointer(e); }
-    // Invoked for the tray icon when it is docked or leaves its tray.
+    // Invoked for the tray icon when it is docked or leaves its tray, and when its tray maps it.
     std::function<void(::Window parent)> onReparent;
+    std::function<void()> onMap;
 
 protected:
     void render(const std::vector<Rect>& damage) override;
@@ -194,7 +209,9 @@ private:
     void applyShapeFromAlpha();
     void setNetState(Atom state, bool on);
     void requestFocus();
-    void updateRootFrame(Rect rootFrame, bool fromServer);
+    void updateRootFrame(Rect rootFrame);
+    void requestGeometry(const Rect& rootFrame);
+    void configured(Rect rootFrame);
     void freeBuffer();
     bool ensureBuffer(int width, int height);
     void putImage(const Rect& area);
@@ -216,6 +233,14 @@ private:
     bool key_ = false;
     bool focusOnMap_ = false;
     bool netStateAbove_ = false, netStateBelow_ = false;
+    // The request that last asked for a geometry: configure events the server sent before it
+    // describe a frame the window is leaving.
+    unsigned long configureSerial_ = 0;
+    // The frame last asked for until the window reaches it, and meanwhile the latest frame the
+    // server reported (applied if the window manager settles it elsewhere).
+    std::optional<Rect> requestedFrame_;
+    std::optional<Rect> heldFrame_;
+    Timer requestTimeout_;
 
     // The image the window shows: shared memory when the server offers it.
     XImage* image_ = nullptr;

@@ -128,11 +128,15 @@ PangoFontDescription* TextEngine::describe(const Font& font, double scale) const
         weight = face->weight;
         variable = face->variable;
     } else {
-        // Not registered: ask for the family with the style's weight and let fontconfig find the
-        // nearest face.
+        // Not registered: the family from the desktop's fonts when it has it, else the system
+        // face, with the style's weight.
         auto dash = font.face.rfind('-');
         family = font.face.substr(0, dash);
         if (dash != std::string::npos) weight = weightOfStyle(font.face.substr(dash + 1));
+        if (std::string system = library.systemFamily(); !system.empty()) {
+            family += "," + system;
+            variable = true;
+        }
     }
     if (font.weightOverride) weight = static_cast<int>(*font.weightOverride);
     PangoFontDescription* d = pango_font_description_new();

@@ -1,4 +1,4 @@
-#include "SnapshotSupport.h"
+#include "support/SnapshotSupport.h"
 #include "support/TestPaths.h"
 
 #include <cairo.h>
@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -40,11 +43,15 @@ void snapshot(orvane::platform::ui::ViewDriver& driver, const std::string& name,
         driver.writePNG(committed, scale);
         return;
     }
-    std::filesystem::path fresh = std::filesystem::temp_directory_path() / "orvane-ui-snapshots" / (name + ".png");
+    // Named for this process: every clone on the machine runs these tests into the same folder.
+    std::filesystem::path fresh = std::filesystem::temp_directory_path() / "orvane-ui-snapshots" / (name + "-" + std::to_string(::getpid()) + ".png");
     driver.writePNG(fresh, scale);
     if (!std::filesystem::exists(committed)) return;
     bool sameSize = false;
     double difference = meanDifference(committed, fresh, sameSize);
     EXPECT_TRUE(sameSize) << name << ": size differs from the committed snapshot (" << fresh << ")";
     EXPECT_LT(difference, 0.02) << name << ": looks different from the committed snapshot (" << fresh << ")";
+    // Kept for a look only when it differs.
+    std::error_code ignored;
+    if (sameSize && difference < 0.02) std::filesystem::remove(fresh, ignored);
 }

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/ui/ViewDriver.h"
+
+#include <string>
+
+// Compares the driver's image loosely (same size, small mean difference) with the committed
+// snapshot `name`.png in the test folder's snapshots/, when there is one. The fresh image is
+// written to the temporary folder (orvane-ui-snapshots/`name`-<process id>.png) and kept there
+// when it differs or has nothing to compare with. With ORVANE_UPDATE_SNAPSHOTS=1 it writes the
+// committed snapshot instead.
+void snapshot(orvane::platform::ui::ViewDriver& driver, const std::string& name, double scale = 1);
