@@ -1,14 +1,25 @@
 #include "wallpaper/WallpaperWindow.h"
 
+#include "ui/design/OrvaneAppearanceTheme.h"
+
 namespace orvane {
 
 namespace display = platform::display;
 
+namespace {
+
+// Cream is the light appearance, dark the dark one, system the desktop's.
+display::Appearance windowAppearance(OrvaneAppearanceTheme theme) {
+    auto scheme = colorScheme(theme);
+    if (!scheme) return display::Appearance::system;
+    return *scheme == platform::ui::ColorScheme::light ? display::Appearance::light : display::Appearance::dark;
+}
+
+} // namespace
+
 WallpaperWindow::WallpaperWindow(display::DisplayHost& host, const display::Screen& screen) {
     display::WindowOptions options = display::WindowOptions::desktop(screen.frame);
-    // The stored appearance theme decides the window's appearance once the design system's theme
-    // is at hand; until then the wallpaper follows the system's.
-    options.appearance = display::Appearance::system;
+    options.appearance = windowAppearance(storedOrvaneAppearanceTheme());
     window_ = host.createWindow(options);
 }
 

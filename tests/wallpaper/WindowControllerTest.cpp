@@ -1,5 +1,6 @@
 #include "WallpaperFixture.h"
 
+#include "ui/design/OrvaneAppearanceTheme.h"
 #include "wallpaper/ForestRenderingCacheCoordinator.h"
 #include "wallpaper/scene/ForestSceneCaches.h"
 
@@ -68,6 +69,20 @@ TEST_F(WallpaperFixture, TheMainScreenModeOpensOneDesktopWindowOnTheMainDisplay)
     EXPECT_EQ(window->window().frame(), right.frame);
     EXPECT_EQ(window->contentView()->displayIdentifier(), *right.uuid);
     EXPECT_EQ(display->host.windows().size(), 1u);
+    // The stored theme is dark by default.
+    EXPECT_EQ(window->window().options().appearance, display::Appearance::dark);
+}
+
+TEST_F(WallpaperFixture, NewWindowsTakeTheStoredAppearanceTheme) {
+    start({right});
+    for (auto [theme, appearance] : std::vector<std::pair<const char*, display::Appearance>>{
+             {"cream", display::Appearance::light}, {"dark", display::Appearance::dark}, {"system", display::Appearance::system}}) {
+        platform::UserDefaults::standard().set(orvaneAppearanceThemeKey, theme);
+        windows->apply(settings(WallpaperDisplayMode::mainScreen));
+        EXPECT_EQ(windowFor(2)->window().options().appearance, appearance) << theme;
+        windows->closeAllWindows();
+    }
+    platform::UserDefaults::standard().remove(orvaneAppearanceThemeKey);
 }
 
 TEST_F(WallpaperFixture, SwitchingToTheMainScreenKeepsItsWindowAndClosesTheOthers) {
