@@ -95,6 +95,7 @@ struct DesktopWindowsOnX11 : X11Fixture {
                         reinterpret_cast<unsigned char*>(&desktopType), 1);
         XMapWindow(peer, icons);
         XSync(peer, False);
+        ASSERT_TRUE(spin([&] { return attributes(icons).map_state == IsViewable; }));
     }
 
     // The root's children from the bottom of the stack up.
@@ -106,7 +107,18 @@ struct DesktopWindowsOnX11 : X11Fixture {
         if (children) XFree(children);
         return order;
     }
+    // The window's place in the stack: that of its top-level ancestor (a window manager's frame
+    // around it, or the window itself).
     std::size_t depth(::Window w) {
+        ::Window root = DefaultRootWindow(peer);
+        for (;;) {
+            ::Window r = 0, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(peer, w, &r, &parent, &children, &count)) break;
+            if (children) XFree(children);
+            if (parent == root || parent == 0) break;
+            w = parent;
+        }
         auto order = stacking();
         return std::size_t(std::find(order.begin(), order.end(), w) - order.begin());
     }
@@ -124,6 +136,12 @@ TEST_F(DesktopWindowsOnX11, OneDesktopWindowPerMonitorBelowTheDesktopIconsShowin
     auto screens = host->screens();
     ASSERT_GE(screens.size(), 3u);
     ASSERT_EQ(wallpaper->renderWindows().size(), screens.size());
+    // A window manager maps the windows a moment after the program asked.
+    ASSERT_TRUE(spin([&] {
+        for (auto& [number, window] : wallpaper->renderWindows())
+            if (!viewable(window->window())) return false;
+        return true;
+    }));
     settle();
 
     for (const display::Screen& screen : screens) {
@@ -133,10 +151,8 @@ TEST_F(DesktopWindowsOnX11, OneDesktopWindowPerMonitorBelowTheDesktopIconsShowin
         EXPECT_EQ(window->contentView()->displayIdentifier(), *screen.uuid);
         auto xid = static_cast<::Window>(window->window().nativeID());
         EXPECT_TRUE(has(atomsOf(xid, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_DESKTOP"));
-        auto state = atomsOf(xid, "_NET_WM_STATE");
-        EXPECT_TRUE(has(state, "_NET_WM_STATE_BELOW"));
-        EXPECT_TRUE(has(state, "_NET_WM_STATE_STICKY"));
-        EXPECT_EQ(attributes(xid).map_state, IsViewable);
+        EXPECT_TRUE(has(atomsOf(xid, "_NET_WM_STATE"), "_NET_WM_STATE_BELOW"));
+        EXPECT_TRUE(onAllDesktops(xid));
         EXPECT_LT(depth(xid), depth(icons));
     }
 
