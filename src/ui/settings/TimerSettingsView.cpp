@@ -13,6 +13,7 @@
 #include "ui/editors/TimerPresetManagementView.h"
 #include "ui/settings/TimerNumberControl.h"
 #include "ui/timer/TimerLaunchMenu.h"
+#include "wallpaper/AssetSpriteView.h"
 #include "world/theme/ForestTheme.h"
 
 #include <vector>
@@ -104,7 +105,9 @@ std::vector<TimerLaunchMenuEntry> TimerSettingsView::treeEntries(const std::vect
     return entries;
 }
 
-View TimerSettingsView::treeArtwork(const TreeSpecies&) { return View().frame(16, 16); }
+View TimerSettingsView::treeArtwork(const TreeSpecies& species) {
+    return View(AssetSpriteView{species.matureAssetPath.value_or(species.assetPath), 16, 1}).frame(16, 16);
+}
 
 View TimerSettingsView::body(Context& context) const {
     FocusAppController* c = controller;

@@ -169,6 +169,11 @@ TEST_F(TimerPage, ThePickersShowAndMarkTheCurrentChoices) {
     std::vector<std::string> speciesTitles;
     for (const auto& item : launchMenu(*d, "Tree").items()) speciesTitles.push_back(item.title);
     ASSERT_EQ(speciesTitles.size(), species.size());
+    // The label leads with the species' picture, 16 points square.
+    Inspected picture = launchMenuView(*d, "Tree").find([](const Node& n) { return std::string_view(n.kindName()).find("AssetSpriteView") != std::string_view::npos; });
+    ASSERT_TRUE(picture);
+    EXPECT_DOUBLE_EQ(picture.frame().width, 16);
+    EXPECT_DOUBLE_EQ(picture.frame().height, 16);
     EXPECT_EQ(speciesTitles.front(), species.front().name);
 
     // The routine menu leads with "Custom focus", marked while no routine is chosen.
