@@ -11,7 +11,6 @@
 using namespace orvane;
 using namespace orvane::platform::ui;
 using namespace orvane::testing;
-namespace keys = orvane::platform::display::keys;
 
 namespace {
 
@@ -22,13 +21,6 @@ struct Signals : TimerSettingsFixture {
         std::vector<std::string> list;
         for (const auto& item : menu.items()) list.push_back(item.title);
         return list;
-    }
-    static void typeInto(ViewDriver& d, std::string_view title, std::string_view text) {
-        d.tap(control(d, "TextField", title));
-        d.key('a', command);
-        d.type(text);
-        d.key(keys::returnKey);
-        d.update();
     }
     void startRoutine() {
         controller->selectTimerPreset(controller->timerPresets().get().front().id);

@@ -7,6 +7,8 @@
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/DefaultApplication.h"
 #include "platform/foundation/ProcessRunner.h"
+#include "platform/display/InputEvent.h"
+#include "platform/ui/KeyboardShortcut.h"
 #include "platform/ui/Context.h"
 #include "platform/ui/ViewDriver.h"
 #include "platform/ui/nodes/MenuNodes.h"
@@ -74,6 +76,15 @@ inline bool isOn(platform::ui::ViewDriver& d, std::string_view label) { return t
 // What a number field shows.
 inline std::string shownIn(platform::ui::ViewDriver& d, std::string_view label) {
     return control(d, "TextField", label).accessibility().value.value_or("");
+}
+
+// Types `text` over whatever the number field labelled `label` holds, and commits it with Return.
+inline void typeInto(platform::ui::ViewDriver& d, std::string_view label, std::string_view text) {
+    d.tap(control(d, "TextField", label));
+    d.key('a', platform::ui::command);
+    d.type(text);
+    d.key(platform::display::keys::returnKey);
+    d.update();
 }
 
 // The first view explicitly labelled for assistive technology as `matches` says.

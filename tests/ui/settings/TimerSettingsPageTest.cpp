@@ -16,7 +16,6 @@
 using namespace orvane;
 using namespace orvane::platform::ui;
 using namespace orvane::testing;
-namespace keys = orvane::platform::display::keys;
 
 namespace {
 
@@ -27,13 +26,6 @@ struct TimerPage : TimerSettingsFixture {
         FocusAppController* c = controller ? controller.get() : &launch();
         // The reset button sits in the page's header, which the dashboard draws.
         return drive(VStack(HorizontalAlignment::leading, 12, {TimerResetButton{c}, TimerSettingsView{c, &editor}}), {860, 1400});
-    }
-    static void typeInto(ViewDriver& d, std::string_view title, std::string_view text) {
-        d.tap(control(d, "TextField", title));
-        d.key('a', command);
-        d.type(text);
-        d.key(keys::returnKey);
-        d.update();
     }
     static void tapArrow(ViewDriver& d, std::string_view title, bool up) {
         Rect f = control(d, "Stepper", title).frame();
