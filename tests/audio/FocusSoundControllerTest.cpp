@@ -6,6 +6,7 @@
 #include "world/layout/ForestLayoutCatalog.h"
 
 #include "FakeAudio.h"
+#include "YouTubeDoubles.h"
 #include "platform/runloop/ManualRunLoop.h"
 
 #include <gtest/gtest.h>
@@ -349,24 +350,6 @@ TEST(FocusSoundControllerDefaults, WithoutASoundSystemItIsSilentAndHasNoOutput) 
                  std::invalid_argument);
 }
 
-TEST(YouTubePlaybackController, PreviewIsRefusedWithASessionWithoutConsentOrLevel) {
-    YouTubeSoundSettings settings;
-    settings.link = "https://www.youtube.com/watch?v=dQw4w9WgXcQ";
-    settings.hasConsented = true;
-    settings.levelsByOutput["speakers"] = 0.4;
-
-    YouTubePlaybackController player;
-    EXPECT_FALSE(player.startPreview(settings, std::string("headphones")));
-    auto noConsent = settings;
-    noConsent.hasConsented = false;
-    EXPECT_FALSE(player.startPreview(noConsent, std::string("speakers")));
-    player.sessionID = UUID::random();
-    EXPECT_FALSE(player.startPreview(settings, std::string("speakers")));
-    player.sessionID.reset();
-    EXPECT_TRUE(player.startPreview(settings, std::string("speakers")));
-    EXPECT_TRUE(player.isPresented.get());
-}
-
 TEST(SessionAudioCoordinator, TheNoisePlaysOnlyForTheNoiseSource) {
     platform::ManualRunLoop loop;
     FocusSoundController::Collaborators c;
@@ -376,7 +359,7 @@ TEST(SessionAudioCoordinator, TheNoisePlaysOnlyForTheNoiseSource) {
     c.previewScheduler = std::make_unique<ManualScheduler>();
     c.outputProvider = [] { return FocusSoundOutput{"speakers", "Speakers"}; };
     FocusSoundController noise([&] { return loop.clock().now(); }, std::move(c));
-    SessionAudioCoordinator audio(noise, std::make_unique<YouTubePlaybackController>());
+    SessionAudioCoordinator audio(noise, testing::makeYouTubeController(loop));
     audio.spotify().suspended = true;
 
     auto settings = enabled();

@@ -208,6 +208,7 @@ X11Host::~X11Host() {
     impl_->watch.cancel();
     auto all = windows();
     for (auto& w : all) w->close();
+    x11NativeSurfacesHostGone(*impl_);
     if (impl_->argbColormap) XFreeColormap(impl_->display, impl_->argbColormap);
     XCloseDisplay(impl_->display);
 }
@@ -299,6 +300,7 @@ void X11Host::Impl::handle(XEvent& event) {
     if (event.type == DestroyNotify || event.type == PropertyNotify || event.type == ClientMessage) {
         if (x11TrayEvent(*this, event)) return;
     }
+    if (!nativeSurfaces.empty() && x11NativeSurfaceEvent(*this, event)) return;
     if (event.type == ButtonPress && !popups.empty()) {
         // An open popup holds the pointer: a press outside it (and outside its anchor) closes it.
         X11Window* w = windowFor(target);

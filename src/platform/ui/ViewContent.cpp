@@ -3,6 +3,9 @@
 #include "platform/ui/ApplicationAppearance.h"
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/WindowPresentationHost.h"
+#include "platform/ui/detail/NativeViewPlacements.h"
+
+#include "platform/display/Window.h"
 
 namespace orvane::platform::ui {
 
@@ -20,7 +23,8 @@ ViewContent::ViewContent(View root, Environment environment)
     });
 }
 
-ViewContent::ViewContent(std::shared_ptr<ViewGraph> graph) : graph_(std::move(graph)) {
+ViewContent::ViewContent(std::shared_ptr<ViewGraph> graph)
+    : graph_(std::move(graph)), nativeViews_(std::make_unique<detail::NativeViewPlacements>(&graph_->state())) {
     // Views name the program's own faces; without them a window falls back to the desktop's.
     FontLibrary::shared().registerBundledFonts();
     graph_->onNeedsUpdate = [this] { setNeedsDisplay(); };
@@ -40,7 +44,12 @@ void ViewContent::presentInWindows(display::DisplayHost& display, display::Windo
 void ViewContent::draw(cairo_t* cr, const display::Rect& dirty, double scale) {
     if (host()) graph_->setSize(host()->contentSize());
     graph_->update();
+    nativeViews_->sync(graph_->root(), graph_->origin(), dynamic_cast<display::Window*>(host()));
     graph_->render(cr, scale, dirty);
+}
+
+void ViewContent::hostChanged() {
+    if (!host()) nativeViews_->releaseAll();
 }
 
 std::optional<display::Size> ViewContent::preferredSize() const { return graph_->sizeThatFits(ProposedSize()); }

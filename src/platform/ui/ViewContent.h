@@ -13,6 +13,10 @@ class Window;
 
 namespace orvane::platform::ui {
 
+namespace detail {
+class NativeViewPlacements;
+}
+
 // A view tree shown in a window of the display host. The window's size is the space the root is
 // offered; any change of state or observed objects (and every frame of an animation) asks the
 // window to draw again, and the tree is rebuilt and laid out just before it draws. The window's
@@ -41,10 +45,13 @@ public:
     void scrollEvent(const display::ScrollEvent& event) override;
     bool keyEvent(const display::KeyEvent& event) override;
     void focusChanged(bool focused) override;
+    void hostChanged() override;
 
 private:
     std::shared_ptr<ViewGraph> graph_;
     std::unique_ptr<PresentationHost> presenter_;
+    // The native views in the tree follow their containers into this window.
+    std::unique_ptr<detail::NativeViewPlacements> nativeViews_;
     Subscription appearance_;
 };
 
