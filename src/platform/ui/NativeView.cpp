@@ -56,6 +56,8 @@ void NativeView::setVisible(bool visible) {
     if (visible == visible_) return;
     visible_ = visible;
     apply();
+    // The container's fill shows where nothing can be embedded.
+    if (auto shown = window(); shown && frame()) shown->setNeedsDisplay(*frame());
 }
 
 std::shared_ptr<display::Window> NativeView::window() const {

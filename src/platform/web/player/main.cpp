@@ -301,7 +301,8 @@ void evaluated(GObject* source, GAsyncResult* result, gpointer data) {
 
 std::string mimeTypeFor(const std::filesystem::path& path) {
     std::string extension = path.extension().string();
-    if (extension == ".js") return "text/javascript";
+    // Script addresses often have no extension, as YouTube's API script has none.
+    if (extension == ".js" || extension.empty()) return "text/javascript";
     if (extension == ".html") return "text/html";
     if (extension == ".css") return "text/css";
     return "application/octet-stream";
