@@ -37,9 +37,9 @@ YouTubeEmbeddedPlayer::YouTubeEmbeddedPlayer() : YouTubeEmbeddedPlayer(Collabora
 
 YouTubeEmbeddedPlayer::YouTubeEmbeddedPlayer(Collaborators c)
     : loop_(c.loop),
+      hostView_(std::make_shared<platform::ui::NativeView>()),
       webViews_(c.webViews ? std::move(c.webViews) : std::make_unique<platform::web::WebViewProcess>(c.loop)),
-      browser_(c.browser ? std::move(c.browser) : std::make_unique<platform::web::SystemURLOpener>(c.loop)),
-      hostView_(std::make_shared<platform::ui::NativeView>()) {}
+      browser_(c.browser ? std::move(c.browser) : std::make_unique<platform::web::SystemURLOpener>(c.loop)) {}
 
 YouTubeEmbeddedPlayer::~YouTubeEmbeddedPlayer() {
     if (webView_) webView_->tearDown();

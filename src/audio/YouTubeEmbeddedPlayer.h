@@ -128,9 +128,11 @@ private:
     platform::RunLoop& loop();
 
     platform::RunLoop* loop_;
+    // Outlives the web views and their process, so no page loses its place on screen before
+    // it ends.
+    std::shared_ptr<platform::ui::NativeView> hostView_;
     std::unique_ptr<platform::web::WebViewFactory> webViews_;
     std::unique_ptr<platform::web::URLOpening> browser_;
-    std::shared_ptr<platform::ui::NativeView> hostView_;
     std::shared_ptr<platform::web::WebViewHost> webView_;
     std::optional<std::string> token_;
     std::optional<YouTubeLink> link_;

@@ -135,6 +135,13 @@ void place(View& view, unsigned long surface) {
         Surface& s = surfaces[surface];
         if (!s.plug) {
             s.plug = gtk_plug_new(static_cast<Window>(surface));
+            if (!gtk_plug_get_embedded(GTK_PLUG(s.plug))) {
+                // The surface is gone already; a plug without one would open a window of its own.
+                gtk_widget_destroy(s.plug);
+                surfaces.erase(surface);
+                g_object_unref(view.web);
+                return place(view, 0);
+            }
             s.overlay = gtk_overlay_new();
             gtk_container_add(GTK_CONTAINER(s.plug), s.overlay);
             gtk_widget_show_all(s.plug);
