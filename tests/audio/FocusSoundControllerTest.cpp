@@ -38,19 +38,7 @@ public:
     void duck() override { calls.push_back("duck"); }
 };
 
-class ManualScheduler final : public FocusIntervalScheduling {
-public:
-    double interval = 0;
-    std::function<void()> handler;
-    void schedule(double seconds, std::function<void()> h) override {
-        interval = seconds;
-        handler = std::move(h);
-    }
-    void cancel() override { handler = nullptr; }
-    void fire() {
-        if (auto h = handler) h();
-    }
-};
+using ManualScheduler = testing::ManualIntervalScheduler;
 
 FocusSoundSettings enabled(const std::string& output = "speakers", double level = 0.6) {
     FocusSoundSettings s;

@@ -1,12 +1,13 @@
 #pragma once
 
-// A YouTube player that plays nothing and records every command, and a preview timer the test
-// fires by hand: what the playback controller's tests drive it with.
+// A YouTube player that plays nothing and records every command: what the playback
+// controller's tests drive it with.
+
+#include "ManualIntervalScheduler.h"
 
 #include "audio/YouTubePlaybackController.h"
 #include "audio/YouTubePlaying.h"
 #include "platform/ui/NativeView.h"
-#include "session/FocusIntervalScheduling.h"
 
 #include <functional>
 #include <memory>
@@ -53,20 +54,6 @@ public:
 
 private:
     std::shared_ptr<platform::ui::NativeView> view_ = std::make_shared<platform::ui::NativeView>();
-};
-
-class ManualIntervalScheduler final : public FocusIntervalScheduling {
-public:
-    double interval = 0;
-    std::function<void()> handler;
-    void schedule(double seconds, std::function<void()> h) override {
-        interval = seconds;
-        handler = std::move(h);
-    }
-    void cancel() override { handler = nullptr; }
-    void fire() {
-        if (auto h = handler) h();
-    }
 };
 
 // A controller on `loop` with a fake player and a manual preview timer, both left in `player`

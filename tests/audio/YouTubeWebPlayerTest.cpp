@@ -239,8 +239,11 @@ TEST_F(WebPlayerTest, AWindowThePageOpensByItselfIsRefusedAndNothingOpens) {
     };
     ASSERT_TRUE(waitFor(tried));
     ASSERT_TRUE(waitFor([&] { return youtube->isPlaying.get(); }));   // and the page plays on
-    for (const auto& m : views->messages)
-        if (m.is_object() && m.contains("standIn")) EXPECT_EQ(m["window"], false);
+    for (const auto& m : views->messages) {
+        if (m.is_object() && m.contains("standIn")) {
+            EXPECT_EQ(m["window"], false);
+        }
+    }
     for (const auto& refusal : views->refusals) EXPECT_FALSE(refusal.userGesture) << refusal.url;
     EXPECT_TRUE(browser->opened.empty());
 }

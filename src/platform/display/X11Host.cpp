@@ -228,6 +228,16 @@ void X11Host::Impl::afterRequests() {
     }
 }
 
+void X11Host::Impl::sendClientMessage(::Window window, Atom type, std::array<long, 5> data) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = type;
+    e.xclient.format = 32;
+    for (std::size_t i = 0; i < data.size(); ++i) e.xclient.data.l[i] = data[i];
+    XSendEvent(display, window, False, NoEventMask, &e);
+}
+
 void X11Host::Impl::processEvents() {
     while (XPending(display) > 0) {
         XEvent event;

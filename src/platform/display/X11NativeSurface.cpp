@@ -139,16 +139,9 @@ private:
         X11ErrorTrap trap(display_);
         XSelectInput(display_, client_, PropertyChangeMask | StructureNotifyMask);
         fitClient();
-        XEvent message{};
-        message.xclient.type = ClientMessage;
-        message.xclient.window = client_;
-        message.xclient.message_type = host_->atoms.xembed;
-        message.xclient.format = 32;
-        message.xclient.data.l[0] = static_cast<long>(host_->lastTime);
-        message.xclient.data.l[1] = xembedEmbeddedNotify;
-        message.xclient.data.l[3] = static_cast<long>(socket_);
-        message.xclient.data.l[4] = xembedProtocolVersion;
-        XSendEvent(display_, client_, False, NoEventMask, &message);
+        host_->sendClientMessage(client_, host_->atoms.xembed,
+                                 {static_cast<long>(host_->lastTime), xembedEmbeddedNotify, 0, static_cast<long>(socket_),
+                                  xembedProtocolVersion});
         followClientMapping();
         if (trap.failed()) client_ = 0;   // it was gone before we could take it
     }

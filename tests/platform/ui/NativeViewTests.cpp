@@ -5,6 +5,7 @@
 #include "platform/ui/Shape.h"
 #include "platform/ui/State.h"
 #include "platform/ui/ViewContent.h"
+#include "support/SnapshotSupport.h"
 #include "support/TempDirectory.h"
 
 #include <cairo.h>
@@ -15,13 +16,6 @@ using namespace orvane::platform::ui;
 
 namespace {
 
-std::uint32_t pixelOf(const std::filesystem::path& png, int x, int y) {
-    auto* s = cairo_image_surface_create_from_png(png.c_str());
-    auto* row = cairo_image_surface_get_data(s) + static_cast<std::size_t>(y) * cairo_image_surface_get_stride(s);
-    std::uint32_t v = reinterpret_cast<std::uint32_t*>(row)[x];
-    cairo_surface_destroy(s);
-    return v;
-}
 
 // A white page with the view 160 × 90 at (20, 10), while `shown` says so.
 struct Page {

@@ -11,6 +11,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 
+#include <array>
 #include <map>
 #include <set>
 #include <string>
@@ -118,6 +119,8 @@ struct X11Host::Impl {
     void handle(XEvent& event);
     // Call after issuing requests: flushes, and makes sure events Xlib already read are handled.
     void afterRequests();
+    // A 32-bit client message of `type` about `window`, sent to the client that made it.
+    void sendClientMessage(::Window window, Atom type, std::array<long, 5> data);
     bool hasWindowManager() const;
     bool wmSupports(Atom atom) const;
     bool compositorRunning() const;
