@@ -1,7 +1,7 @@
 #pragma once
 
-// Runs and lists the user's shortcuts, which switch the desktop's Focus mode. Both operations
-// answer later, on the main run loop.
+// Runs and lists the user's shortcuts, which switch the desktop's Do Not Disturb. Each call is
+// answered exactly once, on a later turn of the main run loop, never inside the call itself.
 
 #include "focusmode/ShortcutRunError.h"
 

@@ -2,9 +2,17 @@
 
 #include "platform/observe/Signal.h"
 
+#include <atomic>
+#include <cstdint>
 #include <utility>
 
 namespace orvane::platform {
+
+// A fresh number on every call, never handed out twice in the process.
+inline std::uint64_t nextPublishedRevision() {
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 // A value that tells its observers when it really changes (assigning an equal value is silent).
 template <class T>
@@ -19,10 +27,15 @@ public:
     const T& operator()() const { return value_; }
     operator const T&() const { return value_; }
 
+    // Names the current value: it moves with every change and no other Published ever had it, so
+    // figures derived from the value can be kept until it moves.
+    std::uint64_t revision() const { return revision_; }
+
     // Returns true when the value changed and observers were told.
     bool set(T newValue) {
         if (newValue == value_) return false;
         value_ = std::move(newValue);
+        revision_ = nextPublishedRevision();
         changed_.emit(value_);
         return true;
     }
@@ -49,6 +62,7 @@ public:
 
 private:
     T value_{};
+    std::uint64_t revision_ = nextPublishedRevision();
     mutable Signal<T> changed_;
 };
 

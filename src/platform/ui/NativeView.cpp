@@ -4,6 +4,8 @@
 #include "platform/display/Window.h"
 #include "platform/ui/DrawContext.h"
 #include "platform/ui/Node.h"
+#include "platform/ui/ViewGraph.h"
+#include "platform/ui/detail/GraphState.h"
 #include "platform/ui/detail/NativeViewPlacements.h"
 
 #include <cairo.h>
@@ -56,8 +58,14 @@ void NativeView::setVisible(bool visible) {
     if (visible == visible_) return;
     visible_ = visible;
     apply();
-    // The container's fill shows where nothing can be embedded.
-    if (auto shown = window(); shown && frame()) shown->setNeedsDisplay(*frame());
+    if (holder_) redraw(*holder_);
+}
+
+// The container's fill shows where nothing can be embedded; its tree draws again when the view
+// comes or goes.
+void NativeView::redraw(const Container& container) {
+    auto* graph = static_cast<const detail::GraphState*>(container.graph);
+    if (ViewGraph* owner = graph ? graph->owner() : nullptr) owner->invalidate();
 }
 
 std::shared_ptr<display::Window> NativeView::window() const {
@@ -71,6 +79,7 @@ std::optional<Rect> NativeView::frame() const {
 
 void NativeView::show(const Container& container, display::Window& window, const Rect& frame, bool appeared) {
     if (!isHeldBy(container) && !appeared) return;
+    if (holder_ && *holder_ != container) redraw(*holder_);
     holder_ = container;
     if (!surface_) {
         surface_ = window.createNativeSurface();

@@ -53,6 +53,7 @@ public:
 
 private:
     void apply();
+    static void redraw(const Container& container);
     std::shared_ptr<display::NativeSurface> surface_;
     std::optional<Container> holder_;
     bool visible_ = false;

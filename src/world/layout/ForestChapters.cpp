@@ -28,16 +28,6 @@ const ForestLayoutTemplate& templateOfForest(std::int64_t forest) {
     return all[static_cast<std::size_t>(std::max<std::int64_t>(forest, 0) % templateCount())];
 }
 
-// Planting order. A moment that is not a number (only a damaged record has one) goes last, so
-// the order stays strict and weak.
-bool plantedBefore(const WorldObject& a, const WorldObject& b) {
-    double ta = a.createdAt.secondsSinceReferenceDate, tb = b.createdAt.secondsSinceReferenceDate;
-    bool nanA = std::isnan(ta), nanB = std::isnan(tb);
-    if (nanA != nanB) return nanB;
-    if (!nanA && ta != tb) return ta < tb;
-    return a.id < b.id; // byte order, which is the order of the upper-case text
-}
-
 WorldPlacementSlot placementOf(const ForestSpawnPoint& slot) {
     return {slot.id, slot.x, slot.y, slot.treeWidthScale};
 }
@@ -82,6 +72,16 @@ std::map<UUID, std::string> assign(std::vector<WorldObject>::const_iterator firs
 }
 
 } // namespace
+
+// A moment that is not a number (only a damaged record has one) goes last, so the order stays
+// strict and weak.
+bool ForestLayoutCatalog::plantedBefore(const WorldObject& a, const WorldObject& b) {
+    double ta = a.createdAt.secondsSinceReferenceDate, tb = b.createdAt.secondsSinceReferenceDate;
+    bool nanA = std::isnan(ta), nanB = std::isnan(tb);
+    if (nanA != nanB) return nanB;
+    if (!nanA && ta != tb) return ta < tb;
+    return a.id < b.id; // byte order, which is the order of the upper-case text
+}
 
 std::vector<WorldObject> ForestLayoutCatalog::sortedObjects(std::vector<WorldObject> objects) {
     std::stable_sort(objects.begin(), objects.end(), plantedBefore);

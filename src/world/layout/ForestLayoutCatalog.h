@@ -59,7 +59,9 @@ struct ForestLayoutCatalog {
     // templates of 500 slots, forest k holds objects 500·k … 500·k + 499 on template k mod 4.
     // Negative numbers count as 0.
 
-    // A copy in planting order: by `createdAt`, then by the id's text; stable otherwise.
+    // Planting order: by `createdAt` (a NaN moment last), then by the id's text.
+    static bool plantedBefore(const WorldObject& a, const WorldObject& b);
+    // A copy in planting order, stable for objects that compare equal.
     static std::vector<WorldObject> sortedObjects(std::vector<WorldObject> objects);
     // The forest of object number n; with the current count, the forest the next object joins.
     static std::int64_t forestIndex(std::int64_t elementCount);

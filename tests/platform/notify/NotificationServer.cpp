@@ -1,8 +1,5 @@
 #include "NotificationServer.h"
 
-#include "platform/dbus/Bus.h"
-
-#include <future>
 #include <gio/gio.h>
 
 namespace orvane::testing {
@@ -61,42 +58,18 @@ struct NotificationServerHandlers {
 };
 
 NotificationServer::NotificationServer(bool serving) {
-    const std::string address = daemon_.address();
-    if (address.empty()) return;
-    std::promise<bool> ready;
-    thread_.invoke([this, address, serving, &ready] {
-        bus_ = platform::dbus::connectBus(address, platform::dbus::BusType::session);
-        if (!bus_) {
-            ready.set_value(false);
-            return;
-        }
-        if (serving) {
+    std::vector<std::string> names;
+    if (serving) names.push_back("org.freedesktop.Notifications");
+    service_.start(
+        [this, serving](GDBusConnection* bus) {
+            if (!serving) return;
             GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(introspection, nullptr);
             static const GDBusInterfaceVTable vtable = {NotificationServerHandlers::method, nullptr, nullptr, {}};
-            g_dbus_connection_register_object(bus_, "/org/freedesktop/Notifications", info->interfaces[0], &vtable,
+            g_dbus_connection_register_object(bus, "/org/freedesktop/Notifications", info->interfaces[0], &vtable,
                                               this, nullptr, nullptr);
             g_dbus_node_info_unref(info);
-            GVariant* r = g_dbus_connection_call_sync(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                      "org.freedesktop.DBus", "RequestName",
-                                                      g_variant_new("(su)", "org.freedesktop.Notifications", 4u),
-                                                      nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
-            if (r) g_variant_unref(r);
-        }
-        ready.set_value(true);
-    });
-    if (ready.get_future().get()) address_ = address;
-}
-
-NotificationServer::~NotificationServer() {
-    std::promise<void> done;
-    thread_.invoke([this, &done] {
-        if (bus_) {
-            g_dbus_connection_close_sync(bus_, nullptr, nullptr);
-            g_object_unref(bus_);
-        }
-        done.set_value();
-    });
-    done.get_future().wait();
+        },
+        names);
 }
 
 std::vector<NotificationServer::Shown> NotificationServer::shown() const {

@@ -1,13 +1,10 @@
 #pragma once
 
-#include "platform/dbus/GioThread.h"
-#include "support/PrivateBus.h"
+#include "support/StandInService.h"
 
 #include <mutex>
 #include <string>
 #include <vector>
-
-typedef struct _GDBusConnection GDBusConnection;
 
 namespace orvane::testing {
 
@@ -26,18 +23,14 @@ public:
     };
 
     explicit NotificationServer(bool serving = true);
-    ~NotificationServer();
-    const std::string& address() const { return address_; }
+    const std::string& address() const { return service_.address(); }
 
     std::vector<Shown> shown() const;
 
 private:
-    PrivateBus daemon_;
-    std::string address_;
     mutable std::mutex mutex_;
     std::vector<Shown> shown_;
-    platform::dbus::GioThread thread_;
-    GDBusConnection* bus_ = nullptr;
+    StandInService service_;
     friend struct NotificationServerHandlers;
 };
 

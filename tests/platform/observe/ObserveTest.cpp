@@ -27,6 +27,22 @@ TEST(Published, SinkStartsWithTheCurrentValueAndObserveSkipsIt) {
     EXPECT_EQ(observed, (std::vector<std::string>{"b"}));
 }
 
+TEST(Published, RevisionMovesOnlyWithRealChangesAndIsNeverShared) {
+    Published<int> a(1), b(1);
+    EXPECT_NE(a.revision(), b.revision());
+    const auto first = a.revision();
+    a = 1;
+    EXPECT_EQ(a.revision(), first);
+    a = 2;
+    EXPECT_NE(a.revision(), first);
+    EXPECT_NE(a.revision(), b.revision());
+    const auto second = a.revision();
+    a.modify([](int& v) { v += 0; });
+    EXPECT_EQ(a.revision(), second);
+    a.modify([](int& v) { v += 1; });
+    EXPECT_NE(a.revision(), second);
+}
+
 TEST(Signal, DroppedSubscriptionStopsDeliveryEvenDuringEmission) {
     Signal<int> signal;
     std::vector<int> seen;

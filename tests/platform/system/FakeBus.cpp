@@ -1,6 +1,5 @@
 #include "FakeBus.h"
 
-#include <future>
 #include <gio/gio.h>
 
 namespace orvane::testing {
@@ -75,71 +74,32 @@ struct FakeBusHandlers {
 };
 
 FakeBus::FakeBus() {
-    const std::string address = daemon_.address();
-    if (address.empty()) return;
-
-    std::promise<bool> ready;
-    thread_.invoke([this, address, &ready] {
-        GError* error = nullptr;
-        bus_ = g_dbus_connection_new_for_address_sync(
-            address.c_str(),
-            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, &error);
-        if (!bus_) {
-            g_error_free(error);
-            ready.set_value(false);
-            return;
-        }
-        GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(introspection, nullptr);
-        static const GDBusInterfaceVTable vtable = {FakeBusHandlers::method, FakeBusHandlers::property, nullptr, {}};
-        auto reg = [&](const char* path, int index) {
-            g_dbus_connection_register_object(bus_, path, info->interfaces[index], &vtable, this, nullptr, nullptr);
-        };
-        reg("/org/freedesktop/login1", 0);
-        reg(sessionPath, 1);
-        reg("/org/freedesktop/portal/desktop", 2);
-        reg("/org/freedesktop/portal/desktop", 3);
-        g_dbus_node_info_unref(info);
-        for (const char* name : {"org.freedesktop.login1", "org.freedesktop.portal.Desktop"}) {
-            GVariant* r = g_dbus_connection_call_sync(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                      "org.freedesktop.DBus", "RequestName", g_variant_new("(su)", name, 4u),
-                                                      nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
-            if (r) g_variant_unref(r);
-        }
-        ready.set_value(true);
-    });
-    if (ready.get_future().get()) address_ = address;
+    service_.start(
+        [this](GDBusConnection* bus) {
+            GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(introspection, nullptr);
+            static const GDBusInterfaceVTable vtable = {FakeBusHandlers::method, FakeBusHandlers::property, nullptr, {}};
+            auto reg = [&](const char* path, int index) {
+                g_dbus_connection_register_object(bus, path, info->interfaces[index], &vtable, this, nullptr, nullptr);
+            };
+            reg("/org/freedesktop/login1", 0);
+            reg(sessionPath, 1);
+            reg("/org/freedesktop/portal/desktop", 2);
+            reg("/org/freedesktop/portal/desktop", 3);
+            g_dbus_node_info_unref(info);
+        },
+        {"org.freedesktop.login1", "org.freedesktop.portal.Desktop"});
 }
 
-FakeBus::~FakeBus() {
-    std::promise<void> done;
-    thread_.invoke([this, &done] {
-        if (bus_) {
-            g_dbus_connection_close_sync(bus_, nullptr, nullptr);
-            g_object_unref(bus_);
-        }
-        done.set_value();
-    });
-    done.get_future().wait();
-}
-
-void FakeBus::flush() {
-    std::promise<void> done;
-    thread_.invoke([this, &done] {
-        if (bus_) g_dbus_connection_flush_sync(bus_, nullptr, nullptr);
-        done.set_value();
-    });
-    done.get_future().wait();
-}
+void FakeBus::flush() { service_.flush(); }
 
 void FakeBus::emit(const char* path, const char* iface, const char* name, GVariant* args) {
     g_variant_ref_sink(args);
-    thread_.invoke([this, path, iface, name, args] {
-        g_dbus_connection_emit_signal(bus_, nullptr, path, iface, name, args, nullptr);
-        g_variant_unref(args);
+    service_.post([path, iface, name, args](GDBusConnection* bus) {
+        g_dbus_connection_emit_signal(bus, nullptr, path, iface, name, args, nullptr);
     });
+    // Released here rather than on the service's thread, so a bus that never started leaks nothing.
     flush();
+    g_variant_unref(args);
 }
 
 void FakeBus::emitPrepareForSleep(bool starting) {

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "platform/dbus/GioThread.h"
-#include "support/PrivateBus.h"
+#include "support/StandInService.h"
 
 #include <functional>
 #include <string>
@@ -16,8 +15,7 @@ namespace orvane::testing {
 class FakeBus {
 public:
     FakeBus();
-    ~FakeBus();
-    const std::string& address() const { return address_; }
+    const std::string& address() const { return service_.address(); }
 
     // What the stand-ins answer.
     bool sessionActive = true;
@@ -34,11 +32,8 @@ public:
 
 private:
     void emit(const char* path, const char* iface, const char* name, GVariant* args);
-    PrivateBus daemon_;  // first: the bus outlives the connection to it
-    std::string address_;
-    platform::dbus::GioThread thread_;
-    GDBusConnection* bus_ = nullptr;
     friend struct FakeBusHandlers;
+    StandInService service_;
 };
 
 } // namespace orvane::testing

@@ -1,0 +1,372 @@
+#include "platform/shortcuts/DoNotDisturb.h"
+
+#include "platform/shortcuts/ShortcutFolder.h"
+
+#include <gio/gio.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <optional>
+#include <poll.h>
+#include <spawn.h>
+#include <string_view>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace orvane::platform::shortcuts {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* bannersSchema = "org.gnome.desktop.notifications";
+constexpr const char* bannersKey = "show-banners";
+constexpr const char* notificationsName = "org.freedesktop.Notifications";
+constexpr const char* notificationsPath = "/org/freedesktop/Notifications";
+constexpr const char* notificationsInterface = "org.freedesktop.Notifications";
+// Well within the runner's 8 seconds for the whole run.
+constexpr int callTimeoutMs = 3000;
+constexpr int answerTimeoutMs = 5000;
+constexpr int lockFd = 3;
+constexpr int readyFd = 4;
+
+// ---- GNOME ----
+
+bool isGnomeDesktop() {
+    const char* desktops = std::getenv("XDG_CURRENT_DESKTOP");
+    if (!desktops) return false;
+    std::string_view rest = desktops;
+    while (!rest.empty()) {
+        auto colon = rest.find(':');
+        std::string_view name = rest.substr(0, colon);
+        if (name.size() == 5 && g_ascii_strncasecmp(name.data(), "GNOME", 5) == 0) return true;
+        if (colon == std::string_view::npos) break;
+        rest.remove_prefix(colon + 1);
+    }
+    return false;
+}
+
+// No value when the schema or its key is missing: GIO aborts the process on an unknown schema, so
+// both are looked up before any GSettings object is made.
+std::optional<bool> setShowBanners(bool value) {
+    GSettingsSchemaSource* source = g_settings_schema_source_get_default();
+    if (!source) return std::nullopt;
+    GSettingsSchema* schema = g_settings_schema_source_lookup(source, bannersSchema, TRUE);
+    if (!schema) return std::nullopt;
+    bool usable = g_settings_schema_has_key(schema, bannersKey);
+    if (usable) {
+        GSettingsSchemaKey* key = g_settings_schema_get_key(schema, bannersKey);
+        usable = g_variant_type_equal(g_settings_schema_key_get_value_type(key), G_VARIANT_TYPE_BOOLEAN);
+        g_settings_schema_key_unref(key);
+    }
+    if (!usable) {
+        g_settings_schema_unref(schema);
+        return std::nullopt;
+    }
+    GSettings* settings = g_settings_new_full(schema, nullptr, nullptr);
+    bool written = g_settings_set_boolean(settings, bannersKey, value);
+    g_settings_sync();
+    g_object_unref(settings);
+    g_settings_schema_unref(schema);
+    return written;
+}
+
+// ---- Notification inhibition ----
+
+// $XDG_RUNTIME_DIR/orvane-shortcuts, made private and checked to be our own folder, not a link.
+// Without XDG_RUNTIME_DIR there is no place only we can reach, so inhibition is unavailable.
+std::optional<fs::path> holderFolder() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || runtime[0] != '/') return std::nullopt;
+    fs::path folder = fs::path(runtime) / "orvane-shortcuts";
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0) return std::nullopt;
+    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & 077) != 0) return std::nullopt;
+    return folder;
+}
+
+int openLock(const fs::path& folder) {
+    return ::open((folder / "holder.lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+}
+
+std::optional<sockaddr_un> socketAddress(const fs::path& folder) {
+    std::string path = (folder / "holder.sock").string();
+    sockaddr_un address{};
+    if (path.size() >= sizeof address.sun_path) return std::nullopt;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return address;
+}
+
+GDBusConnection* sessionBus() {
+    GError* error = nullptr;
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (error) g_error_free(error);
+    // The holder watches for a closed bus itself; GIO would otherwise end the process at once.
+    if (bus) g_dbus_connection_set_exit_on_close(bus, FALSE);
+    return bus;
+}
+
+// Whether the notification server declares the Inhibit method.
+bool offersInhibition(GDBusConnection* bus) {
+    GError* error = nullptr;
+    GVariant* reply = g_dbus_connection_call_sync(bus, notificationsName, notificationsPath,
+                                                  "org.freedesktop.DBus.Introspectable", "Introspect", nullptr,
+                                                  G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, callTimeoutMs,
+                                                  nullptr, &error);
+    if (!reply) {
+        g_error_free(error);
+        return false;
+    }
+    const char* xml = nullptr;
+    g_variant_get(reply, "(&s)", &xml);
+    bool offered = false;
+    if (GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(xml, nullptr)) {
+        if (GDBusInterfaceInfo* interface = g_dbus_node_info_lookup_interface(node, notificationsInterface))
+            offered = g_dbus_interface_info_lookup_method(interface, "Inhibit") != nullptr;
+        g_dbus_node_info_unref(node);
+    }
+    g_variant_unref(reply);
+    return offered;
+}
+
+std::optional<guint32> inhibit(GDBusConnection* bus) {
+    GError* error = nullptr;
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus, notificationsName, notificationsPath, notificationsInterface, "Inhibit",
+        g_variant_new("(ssa{sv})", "orvane", "Focus session", nullptr), G_VARIANT_TYPE("(u)"),
+        G_DBUS_CALL_FLAGS_NONE, callTimeoutMs, nullptr, &error);
+    if (!reply) {
+        g_error_free(error);
+        return std::nullopt;
+    }
+    guint32 cookie = 0;
+    g_variant_get(reply, "(u)", &cookie);
+    g_variant_unref(reply);
+    return cookie;
+}
+
+bool uninhibit(GDBusConnection* bus, guint32 cookie) {
+    GError* error = nullptr;
+    GVariant* reply = g_dbus_connection_call_sync(bus, notificationsName, notificationsPath, notificationsInterface,
+                                                  "UnInhibit", g_variant_new("(u)", cookie), nullptr,
+                                                  G_DBUS_CALL_FLAGS_NONE, callTimeoutMs, nullptr, &error);
+    if (!reply) {
+        g_error_free(error);
+        return false;
+    }
+    g_variant_unref(reply);
+    return true;
+}
+
+bool writeLine(int fd, std::string_view line) { return writeAll(fd, std::string(line) + "\n"); }
+
+// One short line, or nothing when none arrives within `timeoutMs`.
+std::optional<std::string> readLine(int fd, int timeoutMs) {
+    std::string line;
+    while (line.size() < 64) {
+        pollfd ready{fd, POLLIN, 0};
+        int n = ::poll(&ready, 1, timeoutMs);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return std::nullopt;
+        char c;
+        ssize_t got = ::read(fd, &c, 1);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return std::nullopt;
+        if (c == '\n') return line;
+        line += c;
+    }
+    return std::nullopt;
+}
+
+// Keeps a descriptor clear of the numbers the holder receives its descriptors under.
+int above(int fd, int floor) {
+    if (fd < 0 || fd >= floor) return fd;
+    int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, floor);
+    ::close(fd);
+    return moved;
+}
+
+SwitchOutcome inhibitionOn(const std::string& toolExecutable) {
+    auto folder = holderFolder();
+    if (!folder) return SwitchOutcome::unavailable;
+    int lock = above(openLock(*folder), 10);
+    if (lock < 0) return SwitchOutcome::failed;
+    if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+        ::close(lock);
+        // A holder lives: the inhibition is already in place.
+        return errno == EWOULDBLOCK ? SwitchOutcome::switched : SwitchOutcome::failed;
+    }
+
+    int ready[2];
+    if (::pipe2(ready, O_CLOEXEC) != 0) {
+        ::close(lock);
+        return SwitchOutcome::failed;
+    }
+    ready[0] = above(ready[0], 10);
+    ready[1] = above(ready[1], 10);
+
+    // The holder gets our lock (the lock belongs to the open file, so it stays held while the
+    // holder lives), its own session so that the runner's time limit for this run never reaches
+    // it, and nothing else of ours.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, lock, lockFd);
+    posix_spawn_file_actions_adddup2(&actions, ready[1], readyFd);
+    posix_spawn_file_actions_addclosefrom_np(&actions, readyFd + 1);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t all, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    std::string command = holderCommand;
+    std::vector<char*> argv{const_cast<char*>(toolExecutable.c_str()), command.data(), nullptr};
+    pid_t pid = -1;
+    int spawned = ::posix_spawn(&pid, toolExecutable.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(ready[1]);
+    ::close(lock);
+    if (spawned != 0) {
+        ::close(ready[0]);
+        return SwitchOutcome::failed;
+    }
+    // Closing our end without an answer makes a late holder give up its inhibition.
+    auto answer = readLine(ready[0], answerTimeoutMs);
+    ::close(ready[0]);
+    if (answer == "on") return SwitchOutcome::switched;
+    if (answer == "unavailable") return SwitchOutcome::unavailable;
+    return SwitchOutcome::failed;
+}
+
+SwitchOutcome inhibitionOff() {
+    auto folder = holderFolder();
+    if (!folder) return SwitchOutcome::unavailable;
+    int lock = openLock(*folder);
+    if (lock < 0) return SwitchOutcome::failed;
+    bool holderLives = ::flock(lock, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(lock);
+    if (!holderLives) {
+        // Nothing of ours is inhibiting; off holds wherever inhibition could be had at all.
+        GDBusConnection* bus = sessionBus();
+        bool offered = bus && offersInhibition(bus);
+        if (bus) g_object_unref(bus);
+        return offered ? SwitchOutcome::switched : SwitchOutcome::unavailable;
+    }
+    auto address = socketAddress(*folder);
+    if (!address) return SwitchOutcome::failed;
+    int connection = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (connection < 0) return SwitchOutcome::failed;
+    SwitchOutcome outcome = SwitchOutcome::failed;
+    if (::connect(connection, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0 &&
+        writeLine(connection, "off") && readLine(connection, answerTimeoutMs) == "off")
+        outcome = SwitchOutcome::switched;
+    ::close(connection);
+    return outcome;
+}
+
+// The holder's listening socket, made once the inhibition is in place. The holder holds the lock,
+// so a socket file left behind by an earlier holder can only be stale.
+int listenOn(const fs::path& folder) {
+    auto address = socketAddress(folder);
+    if (!address) return -1;
+    ::unlink(address->sun_path);
+    int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listener < 0) return -1;
+    mode_t previous = ::umask(077);
+    bool bound = ::bind(listener, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0;
+    ::umask(previous);
+    if (!bound || ::listen(listener, 4) != 0) {
+        ::close(listener);
+        return -1;
+    }
+    return listener;
+}
+
+bool peerIsUs(int connection) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
+}
+
+} // namespace
+
+SwitchOutcome switchDoNotDisturb(bool on, const std::string& toolExecutable) {
+    if (isGnomeDesktop()) {
+        if (auto written = setShowBanners(!on)) return *written ? SwitchOutcome::switched : SwitchOutcome::failed;
+    }
+    return on ? inhibitionOn(toolExecutable) : inhibitionOff();
+}
+
+int runInhibitionHolder() {
+    struct stat info {};
+    if (::fstat(lockFd, &info) != 0 || !S_ISREG(info.st_mode)) return 2;
+    if (::fstat(readyFd, &info) != 0 || !S_ISFIFO(info.st_mode)) return 2;
+    std::signal(SIGPIPE, SIG_IGN);
+    if (::chdir("/") != 0) return 1;
+
+    auto folder = holderFolder();
+    GDBusConnection* bus = folder ? sessionBus() : nullptr;
+    if (!bus) {
+        writeLine(readyFd, "unavailable");
+        return 1;
+    }
+    auto cookie = inhibit(bus);
+    if (!cookie) {
+        writeLine(readyFd, offersInhibition(bus) ? "failed" : "unavailable");
+        return 1;
+    }
+    int listener = listenOn(*folder);
+    // Whoever asked must hear that the inhibition holds; if nobody listens any more, it is undone.
+    if (listener < 0 || !writeLine(readyFd, "on")) {
+        uninhibit(bus, *cookie);
+        return 1;
+    }
+    ::close(readyFd);
+    std::string socketPath = socketAddress(*folder)->sun_path;
+
+    while (true) {
+        pollfd waiting{listener, POLLIN, 0};
+        int ready = ::poll(&waiting, 1, 1000);
+        if (ready < 0 && errno != EINTR) break;
+        // The bus is gone, and the inhibition with it.
+        if (g_dbus_connection_is_closed(bus)) break;
+        if (ready <= 0) continue;
+        int connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection < 0) continue;
+        if (peerIsUs(connection) && readLine(connection, 2000) == "off") {
+            bool released = uninhibit(bus, *cookie);
+            // Free the way for the next "on" before answering, so that it never mistakes this
+            // departing holder for a live one.
+            ::unlink(socketPath.c_str());
+            ::flock(lockFd, LOCK_UN);
+            writeLine(connection, released ? "off" : "failed");
+            ::close(connection);
+            g_object_unref(bus);
+            return released ? 0 : 1;
+        }
+        ::close(connection);
+    }
+    ::unlink(socketPath.c_str());
+    g_object_unref(bus);
+    return 0;
+}
+
+} // namespace orvane::platform::shortcuts

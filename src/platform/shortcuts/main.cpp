@@ -1,0 +1,121 @@
+// orvane-shortcuts: lists and runs the user's shortcuts for ORVANE, and takes in shortcut
+// documents.
+//   orvane-shortcuts list
+//   orvane-shortcuts run NAME [--input-path FILE]
+//   orvane-shortcuts add FILE
+
+#include "platform/foundation/Paths.h"
+#include "platform/shortcuts/DoNotDisturb.h"
+#include "platform/shortcuts/ShortcutFolder.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
+
+using namespace orvane::platform;
+using namespace orvane::platform::shortcuts;
+
+namespace {
+
+constexpr int usageStatus = 2;
+
+int usage() {
+    std::fputs("usage: orvane-shortcuts list\n"
+               "       orvane-shortcuts run NAME [--input-path FILE]\n"
+               "       orvane-shortcuts add FILE\n",
+               stderr);
+    return usageStatus;
+}
+
+int list() {
+    for (const auto& shortcut : listShortcuts(shortcutsDirectory())) std::printf("%s\n", shortcut.name.c_str());
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+// Replaces this process with the shortcut, so that a time limit's signals reach the shortcut
+// itself and nothing of ours is left running. It gets argv (never a shell), the shortcuts folder
+// as its working folder, and the input file as its standard input.
+int execute(const Shortcut& shortcut, const std::optional<std::string>& inputPath) {
+    if (inputPath) {
+        int input = ::open(inputPath->c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (input < 0 || ::dup2(input, STDIN_FILENO) < 0) {
+            std::fprintf(stderr, "orvane-shortcuts: %s: %s\n", inputPath->c_str(), std::strerror(errno));
+            return 1;
+        }
+        ::close(input);
+    }
+    if (::chdir(shortcut.path.parent_path().c_str()) != 0) {
+        std::fprintf(stderr, "orvane-shortcuts: %s: %s\n", shortcut.path.parent_path().c_str(), std::strerror(errno));
+        return 1;
+    }
+    std::vector<char*> argv{const_cast<char*>(shortcut.name.c_str()), nullptr};
+    ::execv(shortcut.path.c_str(), argv.data());
+    std::fprintf(stderr, "orvane-shortcuts: %s: %s\n", shortcut.path.c_str(), std::strerror(errno));
+    return 1;
+}
+
+int switchFocus(const std::optional<std::string>& inputPath) {
+    std::optional<std::string> input = inputPath ? readSmallFile(*inputPath, 16) : std::nullopt;
+    if (input != "on" && input != "off") {
+        std::fputs("orvane-shortcuts: the Do Not Disturb action needs the input \"on\" or \"off\"\n", stderr);
+        return 1;
+    }
+    switch (switchDoNotDisturb(*input == "on", paths::executablePath().string())) {
+    case SwitchOutcome::switched:
+        return 0;
+    case SwitchOutcome::unavailable:
+        std::fputs("orvane-shortcuts: this desktop offers no way to switch Do Not Disturb\n", stderr);
+        return 1;
+    case SwitchOutcome::failed:
+        break;
+    }
+    std::fputs("orvane-shortcuts: Do Not Disturb could not be switched\n", stderr);
+    return 1;
+}
+
+int run(const std::vector<std::string_view>& arguments) {
+    if (arguments.size() != 2 && !(arguments.size() == 4 && arguments[2] == "--input-path")) return usage();
+    std::string name(arguments[1]);
+    if (isRefusedName(name)) {
+        std::fprintf(stderr, "orvane-shortcuts: \"%s\" cannot be a shortcut's name\n", name.c_str());
+        return usageStatus;
+    }
+    std::optional<std::string> inputPath;
+    if (arguments.size() == 4) inputPath = std::string(arguments[3]);
+    auto shortcut = findShortcut(shortcutsDirectory(), name);
+    if (!shortcut) {
+        std::fprintf(stderr, "orvane-shortcuts: no shortcut named \"%s\"\n", name.c_str());
+        return 1;
+    }
+    if (shortcut->kind == Shortcut::Kind::executable) return execute(*shortcut, inputPath);
+    return switchFocus(inputPath);
+}
+
+int add(const std::vector<std::string_view>& arguments) {
+    if (arguments.size() != 2) return usage();
+    std::string error;
+    if (!addShortcutDocument(std::string(arguments[1]), shortcutsDirectory(), &error)) {
+        std::fprintf(stderr, "orvane-shortcuts: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    if (arguments.empty()) return usage();
+    std::string_view command = arguments.front();
+    if (command == "list" && arguments.size() == 1) return list();
+    if (command == "run") return run(arguments);
+    if (command == "add") return add(arguments);
+    if (command == holderCommand && arguments.size() == 1) return runInhibitionHolder();
+    return usage();
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+// The Progress page's figures, kept between drawings. Sessions, objects and days are indexed once
+// per change of the lists or of the calendar; each period's figures once per day; only the weekly
+// comparison, which depends on the instant itself, is taken at every drawing. The figures are
+// those of the plain builders in stats/metrics at every drawing.
+
+#include "model/projects/FocusProject.h"
+#include "model/session/FocusSession.h"
+#include "model/world/WorldState.h"
+#include "platform/foundation/Calendar.h"
+#include "platform/observe/Published.h"
+#include "stats/metrics/GentleInsights.h"
+#include "stats/progress/ProgressDashboardSnapshot.h"
+#include "stats/progress/ProgressPeriod.h"
+
+#include <memory>
+#include <vector>
+
+namespace orvane {
+
+class ProgressSnapshotIndex {
+public:
+    ProgressSnapshotIndex();
+    ~ProgressSnapshotIndex();
+    ProgressSnapshotIndex(const ProgressSnapshotIndex&) = delete;
+    ProgressSnapshotIndex& operator=(const ProgressSnapshotIndex&) = delete;
+
+    // The snapshot of `period` at `now`, over all worlds. `projectName` is the page's lookup (the
+    // controller's, which also knows archived projects); its answers are kept until `projects`
+    // changes.
+    ProgressDashboardSnapshot makeSnapshot(ProgressPeriod period, Date now, const platform::Calendar& calendar,
+                                           const platform::Published<std::vector<FocusSession>>& sessionHistory,
+                                           const platform::Published<WorldState>& worldState,
+                                           const platform::Published<std::vector<FocusProject>>& projects,
+                                           const ProjectNameLookup& projectName);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+} // namespace orvane

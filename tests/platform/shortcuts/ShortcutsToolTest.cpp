@@ -1,0 +1,238 @@
+// The shortcuts tool as the program runs it: the built executable, with a private configuration
+// and runtime folder.
+
+#include "InhibitingServer.h"
+
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/ProcessRunner.h"
+#include "support/TempDirectory.h"
+#include "support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sys/stat.h>
+
+using namespace orvane;
+using platform::ProcessRequest;
+using platform::ProcessResult;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* focusDocument = R"({"format": "orvane-shortcut", "action": "doNotDisturb"})";
+
+struct ToolFixture : ::testing::Test {
+    orvane::testing::TempDirectory config;
+    orvane::testing::TempDirectory runtime;
+    orvane::testing::TempDirectory scratch;
+    // Nothing of the desktop the tests run in may leak into the tool.
+    std::vector<std::string> environment{"XDG_CURRENT_DESKTOP=", "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent"};
+    std::string runtimeFolder = runtime.path().string();
+
+    fs::path folder() const { return config / "Kestrune" / "Shortcuts"; }
+
+    ProcessResult tool(std::vector<std::string> arguments) const {
+        ProcessRequest request;
+        request.executable = (orvane::test::resourceDirectory() / "../../bin/orvane-shortcuts").lexically_normal();
+        request.arguments = std::move(arguments);
+        request.environment = environment;
+        request.environment.push_back("XDG_CONFIG_HOME=" + config.path().string());
+        request.environment.push_back("XDG_RUNTIME_DIR=" + runtimeFolder);
+        request.timeout = 20;
+        return platform::SystemProcessRunner().run(request);
+    }
+    static int status(const ProcessResult& result) {
+        return result.outcome == ProcessResult::Outcome::exited ? result.exitCode : -1;
+    }
+    int run(const std::string& name, std::optional<std::string> input = std::nullopt) const {
+        std::vector<std::string> arguments{"run", name};
+        if (input) {
+            arguments.push_back("--input-path");
+            arguments.push_back(scratch.write("input.txt", *input).string());
+        }
+        return status(tool(arguments));
+    }
+    int addFocusShortcut() const { return status(tool({"add", scratch.write("ORVANE Focus.shortcut", focusDocument)})); }
+
+    fs::path script(const std::string& name, const std::string& body) const {
+        fs::path path = folder() / name;
+        fs::create_directories(folder());
+        std::ofstream(path) << "#!/bin/sh\n" << body;
+        fs::permissions(path, fs::perms::owner_all);
+        return path;
+    }
+};
+
+} // namespace
+
+TEST_F(ToolFixture, ListAddAndRunWorkTogether) {
+    ProcessResult empty = tool({"list"});
+    EXPECT_EQ(status(empty), 0);
+    EXPECT_EQ(empty.standardOutput, "");
+
+    script("Say Hello", "cat > received\n");
+    script("Fails", "exit 3\n");
+    script(".hidden", "touch ran-hidden\n");
+    script("-dash", "touch ran-dash\n");
+    script("Line\nBreak", "true\n");
+    script(" Padded", "true\n");
+    scratch.write("notes.txt", "text");
+    fs::copy_file(scratch / "notes.txt", folder() / "notes.txt");
+    std::ofstream(folder() / "Other.shortcut") << R"({"format": "orvane-shortcut", "action": "somethingElse"})";
+    fs::create_directories(folder() / "Subfolder");
+
+    EXPECT_EQ(addFocusShortcut(), 0);
+    struct stat info {};
+    ASSERT_EQ(::stat((folder() / "ORVANE Focus.shortcut").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    ProcessResult listed = tool({"list"});
+    EXPECT_EQ(status(listed), 0);
+    EXPECT_EQ(listed.standardOutput, "Fails\nORVANE Focus\nSay Hello\n");
+
+    EXPECT_EQ(run("Say Hello", "on"), 0);
+    EXPECT_EQ(platform::paths::readFile(folder() / "received"), "on");
+    EXPECT_EQ(run("Fails"), 3);
+    EXPECT_EQ(run("Missing"), 1);
+    EXPECT_EQ(run(".hidden"), 1);
+    EXPECT_EQ(run("Say"), 1);
+
+    // Names that read as options or paths are refused before anything is looked up.
+    for (const char* refused : {"-dash", "-x", "../Kestrune/Shortcuts/Say Hello", "Say/Hello", ".", ".."})
+        EXPECT_EQ(run(refused, "on"), 2) << refused;
+    EXPECT_FALSE(fs::exists(folder() / "ran-dash"));
+    EXPECT_FALSE(fs::exists(folder() / "ran-hidden"));
+    EXPECT_EQ(status(tool({"run"})), 2);
+    EXPECT_EQ(status(tool({"fly"})), 2);
+}
+
+TEST_F(ToolFixture, AddTakesOnlyShortcutDocuments) {
+    scratch.write("Notes.shortcut", "not json");
+    scratch.write("Focus.txt", focusDocument);
+    fs::create_symlink(scratch.write("real.shortcut", focusDocument), scratch / "Linked.shortcut");
+    for (const char* refused : {"Notes.shortcut", "Focus.txt", "Linked.shortcut", "Absent.shortcut"})
+        EXPECT_EQ(status(tool({"add", (scratch / refused).string()})), 1) << refused;
+    EXPECT_EQ(tool({"list"}).standardOutput, "");
+
+    // Adding again replaces the copy, through a link at the target never written through.
+    EXPECT_EQ(addFocusShortcut(), 0);
+    fs::path outside = scratch.write("outside.txt", "keep");
+    fs::remove(folder() / "ORVANE Focus.shortcut");
+    fs::create_symlink(outside, folder() / "ORVANE Focus.shortcut");
+    EXPECT_EQ(addFocusShortcut(), 0);
+    EXPECT_EQ(platform::paths::readFile(outside), "keep");
+    EXPECT_FALSE(fs::is_symlink(folder() / "ORVANE Focus.shortcut"));
+    EXPECT_EQ(tool({"list"}).standardOutput, "ORVANE Focus\n");
+}
+
+// The shortcut is started with argv, never through a shell, so nothing in its name is run.
+TEST_F(ToolFixture, AShortcutRunsWithoutAShell) {
+    std::string name = "Work $(touch pwned); touch pwned2 `touch pwned3`";
+    script(name, "cat > received\n");
+    EXPECT_EQ(run(name, "off"), 0);
+    EXPECT_EQ(platform::paths::readFile(folder() / "received"), "off");
+    for (const char* file : {"pwned", "pwned2", "pwned3"}) EXPECT_FALSE(fs::exists(folder() / file)) << file;
+}
+
+TEST_F(ToolFixture, TheFocusActionNeedsOnOrOffAndAWayToSwitch) {
+    ASSERT_EQ(addFocusShortcut(), 0);
+    for (const char* input : {"ON", "on\n", "", "maybe"}) EXPECT_EQ(run("ORVANE Focus", std::string(input)), 1) << input;
+    EXPECT_EQ(run("ORVANE Focus"), 1);
+    // Neither GNOME's banners nor a notification server: nothing can switch.
+    EXPECT_EQ(run("ORVANE Focus", "on"), 1);
+    EXPECT_EQ(run("ORVANE Focus", "off"), 1);
+
+    // A notification server that offers no inhibition, or no runtime folder to hold one from.
+    orvane::testing::InhibitingServer plain(false);
+    if (plain.address().empty()) GTEST_SKIP() << "dbus-daemon is not available";
+    environment = {"XDG_CURRENT_DESKTOP=XFCE", "DBUS_SESSION_BUS_ADDRESS=" + plain.address()};
+    EXPECT_EQ(run("ORVANE Focus", "on"), 1);
+    EXPECT_EQ(run("ORVANE Focus", "off"), 1);
+    orvane::testing::InhibitingServer inhibiting;
+    environment = {"XDG_CURRENT_DESKTOP=XFCE", "DBUS_SESSION_BUS_ADDRESS=" + inhibiting.address()};
+    runtimeFolder = "";
+    EXPECT_EQ(run("ORVANE Focus", "on"), 1);
+    EXPECT_EQ(inhibiting.inhibitCalls(), 0);
+}
+
+TEST_F(ToolFixture, OnGnomeTheBannerSettingIsSwitched) {
+    orvane::testing::TempDirectory schemas;
+    schemas.write("org.gnome.desktop.notifications.gschema.xml", R"(<?xml version="1.0"?>
+<schemalist>
+  <schema id="org.gnome.desktop.notifications" path="/org/gnome/desktop/notifications/">
+    <key name="show-banners" type="b"><default>true</default></key>
+  </schema>
+</schemalist>
+)");
+    ProcessRequest compile;
+    compile.executable = "glib-compile-schemas";
+    compile.arguments = {schemas.path().string()};
+    if (!platform::SystemProcessRunner().run(compile).succeeded()) GTEST_SKIP() << "glib-compile-schemas is missing";
+
+    environment = {"XDG_CURRENT_DESKTOP=ubuntu:GNOME", "GSETTINGS_BACKEND=keyfile",
+                   "GSETTINGS_SCHEMA_DIR=" + schemas.path().string(), "XDG_DATA_DIRS=" + scratch.path().string(),
+                   "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent"};
+    auto showBanners = [&] {
+        ProcessRequest get;
+        get.executable = "gsettings";
+        get.arguments = {"get", "org.gnome.desktop.notifications", "show-banners"};
+        get.environment = environment;
+        get.environment.push_back("XDG_CONFIG_HOME=" + config.path().string());
+        return platform::SystemProcessRunner().run(get).standardOutput;
+    };
+    ASSERT_EQ(addFocusShortcut(), 0);
+    EXPECT_EQ(showBanners(), "true\n");
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(run("ORVANE Focus", "on"), 0);
+        EXPECT_EQ(showBanners(), "false\n");
+    }
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(run("ORVANE Focus", "off"), 0);
+        EXPECT_EQ(showBanners(), "true\n");
+    }
+}
+
+TEST_F(ToolFixture, ElsewhereANotificationInhibitionIsHeldUntilOff) {
+    orvane::testing::InhibitingServer server;
+    if (server.address().empty()) GTEST_SKIP() << "dbus-daemon is not available";
+    environment = {"XDG_CURRENT_DESKTOP=XFCE", "DBUS_SESSION_BUS_ADDRESS=" + server.address()};
+    ASSERT_EQ(addFocusShortcut(), 0);
+
+    // The inhibition outlives the run that asked for it, and a second on changes nothing.
+    EXPECT_EQ(run("ORVANE Focus", "on"), 0);
+    EXPECT_EQ(server.activeInhibitions(), 1);
+    EXPECT_EQ(run("ORVANE Focus", "on"), 0);
+    EXPECT_EQ(server.activeInhibitions(), 1);
+    EXPECT_EQ(server.inhibitCalls(), 1);
+    struct stat info {};
+    ASSERT_EQ(::lstat((runtime / "orvane-shortcuts").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    EXPECT_EQ(run("ORVANE Focus", "off"), 0);
+    EXPECT_EQ(server.activeInhibitions(), 0);
+    EXPECT_EQ(run("ORVANE Focus", "off"), 0);
+
+    // Straight back on: the holder that left does not count as a live one.
+    EXPECT_EQ(run("ORVANE Focus", "on"), 0);
+    EXPECT_EQ(server.activeInhibitions(), 1);
+    EXPECT_EQ(run("ORVANE Focus", "off"), 0);
+    EXPECT_EQ(server.activeInhibitions(), 0);
+    EXPECT_EQ(server.inhibitCalls(), 2);
+}
+
+// A runtime folder that is not private is not trusted with the holder's lock and socket.
+TEST_F(ToolFixture, AnUnsafeHolderFolderIsRefused) {
+    orvane::testing::InhibitingServer server;
+    if (server.address().empty()) GTEST_SKIP() << "dbus-daemon is not available";
+    environment = {"XDG_CURRENT_DESKTOP=XFCE", "DBUS_SESSION_BUS_ADDRESS=" + server.address()};
+    ASSERT_EQ(addFocusShortcut(), 0);
+    fs::create_directories(scratch / "elsewhere");
+    fs::create_directory_symlink(scratch / "elsewhere", runtime / "orvane-shortcuts");
+    EXPECT_EQ(run("ORVANE Focus", "on"), 1);
+    fs::remove(runtime / "orvane-shortcuts");
+    fs::create_directory(runtime / "orvane-shortcuts");
+    fs::permissions(runtime / "orvane-shortcuts", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    EXPECT_EQ(run("ORVANE Focus", "on"), 1);
+    EXPECT_EQ(server.activeInhibitions(), 0);
+}
