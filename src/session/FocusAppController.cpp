@@ -96,7 +96,7 @@ FocusAppController::FocusAppController(WorldStore& store, Collaborators c)
         youtube = std::make_unique<YouTubePlaybackController>(currentDate, std::move(player));
     }
     sessionAudio_ = std::make_unique<SessionAudioCoordinator>(*focusSound_, std::move(youtube), std::move(c.spotify));
-    taskSync_ = std::make_unique<TaskSyncCoordinator>(store_, std::move(c.taskProvider));
+    taskSync_ = std::make_unique<TaskSyncCoordinator>(store_, loop_, std::move(c.taskProvider));
     systemFocus_ = c.systemFocus ? std::move(c.systemFocus) : std::make_unique<SystemFocusController>(nullptr, nullptr, nullptr, 2, &loop_);
     feedback_ = c.feedback ? std::move(c.feedback) : std::make_unique<NoopFocusCompletionFeedback>();
     reminderScheduler_ = c.reminderScheduler ? std::move(c.reminderScheduler) : std::make_unique<NoopFocusReminderScheduler>();

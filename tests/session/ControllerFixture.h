@@ -17,6 +17,7 @@
 #include "session/FocusAppController.h"
 #include "session/SystemFocusIntervalScheduler.h"
 #include "support/TempDirectory.h"
+#include "tasks/FakeTaskProvider.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,8 @@ struct ControllerFixture : ::testing::Test {
     std::unique_ptr<FocusAppController> controller;
     RecordingCompletionFeedback* feedback = nullptr;
     FocusSoundController* sound = nullptr;
+    // The task source of the last launch. It holds its answers, so no refresh ends on its own.
+    FakeTaskProvider* taskSource = nullptr;
 
     ~ControllerFixture() override {
         controller.reset();
@@ -195,6 +198,10 @@ struct ControllerFixture : ::testing::Test {
         c.nagScheduler = std::make_unique<SystemFocusIntervalScheduler>(&engine.loop);
         c.youtube = std::make_unique<RecordingYouTube>(&audioCalls, engine.loop);
         c.spotify = std::make_unique<RecordingSpotify>(&audioCalls);
+        auto tasks = std::make_unique<FakeTaskProvider>(engine.loop);
+        tasks->holdsAnswers = true;
+        taskSource = tasks.get();
+        c.taskProvider = std::move(tasks);
         controller = std::make_unique<FocusAppController>(*store, std::move(c));
         sound = &controller->focusSound();
         return *controller;
