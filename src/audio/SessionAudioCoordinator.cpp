@@ -21,15 +21,18 @@ void SessionAudioCoordinator::apply(const std::optional<FocusSession>& session, 
     if (settings.source != FocusSoundSource::noise) noiseSettings.isEnabled = false;
     noise.sync(session, treeCount, noiseSettings, remainingSeconds);
 
-    // YouTube plays only as the chosen source, and only for the session the user authorised (no
-    // session and no authorisation count as the same).
+    // YouTube and Spotify play only as the chosen source, and only for the one session the user
+    // authorised (no session matches no authorisation).
+    std::optional<UUID> sessionID;
+    if (session) sessionID = session->id;
+    bool authorized = sessionID == authorizedSessionID;
     std::optional<std::string> outputID;
     if (const auto& output = noise.output.get()) outputID = output->id;
-    std::optional<UUID> sessionID = session ? std::optional(session->id) : std::nullopt;
-    bool authorized = sessionID == authorizedSessionID;
     bool youtubeChosen = settings.source == FocusSoundSource::youtube;
     youtube_->sync(session, settings.youtube, settings.isEnabled && youtubeChosen, outputID, authorized);
     if (!youtubeChosen) youtube_->stop();
+    spotify_->sync(session, settings.spotify.playlist, settings.spotify.hasConsented,
+                   settings.isEnabled && settings.source == FocusSoundSource::spotify, authorized);
 }
 
 } // namespace orvane
