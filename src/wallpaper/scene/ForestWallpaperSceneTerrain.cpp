@@ -6,6 +6,7 @@
 #include "platform/scene/CropNode.h"
 #include "platform/scene/ShapeNode.h"
 #include "wallpaper/scene/ForestSceneColors.h"
+#include "wallpaper/scene/ForestIslandSoil.h"
 #include "wallpaper/scene/ForestSceneGlowTextures.h"
 #include "wallpaper/scene/ForestWallpaperTerrainLightZone.h"
 #include "wallpaper/textures/ForestWallpaperTextures.h"
@@ -162,34 +163,29 @@ void ForestWallpaperScene::addTerrainEdge(const ForestWallpaperRendererMetrics& 
     if (soil && frame.width() > 0 && frame.height() > 0 && depth > 0) {
         auto addSoil = [&](ForestThemePoint from, ForestThemePoint to, double alpha, double layerZ) {
             Point a = metrics.mapPoint(from), d = metrics.mapPoint(to) - a;
-            double length = std::hypot(d.x, d.y);
-            double repeat = depth * soil->size().width / std::max(soil->size().height, 1.0);
-            double repeats = repeat >= 1 ? std::max(length / repeat, 1.0) : std::max(length, 1.0);
-            if (!std::isfinite(repeats)) return;
+            double repeats = ForestIslandSoil::repeatCount(std::hypot(d.x, d.y), depth, soil->size());
+            std::vector<ForestIslandSoil::Segment> segments = ForestIslandSoil::segments(repeats);
             auto container = Node::make("terrain-edge-material");
             container->setZPosition(layerZ);
             container->userData().insert_or_assign("assetPath", edgeStyle.soilMaterialAssetPath);
             container->userData().insert_or_assign("repeatCount", repeats);
             container->userData().insert_or_assign("preservesAspectRatio", true);
             auto unit = [&](Point p) { return Point{(p.x - frame.minX()) / frame.width(), (p.y - frame.minY()) / frame.height()}; };
-            auto segments = static_cast<std::int64_t>(std::ceil(repeats));
-            for (std::int64_t i = 0; i < segments; ++i) {
-                double t0 = std::min(double(i) / repeats, 1.0), t1 = std::min(double(i + 1) / repeats, 1.0);
-                if (t1 <= t0) continue;
-                // The last segment shows only as much of the texture as fits.
-                double share = repeats * (t1 - t0);
-                TexturePtr piece = share < 0.999999 ? soil->subTexture(Rect(0, 0, share, 1)) : soil;
+            for (std::size_t i = 0; i < segments.size(); ++i) {
+                const ForestIslandSoil::Segment& segment = segments[i];
+                TexturePtr piece = segment.textureShare < 1 ? soil->subTexture(Rect(0, 0, segment.textureShare, 1)) : soil;
                 if (!piece) continue;
+                double t0 = segment.start, t1 = segment.end;
                 Point upperLeft = a + d * t0, upperRight = a + d * t1;
-                auto segment = SpriteNode::make(piece, frame.size);
-                segment->setPosition(frame.center());
-                segment->setWarp(ParallelogramWarp{unit(upperLeft - Point{0, depth}),
-                                                   unit(upperRight - Point{0, depth}), unit(upperLeft)});
-                segment->setColor(glow);
-                segment->setColorBlendFactor(textureTint);
-                segment->setAlpha(alpha);
-                segment->userData().insert_or_assign("repeatSegment", i);
-                container->addChild(segment);
+                auto sprite = SpriteNode::make(piece, frame.size);
+                sprite->setPosition(frame.center());
+                sprite->setWarp(ParallelogramWarp{unit(upperLeft - Point{0, depth}), unit(upperRight - Point{0, depth}),
+                                                  unit(upperLeft)});
+                sprite->setColor(glow);
+                sprite->setColorBlendFactor(textureTint);
+                sprite->setAlpha(alpha);
+                sprite->userData().insert_or_assign("repeatSegment", static_cast<std::int64_t>(i));
+                container->addChild(sprite);
             }
             addChild(container);
         };
