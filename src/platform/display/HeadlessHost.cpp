@@ -180,7 +180,7 @@ public:
         if (!painter_) return;
         auto* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels(statusIconSize), pixels(statusIconSize));
         auto* cr = cairo_create(surface);
-        painter_(cr, {statusIconSize, statusIconSize}, {0.93, 0.93, 0.93, 1});
+        painter_(cr, {statusIconSize, statusIconSize}, defaultForeground);
         cairo_destroy(cr);
         cairo_surface_destroy(surface);
         ++refreshCount;

@@ -97,6 +97,8 @@ struct X11Host::Impl {
 
     std::set<X11HotKey*> hotKeys;
     std::set<X11StatusItem*> statusItems;
+    // Where status items look for a StatusNotifierWatcher (empty: the session bus).
+    std::string sessionBusAddress;
 
     ::Window focusWindow = 0;
     bool active = false;
