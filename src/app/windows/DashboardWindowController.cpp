@@ -185,6 +185,9 @@ std::shared_ptr<display::Window> DashboardWindowController::makeWindow(const std
     auto view = std::make_shared<platform::ui::ViewContent>(root);
     window->setContent(view);
     view->presentInWindows(host_, *window);
+    // Built now rather than at the first draw, so that the view already watches the navigation
+    // state when a request arrives in the same turn as the window.
+    view->graph().update();
     display::Window* raw = window.get();
     std::weak_ptr<bool> weak = alive_;
     window->shouldClose = [this, weak, raw] { return weak.expired() || windowShouldClose(*raw); };

@@ -59,6 +59,14 @@ Rect QuickFocusWindowController::fittedFrame(Size size, const QuickFocusWindowAn
     return clampInto({x, box.midY() - size.height / 2, size.width, size.height}, inner);
 }
 
+Size QuickFocusWindowController::targetContentSize(double width, double height, const std::optional<Rect>& bounds) {
+    double contentHeight = std::ceil(height);
+    if (bounds) contentHeight = std::min(bounds->insetBy(screenMargin, screenMargin).height, contentHeight);
+    // On a visible frame smaller than its margins the panel still keeps a size: a window of no
+    // size cannot exist.
+    return {std::ceil(width), std::max(contentHeight, 1.0)};
+}
+
 Rect QuickFocusWindowController::clampedFrame(const Rect& frame, const std::optional<Rect>& visibleFrame) {
     if (!visibleFrame) return frame;
     return clampInto(frame, visibleFrame->insetBy(screenMargin, screenMargin));
@@ -115,12 +123,7 @@ void QuickFocusWindowController::applyPreferredContentSize(double width, double 
     else if (auto primary = host_.primaryScreen()) bounds = primary->visibleFrame;
 
     // The panel has no decorations: its frame is its content.
-    double contentHeight = std::ceil(height);
-    if (bounds) contentHeight = std::min(bounds->insetBy(screenMargin, screenMargin).height, contentHeight);
-    // On a visible frame smaller than its margins the panel still keeps a size: a window of no
-    // size cannot exist.
-    contentHeight = std::max(contentHeight, 1.0);
-    Size target{std::ceil(width), contentHeight};
+    Size target = targetContentSize(width, height, bounds);
 
     Rect current = panel_->frame();
     Rect frame = a ? fittedFrame(target, *a)

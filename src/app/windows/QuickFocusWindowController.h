@@ -63,6 +63,10 @@ public:
     // in the right half, right of a box in the left half, by preference), centred on it
     // vertically, and kept 20 points inside the visible frame.
     static platform::display::Rect fittedFrame(platform::display::Size size, const QuickFocusWindowAnchor& anchor);
+    // The content size for a preferred size: whole points, no taller than `bounds` less 20 points
+    // at top and bottom (any height without bounds), and never less than 1 point high.
+    static platform::display::Size targetContentSize(double width, double height,
+                                                     const std::optional<platform::display::Rect>& bounds);
     // `frame` kept 20 points inside `visibleFrame` (unchanged without one); a frame larger than
     // the room left is aligned to its left or bottom edge.
     static platform::display::Rect clampedFrame(const platform::display::Rect& frame,
