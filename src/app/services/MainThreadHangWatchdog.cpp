@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/ProcessRunner.h"
 #include "platform/runloop/Clock.h"
 #include "platform/runloop/RunLoop.h"
 
@@ -11,10 +12,7 @@
 #include <mutex>
 #include <pthread.h>
 #include <signal.h>
-#include <spawn.h>
 #include <time.h>
-
-extern char** environ;
 
 namespace orvane {
 
@@ -208,36 +206,9 @@ int MainThreadHangWatchdog::spawnRelaunch(const RelaunchPlan& plan, std::string*
         if (error) *error = "the program's own executable is unknown";
         return -1;
     }
-    std::vector<char*> argv;
-    for (const auto& argument : plan.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     // A session of its own, so it outlives this process and its terminal; default signal handling
     // and nothing blocked, whatever the watch thread has.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t all, none;
-    sigfillset(&all);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
-    pid_t pid = -1;
-    int failed = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    if (failed != 0) {
-        if (error) *error = plan.arguments.front() + ": " + std::strerror(failed);
-        return -1;
-    }
-    return pid;
+    return platform::spawnDetached(plan.arguments, {}, error);
 }
 
 } // namespace orvane
