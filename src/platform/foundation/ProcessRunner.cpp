@@ -20,6 +20,16 @@ namespace orvane::platform {
 
 namespace {
 
+// The child starts with default signal handling and nothing blocked, whatever the spawning thread
+// has (with POSIX_SPAWN_SETSIGDEF and POSIX_SPAWN_SETSIGMASK among the attribute's flags).
+void resetSignals(posix_spawnattr_t& attributes) {
+    sigset_t all, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+}
+
 using Clock = std::chrono::steady_clock;
 
 class Fd {
@@ -353,11 +363,7 @@ ProcessResult SystemProcessRunner::run(const ProcessRequest& request) {
     // and leads its own process group so a time limit reaches its descendants too.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
-    sigset_t all, none;
-    sigfillset(&all);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setsigmask(&attributes, &none);
+    resetSignals(attributes);
     posix_spawnattr_setpgroup(&attributes, 0);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 
@@ -417,11 +423,7 @@ int spawnDetached(const std::vector<std::string>& arguments, const std::vector<s
     posix_spawn_file_actions_addclosefrom_np(&actions, firstClosed);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
-    sigset_t all, none;
-    sigfillset(&all);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setsigmask(&attributes, &none);
+    resetSignals(attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
     pid_t pid = -1;
