@@ -88,7 +88,8 @@ public:
 class RecordingSpotify final : public SpotifyPlaybackController {
 public:
     std::vector<std::string>* calls;
-    explicit RecordingSpotify(std::vector<std::string>* into) : calls(into) {}
+    RecordingSpotify(std::vector<std::string>* into, platform::RunLoop& loop)
+        : SpotifyPlaybackController(nullptr, true, &loop), calls(into) {}
     void startPreview(const std::string& playlist, bool consent) override {
         calls->push_back("spotify.preview");
         SpotifyPlaybackController::startPreview(playlist, consent);
@@ -98,7 +99,8 @@ public:
         SpotifyPlaybackController::stop();
     }
     void retry() override { calls->push_back("spotify.retry"); }
-    void scheduleReconcile() override { calls->push_back(suspended ? "spotify.reconcile.suspended" : "spotify.reconcile"); }
+    // No worker runs here: what reaches Spotify is pinned by the Spotify controller's own tests.
+    void scheduleReconcile() override {}
 };
 
 // Folders by bookmark: a bookmark names a folder path, which the test may move or remove.
@@ -135,6 +137,7 @@ struct ControllerFixture : ::testing::Test {
     std::unique_ptr<WorldStore> store;
     std::unique_ptr<FocusAppController> controller;
     RecordingCompletionFeedback* feedback = nullptr;
+    FakeFolderAccess* folderAccess = nullptr;
     FocusSoundController* sound = nullptr;
     // The task source of the last launch. It holds its answers, so no refresh ends on its own.
     FakeTaskProvider* taskSource = nullptr;
@@ -149,6 +152,7 @@ struct ControllerFixture : ::testing::Test {
         environment.diagnostics = &engine.diagnostics;
         environment.clock = &engine.loop.fakeClock();
         environment.setupDefaults = &defaults;
+        environment.busyTimeout = 0.05;   // another program's write is given up on at once
         environment.writeValidator = [this] {
             if (writesBeforeFailure == 0) writesFail = true;
             if (writesBeforeFailure > 0) --writesBeforeFailure;
@@ -173,12 +177,14 @@ struct ControllerFixture : ::testing::Test {
         feedback = recording.get();
         c.feedback = std::move(recording);
         c.reminderScheduler = std::make_unique<RecordingReminderScheduler>(&reminderCalls);
-        c.folderAccess = std::make_unique<FakeFolderAccess>(&folders, &openedFolders);
+        auto access = std::make_unique<FakeFolderAccess>(&folders, &openedFolders);
+        folderAccess = access.get();
+        c.folderAccess = std::move(access);
         c.worldRegistry = registry;
         c.autoStartScheduler = std::make_unique<SystemFocusIntervalScheduler>(&engine.loop);
         c.nagScheduler = std::make_unique<SystemFocusIntervalScheduler>(&engine.loop);
         c.youtube = std::make_unique<RecordingYouTube>(&audioCalls);
-        c.spotify = std::make_unique<RecordingSpotify>(&audioCalls);
+        c.spotify = std::make_unique<RecordingSpotify>(&audioCalls, engine.loop);
         auto tasks = std::make_unique<FakeTaskProvider>(engine.loop);
         tasks->holdsAnswers = true;
         taskSource = tasks.get();

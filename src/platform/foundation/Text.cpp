@@ -312,7 +312,18 @@ std::string nfc(std::string_view text) {
     return fromICU(result);
 }
 
-bool nfcEquals(std::string_view a, std::string_view b) { return a == b || nfc(a) == nfc(b); }
+bool nfcEquals(std::string_view a, std::string_view b) {
+    if (a == b) return true;
+    // Plain ASCII is its own normal form: two different ASCII texts never match, without asking
+    // the normaliser (ids are compared this way by the thousand).
+    auto ascii = [](std::string_view text) {
+        for (char c : text)
+            if (static_cast<unsigned char>(c) >= 0x80) return false;
+        return true;
+    };
+    if (ascii(a) && ascii(b)) return false;
+    return nfc(a) == nfc(b);
+}
 
 bool isValidUTF8(std::string_view text) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
