@@ -1,6 +1,6 @@
 // The task card of a session, over a coordinator with a scripted task source.
 
-#include "TaskSyncFixture.h"
+#include "TaskViewFixture.h"
 
 #include "platform/ui/Shape.h"
 #include "platform/ui/Stack.h"
@@ -18,7 +18,7 @@ using namespace platform::ui;
 using Card = SessionTaskCard;
 using Kind = Card::Status::Kind;
 
-struct SessionTaskCardTest : TaskSyncFixture {
+struct SessionTaskCardTest : TaskViewFixture {
     const UUID session = UUID::random();
     ExternalTask draft = due(openTask("inbox", "draft", "Draft intro"), at(3, 14), false);
     ExternalTask outline = openTask("inbox", "outline", "Outline chapter");
@@ -41,21 +41,7 @@ struct SessionTaskCardTest : TaskSyncFixture {
         c.history = std::move(history);
         return c;
     }
-    std::unique_ptr<ViewDriver> show(const Card& c, Size size = {420, 400}) {
-        auto d = std::make_unique<ViewDriver>(VStack({View(c), Spacer()}), size, Environment{}.withRunLoop(loop));
-        d->update();
-        settle();
-        return d;
-    }
-    static bool has(ViewDriver& d, std::string_view text) { return !d.texts(text).empty(); }
-    static bool hasElement(ViewDriver& d, const std::string& label) {
-        std::function<bool(const std::vector<AccessibilityElement>&)> any = [&](const std::vector<AccessibilityElement>& elements) {
-            for (const auto& e : elements)
-                if (e.label == label || any(e.children)) return true;
-            return false;
-        };
-        return any(d.accessibilityElements());
-    }
+    std::unique_ptr<ViewDriver> show(const Card& c, Size size = {420, 400}) { return TaskViewFixture::show(VStack({View(c), Spacer()}), size); }
     // Changes a task in the task source and in the cache alike, as a refresh would bring it.
     void change(const ExternalTask& task, const std::function<void(ExternalTask&)>& edit) {
         edit(*source->find(task.id()));
