@@ -3,6 +3,9 @@
 #include "platform/ui/ApplicationAppearance.h"
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/WindowPresentationHost.h"
+#include "platform/ui/detail/NativeViewPlacements.h"
+
+#include "platform/display/Window.h"
 
 #include <cairo.h>
 
@@ -63,10 +66,17 @@ ViewContent::ViewContent(View root, Environment environment)
     });
 }
 
-ViewContent::ViewContent(std::shared_ptr<ViewGraph> graph) : graph_(std::move(graph)) {
+ViewContent::ViewContent(std::shared_ptr<ViewGraph> graph)
+    : graph_(std::move(graph)), nativeViews_(std::make_unique<detail::NativeViewPlacements>(&graph_->state())) {
     // Views name the program's own faces; without them a window falls back to the desktop's.
     FontLibrary::shared().registerBundledFonts();
     graph_->onNeedsUpdate = [this] {
+        stale_ = true;
+        setNeedsUpdate();
+    };
+    // A canvas drew something new on its own (frames rendered elsewhere): the next pass draws the
+    // tree again, without building it, and the window shows only the pixels that differ.
+    graph_->onNeedsDisplay = [this](const display::Rect&) {
         stale_ = true;
         setNeedsUpdate();
     };
@@ -75,6 +85,7 @@ ViewContent::ViewContent(std::shared_ptr<ViewGraph> graph) : graph_(std::move(gr
 ViewContent::~ViewContent() {
     if (presenter_) graph_->setPresentationHost(nullptr);
     graph_->onNeedsUpdate = nullptr;
+    graph_->onNeedsDisplay = nullptr;
     if (image_) cairo_surface_destroy(image_);
 }
 
@@ -92,6 +103,7 @@ std::vector<display::Rect> ViewContent::redraw(double scale) {
     // Changes made while it updates ask for another turn.
     stale_ = false;
     graph_->update();
+    nativeViews_->sync(graph_->root(), graph_->origin(), dynamic_cast<display::Window*>(host()));
     cairo_surface_t* fresh = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cr = cairo_create(fresh);
     cairo_scale(cr, scale, scale);
@@ -122,6 +134,10 @@ void ViewContent::draw(cairo_t* cr, const display::Rect& dirty, double scale) {
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
     cairo_paint(cr);
     cairo_restore(cr);
+}
+
+void ViewContent::hostChanged() {
+    if (!host()) nativeViews_->releaseAll();
 }
 
 std::optional<display::Size> ViewContent::preferredSize() const { return graph_->sizeThatFits(ProposedSize()); }
