@@ -17,13 +17,7 @@ using namespace platform::ui;
 using Page = TaskIntegrationsSettingsView;
 
 struct TaskIntegrationViewsTest : TaskViewFixture {
-    FocusProject thesis = [] {
-        FocusProject p;
-        p.id = UUID::random();
-        p.name = "Thesis";
-        p.colorHex = "#AEBF92";
-        return p;
-    }();
+    FocusProject thesis = project("Thesis", "#AEBF92");
     int settingsOpened = 0;
 
     // Inbox and Home shown (Inbox linked to the thesis, Home to a project that is gone), Errands

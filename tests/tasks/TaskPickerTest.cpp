@@ -18,13 +18,7 @@ using Picker = TaskPickerView;
 using Scope = Picker::Scope;
 
 struct TaskPickerTest : TaskViewFixture {
-    FocusProject thesis = [] {
-        FocusProject p;
-        p.id = UUID::random();
-        p.name = "Thesis";
-        p.colorHex = "#AEBF92";
-        return p;
-    }();
+    FocusProject thesis = project("Thesis", "#AEBF92");
     std::vector<std::optional<std::string>> picks;   // task ids, none for "without a task"
     int closes = 0;
 

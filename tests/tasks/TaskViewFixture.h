@@ -6,6 +6,7 @@
 
 #include "TaskSyncFixture.h"
 
+#include "model/projects/FocusProject.h"
 #include "platform/ui/ApplicationAppearance.h"
 #include "platform/ui/ViewDriver.h"
 #include "support/SnapshotSupport.h"
@@ -51,6 +52,13 @@ struct TaskViewFixture : TaskSyncFixture {
         }
     }
 
+    static FocusProject project(std::string name, std::string colorHex) {
+        FocusProject p;
+        p.id = UUID::random();
+        p.name = std::move(name);
+        p.colorHex = std::move(colorHex);
+        return p;
+    }
     static bool has(platform::ui::ViewDriver& d, std::string_view text) { return !d.texts(text).empty(); }
     static bool hasElement(platform::ui::ViewDriver& d, const std::string& label) {
         std::function<bool(const std::vector<platform::ui::AccessibilityElement>&)> any =
