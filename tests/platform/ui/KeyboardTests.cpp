@@ -324,3 +324,33 @@ TEST(KeyboardFocus, MoveAndExitCommandsReachHandlersAboveTheFocus) {
     d.key(keys::right, Modifier::alt);  // with Alt it is no move command
     EXPECT_EQ(*log, (std::vector<std::string>{"right", "left", "exit"}));
 }
+
+TEST(KeyboardFocus, PreviewHandlersSeeKeysBeforeTheFocusedFieldOutermostFirst) {
+    Field field;
+    *field.text = "Read";
+    auto log = std::make_shared<std::vector<std::string>>();
+    View view = field.view()
+                    .onKeyPreview([log](const display::KeyEvent& k) {
+                        if (k.keysym != keys::down) return false;
+                        log->push_back("inner");
+                        return true;
+                    })
+                    .onKeyPreview([log](const display::KeyEvent& k) {
+                        if (k.keysym != keys::up) return false;
+                        log->push_back("outer");
+                        return true;
+                    });
+    ViewDriver d(view, {300, 60});
+    d.tap(d.label("Intention"));
+    d.key(keys::home);
+    EXPECT_EQ(fieldNode(d).editState()->caret, 0u);
+    // Both arrows are used before the field moves its caret to an end.
+    d.key(keys::down);
+    d.key(keys::up);
+    EXPECT_EQ(fieldNode(d).editState()->caret, 0u);
+    EXPECT_EQ(*log, (std::vector<std::string>{"inner", "outer"}));
+    // Keys the handlers leave still reach the field.
+    d.key(keys::end);
+    d.type("s");
+    EXPECT_EQ(*field.text, "Reads");
+}

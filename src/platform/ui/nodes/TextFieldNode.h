@@ -31,6 +31,7 @@ public:
     // What it shows: the text being edited while focused, else the bound text.
     std::string text() const;
     bool isEditing() const;
+    const std::string& placeholder() const { return model_.placeholder; }
     // The caret and selection while editing.
     const detail::TextEditState* editState() const;
 
