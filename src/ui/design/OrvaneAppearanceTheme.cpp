@@ -32,6 +32,12 @@ OrvaneAppearanceTheme storedOrvaneAppearanceTheme() {
     return parseOrvaneAppearanceTheme(platform::UserDefaults::standard().stringValue(orvaneAppearanceThemeKey));
 }
 
+platform::display::Appearance windowAppearance(OrvaneAppearanceTheme theme) {
+    auto scheme = colorScheme(theme);
+    if (!scheme) return platform::display::Appearance::system;
+    return *scheme == ColorScheme::light ? platform::display::Appearance::light : platform::display::Appearance::dark;
+}
+
 std::optional<ColorScheme> colorScheme(OrvaneAppearanceTheme theme) {
     switch (theme) {
     case OrvaneAppearanceTheme::cream: return ColorScheme::light;
