@@ -14,13 +14,13 @@ namespace orvane {
 // "Continue" (Return).
 struct WhatsNewView {
     std::string version;
-    std::optional<WhatsNewNotes::Release> release;
+    std::optional<WhatsNewNotes::Release> release{};
     // Already left out by the window controller when it does not apply.
-    std::optional<WhatsNewNotes::Action> action;
-    std::optional<std::string> moreInfoTitle;
-    std::function<void(WhatsNewNotes::Action)> onAction;
-    std::function<void()> onMoreInfo;
-    std::function<void()> onContinue;
+    std::optional<WhatsNewNotes::Action> action{};
+    std::optional<std::string> moreInfoTitle{};
+    std::function<void(WhatsNewNotes::Action)> onAction{};
+    std::function<void()> onMoreInfo{};
+    std::function<void()> onContinue{};
 
     platform::ui::View body() const;
 };

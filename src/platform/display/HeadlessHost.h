@@ -56,6 +56,13 @@ public:
     void setTrayAvailable(bool available);
     // Clicks the status item (it must be docked).
     void clickStatusItem(StatusItem& item, PointerButton button);
+    // The moves that windows handed to the window manager (`beginMoveDrag`), oldest first: the
+    // window's id and where the pointer was, in screen space. Nothing moves here.
+    struct MoveDrag {
+        std::uint64_t window = 0;
+        Point screenLocation;
+    };
+    const std::vector<MoveDrag>& moveDrags() const;
 
     struct Impl;
 
