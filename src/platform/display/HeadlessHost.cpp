@@ -51,6 +51,7 @@ public:
     void setAppearance(Appearance appearance) override { options_.appearance = appearance; }
     bool isKey() const override;
     bool isOccluded() const override { return !visible_; }
+    Clipboard* clipboard() const override;
     void beginMoveDrag(PointerButton, Point screenLocation) override;
     bool writePNG(const std::filesystem::path& path) const override {
         if (!surface_) return false;
@@ -228,6 +229,8 @@ void HeadlessWindow::hide() {
 }
 
 bool HeadlessWindow::isKey() const { return host_ && host_->focused == this; }
+
+Clipboard* HeadlessWindow::clipboard() const { return host_ ? &host_->host.clipboard() : nullptr; }
 
 void HeadlessWindow::beginMoveDrag(PointerButton, Point screenLocation) {
     if (host_ && !isClosed()) host_->moveDrags.push_back({id_, screenLocation});

@@ -27,6 +27,7 @@ public:
     bool isActive() const override;
     std::optional<int> currentDesktop() const override { return desktop_; }
     std::vector<std::shared_ptr<Window>> windows() const override;
+    MemoryClipboard& clipboard() override { return clipboard_; }
 
     // Each draw pass writes the window's image to `<folder>/window-<id>.png`.
     void setOutputDirectory(std::optional<std::filesystem::path> folder) { output_ = std::move(folder); }
@@ -72,6 +73,7 @@ private:
     Point pointer_;
     std::optional<int> desktop_ = 0;
     std::optional<std::filesystem::path> output_;
+    MemoryClipboard clipboard_;
 };
 
 } // namespace orvane::platform::display

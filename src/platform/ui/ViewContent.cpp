@@ -82,6 +82,7 @@ ViewContent::~ViewContent() {
     if (presenter_) graph_->setPresentationHost(nullptr);
     graph_->onNeedsUpdate = nullptr;
     graph_->onNeedsDisplay = nullptr;
+    graph_->setClipboard(nullptr);
     if (image_) cairo_surface_destroy(image_);
 }
 
@@ -140,6 +141,12 @@ void ViewContent::pointerEvent(const display::PointerEvent& event) { graph_->poi
 void ViewContent::scrollEvent(const display::ScrollEvent& event) { graph_->scrollEvent(event); }
 
 bool ViewContent::keyEvent(const display::KeyEvent& event) { return graph_->keyEvent(event); }
+
+void ViewContent::hostChanged() {
+    // Looked up on each use: the window may outlive its display host.
+    if (host()) graph_->setClipboard([this] { return host() ? host()->clipboard() : nullptr; });
+    else graph_->setClipboard(nullptr);
+}
 
 void ViewContent::focusChanged(bool focused) { graph_->setWindowFocused(focused); }
 

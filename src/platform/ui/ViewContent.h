@@ -44,6 +44,7 @@ public:
     bool keyEvent(const display::KeyEvent& event) override;
     void focusChanged(bool focused) override;
     void prepareForDisplay() override;
+    void hostChanged() override;
 
 private:
     // The tree changed (or the window's size or scale did): updates it, draws all of it into a new
