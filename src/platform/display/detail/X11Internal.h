@@ -11,6 +11,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,6 +26,7 @@ class X11Window;
 class X11StatusItem;
 class X11HotKey;
 class X11Clipboard;
+class X11NativeSurface;
 
 struct X11Atoms {
     Atom wmProtocols, wmDeleteWindow, wmState, utf8String, netWmName, netWmPid, netWmPing;
@@ -102,6 +104,7 @@ struct X11Host::Impl {
     std::set<X11HotKey*> hotKeys;
     std::set<X11StatusItem*> statusItems;
     std::unique_ptr<X11Clipboard> clipboard;
+    std::set<X11NativeSurface*> nativeSurfaces;
 
     ::Window focusWindow = 0;
     bool active = false;
@@ -122,6 +125,8 @@ struct X11Host::Impl {
     void handle(XEvent& event);
     // Call after issuing requests: flushes, and makes sure events Xlib already read are handled.
     void afterRequests();
+    // A 32-bit client message of `type` about `window`, sent to the client that made it.
+    void sendClientMessage(::Window window, Atom type, std::array<long, 5> data);
     bool hasWindowManager() const;
     bool wmSupports(Atom atom) const;
     bool compositorRunning() const;
@@ -188,6 +193,7 @@ public:
     void beginMoveDrag(PointerButton button, Point screenLocation) override;
     Clipboard* clipboard() const override;
     bool writePNG(const std::filesystem::path& path) const override;
+    std::shared_ptr<NativeSurface> createNativeSurface() override;
 
     // From the host.
     void handleEvent(XEvent& event);
@@ -299,6 +305,13 @@ void x11HandleHotKeyEvent(X11Host::Impl& host, XKeyEvent& event, bool press);
 // The tray (X11StatusItem.cpp).
 void x11TrayManagerAppeared(X11Host::Impl& host, const XClientMessageEvent& event);
 bool x11TrayEvent(X11Host::Impl& host, XEvent& event);
+
+// Surfaces for other programs' windows (X11NativeSurface.cpp): their events, the window that is
+// about to be destroyed (its surfaces move out first, so what they show lives on), and the end
+// of the connection.
+bool x11NativeSurfaceEvent(X11Host::Impl& host, XEvent& event);
+void x11NativeSurfacesLeave(X11Host::Impl& host, ::Window window);
+void x11NativeSurfacesHostGone(X11Host::Impl& host);
 
 // The keysym-based text and modifiers of an X key event.
 KeyEvent translateKey(const XKeyEvent& event, Modifiers modifiers, bool isRepeat, bool press);
