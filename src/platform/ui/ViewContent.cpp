@@ -139,6 +139,9 @@ void ViewContent::draw(cairo_t* cr, const display::Rect& dirty, double scale) {
 
 void ViewContent::hostChanged() {
     if (!host()) nativeViews_->releaseAll();
+    // The clipboard is looked up on each use: the window may outlive its display host.
+    if (host()) graph_->setClipboard([this] { return host() ? host()->clipboard() : nullptr; });
+    else graph_->setClipboard(nullptr);
 }
 
 std::optional<display::Size> ViewContent::preferredSize() const { return graph_->sizeThatFits(ProposedSize()); }
@@ -150,12 +153,6 @@ void ViewContent::pointerEvent(const display::PointerEvent& event) { graph_->poi
 void ViewContent::scrollEvent(const display::ScrollEvent& event) { graph_->scrollEvent(event); }
 
 bool ViewContent::keyEvent(const display::KeyEvent& event) { return graph_->keyEvent(event); }
-
-void ViewContent::hostChanged() {
-    // Looked up on each use: the window may outlive its display host.
-    if (host()) graph_->setClipboard([this] { return host() ? host()->clipboard() : nullptr; });
-    else graph_->setClipboard(nullptr);
-}
 
 void ViewContent::focusChanged(bool focused) { graph_->setWindowFocused(focused); }
 

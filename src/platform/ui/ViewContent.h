@@ -49,7 +49,6 @@ public:
     void focusChanged(bool focused) override;
     void hostChanged() override;
     void prepareForDisplay() override;
-    void hostChanged() override;
 
 private:
     // The tree changed (or the window's size or scale did): updates it, draws all of it into a new
