@@ -63,6 +63,20 @@ TEST(Lifecycle, AppearDisappearAndChangesAfterTheBuild) {
     EXPECT_EQ(*f.log, (std::vector<std::string>{"cancel"}));
 }
 
+TEST(Lifecycle, NothingThatWatchesIsStillNothingToItsStack) {
+    int appeared = 0, changed = 0;
+    auto watching = [&](int value) { return View().onAppear([&] { ++appeared; }).onChange(value, [&] { ++changed; }); };
+    auto page = [&](int value) {
+        return VStack(8, {Rectangle().frame(20, 10), watching(value), Rectangle().frame(20, 10).accessibilityIdentifier("below")});
+    };
+    ViewDriver d(page(1), {100, 100});
+    EXPECT_DOUBLE_EQ(d.identifier("below").frame().y - d.root().find([](const Node& n) { return n.kind() == NodeKind::shape; }).frame().y, 18);
+    EXPECT_EQ(appeared, 1);
+    d.graph().setRoot(page(2));
+    d.update();
+    EXPECT_EQ(changed, 1);
+}
+
 TEST(Lifecycle, CleanUpThatWritesStateWhileTheWindowGoesIsHarmless) {
     struct Sample {
         View body(Context& c) const {
