@@ -5,8 +5,8 @@
 
 namespace orvane {
 
-// The checkbox that lets the updater check in the background, with the note that explains it.
-// The checkbox is disabled in builds without updates.
+// The choice to be told about updates: a checkbox "Notify me when an update is available" (disabled
+// while updating is unavailable in this build) with a note under it, 8 points apart.
 struct UpdateNotificationControl {
     platform::ui::Binding<bool> enabled;
     bool isAvailable = false;

@@ -1,11 +1,8 @@
 #pragma once
 
+#include "app/notices/ReleaseNotice.h"
 #include "platform/ui/Context.h"
 #include "platform/ui/View.h"
-
-#include <cstdint>
-#include <string>
-#include <string_view>
 
 namespace orvane {
 
@@ -15,20 +12,9 @@ class UpdateController;
 // updater's status, and the installed version with its changelog. It only shows the update
 // controller's state and calls its command.
 struct UpdateSettingsView {
-    // The running program's version and build.
-    struct Installed {
-        std::string version;
-        std::int64_t build = 0;
-
-        // This build's, from the version information the build writes.
-        static Installed current();
-        // A build number as written: whole decimal digits, a leading "+" allowed; anything else
-        // (empty, "abc", "1.2", out of range) is 0.
-        static std::int64_t buildNumber(std::string_view text);
-    };
-
     UpdateController* updates = nullptr;
-    Installed installed;
+    // The running program's version and build: `ReleaseNotice::bundleVersion(BundleVersionInfo::main())`.
+    ReleaseNotice::BundleVersion installed;
 
     platform::ui::View body(platform::ui::Context& context) const;
 };

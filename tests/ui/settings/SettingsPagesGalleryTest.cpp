@@ -3,7 +3,8 @@
 
 #include "TimerSettingsFixture.h"
 
-#include "app/UpdateController.h"
+#include "app/UpdateFakes.h"
+#include "app/services/UpdateController.h"
 #include "focusmode/RecordingShortcutRunner.h"
 #include "focusmode/SystemFocusController.h"
 #include "platform/display/HeadlessHost.h"
@@ -45,7 +46,9 @@ struct Page {
 
 struct SettingsGallery : TimerSettingsFixture {
     TimerPresetEditorState editor;
-    UpdateController updates;
+    RecordingAlerts alerts;
+    // As this desktop builds it: no update framework, so updates are unavailable.
+    UpdateController updates{defaults, [] { return false; }, alerts, engine.loop};
     std::shared_ptr<ShortcutRunnerLog> log = std::make_shared<ShortcutRunnerLog>(engine.loop);
     TempDirectory config;
     std::unique_ptr<SystemFocusController> focus;
