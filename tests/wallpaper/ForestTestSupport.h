@@ -3,7 +3,7 @@
 // What the forest tests share: a forest of planted trees on the slots of the standard layout, the
 // running session's preview and the planting effect of a tree, and a few look-ups in a scene.
 
-#include "WallpaperTestSupport.h"
+#include "LandscapeTestSupport.h"
 
 #include "platform/scene/Scene.h"
 #include "platform/scene/ShapeNode.h"
