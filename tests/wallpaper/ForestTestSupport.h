@@ -23,6 +23,27 @@ inline std::vector<ForestSpawnPoint> standardSlots(platform::RunLoop& loop, scen
     return probe->landscape()->rendererSlots;
 }
 
+inline ForestSpawnPoint slot(const std::string& id, double x, double y, double widthScale = 1) {
+    ForestSpawnPoint point;
+    point.id = id;
+    point.x = x;
+    point.y = y;
+    point.treeWidthScale = widthScale;
+    return point;
+}
+
+// Four slots of the scene's own, given as the state's override.
+inline std::vector<ForestSpawnPoint> fourSlots() {
+    return {slot("a", 0.3, 0.3), slot("b", 0.5, 0.5), slot("c", 0.7, 0.4), slot("d", 0.2, 0.8, 1.1)};
+}
+
+inline WorldObject treeOn(const std::string& slotID, double x, double y, const std::string& species = "oak") {
+    WorldObject object = tree(x, y);
+    object.placementId = slotID;
+    object.treeSpeciesID = species;
+    return object;
+}
+
 // `count` trees spread over the slots, planted 30 minutes apart, in three species.
 inline std::vector<WorldObject> plantedTrees(const std::vector<ForestSpawnPoint>& slots, int count,
                                              platform::Date firstPlanted = platform::Date(800000000)) {

@@ -22,30 +22,13 @@ using platform::scene::SpriteNodePtr;
 
 namespace {
 
-ForestSpawnPoint slot(const std::string& id, double x, double y, double widthScale = 1) {
-    ForestSpawnPoint point;
-    point.id = id;
-    point.x = x;
-    point.y = y;
-    point.treeWidthScale = widthScale;
-    return point;
-}
-
-WorldObject treeOn(const std::string& slotID, double x, double y, const std::string& species = "oak") {
-    WorldObject object = tree(x, y);
-    object.placementId = slotID;
-    object.treeSpeciesID = species;
-    return object;
-}
-
 struct WorldObjects : ::testing::Test {
     platform::ManualRunLoop loop{Date(900000000)};
     ForestWallpaperScenePtr forest = ForestWallpaperScene::make({1920, 1080}, loop);
     WallpaperRenderState state = stateWith({});
 
     WorldObjects() {
-        state.treeSlotsOverride = std::vector<ForestSpawnPoint>{slot("a", 0.3, 0.3), slot("b", 0.5, 0.5),
-                                                                slot("c", 0.7, 0.4), slot("d", 0.2, 0.8, 1.1)};
+        state.treeSlotsOverride = fourSlots();
     }
     const ForestWallpaperRendererMetrics& metrics() const { return forest->landscape()->metrics; }
     Point at(const std::string& slotID) const { return ForestWallpaperScene::worldPosition(slotID, 0, 0, metrics()); }
