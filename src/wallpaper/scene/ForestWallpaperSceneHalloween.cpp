@@ -5,6 +5,7 @@
 #include "wallpaper/scene/ForestWallpaperScene.h"
 
 #include "platform/scene/ShapeNode.h"
+#include "wallpaper/scene/ForestSceneColors.h"
 #include "wallpaper/scene/ForestSceneGlowTextures.h"
 #include "wallpaper/textures/ForestWallpaperTextures.h"
 #include "world/dressing/HalloweenDecorations.h"
@@ -107,7 +108,7 @@ void ForestWallpaperScene::addHalloweenProps(const WallpaperRenderState& state,
                                              const ForestWallpaperRendererMetrics& metrics,
                                              const WallpaperCanvasLayout& grid) {
     WallpaperBackgroundPalette twilight = backgroundPalette(state.theme, state.isFocusActive, true);
-    Color glow{twilight.tintRed, twilight.tintGreen, twilight.tintBlue, 1};
+    Color glow = ForestSceneColors::glow(twilight);
     double reference = metrics.referenceForestWidth;
 
     std::vector<ForestThemePoint> scatter =

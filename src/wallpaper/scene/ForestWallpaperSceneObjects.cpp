@@ -5,6 +5,7 @@
 
 #include "model/species/TreeSpecies.h"
 #include "platform/scene/ShapeNode.h"
+#include "wallpaper/scene/ForestSceneColors.h"
 #include "world/layout/ForestLayoutCatalog.h"
 #include "world/render/TreeWidthScale.h"
 
@@ -31,10 +32,6 @@ constexpr double groundDepth = 18;
 constexpr double priorityStep = 1e-6;
 constexpr double shadowWidthShare = 0.76;
 constexpr double landmarkShadowWidthShare = 0.78;
-
-Color glowColor(const WallpaperBackgroundPalette& palette) {
-    return {palette.tintRed, palette.tintGreen, palette.tintBlue, 1};
-}
 
 double speciesFactor(std::string_view id) {
     if (id == "blossom") return 1.03;
@@ -175,7 +172,7 @@ void ForestWallpaperScene::addDecorations(const WallpaperRenderState& state, con
         if (!sprite) continue;
         sprite->setPosition(at);
         sprite->setZPosition(z);
-        sprite->setColor(glowColor(palette));
+        sprite->setColor(ForestSceneColors::glow(palette));
         sprite->setColorBlendFactor(tint);
         addChild(sprite);
     }
@@ -189,7 +186,7 @@ void ForestWallpaperScene::addDecorations(const WallpaperRenderState& state, con
     if (SpriteNodePtr sprite = makeAssetSprite(landmark.assetPath, "forest-landmark", width)) {
         sprite->setPosition(at);
         sprite->setZPosition(z);
-        sprite->setColor(glowColor(palette));
+        sprite->setColor(ForestSceneColors::glow(palette));
         sprite->setColorBlendFactor(tint);
         addChild(sprite);
     }
@@ -200,7 +197,7 @@ std::optional<std::string> ForestWallpaperScene::renderWorldObjects(const Wallpa
                                                                     const WallpaperBackgroundPalette& palette) {
     const ForestWallpaperRendererMetrics& metrics = landscape.metrics;
     const ForestThemeEnvironment& shadows = ForestThemeEnvironment::defaultEnvironment();
-    Color glow = glowColor(palette);
+    Color glow = ForestSceneColors::glow(palette);
     double treeTint = palette.tintOpacity * 0.55;
 
     addDecorations(state, landscape, palette);

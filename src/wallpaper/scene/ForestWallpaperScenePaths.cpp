@@ -6,6 +6,7 @@
 
 #include "platform/scene/CropNode.h"
 #include "platform/scene/ShapeNode.h"
+#include "wallpaper/scene/ForestSceneColors.h"
 #include "wallpaper/textures/ForestWallpaperTextures.h"
 
 #include <algorithm>
@@ -28,10 +29,6 @@ using platform::scene::SpriteNodePtr;
 using platform::scene::TexturePtr;
 
 namespace {
-
-Color glowColor(const WallpaperBackgroundPalette& palette) {
-    return {palette.tintRed, palette.tintGreen, palette.tintBlue, 1};
-}
 
 // Three roughened ribbons over the path: a grassy shoulder, the trodden core and its wear line.
 struct PathBand {
@@ -122,7 +119,7 @@ void ForestWallpaperScene::addPathArt(const std::string& assetPath, const Forest
     art->setPosition({metrics.mapFrame.x + 0.5 * w, size().height - metrics.mapFrame.y});
     art->setAlpha(0.88);
     art->setZPosition(16);
-    art->setColor(glowColor(palette));
+    art->setColor(ForestSceneColors::glow(palette));
     art->setColorBlendFactor(0.3 * palette.tintOpacity);
     art->userData().insert_or_assign("assetPath", assetPath);
     addChild(art);
@@ -213,7 +210,7 @@ void ForestWallpaperScene::addPondDecorations(const ForestTerrainBlueprint& blue
         if (!sprite) continue;
         sprite->setPosition(at);
         sprite->setZPosition(z);
-        sprite->setColor(glowColor(palette));
+        sprite->setColor(ForestSceneColors::glow(palette));
         sprite->setColorBlendFactor(0.45 * palette.tintOpacity);
         addChild(sprite);
     }
