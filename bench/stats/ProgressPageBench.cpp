@@ -20,6 +20,7 @@
 
 using namespace orvane;
 using namespace orvane::platform::ui;
+namespace display = orvane::platform::display;
 
 namespace {
 

@@ -280,7 +280,8 @@ TEST(ProgressInsightsCard, EntriesWithSeparatorsBetweenThem) {
 TEST(ProgressRecentDaysCard, WithoutDaysTheStripSaysSo) {
     auto snapshot = std::make_shared<ProgressDashboardSnapshot>();
     auto selected = Binding<std::optional<Date>>::variable(std::nullopt);
-    ViewDriver d(View(RecentDaysCard{snapshot, selected, std::make_shared<const Calendar>(berlin())}).frame({.width = 600}), {600, 400});
+    auto texts = std::make_shared<const RecentDayTexts>();
+    ViewDriver d(View(RecentDaysCard{snapshot, texts, selected, std::make_shared<const Calendar>(berlin())}).frame({.width = 600}), {600, 400});
     EXPECT_TRUE(d.text("No focus data is available for the last 14 days."));
     EXPECT_TRUE(d.text("No focus yet"));
 }

@@ -28,8 +28,12 @@ namespace {
 // first weekday, or a new day makes the next one.
 class SnapshotMemo {
 public:
-    std::shared_ptr<const ProgressDashboardSnapshot> snapshot(ProgressPeriod period, Date now, const platform::Calendar& calendar,
-                                                              const ProgressDashboardSource& source) {
+    struct Figures {
+        std::shared_ptr<const ProgressDashboardSnapshot> snapshot;
+        std::shared_ptr<const RecentDayTexts> recentDayTexts;
+    };
+
+    const Figures& figures(ProgressPeriod period, Date now, const platform::Calendar& calendar, const ProgressDashboardSource& source) {
         Key key{period,
                 source.sessionHistory->revision(),
                 source.worldState->revision(),
@@ -37,12 +41,16 @@ public:
                 calendar.timeZoneID(),
                 calendar.firstWeekday()};
         const bool sameDay = today_.start <= now && now < today_.end;
-        if (snapshot_ && sameDay && key == key_) return snapshot_;
-        snapshot_ = std::make_shared<const ProgressDashboardSnapshot>(index_.makeSnapshot(
+        if (figures_.snapshot && sameDay && key == key_) return figures_;
+        auto snapshot = std::make_shared<const ProgressDashboardSnapshot>(index_.makeSnapshot(
             period, now, calendar, *source.sessionHistory, *source.worldState, *source.projects, source.projectName));
+        // The recent days and the zone are unchanged by a new period: their texts stay.
+        if (!figures_.snapshot || snapshot->recentDays != figures_.snapshot->recentDays || key.zone != key_.zone)
+            figures_.recentDayTexts = std::make_shared<const RecentDayTexts>(RecentDayTexts::make(snapshot->recentDays, calendar));
+        figures_.snapshot = std::move(snapshot);
         key_ = std::move(key);
         today_ = calendar.dayInterval(now);
-        return snapshot_;
+        return figures_;
     }
 
 private:
@@ -56,7 +64,7 @@ private:
     ProgressSnapshotIndex index_;
     Key key_;
     platform::DateInterval today_;
-    std::shared_ptr<const ProgressDashboardSnapshot> snapshot_;
+    Figures figures_;
 };
 
 View periodPicker(const State<ProgressPeriod>& period) {
@@ -161,10 +169,11 @@ View ProgressDashboardView::body(Context& context) const {
     const auto& shared = context.environment().calendar;
     auto calendar = shared ? shared : std::make_shared<const platform::Calendar>(platform::Calendar::current());
     const Date now = context.clock().now();
-    const auto snapshot = (*memo)->snapshot(*period, now, *calendar, controller);
+    const auto figures = (*memo)->figures(*period, now, *calendar, controller);
+    const auto& snapshot = figures.snapshot;
 
     View leftColumn = VStack(HorizontalAlignment::center, 20, {
-                                 RecentDaysCard{snapshot, selectedRecentDay.binding(), calendar},
+                                 RecentDaysCard{snapshot, figures.recentDayTexts, selectedRecentDay.binding(), calendar},
                                  ProjectComparisonCard{snapshot, onManageProjects},
                              })
                           .frame({.minWidth = 460, .maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::top()});

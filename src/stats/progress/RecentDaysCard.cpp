@@ -24,13 +24,21 @@ const Font& axisFont() {
 
 View axisLabel(std::string text) { return Text(std::move(text)).font(axisFont()).foreground(OrvanePalette::textTertiary()); }
 
+// The position of the recent day that starts at `day`.
+std::optional<std::size_t> positionOf(const std::vector<DashboardDayMetrics>& days, Date day) {
+    for (std::size_t i = 0; i < days.size(); ++i)
+        if (days[i].day == day) return i;
+    return std::nullopt;
+}
+
 Chart recentDaysChart(const std::shared_ptr<const ProgressDashboardSnapshot>& snapshot,
-                      const std::optional<DashboardDayMetrics>& marked, const Binding<std::optional<Date>>& selected,
-                      const std::shared_ptr<const platform::Calendar>& calendar) {
+                      const std::shared_ptr<const RecentDayTexts>& texts, const std::optional<DashboardDayMetrics>& marked,
+                      const Binding<std::optional<Date>>& selected, const std::shared_ptr<const platform::Calendar>& calendar) {
     Chart chart;
-    for (const auto& day : snapshot->recentDays) {
+    for (std::size_t i = 0; i < snapshot->recentDays.size(); ++i) {
+        const DashboardDayMetrics& day = snapshot->recentDays[i];
         chart.days.push_back(day.day);
-        const std::string date = progressFullDateFormatter.string(day.day, *calendar);
+        const std::string& date = texts->fullDates[i];
         for (const auto& segment : day.projectSegments)
             chart.bars.push_back({.x = day.day,
                                   .y = segment.focusSeconds / 60,
@@ -61,8 +69,10 @@ Chart recentDaysChart(const std::shared_ptr<const ProgressDashboardSnapshot>& sn
                        if (value != std::floor(value) || std::abs(value) > 9e15) return std::nullopt;
                        return axisLabel(minutesAxisLabel(static_cast<std::int64_t>(value)));
                    }};
-    chart.xAxis.label = [snapshot, calendar](Date day) -> std::optional<View> {
-        return axisLabel(recentDayAxisLabel(day, snapshot->recentDays, *calendar));
+    chart.xAxis.label = [snapshot, texts](Date day) -> std::optional<View> {
+        auto position = positionOf(snapshot->recentDays, day);
+        if (!position) return std::nullopt;
+        return axisLabel(texts->axisLabels[*position]);
     };
     chart.overlay = [snapshot, calendar, selected](const ChartProxy& proxy) {
         auto select = [snapshot, calendar, selected, proxy](Point location) {
@@ -98,22 +108,24 @@ View legend(const DashboardDayMetrics& day) {
         .fixedSize(false, true);
 }
 
-View detailStrip(const std::optional<DashboardDayMetrics>& day, const platform::Calendar& calendar) {
+View detailStrip(const std::optional<DashboardDayMetrics>& day, const std::vector<DashboardDayMetrics>& recentDays,
+                 const RecentDayTexts& texts) {
     View content;
-    if (!day) {
+    const auto position = day ? positionOf(recentDays, day->day) : std::nullopt;
+    if (!position) {
         content = Text("No focus data is available for the last 14 days.").foreground(OrvanePalette::textTertiary());
     } else {
         View detail = day->projectSegments.empty()
                           ? View(Text("No focused time on this day.").foreground(OrvanePalette::textTertiary()))
                           : legend(*day);
-        Text heading = Text(progressDayHeadingFormatter.string(day->day, calendar)).bold() + Text(" · " + selectedDaySummary(*day));
+        Text heading = Text(texts.headings[*position]).bold() + Text(" · " + selectedDaySummary(*day));
         content = HStack(VerticalAlignment::firstTextBaseline, 12, {
                              heading.foreground(OrvanePalette::textPrimary()).lineLimit(1).layoutPriority(1),
                              Spacer(8),
                              detail,
                          })
                       .accessibilityElement(AccessibilityChildren::contain)
-                      .accessibilityLabel(progressFullDateFormatter.string(day->day, calendar));
+                      .accessibilityLabel(texts.fullDates[*position]);
     }
     return content.font(OrvaneFont::regular13())
         .padding(EdgeInsets{10, 12, 10, 12})
@@ -122,6 +134,16 @@ View detailStrip(const std::optional<DashboardDayMetrics>& day, const platform::
 }
 
 } // namespace
+
+RecentDayTexts RecentDayTexts::make(const std::vector<DashboardDayMetrics>& recentDays, const platform::Calendar& calendar) {
+    RecentDayTexts texts;
+    for (const auto& day : recentDays) {
+        texts.fullDates.push_back(progressFullDateFormatter.string(day.day, calendar));
+        texts.axisLabels.push_back(recentDayAxisLabel(day.day, recentDays, calendar));
+        texts.headings.push_back(progressDayHeadingFormatter.string(day.day, calendar));
+    }
+    return texts;
+}
 
 void selectRecentDayAtLocation(Point location, const ChartProxy& proxy, const std::vector<DashboardDayMetrics>& recentDays,
                                const platform::Calendar& calendar, const Binding<std::optional<Date>>& selectedRecentDay) {
@@ -147,8 +169,8 @@ View RecentDaysCard::body() const {
                          });
     return VStack(HorizontalAlignment::leading, 14, {
                       header,
-                      View(recentDaysChart(snapshot, marked, selectedRecentDay, calendar)).frame({.height = 190}),
-                      detailStrip(marked, *calendar),
+                      View(recentDaysChart(snapshot, texts, marked, selectedRecentDay, calendar)).frame({.height = 190}),
+                      detailStrip(marked, snapshot->recentDays, *texts),
                   })
         .padding(EdgeInsets{18, 22, 18, 22})
         .modifier(OrvaneCardModifier{});

@@ -12,12 +12,24 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace orvane {
 
+// The recent days' date texts (full dates, axis labels and strip headings), by position, written
+// once per snapshot: formatting dates was much of what a redraw for a hover repeated.
+struct RecentDayTexts {
+    std::vector<std::string> fullDates;
+    std::vector<std::string> axisLabels;
+    std::vector<std::string> headings;
+
+    static RecentDayTexts make(const std::vector<DashboardDayMetrics>& recentDays, const platform::Calendar& calendar);
+};
+
 struct RecentDaysCard {
     std::shared_ptr<const ProgressDashboardSnapshot> snapshot;
+    std::shared_ptr<const RecentDayTexts> texts;   // of `snapshot`'s recent days
     platform::ui::Binding<std::optional<Date>> selectedRecentDay;
     std::shared_ptr<const platform::Calendar> calendar;
 
