@@ -11,6 +11,8 @@
 #include "stats/progress/ProgressSnapshotIndex.h"
 #include "support/TenYearHistory.h"
 
+#include "../ViewFrame.h"
+
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -74,13 +76,7 @@ struct Page {
     }
     void draw() {
         graph.update();
-        cairo_t* cr = cairo_create(surface);
-        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-        cairo_paint(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-        graph.render(cr);
-        cairo_destroy(cr);
-        cairo_surface_flush(surface);
+        bench::drawFrame(graph, surface);
     }
 };
 

@@ -132,6 +132,13 @@ TEST(ProgressPage, DaysStackTheirProjectsWithTotalsOnTop) {
     EXPECT_NEAR(dashedRule(*d).frame().midX(), axisLabel(*d, "3").frame().midX(), 0.01);
     EXPECT_EQ(*dashedRule(*d).strokeStyle(), (StrokeStyle{.lineWidth = 1, .dash = {3, 3}}));
     EXPECT_EQ(d->text("2 hr 35 min total · 3 focus days").font(), Font::named("Figtree-Regular", 13));
+    // The chart reads as one container of its bars.
+    auto chart = d->accessibilityElement("Focused time by day and project for the last 14 days");
+    EXPECT_EQ(chart.hint, "Select a day to show its focus details below the chart");
+    std::vector<std::string> read;
+    for (const auto& bar : chart.children) read.push_back(bar.label + ": " + bar.value);
+    EXPECT_EQ(read, (std::vector<std::string>{"Friday, February 27, 2026, Archived Project: 30 min", "Monday, March 2, 2026, Writing: 40 min",
+                                              "Monday, March 2, 2026, Reading: 20 min", "Tuesday, March 3, 2026, Unassigned: 1 hr 5 min"}));
 }
 
 TEST(ProgressPage, PointingAtADayShowsItWithoutANewSnapshot) {
