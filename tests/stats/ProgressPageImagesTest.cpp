@@ -52,6 +52,10 @@ struct LivedIn {
 void writeWindow(platform::ManualRunLoop& loop, View view, Environment environment, const std::string& name,
                  const std::function<void(display::HeadlessHost&, display::Window&, ViewContent&)>& act = {}) {
     fs::create_directories(imageFolder());
+    // Windows draw in the application's appearance; it is the desktop's again afterwards.
+    struct AppearanceReset {
+        ~AppearanceReset() { ApplicationAppearance::shared().setAppearance(std::nullopt); }
+    } reset;
     for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
         ApplicationAppearance::shared().setAppearance(scheme);
         display::HeadlessHost host(loop);
@@ -73,7 +77,6 @@ void writeWindow(platform::ManualRunLoop& loop, View view, Environment environme
         EXPECT_EQ(reinterpret_cast<std::uint32_t*>(row)[4] & 0xFFFFFF, scheme == ColorScheme::dark ? 0x101510u : 0xF5EAD8u) << png;
         cairo_surface_destroy(image);
     }
-    ApplicationAppearance::shared().setAppearance(std::nullopt);
 }
 
 // In the window or in what it presents (the open menu).

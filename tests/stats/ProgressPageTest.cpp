@@ -4,6 +4,7 @@
 #include "ProgressPageFixture.h"
 
 #include "platform/ui/Shape.h"
+#include "session/FocusAppController.h"
 #include "stats/progress/GentleInsightsCard.h"
 #include "stats/progress/ProgressSnapshotIndex.h"
 #include "stats/progress/RecentDaysCard.h"
@@ -57,6 +58,9 @@ Inspected dashedRule(ViewDriver& d) {
 }
 
 std::string hexOf(const RGBA& c) { return Color(RGBA{c.r, c.g, c.b, 1}).hexString(); }
+
+// The dashboard hands the page its controller (never called here: it only has to compile).
+[[maybe_unused]] inline View pageOf(const FocusAppController& controller) { return ProgressDashboardView(controller, [] {}); }
 
 } // namespace
 
