@@ -91,6 +91,12 @@ void Window::contentNeedsDisplay() {
     contentNeedsDisplay({0, 0, size.width, size.height});
 }
 
+void Window::contentNeedsUpdate() {
+    if (closed_) return;
+    contentNeedsUpdate_ = true;
+    scheduleDisplay();
+}
+
 void Window::contentPreferredSizeChanged() { preferredSizeChanged.emit(); }
 
 void Window::scheduleDisplay() {
@@ -106,10 +112,16 @@ void Window::scheduleDisplay() {
 }
 
 void Window::displayIfNeeded() {
+    if (closed_) return;
+    if (contentNeedsUpdate_) {
+        contentNeedsUpdate_ = false;
+        if (content_) content_->prepareForDisplay();
+    }
     if (closed_ || damage_.empty()) return;
     auto damage = std::move(damage_);
     damage_.clear();
     ++drawCount_;
+    lastDamage_ = damage;
     render(damage);
 }
 

@@ -82,6 +82,8 @@ public:
     bool needsDisplay() const { return !damage_.empty(); }
     // How many draw passes ran (for tests: unchanged content draws nothing).
     int drawCount() const { return drawCount_; }
+    // The areas the last draw pass redrew (for tests: what a change damaged).
+    const std::vector<Rect>& lastDamage() const { return lastDamage_; }
 
     // Writes what the window shows (its last drawn image) as a PNG file.
     virtual bool writePNG(const std::filesystem::path& path) const = 0;
@@ -99,6 +101,7 @@ public:
     // ContentHost
     void contentNeedsDisplay(const Rect& area) override;
     void contentNeedsDisplay() override;
+    void contentNeedsUpdate() override;
     void contentPreferredSizeChanged() override;
     Size contentSize() const override { return frame().size(); }
     Signal<> preferredSizeChanged;
@@ -130,6 +133,8 @@ protected:
 private:
     std::shared_ptr<WindowContent> content_;
     std::vector<Rect> damage_;
+    std::vector<Rect> lastDamage_;
+    bool contentNeedsUpdate_ = false;
     bool displayScheduled_ = false;
     bool closed_ = false;
     int drawCount_ = 0;

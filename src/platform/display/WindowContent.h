@@ -15,6 +15,9 @@ public:
     // Part of the content (window points) must be drawn again.
     virtual void contentNeedsDisplay(const Rect& area) = 0;
     virtual void contentNeedsDisplay() = 0;
+    // The content changed in a way only it can measure: before the next draw pass it is asked
+    // (`prepareForDisplay`) which areas to draw again.
+    virtual void contentNeedsUpdate() = 0;
     // The content's preferred size changed; the window's owner decides whether to follow it.
     virtual void contentPreferredSizeChanged() = 0;
     virtual Size contentSize() const = 0;
@@ -45,6 +48,9 @@ public:
     virtual void didPresent() {}
     // The content was attached to a window or detached from it (see host()).
     virtual void hostChanged() {}
+    // Called at the start of a draw pass that `setNeedsUpdate` asked for: the moment to bring the
+    // content up to date and damage what changed (`setNeedsDisplay(area)`).
+    virtual void prepareForDisplay() {}
 
     // The window the content is attached to, if any (set by the window).
     ContentHost* host() const { return host_; }
@@ -53,6 +59,9 @@ public:
     }
     void setNeedsDisplay(const Rect& area) {
         if (host_) host_->contentNeedsDisplay(area);
+    }
+    void setNeedsUpdate() {
+        if (host_) host_->contentNeedsUpdate();
     }
     void preferredSizeChanged() {
         if (host_) host_->contentPreferredSizeChanged();

@@ -38,6 +38,9 @@ int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b);
 // Ordering the way a file browser sorts names (case-insensitive, digits by value, so "Item 9"
 // comes before "Item 10"); texts that differ only in case still get a fixed order.
 int localizedStandardCompare(std::string_view a, std::string_view b);
+// A key whose byte order (std::string comparison) is the order of localizedStandardCompare, for
+// sorting many texts without comparing each pair through the collator.
+std::string localizedStandardSortKey(std::string_view text);
 // Locale-aware search as a user types: case-insensitive, diacritics count ("cafe" does not find
 // "Café"). An empty needle is contained in every text.
 bool localizedCaseInsensitiveContains(std::string_view haystack, std::string_view needle);

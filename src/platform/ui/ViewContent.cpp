@@ -4,13 +4,56 @@
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/WindowPresentationHost.h"
 
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
 namespace orvane::platform::ui {
 
 namespace {
+
 Environment inAppearance(Environment environment, ColorScheme scheme) {
     environment.colorScheme = scheme;
     return environment;
 }
+
+int pixels(double points, double scale) { return std::max(1, static_cast<int>(std::ceil(points * scale))); }
+
+// Where two images of one size differ, as bands of changed rows (each as wide as its changes),
+// in points.
+std::vector<display::Rect> differences(cairo_surface_t* before, cairo_surface_t* after, double scale) {
+    int width = cairo_image_surface_get_width(after), height = cairo_image_surface_get_height(after);
+    int stride = cairo_image_surface_get_stride(after);
+    const unsigned char* a = cairo_image_surface_get_data(before);
+    const unsigned char* b = cairo_image_surface_get_data(after);
+    std::vector<display::Rect> areas;
+    int top = -1, left = width, right = -1;
+    auto close = [&](int bottom) {
+        if (top < 0) return;
+        double x0 = std::floor(left / scale), y0 = std::floor(top / scale);
+        areas.push_back({x0, y0, std::ceil((right + 1) / scale) - x0, std::ceil(bottom / scale) - y0});
+        top = -1, left = width, right = -1;
+    };
+    for (int y = 0; y < height; ++y) {
+        auto* ra = reinterpret_cast<const std::uint32_t*>(a + static_cast<std::size_t>(y) * stride);
+        auto* rb = reinterpret_cast<const std::uint32_t*>(b + static_cast<std::size_t>(y) * stride);
+        if (std::memcmp(ra, rb, static_cast<std::size_t>(width) * 4) == 0) {
+            close(y);
+            continue;
+        }
+        int first = 0, last = width - 1;
+        while (ra[first] == rb[first]) ++first;
+        while (ra[last] == rb[last]) --last;
+        if (top < 0) top = y;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    close(height);
+    return areas;
+}
+
 } // namespace
 
 ViewContent::ViewContent(View root, Environment environment)
@@ -23,12 +66,43 @@ ViewContent::ViewContent(View root, Environment environment)
 ViewContent::ViewContent(std::shared_ptr<ViewGraph> graph) : graph_(std::move(graph)) {
     // Views name the program's own faces; without them a window falls back to the desktop's.
     FontLibrary::shared().registerBundledFonts();
-    graph_->onNeedsUpdate = [this] { setNeedsDisplay(); };
+    graph_->onNeedsUpdate = [this] {
+        stale_ = true;
+        setNeedsUpdate();
+    };
 }
 
 ViewContent::~ViewContent() {
     if (presenter_) graph_->setPresentationHost(nullptr);
     graph_->onNeedsUpdate = nullptr;
+    if (image_) cairo_surface_destroy(image_);
+}
+
+void ViewContent::prepareForDisplay() {
+    if (!host()) return;
+    for (const auto& area : redraw(imageScale_)) setNeedsDisplay(area);
+}
+
+std::vector<display::Rect> ViewContent::redraw(double scale) {
+    Size size = host()->contentSize();
+    graph_->setSize(size);
+    int width = pixels(size.width, scale), height = pixels(size.height, scale);
+    bool sameImage = image_ && imageScale_ == scale && cairo_image_surface_get_width(image_) == width && cairo_image_surface_get_height(image_) == height;
+    if (sameImage && !stale_ && !graph_->needsUpdate()) return {};
+    // Changes made while it updates ask for another turn.
+    stale_ = false;
+    graph_->update();
+    cairo_surface_t* fresh = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(fresh);
+    cairo_scale(cr, scale, scale);
+    graph_->render(cr, scale);
+    cairo_destroy(cr);
+    cairo_surface_flush(fresh);
+    std::vector<display::Rect> changed = sameImage ? differences(image_, fresh, scale) : std::vector<display::Rect>{{0, 0, size.width, size.height}};
+    if (image_) cairo_surface_destroy(image_);
+    image_ = fresh;
+    imageScale_ = scale;
+    return changed;
 }
 
 void ViewContent::presentInWindows(display::DisplayHost& display, display::Window& window) {
@@ -38,9 +112,16 @@ void ViewContent::presentInWindows(display::DisplayHost& display, display::Windo
 }
 
 void ViewContent::draw(cairo_t* cr, const display::Rect& dirty, double scale) {
-    if (host()) graph_->setSize(host()->contentSize());
-    graph_->update();
-    graph_->render(cr, scale, dirty);
+    if (!host()) return;
+    // What changed outside this pass is drawn in the next one.
+    for (const auto& area : redraw(scale))
+        if (!(area.intersection(dirty) == area)) setNeedsDisplay(area);
+    cairo_save(cr);
+    cairo_scale(cr, 1 / scale, 1 / scale);
+    cairo_set_source_surface(cr, image_, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_paint(cr);
+    cairo_restore(cr);
 }
 
 std::optional<display::Size> ViewContent::preferredSize() const { return graph_->sizeThatFits(ProposedSize()); }

@@ -10,13 +10,15 @@ class Window;
 } // namespace orvane::platform::display
 
 #include <memory>
+#include <vector>
 
 namespace orvane::platform::ui {
 
 // A view tree shown in a window of the display host. The window's size is the space the root is
-// offered; any change of state or observed objects (and every frame of an animation) asks the
-// window to draw again, and the tree is rebuilt and laid out just before it draws. The window's
-// pointer, wheel, keys and focus go to the graph.
+// offered. After any change of state or observed objects (and every frame of an animation) the
+// tree is rebuilt, laid out and drawn afresh when the window next draws, and the window redraws
+// only the pixels that came out different: a clock ticking in a corner damages the clock's text,
+// not the window. The window's pointer, wheel, keys and focus go to the graph.
 class ViewContent final : public display::WindowContent {
 public:
     // The tree is drawn in the application's appearance (ApplicationAppearance), and again
@@ -41,9 +43,18 @@ public:
     void scrollEvent(const display::ScrollEvent& event) override;
     bool keyEvent(const display::KeyEvent& event) override;
     void focusChanged(bool focused) override;
+    void prepareForDisplay() override;
 
 private:
+    // The tree changed (or the window's size or scale did): updates it, draws all of it into a new
+    // image and returns the areas (window points) whose pixels differ from the last image.
+    std::vector<display::Rect> redraw(double scale);
+
     std::shared_ptr<ViewGraph> graph_;
+    // The last drawing of the whole tree, in device pixels; the window paints from it.
+    cairo_surface_t* image_ = nullptr;
+    double imageScale_ = 1;
+    bool stale_ = true;
     std::unique_ptr<PresentationHost> presenter_;
     Subscription appearance_;
 };

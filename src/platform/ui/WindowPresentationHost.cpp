@@ -61,6 +61,13 @@ void WindowPresentationHost::open(Presentation& p) {
         std::optional<Rect> visible;
         if (auto screen = display::screenContaining(display_.screens(), {anchor.rect.midX(), anchor.rect.midY()})) visible = screen->visibleFrame;
         Rect frame = display::popupFrame(anchor, size, visible);
+        // Menus open along their button's leading edge (its lower-left corner), as they do when
+        // drawn inside the window; the rest centre on what they point at.
+        if (p.kind() == PresentationKind::menu && (anchor.edge == display::PopupEdge::below || anchor.edge == display::PopupEdge::above)) {
+            double x = anchor.rect.x;
+            if (visible) x = std::clamp(x, visible->minX(), std::max(visible->minX(), visible->maxX() - frame.width));
+            frame.x = x;
+        }
         Edges edge = frame.maxY() <= anchor.rect.minY() + 0.5 ? Edges::bottom
                    : frame.minY() >= anchor.rect.maxY() - 0.5 ? Edges::top
                    : frame.minX() >= anchor.rect.maxX() - 0.5 ? Edges::trailing

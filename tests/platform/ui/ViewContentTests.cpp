@@ -114,6 +114,12 @@ TEST(ViewContent, PresentationsOpenInWindowsOfTheirOwn) {
     auto menu = host.windows().back();
     EXPECT_EQ(menu->kind(), display::WindowKind::popup);
     EXPECT_LT(menu->frame().maxY(), window->frame().maxY());  // below the button, in screen space (y up)
+    Point button = centreOf("Project");
+    Node* projectButton = nullptr;
+    for (Node* n : content->graph().focusOrder())
+        if (n->frame().contains(button)) projectButton = n;
+    ASSERT_TRUE(projectButton);
+    EXPECT_DOUBLE_EQ(menu->frame().x, window->frame().x + projectButton->frame().x);  // along its leading edge
     key(display::keys::down);
     key(display::keys::down);
     key(display::keys::returnKey);  // keys go to the grabbing popup
@@ -168,4 +174,45 @@ TEST(ViewContent, WindowsFollowTheApplicationsAppearanceUnlessTheirContentForces
     loop.runUntilIdle();
     EXPECT_EQ(pixelOf(host.writeVisibleWindows(temp.path()).at(2), 30, 20), 0xffff0000u);
     appearance.setDesktopColorScheme(ColorScheme::dark);
+}
+
+namespace {
+// Two swatches side by side; only the left one follows the state.
+struct Pair {
+    std::shared_ptr<std::optional<State<bool>>> handle;
+    View body(Context& context) const {
+        auto red = context.state<bool>(true);
+        *handle = red;
+        return HStack(20, {Rectangle().fill(*red ? Color::rgb(1, 0, 0) : Color::rgb(0, 1, 0)).frame(30, 20),
+                           Rectangle().fill(Color::rgb(0, 0, 1)).frame(30, 20)})
+            .frame(100, 40);
+    }
+};
+} // namespace
+
+TEST(ViewContent, AChangeDamagesOnlyThePixelsThatChanged) {
+    ManualRunLoop loop;
+    display::HeadlessHost host(loop);
+    orvane::testing::TempDirectory temp;
+    auto handle = std::make_shared<std::optional<State<bool>>>();
+    auto window = host.createWindow(display::WindowOptions::normal("Pair", {100, 40}));
+    window->setContent(std::make_shared<ViewContent>(Pair{handle}));
+    window->show();
+    loop.runUntilIdle();
+    ASSERT_EQ(window->lastDamage(), (std::vector<display::Rect>{{0, 0, 100, 40}}));
+
+    int draws = window->drawCount();
+    (*handle)->set(false);
+    loop.runUntilIdle();
+    EXPECT_EQ(window->drawCount(), draws + 1);
+    EXPECT_EQ(window->lastDamage(), (std::vector<display::Rect>{{10, 10, 30, 20}}));   // the left swatch
+    auto png = host.writeVisibleWindows(temp.path()).at(0);
+    EXPECT_EQ(pixelOf(png, 25, 20), 0xff00ff00u);
+    EXPECT_EQ(pixelOf(png, 65, 20), 0xff0000ffu);
+
+    // A rebuild that draws the same pixels draws nothing.
+    (*handle)->set(true);
+    (*handle)->set(false);
+    loop.runUntilIdle();
+    EXPECT_EQ(window->drawCount(), draws + 1);
 }
