@@ -16,6 +16,9 @@ bool isWhitespaceOrNewline(char32_t c);
 // True for letters, marks and numbers (general categories L*, M* and N*).
 bool isAlphanumeric(char32_t c);
 
+// The value of a hexadecimal digit (either case), or −1 for any other character.
+int hexDigitValue(char c);
+
 // Removes white space and line breaks from both ends.
 std::string trimmed(std::string_view text);
 bool isBlank(std::string_view text);

@@ -107,6 +107,10 @@ public:
     detail::GraphState& state() const { return *state_; }
 
     std::function<void()> onNeedsUpdate;
+    // Fires when part of the drawing (root points) changed without any state the views read, so
+    // the host only needs to draw that part again. Hosts that draw on demand may leave it unset.
+    std::function<void(const Rect&)> onNeedsDisplay;
+    void setNeedsDisplay(const Rect& area);
 
 private:
     void rebuild();
