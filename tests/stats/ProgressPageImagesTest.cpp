@@ -11,7 +11,6 @@
 #include "support/SnapshotSupport.h"
 #include "support/TenYearHistory.h"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -72,10 +71,7 @@ void writeWindow(platform::ManualRunLoop& loop, View view, Environment environme
         fs::copy_file(files[0], png, fs::copy_options::overwrite_existing);
         fs::remove(files[0]);
         // The page's own background at the top-left corner.
-        cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
-        auto* row = cairo_image_surface_get_data(image) + 4 * cairo_image_surface_get_stride(image);
-        EXPECT_EQ(reinterpret_cast<std::uint32_t*>(row)[4] & 0xFFFFFF, scheme == ColorScheme::dark ? 0x101510u : 0xF5EAD8u) << png;
-        cairo_surface_destroy(image);
+        EXPECT_EQ(pixelOf(png, 4, 4) & 0xFFFFFF, scheme == ColorScheme::dark ? 0x101510u : 0xF5EAD8u) << png;
     }
 }
 
