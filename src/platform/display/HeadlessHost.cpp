@@ -118,11 +118,13 @@ struct HeadlessHost::Impl {
     }
     void forget(HeadlessWindow* window) {
         std::erase(popups, window);
-        if (focused == window) setFocus(nullptr);
+        // Dropped from the list first: losing the focus hides the panels that hide on
+        // deactivation, and the window going away is no longer one of them.
         std::erase_if(windows, [&](const auto& weak) {
             auto w = weak.lock();
             return !w || w.get() == window;
         });
+        if (focused == window) setFocus(nullptr);
     }
     // A press at a screen point outside every open popup (and its anchor) dismisses them all.
     void dismissPopupsFor(Point screenPoint, HeadlessWindow* target) {
@@ -180,7 +182,7 @@ public:
         if (!painter_) return;
         auto* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels(statusIconSize), pixels(statusIconSize));
         auto* cr = cairo_create(surface);
-        painter_(cr, {statusIconSize, statusIconSize}, {0.93, 0.93, 0.93, 1});
+        painter_(cr, {statusIconSize, statusIconSize}, defaultForeground);
         cairo_destroy(cr);
         cairo_surface_destroy(surface);
         ++refreshCount;

@@ -22,6 +22,8 @@ public:
     std::vector<Screen> screens() const override;
     Point pointerLocation() const override;
     Subscription trackPointer(std::function<void(Point)> onMove) override;
+    // A StatusNotifierItem while a watcher runs on the session bus (the panels of most desktops),
+    // the XEmbed tray icon while none does, switching as the watcher comes and goes.
     std::unique_ptr<StatusItem> createStatusItem() override;
     std::unique_ptr<GlobalHotKey> createHotKey(HotKeyCombo combo, std::function<void()> action) override;
     bool isActive() const override;
@@ -36,6 +38,9 @@ public:
     void processPendingEvents();
     // Waits until the server has handled every request sent so far, then handles its events.
     void sync();
+    // The bus on which status items made from now on look for a watcher (tests run their own);
+    // empty is the session bus.
+    void setSessionBusAddress(std::string address);
 
     struct Impl;
 

@@ -100,6 +100,8 @@ struct X11Host::Impl {
     std::set<X11HotKey*> hotKeys;
     std::set<X11StatusItem*> statusItems;
     std::set<X11NativeSurface*> nativeSurfaces;
+    // Where status items look for a StatusNotifierWatcher (empty: the session bus).
+    std::string sessionBusAddress;
 
     ::Window focusWindow = 0;
     bool active = false;
