@@ -25,6 +25,7 @@ public:
     HeadlessWindow(HeadlessHost::Impl& host, RunLoop& loop, const WindowOptions& options, Rect frame)
         : Window(loop, options), host_(&host), frame_(frame), id_(nextID++) {}
     ~HeadlessWindow() override { release(); }
+    void useClipboard(std::weak_ptr<Clipboard> clipboard) { clipboard_ = std::move(clipboard); }
 
     std::uint64_t nativeID() const override { return id_; }
     void show() override;
@@ -292,6 +293,7 @@ std::shared_ptr<Window> HeadlessHost::createWindow(const WindowOptions& options)
     frame.width = std::max(1.0, frame.width);
     frame.height = std::max(1.0, frame.height);
     auto window = std::make_shared<HeadlessWindow>(*impl_, impl_->loop, options, frame);
+    window->useClipboard(clipboard_);
     impl_->windows.push_back(window);
     return window;
 }

@@ -27,6 +27,9 @@ public:
     bool isActive() const override;
     std::optional<int> currentDesktop() const override { return desktop_; }
     std::vector<std::shared_ptr<Window>> windows() const override;
+    // The program's own clipboard in memory; clear it to play another program copying.
+    std::shared_ptr<Clipboard> clipboard() const override { return clipboard_; }
+    MemoryClipboard& memoryClipboard() { return *clipboard_; }
 
     // Each draw pass writes the window's image to `<folder>/window-<id>.png`.
     void setOutputDirectory(std::optional<std::filesystem::path> folder) { output_ = std::move(folder); }
@@ -65,6 +68,7 @@ private:
     Point pointer_;
     std::optional<int> desktop_ = 0;
     std::optional<std::filesystem::path> output_;
+    std::shared_ptr<MemoryClipboard> clipboard_ = std::make_shared<MemoryClipboard>();
 };
 
 } // namespace orvane::platform::display

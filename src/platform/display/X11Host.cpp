@@ -193,6 +193,8 @@ std::unique_ptr<X11Host> X11Host::open(RunLoop& loop, const std::string& display
     impl->refreshScreens(false);
     impl->readDesktop(false);
 
+    impl->clipboard = std::make_shared<X11Clipboard>(*impl);
+
     auto host = std::unique_ptr<X11Host>(new X11Host(std::move(impl)));
     Impl* raw = host->impl_.get();
     raw->host = host.get();
@@ -208,6 +210,8 @@ X11Host::~X11Host() {
     impl_->watch.cancel();
     auto all = windows();
     for (auto& w : all) w->close();
+    impl_->clipboard->detach();
+    impl_->clipboard.reset();
     if (impl_->argbColormap) XFreeColormap(impl_->display, impl_->argbColormap);
     XCloseDisplay(impl_->display);
 }
@@ -262,6 +266,7 @@ void X11Host::Impl::handle(XEvent& event) {
         readModifierMapping();
         return;
     }
+    if (clipboard && clipboard->handle(event)) return;
     if (hasXFixes && event.type == xfixesEventBase + XFixesSelectionNotify) {
         if (reinterpret_cast<XFixesSelectionNotifyEvent&>(event).selection == atoms.compositorSelection)
             compositorChanged();

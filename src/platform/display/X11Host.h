@@ -27,6 +27,8 @@ public:
     bool isActive() const override;
     std::optional<int> currentDesktop() const override;
     std::vector<std::shared_ptr<Window>> windows() const override;
+    // Owns the CLIPBOARD selection while it holds the program's text.
+    std::shared_ptr<Clipboard> clipboard() const override;
 
     // A compositing manager runs (transparent windows blend; without one they are cut to shape).
     bool hasCompositor() const;

@@ -74,6 +74,7 @@ KeyEvent translateKey(const XKeyEvent& event, Modifiers modifiers, bool isRepeat
 
 X11Window::X11Window(X11Host::Impl& host, const WindowOptions& options, const X11WindowSetup& setup, Rect rootFrame)
     : Window(host.loop, options), host_(&host), display_(host.display), setup_(setup) {
+    clipboard_ = host.clipboard;
     rootFrame_ = {double(toPixels(rootFrame.x)), double(toPixels(rootFrame.y)), double(toExtent(rootFrame.width)),
                   double(toExtent(rootFrame.height))};
     XSetWindowAttributes a{};

@@ -105,6 +105,8 @@ std::vector<display::Rect> ViewContent::redraw(double scale) {
     return changed;
 }
 
+void ViewContent::hostChanged() { graph_->setClipboard(host() ? host()->clipboard() : nullptr); }
+
 void ViewContent::presentInWindows(display::DisplayHost& display, display::Window& window) {
     auto presenter = std::make_unique<WindowPresentationHost>(display, window);
     graph_->setPresentationHost(presenter.get());

@@ -44,6 +44,8 @@ public:
     bool keyEvent(const display::KeyEvent& event) override;
     void focusChanged(bool focused) override;
     void prepareForDisplay() override;
+    // Views copy to the clipboard of the host of the window they are in.
+    void hostChanged() override;
 
 private:
     // The tree changed (or the window's size or scale did): updates it, draws all of it into a new

@@ -169,6 +169,7 @@ std::vector<Inspected> Inspected::findAll(const std::function<bool(const Node&)>
 ViewDriver::ViewDriver(View view, Size size, Environment environment) : graph_(std::move(view), std::move(environment)) {
     FontLibrary::shared().registerBundledFonts();
     graph_.setSize(size);
+    graph_.setClipboard(clipboard_);
     std::weak_ptr<bool> alive = alive_;
     graph_.onNeedsUpdate = [this, alive] {
         platform::RunLoop* loop = graph_.runLoop();

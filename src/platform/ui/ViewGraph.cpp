@@ -113,11 +113,17 @@ void ViewGraph::rebuild() {
 
 void ViewGraph::layout() {
     needsLayout_ = false;
-    byIdentityValid_ = false;
-    Node::beginLayoutPass();
-    ProposedSize offer(size_);
-    tree_->sizeThatFits(offer);
-    tree_->place(Rect(origin_.x, origin_.y, size_.width, size_.height), offer);
+    // A lazy list that measured rows it had only estimated asks for another pass, so the scroll
+    // view around it knows its true length; once measured, a row keeps its height, so a few
+    // passes settle any list.
+    for (int pass = 0; pass < 4; ++pass) {
+        byIdentityValid_ = false;
+        Node::beginLayoutPass();
+        ProposedSize offer(size_);
+        tree_->sizeThatFits(offer);
+        tree_->place(Rect(origin_.x, origin_.y, size_.width, size_.height), offer);
+        if (!state_->takeLayoutPassRequest()) break;
+    }
 }
 
 void ViewGraph::update() {
@@ -186,6 +192,11 @@ void ViewGraph::render(cairo_t* cairo, double scale, std::optional<Rect> area) c
 }
 
 Node* ViewGraph::root() const { return tree_.get(); }
+
+std::shared_ptr<display::Clipboard> ViewGraph::clipboard() const {
+    if (auto own = clipboard_.lock()) return own;
+    return presenter_ ? presenter_->clipboard() : nullptr;
+}
 
 Node* ViewGraph::hitTest(Point point) const { return tree_ ? tree_->hitTest(point) : nullptr; }
 

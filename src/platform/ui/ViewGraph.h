@@ -17,6 +17,10 @@
 
 typedef struct _cairo cairo_t;
 
+namespace orvane::platform::display {
+class Clipboard;
+}
+
 namespace orvane::platform::ui {
 
 namespace detail {
@@ -106,6 +110,12 @@ public:
 
     detail::GraphState& state() const { return *state_; }
 
+    // Where views copy text to: the clipboard of the window's host (ViewContent sets it), or the
+    // test driver's. Held weakly: it goes away with its host. Presentations opened from this
+    // graph copy to the same one.
+    void setClipboard(std::weak_ptr<display::Clipboard> clipboard) { clipboard_ = std::move(clipboard); }
+    std::shared_ptr<display::Clipboard> clipboard() const;
+
     std::function<void()> onNeedsUpdate;
 
 private:
@@ -138,6 +148,10 @@ private:
     platform::Timer frameTimer_;
     mutable std::unordered_map<std::uint64_t, Node*> byIdentity_;
     mutable bool byIdentityValid_ = false;
+    std::weak_ptr<display::Clipboard> clipboard_;
+    // The graph that opened this one as a presentation, whose clipboard it uses.
+    const ViewGraph* presenter_ = nullptr;
+    friend class detail::PresentationController;
 };
 
 } // namespace orvane::platform::ui

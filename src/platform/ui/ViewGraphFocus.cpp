@@ -93,6 +93,7 @@ void ViewGraph::reconcileFocus() {
     // A focused view that left the tree takes the focus with it; what it was editing goes too.
     if (in.focused && !focusedNode()) in.focused = 0;
     std::erase_if(in.edits, [&](const auto& entry) { return entry.first != in.focused; });
+    std::erase_if(in.selections, [&](const auto& entry) { return entry.first != in.focused; });
     std::vector<FocusBindingNode*> bindings;
     forEachInteractive<FocusBindingNode>(*tree_, [&](FocusBindingNode& b) { bindings.push_back(&b); });
     // A binding whose value changed since the graph last wrote it is the program asking: the

@@ -563,3 +563,59 @@ TEST_F(X11Fixture, TransparentPanelsFollowTheCompositorAsItComesAndGoes) {
     EXPECT_TRUE(spin([&] { return showsNoBlack(early) && showsNoBlack(late); }));
     screenshot(root, "compositor-after");
 }
+
+TEST_F(X11Fixture, CopiedTextIsOfferedToOtherProgramsUntilOneCopiesItsOwn) {
+    auto clipboard = host->clipboard();
+    const std::string copied = "Outline chapter two · café";
+    clipboard->setText(copied);
+    settle();
+    Atom selection = atom("CLIPBOARD");
+    ASSERT_NE(XGetSelectionOwner(peer, selection), static_cast<::Window>(None));
+    EXPECT_EQ(clipboard->text(), copied);
+
+    // Another program pastes: it asks for the text in a form it names, and reads the answer
+    // from a property of its own window.
+    ::Window requestor = XCreateSimpleWindow(peer, DefaultRootWindow(peer), 0, 0, 1, 1, 0, 0, 0);
+    struct Answer {
+        Atom type = None;
+        std::string bytes;
+    };
+    auto paste = [&](const char* target) -> std::optional<Answer> {
+        std::optional<XSelectionEvent> reply;
+        onPeerEvent = [&](XEvent& e) {
+            if (e.type == SelectionNotify && e.xselection.requestor == requestor) reply = e.xselection;
+        };
+        XConvertSelection(peer, selection, atom(target), atom("ORVANE_PASTE"), requestor, CurrentTime);
+        bool answered = spin([&] { return reply.has_value(); });
+        onPeerEvent = nullptr;
+        if (!answered || reply->property == None) return std::nullopt;
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(peer, requestor, reply->property, 0, 4096, True, AnyPropertyType, &type, &format, &count, &after, &data);
+        Answer answer{type, {}};
+        if (data && format == 8) answer.bytes.assign(reinterpret_cast<char*>(data), count);
+        if (data && format == 32)
+            for (unsigned long i = 0; i < count; ++i) {
+                char* name = XGetAtomName(peer, reinterpret_cast<Atom*>(data)[i]);
+                answer.bytes += std::string(name) + " ";
+                XFree(name);
+            }
+        if (data) XFree(data);
+        return answer;
+    };
+    auto utf8 = paste("UTF8_STRING");
+    ASSERT_TRUE(utf8);
+    EXPECT_EQ(utf8->type, atom("UTF8_STRING"));
+    EXPECT_EQ(utf8->bytes, copied);
+    auto targets = paste("TARGETS");
+    ASSERT_TRUE(targets);
+    EXPECT_EQ(targets->bytes, "TARGETS UTF8_STRING TEXT ");
+    EXPECT_FALSE(paste("image/png"));  // a form it does not offer is refused
+
+    // Another program copies something of its own: the program's text is gone.
+    XSetSelectionOwner(peer, selection, requestor, CurrentTime);
+    EXPECT_TRUE(spin([&] { return !clipboard->text(); }));
+    XDestroyWindow(peer, requestor);
+}

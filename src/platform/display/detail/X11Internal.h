@@ -21,6 +21,7 @@ namespace orvane::platform::display {
 class X11Window;
 class X11StatusItem;
 class X11HotKey;
+class X11Clipboard;
 
 struct X11Atoms {
     Atom wmProtocols, wmDeleteWindow, wmState, utf8String, netWmName, netWmPid, netWmPing;
@@ -95,6 +96,7 @@ struct X11Host::Impl {
     bool pointerMoved = false;
     Point lastReportedPointer{-1e9, -1e9};
 
+    std::shared_ptr<X11Clipboard> clipboard;
     std::set<X11HotKey*> hotKeys;
     std::set<X11StatusItem*> statusItems;
 
@@ -255,6 +257,27 @@ private:
     Point lastPressPoint_;
     int clickCount_ = 0;
     unsigned buttonsDown_ = 0;
+};
+
+// The CLIPBOARD selection (X11Clipboard.cpp): while it holds the program's text, an unmapped window
+// of ours owns the selection and answers other programs' requests for it.
+class X11Clipboard final : public Clipboard {
+public:
+    explicit X11Clipboard(X11Host::Impl& host);
+    ~X11Clipboard() override;
+    void setText(const std::string& text) override;
+    std::optional<std::string> text() const override { return text_; }
+    // Selection requests and losses for the owner window; true when the event was one.
+    bool handle(XEvent& event);
+    // The connection is closing: the owner window goes, and nothing more is sent.
+    void detach();
+
+private:
+    void answer(const XSelectionRequestEvent& request);
+    X11Host::Impl* host_;
+    ::Window owner_ = 0;
+    Atom selection_, targets_, textTarget_, utf8Target_;
+    std::optional<std::string> text_;
 };
 
 // Hot keys (X11HotKey.cpp): a key event on the root window, where passive grabs report.
