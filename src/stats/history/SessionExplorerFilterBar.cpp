@@ -59,6 +59,7 @@ View FilterBar::body() const {
                      .textFieldStyle(TextFieldStyle::plain)
                      .font(OrvaneFont::regular14())
                      .foreground(OrvanePalette::textPrimary())
+                     .tint(OrvanePalette::moss())
                      .focused(searchIsFocused.binding())
                      .onSubmit([focus] { focus.set(true); })
                      .accessibilityLabel("Search sessions");
