@@ -16,6 +16,7 @@
 #include "ui/design/OrvaneFont.h"
 #include "ui/design/OrvanePalette.h"
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -36,6 +37,7 @@ constexpr double rowHeight = 50;
 struct PageCache {
     std::uint64_t historyRevision = 0;
     std::uint64_t projectsRevision = 0;
+    bool hasListableSessions = false;
     std::vector<SessionExplorerProjectOption> projectChoices;
     bool hasUnassignedSessions = false;
     std::vector<std::string> worldChoices;
@@ -72,10 +74,12 @@ struct ListSnapshot {
     }
 };
 
-// Changes whenever the listed sessions or their order change.
-std::uint64_t fingerprint(const std::vector<const FocusSession*>& listed) {
-    std::uint64_t hash = 1469598103934665603ull ^ listed.size();
-    for (const FocusSession* session : listed) hash = hashCombine(hash, std::hash<UUID>{}(session->id));
+// Changes whenever the listed sessions or their order change. Within one history the sessions
+// are told apart by where they are kept, which reads none of them; a new history counts as a
+// change, and the selection's repair that follows it changes nothing when the list is the same.
+std::uint64_t fingerprint(const std::vector<const FocusSession*>& listed, std::uint64_t historyRevision) {
+    std::uint64_t hash = hashCombine(historyRevision, listed.size());
+    for (const FocusSession* session : listed) hash = hashCombine(hash, reinterpret_cast<std::uintptr_t>(session));
     return hash;
 }
 
@@ -124,7 +128,10 @@ View sessionList(std::shared_ptr<const ListSnapshot> list, FocusAppController* c
     rows.id = [list](std::size_t i) -> ViewID {
         const auto& item = list->items[i];
         if (item.session) return ViewID(item.session->id);
-        return ViewID("day " + std::to_string(list->groups[item.group].day.secondsSinceReferenceDate));
+        // A header goes by its day; a damaged day that no whole number can hold, by its place.
+        const double day = list->groups[item.group].day.secondsSinceReferenceDate;
+        if (std::isfinite(day) && std::abs(day) < 9.0e18) return ViewID(static_cast<std::int64_t>(day));
+        return ViewID("day at " + std::to_string(i));
     };
     rows.estimatedHeight = [list](std::size_t i) {
         const auto& item = list->items[i];
@@ -182,12 +189,15 @@ View SessionExplorerView::body(Context& context) const {
     SessionExplorerIndex& explorer = **index;
     auto list = std::make_shared<ListSnapshot>(ListSnapshot{.now = now, .calendar = calendar});
     list->listed = explorer.filteredSessions(history, *query, now, calendar, texts);
-    const auto listable = explorer.filteredSessions(history, SessionExplorerQuery::defaultQuery(), now, calendar);
 
+    // What the listable sessions decide (the placeholder and the choices) changes only with the
+    // history and the projects.
     PageCache& kept = **cache;
     if (kept.historyRevision != history.revision() || kept.projectsRevision != c->projects().revision()) {
+        const auto listable = explorer.filteredSessions(history, SessionExplorerQuery::defaultQuery(), now, calendar);
         kept.historyRevision = history.revision();
         kept.projectsRevision = c->projects().revision();
+        kept.hasListableSessions = !listable.empty();
         kept.projectChoices = projectChoices(listable, *c);
         kept.hasUnassignedSessions = hasUnassignedSessions(listable);
         kept.worldChoices = worldChoices(listable);
@@ -212,7 +222,7 @@ View SessionExplorerView::body(Context& context) const {
 
     View listColumn;
     if (shown->listed.empty())
-        listColumn = listable.empty()
+        listColumn = !kept.hasListableSessions
                          ? ContentUnavailableView("No focus history yet", "clock", "Completed and cancelled focus sessions will appear here.")
                          : ContentUnavailableView("No matching sessions", "line.3.horizontal.decrease.circle", "Try changing the search or filters.");
     else
@@ -246,7 +256,7 @@ View SessionExplorerView::body(Context& context) const {
             selection.set(applyRequestedSession(requested, selection.id.get(), shown->listed));
             expandedDays.modify([&](std::set<Date>& days) { expandSelectedDay(shown->find(selection.id.get()), shown->calendar, days); });
         })
-        .onChange(fingerprint(shown->listed), [shown, selection] {
+        .onChange(fingerprint(shown->listed, shown->historyRevision), [shown, selection] {
             selection.set(SessionExplorerSupport::resolvedSelection(selection.id.get(), shown->listed));
         });
 }

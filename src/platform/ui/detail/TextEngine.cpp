@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <utility>
 
@@ -33,10 +34,13 @@ int units(double points) {
 
 guint16 channel16(double v) { return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535)); }
 
+// The value's own bytes: a text is looked up hundreds of times a frame, and formatting numbers
+// was most of the cost of the look-up.
 void appendNumber(std::string& key, double v) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.4f|", v);
-    key += buffer;
+    char bytes[sizeof v];
+    std::memcpy(bytes, &v, sizeof v);
+    key.append(bytes, sizeof v);
+    key += '|';
 }
 
 std::string keyOf(const TextLayoutRequest& r) {
