@@ -25,7 +25,8 @@ struct LazyRows {
 
 // A vertical list as wide as it is offered, whose rows are built only as they scroll into view
 // (and half a screen before), in a scroll view (the window's area elsewhere). Rows are offered
-// the list's width, placed `spacing` apart and aligned by `alignment`.
+// the list's width, placed `spacing` apart and aligned by `alignment`. A row that is not built
+// cannot be found by a ScrollViewReader's `scrollTo`, nor by assistive technology.
 View LazyVList(LazyRows rows, HorizontalAlignment alignment = HorizontalAlignment::leading, double spacing = 0);
 
 } // namespace orvane::platform::ui
