@@ -7,6 +7,10 @@ find_package(ICU REQUIRED COMPONENTS uc i18n)
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 pkg_check_modules(PANGO REQUIRED IMPORTED_TARGET pangocairo pangoft2 fontconfig)
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
+# The desktop's task lists (Evolution Data Server), and GIO's desktop application lookup.
+pkg_check_modules(ECAL REQUIRED IMPORTED_TARGET libecal-2.0 libedataserver-1.2 gio-unix-2.0)
+# Desktop entries are launched the way the desktop launches them (GDesktopAppInfo).
+pkg_check_modules(GIO_UNIX REQUIRED IMPORTED_TARGET gio-unix-2.0)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xrandr xext xi xfixes)
 pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)

@@ -16,6 +16,13 @@ void SessionAudioCoordinator::apply(const std::optional<FocusSession>& session, 
     FocusSoundSettings noiseSettings = settings;
     if (settings.source != FocusSoundSource::noise) noiseSettings.isEnabled = false;
     noise.sync(session, treeCount, noiseSettings, remainingSeconds);
+
+    // Spotify plays only for the one session the user authorised (no session matches no
+    // authorisation), and only while Spotify is the chosen source.
+    std::optional<UUID> sessionID;
+    if (session) sessionID = session->id;
+    spotify_->sync(session, settings.spotify.playlist, settings.spotify.hasConsented,
+                   settings.isEnabled && settings.source == FocusSoundSource::spotify, sessionID == authorizedSessionID);
 }
 
 } // namespace orvane

@@ -57,8 +57,8 @@ std::string SpotifyPlaylist::webLink() const { return "https://" + std::string(w
 
 std::string_view SpotifyControlError::description() const {
     switch (code_) {
-    case missingApp: return "Install the Spotify Mac app and sign in to use this source.";
-    case denied: return "Allow ORVANE to control Spotify in System Settings > Privacy & Security > Automation.";
+    case missingApp: return "Install the Spotify app and sign in to use this source.";
+    case denied: return "ORVANE could not control Spotify: the session bus refused access.";
     case failed: return "Spotify could not be controlled. Open Spotify and try again.";
     case timedOut: return "Spotify did not respond. Open Spotify and try again.";
     case didNotStart: return "Spotify did not start playback. Check the playlist and your Spotify account.";

@@ -19,8 +19,8 @@ class DiagnosticsExport {
 public:
     static constexpr const char* panelTitle = "Export Diagnostics";
     static constexpr const char* panelMessage =
-        "Saves app, macOS, display and schema details plus any local diagnostic events recorded since launch. "
-        "No intentions, project names, Finder paths or session history. Nothing is sent automatically.";
+        "Saves app, system, display and schema details plus any local diagnostic events recorded since launch. "
+        "No intentions, project names, file paths or session history. Nothing is sent automatically.";
     static constexpr const char* suggestedFileName = "ORVANE-diagnostics.json";
     static constexpr const char* failureMessage = "Could not save diagnostics.";
     static constexpr const char* failureInformativeText = "Choose another location and try again.";

@@ -31,6 +31,7 @@ WorldStore::WorldStore(std::optional<fs::path> directory, WorldStoreEnvironment 
                      : directory                ? nullptr
                                                 : &platform::UserDefaults::standard();
     modelContainer_ = makeContainer(directoryURL_, false);
+    modelContainer_->setBusyTimeout(environment.busyTimeout);
     diagnostics_.record(DiagnosticEvent::storeOpened);
     removeLegacyUsageStatistics();
     seedDefaultProjectsIfNeeded();
@@ -60,11 +61,25 @@ void WorldStore::save() {
         if (readErrorMessage_) throw WorldStoreReadError(WorldStoreReadError::Kind::writesBlocked);
         if (writeValidator) writeValidator();
         mainContext().save();
+    } catch (const StoreError& error) {
+        mainContext().rollback();
+        diagnostics_.record(DiagnosticEvent::storeWriteFailed);
+        if (error.isReadFailure()) handleReadFailure();
+        throw;
     } catch (...) {
         mainContext().rollback();
         diagnostics_.record(DiagnosticEvent::storeWriteFailed);
         throw;
     }
+}
+
+void WorldStore::failedWriteStep(const StoreError& error) {
+    if (error.isReadFailure()) {
+        handleReadFailure();
+        return;
+    }
+    mainContext().rollback();
+    diagnostics_.record(DiagnosticEvent::storeWriteFailed);
 }
 
 void WorldStore::handleReadFailure() {
@@ -83,7 +98,7 @@ void WorldStore::removeLegacyUsageStatistics() {
 void WorldStore::seedDefaultProjectsIfNeeded() {
     // Archived projects count: a user who archived every project keeps an empty list.
     if (!fetchRows<PersistentFocusProject>().empty()) return;
-    for (const auto& project : FocusProject::defaultProjects()) mainContext().insert(PersistentFocusProject(project));
+    for (const auto& project : FocusProject::defaultProjects()) stageInsert(PersistentFocusProject(project));
     save();
 }
 
@@ -131,7 +146,7 @@ void WorldStore::migrateForestPlacements() {
         row.placementId = move->second.placementId;
         row.positionX = move->second.x;
         row.positionY = move->second.y;
-        mainContext().update(row);
+        stageUpdate(row);
     }
     save();
 }
@@ -139,14 +154,14 @@ void WorldStore::migrateForestPlacements() {
 void WorldStore::ensureAppPreferences() {
     auto rows = fetchRows<PersistentAppPreferences>();
     if (rows.empty()) {
-        mainContext().insert(PersistentAppPreferences(AppPreferences{}));
+        stageInsert(PersistentAppPreferences(AppPreferences{}));
         save();
         return;
     }
     auto& first = rows.front();
     if (first.forestProgressVersion >= 1) return;
     first.forestProgressVersion = 1;
-    mainContext().update(first);
+    stageUpdate(first);
     save();
 }
 

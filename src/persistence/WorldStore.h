@@ -6,6 +6,7 @@
 
 #include "persistence/store/ModelContainer.h"
 #include "persistence/store/ModelContext.h"
+#include "persistence/store/StoreError.h"
 #include "world/layout/WorldPlacementSlot.h"
 
 #include <cstdint>
@@ -47,6 +48,9 @@ struct WorldStoreEnvironment {
     // Where the display-setup, Halloween and hidden flags live, in place of the standard user
     // defaults (no folder given) or the store's own memory (a folder given). For tests.
     platform::UserDefaults* setupDefaults = nullptr;
+    // How long a write waits for another program's write to the file to end, in seconds, before
+    // it fails.
+    double busyTimeout = 2;
 };
 
 class WorldStore {
@@ -77,7 +81,8 @@ public:
 
     // The write guard: commits every staged change, or rolls them all back, records
     // `storeWriteFailed` and throws — WorldStoreReadError::writesBlocked after any failed read,
-    // else the check's or the storage engine's error.
+    // else the check's or the storage engine's error. A commit that finds the file damaged is also
+    // a failed read.
     void save();
     // The read guard's reaction: records `storeReadFailed`, drops staged changes, sets the read
     // failure message (for good) and tells `onReadFailure`.
@@ -172,7 +177,10 @@ public:
 
     // ---- Building blocks: they stage changes without saving; the caller combines several and
     // saves once. A failure drops everything staged, the caller's earlier blocks included, so
-    // that no half of a user action reaches the file with a later save.
+    // that no half of a user action reaches the file with a later save. Staging is writing: when
+    // the file cannot be written (another program holds it, it is read-only, the disk is full)
+    // the failure is recorded as `storeWriteFailed` and later saves stay possible; only a file
+    // found damaged while staging counts as a failed read.
 
     // Replace every row with the record's id by one built from the record.
     void upsertSession(const FocusSession& session);
@@ -229,14 +237,35 @@ private:
             throw;
         }
     }
-    // Stages the rows with `id` deleted, behind the read guard: the indexed form of fetching
-    // every row and deleting the matching ones.
-    template <StoredEntity E> void removeRowsWithID(const UUID& id) {
-        guardedRead([&] { mainContext().template removeAll<E>("id", id); });
+    // Runs one step that writes to the file: beginning the write, staging, changing or deleting
+    // rows. A file found damaged on the way is a failed read (`handleReadFailure`); anything else
+    // that stops the write (the file locked by another program, read-only, a full disk) drops
+    // what is staged and records `storeWriteFailed`, and later saves stay possible.
+    template <class Step> decltype(auto) writeStep(Step&& step) {
+        try {
+            return step();
+        } catch (const StoreError& error) {
+            failedWriteStep(error);
+            throw;
+        }
     }
-    // Stages every row of the entity deleted, behind the read guard.
+    void failedWriteStep(const StoreError& error);
+    template <StoredEntity E> void stageInsert(const E& row) {
+        writeStep([&] { mainContext().insert(row); });
+    }
+    template <StoredEntity E> void stageUpdate(const E& row) {
+        writeStep([&] { mainContext().update(row); });
+    }
+    // Stages the rows with `id` (in any letter case it is stored in) deleted, behind the read
+    // check: the indexed form of fetching every row and deleting the matching ones.
+    template <StoredEntity E> void removeRowsWithID(const UUID& id) {
+        guardedRead([] {});
+        writeStep([&] { mainContext().template removeAll<E>("id", id); });
+    }
+    // Stages every row of the entity deleted, behind the read check.
     template <StoredEntity E> void removeAllRows() {
-        guardedRead([&] { mainContext().template removeAll<E>(); });
+        guardedRead([] {});
+        writeStep([&] { mainContext().template removeAll<E>(); });
     }
     // Sizes lists for every row of the entity at once, behind the read guard: a large load then
     // fills its memory once instead of growing into it.

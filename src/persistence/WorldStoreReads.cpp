@@ -242,28 +242,33 @@ std::optional<FocusSession> WorldStore::loadActiveSession(const std::optional<UU
             for (auto& row : fetchRows<PersistentFocusSession>("statusRawValue", std::string(status)))
                 rows.push_back(std::move(row));
         std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return *a.rowID < *b.rowID; });
-        std::vector<FocusSession> open;
+        struct Open {
+            FocusSession session;
+            std::size_t row;
+        };
+        std::vector<Open> open;
         open.reserve(rows.size());
-        for (const auto& row : rows) open.push_back(row.focusSession());
-        std::stable_sort(open.begin(), open.end(), [](const FocusSession& a, const FocusSession& b) {
-            if (int c = compareMoments(a.startedAt, b.startedAt)) return c > 0;
-            return b.id < a.id;
+        for (std::size_t i = 0; i < rows.size(); ++i) open.push_back({rows[i].focusSession(), i});
+        std::stable_sort(open.begin(), open.end(), [](const Open& a, const Open& b) {
+            if (int c = compareMoments(a.session.startedAt, b.session.startedAt)) return c > 0;
+            return b.session.id < a.session.id;
         });
 
+        // A row whose id is not a UUID reads as the nil id, which names no session the program
+        // made: it is never restored, and always closed.
         std::optional<std::size_t> chosen;
-        if (!matchPreferredOnly) {
-            if (!open.empty()) chosen = 0;
-        } else if (preferredSessionID) {
-            for (std::size_t i = 0; i < open.size() && !chosen; ++i)
-                if (open[i].id == *preferredSessionID) chosen = i;
+        for (std::size_t i = 0; i < open.size() && !chosen; ++i) {
+            const UUID& id = open[i].session.id;
+            if (id.isNil()) continue;
+            if (!matchPreferredOnly || (preferredSessionID && id == *preferredSessionID)) chosen = i;
         }
 
         bool cancelled = false;
         for (std::size_t i = 0; i < open.size(); ++i) {
             // A second row of the chosen session is not another session: cancelling it would
             // replace the chosen one too. The next save of that session merges the two.
-            if (chosen && (i == *chosen || open[i].id == open[*chosen].id)) continue;
-            FocusSession stray = open[i];
+            if (chosen && (i == *chosen || open[i].session.id == open[*chosen].session.id)) continue;
+            FocusSession stray = open[i].session;
             // A start ahead of now (the clock was set back) ends at its start; so does every
             // session when `now` is not a number.
             Date end = now > stray.startedAt ? now : stray.startedAt;
@@ -274,12 +279,19 @@ std::optional<FocusSession> WorldStore::loadActiveSession(const std::optional<UU
             stray.endedAt = end;
             stray.lastStartedAt = std::nullopt;
             stray.status = SessionStatus::cancelled;
-            upsertSession(stray);
+            if (stray.id.isNil()) {
+                // Matching by id would find other rows, or none: this row itself is closed.
+                PersistentFocusSession closed(stray);
+                closed.rowID = rows[open[i].row].rowID;
+                stageUpdate(closed);
+            } else {
+                upsertSession(stray);
+            }
             cancelled = true;
         }
         if (cancelled) save();
         if (!chosen) return std::nullopt;
-        return open[*chosen];
+        return open[*chosen].session;
     });
 }
 

@@ -71,7 +71,7 @@ void WorldStore::savePomodoroSettings(const PomodoroSettings& settings) {
     staging([&] {
         PersistentPomodoroSettings row(settings); // sanitised by the row
         removeAllRows<PersistentPomodoroSettings>();
-        mainContext().insert(row);
+        stageInsert(row);
         save();
     });
 }
@@ -80,7 +80,7 @@ void WorldStore::saveWallpaperSettings(const WallpaperSettings& settings) {
     staging([&] {
         PersistentWallpaperSettings row(settings);
         removeAllRows<PersistentWallpaperSettings>();
-        mainContext().insert(row);
+        stageInsert(row);
         save();
     });
     // Only now: settings that did not reach the store must not half-apply through the flags.
@@ -97,7 +97,7 @@ void WorldStore::saveAppPreferences(const AppPreferences& preferences) {
     staging([&] {
         PersistentAppPreferences row(preferences);
         removeAllRows<PersistentAppPreferences>();
-        mainContext().insert(row);
+        stageInsert(row);
         save();
     });
 }
@@ -108,8 +108,8 @@ void WorldStore::saveSettingsAndPreferences(const PomodoroSettings& settings, co
         PersistentAppPreferences preferencesRow(preferences);
         removeAllRows<PersistentPomodoroSettings>();
         removeAllRows<PersistentAppPreferences>();
-        mainContext().insert(settingsRow);
-        mainContext().insert(preferencesRow);
+        stageInsert(settingsRow);
+        stageInsert(preferencesRow);
         save();
     });
 }
@@ -118,7 +118,7 @@ void WorldStore::completeOnboarding(bool completed) {
     staging([&] {
         PersistentOnboardingState row(completed, clock_.now());
         removeAllRows<PersistentOnboardingState>();
-        mainContext().insert(row);
+        stageInsert(row);
         save();
     });
 }
@@ -148,7 +148,7 @@ void WorldStore::reorderTimerPresets(const std::vector<UUID>& ids) {
             auto position = positions.find(row.id);
             if (position == positions.end() || row.sortOrder == position->second) continue;
             row.sortOrder = position->second;
-            mainContext().update(row);
+            stageUpdate(row);
         }
         save();
     });
@@ -159,7 +159,7 @@ void WorldStore::archiveProject(const UUID& id, Date archivedAt) {
         auto rows = fetchRows<PersistentFocusProject>("id", id);
         if (rows.empty()) return;
         rows.front().archivedAt = archivedAt;
-        mainContext().update(rows.front());
+        stageUpdate(rows.front());
         save();
     });
 }
@@ -168,7 +168,7 @@ void WorldStore::saveTaskIntegrationState(const TaskIntegrationState& state) {
     staging([&] {
         PersistentTaskIntegration row(state, clock_.now()); // an encoding failure comes before any change
         deleteTaskIntegrationRows();
-        mainContext().insert(row);
+        stageInsert(row);
         save();
     });
 }
@@ -177,7 +177,7 @@ void WorldStore::upsertSession(const FocusSession& session) {
     staging([&] {
         PersistentFocusSession row(session);
         removeRowsWithID<PersistentFocusSession>(session.id);
-        mainContext().insert(row);
+        stageInsert(row);
     });
 }
 
@@ -185,7 +185,7 @@ void WorldStore::upsertProject(const FocusProject& project) {
     staging([&] {
         PersistentFocusProject row(project);
         removeRowsWithID<PersistentFocusProject>(project.id);
-        mainContext().insert(row);
+        stageInsert(row);
     });
 }
 
@@ -193,7 +193,7 @@ void WorldStore::upsertTimerPreset(const TimerPreset& preset) {
     staging([&] {
         PersistentTimerPreset row(preset);
         removeRowsWithID<PersistentTimerPreset>(preset.id);
-        mainContext().insert(row);
+        stageInsert(row);
     });
 }
 
@@ -201,7 +201,7 @@ void WorldStore::upsertWorldObject(const WorldObject& object) {
     staging([&] {
         PersistentWorldObject row(object);
         removeRowsWithID<PersistentWorldObject>(object.id);
-        mainContext().insert(row);
+        stageInsert(row);
     });
 }
 
@@ -210,7 +210,7 @@ void WorldStore::replaceActiveTimerPresetRun(const std::optional<ActiveTimerPres
         std::optional<PersistentActiveTimerPresetRun> row;
         if (run) row.emplace(*run);
         removeAllRows<PersistentActiveTimerPresetRun>();
-        if (row) mainContext().insert(*row);
+        if (row) stageInsert(*row);
     });
 }
 
@@ -218,7 +218,7 @@ void WorldStore::saveSessionTask(const std::optional<ExternalTaskReference>& tas
     if (session.kind != SessionKind::focus || !task) return;
     staging([&] {
         if (!fetchRows<PersistentSessionTask>("sessionID", session.id).empty()) return;
-        mainContext().insert(PersistentSessionTask(session, *task));
+        stageInsert(PersistentSessionTask(session, *task));
     });
 }
 

@@ -27,11 +27,11 @@ constexpr const char* workProjectID = "11111111-1111-1111-1111-111111111111";
 
 // The folder service of a controller made without one: no chooser of its own (the editors pass
 // theirs), the program's process runner for the file manager, and plain folder access.
-std::unique_ptr<ProjectFolderAccessing> defaultFolderAccess() {
+std::unique_ptr<ProjectFolderAccessing> defaultFolderAccess(platform::RunLoop& loop) {
     static platform::NoopFolderChooser chooser;
     static platform::SystemProcessRunner processes;
     static platform::SystemFolderAccessScope scope;
-    return std::make_unique<SystemProjectFolderAccess>(chooser, processes, scope);
+    return std::make_unique<SystemProjectFolderAccess>(chooser, processes, scope, loop);
 }
 
 template <class T> void announce(std::vector<platform::Subscription>& into, const platform::Published<T>& field,
@@ -90,14 +90,14 @@ FocusAppController::FocusAppController(WorldStore& store, Collaborators c)
     }
     auto youtube = c.youtube ? std::move(c.youtube) : std::make_unique<YouTubePlaybackController>(currentDate);
     sessionAudio_ = std::make_unique<SessionAudioCoordinator>(*focusSound_, std::move(youtube), std::move(c.spotify));
-    taskSync_ = std::make_unique<TaskSyncCoordinator>(store_, std::move(c.taskProvider));
+    taskSync_ = std::make_unique<TaskSyncCoordinator>(store_, loop_, std::move(c.taskProvider));
     systemFocus_ = c.systemFocus ? std::move(c.systemFocus) : std::make_unique<SystemFocusController>(nullptr, nullptr, nullptr, 2, &loop_);
     feedback_ = c.feedback ? std::move(c.feedback) : std::make_unique<NoopFocusCompletionFeedback>();
     reminderScheduler_ = c.reminderScheduler ? std::move(c.reminderScheduler) : std::make_unique<NoopFocusReminderScheduler>();
     autoStartScheduler_ = c.autoStartScheduler ? std::move(c.autoStartScheduler)
                                                : std::make_unique<SystemFocusIntervalScheduler>(&loop_);
     nagScheduler_ = c.nagScheduler ? std::move(c.nagScheduler) : std::make_unique<SystemFocusIntervalScheduler>(&loop_);
-    folderAccess_ = c.folderAccess ? std::move(c.folderAccess) : defaultFolderAccess();
+    folderAccess_ = c.folderAccess ? std::move(c.folderAccess) : defaultFolderAccess(loop_);
 
     loadStoredState();
 }
@@ -167,6 +167,9 @@ void FocusAppController::loadStoredState() {
 
     timer_->onChanged = [this] { syncFromTimer(); };
     timer_->onCompleted = [this](const FocusSession& session) { handleTimerCompletion(session); };
+    // A linked folder that moved away is looked for in the background; once found, its link is
+    // refreshed and saved like any other.
+    folderAccess_->onFolderFound = [this] { refreshProjectFolders(); };
     refreshProjectFolders();
 
     handRestoredSessionToTimer(restored);
@@ -181,6 +184,7 @@ FocusAppController::~FocusAppController() {
     // The timer's callbacks reach back into this object; nothing may fire while it is torn down.
     timer_->onChanged = nullptr;
     timer_->onCompleted = nullptr;
+    folderAccess_->onFolderFound = nullptr;
     timer_->invalidateTicker();
 }
 

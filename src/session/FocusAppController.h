@@ -163,6 +163,8 @@ public:
     TaskSyncCoordinator& taskSync() { return *taskSync_; }
     FocusCompletionFeedback& feedback() { return *feedback_; }
     WorldStore& store() { return store_; }
+    // Chooses, resolves and opens project folders (the project editor's folder chooser).
+    ProjectFolderAccessing& folderAccess() { return *folderAccess_; }
     const WorldRegistry& worldRegistry() const { return worldRegistry_; }
     // The one start configuration of the timer surfaces, made on first use.
     TimerStartConfiguration& timerStartConfiguration();
@@ -221,6 +223,8 @@ public:
     void skipPresetBreak();
     void endTimerPreset();
     void handlePresetSessionCompletion(const FocusSession& session);
+    // The focus round or break session of `run`, starting at `start`, under the id the run names
+    // for its current phase (a new id when it names none).
     FocusSession makePresetRoundSession(const ActiveTimerPresetRun& run, bool isBreak, Date start) const;
 
     // ---- Breaks, automatic continuation and the repeated alarm.

@@ -12,31 +12,18 @@
 #include "session/SessionDurations.h"
 #include "world/theme/ForestTheme.h"
 
-#include <algorithm>
 #include <exception>
 
 namespace orvane {
 
 namespace {
-// The run as it goes on with the next round awaiting the user, or none after the last break.
-std::optional<ActiveTimerPresetRun> afterBreak(const ActiveTimerPresetRun& run) {
-    if (run.currentRound >= run.roundCount) return std::nullopt;
-    ActiveTimerPresetRun next = run;
-    next.currentRound += 1;
-    next.phase = TimerPresetRunPhase::awaitingFocus;
-    next.currentSessionID.reset();
-    return next;
-}
-
-bool themeKnowsSpecies(const std::string& speciesID) {
-    const auto& species = ForestTheme::active().treeSpecies;
-    return std::any_of(species.begin(), species.end(), [&](const TreeSpecies& s) { return s.id == speciesID; });
-}
+bool themeKnowsSpecies(const std::string& speciesID) { return ForestTheme::active().species(speciesID) != nullptr; }
 } // namespace
 
 FocusSession FocusAppController::makePresetRoundSession(const ActiveTimerPresetRun& run, bool isBreak, Date start) const {
     FocusSession session;
-    session.id = UUID::random();
+    // The run's phase rules choose the session of each phase; this builds the one they named.
+    session.id = run.currentSessionID.value_or(UUID::random());
     session.startedAt = start;
     session.lastStartedAt = start;
     session.status = SessionStatus::running;
@@ -81,22 +68,8 @@ void FocusAppController::startTimerPreset() {
     completionEffect_.set(std::nullopt);
 
     Date start = now();
-    ActiveTimerPresetRun run;
-    run.id = UUID::random();
-    run.sourcePresetID = preset->id;
-    run.presetName = preset->name;
-    run.focusMinutes = launch.focusMinutes;
-    run.breakMinutes = preset->breakMinutes;
-    run.roundCount = preset->roundCount;
-    run.projectID = launch.projectID;
-    run.treeSpeciesID = launch.treeSpeciesID;
-    run.worldID = worldIDOrDefault(launch.worldID);
-    run.focusIntention = normalizedFocusIntention(launch.focusIntention);
-    run.startedAt = start;
-    run.currentRound = 1;
-    run.phase = TimerPresetRunPhase::focus;
+    ActiveTimerPresetRun run = ActiveTimerPresetRun::start(*preset, launch, UUID::random(), start, UUID::random());
     FocusSession session = makePresetRoundSession(run, false, start);
-    run.currentSessionID = session.id;
 
     if (!storeRoundStart(run, session)) {
         timerPresetErrorMessage_.set("ORVANE could not start the timer preset.");
@@ -134,12 +107,12 @@ void FocusAppController::putRoundOnTimer(const ActiveTimerPresetRun& run, const 
 void FocusAppController::startNextPresetRound() {
     if (activeSession_.get()) return;
     const auto& current = activeTimerPresetRun_.get();
-    if (!current || current->phase != TimerPresetRunPhase::awaitingFocus) return;
+    if (!current) return;
+    TimerPresetRunStep step = current->nextFocusStarted(UUID::random());
+    if (step.outcome != TimerPresetRunStep::Outcome::advanced) return;   // not awaiting its focus
     Date start = now();
-    ActiveTimerPresetRun run = *current;
-    run.phase = TimerPresetRunPhase::focus;
+    ActiveTimerPresetRun run = *step.run;
     FocusSession session = makePresetRoundSession(run, false, start);
-    run.currentSessionID = session.id;
     if (!storeRoundStart(run, session)) {
         timerPresetErrorMessage_.set("ORVANE could not start the next focus round.");
         return;
@@ -165,11 +138,9 @@ void FocusAppController::handlePresetSessionCompletion(const FocusSession& compl
     if (run.phase == TimerPresetRunPhase::focus) {
         WorldObject object = makeWorldObject(completed);
         Date end = completed.endedAt.value_or(now());
-        ActiveTimerPresetRun next = run;
-        next.phase = TimerPresetRunPhase::break_;
+        ActiveTimerPresetRun next = *run.focusCompleted(UUID::random()).run;
         // The break starts where the focus ended, not when this handling runs.
         FocusSession pause = makePresetRoundSession(next, true, end);
-        next.currentSessionID = pause.id;
         try {
             worldState_.set(store_.recordCompletedPresetSession(completed, object, next, pause));
         } catch (const std::exception&) {
@@ -196,7 +167,7 @@ void FocusAppController::handlePresetSessionCompletion(const FocusSession& compl
         timer_->restore(pause, now());
         if (!lastPresetTransitionSucceeded_) return;
     } else if (run.phase == TimerPresetRunPhase::break_) {
-        std::optional<ActiveTimerPresetRun> next = afterBreak(run);
+        std::optional<ActiveTimerPresetRun> next = run.breakEnded().run;   // none after the last break
         FocusCompletionCopy copy = next ? FocusCompletionCopy::nextFocusReady(run.presetName, next->currentRound, run.roundCount)
                                         : FocusCompletionCopy::presetComplete(run.presetName, run.roundCount);
         try {
@@ -238,7 +209,7 @@ void FocusAppController::skipPresetBreak() {
     const ActiveTimerPresetRun run = *current;
     auto skipped = timer_->cancel(now());
     if (!skipped) return;
-    std::optional<ActiveTimerPresetRun> next = afterBreak(run);
+    std::optional<ActiveTimerPresetRun> next = run.breakEnded().run;   // none after the last break
     try {
         store_.upsertSession(*skipped);
         store_.replaceActiveTimerPresetRun(next);

@@ -4,14 +4,11 @@
 // can count with: at least one second, never NaN, never beyond a day.
 
 #include "model/session/FocusSession.h"
+#include "model/session/SessionDurationLimits.h"
 
 #include <cstdint>
 
 namespace orvane {
-
-// The longest session the timer accepts. No setting comes near it; it only stops a damaged record
-// (an infinite or absurd length) from making a session that never ends or overflows a counter.
-inline constexpr double maximumSessionSeconds = 24 * 60 * 60;
 
 // NaN and anything below 1 become 1; anything above the maximum becomes the maximum.
 double sanitizedDurationSeconds(double seconds);

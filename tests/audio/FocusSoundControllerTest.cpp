@@ -6,6 +6,7 @@
 #include "world/layout/ForestLayoutCatalog.h"
 
 #include "FakeAudio.h"
+#include "FakeSpotify.h"
 #include "platform/runloop/ManualRunLoop.h"
 
 #include <gtest/gtest.h>
@@ -388,6 +389,31 @@ TEST(SessionAudioCoordinator, TheNoisePlaysOnlyForTheNoiseSource) {
     settings.source = FocusSoundSource::noise;
     audio.apply(focus(), 600, 3, settings);
     EXPECT_EQ(player->plays.size(), 1u);
+}
+
+TEST(SessionAudioCoordinator, SpotifyIsAskedOnlyForTheAuthorisedSessionWithItsSourceChosen) {
+    platform::ManualRunLoop loop;
+    FocusSoundController::Collaborators c;
+    c.player = std::make_unique<RecordingPlayer>();
+    c.previewScheduler = std::make_unique<ManualScheduler>();
+    c.outputProvider = [] { return FocusSoundOutput{"speakers", "Speakers"}; };
+    FocusSoundController noise([&] { return loop.clock().now(); }, std::move(c));
+    SessionAudioCoordinator audio(noise, std::make_unique<YouTubePlaybackController>(),
+                                  std::make_unique<SpotifyPlaybackController>(std::make_unique<testing::FakeSpotify>(loop), true, &loop));
+
+    auto settings = enabled();
+    settings.source = FocusSoundSource::spotify;
+    settings.spotify = SpotifySoundSettings{"https://open.spotify.com/playlist/37i9dQZF1DX8Uebhn9wzrS", true};
+    FocusSession session = focus();
+    audio.apply(session, 600, 3, settings);
+    EXPECT_FALSE(audio.spotify().request());   // nobody authorised it
+    audio.authorizedSessionID = session.id;
+    audio.apply(session, 600, 3, settings);
+    ASSERT_TRUE(audio.spotify().request());
+    EXPECT_EQ(audio.spotify().request()->key.sessionID, session.id);
+    settings.source = FocusSoundSource::noise;
+    audio.apply(session, 600, 3, settings);
+    EXPECT_FALSE(audio.spotify().request());
 }
 
 } // namespace

@@ -119,15 +119,26 @@ TEST(YouTubeProgressCleaning, NonFiniteAndNegativeValues) {
 }
 
 TEST(FocusSoundTexture, SeedCutoffAndVoices) {
-    // FNV-1a of "tannewyk:0:oak".
-    std::uint64_t hash = 0xcbf29ce484222325ull;
-    for (unsigned char c : std::string("tannewyk:0:oak")) hash = (hash ^ c) * 0x100000001b3ull;
-    FocusSoundTexture t = FocusSoundTexture::make(0, "oak", 0);
-    EXPECT_EQ(t.seed, hash);
-    EXPECT_EQ(t.cutoff, static_cast<double>(hash % 451) + 600);
-    EXPECT_EQ(FocusSoundTexture::make(0, "oak", 300).seed, t.seed);
-    EXPECT_NE(FocusSoundTexture::make(1, "oak", 0).seed, t.seed);
-    EXPECT_NE(FocusSoundTexture::make(0, "birch", 0).seed, t.seed);
+    // The 64-bit FNV-1a hash of "tannewyk:", the forest and the species, worked out apart from
+    // the program: a forest must keep its sound from one version to the next.
+    struct Known {
+        std::int64_t forest;
+        const char* species;
+        std::uint64_t seed;
+        double cutoff;
+    };
+    const Known known[] = {
+        {0, "oak", 0x4ed0705e9eb37bdfull, 732},
+        {1, "oak", 0xb7a01070312ff98cull, 753},
+        {0, "birch", 0x130d784182b046ecull, 966},
+        {-3, "sugi", 0xe687eb7d327c2eeaull, 818},
+    };
+    for (const auto& k : known) {
+        FocusSoundTexture t = FocusSoundTexture::make(k.forest, k.species, 0);
+        EXPECT_EQ(t.seed, k.seed) << k.forest << k.species;
+        EXPECT_EQ(t.cutoff, k.cutoff) << k.forest << k.species;
+    }
+    EXPECT_EQ(FocusSoundTexture::make(0, "oak", 300).seed, known[0].seed);
 
     const std::pair<std::int64_t, int> voices[] = {{0, 1}, {124, 1}, {125, 2}, {374, 3}, {375, 4}, {10000, 4}, {-1, 1},
                                                    {std::numeric_limits<std::int64_t>::max(), 4}};

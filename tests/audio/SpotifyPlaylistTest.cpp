@@ -58,8 +58,8 @@ TEST(SpotifyPlaylistParse, StoredLinkParsesBackAndSettingsCompareAsText) {
 
 TEST(SpotifyControlError, Descriptions) {
     const std::pair<SpotifyControlError::Code, const char*> cases[] = {
-        {SpotifyControlError::missingApp, "Install the Spotify Mac app and sign in to use this source."},
-        {SpotifyControlError::denied, "Allow ORVANE to control Spotify in System Settings > Privacy & Security > Automation."},
+        {SpotifyControlError::missingApp, "Install the Spotify app and sign in to use this source."},
+        {SpotifyControlError::denied, "ORVANE could not control Spotify: the session bus refused access."},
         {SpotifyControlError::failed, "Spotify could not be controlled. Open Spotify and try again."},
         {SpotifyControlError::timedOut, "Spotify did not respond. Open Spotify and try again."},
         {SpotifyControlError::didNotStart, "Spotify did not start playback. Check the playlist and your Spotify account."},

@@ -145,8 +145,8 @@ TEST(DiagnosticsExport, OpensThePanelAndWritesNothingWhenCancelled) {
     const auto& request = f.panel.requests[0];
     EXPECT_EQ(request.title, "Export Diagnostics");
     EXPECT_EQ(request.message,
-              "Saves app, macOS, display and schema details plus any local diagnostic events recorded since launch. "
-              "No intentions, project names, Finder paths or session history. Nothing is sent automatically.");
+              "Saves app, system, display and schema details plus any local diagnostic events recorded since launch. "
+              "No intentions, project names, file paths or session history. Nothing is sent automatically.");
     EXPECT_EQ(request.suggestedFileName, "ORVANE-diagnostics.json");
     EXPECT_EQ(request.allowedFileExtensions, std::vector<std::string>{"json"});
     EXPECT_TRUE(request.canCreateDirectories);

@@ -251,10 +251,28 @@ TEST(StoreOpening, RefusesFilesItCannotTrust) {
          }},
         {"another program's database",
          [](StoreFixture& f) { f.database().exec("CREATE TABLE notes (text TEXT)"); }},
+        {"another program's database at version 1",
+         [](StoreFixture& f) { f.database().exec("CREATE TABLE notes (text TEXT); PRAGMA user_version = 1"); }},
+        {"another program's database at version 4",
+         [](StoreFixture& f) { f.database().exec("CREATE TABLE notes (text TEXT); PRAGMA user_version = 4"); }},
         {"a missing table",
          [](StoreFixture& f) {
              f.open();
              f.database().exec("DROP TABLE PersistentSessionTask");
+         }},
+        {"a version-3 store that lost a table",
+         [](StoreFixture& f) {
+             auto db = f.database();
+             orvane::testing::writeVersion1Schema(db);
+             orvane::testing::upgradeFixtureToVersion2(db);
+             orvane::testing::upgradeFixtureToVersion3(db);
+             db.exec("DROP TABLE PersistentTimerPreset");
+         }},
+        {"a version-1 store that lost a column",
+         [](StoreFixture& f) {
+             auto db = f.database();
+             orvane::testing::writeVersion1Schema(db);
+             db.exec("ALTER TABLE PersistentFocusProject DROP COLUMN folderLastKnownPath");
          }},
         {"a missing column",
          [](StoreFixture& f) {
@@ -268,8 +286,21 @@ TEST(StoreOpening, RefusesFilesItCannotTrust) {
         c.prepare(f);
         auto bytes = platform::paths::readFile(f.storeFile());
         EXPECT_THROW(f.open(), StoreError);
+        // Not upgraded, not switched to another journal: exactly as it was.
         EXPECT_EQ(platform::paths::readFile(f.storeFile()), bytes);
     }
+}
+
+TEST(StoreOpening, AnEmptyFileBecomesANewStore) {
+    StoreFixture f;
+    std::filesystem::create_directories(f.storeFolder());
+    std::ofstream(f.storeFile()).close();
+    auto store = f.open();
+    EXPECT_EQ(store->fetchRows<PersistentFocusProject>().size(), 4u);
+    store.reset();
+    auto db = f.database();
+    EXPECT_EQ(db.execAndGet("PRAGMA user_version").getInt(), 4);
+    EXPECT_EQ(db.execAndGet("PRAGMA journal_mode").getString(), "wal");
 }
 
 TEST(StoreOpening, WithoutAFolderUsesTheDataFolderAndRemovesTheLegacyStatistics) {

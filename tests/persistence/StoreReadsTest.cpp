@@ -26,15 +26,6 @@ std::vector<UUID> idsOf(const auto& records) {
     return ids;
 }
 
-ExternalTaskReference task(const std::string& id) {
-    ExternalTaskReference t;
-    t.taskID = id;
-    t.listID = "inbox";
-    t.title = "Task " + id;
-    t.listTitle = "Inbox";
-    return t;
-}
-
 } // namespace
 
 TEST(StoreReads, AFreshStoreGivesDefaultsAndNothingElse) {

@@ -6,6 +6,7 @@
 #include "model/presets/TimerPreset.h"
 #include "model/session/FocusSession.h"
 #include "model/world/WorldObject.h"
+#include "tasks/ExternalTaskReference.h"
 
 #include <cstdio>
 #include <optional>
@@ -80,6 +81,16 @@ inline ActiveTimerPresetRun presetRun(int n, Date startedAt, std::optional<UUID>
     r.startedAt = startedAt;
     r.currentSessionID = currentSession;
     return r;
+}
+
+// A Reminders task in the list "inbox".
+inline ExternalTaskReference task(const std::string& id) {
+    ExternalTaskReference t;
+    t.taskID = id;
+    t.listID = "inbox";
+    t.title = "Task " + id;
+    t.listTitle = "Inbox";
+    return t;
 }
 
 } // namespace orvane::testing

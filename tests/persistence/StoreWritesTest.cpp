@@ -31,14 +31,6 @@ std::int64_t rows(StoreFixture& f, const char* table) {
     return rowCount(db, table);
 }
 
-ExternalTaskReference task(const std::string& id) {
-    ExternalTaskReference t;
-    t.taskID = id;
-    t.listID = "inbox";
-    t.title = "Task " + id;
-    return t;
-}
-
 } // namespace
 
 TEST(StoreWrites, ACompletedSessionIsStoredWithItsObjectAndPlantsOnlyOnce) {
@@ -315,8 +307,8 @@ TEST(StoreWrites, AfterAFailedReadACompleteWriteStopsAtItsSave) {
 TEST(StoreWrites, TheReturnedFocusTotalIsTheHistorysOwnSumBitForBit) {
     StoreFixture f;
     auto store = f.open();
-    // Rows as a damaged or older store may hold them. Summing 1e16 before the two single seconds
-    // loses them, summing it after keeps them: the order of the history decides the last bits.
+    // Rows as a damaged or older store may hold them. The order of the history decides the last
+    // bits of the sum; a length beyond a day counts as a day.
     struct Row {
         int id;
         double endedAt;
@@ -352,7 +344,22 @@ TEST(StoreWrites, TheReturnedFocusTotalIsTheHistorysOwnSumBitForBit) {
     auto world = store->recordCompletedSession(session, plantedTree(19, session, Date(1000.3)));
     double reference = FocusStats::rebuild(store->loadSessions(), world.objects, platform::Calendar::current()).totalFocusSeconds;
     EXPECT_EQ(world.totalFocusSeconds, reference);
-    EXPECT_EQ(reference, ((((0.3 + 1e16) + 1.0) + 1.0) + 0.1));
+    EXPECT_EQ(reference, ((((0.3 + 86400.0) + 1.0) + 1.0) + 0.1));
+}
+
+TEST(StoreWrites, StoredLengthsNearTheLimitOfANumberGiveAFiniteTotal) {
+    StoreFixture f;
+    auto store = f.open();
+    {
+        auto db = f.database();
+        for (int id : {1, 2})
+            db.exec("INSERT INTO PersistentFocusSession (id, startedAt, endedAt, kindRawValue, plannedDurationSeconds, "
+                    "actualDurationSeconds, statusRawValue) VALUES ('" + numberedID(id).string() +
+                    "', 0, 100, 'focus', 60, 1e308, 'completed')");
+    }
+    auto session = completedFocus(9, Date(1000), 1500);
+    auto world = store->recordCompletedSession(session, plantedTree(19, session, Date(2500)));
+    EXPECT_EQ(world.totalFocusSeconds, 2 * 86400.0 + 1500);
 }
 
 TEST(StoreWrites, WallpaperFlagsChangeOutsideTheStoreOnlyAfterASuccessfulSave) {

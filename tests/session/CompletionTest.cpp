@@ -1,5 +1,7 @@
 #include "ControllerFixture.h"
 
+#include "support/OtherProcessWriteLock.h"
+
 #include <gtest/gtest.h>
 
 namespace orvane {
@@ -109,6 +111,42 @@ TEST_F(Completion, AnUnsavedCompletionIsRetriedBeforeTheNextStart) {
     EXPECT_FALSE(c.isNagAlarmActive().get());
     engine.loop.advance(40);
     EXPECT_EQ(active().kind, SessionKind::focus);
+    EXPECT_EQ(feedback->nagCount, 0);
+}
+
+TEST_F(Completion, ACompletionWhileAnotherProgramWritesTheStoreIsRetriedOnceItIsDone) {
+    auto& c = launch();
+    c.setFocusMinutes(1);
+    c.startFocus();
+    {
+        testing::OtherProcessWriteLock lock(store->directoryURL() / WorldStore::storeFileName);
+        finishActiveSession();
+        EXPECT_EQ(c.statusText().get(), "Could not save session");
+        EXPECT_EQ(c.persistenceErrorMessage().get(), "ORVANE could not save the completed session.");
+        EXPECT_FALSE(store->readErrorMessage());
+    }
+    c.startFocus();
+    EXPECT_EQ(c.worldState().get().objects.size(), 1u);
+    EXPECT_FALSE(c.pendingCompletionSession());
+    ASSERT_TRUE(c.activeSession().get());
+    EXPECT_FALSE(c.persistenceErrorMessage().get());
+}
+
+TEST_F(Completion, TheRetryInsideAStartStopsTheRepeatedAlarmItRaised) {
+    auto& c = launch();
+    c.setFocusMinutes(1);
+    PomodoroSettings settings = c.settings().get();
+    settings.nagAlarmEnabled = true;   // and no automatic break: the alarm alone follows a completion
+    c.saveTimerSettings(settings);
+    c.startFocus();
+    writesFail = true;
+    finishActiveSession();
+    writesFail = false;
+
+    c.startFocus();
+    ASSERT_TRUE(c.activeSession().get());
+    EXPECT_FALSE(c.isNagAlarmActive().get());
+    engine.loop.advance(45);
     EXPECT_EQ(feedback->nagCount, 0);
 }
 

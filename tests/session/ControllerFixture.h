@@ -15,6 +15,7 @@
 #include "session/FocusAppController.h"
 #include "session/SystemFocusIntervalScheduler.h"
 #include "support/TempDirectory.h"
+#include "tasks/FakeTaskProvider.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +88,8 @@ public:
 class RecordingSpotify final : public SpotifyPlaybackController {
 public:
     std::vector<std::string>* calls;
-    explicit RecordingSpotify(std::vector<std::string>* into) : calls(into) {}
+    RecordingSpotify(std::vector<std::string>* into, platform::RunLoop& loop)
+        : SpotifyPlaybackController(nullptr, true, &loop), calls(into) {}
     void startPreview(const std::string& playlist, bool consent) override {
         calls->push_back("spotify.preview");
         SpotifyPlaybackController::startPreview(playlist, consent);
@@ -97,7 +99,8 @@ public:
         SpotifyPlaybackController::stop();
     }
     void retry() override { calls->push_back("spotify.retry"); }
-    void scheduleReconcile() override { calls->push_back(suspended ? "spotify.reconcile.suspended" : "spotify.reconcile"); }
+    // No worker runs here: what reaches Spotify is pinned by the Spotify controller's own tests.
+    void scheduleReconcile() override {}
 };
 
 // Folders by bookmark: a bookmark names a folder path, which the test may move or remove.
@@ -134,7 +137,10 @@ struct ControllerFixture : ::testing::Test {
     std::unique_ptr<WorldStore> store;
     std::unique_ptr<FocusAppController> controller;
     RecordingCompletionFeedback* feedback = nullptr;
+    FakeFolderAccess* folderAccess = nullptr;
     FocusSoundController* sound = nullptr;
+    // The task source of the last launch. It holds its answers, so no refresh ends on its own.
+    FakeTaskProvider* taskSource = nullptr;
 
     ~ControllerFixture() override {
         controller.reset();
@@ -146,6 +152,7 @@ struct ControllerFixture : ::testing::Test {
         environment.diagnostics = &engine.diagnostics;
         environment.clock = &engine.loop.fakeClock();
         environment.setupDefaults = &defaults;
+        environment.busyTimeout = 0.05;   // another program's write is given up on at once
         environment.writeValidator = [this] {
             if (writesBeforeFailure == 0) writesFail = true;
             if (writesBeforeFailure > 0) --writesBeforeFailure;
@@ -170,12 +177,18 @@ struct ControllerFixture : ::testing::Test {
         feedback = recording.get();
         c.feedback = std::move(recording);
         c.reminderScheduler = std::make_unique<RecordingReminderScheduler>(&reminderCalls);
-        c.folderAccess = std::make_unique<FakeFolderAccess>(&folders, &openedFolders);
+        auto access = std::make_unique<FakeFolderAccess>(&folders, &openedFolders);
+        folderAccess = access.get();
+        c.folderAccess = std::move(access);
         c.worldRegistry = registry;
         c.autoStartScheduler = std::make_unique<SystemFocusIntervalScheduler>(&engine.loop);
         c.nagScheduler = std::make_unique<SystemFocusIntervalScheduler>(&engine.loop);
         c.youtube = std::make_unique<RecordingYouTube>(&audioCalls);
-        c.spotify = std::make_unique<RecordingSpotify>(&audioCalls);
+        c.spotify = std::make_unique<RecordingSpotify>(&audioCalls, engine.loop);
+        auto tasks = std::make_unique<FakeTaskProvider>(engine.loop);
+        tasks->holdsAnswers = true;
+        taskSource = tasks.get();
+        c.taskProvider = std::move(tasks);
         controller = std::make_unique<FocusAppController>(*store, std::move(c));
         sound = &controller->focusSound();
         return *controller;

@@ -119,6 +119,19 @@ TEST_F(PresetRuns, TheLaunchDraftCountsOnlyForItsOwnPreset) {
     EXPECT_EQ(active().focusIntention, "Read");
 }
 
+TEST_F(PresetRuns, ADraftWhoseWorldIsBlankStartsInTheDefaultWorld) {
+    auto& c = launchWithClassic();
+    TimerPresetLaunchDraft draft;
+    draft.presetID = c.timerPresets().get()[0].id;
+    draft.worldID = " \n\t";   // stored so by an earlier program: the start check sees the trimmed world
+    c.setTimerPresetLaunchDraft(draft);
+    c.startFocus();
+    EXPECT_FALSE(c.timerPresetErrorMessage().get());
+    ASSERT_TRUE(c.activeTimerPresetRun().get());
+    EXPECT_EQ(run().worldID, "tannewyk");
+    EXPECT_EQ(active().worldID, "tannewyk");
+}
+
 TEST_F(PresetRuns, APresetThatCannotStartSaysWhy) {
     WorldRegistry worlds = WorldRegistry::shared();
     worlds.definitions.push_back(WorldDefinition{"dunes", "Dunes", "", "sun", WorldAvailability::comingSoon, {}});

@@ -7,8 +7,6 @@
 namespace orvane {
 namespace {
 
-using Projects = testing::ControllerFixture;
-
 FocusProject projectNamed(const std::string& name, const std::string& family = "oak") {
     FocusProject p;
     p.id = UUID::random();
@@ -17,6 +15,16 @@ FocusProject projectNamed(const std::string& name, const std::string& family = "
     p.preferredObjectFamily = family;
     return p;
 }
+
+struct Projects : testing::ControllerFixture {
+    // A project named after the folder "/home/me/Notes" and linked to it as "bookmark-1".
+    UUID saveNotesProject(FocusAppController& c) {
+        FocusProject linked = projectNamed("Notes");
+        linked.nameMode = ProjectNameMode::linkedFolder;
+        linked.folderLink = ProjectFolderLink{"bookmark-1", "/home/me/Notes"};
+        return *c.saveProject({linked, true, std::nullopt});
+    }
+};
 
 TEST_F(Projects, NamesOfProjectsPastAndPresent) {
     auto& c = launch();
@@ -91,10 +99,7 @@ TEST_F(Projects, TheSpeciesAndMinutesFollowTheSelectedProject) {
 TEST_F(Projects, ALinkedFolderNamesItsProjectAndFollowsARename) {
     folders["bookmark-1"] = "/home/me/Notes";
     auto& c = launch();
-    FocusProject linked = projectNamed("Notes");
-    linked.nameMode = ProjectNameMode::linkedFolder;
-    linked.folderLink = ProjectFolderLink{"bookmark-1", "/home/me/Notes"};
-    UUID id = *c.saveProject({linked, true, std::nullopt});
+    UUID id = saveNotesProject(c);
     FocusProject custom = projectNamed("My Drafts");
     custom.folderLink = ProjectFolderLink{"bookmark-2", "/home/me/Drafts"};
     folders["bookmark-2"] = "/home/me/Drafts";
@@ -116,6 +121,22 @@ TEST_F(Projects, ALinkedFolderNamesItsProjectAndFollowsARename) {
     c.openProjectFolder(customID);
     EXPECT_EQ(openedFolders, std::vector<std::string>{"/home/me/Drafts 2"});
     EXPECT_FALSE(c.projectErrorMessage().get());
+}
+
+TEST_F(Projects, AFolderFoundAgainAfterAMoveIsRefreshedAndSaved) {
+    folders["bookmark-1"] = "/home/me/Notes";
+    auto& c = launch();
+    UUID id = saveNotesProject(c);
+
+    folders.erase("bookmark-1");   // moved away: not found where it was
+    c.refreshProjectFolders();
+    EXPECT_EQ(c.project(id)->folderLink->lastKnownPath, "/home/me/Notes");
+
+    folders["bookmark-1"] = "/home/me/Archive/Notes Old";   // the background search found it
+    folderAccess->onFolderFound();
+    EXPECT_EQ(c.project(id)->name, "Notes Old");
+    for (const auto& stored : store->loadProjects(true))
+        if (stored.id == id) EXPECT_EQ(stored.folderLink->lastKnownPath, "/home/me/Archive/Notes Old");
 }
 
 TEST_F(Projects, AChosenItemThatIsNotAFolderSavesNothing) {

@@ -23,16 +23,25 @@ TEST_F(Restore, AnEmptyStoreStartsWithTheDefaults) {
     ASSERT_EQ(reminderCalls.size(), 1u);
     EXPECT_FALSE(reminderCalls[0].requestAuthorization);
 
-    // The task lists are refreshed once, after construction, without being waited for.
-    EXPECT_EQ(c.taskSync().refreshCount(), 0);
-    engine.loop.runUntilIdle();
-    EXPECT_EQ(c.taskSync().refreshCount(), 1);
     // A change of the task or system Focus state is a change of the controller for its views.
     int announcements = 0;
     auto watch = c.objectWillChange.connect([&] { ++announcements; });
     c.taskSync().onChange();
     c.systemFocus().objectWillChange.emit();
     EXPECT_EQ(announcements, 2);
+}
+
+TEST_F(Restore, ConnectedTaskListsAreRefreshedOnceAfterLaunch) {
+    openStore();
+    TaskIntegrationState connected;
+    connected.isConnected = true;
+    store->saveTaskIntegrationState(connected);
+    launch();
+    // Not waited for: the refresh starts on the loop's next turn.
+    EXPECT_EQ(taskSource->listFetches, 0);
+    engine.loop.runUntilIdle();
+    EXPECT_EQ(taskSource->listFetches, 1);
+    EXPECT_TRUE(c().taskSync().isBusy.get());
 }
 
 TEST_F(Restore, WorkPostedByAControllerThatIsGoneDoesNothing) {

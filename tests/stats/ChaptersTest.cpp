@@ -192,6 +192,17 @@ TEST(ChapterProjectMetrics, SharesOfTreesAndRecordedTime) {
     EXPECT_DOUBLE_EQ(time, 1);
 }
 
+TEST(ChapterProjectMetrics, LengthsNearTheLimitOfANumberCountADay) {
+    const UUID work = idNumber(1);
+    ChapterFixture f;
+    f.plant(work, 1e308);
+    f.plant(work, 1e308);
+    const auto m = f.metrics({project(work, "Work", "#00AA00")});
+    EXPECT_EQ(m.focusSeconds, 2 * 86400.0);
+    ASSERT_EQ(m.projects.size(), 1u);
+    EXPECT_EQ(m.projects[0].timeShare, 1.0);
+}
+
 TEST(ChapterProjectMetrics, TreesWithoutAUsableSessionAreMissing) {
     ChapterFixture f;
     f.plant(idNumber(3), 100);                               // duplicated session id

@@ -53,6 +53,10 @@ TEST(DayMetrics, OnlyCompletedFocusCountsAndBadLengthsCountZeroSeconds) {
     EXPECT_EQ(metrics.completedFocusSessions, 4);
     EXPECT_EQ(metrics.focusSeconds, 1500);
     EXPECT_EQ(metrics.plantedObjects, 1);
+
+    // Lengths near the limit of a number count a day each: the sum stays finite.
+    const std::vector<FocusSession> huge{focusSession(noon, 1e308), focusSession(noon, 1e308)};
+    EXPECT_EQ(makeDayMetrics(noon, huge, {}, {}, cal).focusSeconds, 2 * 86400.0);
 }
 
 TEST(DayMetrics, SegmentsNameMissingProjectsAndOrderBySecondsThenIdentity) {

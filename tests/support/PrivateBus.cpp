@@ -12,7 +12,19 @@ extern char** environ;
 
 namespace orvane::testing {
 
-PrivateBus::PrivateBus() {
+PrivateBus::PrivateBus() : PrivateBus(std::map<std::string, std::string>{}) {}
+
+PrivateBus::PrivateBus(const std::map<std::string, std::string>& environment) {
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry; ++entry) {
+        std::string variable = *entry;
+        if (!environment.contains(variable.substr(0, variable.find('=')))) variables.push_back(std::move(variable));
+    }
+    for (const auto& [name, value] : environment) variables.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (auto& v : variables) envp.push_back(v.data());
+    envp.push_back(nullptr);
+
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return;
     posix_spawn_file_actions_t actions;
@@ -24,7 +36,12 @@ PrivateBus::PrivateBus() {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    bool spawned = posix_spawnp(&pid_, "dbus-daemon", &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    bool spawned = posix_spawnp(&pid_, "dbus-daemon", &actions, &attributes, argv.data(), envp.data()) == 0;
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     if (!spawned) {
@@ -43,7 +60,8 @@ PrivateBus::PrivateBus() {
 
 PrivateBus::~PrivateBus() {
     if (pid_ > 0) {
-        kill(pid_, SIGTERM);
+        // The group is the daemon's own (its id is the daemon's): the services it started go too.
+        kill(-pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
     }
 }

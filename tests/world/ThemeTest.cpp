@@ -1,4 +1,5 @@
 #include "model/projects/FocusProject.h"
+#include "model/settings/PomodoroSettings.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Text.h"
 #include "support/TempDirectory.h"
@@ -372,4 +373,30 @@ TEST(TreeSpeciesResolution, ThemeThenCatalogThenAncientOak) {
     EXPECT_EQ(TreeSpecies::resolve("birch", theme).matureWidth, 99);
     EXPECT_EQ(TreeSpecies::resolve("sugi", theme), *TreeSpecies::catalogEntry("sugi"));
     EXPECT_EQ(TreeSpecies::resolve("ancient-oak", theme).matureWidth, 60);
+}
+
+TEST(TreeSpeciesResolution, IdsInAnotherNormalFormNameTheSameSpecies) {
+    // The theme spells its species "chêne" with ê composed; its family, a stored id and a setting
+    // spell it e + combining circumflex. The theme is valid, and every lookup finds the species.
+    const std::string composed = "ch\xC3\xAA" "ne", decomposed = "che\xCC\x82" "ne";
+    ForestTheme theme = ForestTheme::builtIn();
+    TreeSpecies chene = *TreeSpecies::catalogEntry("birch");
+    chene.id = composed;
+    chene.name = "Ch\xC3\xAA" "ne";
+    theme.treeSpecies.push_back(chene);
+    theme.objectFamilies.push_back({"chene-family", "Ch\xC3\xAA" "nes", decomposed});
+    ASSERT_TRUE(theme.isValid());
+
+    EXPECT_EQ(theme.resolvedTreeSpeciesID("chene-family"), composed);   // as the theme spells it
+    EXPECT_EQ(theme.resolvedTreeSpeciesID(decomposed), composed);
+    EXPECT_EQ(TreeSpecies::resolve(decomposed, theme).name, chene.name);
+    ASSERT_TRUE(theme.species(decomposed));
+    EXPECT_EQ(theme.species(decomposed)->id, composed);
+    // Letter case still counts.
+    EXPECT_FALSE(theme.species("Ch\xC3\xAA" "ne"));
+    EXPECT_EQ(TreeSpecies::resolve("Che\xCC\x82" "ne", theme).id, "oak");
+
+    PomodoroSettings settings;
+    settings.selectedTreeSpeciesID = decomposed;
+    EXPECT_EQ(settings.sanitized(theme).selectedTreeSpeciesID, decomposed);   // kept, not turned into oak
 }

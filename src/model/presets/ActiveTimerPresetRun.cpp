@@ -158,11 +158,13 @@ TimerPresetLaunch TimerPresetLaunch::resolve(const TimerPreset& preset, const st
     launch.breakMinutes = preset.breakMinutes;
     launch.roundCount = preset.roundCount;
     if (draft && draft->presetID == preset.id) {
-        launch.projectID = draft->projectID.value_or(preset.projectID);
-        launch.worldID = draft->worldID.value_or(preset.worldID);
-        launch.treeSpeciesID = draft->treeSpeciesID.value_or(preset.treeSpeciesID);
-        launch.focusMinutes = draft->focusMinutes ? std::clamp<std::int64_t>(*draft->focusMinutes, 1, 180) : preset.focusMinutes;
-        launch.focusIntention = normalizedFocusIntention(draft->focusIntention);
+        // In its normal form whoever wrote it: a stored draft may come from an earlier program.
+        TimerPresetLaunchDraft d = draft->normalized();
+        launch.projectID = d.projectID.value_or(preset.projectID);
+        launch.worldID = d.worldID.value_or(preset.worldID);
+        launch.treeSpeciesID = d.treeSpeciesID.value_or(preset.treeSpeciesID);
+        launch.focusMinutes = d.focusMinutes ? std::clamp<std::int64_t>(*d.focusMinutes, 1, 180) : preset.focusMinutes;
+        launch.focusIntention = d.focusIntention;
     } else {
         launch.projectID = preset.projectID;
         launch.worldID = preset.worldID;
@@ -170,6 +172,8 @@ TimerPresetLaunch TimerPresetLaunch::resolve(const TimerPreset& preset, const st
         launch.focusMinutes = preset.focusMinutes;
         launch.focusIntention = normalizedFocusIntention(preset.focusIntention);
     }
+    // Trimmed before anything looks the world up, so a blank one is the default world there too.
+    launch.worldID = worldIDOrDefault(launch.worldID);
     return launch;
 }
 

@@ -34,7 +34,7 @@ struct TimerPresetLaunchDraft {
 // What a preset start uses once a launch draft has been applied.
 struct TimerPresetLaunch {
     UUID projectID;
-    std::string worldID;   // as effective, before trimming
+    std::string worldID;   // trimmed; a blank world is the default world
     std::string treeSpeciesID;
     std::optional<std::string> focusIntention;
     std::int64_t focusMinutes = 1;
@@ -43,9 +43,9 @@ struct TimerPresetLaunch {
 
     bool operator==(const TimerPresetLaunch&) const = default;
 
-    // The draft applies only when it names `preset`; its focus minutes are clamped to 1…180 and its
-    // intention replaces the preset's even when absent. Break minutes and rounds always come from
-    // the preset.
+    // The draft applies only when it names `preset`, in its normal form; its focus minutes are
+    // clamped to 1…180 and its intention replaces the preset's even when absent. Break minutes and
+    // rounds always come from the preset.
     static TimerPresetLaunch resolve(const TimerPreset& preset, const std::optional<TimerPresetLaunchDraft>& draft);
 };
 

@@ -4,6 +4,7 @@
 #include "model/projects/ResolvedProjectFolder.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 namespace orvane {
@@ -19,6 +20,10 @@ public:
     virtual ResolvedProjectFolder resolve(const ProjectFolderLink& link) = 0;
     // Throws ProjectFolderAccessError::unavailable or ::couldNotOpen, or the platform's error.
     virtual void open(const ProjectFolderLink& link) = 0;
+
+    // Called on the main loop when a linked folder that had gone from where its link saw it was
+    // found again: resolving that link now gives the folder and a fresh link to store.
+    std::function<void()> onFolderFound;
 };
 
 } // namespace orvane

@@ -1,6 +1,7 @@
 #include "model/projects/ProjectListSummary.h"
 
 #include "model/session/FocusSession.h"
+#include "model/session/SessionDurationLimits.h"
 
 #include <cmath>
 
@@ -12,8 +13,8 @@ std::map<UUID, ProjectListSummary> ProjectListSummary::summariesByProject(const 
         if (s.kind != SessionKind::focus || s.status != SessionStatus::completed || !s.projectId) continue;
         auto& summary = summaries[*s.projectId];
         summary.completedSessions += 1;
-        // A damaged duration must not shrink or poison the total.
-        if (s.actualDurationSeconds > 0) summary.focusSeconds += s.actualDurationSeconds;
+        // A damaged duration must not shrink, poison or overflow the total.
+        summary.focusSeconds += countedSessionSeconds(s.actualDurationSeconds);
     }
     return summaries;
 }

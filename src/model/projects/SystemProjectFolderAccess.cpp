@@ -3,9 +3,12 @@
 #include "model/projects/FocusProject.h"
 #include "model/projects/ProjectFolderAccessError.h"
 #include "model/projects/ProjectFolderStatus.h"
+#include "platform/foundation/Paths.h"
+#include "platform/runloop/RunLoop.h"
 #include "platform/system/FolderBookmark.h"
 
 #include <system_error>
+#include <thread>
 
 namespace orvane {
 
@@ -15,7 +18,7 @@ std::string_view ProjectFolderAccessError::description() const {
     switch (code_) {
     case notDirectory: return "The selected item is not a folder.";
     case unavailable: return "The linked folder is not available.";
-    case couldNotOpen: return "The linked folder could not be opened in Finder.";
+    case couldNotOpen: return "The linked folder could not be opened in Files.";
     }
     return "The linked folder is not available.";
 }
@@ -47,8 +50,44 @@ private:
 } // namespace
 
 SystemProjectFolderAccess::SystemProjectFolderAccess(platform::FolderChooser& chooser, platform::ProcessRunning& processes,
-                                                     platform::FolderAccessScope& scope)
-    : chooser_(chooser), processes_(processes), scope_(scope) {}
+                                                     platform::FolderAccessScope& scope, platform::RunLoop& loop,
+                                                     Background background)
+    : chooser_(chooser), processes_(processes), scope_(scope), loop_(loop), background_(std::move(background)) {
+    searchFor = [](std::string_view bookmark) {
+        return platform::movedFolderSearch(bookmark, platform::paths::homeDirectory());
+    };
+    if (!background_) {
+        background_ = [](std::function<void()> work) {
+            try {
+                std::thread(std::move(work)).detach();
+            } catch (const std::system_error&) {
+                // Out of threads: the folder stays unavailable for this launch.
+            }
+        };
+    }
+}
+
+SystemProjectFolderAccess::~SystemProjectFolderAccess() = default;
+
+void SystemProjectFolderAccess::startSearch(const std::string& bookmark) {
+    searches_->byBookmark.emplace(bookmark, std::nullopt);
+    platform::MovedFolderSearch search = searchFor(bookmark);
+    if (search.roots.empty()) return;   // not a bookmark, or nowhere left to look
+    std::weak_ptr<Searches> searches = searches_;
+    platform::RunLoop* loop = &loop_;
+    // `this` travels to the main loop only, where it is used once `searches` shows it alive: both
+    // die together, on that thread.
+    background_([bookmark, search = std::move(search), searches, loop, self = this] {
+        std::optional<fs::path> found = platform::findMovedFolder(bookmark, search);
+        if (!found) return;
+        loop->post([bookmark, found, searches, self] {
+            auto alive = searches.lock();
+            if (!alive) return;
+            alive->byBookmark[bookmark] = found;
+            if (self->onFolderFound) self->onFolderFound();
+        });
+    });
+}
 
 platform::FolderChooserRequest SystemProjectFolderAccess::chooserRequest() {
     platform::FolderChooserRequest request;
@@ -73,7 +112,18 @@ ProjectFolderLink SystemProjectFolderAccess::makeLink(const fs::path& folder) {
 
 ResolvedProjectFolder SystemProjectFolderAccess::resolve(const ProjectFolderLink& link) {
     auto resolved = platform::resolveFolderBookmark(link.bookmarkData);
-    if (!resolved || !isDirectory(resolved->path)) throw ProjectFolderAccessError(ProjectFolderAccessError::unavailable);
+    if (!resolved || !isDirectory(resolved->path)) {
+        // Moved to another folder: found by an earlier search, or looked for now, once.
+        auto searched = searches_->byBookmark.find(link.bookmarkData);
+        if (searched == searches_->byBookmark.end()) {
+            startSearch(link.bookmarkData);
+            throw ProjectFolderAccessError(ProjectFolderAccessError::unavailable);
+        }
+        const auto& found = searched->second;
+        if (!found || !isDirectory(*found) || !platform::bookmarkIdentifies(link.bookmarkData, *found))
+            throw ProjectFolderAccessError(ProjectFolderAccessError::unavailable);
+        resolved = platform::ResolvedFolderBookmark{*found, true};
+    }
     if (!resolved->isStale && resolved->path.string() == link.lastKnownPath) return {resolved->path, link};
     ScopedAccess access(scope_, resolved->path);
     return {resolved->path, makeLink(resolved->path)};

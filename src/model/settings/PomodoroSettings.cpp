@@ -34,9 +34,9 @@ PomodoroSettings PomodoroSettings::sanitized(const ForestTheme& theme) const {
     s.shortBreakMinutes = std::clamp<std::int64_t>(shortBreakMinutes, 1, 60);
     s.longBreakMinutes = std::clamp<std::int64_t>(longBreakMinutes, 1, 90);
     s.longBreakInterval = std::clamp<std::int64_t>(longBreakInterval, 1, 12);
-    bool listed = std::any_of(theme.treeSpecies.begin(), theme.treeSpecies.end(),
-                              [&](const TreeSpecies& species) { return species.id == selectedTreeSpeciesID; });
-    if (!listed) s.selectedTreeSpeciesID = "oak";
+    // Listed as the theme's species are looked up, in any canonically equivalent spelling; the id
+    // stays as it was chosen.
+    if (!theme.species(selectedTreeSpeciesID)) s.selectedTreeSpeciesID = "oak";
     if (!isOption(chimeIntervalMinutes, chimeIntervalOptions())) s.chimeIntervalMinutes = 0;
     s.nagAlarmRepeatCount = std::clamp<std::int64_t>(nagAlarmRepeatCount, 1, 20);
     if (!isOption(nagAlarmIntervalSeconds, nagAlarmIntervalOptions())) s.nagAlarmIntervalSeconds = 30;

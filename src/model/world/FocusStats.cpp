@@ -1,5 +1,6 @@
 #include "model/world/FocusStats.h"
 
+#include "model/session/SessionDurationLimits.h"
 #include "model/world/FocusDurationText.h"
 #include "platform/foundation/Json.h"
 
@@ -55,8 +56,6 @@ private:
     std::map<double, double, MomentLess> known_; // day start → day end
 };
 
-double countedSeconds(double seconds) { return seconds > 0 ? seconds : 0; } // NaN counts as 0
-
 } // namespace
 
 DailyFocusStats DailyFocusStats::fromJSON(const Json& json) {
@@ -103,7 +102,7 @@ FocusStats FocusStats::rebuild(const std::vector<FocusSession>& sessions, const 
 
     for (const auto& session : sessions) {
         if (session.kind != SessionKind::focus || session.status != SessionStatus::completed) continue;
-        double seconds = countedSeconds(session.actualDurationSeconds);
+        double seconds = countedSessionSeconds(session.actualDurationSeconds);
         ++stats.completedFocusSessions;
         stats.totalFocusSeconds += seconds;
         auto& b = bucket(session.endedAt.value_or(session.startedAt));

@@ -27,8 +27,9 @@ struct FocusStats {
     Json toJSON() const;
 
     // Counts completed focus sessions (each on the day it ended, or started when it has no end;
-    // negative or NaN durations add nothing) and every given object (on the day it was planted,
-    // whatever its world), by the days of `calendar`.
+    // each adds `countedSessionSeconds` of its duration: nothing when negative or NaN, at most a
+    // day) and every given object (on the day it was planted, whatever its world), by the days of
+    // `calendar`.
     static FocusStats rebuild(const std::vector<FocusSession>& sessions, const std::vector<WorldObject>& objects,
                               const platform::Calendar& calendar);
 };

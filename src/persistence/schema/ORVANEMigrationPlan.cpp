@@ -15,6 +15,9 @@
 #include "persistence/schema/v4/PersistentSessionTask.h"
 #include "persistence/schema/v4/PersistentTaskIntegration.h"
 
+#include <string>
+#include <utility>
+
 namespace orvane {
 
 namespace ORVANESchemaV1 {
@@ -87,8 +90,8 @@ const std::vector<VersionedSchema>& ORVANEMigrationPlan::schemas() {
 }
 
 // The store file's format. Columns carry no constraints, so a damaged value never makes a row
-// unreadable or a write fail; the entities say how a missing value reads. Ids that writes and
-// lookups match on are indexed, without uniqueness: the store keeps them unique itself.
+// unreadable or a write fail; the entities say how a missing value reads. The indexes are
+// `lookupIndexes`, made once every stage has run.
 const std::vector<const char*>& ORVANEMigrationPlan::version1Statements() {
     static const std::vector<const char*> statements{
         R"SQL(CREATE TABLE "PersistentFocusSession" (
@@ -97,18 +100,14 @@ const std::vector<const char*>& ORVANEMigrationPlan::version1Statements() {
             "rewardTreeSpeciesID" TEXT, "focusIntention" TEXT, "timerPresetID" TEXT, "timerPresetRunID" TEXT,
             "timerPresetName" TEXT, "timerPresetRound" INTEGER, "timerPresetRoundCount" INTEGER,
             "actualDurationSeconds" REAL, "lastStartedAt" REAL, "statusRawValue" TEXT, "generatedObjectId" TEXT))SQL",
-        R"SQL(CREATE INDEX "PersistentFocusSession_id" ON "PersistentFocusSession" ("id"))SQL",
         R"SQL(CREATE TABLE "PersistentFocusProject" (
             "id" TEXT, "name" TEXT, "colorHex" TEXT, "assignedZoneId" TEXT, "preferredObjectFamily" TEXT,
             "folderBookmarkData" BLOB, "folderLastKnownPath" TEXT, "nameModeRawValue" TEXT DEFAULT 'custom',
             "preferredFocusMinutes" INTEGER, "createdAt" REAL, "archivedAt" REAL))SQL",
-        R"SQL(CREATE INDEX "PersistentFocusProject_id" ON "PersistentFocusProject" ("id"))SQL",
         R"SQL(CREATE TABLE "PersistentWorldObject" (
             "id" TEXT, "worldID" TEXT, "typeRawValue" TEXT, "createdAt" REAL, "createdFromSessionId" TEXT,
             "projectId" TEXT, "placementId" TEXT, "positionX" REAL, "positionY" REAL, "growthStage" INTEGER,
             "plannedDurationSeconds" REAL, "treeSpeciesID" TEXT))SQL",
-        R"SQL(CREATE INDEX "PersistentWorldObject_id" ON "PersistentWorldObject" ("id"))SQL",
-        R"SQL(CREATE INDEX "PersistentWorldObject_createdFromSessionId" ON "PersistentWorldObject" ("createdFromSessionId"))SQL",
         R"SQL(CREATE TABLE "PersistentPomodoroSettings" (
             "focusMinutes" INTEGER, "shortBreakMinutes" INTEGER, "longBreakMinutes" INTEGER,
             "longBreakInterval" INTEGER, "selectedTreeSpeciesID" TEXT, "autoStartBreak" INTEGER,
@@ -127,7 +126,6 @@ const std::vector<const char*>& ORVANEMigrationPlan::version1Statements() {
             "id" TEXT, "name" TEXT, "focusMinutes" INTEGER, "breakMinutes" INTEGER, "roundCount" INTEGER,
             "projectID" TEXT, "worldID" TEXT, "treeSpeciesID" TEXT, "focusIntention" TEXT, "sortOrder" INTEGER,
             "createdAt" REAL, "updatedAt" REAL))SQL",
-        R"SQL(CREATE INDEX "PersistentTimerPreset_id" ON "PersistentTimerPreset" ("id"))SQL",
         R"SQL(CREATE TABLE "PersistentActiveTimerPresetRun" ("id" TEXT, "runData" BLOB, "startedAt" REAL))SQL",
     };
     return statements;
@@ -153,9 +151,28 @@ const std::vector<MigrationStage>& ORVANEMigrationPlan::stages() {
                  "id" TEXT DEFAULT 'tasks', "payload" BLOB, "createdAt" REAL, "retentionExpiresAt" REAL))SQL",
              R"SQL(CREATE TABLE "PersistentSessionTask" (
                  "sessionID" TEXT, "payload" BLOB, "createdAt" REAL, "retentionExpiresAt" REAL))SQL",
-             R"SQL(CREATE INDEX "PersistentSessionTask_sessionID" ON "PersistentSessionTask" ("sessionID"))SQL",
          }},
     };
+    return list;
+}
+
+// Ids that writes and lookups match on, indexed by their upper-case text: an id matches in any
+// letter case, as it reads, and the index still finds it. No uniqueness: the store keeps ids
+// unique itself.
+const std::vector<LookupIndex>& ORVANEMigrationPlan::lookupIndexes() {
+    static const std::vector<LookupIndex> list = [] {
+        const std::pair<const char*, const char*> columns[] = {
+            {"PersistentFocusSession", "id"},  {"PersistentFocusProject", "id"},
+            {"PersistentWorldObject", "id"},   {"PersistentWorldObject", "createdFromSessionId"},
+            {"PersistentTimerPreset", "id"},   {"PersistentSessionTask", "sessionID"},
+        };
+        std::vector<LookupIndex> indexes;
+        for (const auto& [table, column] : columns) {
+            std::string name = std::string(table) + "_" + column;
+            indexes.push_back({name, "CREATE INDEX \"" + name + "\" ON \"" + table + "\" (upper(\"" + column + "\"))"});
+        }
+        return indexes;
+    }();
     return list;
 }
 

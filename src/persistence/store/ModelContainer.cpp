@@ -8,6 +8,7 @@
 #include <SQLiteCpp/Database.h>
 #include <sqlite3.h>
 
+#include <optional>
 #include <set>
 #include <string>
 
@@ -26,32 +27,10 @@ bool hasTables(sqlite3* database) {
     return sqlite::step(database, statement.get()) && sqlite3_column_int64(statement.get(), 0) > 0;
 }
 
-// Runs version 1 for a new store and then every stage the store has not had, and records the
-// current version, all in one transaction.
-void migrate(sqlite3* database, int from) {
-    const int current = ORVANEMigrationPlan::current().versionIdentifier.major;
-    sqlite::execute(database, "BEGIN IMMEDIATE");
-    try {
-        if (from == 0) {
-            for (const char* statement : ORVANEMigrationPlan::version1Statements()) sqlite::execute(database, statement);
-            from = 1;
-        }
-        for (const auto& stage : ORVANEMigrationPlan::stages())
-            if (stage.fromVersion.major >= from)
-                for (const char* statement : stage.statements) sqlite::execute(database, statement);
-        // The pragma takes no bound value; the number is the plan's own.
-        sqlite::execute(database, ("PRAGMA user_version = " + std::to_string(current)).c_str());
-        sqlite::execute(database, "COMMIT");
-    } catch (...) {
-        sqlite3_exec(database, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
-}
-
-// Every entity of the current version must have its table and every attribute its column.
-void verifySchema(sqlite3* database) {
+// Every entity of `schema` must have its table and every attribute its column.
+void verifyEntities(sqlite3* database, const VersionedSchema& schema) {
     auto statement = sqlite::prepare(database, "SELECT name FROM pragma_table_info(?1)");
-    for (const EntityDescription* entity : ORVANEMigrationPlan::current().models) {
+    for (const EntityDescription* entity : schema.models) {
         sqlite::ResetOnExit reset(statement.get());
         sqlite3_bind_text(statement.get(), 1, entity->name, -1, SQLITE_STATIC);
         std::set<std::string> columns;
@@ -64,6 +43,52 @@ void verifySchema(sqlite3* database) {
     }
 }
 
+// The statement that made the index of this name, or none.
+std::optional<std::string> indexStatement(sqlite3* database, const std::string& name) {
+    auto statement = sqlite::prepare(database, "SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?1");
+    sqlite3_bind_text(statement.get(), 1, name.c_str(), -1, SQLITE_STATIC);
+    if (!sqlite::step(database, statement.get()) || sqlite3_column_type(statement.get(), 0) != SQLITE_TEXT)
+        return std::nullopt;
+    return std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0)));
+}
+
+bool lookupIndexesAreCurrent(sqlite3* database) {
+    for (const auto& index : ORVANEMigrationPlan::lookupIndexes())
+        if (indexStatement(database, index.name) != index.statement) return false;
+    return true;
+}
+
+// Runs version 1 for a new store, then every stage the store has not had, brings the indexes to
+// their current form, records the current version and checks the result, all in one transaction:
+// a failure anywhere leaves the file as it was.
+void upgrade(sqlite3* database, int from) {
+    const auto& current = ORVANEMigrationPlan::current();
+    sqlite::execute(database, "BEGIN IMMEDIATE");
+    try {
+        if (from == 0) {
+            for (const char* statement : ORVANEMigrationPlan::version1Statements()) sqlite::execute(database, statement);
+            from = 1;
+        }
+        for (const auto& stage : ORVANEMigrationPlan::stages())
+            if (stage.fromVersion.major >= from)
+                for (const char* statement : stage.statements) sqlite::execute(database, statement);
+        for (const auto& index : ORVANEMigrationPlan::lookupIndexes()) {
+            if (indexStatement(database, index.name) == index.statement) continue;
+            // Names come from the plan, never from the file.
+            sqlite::execute(database, ("DROP INDEX IF EXISTS \"" + index.name + "\"").c_str());
+            sqlite::execute(database, index.statement.c_str());
+        }
+        // The pragma takes no bound value; the number is the plan's own.
+        sqlite::execute(database,
+                        ("PRAGMA user_version = " + std::to_string(current.versionIdentifier.major)).c_str());
+        verifyEntities(database, current);
+        sqlite::execute(database, "COMMIT");
+    } catch (...) {
+        sqlite3_exec(database, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
 std::unique_ptr<SQLite::Database> openDatabase(const std::string& name) {
     try {
         // One connection, used on the main thread only: the engine's own locking is not needed.
@@ -73,18 +98,33 @@ std::unique_ptr<SQLite::Database> openDatabase(const std::string& name) {
     }
 }
 
+// Judges the file before anything is written to it: a file refused here is left exactly as it
+// was. Only an accepted store is upgraded and switched to its journal mode.
 void prepareStore(sqlite3* database) {
     int version = userVersion(database); // the first read: a file that is not a database fails here
+    const auto& schemas = ORVANEMigrationPlan::schemas();
     const int current = ORVANEMigrationPlan::current().versionIdentifier.major;
     if (version > current)
         throw StoreError("the store was written by a newer version of the program (schema " + std::to_string(version) + ")");
     if (version < 0 || (version == 0 && hasTables(database)))
         throw StoreError("the file is a database of another program");
+    // A store of a known version holds every table and column of that version; anything less is
+    // another program's database or a damaged store.
+    if (version > 0) verifyEntities(database, schemas.at(static_cast<std::size_t>(version - 1)));
+    if (version < current) {
+        upgrade(database, version);
+    } else if (!lookupIndexesAreCurrent(database)) {
+        // Indexes an earlier program made still find every row, only slower: a store that cannot
+        // be written now (read-only, or held by another program) opens with them all the same.
+        try {
+            upgrade(database, version);
+        } catch (const StoreError& error) {
+            if (error.isReadFailure()) throw;
+        }
+    }
     // A completed session must survive a power cut: every commit is synced to the journal.
     sqlite::execute(database, "PRAGMA journal_mode = WAL");
     sqlite::execute(database, "PRAGMA synchronous = FULL");
-    if (version < current) migrate(database, version);
-    verifySchema(database);
 }
 
 } // namespace
@@ -102,6 +142,13 @@ std::unique_ptr<ModelContainer> ModelContainer::open(const std::filesystem::path
     database->setBusyTimeout(2000);
     prepareStore(database->getHandle());
     return std::unique_ptr<ModelContainer>(new ModelContainer(std::move(database)));
+}
+
+void ModelContainer::setBusyTimeout(double seconds) {
+    double milliseconds = seconds * 1000;
+    // NaN and negative waits mean no wait; a longer one is held at a minute.
+    int wait = milliseconds > 0 ? static_cast<int>(milliseconds < 60000 ? milliseconds : 60000) : 0;
+    database_->setBusyTimeout(wait);
 }
 
 std::unique_ptr<ModelContainer> ModelContainer::inMemory() {

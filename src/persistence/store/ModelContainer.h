@@ -15,11 +15,12 @@ class ModelContext;
 
 class ModelContainer {
 public:
-    // Opens the store file, or makes a new store there, and brings an older store to the current
-    // version: every pending stage in one transaction, so a failure leaves the file as it was.
-    // Throws StoreError for a file that is not a store (another database, or not a database at
-    // all), a store of a newer version, a store that lacks an entity or an attribute, or any
-    // failure of the storage engine.
+    // Opens the store file, or makes a new store there (also of an empty file), and brings an
+    // older store to the current version: every pending stage in one transaction, so a failure
+    // leaves the file as it was. Throws StoreError for a file that is not a store (another
+    // database, or not a database at all), a store of a newer version, a store that lacks an
+    // entity or an attribute of its version, or any failure of the storage engine; a file it
+    // refuses is left exactly as it was.
     static std::unique_ptr<ModelContainer> open(const std::filesystem::path& file);
     // A new store that lives in memory only.
     static std::unique_ptr<ModelContainer> inMemory();
@@ -29,6 +30,9 @@ public:
     ModelContainer& operator=(const ModelContainer&) = delete;
 
     ModelContext& mainContext() { return *context_; }
+    // How long a write waits for another connection's write to the file to end before it fails
+    // as busy, in seconds.
+    void setBusyTimeout(double seconds);
 
 private:
     explicit ModelContainer(std::unique_ptr<SQLite::Database> database);

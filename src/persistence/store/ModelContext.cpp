@@ -29,6 +29,13 @@ std::string attributeList(const EntityDescription& entity) {
     return list;
 }
 
+// The condition that matches one attribute against the bound value. An id matches in any letter
+// case, as it reads (through the upper-case index of the lookup); any other text matches exactly.
+std::string matchCondition(const AttributeDescription& attribute) {
+    if (attribute.type == AttributeType::uuid) return "upper(" + quoted(attribute.name) + ") = ?1";
+    return quoted(attribute.name) + " = ?1";
+}
+
 // The SQL text of one operation on one entity. Only the entity's own fixed names go into it; every
 // value is a bound parameter.
 std::string sqlFor(const EntityDescription& entity, Operation operation, std::size_t attribute) {
@@ -39,7 +46,7 @@ std::string sqlFor(const EntityDescription& entity, Operation operation, std::si
         return "SELECT rowid, " + attributeList(entity) + " FROM " + table + " ORDER BY rowid";
     case Operation::fetchWhere:
         return "SELECT rowid, " + attributeList(entity) + " FROM " + table + " WHERE " +
-               quoted(entity.attributes[attribute].name) + " = ?1 ORDER BY rowid";
+               matchCondition(entity.attributes[attribute]) + " ORDER BY rowid";
     case Operation::insert: {
         std::string parameters;
         for (std::size_t i = 0; i < entity.attributes.size(); ++i) parameters += i == 0 ? "?" : ", ?";
@@ -53,7 +60,7 @@ std::string sqlFor(const EntityDescription& entity, Operation operation, std::si
     case Operation::deleteRow: return "DELETE FROM " + table + " WHERE rowid = ?1";
     case Operation::deleteAll: return "DELETE FROM " + table;
     case Operation::deleteWhere:
-        return "DELETE FROM " + table + " WHERE " + quoted(entity.attributes[attribute].name) + " = ?1";
+        return "DELETE FROM " + table + " WHERE " + matchCondition(entity.attributes[attribute]);
     }
     throw std::logic_error("unknown store operation");
 }

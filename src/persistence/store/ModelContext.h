@@ -75,8 +75,9 @@ public:
             visit(std::move(row));
         });
     }
-    // The rows whose attribute equals `value` exactly (a UUID, or a text compared byte for byte),
-    // lowest row first: the same rows, in the same order, as a full fetch filtered afterwards.
+    // The rows whose attribute equals `value` (a UUID, in any letter case it is stored in, or a
+    // text compared byte for byte), lowest row first: the same rows, in the same order, as a full
+    // fetch filtered afterwards.
     template <StoredEntity E> std::vector<E> fetch(std::string_view attribute, const AttributeValue& value) {
         std::vector<E> rows;
         Match match{attribute, value};
@@ -101,7 +102,7 @@ public:
     }
     // Stages deleting the row a fetched entity came from.
     template <StoredEntity E> void remove(const E& entity) { deleteRow(E::entity(), requireRow(entity.rowID)); }
-    // Stages deleting every row whose attribute equals `value`.
+    // Stages deleting every row whose attribute equals `value`, matched as `fetch` matches.
     template <StoredEntity E> void removeAll(std::string_view attribute, const AttributeValue& value) {
         Match match{attribute, value};
         deleteRows(E::entity(), &match);

@@ -12,6 +12,11 @@ public:
     explicit StoreError(const std::string& message, int code = 0) : std::runtime_error(message), code_(code) {}
     int code() const { return code_; }
 
+    // The file could not be read: it is damaged, is not a database, or the disk failed to read it.
+    // Every other failure of the engine (the file locked by another program, read-only, a full
+    // disk, a failed write) leaves the data as it was and can pass.
+    bool isReadFailure() const;
+
 private:
     int code_;
 };

@@ -19,12 +19,6 @@ fs::path supportOverride;
 fs::path configOverride;
 fs::path resourceOverride;
 
-fs::path homeDirectory() {
-    const char* home = std::getenv("HOME");
-    if (home && *home) return home;
-    return fs::temp_directory_path();
-}
-
 // An XDG base directory: the variable when it holds an absolute path, else the default under home.
 fs::path xdgDirectory(const char* variable, const char* fallback) {
     const char* value = std::getenv(variable);
@@ -32,6 +26,12 @@ fs::path xdgDirectory(const char* variable, const char* fallback) {
     return homeDirectory() / fallback;
 }
 } // namespace
+
+fs::path homeDirectory() {
+    const char* home = std::getenv("HOME");
+    if (home && *home) return home;
+    return fs::temp_directory_path();
+}
 
 fs::path applicationSupportDirectory() {
     std::lock_guard lock(overridesMutex);

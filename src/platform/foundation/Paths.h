@@ -7,6 +7,8 @@
 
 namespace orvane::platform::paths {
 
+// The user's home folder ($HOME), else the temporary folder.
+std::filesystem::path homeDirectory();
 // $XDG_DATA_HOME/Kestrune (default ~/.local/share/Kestrune): the store and the program's data.
 std::filesystem::path applicationSupportDirectory();
 // $XDG_CONFIG_HOME/Kestrune (default ~/.config/Kestrune): user defaults.

@@ -19,6 +19,14 @@
 #include <stdexcept>
 
 namespace orvane::platform::text {
+
+int hexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
 namespace {
 
 icu::StringPiece piece(std::string_view s) {
@@ -261,6 +269,24 @@ int localizedStandardCompare(std::string_view a, std::string_view b) {
     return r != 0 ? r : compareWith(*c.standardTieBreak, a, b);
 }
 
+std::string localizedStandardSortKey(std::string_view text) {
+    Collators& c = collators();
+    const icu::UnicodeString u = toICU(text);
+    auto keyOf = [&u](const icu::Collator& collator) {
+        std::string key(64, '\0');
+        int32_t length = collator.getSortKey(u, reinterpret_cast<uint8_t*>(key.data()), static_cast<int32_t>(key.size()));
+        if (length > static_cast<int32_t>(key.size())) {
+            key.resize(static_cast<std::size_t>(length));
+            length = collator.getSortKey(u, reinterpret_cast<uint8_t*>(key.data()), length);
+        }
+        key.resize(static_cast<std::size_t>(length));   // keeps the key's own terminating zero
+        return key;
+    };
+    // A sort key holds no zero byte but its last, so the tie-break key only decides between texts
+    // whose standard keys are equal, exactly as localizedStandardCompare falls back to it.
+    return keyOf(*c.standard) + keyOf(*c.standardTieBreak);
+}
+
 bool localizedCaseInsensitiveContains(std::string_view haystack, std::string_view needle) {
     return searchWith(*collators().caseInsensitive, haystack, needle);
 }
@@ -294,7 +320,18 @@ std::string nfc(std::string_view text) {
     return fromICU(result);
 }
 
-bool nfcEquals(std::string_view a, std::string_view b) { return a == b || nfc(a) == nfc(b); }
+bool nfcEquals(std::string_view a, std::string_view b) {
+    if (a == b) return true;
+    // Plain ASCII is its own normal form: two different ASCII texts never match, without asking
+    // the normaliser (ids are compared this way by the thousand).
+    auto ascii = [](std::string_view text) {
+        for (char c : text)
+            if (static_cast<unsigned char>(c) >= 0x80) return false;
+        return true;
+    };
+    if (ascii(a) && ascii(b)) return false;
+    return nfc(a) == nfc(b);
+}
 
 bool isValidUTF8(std::string_view text) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());

@@ -16,6 +16,9 @@ bool isWhitespaceOrNewline(char32_t c);
 // True for letters, marks and numbers (general categories L*, M* and N*).
 bool isAlphanumeric(char32_t c);
 
+// The value of a hexadecimal digit (either case), or −1 for any other character.
+int hexDigitValue(char c);
+
 // Removes white space and line breaks from both ends.
 std::string trimmed(std::string_view text);
 bool isBlank(std::string_view text);
@@ -38,6 +41,9 @@ int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b);
 // Ordering the way a file browser sorts names (case-insensitive, digits by value, so "Item 9"
 // comes before "Item 10"); texts that differ only in case still get a fixed order.
 int localizedStandardCompare(std::string_view a, std::string_view b);
+// A key whose byte order (std::string comparison) is the order of localizedStandardCompare, for
+// sorting many texts without comparing each pair through the collator.
+std::string localizedStandardSortKey(std::string_view text);
 // Locale-aware search as a user types: case-insensitive, diacritics count ("cafe" does not find
 // "Café"). An empty needle is contained in every text.
 bool localizedCaseInsensitiveContains(std::string_view haystack, std::string_view needle);

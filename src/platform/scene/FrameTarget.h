@@ -14,6 +14,9 @@ public:
     // The surface to draw the next frame into (sized in device pixels), or null when no buffer is
     // free; the frame is then skipped.
     virtual cairo_surface_t* nextFrame() = 0;
+    // Whether the surface `nextFrame` just returned still holds the last frame presented through
+    // this target, untouched: then only the pixels that changed since are drawn into it.
+    virtual bool holdsLastFrame() const { return false; }
     // Shows the frame just drawn. `changed` bounds the pixels that differ from the frame drawn
     // before it (device pixels from the top left, rows down; empty when nothing changed), so the
     // target can show just those. `presented` must be called exactly once, from any thread, when

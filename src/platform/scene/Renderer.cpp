@@ -87,16 +87,26 @@ Rect Renderer::contentRect(ScaleMode mode, Size scene, Size view) {
     return Rect(0, 0, view.width, view.height);
 }
 
-void Renderer::render(const Scene& scene, cairo_surface_t* target) {
+void Renderer::render(const Scene& scene, cairo_surface_t* target, bool targetHoldsLastFrame) {
     cairo_t* cr = cairo_create(target);
     double x0, y0, x1, y1;
     cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
     // Unbounded surfaces report enormous extents; check before converting.
     double w = x1 - x0, h = y1 - y0;
     if (w >= 1 && h >= 1 && w <= Texture::maxSide && h <= Texture::maxSide && impl_->compose(scene, int(w), int(h))) {
-        cairo_set_source_surface(cr, impl_->frame, x0, y0);
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_paint(cr);
+        const RenderStats& stats = impl_->stats;
+        // A frame the target already shows costs no copy; a partly changed one only its change.
+        bool partial = targetHoldsLastFrame && !stats.fullRedraw;
+        if (!partial || !stats.damagedRect.isEmpty()) {
+            if (partial) {
+                const Rect& r = stats.damagedRect;
+                cairo_rectangle(cr, x0 + r.minX(), y0 + r.minY(), r.width(), r.height());
+                cairo_clip(cr);
+            }
+            cairo_set_source_surface(cr, impl_->frame, x0, y0);
+            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+            cairo_paint(cr);
+        }
     }
     cairo_destroy(cr);
 }

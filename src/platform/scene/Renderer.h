@@ -38,8 +38,10 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     // Draws the scene over the whole surface, replacing what it held (transparent where the
-    // scene draws nothing).
-    void render(const Scene& scene, cairo_surface_t* target);
+    // scene draws nothing). When the surface still holds the last frame this renderer drew into
+    // it (`targetHoldsLastFrame`), only the pixels that changed are copied, and nothing at all for
+    // an unchanged scene.
+    void render(const Scene& scene, cairo_surface_t* target, bool targetHoldsLastFrame = false);
     // Draws the scene into `viewport` (user space of `cr`, y down), over what is there, at the
     // resolution of the device under `cr`.
     void render(const Scene& scene, cairo_t* cr, const Rect& viewport);

@@ -84,6 +84,9 @@ void SceneContent::hostChanged() {
 
 cairo_surface_t* SceneContent::nextFrame() { return prepareBuffer() ? buffer_ : nullptr; }
 
+// A buffer drawn by the content itself (stale or out of step) holds something else.
+bool SceneContent::holdsLastFrame() const { return buffer_ && !stale_ && !outOfStep_; }
+
 void SceneContent::present(const Rect& changed, std::function<void()> presented) {
     if (!host() || !buffer_) {
         presented();

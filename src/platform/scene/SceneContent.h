@@ -41,6 +41,7 @@ public:
 
     // FrameTarget
     cairo_surface_t* nextFrame() override;
+    bool holdsLastFrame() const override;
     void present(const Rect& changed, std::function<void()> presented) override;
 
 private:

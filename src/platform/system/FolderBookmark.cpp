@@ -5,6 +5,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <set>
+#include <utility>
 #include <system_error>
 
 namespace orvane::platform {
@@ -99,6 +102,57 @@ std::optional<ResolvedFolderBookmark> resolveFolderBookmark(std::string_view byt
 
     // Another item took the old name; it is what the user sees under the path now.
     if (here) return ResolvedFolderBookmark{bookmark->path, true};
+    return std::nullopt;
+}
+
+bool bookmarkIdentifies(std::string_view bytes, const fs::path& path) {
+    auto bookmark = decode(bytes);
+    if (!bookmark) return false;
+    auto identity = identityOf(path, true);
+    return identity && *identity == bookmark->identity;
+}
+
+MovedFolderSearch movedFolderSearch(std::string_view bytes, const fs::path& home) {
+    MovedFolderSearch search;
+    auto bookmark = decode(bytes);
+    if (!bookmark) return search;
+    std::error_code ec;
+    for (fs::path ancestor = bookmark->path.parent_path(); ancestor.has_relative_path(); ancestor = ancestor.parent_path())
+        if (fs::is_directory(ancestor, ec)) search.roots.push_back(ancestor);
+    if (!home.empty()) search.roots.push_back(bookmarkPath(home));
+    return search;
+}
+
+std::optional<fs::path> findMovedFolder(std::string_view bytes, const MovedFolderSearch& search) {
+    auto bookmark = decode(bytes);
+    if (!bookmark) return std::nullopt;
+    std::size_t looked = 0;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> searched;   // folders already listed
+    for (const auto& root : search.roots) {
+        // Breadth first: a folder moved nearby is found before the search wanders off.
+        std::deque<std::pair<fs::path, int>> pending{{root, 0}};
+        while (!pending.empty()) {
+            auto [folder, level] = std::move(pending.front());
+            pending.pop_front();
+            auto identity = identityOf(folder, false);
+            if (!identity || !searched.insert({identity->device, identity->inode}).second) continue;
+            std::error_code ec;
+            for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+                 !ec && it != end; it.increment(ec)) {
+                if (++looked > search.entryLimit) return std::nullopt;
+                const fs::path& entry = it->path();
+                std::string name = entry.filename().string();
+                if (name.empty() || name.front() == '.') continue;
+                struct stat st {};
+                if (::lstat(entry.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;   // links are not folders
+                FileIdentity found{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+                if (found == bookmark->identity) return entry;
+                // A folder renamed stays on its file system: others cannot hold it.
+                if (found.device == bookmark->identity.device && level + 1 < search.depth)
+                    pending.emplace_back(entry, level + 1);
+            }
+        }
+    }
     return std::nullopt;
 }
 

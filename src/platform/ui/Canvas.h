@@ -4,13 +4,32 @@
 #include "platform/ui/View.h"
 
 #include <functional>
+#include <memory>
 
 namespace orvane::platform::ui {
+
+class CanvasNode;
+
+// Lets a canvas whose drawing changes on its own (frames drawn elsewhere) ask its window to draw
+// it again, without building the views again. Hand the same object to `Canvas` in every build.
+class CanvasRedrawRequest {
+public:
+    // The window that shows the canvas draws its frame again on its next pass; nothing happens
+    // while no window shows it.
+    void setNeedsDisplay() const {
+        if (request_) request_();
+    }
+
+private:
+    friend class CanvasNode;
+    std::function<void()> request_;
+};
 
 // Custom drawing. `draw` runs with the context's origin at the canvas's top-left corner and gets
 // the canvas size; Cairo is at hand through `context.cairo()` (the scene layer draws here). Takes
 // the whole proposed size and hits anywhere in its frame.
-View Canvas(std::function<void(DrawContext& context, Size size)> draw);
+View Canvas(std::function<void(DrawContext& context, Size size)> draw,
+            std::shared_ptr<CanvasRedrawRequest> redraw = nullptr);
 
 // The content is built during layout with the size the reader was given (and its frame in the
 // root's coordinates). The reader takes all the space offered and puts the content at its

@@ -1,5 +1,7 @@
 #include "platform/ui/Color.h"
 
+#include "platform/foundation/Text.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -15,13 +17,6 @@ double unit(double v) {
 
 RGBA clamped(RGBA c) { return {unit(c.r), unit(c.g), unit(c.b), unit(c.a)}; }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 } // namespace
 
 Color::Color(RGBA fixed) : dark_(clamped(fixed)), light_(clamped(fixed)) {}
@@ -33,7 +28,7 @@ Color Color::hex(std::string_view text, double opacity) {
     if (text.size() != 6 && text.size() != 8) return rgb(0, 0, 0, opacity);
     double parts[4] = {0, 0, 0, 1};
     for (std::size_t i = 0; i < text.size(); i += 2) {
-        int hi = hexDigit(text[i]), lo = hexDigit(text[i + 1]);
+        int hi = platform::text::hexDigitValue(text[i]), lo = platform::text::hexDigitValue(text[i + 1]);
         if (hi < 0 || lo < 0) return rgb(0, 0, 0, opacity);
         parts[i / 2] = (hi * 16 + lo) / 255.0;
     }

@@ -544,6 +544,20 @@ const std::map<std::string, Draw, std::less<>>& glyphs() {
              playTriangle(g, 3, 6, 12.5, 18, g.w() * 0.8);
              playTriangle(g, 12, 6, 21.5, 18, g.w() * 0.8);
          }},
+        {"globe", [](Glyph& g) {
+             g.circle(12, 12, 9);
+             g.path([](cairo_t* c) {
+                 cairo_save(c);
+                 cairo_translate(c, 12, 12);
+                 cairo_scale(c, 4.2, 9);
+                 cairo_arc(c, 0, 0, 1, 0, 2 * pi);
+                 cairo_restore(c);
+             });
+             g.line(12, 3, 12, 21);
+             g.line(3, 12, 21, 12);
+             g.line(5, 7.5, 19, 7.5);
+             g.line(5, 16.5, 19, 16.5);
+         }},
         {"heart", [](Glyph& g) {
              g.path([](cairo_t* c) {
                  cairo_move_to(c, 12, 20);
@@ -718,6 +732,23 @@ const std::map<std::string, Draw, std::less<>>& glyphs() {
                  rectangleOnRectangle(g);
                  g.slash(3, 2.5, 21, 21.5);
              });
+         }},
+        {"repeat", [](Glyph& g) {
+             // Two arrows chasing each other round a loop.
+             g.path([](cairo_t* c) {
+                 cairo_move_to(c, 4.5, 13);
+                 cairo_line_to(c, 4.5, 10.5);
+                 cairo_curve_to(c, 4.5, 8.5, 5.5, 7.5, 7.5, 7.5);
+                 cairo_line_to(c, 19, 7.5);
+             });
+             g.poly({{16, 4.5}, {19, 7.5}, {16, 10.5}});
+             g.path([](cairo_t* c) {
+                 cairo_move_to(c, 19.5, 11);
+                 cairo_line_to(c, 19.5, 13.5);
+                 cairo_curve_to(c, 19.5, 15.5, 18.5, 16.5, 16.5, 16.5);
+                 cairo_line_to(c, 5, 16.5);
+             });
+             g.poly({{8, 13.5}, {5, 16.5}, {8, 19.5}});
          }},
         {"scope", [](Glyph& g) {
              g.circle(12, 12, 7.5);

@@ -14,6 +14,7 @@ namespace orvane::platform::ui {
 // word, with Shift extending the selection), Home/End to the ends, Control-A selects all.
 // `text` is written on every keystroke; Return runs the `onSubmit` actions above. The placeholder
 // shows while the text is empty. Styled by `.textFieldStyle(…)`; takes the width it is offered.
+// A line that fits sits at the side `.multilineTextAlignment(…)` names (leading by default).
 View TextField(std::string placeholder, Binding<std::string> text);
 
 // Editable text of many lines, wrapped at the width it is offered; Return starts a new line and

@@ -70,11 +70,18 @@ ViewContent::ViewContent(std::shared_ptr<ViewGraph> graph) : graph_(std::move(gr
         stale_ = true;
         setNeedsUpdate();
     };
+    // A canvas drew something new on its own (frames rendered elsewhere): the next pass draws the
+    // tree again, without building it, and the window shows only the pixels that differ.
+    graph_->onNeedsDisplay = [this](const display::Rect&) {
+        stale_ = true;
+        setNeedsUpdate();
+    };
 }
 
 ViewContent::~ViewContent() {
     if (presenter_) graph_->setPresentationHost(nullptr);
     graph_->onNeedsUpdate = nullptr;
+    graph_->onNeedsDisplay = nullptr;
     if (image_) cairo_surface_destroy(image_);
 }
 

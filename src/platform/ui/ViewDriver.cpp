@@ -202,10 +202,24 @@ void ViewDriver::update() {
     for (int round = 0; round < 8 && (graph_.needsUpdate() || !graph_.root()); ++round) graph_.update();
 }
 
+namespace {
+
+// The presentations of a graph and, after each, those it opened itself (an alert over a sheet).
+void collectPresentations(const ViewGraph& graph, std::vector<Presentation*>& out) {
+    for (auto& p : graph.presentations()) {
+        out.push_back(p.get());
+        collectPresentations(p->graph(), out);
+    }
+}
+
+} // namespace
+
 std::vector<Node*> ViewDriver::roots() {
     update();
     std::vector<Node*> roots{graph_.root()};
-    for (auto& p : graph_.presentations())
+    std::vector<Presentation*> open;
+    collectPresentations(graph_, open);
+    for (Presentation* p : open)
         if (Node* r = p->graph().root()) roots.push_back(r);
     return roots;
 }
@@ -384,7 +398,7 @@ void ViewDriver::advance(double seconds) {
 std::vector<Presentation*> ViewDriver::presentations() {
     update();
     std::vector<Presentation*> out;
-    for (auto& p : graph_.presentations()) out.push_back(p.get());
+    collectPresentations(graph_, out);
     return out;
 }
 

@@ -133,7 +133,8 @@ public:
     // --- Time: advances the ManualRunLoop of the environment (timers fire, frames pass).
     void advance(double seconds);
 
-    // --- Presentations open over the window, oldest first.
+    // --- Presentations open over the window, oldest first, each followed by those it opened
+    // itself (an alert over a sheet). Queries find views in all of them.
     std::vector<Presentation*> presentations();
 
     // --- Accessibility: the elements of the window (and its presentations), as assistive

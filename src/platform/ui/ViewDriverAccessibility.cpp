@@ -103,8 +103,9 @@ ViewGraph* graphOf(ViewGraph& main, Node* node) {
     Node* top = node;
     while (top && top->parent()) top = top->parent();
     if (top == main.root()) return &main;
+    // Presentations, and the ones they opened themselves.
     for (auto& p : main.presentations())
-        if (p->graph().root() == top) return &p->graph();
+        if (ViewGraph* found = graphOf(p->graph(), node)) return found;
     return nullptr;
 }
 

@@ -31,6 +31,7 @@ ViewGraph::~ViewGraph() {
     // longer answers it.
     destroying_ = true;
     onNeedsUpdate = nullptr;
+    onNeedsDisplay = nullptr;
     frameTimer_.cancel();
     for (std::size_t i = 0; i < state_->interaction().cursorsPushed.size(); ++i) CursorStack::shared().pop();
     presentations_.reset();
@@ -75,6 +76,11 @@ void ViewGraph::invalidate() {
     bool wasClean = !needsUpdate();
     needsRebuild_ = true;
     notifyNeedsUpdate(wasClean);
+}
+
+void ViewGraph::setNeedsDisplay(const Rect& area) {
+    if (destroying_ || !onNeedsDisplay) return;
+    onNeedsDisplay(area);
 }
 
 void ViewGraph::setNeedsLayout() {

@@ -117,6 +117,10 @@ public:
     std::shared_ptr<display::Clipboard> clipboard() const;
 
     std::function<void()> onNeedsUpdate;
+    // Fires when part of the drawing (root points) changed without any state the views read, so
+    // the host only needs to draw that part again. Hosts that draw on demand may leave it unset.
+    std::function<void(const Rect&)> onNeedsDisplay;
+    void setNeedsDisplay(const Rect& area);
 
 private:
     void rebuild();

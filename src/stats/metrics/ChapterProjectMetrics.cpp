@@ -1,5 +1,6 @@
 #include "stats/metrics/ChapterProjectMetrics.h"
 
+#include "model/session/SessionDurationLimits.h"
 #include "stats/metrics/StatisticsRules.h"
 #include "stats/metrics/WorldObjectLookups.h"
 #include "platform/foundation/Text.h"
@@ -63,7 +64,8 @@ ChapterProjectMetrics chapterProjectMetrics(const ForestArchiveChapter& chapter,
         const WorldObject* grown = worldObjectGrownBySession(creator.session, creator.createdObjects);
         if (!grown || !sessionGrewWorldObject(*creator.session, *grown)) continue;
         const double seconds = creator.session->actualDurationSeconds;
-        if (std::isfinite(seconds) && seconds >= 0) recorded[grown->id] = seconds;
+        // Held at a day, as every total counts a session, so that the sums cannot overflow.
+        if (std::isfinite(seconds) && seconds >= 0) recorded[grown->id] = std::min(seconds, maximumSessionSeconds);
     }
 
     struct Group {

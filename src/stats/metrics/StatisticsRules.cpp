@@ -1,6 +1,7 @@
 #include "stats/metrics/StatisticsRules.h"
 
 #include "model/projects/FocusProject.h"
+#include "model/session/SessionDurationLimits.h"
 #include "platform/foundation/Text.h"
 
 #include <cmath>
@@ -15,7 +16,7 @@ bool isCompletedFocus(const FocusSession& session) {
 Date referenceTime(const FocusSession& session) { return session.endedAt.value_or(session.startedAt); }
 
 double countedSeconds(double actualDurationSeconds) {
-    return std::isfinite(actualDurationSeconds) && actualDurationSeconds > 0 ? actualDurationSeconds : 0;
+    return std::isfinite(actualDurationSeconds) ? countedSessionSeconds(actualDurationSeconds) : 0;
 }
 
 double countedSeconds(const FocusSession& session) { return countedSeconds(session.actualDurationSeconds); }

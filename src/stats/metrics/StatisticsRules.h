@@ -28,7 +28,8 @@ bool isCompletedFocus(const FocusSession& session);
 Date referenceTime(const FocusSession& session);
 
 // The seconds a session adds to any total. A negative, NaN or infinite length counts 0 (the
-// session itself still counts), so one damaged record cannot turn a total into "nan min".
+// session itself still counts), and a length beyond a day counts a day, so damaged records cannot
+// turn a total into "nan min" or overflow it.
 double countedSeconds(double actualDurationSeconds);
 double countedSeconds(const FocusSession& session);
 

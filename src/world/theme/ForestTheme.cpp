@@ -1,6 +1,7 @@
 #include "world/theme/ForestTheme.h"
 
 #include "platform/foundation/Json.h"
+#include "platform/foundation/Text.h"
 
 #include <cmath>
 
@@ -50,15 +51,19 @@ std::optional<ForestTheme> ForestTheme::decode(std::string_view text) {
     }
 }
 
+const TreeSpecies* ForestTheme::species(std::string_view id) const {
+    for (const auto& candidate : treeSpecies)
+        if (platform::text::nfcEquals(candidate.id, id)) return &candidate;
+    return nullptr;
+}
+
 std::string ForestTheme::resolvedTreeSpeciesID(std::string_view requested) const {
-    auto isSpecies = [&](std::string_view id) {
-        for (const auto& species : treeSpecies)
-            if (species.id == id) return true;
-        return false;
-    };
-    if (isSpecies(requested)) return std::string(requested);
-    for (const auto& family : objectFamilies)
-        if (family.id == requested) return isSpecies(family.treeSpeciesID) ? family.treeSpeciesID : "oak";
+    if (const TreeSpecies* found = species(requested)) return found->id;
+    for (const auto& family : objectFamilies) {
+        if (family.id != requested) continue;
+        const TreeSpecies* planted = species(family.treeSpeciesID);
+        return planted ? planted->id : "oak";
+    }
     return "oak";
 }
 

@@ -71,8 +71,13 @@ struct ForestTheme {
     static const std::vector<ForestThemeTileLayer>& defaultTerrainTileLayers();
     static const std::vector<ForestThemeSpriteLayer>& builtInSpriteLayers(); // empty
 
-    // The requested id when a theme species has it; else the species of the first family of that
-    // id when the theme has that species; else "oak".
+    // The first of the theme's species whose id is `id` as Unicode text: canonically equivalent
+    // spellings ("chêne" composed or decomposed) are one id, letter case still counts. None when
+    // the theme has no such species.
+    const TreeSpecies* species(std::string_view id) const;
+
+    // The theme species that the requested id names (its id as the theme spells it); else the
+    // species of the first family of that id when the theme has that species; else "oak".
     std::string resolvedTreeSpeciesID(std::string_view requested) const;
     // The variant whose aspect ratio is nearest `aspectRatio`, the earliest of equally near ones.
     // A theme without variants (never an active one) answers an empty variant.

@@ -148,6 +148,7 @@ TEST(LaunchDraft, RunStartsInRoundOneWithTheEffectiveValues) {
     TimerPreset p = morning();
     TimerPresetLaunchDraft draft{p.id, std::nullopt, " \n", std::nullopt, "Plan", 30};
     UUID runID = UUID::random(), sessionID = UUID::random();
+    EXPECT_EQ(TimerPresetLaunch::resolve(p, draft).worldID, "tannewyk");   // the world the start check sees
     ActiveTimerPresetRun r = ActiveTimerPresetRun::start(p, TimerPresetLaunch::resolve(p, draft), runID, Date(900), sessionID);
     EXPECT_EQ(r.id, runID);
     EXPECT_EQ(r.sourcePresetID, p.id);

@@ -182,10 +182,13 @@ TEST(ProjectListSummary, CountsCompletedFocusSessionsPerProject) {
         session(work, SessionKind::focus, SessionStatus::cancelled, 100),
         session(std::nullopt, SessionKind::focus, SessionStatus::completed, 100),
         session(study, SessionKind::shortBreak, SessionStatus::completed, 100),
+        session(study, SessionKind::focus, SessionStatus::completed, 1e308),   // counts a day
+        session(study, SessionKind::focus, SessionStatus::completed, 1e308),
     };
     auto summaries = ProjectListSummary::summariesByProject(sessions);
-    ASSERT_EQ(summaries.size(), 1u);
+    ASSERT_EQ(summaries.size(), 2u);
     EXPECT_EQ(summaries[work], (ProjectListSummary{4, 3900}));
+    EXPECT_EQ(summaries[study], (ProjectListSummary{2, 2 * 86400}));
 }
 
 TEST(ProjectListSummary, SummaryText) {

@@ -2,12 +2,15 @@
 #include "model/projects/ProjectFolderAccessError.h"
 #include "model/projects/ProjectFolderStatus.h"
 #include "model/projects/SystemProjectFolderAccess.h"
+#include "platform/runloop/ManualRunLoop.h"
 #include "platform/system/FolderBookmark.h"
 #include "support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 using namespace orvane;
 namespace fs = std::filesystem;
@@ -19,7 +22,26 @@ protected:
     platform::ScriptedFolderChooser chooser;
     platform::FakeProcessRunner processes;
     platform::CountingFolderAccessScope scope;
-    SystemProjectFolderAccess access{chooser, processes, scope};
+    platform::ManualRunLoop loop;
+    // Searches for moved folders wait here until the test runs them, as another thread would.
+    std::vector<std::function<void()>> searches;
+    SystemProjectFolderAccess access{chooser, processes, scope, loop,
+                                     [this](std::function<void()> work) { searches.push_back(std::move(work)); }};
+    int found = 0;
+
+    ProjectFolderAccess() {
+        // Only the test's own folder is searched, never the home folder of whoever runs it.
+        access.searchFor = [this](std::string_view) { return platform::MovedFolderSearch{{temp.path()}, 4, 1000}; };
+        access.onFolderFound = [this] { ++found; };
+    }
+
+    // Runs every waiting search on this thread, then lets the loop hand its results over.
+    void finishSearches() {
+        auto waiting = std::move(searches);
+        searches.clear();
+        for (auto& work : waiting) work();
+        loop.runUntilIdle();
+    }
 
     fs::path folder(const std::string& name) {
         fs::create_directories(temp / name);
@@ -56,7 +78,13 @@ TEST_F(ProjectFolderAccess, LinkingNeedsAnExistingFolder) {
     fs::path file = temp.write("notes.txt", "hello");
     EXPECT_EQ(errorOf([&] { SystemProjectFolderAccess::makeLink(file); }), ProjectFolderAccessError::notDirectory);
     EXPECT_EQ(errorOf([&] { SystemProjectFolderAccess::makeLink(temp / "missing"); }), ProjectFolderAccessError::notDirectory);
-    EXPECT_EQ(ProjectFolderAccessError(ProjectFolderAccessError::notDirectory).description(), "The selected item is not a folder.");
+}
+
+TEST(ProjectFolderAccessError, DescriptionsNameTheDesktopsPlaces) {
+    using E = ProjectFolderAccessError;
+    EXPECT_EQ(E(E::notDirectory).description(), "The selected item is not a folder.");
+    EXPECT_EQ(E(E::unavailable).description(), "The linked folder is not available.");
+    EXPECT_EQ(E(E::couldNotOpen).description(), "The linked folder could not be opened in Files.");
 }
 
 TEST_F(ProjectFolderAccess, UnmovedFolderKeepsTheSameLink) {
@@ -96,6 +124,76 @@ TEST_F(ProjectFolderAccess, GoneOrReplacedFoldersAreUnavailable) {
     EXPECT_EQ(scope.balance(), 0);
 }
 
+TEST_F(ProjectFolderAccess, AFolderMovedElsewhereIsFoundOnceInTheBackgroundAndTheLinkRefreshed) {
+    fs::create_directories(temp / "Projects" / "Notes");
+    fs::create_directories(temp / "Archive" / "2024");
+    ProjectFolderLink link = SystemProjectFolderAccess::makeLink(temp / "Projects" / "Notes");
+    fs::rename(temp / "Projects" / "Notes", temp / "Archive" / "2024" / "Notes");
+
+    // Resolving answers at once: unavailable while the search runs, and asking again starts none.
+    EXPECT_EQ(errorOf([&] { access.resolve(link); }), ProjectFolderAccessError::unavailable);
+    EXPECT_EQ(errorOf([&] { access.resolve(link); }), ProjectFolderAccessError::unavailable);
+    ASSERT_EQ(searches.size(), 1u);
+    EXPECT_EQ(found, 0);
+
+    finishSearches();
+    EXPECT_EQ(found, 1);
+    ResolvedProjectFolder resolved = access.resolve(link);
+    EXPECT_EQ(resolved.url, temp / "Archive" / "2024" / "Notes");
+    EXPECT_EQ(resolved.refreshedLink.lastKnownPath, (temp / "Archive" / "2024" / "Notes").string());
+    EXPECT_EQ(access.resolve(resolved.refreshedLink).refreshedLink, resolved.refreshedLink);
+    EXPECT_EQ(scope.balance(), 0);
+    EXPECT_TRUE(searches.empty());
+}
+
+TEST_F(ProjectFolderAccess, AFolderNoSearchFindsStaysUnavailableForTheLaunch) {
+    struct Case {
+        const char* what;
+        fs::path movedTo;   // relative to the test folder; empty: deleted
+    };
+    const Case cases[] = {
+        {"deleted", ""},
+        {"inside a hidden folder", ".cache/Notes"},
+        {"deeper than the search goes", "a/b/c/d/Notes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::path notes = folder("Notes");
+        ProjectFolderLink link = SystemProjectFolderAccess::makeLink(notes);
+        if (c.movedTo.empty()) {
+            fs::remove(notes);
+        } else {
+            fs::create_directories((temp / c.movedTo).parent_path());
+            fs::rename(notes, temp / c.movedTo);
+        }
+        EXPECT_EQ(errorOf([&] { access.resolve(link); }), ProjectFolderAccessError::unavailable);
+        finishSearches();
+        EXPECT_EQ(found, 0);
+        EXPECT_EQ(errorOf([&] { access.resolve(link); }), ProjectFolderAccessError::unavailable);
+        EXPECT_TRUE(searches.empty());   // once per link and launch
+        if (!c.movedTo.empty()) fs::remove_all(temp / *c.movedTo.begin());
+    }
+}
+
+TEST_F(ProjectFolderAccess, ASearchEndingAfterItsOwnerIsGoneTellsNobody) {
+    ProjectFolderLink link = SystemProjectFolderAccess::makeLink(folder("Notes"));
+    fs::create_directories(temp / "Moved");
+    fs::rename(temp / "Notes", temp / "Moved" / "Notes");
+    std::vector<std::function<void()>> orphaned;
+    int told = 0;
+    {
+        SystemProjectFolderAccess shortLived{chooser, processes, scope, loop,
+                                             [&](std::function<void()> work) { orphaned.push_back(std::move(work)); }};
+        shortLived.searchFor = access.searchFor;
+        shortLived.onFolderFound = [&] { ++told; };
+        EXPECT_THROW(shortLived.resolve(link), ProjectFolderAccessError);
+    }
+    ASSERT_EQ(orphaned.size(), 1u);
+    orphaned[0]();
+    loop.runUntilIdle();
+    EXPECT_EQ(told, 0);
+}
+
 TEST_F(ProjectFolderAccess, DamagedBookmarksAreUnavailableNeverACrash) {
     std::string good = SystemProjectFolderAccess::makeLink(folder("Notes")).bookmarkData;
     std::string wrongVersion = good;
@@ -109,6 +207,8 @@ TEST_F(ProjectFolderAccess, DamagedBookmarksAreUnavailableNeverACrash) {
     for (const auto& bytes : damaged)
         EXPECT_EQ(errorOf([&] { access.resolve(ProjectFolderLink{bytes, (temp / "Notes").string()}); }),
                   ProjectFolderAccessError::unavailable);
+    finishSearches();
+    EXPECT_EQ(found, 0);
 }
 
 TEST_F(ProjectFolderAccess, OpenHandsTheFolderToTheFileManagerWithoutAShell) {

@@ -1,3 +1,4 @@
+#include "model/session/SessionDurationLimits.h"
 #include "model/world/FocusDurationText.h"
 #include "model/world/FocusStats.h"
 #include "platform/foundation/Json.h"
@@ -56,6 +57,29 @@ TEST(FocusStats, CountsOnlyCompletedFocusSessions) {
     EXPECT_EQ(stats.totalFocusSeconds, 1500);
     ASSERT_EQ(stats.dailyHistory.size(), 1u);
     EXPECT_EQ(stats.dailyHistory[0], (DailyFocusStats{utc(2024, 5, 10), 1500, 3, 0}));
+}
+
+TEST(FocusStats, DamagedDurationsNeverMakeATotalInfinite) {
+    Calendar utcCalendar("UTC");
+    Date noon = utc(2024, 5, 10, 12);
+    const double day = 24 * 60 * 60;
+    struct Case {
+        double stored;
+        double counted;
+    };
+    const Case cases[] = {
+        {1e308, day}, {std::numeric_limits<double>::infinity(), day}, {day + 1, day},
+        {day, day},   {day - 0.5, day - 0.5},  {0.25, 0.25},                          // in range: unchanged
+        {-1e308, 0},  {-std::numeric_limits<double>::infinity(), 0}, {std::nan(""), 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(countedSessionSeconds(c.stored), c.counted) << c.stored;
+        auto stats = FocusStats::rebuild({session(noon, noon + 60, c.stored), session(noon, noon + 60, c.stored)}, {},
+                                         utcCalendar);
+        EXPECT_EQ(stats.totalFocusSeconds, 2 * c.counted) << c.stored;
+        EXPECT_EQ(stats.dailyHistory.at(0).focusSeconds, 2 * c.counted) << c.stored;
+        EXPECT_EQ(stats.completedFocusSessions, 2);
+    }
 }
 
 TEST(FocusStats, BucketsByTheCalendarsDays) {

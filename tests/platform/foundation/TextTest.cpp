@@ -170,6 +170,17 @@ TEST_F(LocalizedText, StandardCompareSortsNumbersByValue) {
     EXPECT_EQ(localizedStandardCompare("same", "same"), 0);
 }
 
+TEST_F(LocalizedText, StandardSortKeysOrderLikeTheComparison) {
+    const std::vector<std::string> texts = {"Item 9", "Item 10", "item 10", "file2.txt", "File10.txt", "a", "B",
+                                            "report", "Report", "caf\u00E9", "Cafe\u0301", "", "zebra", "\xFF"};
+    auto sign = [](int r) { return (r > 0) - (r < 0); };
+    for (const auto& a : texts)
+        for (const auto& b : texts)
+            EXPECT_EQ(sign(localizedStandardSortKey(a).compare(localizedStandardSortKey(b))),
+                      sign(localizedStandardCompare(a, b)))
+                << a << " vs " << b;
+}
+
 TEST_F(LocalizedText, SearchAsTheUserTypes) {
     struct Case {
         const char* haystack;

@@ -158,3 +158,43 @@ TEST(SceneFrameTicker, TellsTheTargetWhichPixelsChanged) {
     ASSERT_EQ(other.changes.size(), 1u);
     EXPECT_EQ(other.changes[0], Rect(0, 0, 8, 8));
 }
+
+TEST(SceneFrameTicker, ATargetHoldingTheLastFrameGetsOnlyTheChangedPixels) {
+    ManualRunLoop loop;
+    FrameTicker ticker(loop);
+    struct HoldingTarget : FrameTarget {
+        Image image{16, 16};
+        bool holds = true;
+        cairo_surface_t* nextFrame() override { return image.surface(); }
+        bool holdsLastFrame() const override { return holds; }
+        void present(const Rect&, std::function<void()> presented) override { presented(); }
+    } target;
+    auto scene = makeScene(16, 16);
+    auto square = block(Color{1, 0, 0, 1}, Rect(0, 0, 2, 2));
+    scene->addChild(square);
+    ticker.setScene(scene);
+    ticker.setTarget(&target);  // the first frame is whole
+
+    // Marks in the buffer show which pixels a frame wrote.
+    auto mark = [&](int x, int y) {
+        cairo_t* cr = cairo_create(target.image.surface());
+        cairo_rectangle(cr, x, y, 1, 1);
+        cairo_set_source_rgba(cr, 0, 0, 1, 1);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+    };
+    const Pixel blue{0, 0, 255, 255}, red{255, 0, 0, 255}, clear{0, 0, 0, 0};
+    mark(15, 0);
+    ASSERT_TRUE(ticker.renderFrame());  // unchanged: nothing copied
+    EXPECT_EQ(target.image.at(15, 0), blue);
+
+    square->setPosition({5, 5});
+    ASSERT_TRUE(ticker.renderFrame());
+    EXPECT_EQ(target.image.at(15, 0), blue) << "far from the change";
+    EXPECT_EQ(target.image.atFromBottom(5, 5), red);
+    EXPECT_EQ(target.image.atFromBottom(0, 0), clear) << "where the square was";
+
+    target.holds = false;  // a buffer that lost the frame gets all of it
+    ASSERT_TRUE(ticker.renderFrame());
+    EXPECT_EQ(target.image.at(15, 0), clear);
+}

@@ -1,11 +1,16 @@
 #include "platform/ui/detail/GraphState.h"
 
+#include "platform/ui/ViewGraph.h"
+
 #include <algorithm>
 
 namespace orvane::platform::ui::detail {
 
 GraphState::GraphState(std::function<void()> onInvalidate)
-    : invalidator_(std::make_shared<Invalidator>(std::move(onInvalidate))) {}
+    : invalidator_(std::make_shared<Invalidator>(std::move(onInvalidate))),
+      displayRequest_(std::make_shared<const std::function<void(const Rect&)>>([this](const Rect& area) {
+          if (owner_) owner_->setNeedsDisplay(area);
+      })) {}
 
 void GraphState::endBuild() {
     std::erase_if(components_, [&](const auto& entry) { return entry.second.touched != pass_; });

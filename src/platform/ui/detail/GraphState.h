@@ -52,6 +52,9 @@ public:
     ComponentRecord& component(std::uint64_t identity);
     void observe(const void* key, const std::function<platform::Subscription(std::function<void()>)>& subscribe);
     std::weak_ptr<const Invalidator> invalidator() const { return invalidator_; }
+    // Asks the window to draw an area (root points) again without a build: for canvases whose
+    // drawing changed on its own. Held weakly, so a request after the graph is gone does nothing.
+    std::weak_ptr<const std::function<void(const Rect&)>> displayRequest() const { return displayRequest_; }
 
     // What a lazy list keeps between builds (touched by each build that has it).
     LazyListMemory& lazyList(std::uint64_t identity);
@@ -140,6 +143,8 @@ private:
     platform::RunLoop* runLoop_ = nullptr;
     std::unordered_map<std::uint64_t, TimelineRecord> timelines_;
     NodePtr previousTree_;
+    // Last, so that it goes first: views torn down with the state find it gone.
+    std::shared_ptr<const std::function<void(const Rect&)>> displayRequest_;
 };
 
 } // namespace orvane::platform::ui::detail

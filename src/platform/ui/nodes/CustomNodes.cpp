@@ -2,6 +2,7 @@
 
 #include "platform/ui/Grid.h"
 #include "platform/ui/ResolveContext.h"
+#include "platform/ui/detail/GraphState.h"
 
 #include <cairo.h>
 
@@ -9,7 +10,21 @@
 
 namespace orvane::platform::ui {
 
+void CanvasNode::resolveContent(ResolveContext& context) {
+    graph_ = &context.graph();
+    Node::resolveContent(context);
+}
+
 Size CanvasNode::measure(ProposedSize p) { return p.replacingUnspecified({10, 10}); }
+
+void CanvasNode::placeContent(const Rect& frame, ProposedSize proposal) {
+    Node::placeContent(frame, proposal);
+    if (!redraw_ || !graph_) return;
+    // The request follows the canvas to wherever the last layout put it.
+    redraw_->request_ = [request = graph_->displayRequest(), frame] {
+        if (auto call = request.lock()) (*call)(frame);
+    };
+}
 
 void CanvasNode::draw(DrawContext& context) const {
     if (!draw_) return;
@@ -81,7 +96,9 @@ void ViewThatFitsNode::draw(DrawContext& context) const {
 
 Node* ViewThatFitsNode::hitTest(Point point) { return chosen_ ? chosen_->hitTest(point) : nullptr; }
 
-View Canvas(std::function<void(DrawContext&, Size)> draw) { return View(std::make_shared<CanvasNode>(std::move(draw))); }
+View Canvas(std::function<void(DrawContext&, Size)> draw, std::shared_ptr<CanvasRedrawRequest> redraw) {
+    return View(std::make_shared<CanvasNode>(std::move(draw), std::move(redraw)));
+}
 
 View GeometryReader(std::function<View(const GeometryProxy&)> content) {
     return View(std::make_shared<GeometryReaderNode>(std::move(content)));

@@ -10,17 +10,22 @@ namespace orvane::platform::ui {
 
 class CanvasNode final : public NodeBase<CanvasNode> {
 public:
-    explicit CanvasNode(std::function<void(DrawContext&, Size)> draw) : draw_(std::move(draw)) {}
+    CanvasNode(std::function<void(DrawContext&, Size)> draw, std::shared_ptr<CanvasRedrawRequest> redraw)
+        : draw_(std::move(draw)), redraw_(std::move(redraw)) {}
     NodeKind kind() const override { return NodeKind::canvas; }
     const char* kindName() const override { return "Canvas"; }
     void draw(DrawContext& context) const override;
     Node* hitTest(Point point) override { return frame().contains(point) ? this : nullptr; }
 
 protected:
+    void resolveContent(ResolveContext& context) override;
     Size measure(ProposedSize proposal) override;
+    void placeContent(const Rect& frame, ProposedSize proposal) override;
 
 private:
     std::function<void(DrawContext&, Size)> draw_;
+    std::shared_ptr<CanvasRedrawRequest> redraw_;
+    detail::GraphState* graph_ = nullptr;
 };
 
 class GeometryReaderNode final : public NodeBase<GeometryReaderNode> {

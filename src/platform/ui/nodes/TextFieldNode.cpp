@@ -157,7 +157,18 @@ Point TextFieldNode::textOrigin() const {
     Rect area = textArea();
     const detail::TextEditState* s = isEditing() ? editState() : nullptr;
     Point scroll = s ? s->scroll : Point{};
-    return {area.x - scroll.x, area.y - scroll.y};
+    Point origin{area.x - scroll.x, area.y - scroll.y};
+    // A single line that fits sits at the side the text alignment names; a longer one scrolls
+    // from the leading edge as usual.
+    TextAlignment alignment = environment().multilineTextAlignment;
+    if (!model_.multiline && alignment != TextAlignment::leading) {
+        std::string shown = text();
+        const std::string& measured = shown.empty() ? model_.placeholder : shown;
+        double width = TextEngine::shared().measure(requestFor(measured, environment(), std::nullopt)).size.width + caretWidth;
+        double room = area.width - width;
+        if (room > 0) origin.x += alignment == TextAlignment::trailing ? room : room / 2;
+    }
+    return origin;
 }
 
 void TextFieldNode::placeContent(const Rect&, ProposedSize) {

@@ -1,0 +1,73 @@
+#include "wallpaper/AssetSpriteView.h"
+
+#include "platform/ui/Canvas.h"
+#include "platform/ui/DisplayScale.h"
+#include "wallpaper/AssetImageSource.h"
+#include "wallpaper/HalloweenArt.h"
+#include "world/dressing/HalloweenDecorations.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvane {
+
+using platform::scene::TexturePtr;
+namespace ui = platform::ui;
+
+TextureCache& AssetSpriteView::imageCache() {
+    static TextureCache cache("ORVANE forest UI images", 67'108'864, 64);
+    return cache;
+}
+
+int AssetSpriteView::thumbnailSize(double width, double displayScale) {
+    double scale = displayScale >= 1 ? displayScale : 1;
+    double need = std::ceil(width * scale);
+    // No image is larger than a texture may be, and thumbnails are never enlarged.
+    need = need >= 1 ? std::min(need, double(platform::scene::Texture::maxSide)) : 1;
+    for (int size : {128, 256, 512})
+        if (size >= need) return size;
+    return static_cast<int>(need);
+}
+
+TexturePtr AssetSpriteView::loadImage(const std::string& path, double width, double displayScale) {
+    int size = thumbnailSize(width, displayScale);
+    std::string key = "thumbnail:" + path + "#" + std::to_string(size);
+    if (auto cached = imageCache().object(key)) return cached;
+    auto source = assetImageSource(path);
+    if (!source) return nullptr;
+    TexturePtr thumbnail = source->thumbnail(size);
+    if (!thumbnail) return nullptr;
+    imageCache().setObject(key, thumbnail, decodedImageCost(thumbnail->pixelWidth(), thumbnail->pixelHeight()));
+    return thumbnail;
+}
+
+ui::View AssetSpriteView::body(ui::Context& context) const {
+    const ui::Environment& environment = context.environment();
+    std::string resolved = path;
+    if (usesHalloweenArt(environment)) {
+        const auto& variants = HalloweenDecorations::assetSubstitutions();
+        if (auto found = variants.find(path); found != variants.end()) resolved = found->second;
+    }
+    TexturePtr image = loadImage(resolved, width, environment.get<ui::DisplayScaleKey>());
+    ui::View content;
+    if (image) {
+        double aspect = double(image->pixelWidth()) / double(image->pixelHeight());
+        content = ui::Canvas([image](ui::DrawContext& draw, ui::Size size) {
+                      cairo_t* cr = draw.cairo();
+                      cairo_save(cr);
+                      cairo_scale(cr, size.width / image->pixelWidth(), size.height / image->pixelHeight());
+                      cairo_set_source_surface(cr, image->cairoSurface(), 0, 0);
+                      cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
+                      cairo_paint_with_alpha(cr, draw.alpha());
+                      cairo_restore(cr);
+                  })
+                      .aspectRatio(aspect, ui::ContentMode::fit);
+    } else {
+        content = ui::View(ui::Color::clear()).aspectRatio(1, ui::ContentMode::fit);
+    }
+    return content.frame({.width = width}).opacity(opacity);
+}
+
+} // namespace orvane

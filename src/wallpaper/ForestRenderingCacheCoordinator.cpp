@@ -1,0 +1,23 @@
+#include "wallpaper/ForestRenderingCacheCoordinator.h"
+
+#include "platform/system/SystemEvents.h"
+#include "wallpaper/AssetSpriteView.h"
+#include "wallpaper/scene/ForestWallpaperScene.h"
+
+namespace orvane {
+
+ForestRenderingCacheCoordinator& ForestRenderingCacheCoordinator::shared() {
+    static ForestRenderingCacheCoordinator coordinator;
+    return coordinator;
+}
+
+void ForestRenderingCacheCoordinator::watch(platform::system::SystemEvents& events) {
+    memoryPressureSubscription_ = events.memoryPressure.connect([](platform::system::MemoryPressure) { purgeAll(); });
+}
+
+void ForestRenderingCacheCoordinator::purgeAll() {
+    AssetSpriteView::imageCache().removeAllObjects();
+    ForestWallpaperScene::purgeAll();
+}
+
+} // namespace orvane

@@ -1,0 +1,126 @@
+#include "wallpaper/ForestSceneView.h"
+
+#include "platform/scene/FrameTarget.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/DisplayScale.h"
+
+#include <cairo.h>
+
+#include <cmath>
+
+namespace orvane {
+
+namespace ui = platform::ui;
+namespace scene = platform::scene;
+
+namespace {
+
+// What the view keeps across builds: its renderer view and the buffer the frames go to.
+class SceneViewModel final : public scene::FrameTarget {
+public:
+    explicit SceneViewModel(platform::RunLoop& loop) : renderer(loop) {
+        renderer.onDrawableSizeChange = [this](scene::Size size) { resizeBuffer(size); };
+    }
+    ~SceneViewModel() override {
+        renderer.setScene(nullptr);
+        renderer.moveToWindow(nullptr, std::nullopt);
+        if (buffer_) cairo_surface_destroy(buffer_);
+    }
+
+    // Creation and every update alike.
+    void configure(const ForestSceneView& view) {
+        renderer.setSizingMode(view.sizingMode);
+        renderer.setPaused(view.isPaused);
+        renderer.setScene(view.scene);
+    }
+    void appear(double scale) { renderer.moveToWindow(this, scale); }
+    void disappear() {
+        renderer.setScene(nullptr);
+        renderer.moveToWindow(nullptr, std::nullopt);
+    }
+
+    void draw(ui::DrawContext& context, ui::Size size) {
+        if (renderer.isInWindow() && std::abs(context.scale() - renderer.backingScale()) > 1e-9)
+            renderer.backingPropertiesChanged(context.scale());
+        if (!buffer_ || size.width <= 0 || size.height <= 0) return;
+        cairo_t* cr = context.cairo();
+        cairo_save(cr);
+        cairo_scale(cr, size.width / cairo_image_surface_get_width(buffer_),
+                    size.height / cairo_image_surface_get_height(buffer_));
+        cairo_set_source_surface(cr, buffer_, 0, 0);
+        cairo_paint_with_alpha(cr, context.alpha());
+        cairo_restore(cr);
+    }
+
+    // A press at a window point inside the canvas's frame (window points, y down).
+    void press(ui::Point location, const ui::Rect& frame) {
+        renderer.mouseDown({location.x - frame.x, frame.height - (location.y - frame.y)});
+    }
+
+    // FrameTarget
+    cairo_surface_t* nextFrame() override { return buffer_; }
+    bool holdsLastFrame() const override { return buffer_ && !fresh_; }
+    void present(const scene::Rect& changed, std::function<void()> presented) override {
+        fresh_ = false;
+        if (!changed.isEmpty()) redraw->setNeedsDisplay();
+        presented();
+    }
+
+    ForestSceneRendererView renderer;
+    std::shared_ptr<ui::CanvasRedrawRequest> redraw = std::make_shared<ui::CanvasRedrawRequest>();
+    bool pressed = false;
+
+private:
+    void resizeBuffer(scene::Size size) {
+        fresh_ = true;
+        if (buffer_) cairo_surface_destroy(buffer_);
+        buffer_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(size.width), int(size.height));
+        if (cairo_surface_status(buffer_) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(buffer_);
+            buffer_ = nullptr;
+        }
+    }
+
+    cairo_surface_t* buffer_ = nullptr;
+    bool fresh_ = true;  // no frame drawn into the buffer yet
+};
+
+// Made on the view's first build and kept for as long as it keeps its identity.
+struct ModelSlot {
+    mutable std::shared_ptr<SceneViewModel> model;
+};
+
+} // namespace
+
+ui::View ForestSceneView::body(ui::Context& context) const {
+    ui::State<ModelSlot> slot = context.state(ModelSlot{});
+    // Frames are paced by a run loop; without one (no main loop yet) there is nothing to show.
+    platform::RunLoop* loop = context.runLoop();
+    if (!loop) return ui::View();
+    if (!slot->model) slot->model = std::make_shared<SceneViewModel>(*loop);
+    std::shared_ptr<SceneViewModel> model = slot->model;
+    model->configure(*this);
+    double scale = context.environment().get<ui::DisplayScaleKey>();
+
+    return ui::GeometryReader([model](const ui::GeometryProxy& proxy) {
+               model->renderer.setBounds({proxy.size.width, proxy.size.height});
+               ui::Rect frame = proxy.frame;
+               ui::DragGesture click{
+                   .minimumDistance = 0,
+                   .onChanged =
+                       [model, frame](const ui::DragValue& value) {
+                           if (model->pressed) return;
+                           model->pressed = true;
+                           model->press(value.startLocation, frame);
+                       },
+                   .onEnded = [model](const ui::DragValue&) { model->pressed = false; },
+               };
+               return ui::Canvas([model](ui::DrawContext& draw, ui::Size size) { model->draw(draw, size); },
+                                 model->redraw)
+                   .gesture(click);
+           })
+        .onAppear([model, scale] { model->appear(scale); })
+        .onDisappear([model] { model->disappear(); });
+}
+
+} // namespace orvane

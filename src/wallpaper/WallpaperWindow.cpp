@@ -1,0 +1,39 @@
+#include "wallpaper/WallpaperWindow.h"
+
+#include "ui/design/OrvaneAppearanceTheme.h"
+
+namespace orvane {
+
+namespace display = platform::display;
+
+namespace {
+
+// Cream is the light appearance, dark the dark one, system the desktop's.
+display::Appearance windowAppearance(OrvaneAppearanceTheme theme) {
+    auto scheme = colorScheme(theme);
+    if (!scheme) return display::Appearance::system;
+    return *scheme == platform::ui::ColorScheme::light ? display::Appearance::light : display::Appearance::dark;
+}
+
+} // namespace
+
+WallpaperWindow::WallpaperWindow(display::DisplayHost& host, const display::Screen& screen) {
+    display::WindowOptions options = display::WindowOptions::desktop(screen.frame);
+    options.appearance = windowAppearance(storedOrvaneAppearanceTheme());
+    window_ = host.createWindow(options);
+}
+
+WallpaperWindow::~WallpaperWindow() { close(); }
+
+void WallpaperWindow::setContentView(std::unique_ptr<WallpaperView> view) {
+    // The old view leaves first, so that two views never draw into the window.
+    contentView_.reset();
+    contentView_ = std::move(view);
+}
+
+void WallpaperWindow::close() {
+    contentView_.reset();
+    if (window_ && !window_->isClosed()) window_->close();
+}
+
+} // namespace orvane

@@ -1,0 +1,127 @@
+#include "wallpaper/WallpaperWindowController.h"
+
+#include "session/FocusAppController.h"
+#include "wallpaper/ForestRenderingCacheCoordinator.h"
+
+#include <set>
+
+namespace orvane {
+
+using platform::display::Screen;
+
+WallpaperWindowController::WallpaperWindowController(FocusAppController& controller,
+                                                     platform::display::DisplayHost& display, platform::RunLoop& loop)
+    : controller_(controller), display_(display), loop_(loop) {
+    // `observe` never delivers the value it starts with: only the changes after it apply.
+    settingsSubscription_ = controller_.wallpaperSettings().observe([this](const WallpaperSettings& s) { apply(s); });
+}
+
+WallpaperWindowController::~WallpaperWindowController() {
+    settingsSubscription_.cancel();
+    refreshTimers_.clear();
+}
+
+std::vector<Screen> WallpaperWindowController::targetScreens(const std::vector<Screen>& screens,
+                                                             const WallpaperSettings& settings) {
+    if (settings.displayMode == WallpaperDisplayMode::allScreens) return screens;
+    if (auto main = mainDisplayScreen(screens)) return {*main};
+    if (!screens.empty()) return {screens.front()};
+    return {};
+}
+
+std::optional<Screen> WallpaperWindowController::mainDisplayScreen(const std::vector<Screen>& screens) {
+    for (const Screen& screen : screens)
+        if (screen.frame.x == 0 && screen.frame.y == 0) return screen;
+    return platform::display::primaryScreen(screens);
+}
+
+std::uint32_t WallpaperWindowController::displayNumber(const Screen& screen) { return screen.displayNumber; }
+
+std::string WallpaperWindowController::displayIdentifier(const Screen& screen) {
+    std::uint32_t number = displayNumber(screen);
+    if (number != 0 && screen.uuid && !screen.uuid->empty()) return *screen.uuid;
+    return "display-" + std::to_string(number);
+}
+
+void WallpaperWindowController::apply(const WallpaperSettings& settings) {
+    std::vector<Screen> screens = display_.screens();
+    std::vector<Screen> targets = settings.isWallpaperHidden ? std::vector<Screen>{} : targetScreens(screens, settings);
+    std::set<std::uint32_t> wanted;
+    for (const Screen& screen : targets) wanted.insert(displayNumber(screen));
+
+    bool closedAny = false;
+    for (auto it = renderWindows_.begin(); it != renderWindows_.end();) {
+        if (wanted.count(it->first)) {
+            ++it;
+            continue;
+        }
+        std::unique_ptr<WallpaperWindow> window = std::move(it->second);
+        it = renderWindows_.erase(it);
+        // The content goes first, so that its scene is emptied before the window closes.
+        window->setContentView(nullptr);
+        window->close();
+        closedAny = true;
+    }
+
+    for (const Screen& screen : targets) {
+        std::uint32_t number = displayNumber(screen);
+        auto found = renderWindows_.find(number);
+        if (found == renderWindows_.end()) found = renderWindows_.emplace(number, makeWindow(screen)).first;
+        WallpaperWindow& window = *found->second;
+        window.setFrame(screen.frame);
+        window.orderFront();
+    }
+
+    if (closedAny && renderWindows_.empty()) ForestRenderingCacheCoordinator::purgeAll();
+
+    syncAreaEditorWindows(targetScreens(display_.screens(), settings));
+}
+
+std::unique_ptr<WallpaperWindow> WallpaperWindowController::makeWindow(const Screen& screen) {
+    auto window = std::make_unique<WallpaperWindow>(display_, screen);
+    window->setContentView(
+        std::make_unique<WallpaperView>(controller_, displayIdentifier(screen), window->window(), display_, loop_));
+    return window;
+}
+
+void WallpaperWindowController::refresh() {
+    apply(controller_.wallpaperSettings().get());
+    std::erase_if(refreshTimers_, [](const platform::Timer& timer) { return !timer.isScheduled(); });
+    for (double delay : {0.02, 0.05, 0.1, 0.2, 0.35, 0.5, 0.75, 1.0, 1.5, 2.0})
+        refreshTimers_.push_back(loop_.oneShot(delay, [this] { apply(controller_.wallpaperSettings().get()); }));
+}
+
+void WallpaperWindowController::closeAllWindows() {
+    for (auto& [number, window] : renderWindows_) {
+        window->setContentView(nullptr);
+        window->close();
+    }
+    renderWindows_.clear();
+    ForestRenderingCacheCoordinator::purgeAll();
+    closeAreaEditorWindows();
+}
+
+void WallpaperWindowController::syncAreaEditorWindows(const std::vector<Screen>& targets) {
+    if (!isDefiningArea_) return;
+    std::map<std::uint32_t, Screen> byNumber;
+    for (const Screen& screen : targets) byNumber.emplace(displayNumber(screen), screen);
+    for (auto it = areaEditorWindows_.begin(); it != areaEditorWindows_.end();) {
+        auto screen = byNumber.find(it->first);
+        if (screen == byNumber.end()) {
+            it->second->close();
+            it = areaEditorWindows_.erase(it);
+        } else {
+            it->second->setFrame(screen->second.frame);
+            ++it;
+        }
+    }
+    if (areaEditorWindows_.empty()) isDefiningArea_ = false;
+}
+
+void WallpaperWindowController::closeAreaEditorWindows() {
+    isDefiningArea_ = false;
+    for (auto& [number, panel] : areaEditorWindows_) panel->close();
+    areaEditorWindows_.clear();
+}
+
+} // namespace orvane

@@ -1,0 +1,196 @@
+#pragma once
+
+// The scene of one forest wallpaper or preview. A scene view hands it a complete render state
+// whenever anything the picture depends on may have changed; the scene decides how little it can
+// redraw: nothing, a touch-up of the active-tree marker's progress, the trees over the landscape
+// it keeps, or everything. It asks its render host for 30 frames per second while an effect or
+// transition runs and for 1 otherwise, so an idle wallpaper costs almost nothing.
+//
+// Its children are always the landscape's `nodeCount` nodes followed by the objects of the last
+// full render. The layer passes (landscape, focus rim, world objects, marker touch-up) are
+// members drawn by their own parts; a subclass may draw its own instead. Main thread only.
+
+#include "platform/foundation/Date.h"
+#include "platform/foundation/UUID.h"
+#include "platform/runloop/RunLoop.h"
+#include "platform/scene/Color.h"
+#include "platform/scene/Scene.h"
+#include "wallpaper/scene/ForestWallpaperProgressDiamondGeometry.h"
+#include "wallpaper/scene/ForestWallpaperRendererMetrics.h"
+#include "world/dressing/ForestLayoutEnvironment.h"
+#include "world/render/WallpaperBackgroundPalette.h"
+#include "world/render/WallpaperRenderState.h"
+#include "world/terrain/ForestPlacementMap.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvane {
+
+class ForestSceneRendererView;
+
+class ForestWallpaperScene : public platform::scene::Scene {
+public:
+    using SelectionHandler = std::function<void(const UUID&)>;
+
+    // The inputs a landscape is built from: a change in any of them rebuilds it, a change anywhere
+    // else in the state keeps it. Sizes and numbers compare exactly.
+    struct LandscapeKey {
+        platform::scene::Size size;
+        ForestTheme theme;
+        WallpaperCanvasLayout canvasLayout;  // before normalisation
+        std::string forestLayoutID;
+        double saturation = 1.0;  // 0.72 while rendering is throttled
+        bool showsPlacementMap = false;
+        bool halloweenDecorationsEnabled = false;
+        std::optional<std::vector<ForestSpawnPoint>> treeSlotsOverride;
+        std::optional<double> treeEdgeInsetOverride;
+
+        bool operator==(const LandscapeKey&) const = default;
+        static LandscapeKey make(platform::scene::Size size, const WallpaperRenderState& state);
+    };
+
+    // The forest layout and grid a cached placement map was computed for.
+    struct PlacementCacheKey {
+        std::string layoutID;
+        std::int64_t columns = 0;
+        std::int64_t rows = 0;
+        bool operator==(const PlacementCacheKey&) const = default;
+    };
+
+    // What a landscape build produced. The landscape occupies children 0 … nodeCount − 1.
+    struct Landscape {
+        LandscapeKey key;
+        ForestWallpaperRendererMetrics metrics;
+        std::vector<ForestSpawnPoint> rendererSlots;  // the tree slots in effect
+        ForestLayoutEnvironment layoutEnvironment;
+        std::size_t nodeCount = 0;
+    };
+
+    // A scene of `size` points; `loop` runs its deferred renders and tells the wall time its
+    // frame rate follows.
+    ForestWallpaperScene(platform::scene::Size size, platform::RunLoop& loop);
+    ~ForestWallpaperScene() override;
+    static std::shared_ptr<ForestWallpaperScene> make(platform::scene::Size size, platform::RunLoop& loop);
+
+    // ---- What the scene view calls.
+
+    // Applies a new state, redrawing as little as it can.
+    void update(const WallpaperRenderState& state);
+    // Stores the selection and its handler (user interaction is on exactly with a handler); a
+    // changed selection redraws fully once a state is there.
+    void setSelection(std::optional<UUID> selectedWorldObjectID, SelectionHandler onSelect);
+    // An inactive scene and its render host are paused.
+    void setActive(bool active);
+    // Drops everything drawn and remembered, so that the next update renders from scratch.
+    void releaseContent();
+    // Calls the selection handler with the world object under a point of the scene, if any: the
+    // highest z position first, then the order in which the scene lists the nodes there.
+    void selectWorldObject(platform::scene::Point point);
+
+    // ---- What the layer parts use.
+
+    // Keeps 30 frames per second for at least `seconds` from now.
+    void holdTransitionCadence(double seconds);
+    // Recomputes the frame rate from the state and the cadence deadline and applies it.
+    void refreshTargetFrameRate();
+    void applyTargetFrameRate();
+    // The scale to bake at: the render host's; none while no host shows the scene.
+    std::optional<double> renderBackingScale() const;
+    bool isRenderHostPaused() const;
+    // The full render of a state, in the layers' order.
+    void render(const WallpaperRenderState& state);
+    // Replaces the masked layers (crop nodes among the direct children) by sprites showing the
+    // same pixels, once after each landscape build; waits while nothing shows the scene.
+    void bakeMaskedLayersIfNeeded();
+
+    // A colour from "#RRGGBB" or "#AARRGGBB" (the hash optional).
+    static platform::scene::Color color(std::string_view hex);
+    // Empties the scene's five named caches.
+    static void purgeAll();
+    // 30 while a completion effect may play and runs, or before the cadence deadline; else 1.
+    static int framesPerSecond(const WallpaperRenderState& state, platform::Date now,
+                               std::optional<platform::Date> cadenceDeadline);
+    // Only the preview's progress (within its growth band) or pause changed.
+    static bool isPreviewProgressOnlyChange(const WallpaperRenderState& old, const WallpaperRenderState& now);
+
+    // ---- The layer passes of a full render.
+
+    // Adds every landscape layer and returns what it built.
+    virtual Landscape buildLandscape(const WallpaperRenderState& state, const LandscapeKey& key,
+                                     const WallpaperBackgroundPalette& palette);
+    // Shows or hides the focus rim and sets or animates the focus dimmer.
+    virtual void updateFocusRim(const WallpaperRenderState& state, const WallpaperBackgroundPalette& palette,
+                                std::optional<bool> previousFocusActive);
+    // Draws the things that stand on the island; returns the slot id of the preview tree.
+    virtual std::optional<std::string> renderWorldObjects(const WallpaperRenderState& state, const Landscape& landscape,
+                                                          const WallpaperBackgroundPalette& palette);
+    // Touches up the active-tree marker's progress; false when a node it needs is missing.
+    virtual bool updatePreviewProgress(const WallpaperTreePreview& preview);
+
+    // ---- State.
+
+    const std::optional<WallpaperRenderState>& renderState() const { return renderState_; }
+    platform::scene::Size lastRenderedSize() const { return lastRenderedSize_; }
+    const std::optional<Landscape>& landscape() const { return landscape_; }
+    const std::optional<UUID>& selectedWorldObjectID() const { return selectedWorldObjectID_; }
+    bool hasSelectionHandler() const { return static_cast<bool>(onSelectWorldObject_); }
+    std::optional<bool> previousFocusActive() const { return previousFocusActive_; }
+    const std::optional<std::string>& previousPreviewPlacementID() const { return previousPreviewPlacementID_; }
+    bool hasPendingResizeRender() const { return hasPendingResizeRender_; }
+    bool needsMaskedLayerBake() const { return needsMaskedLayerBake_; }
+    bool usesHalloweenProps() const { return usesHalloweenProps_; }
+    int targetFramesPerSecond() const { return targetFramesPerSecond_; }
+    const std::optional<platform::Date>& transitionCadenceDeadline() const { return transitionCadenceDeadline_; }
+    // Counters, for diagnostics and tests.
+    int fullRenderCount() const { return fullRenderCount_; }
+    int landscapeRenderCount() const { return landscapeRenderCount_; }
+    int incrementalPreviewUpdateCount() const { return incrementalPreviewUpdateCount_; }
+
+    // The renderer view drawing the scene, set and cleared by that view.
+    ForestSceneRendererView* renderHost() const { return renderHost_; }
+    void setRenderHost(ForestSceneRendererView* host) { renderHost_ = host; }
+
+protected:
+    void didChangeSize(platform::scene::Size oldSize) override;
+
+private:
+    std::shared_ptr<ForestWallpaperScene> self();
+    void runPendingResizeRender();
+    int currentFramesPerSecond() const;
+
+    platform::RunLoop& loop_;
+    std::optional<WallpaperRenderState> renderState_;
+    platform::scene::Size lastRenderedSize_;
+    std::optional<bool> previousFocusActive_;
+    std::optional<std::string> previousPreviewPlacementID_;
+    std::optional<PlacementCacheKey> placementCacheKey_;
+    std::optional<ForestPlacementMap> cachedPlacementMap_;
+    std::vector<ForestSpawnPoint> cachedTreeSlots_;
+    std::optional<ForestWallpaperProgressDiamondGeometry> currentPreviewGeometry_;
+    std::optional<UUID> selectedWorldObjectID_;
+    SelectionHandler onSelectWorldObject_;
+    bool hasPendingResizeRender_ = false;
+    bool needsMaskedLayerBake_ = false;
+    ForestSceneRendererView* renderHost_ = nullptr;
+    std::optional<Landscape> landscape_;
+    bool usesHalloweenProps_ = false;
+    int targetFramesPerSecond_ = 1;
+    std::optional<platform::Date> transitionCadenceDeadline_;
+    int fullRenderCount_ = 0;
+    int landscapeRenderCount_ = 0;
+    int incrementalPreviewUpdateCount_ = 0;
+
+    // Whether bakes keep their full resolution at a backing scale, learnt from the first bake.
+    static std::map<double, bool> bakedLayerFidelityByScale_;
+};
+
+using ForestWallpaperScenePtr = std::shared_ptr<ForestWallpaperScene>;
+
+} // namespace orvane

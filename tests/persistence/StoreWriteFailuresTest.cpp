@@ -1,0 +1,200 @@
+// A write that cannot happen — another program holds the file, the file is read-only, the disk is
+// full — is a failed write: it is recorded, nothing of it stays staged, and the store keeps
+// saving once the cause is gone. Only a file found damaged blocks saves.
+
+#include "StoreFixture.h"
+#include "StoreRecords.h"
+
+#include "model/projects/FocusProject.h"
+#include "model/world/WorldState.h"
+#include "persistence/WorldStoreReadError.h"
+#include "persistence/store/StoreError.h"
+#include "support/OtherProcessWriteLock.h"
+
+#include <SQLiteCpp/Transaction.h>
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <csignal>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace orvane;
+using namespace orvane::testing;
+
+namespace {
+
+WorldStoreEnvironment quickToGiveUp() {
+    WorldStoreEnvironment environment;
+    environment.busyTimeout = 0.05;
+    return environment;
+}
+
+// Runs `work` in a child process and returns what it wrote: for what cannot be undone in this
+// process (another user, a file size limit).
+std::string inChildProcess(const std::function<std::string()>& work) {
+    int fds[2];
+    if (::pipe(fds) != 0) return "no pipe";
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        std::string report;
+        try {
+            report = work();
+        } catch (const std::exception& error) {
+            report = std::string("threw: ") + error.what();
+        }
+        (void)!::write(fds[1], report.data(), report.size());
+        _exit(0);
+    }
+    ::close(fds[1]);
+    std::string report;
+    char chunk[256];
+    ssize_t n;
+    while ((n = ::read(fds[0], chunk, sizeof chunk)) > 0 || (n < 0 && errno == EINTR))
+        if (n > 0) report.append(chunk, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return report;
+}
+
+// What a failed write left behind, in one line a child process can send.
+std::string aftermath(StoreFixture& f, WorldStore& store) {
+    std::ostringstream out;
+    out << "read error " << store.readErrorMessage().has_value() << ", write failures "
+        << f.count(DiagnosticEvent::storeWriteFailed) << ", read failures " << f.count(DiagnosticEvent::storeReadFailed)
+        << ", staged " << store.mainContext().hasChanges();
+    return out.str();
+}
+
+std::string primaryCode(const StoreError& error) { return "code " + std::to_string(error.code() & 0xff); }
+
+} // namespace
+
+TEST(StoreWriteFailures, AFileLockedByAnotherProgramFailsTheWriteAndTheRetrySucceeds) {
+    StoreFixture f;
+    auto store = f.open(quickToGiveUp());
+    FocusSession session = completedFocus(1, Date(1000));
+    WorldObject tree = plantedTree(2, session, Date(2500));
+    {
+        OtherProcessWriteLock lock(f.storeFile());
+        try {
+            store->upsertSession(session);
+            FAIL() << "the session was staged under another program's write";
+        } catch (const StoreError& error) {
+            EXPECT_EQ(primaryCode(error), "code 5"); // busy
+            EXPECT_EQ(aftermath(f, *store), "read error 0, write failures 1, read failures 0, staged 0");
+        }
+        EXPECT_THROW(store->recordCompletedSession(session, tree), StoreError);
+        EXPECT_EQ(f.count(DiagnosticEvent::storeWriteFailed), 2);
+        EXPECT_FALSE(store->readErrorMessage());
+    }
+    // The other program is done: the same completion goes through.
+    WorldState world = store->recordCompletedSession(session, tree);
+    ASSERT_EQ(world.objects.size(), 1u);
+    EXPECT_EQ(store->loadSessions().at(0).generatedObjectId, tree.id);
+    EXPECT_EQ(f.count(DiagnosticEvent::storeReadFailed), 0);
+}
+
+TEST(StoreWriteFailures, AReadOnlyFileFailsEveryWriteWithoutBlockingReads) {
+    StoreFixture f;
+    f.open().reset();
+    // An index as an earlier program made it: opening cannot bring it up to date, and opens all
+    // the same.
+    f.database().exec(R"(DROP INDEX "PersistentFocusSession_id";
+                         CREATE INDEX "PersistentFocusSession_id" ON "PersistentFocusSession" ("id"))");
+    // Another user may read the store but not write it; the folder lets it keep its journal.
+    ::chmod(f.folder.path().c_str(), 0755);
+    ::chmod(f.storeFolder().c_str(), 0777);
+    ::chmod(f.storeFile().c_str(), 0444);
+    std::string report = inChildProcess([&] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return std::string("cannot drop root");
+        auto store = f.open();
+        FocusSession session = completedFocus(1, Date(1000));
+        try {
+            store->recordCompletedSession(session, plantedTree(2, session, Date(2500)));
+            return std::string("written");
+        } catch (const StoreError& error) {
+            return primaryCode(error) + ", " + aftermath(f, *store) + ", projects " +
+                   std::to_string(store->loadProjects(true).size());
+        }
+    });
+    EXPECT_EQ(report, "code 8, read error 0, write failures 1, read failures 0, staged 0, projects 4");
+}
+
+TEST(StoreWriteFailures, AFullDiskWhileStagingFailsTheWriteAndTheRetrySucceeds) {
+    StoreFixture f;
+    f.open().reset();
+    std::string report = inChildProcess([&] {
+        auto store = f.open();
+        // Files may not grow past a few pages more than they hold: a large session spills out of
+        // the cache while it is staged and meets the limit there.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit original{};
+        ::getrlimit(RLIMIT_FSIZE, &original);
+        rlimit limited = original;
+        limited.rlim_cur = 512 * 1024;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+        FocusSession large = completedFocus(1, Date(1000));
+        large.focusIntention = std::string(16 << 20, 'x');
+        std::string result;
+        try {
+            store->upsertSession(large);
+            result = "staged";
+        } catch (const StoreError& error) {
+            int code = error.code() & 0xff;
+            result = (code == SQLITE_FULL || code == SQLITE_IOERR ? std::string("full") : primaryCode(error)) + ", " +
+                     aftermath(f, *store);
+        }
+        ::setrlimit(RLIMIT_FSIZE, &original);
+        FocusSession session = completedFocus(3, Date(5000));
+        store->recordCompletedSession(session, plantedTree(4, session, Date(6500)));
+        return result + ", then saved " + std::to_string(store->loadSessions().size());
+    });
+    EXPECT_EQ(report, "full, read error 0, write failures 1, read failures 0, staged 0, then saved 1");
+}
+
+TEST(StoreWriteFailures, ADamagedFileFoundWhileStagingIsAFailedRead) {
+    StoreFixture f;
+    f.open().reset();
+    {
+        // Enough sessions that their id index has a page of its own, in the file itself.
+        auto db = f.database();
+        db.exec("PRAGMA journal_mode = DELETE");
+        SQLite::Transaction transaction(db);
+        for (int i = 0; i < 50; ++i)
+            db.exec("INSERT INTO PersistentFocusSession (id, statusRawValue) VALUES ('" + numberedID(100 + i).string() +
+                    "', 'completed')");
+        transaction.commit();
+    }
+    auto pageSize = [&] {
+        auto db = f.database();
+        return db.execAndGet("PRAGMA page_size").getInt();
+    }();
+    auto rootPage = [&] {
+        auto db = f.database();
+        return db.execAndGet("SELECT rootpage FROM sqlite_master WHERE name = 'PersistentFocusSession_id'").getInt();
+    }();
+    {
+        // That page is overwritten with noise; the file's header and schema stay intact.
+        std::FILE* file = std::fopen(f.storeFile().c_str(), "r+b");
+        ASSERT_TRUE(file);
+        std::fseek(file, static_cast<long>(rootPage - 1) * pageSize, SEEK_SET);
+        std::string noise(static_cast<std::size_t>(pageSize), '\xA5');
+        std::fwrite(noise.data(), 1, noise.size(), file);
+        std::fclose(file);
+    }
+    auto store = f.open(quickToGiveUp());
+    EXPECT_THROW(store->upsertSession(completedFocus(1, Date(1000))), StoreError);
+    EXPECT_TRUE(store->readErrorMessage());
+    EXPECT_EQ(f.count(DiagnosticEvent::storeReadFailed), 1);
+    EXPECT_THROW(store->save(), WorldStoreReadError);
+}

@@ -1,0 +1,282 @@
+// The task provider over a private Evolution Data Server: its own bus, with HOME and the XDG
+// folders in a temporary home, so nothing touches the user's task lists.
+
+#include "platform/reminders/EdsReminderStore.h"
+#include "platform/runloop/MainRunLoop.h"
+#include "support/PrivateBus.h"
+#include "support/TempDirectory.h"
+#include "support/UtcDate.h"
+#include "tasks/RemindersTaskProvider.h"
+#include "tasks/TaskProviderError.h"
+
+#include <gtest/gtest.h>
+#include <libecal/libecal.h>
+#include <libedataserver/libedataserver.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace orvane {
+namespace {
+
+using platform::MainRunLoop;
+using platform::reminders::EdsReminderStore;
+using platform::reminders::ReminderList;
+using platform::reminders::ReminderResult;
+
+bool dataServerInstalled() {
+    for (const char* service : {"org.gnome.evolution.dataserver.Sources5", "org.gnome.evolution.dataserver.Calendar8"})
+        if (!std::filesystem::exists(std::filesystem::path("/usr/share/dbus-1/services") / (std::string(service) + ".service")))
+            return false;
+    return true;
+}
+
+// The test's own hands on the task lists, as another task application would have them.
+class TaskListsByHand {
+public:
+    TaskListsByHand() {
+        GError* error = nullptr;
+        registry_ = e_source_registry_new_sync(nullptr, &error);
+        check(registry_, error);
+    }
+    ~TaskListsByHand() {
+        if (client_) g_object_unref(client_);
+        if (registry_) g_object_unref(registry_);
+    }
+
+    // A local task list with a colour, opened for writing.
+    std::string createList(const char* title, const char* color) {
+        GError* error = nullptr;
+        ESource* source = e_source_new(nullptr, nullptr, &error);
+        check(source, error);
+        e_source_set_parent(source, "local-stub");
+        e_source_set_display_name(source, title);
+        auto* list = E_SOURCE_TASK_LIST(e_source_get_extension(source, E_SOURCE_EXTENSION_TASK_LIST));
+        e_source_backend_set_backend_name(E_SOURCE_BACKEND(list), "local");
+        e_source_selectable_set_color(E_SOURCE_SELECTABLE(list), color);
+        check(e_source_registry_commit_source_sync(registry_, source, nullptr, &error), error);
+        std::string uid = e_source_get_uid(source);
+        client_ = E_CAL_CLIENT(e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_TASKS, static_cast<guint32>(-1),
+                                                         nullptr, &error));
+        check(client_, error);
+        g_object_unref(source);
+        return uid;
+    }
+
+    void add(const std::string& uid, const std::string& properties) {
+        const std::string text = "BEGIN:VTODO\r\nUID:" + uid + "\r\n" + properties + "END:VTODO\r\n";
+        ICalComponent* task = i_cal_component_new_from_string(text.c_str());
+        ASSERT_TRUE(task) << text;
+        GError* error = nullptr;
+        check(e_cal_client_create_object_sync(client_, task, E_CAL_OPERATION_FLAG_NONE, nullptr, nullptr, &error), error);
+        g_object_unref(task);
+    }
+
+    void rename(const std::string& uid, const char* title) {
+        ICalComponent* task = nullptr;
+        GError* error = nullptr;
+        check(e_cal_client_get_object_sync(client_, uid.c_str(), nullptr, &task, nullptr, &error), error);
+        i_cal_component_set_summary(task, title);
+        check(e_cal_client_modify_object_sync(client_, task, E_CAL_OBJ_MOD_ALL, E_CAL_OPERATION_FLAG_NONE, nullptr, &error),
+              error);
+        g_object_unref(task);
+    }
+
+    void remove(const std::string& uid) {
+        GError* error = nullptr;
+        check(e_cal_client_remove_object_sync(client_, uid.c_str(), nullptr, E_CAL_OBJ_MOD_ALL, E_CAL_OPERATION_FLAG_NONE,
+                                              nullptr, &error),
+              error);
+    }
+
+    // The DUE of a task as its list holds it now, as "YYYYMMDD" for a whole day.
+    std::string due(const std::string& uid) {
+        ICalComponent* task = nullptr;
+        GError* error = nullptr;
+        check(e_cal_client_get_object_sync(client_, uid.c_str(), nullptr, &task, nullptr, &error), error);
+        ICalTime* time = i_cal_component_get_due(task);
+        char text[16];
+        std::snprintf(text, sizeof text, "%04d%02d%02d", i_cal_time_get_year(time), i_cal_time_get_month(time),
+                      i_cal_time_get_day(time));
+        g_object_unref(time);
+        g_object_unref(task);
+        return text;
+    }
+
+private:
+    template <class T> static void check(T ok, GError* error) {
+        if (!ok) {
+            std::string message = error ? error->message : "failed";
+            if (error) g_error_free(error);
+            throw std::runtime_error(message);
+        }
+    }
+    ESourceRegistry* registry_ = nullptr;
+    ECalClient* client_ = nullptr;
+};
+
+class EvolutionDataServer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!dataServerInstalled()) GTEST_SKIP() << "evolution-data-server is not installed here";
+        std::filesystem::create_directories(home / "no-modules");
+        // No registry modules: no online accounts, keyring or prompts, only local task lists.
+        environment = {{"HOME", home.path().string()},
+                       {"XDG_CONFIG_HOME", (home / "config").string()},
+                       {"XDG_DATA_HOME", (home / "data").string()},
+                       {"XDG_CACHE_HOME", (home / "cache").string()},
+                       {"GSETTINGS_BACKEND", "memory"},
+                       {"EDS_REGISTRY_MODULES", (home / "no-modules").string()}};
+        bus = std::make_unique<testing::PrivateBus>(environment);
+        if (bus->address().empty()) GTEST_SKIP() << "dbus-daemon cannot start a private bus";
+        environment["DBUS_SESSION_BUS_ADDRESS"] = bus->address();
+        for (const auto& [name, value] : environment) {
+            const char* previous = std::getenv(name.c_str());
+            saved[name] = previous ? std::optional<std::string>(previous) : std::nullopt;
+            setenv(name.c_str(), value.c_str(), 1);
+        }
+        auto owned = std::make_unique<EdsReminderStore>(loop);
+        store = owned.get();
+        provider = std::make_unique<RemindersTaskProvider>(std::move(owned));
+    }
+
+    void TearDown() override {
+        byHand.reset();
+        provider.reset();
+        bus.reset();
+        for (const auto& [name, value] : saved) {
+            if (value) setenv(name.c_str(), value->c_str(), 1);
+            else unsetenv(name.c_str());
+        }
+    }
+
+    // Runs the loop until `done`, at most a minute (the data server starts on demand, on a busy machine).
+    template <class F> bool spin(F done) {
+        bool late = false;
+        auto limit = loop.oneShot(60, [&] { late = true; });
+        loop.runUntil([&] { return done() || late; });
+        return done();
+    }
+    template <class Result, class Operation> Result answer(Operation operation) {
+        std::optional<Result> result;
+        operation([&](Result r) { result.emplace(std::move(r)); });
+        if (!spin([&] { return result.has_value(); })) throw std::runtime_error("no answer in time");
+        return std::move(*result);
+    }
+    TaskResult<std::vector<ExternalTaskList>> lists() {
+        return answer<TaskResult<std::vector<ExternalTaskList>>>([&](auto done) { provider->lists(done); });
+    }
+    std::vector<ExternalTask> tasks(const std::string& listID) {
+        auto result = answer<TaskResult<std::vector<ExternalTask>>>([&](auto done) { provider->tasks({listID}, done); });
+        if (!result.ok()) throw std::runtime_error(result.error().message());
+        return result.value();
+    }
+    TaskResult<ExternalTask> task(const ExternalTaskReference& reference) {
+        return answer<TaskResult<ExternalTask>>([&](auto done) { provider->task(reference, done); });
+    }
+    TaskResult<ExternalTask> setCompleted(const ExternalTaskReference& reference, bool completed) {
+        return answer<TaskResult<ExternalTask>>([&](auto done) { provider->setCompleted(reference, completed, done); });
+    }
+    static const ExternalTask& named(const std::vector<ExternalTask>& tasks, const std::string& title) {
+        for (const auto& t : tasks)
+            if (t.reference.title == title) return t;
+        throw std::runtime_error("no task " + title);
+    }
+
+    testing::TempDirectory home;
+    std::map<std::string, std::string> environment;
+    std::map<std::string, std::optional<std::string>> saved;
+    std::unique_ptr<testing::PrivateBus> bus;
+    MainRunLoop loop;
+    EdsReminderStore* store = nullptr;
+    std::unique_ptr<RemindersTaskProvider> provider;
+    std::unique_ptr<TaskListsByHand> byHand;
+};
+
+TEST_F(EvolutionDataServer, ReadsAndWritesTheDesktopsTaskLists) {
+    // The registry answers once asked (the bus starts it), and a fresh one has a writable "Personal".
+    EXPECT_EQ(answer<std::optional<TaskError>>([&](auto done) { provider->requestAccess(done); }), std::nullopt);
+    auto listed = answer<ReminderResult<std::vector<ReminderList>>>([&](auto done) { store->lists(done); });
+    ASSERT_TRUE(std::holds_alternative<std::vector<ReminderList>>(listed));
+    bool personal = false;
+    for (const auto& list : std::get<std::vector<ReminderList>>(listed))
+        personal = personal || (list.title == "Personal" && list.allowsContentModifications);
+    EXPECT_TRUE(personal);
+
+    int changes = 0;
+    provider->onChange = [&] { ++changes; };
+    byHand = std::make_unique<TaskListsByHand>();
+    const std::string chores = byHand->createList("Chores", "#ff8000");
+    byHand->add("call", "SUMMARY:Call the plumber\r\nDUE:20250312T093000Z\r\nCREATED:20250301T080000Z\r\n");
+    byHand->add("water", "SUMMARY:Water the plants\r\nDUE;VALUE=DATE:20250312\r\n");
+    byHand->add("bins", "SUMMARY:Take out the bins\r\nDTSTART;VALUE=DATE:20250312\r\nDUE;VALUE=DATE:20250312\r\n"
+                        "RRULE:FREQ=WEEKLY\r\n");
+    byHand->add("stretch", "SUMMARY:Stretch\r\nDUE;VALUE=DATE:20250312\r\nRRULE:FREQ=WEEKLY\r\n");
+    byHand->add("rent", "SUMMARY:Pay rent\r\nPRIORITY:1\r\n");
+    byHand->add("old", "SUMMARY:Done long ago\r\nSTATUS:COMPLETED\r\nCOMPLETED:20250101T100000Z\r\n");
+
+    // The new list shows up with its colour and its open tasks counted.
+    std::optional<ExternalTaskList> choresList;
+    ASSERT_TRUE(spin([&] {
+        auto result = lists();
+        if (result.ok())
+            for (const auto& list : result.value())
+                if (list.id == chores) choresList = list;
+        return choresList && choresList->openCount == 5;
+    }));
+    EXPECT_EQ(choresList->title, "Chores");
+    EXPECT_EQ(choresList->colorHex, "#FF8000");
+
+    auto open = tasks(chores);
+    ASSERT_EQ(open.size(), 5u);
+    const auto& call = named(open, "Call the plumber");
+    EXPECT_EQ(call.reference.id(), "reminders:" + chores + ":call:");
+    EXPECT_EQ(call.reference.listTitle, "Chores");
+    EXPECT_EQ(call.dueDate, testing::utc(2025, 3, 12, 9, 30));
+    EXPECT_EQ(call.dueHasTime, true);
+    EXPECT_EQ(call.createdAt, testing::utc(2025, 3, 1, 8));
+    EXPECT_TRUE(call.canComplete && call.canReopen && !call.isRecurring);
+    const auto& water = named(open, "Water the plants");
+    EXPECT_EQ(water.dueHasTime, false);
+    EXPECT_FALSE(water.reference.occurrence);
+    const auto& bins = named(open, "Take out the bins");
+    EXPECT_TRUE(bins.isRecurring);
+    EXPECT_FALSE(bins.canReopen);
+    EXPECT_EQ(bins.reference.occurrence, "0:2025:3:12:-1:-1");
+    EXPECT_EQ(named(open, "Pay rent").priority, 1);
+    EXPECT_FALSE(named(open, "Pay rent").dueDate);
+
+    // Ticking off a weekly task moves it on a week; its old reference meets another occurrence.
+    auto done = setCompleted(bins.reference, true);
+    ASSERT_TRUE(done.ok()) << done.error().message();
+    EXPECT_TRUE(done.value().isCompleted);
+    EXPECT_EQ(done.value().reference.occurrence, "0:2025:3:12:-1:-1");
+    EXPECT_EQ(byHand->due("bins"), "20250319");
+    EXPECT_TRUE(task(bins.reference).error().is(TaskProviderError::occurrenceChanged));
+    EXPECT_EQ(named(tasks(chores), "Take out the bins").reference.occurrence, "0:2025:3:19:-1:-1");
+
+    // One written without a DTSTART moves on the same way instead of ending its series.
+    ASSERT_TRUE(setCompleted(named(open, "Stretch").reference, true).ok());
+    EXPECT_EQ(byHand->due("stretch"), "20250319");
+
+    // A plain task is completed, then reopened.
+    ASSERT_TRUE(setCompleted(water.reference, true).ok());
+    EXPECT_TRUE(task(water.reference).value().isCompleted);
+    ASSERT_TRUE(setCompleted(water.reference, false).ok());
+    EXPECT_FALSE(task(water.reference).value().isCompleted);
+
+    // A change made in another program reaches the provider.
+    changes = 0;
+    byHand->rename("rent", "Pay the rent");
+    EXPECT_TRUE(spin([&] { return changes > 0; }));
+    EXPECT_EQ(task(named(open, "Pay rent").reference).value().reference.title, "Pay the rent");
+
+    byHand->remove("call");
+    EXPECT_TRUE(task(call.reference).error().is(TaskProviderError::unavailable));
+}
+
+} // namespace
+} // namespace orvane
