@@ -20,11 +20,7 @@ struct HistoryDetail : testing::HistoryFixture {
         return row.label.substr(label.size() + 2);
     }
     // The sprite of the artwork: its file, and the opacity it is drawn at.
-    std::pair<std::string, double> artwork() {
-        auto details = d().identifier("history.details");
-        auto image = details.find([](const Node& n) { return n.kind() == NodeKind::image; });
-        return {std::filesystem::path(static_cast<const ImageNode&>(image.node()).name()).filename().string(), image.opacity()};
-    }
+    std::pair<std::string, double> artwork() { return spritesUnder(d().identifier("history.details")).at(0); }
     bool enabled(std::string_view label) { return d().label(label).isEnabled(); }
 };
 

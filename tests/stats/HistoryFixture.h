@@ -14,10 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 #include <optional>
 #include <string>
 #include <vector>
@@ -144,6 +146,19 @@ struct HistoryFixture : ControllerFixture {
                 return;
             }
         throw std::logic_error("no entry \"" + std::string(entry) + "\" in " + std::string(menu));
+    }
+
+    // The forest images drawn under a view: each one's file name and the opacity it is drawn at.
+    static std::vector<std::pair<std::string, double>> spritesUnder(const platform::ui::Inspected& view) {
+        std::vector<std::pair<std::string, double>> sprites;
+        for (auto& sprite : view.findAll([](const platform::ui::Node& n) {
+                 return n.accessibility.identifier && n.accessibility.identifier->rfind("assets/", 0) == 0;
+             })) {
+            auto faded = sprite.find([](const platform::ui::Node& n) { return std::string_view(n.kindName()) == "Opacity"; });
+            sprites.emplace_back(std::filesystem::path(*sprite.node().accessibility.identifier).filename().string(),
+                                 faded ? faded.opacity() : sprite.opacity());
+        }
+        return sprites;
     }
 
     // The page again, as its window builds it after the embedder changed an input.

@@ -14,8 +14,7 @@ struct HistoryRow : testing::HistoryFixture {
     // The image drawn in a row: the sprite's file name, or the symbol's name with its colour.
     std::string iconOf(std::string_view rowText) {
         auto row = buttonAround(rowText);
-        if (auto image = row.find([](const Node& n) { return n.kind() == NodeKind::image; }))
-            return std::filesystem::path(static_cast<const ImageNode&>(image.node()).name()).filename().string();
+        if (auto sprites = spritesUnder(row); !sprites.empty()) return sprites.front().first;
         auto symbol = row.find([](const Node& n) { return n.kind() == NodeKind::symbol; });
         return static_cast<const SymbolNode&>(symbol.node()).name() + " " + describe(*symbol.fill());
     }

@@ -25,7 +25,7 @@ class FocusAppController;
 namespace history {
 
 // One image of the forest art, `width` points wide with the height its proportions give, at
-// `opacity`; nothing where the image is missing. Every tree the page draws comes through here.
+// `opacity`, identified by its path. Every tree the page draws comes through here.
 platform::ui::View treeSprite(const std::string& path, double width, double opacity);
 
 // The world objects of one world state, found by id and by the session they were created from

@@ -1,19 +1,14 @@
 #include "stats/history/SessionExplorerParts.h"
 
-#include "platform/ui/Image.h"
+#include "wallpaper/AssetSpriteView.h"
 
 namespace orvane::history {
 
 using namespace platform::ui;
 
 View treeSprite(const std::string& path, double width, double opacity) {
-    // Offered no height, the image takes the one its proportions give at this width.
-    return Image::asset(path)
-        .resizable()
-        .aspectRatio(std::nullopt, ContentMode::fit)
-        .frame({.width = width})
-        .fixedSize(false, true)
-        .opacity(opacity);
+    // Offered no height, the image keeps its width and takes the height its proportions give.
+    return View(AssetSpriteView{path, width, opacity}).fixedSize(false, true).accessibilityIdentifier(path);
 }
 
 } // namespace orvane::history
