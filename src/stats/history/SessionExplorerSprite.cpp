@@ -7,8 +7,8 @@ namespace orvane::history {
 using namespace platform::ui;
 
 View treeSprite(const std::string& path, double width, double opacity) {
-    // Offered no height, the image keeps its width and takes the height its proportions give.
-    return View(AssetSpriteView{path, width, opacity}).fixedSize(false, true).accessibilityIdentifier(path);
+    // A tall tree keeps its proportions and shrinks to the height its frame offers.
+    return View(AssetSpriteView{path, width, opacity}).accessibilityIdentifier(path);
 }
 
 } // namespace orvane::history
