@@ -24,8 +24,8 @@ class FocusAppController;
 
 namespace history {
 
-// One image of the forest art, `width` points wide with the height its proportions give, at
-// `opacity`, identified by its path. Every tree the page draws comes through here.
+// One image of the forest art, at most `width` points wide in its proportions (a tall tree
+// shrinks to the height its frame offers), at `opacity`, identified by its path. Every tree the page draws comes through here.
 platform::ui::View treeSprite(const std::string& path, double width, double opacity);
 
 // The world objects of one world state, found by id and by the session they were created from
