@@ -212,6 +212,7 @@ X11Host::~X11Host() {
     for (auto& w : all) w->close();
     impl_->clipboard->detach();
     impl_->clipboard.reset();
+    x11NativeSurfacesHostGone(*impl_);
     if (impl_->argbColormap) XFreeColormap(impl_->display, impl_->argbColormap);
     XCloseDisplay(impl_->display);
 }
@@ -229,6 +230,16 @@ void X11Host::Impl::afterRequests() {
             processEvents();
         });
     }
+}
+
+void X11Host::Impl::sendClientMessage(::Window window, Atom type, std::array<long, 5> data) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = type;
+    e.xclient.format = 32;
+    for (std::size_t i = 0; i < data.size(); ++i) e.xclient.data.l[i] = data[i];
+    XSendEvent(display, window, False, NoEventMask, &e);
 }
 
 void X11Host::Impl::processEvents() {
@@ -304,6 +315,7 @@ void X11Host::Impl::handle(XEvent& event) {
     if (event.type == DestroyNotify || event.type == PropertyNotify || event.type == ClientMessage) {
         if (x11TrayEvent(*this, event)) return;
     }
+    if (!nativeSurfaces.empty() && x11NativeSurfaceEvent(*this, event)) return;
     if (event.type == ButtonPress && !popups.empty()) {
         // An open popup holds the pointer: a press outside it (and outside its anchor) closes it.
         X11Window* w = windowFor(target);
