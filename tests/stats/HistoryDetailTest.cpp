@@ -220,7 +220,7 @@ TEST_F(HistoryDetail, TheIntentionCanBeSelectedAndCopied) {
     Rect f = intention.frame();
     d().tap({f.x + 2, f.midY()}, 3);
     EXPECT_TRUE(d().key('c', platform::display::Modifier::control));
-    EXPECT_EQ(d().clipboard().text(), "Outline chapter two");
+    EXPECT_EQ(d().clipboardText(), "Outline chapter two");
 }
 
 } // namespace

@@ -1,28 +1,33 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace orvane::platform::display {
 
-// The desktop clipboard as the program writes to it: copied text stays there for other programs
-// to paste until one of them copies something of its own. Main thread only.
+// The desktop's clipboard for text (what cut, copy and paste use). Main thread only.
 class Clipboard {
 public:
     virtual ~Clipboard();
-    // Puts `text` (UTF-8) on the clipboard.
-    virtual void setText(const std::string& text) = 0;
-    // The text the program put there last, while the clipboard still holds it.
-    virtual std::optional<std::string> text() const = 0;
+    // The program takes the clipboard and offers `text` to every program that asks.
+    virtual void setText(std::string text) = 0;
+    // Asks for the clipboard's text. `done` runs once, on the main thread: at once when the
+    // program holds the text itself, else when the owner answers; with nothing when the
+    // clipboard is empty, holds no text, or its owner does not answer in time.
+    virtual void requestText(std::function<void(std::optional<std::string>)> done) = 0;
+
+    // The clipboard of views shown outside any window (tests, offscreen graphs): one per
+    // process, in memory.
+    static Clipboard& local();
 };
 
-// A clipboard of the program's own, in memory: the headless host's and the test driver's.
+// A clipboard that lives only in this process (the headless host's).
 class MemoryClipboard final : public Clipboard {
 public:
-    void setText(const std::string& text) override { text_ = text; }
-    std::optional<std::string> text() const override { return text_; }
-    // Another program copies something: the program's text is gone.
-    void clear() { text_.reset(); }
+    void setText(std::string text) override { text_ = std::move(text); }
+    void requestText(std::function<void(std::optional<std::string>)> done) override { done(text_); }
+    const std::optional<std::string>& text() const { return text_; }
 
 private:
     std::optional<std::string> text_;

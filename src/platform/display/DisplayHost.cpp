@@ -1,15 +1,11 @@
 #include "platform/display/DisplayHost.h"
 
-#include "platform/display/Clipboard.h"
-
 #include "platform/display/HeadlessHost.h"
 #include "platform/display/X11Host.h"
 
 namespace orvane::platform::display {
 
 DisplayHost::~DisplayHost() = default;
-
-Clipboard::~Clipboard() = default;
 
 std::unique_ptr<DisplayHost> DisplayHost::open(RunLoop& loop, const std::string& displayName) {
     if (auto x11 = X11Host::open(loop, displayName)) return x11;

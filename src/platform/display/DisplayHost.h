@@ -59,8 +59,8 @@ public:
     virtual std::optional<int> currentDesktop() const = 0;
     Signal<> desktopChanged;
 
-    // The desktop clipboard. Windows hand it to their content; it goes away with the host.
-    virtual std::shared_ptr<Clipboard> clipboard() const = 0;
+    // The desktop's clipboard (the headless host keeps one in memory).
+    virtual Clipboard& clipboard() = 0;
 
     // The windows created and not yet closed, oldest first.
     virtual std::vector<std::shared_ptr<Window>> windows() const = 0;

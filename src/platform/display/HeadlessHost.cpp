@@ -25,7 +25,6 @@ public:
     HeadlessWindow(HeadlessHost::Impl& host, RunLoop& loop, const WindowOptions& options, Rect frame)
         : Window(loop, options), host_(&host), frame_(frame), id_(nextID++) {}
     ~HeadlessWindow() override { release(); }
-    void useClipboard(std::weak_ptr<Clipboard> clipboard) { clipboard_ = std::move(clipboard); }
 
     std::uint64_t nativeID() const override { return id_; }
     void show() override;
@@ -52,7 +51,8 @@ public:
     void setAppearance(Appearance appearance) override { options_.appearance = appearance; }
     bool isKey() const override;
     bool isOccluded() const override { return !visible_; }
-    void beginMoveDrag(PointerButton, Point) override {}
+    Clipboard* clipboard() const override;
+    void beginMoveDrag(PointerButton, Point screenLocation) override;
     bool writePNG(const std::filesystem::path& path) const override {
         if (!surface_) return false;
         return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
@@ -97,6 +97,7 @@ struct HeadlessHost::Impl {
     std::set<HeadlessStatusItem*> statusItems;
     bool trayAvailable = true;
     bool wasActive = false;
+    std::vector<HeadlessHost::MoveDrag> moveDrags;
 
     const std::optional<std::filesystem::path>& output() const { return host.output_; }
 
@@ -119,11 +120,13 @@ struct HeadlessHost::Impl {
     }
     void forget(HeadlessWindow* window) {
         std::erase(popups, window);
-        if (focused == window) setFocus(nullptr);
+        // Dropped from the list first: losing the focus hides the panels that hide on
+        // deactivation, and the window going away is no longer one of them.
         std::erase_if(windows, [&](const auto& weak) {
             auto w = weak.lock();
             return !w || w.get() == window;
         });
+        if (focused == window) setFocus(nullptr);
     }
     // A press at a screen point outside every open popup (and its anchor) dismisses them all.
     void dismissPopupsFor(Point screenPoint, HeadlessWindow* target) {
@@ -181,7 +184,7 @@ public:
         if (!painter_) return;
         auto* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels(statusIconSize), pixels(statusIconSize));
         auto* cr = cairo_create(surface);
-        painter_(cr, {statusIconSize, statusIconSize}, {0.93, 0.93, 0.93, 1});
+        painter_(cr, {statusIconSize, statusIconSize}, defaultForeground);
         cairo_destroy(cr);
         cairo_surface_destroy(surface);
         ++refreshCount;
@@ -228,6 +231,12 @@ void HeadlessWindow::hide() {
 }
 
 bool HeadlessWindow::isKey() const { return host_ && host_->focused == this; }
+
+Clipboard* HeadlessWindow::clipboard() const { return host_ ? &host_->host.clipboard() : nullptr; }
+
+void HeadlessWindow::beginMoveDrag(PointerButton, Point screenLocation) {
+    if (host_ && !isClosed()) host_->moveDrags.push_back({id_, screenLocation});
+}
 
 std::vector<Screen> HeadlessWindow::hostScreens() const { return host_ ? host_->host.screens() : std::vector<Screen>{}; }
 
@@ -293,7 +302,6 @@ std::shared_ptr<Window> HeadlessHost::createWindow(const WindowOptions& options)
     frame.width = std::max(1.0, frame.width);
     frame.height = std::max(1.0, frame.height);
     auto window = std::make_shared<HeadlessWindow>(*impl_, impl_->loop, options, frame);
-    window->useClipboard(clipboard_);
     impl_->windows.push_back(window);
     return window;
 }
@@ -408,5 +416,7 @@ void HeadlessHost::clickStatusItem(StatusItem& item, PointerButton button) {
     impl_->dismissPopupsFor({frame->midX(), frame->midY()}, nullptr);
     item.clicked.emit(StatusClick{button, *frame});
 }
+
+const std::vector<HeadlessHost::MoveDrag>& HeadlessHost::moveDrags() const { return impl_->moveDrags; }
 
 } // namespace orvane::platform::display

@@ -110,7 +110,6 @@ public:
     void contentNeedsUpdate() override;
     void contentPreferredSizeChanged() override;
     Size contentSize() const override { return frame().size(); }
-    std::shared_ptr<Clipboard> clipboard() const override { return clipboard_.lock(); }
     Signal<> preferredSizeChanged;
 
 protected:
@@ -136,8 +135,6 @@ protected:
 
     RunLoop& loop_;
     WindowOptions options_;
-    // The host's, set by the host when it makes the window.
-    std::weak_ptr<Clipboard> clipboard_;
 
 private:
     std::shared_ptr<WindowContent> content_;

@@ -4,7 +4,6 @@
 #include "platform/display/Geometry.h"
 #include "platform/display/InputEvent.h"
 
-#include <memory>
 #include <optional>
 
 namespace orvane::platform::display {
@@ -24,8 +23,8 @@ public:
     // The content's preferred size changed; the window's owner decides whether to follow it.
     virtual void contentPreferredSizeChanged() = 0;
     virtual Size contentSize() const = 0;
-    // The desktop clipboard of the window's host (none: nowhere to copy to).
-    virtual std::shared_ptr<Clipboard> clipboard() const { return nullptr; }
+    // The clipboard of the display the window is on (none: the content uses its own).
+    virtual Clipboard* clipboard() const { return nullptr; }
 };
 
 // Anything a window can show: a view tree, a scene, a test drawing. The window calls these on

@@ -193,7 +193,7 @@ std::unique_ptr<X11Host> X11Host::open(RunLoop& loop, const std::string& display
     impl->refreshScreens(false);
     impl->readDesktop(false);
 
-    impl->clipboard = std::make_shared<X11Clipboard>(*impl);
+    impl->clipboard = std::make_unique<X11Clipboard>(*impl);
 
     auto host = std::unique_ptr<X11Host>(new X11Host(std::move(impl)));
     Impl* raw = host->impl_.get();
@@ -205,15 +205,18 @@ std::unique_ptr<X11Host> X11Host::open(RunLoop& loop, const std::string& display
 
 X11Host::X11Host(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
+X11Host::Impl::~Impl() = default;
+
+Clipboard& X11Host::clipboard() { return *impl_->clipboard; }
+
 X11Host::~X11Host() {
     *impl_->alive = false;
     impl_->watch.cancel();
     auto all = windows();
     for (auto& w : all) w->close();
-    impl_->clipboard->detach();
-    impl_->clipboard.reset();
     x11NativeSurfacesHostGone(*impl_);
     if (impl_->argbColormap) XFreeColormap(impl_->display, impl_->argbColormap);
+    impl_->clipboard.reset();
     XCloseDisplay(impl_->display);
 }
 
@@ -277,7 +280,6 @@ void X11Host::Impl::handle(XEvent& event) {
         readModifierMapping();
         return;
     }
-    if (clipboard && clipboard->handle(event)) return;
     if (hasXFixes && event.type == xfixesEventBase + XFixesSelectionNotify) {
         if (reinterpret_cast<XFixesSelectionNotifyEvent&>(event).selection == atoms.compositorSelection)
             compositorChanged();
@@ -298,6 +300,7 @@ void X11Host::Impl::handle(XEvent& event) {
         break;
     default: break;
     }
+    if (clipboard && clipboard->handle(event)) return;
     ::Window target = event.xany.window;
     if (target == root) {
         if (event.type == PropertyNotify) {

@@ -74,7 +74,6 @@ KeyEvent translateKey(const XKeyEvent& event, Modifiers modifiers, bool isRepeat
 
 X11Window::X11Window(X11Host::Impl& host, const WindowOptions& options, const X11WindowSetup& setup, Rect rootFrame)
     : Window(host.loop, options), host_(&host), display_(host.display), setup_(setup) {
-    clipboard_ = host.clipboard;
     rootFrame_ = {double(toPixels(rootFrame.x)), double(toPixels(rootFrame.y)), double(toExtent(rootFrame.width)),
                   double(toExtent(rootFrame.height))};
     XSetWindowAttributes a{};
@@ -101,6 +100,8 @@ X11Window::X11Window(X11Host::Impl& host, const WindowOptions& options, const X1
 X11Window::~X11Window() {
     if (host_) destroyNative();
 }
+
+Clipboard* X11Window::clipboard() const { return host_ ? host_->clipboard.get() : nullptr; }
 
 std::vector<Screen> X11Window::hostScreens() const { return host_ ? host_->screens : std::vector<Screen>{}; }
 

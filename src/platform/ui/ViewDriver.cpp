@@ -1,5 +1,6 @@
 #include "platform/ui/ViewDriver.h"
 
+#include "platform/display/Clipboard.h"
 #include "platform/runloop/ManualRunLoop.h"
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/nodes/EffectNodes.h"
@@ -169,7 +170,6 @@ std::vector<Inspected> Inspected::findAll(const std::function<bool(const Node&)>
 ViewDriver::ViewDriver(View view, Size size, Environment environment) : graph_(std::move(view), std::move(environment)) {
     FontLibrary::shared().registerBundledFonts();
     graph_.setSize(size);
-    graph_.setClipboard(clipboard_);
     std::weak_ptr<bool> alive = alive_;
     graph_.onNeedsUpdate = [this, alive] {
         platform::RunLoop* loop = graph_.runLoop();
@@ -385,6 +385,12 @@ bool ViewDriver::tab(bool backward) { return key(display::keys::tab, backward ? 
 void ViewDriver::setWindowFocused(bool focused) {
     graph_.setWindowFocused(focused);
     update();
+}
+
+std::optional<std::string> ViewDriver::clipboardText() {
+    std::optional<std::string> text;
+    graph_.clipboard().requestText([&](std::optional<std::string> answer) { text = std::move(answer); });
+    return text;
 }
 
 void ViewDriver::advance(double seconds) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/display/Clipboard.h"
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
@@ -126,9 +125,8 @@ public:
     bool type(std::string_view text);
     bool tab(bool backward = false);
     void setWindowFocused(bool focused);
-
-    // --- The clipboard views copy to (a window's would be its host's).
-    display::MemoryClipboard& clipboard() { return *clipboard_; }
+    // What the views' clipboard answers at once (the process's own outside a window).
+    std::optional<std::string> clipboardText();
 
     // --- Time: advances the ManualRunLoop of the environment (timers fire, frames pass).
     void advance(double seconds);
@@ -165,7 +163,6 @@ private:
     Inspected findFirst(const std::function<bool(const Node&)>& match, std::string description);
     std::vector<Node*> roots();
     bool pointer(display::PointerEvent::Kind kind, Point point, int clickCount);
-    std::shared_ptr<display::MemoryClipboard> clipboard_ = std::make_shared<display::MemoryClipboard>();
     ViewGraph graph_;
     // Like a window, the driver updates on the run loop's next turn when the graph asks (timers
     // of timelines and animation frames then work as in a window).

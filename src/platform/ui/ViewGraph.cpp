@@ -199,11 +199,6 @@ void ViewGraph::render(cairo_t* cairo, double scale, std::optional<Rect> area) c
 
 Node* ViewGraph::root() const { return tree_.get(); }
 
-std::shared_ptr<display::Clipboard> ViewGraph::clipboard() const {
-    if (auto own = clipboard_.lock()) return own;
-    return presenter_ ? presenter_->clipboard() : nullptr;
-}
-
 Node* ViewGraph::hitTest(Point point) const { return tree_ ? tree_->hitTest(point) : nullptr; }
 
 std::vector<Node*> ViewGraph::hitChain(Point point) const {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/display/Clipboard.h"
 #include "platform/display/InputEvent.h"
 #include "platform/runloop/RunLoop.h"
+#include "platform/ui/EditCommand.h"
 #include "platform/ui/Environment.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Node.h"
@@ -16,10 +18,6 @@
 #include <vector>
 
 typedef struct _cairo cairo_t;
-
-namespace orvane::platform::display {
-class Clipboard;
-}
 
 namespace orvane::platform::ui {
 
@@ -97,6 +95,18 @@ public:
     bool moveFocus(bool forward);
     std::vector<Node*> focusOrder() const;
 
+    // --- Editing. The Edit commands go to the focused node (a text field or editor): whether
+    // one applies now (for enabling its menu item), and performing it (false: nothing took it).
+    bool canPerform(EditCommand command) const;
+    bool perform(EditCommand command);
+    // Cut, copy and paste use the clipboard of the window's display, which `source` finds when
+    // asked; a presentation uses its presenter's, and a graph outside any window the process's
+    // own (`Clipboard::local()`).
+    void setClipboard(std::function<display::Clipboard*()> source) { clipboard_ = std::move(source); }
+    display::Clipboard& clipboard() const;
+    // Expires with the graph: work that finishes later (a paste another program answers) checks it.
+    std::weak_ptr<const void> lifetime() const { return lifetime_; }
+
     // --- Presentations (menus, popovers, tooltips, alerts, sheets) open over this window, oldest
     // first. Without a host the graph draws them and routes input to them itself.
     const std::vector<std::unique_ptr<Presentation>>& presentations() const;
@@ -109,12 +119,6 @@ public:
     const platform::Clock& clock() const { return *environment_.clock; }
 
     detail::GraphState& state() const { return *state_; }
-
-    // Where views copy text to: the clipboard of the window's host (ViewContent sets it), or the
-    // test driver's. Held weakly: it goes away with its host. Presentations opened from this
-    // graph copy to the same one.
-    void setClipboard(std::weak_ptr<display::Clipboard> clipboard) { clipboard_ = std::move(clipboard); }
-    std::shared_ptr<display::Clipboard> clipboard() const;
 
     std::function<void()> onNeedsUpdate;
     // Fires when part of the drawing (root points) changed without any state the views read, so
@@ -148,11 +152,12 @@ private:
     bool needsRebuild_ = true;
     bool needsLayout_ = true;
     bool destroying_ = false;
+    std::function<display::Clipboard*()> clipboard_;
+    std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
     std::optional<Animation> pendingAnimation_;
     platform::Timer frameTimer_;
     mutable std::unordered_map<std::uint64_t, Node*> byIdentity_;
     mutable bool byIdentityValid_ = false;
-    std::weak_ptr<display::Clipboard> clipboard_;
     // The graph that opened this one as a presentation, whose clipboard it uses.
     const ViewGraph* presenter_ = nullptr;
     friend class detail::PresentationController;

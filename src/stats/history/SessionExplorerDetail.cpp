@@ -156,7 +156,7 @@ View DetailPane::body() const {
 
     View content = VStack(HorizontalAlignment::leading, 14,
                           {header, facts(s, c, elementName, now, calendar),
-                           SessionTaskCard{&c.taskSync(), s.id, SessionTaskCard::Context::history, SessionTaskCard::Tone::onLight, nullptr, {}}, note,
+                           View(SessionTaskCard{.sync = &c.taskSync(), .sessionID = s.id, .context = SessionTaskCard::Context::history}), note,
                            actions})
                        .padding(EdgeInsets{18, 20, 18, 20})
                        .frame({.maxWidth = infinity, .alignment = Alignment::leading()});

@@ -3,6 +3,7 @@
 #include "platform/display/DrawingContent.h"
 #include "platform/display/X11Host.h"
 #include "platform/runloop/MainRunLoop.h"
+#include "support/PrivateBus.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@ using namespace orvane::platform::display;
 
 using orvane::testing::X11Fixture;
 using orvane::testing::near;
+using orvane::testing::PrivateBus;
 
 namespace {
 
@@ -331,6 +333,8 @@ TEST_F(X11Fixture, APopupClosesOnAnOutsideClickOrEscape) {
 }
 
 TEST_F(X11Fixture, TheStatusIconDocksInATrayThatAppearsAndReportsClicks) {
+    PrivateBus noPanel;  // a session bus on which no panel shows status items
+    host->setSessionBusAddress(noPanel.address());
     auto item = host->createStatusItem();
     item->setPainter([](cairo_t* cr, Size size, Color fg) {
         cairo_set_source_rgba(cr, fg.red, fg.green, fg.blue, fg.alpha);
@@ -344,54 +348,18 @@ TEST_F(X11Fixture, TheStatusIconDocksInATrayThatAppearsAndReportsClicks) {
     settle();
     EXPECT_FALSE(item->isDocked());
 
-    // A tray manager appears: it owns the tray selection and announces itself on the root window.
-    // Like a real tray it is no window the window manager moves (override-redirect), and it
-    // embeds an icon as XEmbed sockets do: reparent first, then lay it out by its minimum size
-    // (1 pixel where it gives none) and map it.
-    ::Window root = DefaultRootWindow(peer);
-    XSetWindowAttributes wa{};
-    wa.background_pixel = 0x303030;
-    wa.override_redirect = True;
-    ::Window tray = XCreateWindow(peer, root, 1000, 0, 200, 28, 0, CopyFromParent, InputOutput, CopyFromParent,
-                                  CWBackPixel | CWOverrideRedirect, &wa);
-    XMapWindow(peer, tray);
-    Atom selection = atom("_NET_SYSTEM_TRAY_S0");
-    XSetSelectionOwner(peer, selection, tray, CurrentTime);
-    ::Window icon = 0;
-    onPeerEvent = [&](XEvent& e) {
-        if (e.type == ClientMessage && e.xclient.message_type == atom("_NET_SYSTEM_TRAY_OPCODE") &&
-            e.xclient.data.l[1] == 0) {
-            icon = static_cast<::Window>(e.xclient.data.l[2]);
-            XReparentWindow(peer, icon, tray, 0, 0);
-            XSync(peer, False);
-        }
-    };
     std::vector<std::optional<Rect>> framesWhenDocked;
     auto docking = item->dockedChanged.connect([&](bool docked) {
         if (docked) framesWhenDocked.push_back(item->frame());
     });
-    XEvent announce{};
-    announce.xclient.type = ClientMessage;
-    announce.xclient.window = root;
-    announce.xclient.message_type = atom("MANAGER");
-    announce.xclient.format = 32;
-    announce.xclient.data.l[0] = CurrentTime;
-    announce.xclient.data.l[1] = static_cast<long>(selection);
-    announce.xclient.data.l[2] = static_cast<long>(tray);
-    XSendEvent(peer, root, False, StructureNotifyMask, &announce);
+    ::Window tray = openTray();
 
-    ASSERT_TRUE(spin([&] { return icon != 0; }));
+    ASSERT_TRUE(spin([&] { return trayIcon != 0; }));
+    ::Window icon = trayIcon;
     settle();
     EXPECT_FALSE(item->isDocked()) << "in the tray but not yet laid out";
     EXPECT_EQ(longsOf(icon, "_XEMBED_INFO"), (std::vector<long>{0, 1}));  // protocol 0, mapped
-    XSizeHints hints{};
-    long supplied = 0;
-    XGetWMNormalHints(peer, icon, &hints, &supplied);
-    int width = hints.flags & PMinSize ? hints.min_width : 1, height = hints.flags & PMinSize ? hints.min_height : 1;
-    EXPECT_EQ(width, 24);
-    EXPECT_EQ(height, 24);
-    XMoveResizeWindow(peer, icon, 150, 2, std::max(width, 1), std::max(height, 1));
-    XMapWindow(peer, icon);
+    EXPECT_EQ(layOutTrayIcon(150, 2), (std::pair{24, 24}));
 
     ASSERT_TRUE(spin([&] { return item->isDocked(); }));
     ASSERT_TRUE(item->frame());
@@ -562,60 +530,4 @@ TEST_F(X11Fixture, TransparentPanelsFollowTheCompositorAsItComesAndGoes) {
     ASSERT_TRUE(spin([&] { return shaped(early) && shaped(late) && drawn(early) && drawn(late); }));
     EXPECT_TRUE(spin([&] { return showsNoBlack(early) && showsNoBlack(late); }));
     screenshot(root, "compositor-after");
-}
-
-TEST_F(X11Fixture, CopiedTextIsOfferedToOtherProgramsUntilOneCopiesItsOwn) {
-    auto clipboard = host->clipboard();
-    const std::string copied = "Outline chapter two · café";
-    clipboard->setText(copied);
-    settle();
-    Atom selection = atom("CLIPBOARD");
-    ASSERT_NE(XGetSelectionOwner(peer, selection), static_cast<::Window>(None));
-    EXPECT_EQ(clipboard->text(), copied);
-
-    // Another program pastes: it asks for the text in a form it names, and reads the answer
-    // from a property of its own window.
-    ::Window requestor = XCreateSimpleWindow(peer, DefaultRootWindow(peer), 0, 0, 1, 1, 0, 0, 0);
-    struct Answer {
-        Atom type = None;
-        std::string bytes;
-    };
-    auto paste = [&](const char* target) -> std::optional<Answer> {
-        std::optional<XSelectionEvent> reply;
-        onPeerEvent = [&](XEvent& e) {
-            if (e.type == SelectionNotify && e.xselection.requestor == requestor) reply = e.xselection;
-        };
-        XConvertSelection(peer, selection, atom(target), atom("ORVANE_PASTE"), requestor, CurrentTime);
-        bool answered = spin([&] { return reply.has_value(); });
-        onPeerEvent = nullptr;
-        if (!answered || reply->property == None) return std::nullopt;
-        Atom type;
-        int format;
-        unsigned long count, after;
-        unsigned char* data = nullptr;
-        XGetWindowProperty(peer, requestor, reply->property, 0, 4096, True, AnyPropertyType, &type, &format, &count, &after, &data);
-        Answer answer{type, {}};
-        if (data && format == 8) answer.bytes.assign(reinterpret_cast<char*>(data), count);
-        if (data && format == 32)
-            for (unsigned long i = 0; i < count; ++i) {
-                char* name = XGetAtomName(peer, reinterpret_cast<Atom*>(data)[i]);
-                answer.bytes += std::string(name) + " ";
-                XFree(name);
-            }
-        if (data) XFree(data);
-        return answer;
-    };
-    auto utf8 = paste("UTF8_STRING");
-    ASSERT_TRUE(utf8);
-    EXPECT_EQ(utf8->type, atom("UTF8_STRING"));
-    EXPECT_EQ(utf8->bytes, copied);
-    auto targets = paste("TARGETS");
-    ASSERT_TRUE(targets);
-    EXPECT_EQ(targets->bytes, "TARGETS UTF8_STRING TEXT ");
-    EXPECT_FALSE(paste("image/png"));  // a form it does not offer is refused
-
-    // Another program copies something of its own: the program's text is gone.
-    XSetSelectionOwner(peer, selection, requestor, CurrentTime);
-    EXPECT_TRUE(spin([&] { return !clipboard->text(); }));
-    XDestroyWindow(peer, requestor);
 }

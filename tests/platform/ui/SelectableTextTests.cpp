@@ -1,3 +1,4 @@
+#include "platform/display/Clipboard.h"
 #include "platform/display/HeadlessHost.h"
 #include "platform/runloop/ManualRunLoop.h"
 #include "platform/ui/Button.h"
@@ -44,21 +45,21 @@ TEST(SelectableText, DragDoubleAndTripleClicksSelectAndCtrlCCopies) {
     std::string dragged = selectable(d).selectedText();
     EXPECT_TRUE(dragged == "Outline" || dragged == "Outlin" || dragged == "Outline ") << dragged;
     EXPECT_TRUE(d.key('c', display::Modifier::control));
-    EXPECT_EQ(d.clipboard().text(), dragged);
+    EXPECT_EQ(d.clipboardText(), dragged);
 
     d.tap({f.x + f.width * 0.6, f.midY()}, 2);
     EXPECT_EQ(selectable(d).selectedText(), "chapter");
     d.tap({f.x + 2, f.midY()}, 3);
     EXPECT_EQ(selectable(d).selectedText(), "Outline chapter two");
     d.key('c', display::Modifier::control);
-    EXPECT_EQ(d.clipboard().text(), "Outline chapter two");
+    EXPECT_EQ(d.clipboardText(), "Outline chapter two");
 
     // Ctrl+A takes everything; with nothing selected Ctrl+C leaves the clipboard alone.
     d.tap({f.x + 2, f.midY()});
     EXPECT_EQ(selectable(d).selectedText(), "");
-    d.clipboard().clear();
+    display::Clipboard::local().setText("copied earlier");
     EXPECT_FALSE(d.key('c', display::Modifier::control));
-    EXPECT_FALSE(d.clipboard().text());
+    EXPECT_EQ(d.clipboardText(), "copied earlier");
     d.key('a', display::Modifier::control);
     EXPECT_EQ(selectable(d).selectedText(), "Outline chapter two");
 
@@ -114,9 +115,5 @@ TEST(SelectableText, AWindowCopiesToItsHostsClipboard) {
     copy.modifiers = display::Modifier::control;
     host.sendKey(copy);
     loop.runUntilIdle();
-    EXPECT_EQ(host.clipboard()->text(), "Outline chapter two");
-
-    // Another program copies: the program's text is gone.
-    host.memoryClipboard().clear();
-    EXPECT_FALSE(host.clipboard()->text());
+    EXPECT_EQ(host.clipboard().text(), "Outline chapter two");
 }

@@ -102,9 +102,8 @@ bool SelectableTextNode::keyDown(ViewGraph& graph, const KeyEvent& e) {
     }
     if (e.keysym == 'c' || e.keysym == 'C') {
         std::string copied = selectedText();
-        auto clipboard = graph.clipboard();
-        if (copied.empty() || !clipboard) return false;
-        clipboard->setText(copied);
+        if (copied.empty()) return false;
+        graph.clipboard().setText(std::move(copied));
         return true;
     }
     return false;
