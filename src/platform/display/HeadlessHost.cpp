@@ -51,7 +51,8 @@ public:
     void setAppearance(Appearance appearance) override { options_.appearance = appearance; }
     bool isKey() const override;
     bool isOccluded() const override { return !visible_; }
-    void beginMoveDrag(PointerButton, Point) override {}
+    Clipboard* clipboard() const override;
+    void beginMoveDrag(PointerButton, Point screenLocation) override;
     bool writePNG(const std::filesystem::path& path) const override {
         if (!surface_) return false;
         return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
@@ -96,6 +97,7 @@ struct HeadlessHost::Impl {
     std::set<HeadlessStatusItem*> statusItems;
     bool trayAvailable = true;
     bool wasActive = false;
+    std::vector<HeadlessHost::MoveDrag> moveDrags;
 
     const std::optional<std::filesystem::path>& output() const { return host.output_; }
 
@@ -229,6 +231,12 @@ void HeadlessWindow::hide() {
 }
 
 bool HeadlessWindow::isKey() const { return host_ && host_->focused == this; }
+
+Clipboard* HeadlessWindow::clipboard() const { return host_ ? &host_->host.clipboard() : nullptr; }
+
+void HeadlessWindow::beginMoveDrag(PointerButton, Point screenLocation) {
+    if (host_ && !isClosed()) host_->moveDrags.push_back({id_, screenLocation});
+}
 
 std::vector<Screen> HeadlessWindow::hostScreens() const { return host_ ? host_->host.screens() : std::vector<Screen>{}; }
 
@@ -408,5 +416,7 @@ void HeadlessHost::clickStatusItem(StatusItem& item, PointerButton button) {
     impl_->dismissPopupsFor({frame->midX(), frame->midY()}, nullptr);
     item.clicked.emit(StatusClick{button, *frame});
 }
+
+const std::vector<HeadlessHost::MoveDrag>& HeadlessHost::moveDrags() const { return impl_->moveDrags; }
 
 } // namespace orvane::platform::display

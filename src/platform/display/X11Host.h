@@ -29,6 +29,8 @@ public:
     bool isActive() const override;
     std::optional<int> currentDesktop() const override;
     std::vector<std::shared_ptr<Window>> windows() const override;
+    // The CLIPBOARD selection: owned with UTF8_STRING and TEXT, read from its owner.
+    Clipboard& clipboard() override;
 
     // A compositing manager runs (transparent windows blend; without one they are cut to shape).
     bool hasCompositor() const;

@@ -333,10 +333,25 @@ TEST_F(StartPanel, TheIntentionKeepsWhatIsTypedAndReturnOnlyEndsEditing) {
     EXPECT_EQ(started, 1);
 }
 
-TEST_F(StartPanel, TheTaskRowOpensThePickerOnlyWhileTasksAreUsable) {
+TEST_F(StartPanel, TheTaskPickerReplacesThePanelUntilAPickOrAClose) {
     show();
     EXPECT_FALSE(d().identifier("timer.task"));
     EXPECT_EQ(dividerCount(), 2);
+
+    connectTasks();
+    show();
+    d().tap(d().label("Choose focus task"));
+    ASSERT_TRUE(d().label("Back to timer"));
+    EXPECT_FALSE(d().identifier("timer.start"));
+    d().tap(d().label("Back to timer"));
+    EXPECT_TRUE(d().identifier("timer.start"));
+    EXPECT_FALSE(c().taskSync().selectedTask());
+
+    d().tap(d().label("Choose focus task"));
+    d().tap(d().text("Draft intro"));
+    EXPECT_TRUE(d().identifier("timer.start"));
+    ASSERT_TRUE(c().taskSync().selectedTask());
+    EXPECT_EQ(c().taskSync().selectedTask()->taskID, "draft");
 }
 
 // ---- Snapshots
