@@ -222,4 +222,9 @@ View DashboardSidebarFocusCard::secondaryButton(Secondary action, const State<bo
         .accessibilityLabel(title);
 }
 
+View DashboardSidebarFocusCard::primaryActionLabel(const FloatingTimerPresentation& presentation) {
+    const bool pausing = presentation.primaryAction.value == FloatingTimerPresentation::PrimaryAction::Case::pause;
+    return Label(presentation.primaryAction.title(), pausing ? "pause.fill" : "play.fill").frame({.maxWidth = infinity});
+}
+
 } // namespace orvane

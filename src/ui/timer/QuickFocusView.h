@@ -1,6 +1,8 @@
 #pragma once
 
-// The content of the Quick Focus panel: the status of the session engine with its three commands.
+// The content of the Quick Focus panel: the start panel while nothing runs, the session panel
+// otherwise. Starting a session, finishing the panel's action, its close button and Escape (or
+// Ctrl+period) all dismiss it.
 // The panel's window owner hosts it and sizes the panel from what it reports.
 
 #include "platform/display/Geometry.h"
