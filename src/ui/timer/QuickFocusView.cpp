@@ -38,8 +38,8 @@ View QuickFocusView::body(Context& context) const {
     } else {
         face = TimerSessionPanel{controller, surfaceLimits, onNavigate, onTogglePibbet, onDismiss, onDismiss, onPreferredSizeChange};
     }
-    // Ctrl+period dismisses as Escape does; the button itself is never seen.
-    View exitShortcut = Button("", dismiss).keyboardShortcut(KeyEquivalent::character('.'), command).hidden().frame(0, 0);
+    // Ctrl+period dismisses as Escape does; the button that carries it is never seen.
+    View exitShortcut = Button("", dismiss).keyboardShortcut(KeyEquivalent::character('.'), command).opacity(0).frame(0, 0).accessibilityHidden();
     return ZStack(Alignment::topLeading(), {face, exitShortcut}).onExitCommand(dismiss);
 }
 

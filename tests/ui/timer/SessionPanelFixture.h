@@ -57,6 +57,7 @@ struct SessionSurfaceFixture : TimerFixture {
     platform::ui::ViewDriver& show(platform::ui::View view, platform::display::Size window = {380, 760}) {
         driver.reset();
         driver = std::make_unique<platform::ui::ViewDriver>(std::move(view), window, environment());
+        driver->update();
         return *driver;
     }
     platform::ui::ViewDriver& showPanel(bool quick = false) { return show(panel(quick)); }
@@ -74,8 +75,10 @@ struct SessionSurfaceFixture : TimerFixture {
         c().startFocus();
         finish();
     }
-    // Runs the active session to its end (the timer notices on its next whole-second tick).
+    // Runs the active session to its end (the timer notices on its next whole-second tick). The
+    // view goes first: redrawing it on every tick of a whole session only costs time.
     void finish() {
+        driver.reset();
         auto id = c().activeSession().get()->id;
         finishActiveSession();
         for (int i = 0; i < 3 && c().activeSession().get() && c().activeSession().get()->id == id; ++i) engine.loop.advance(1);

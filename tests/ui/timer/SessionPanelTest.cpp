@@ -6,6 +6,7 @@
 #include "support/SnapshotSupport.h"
 #include "ui/design/OrvanePalette.h"
 #include "ui/timer/SessionSurfaceTexts.h"
+#include "platform/foundation/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -253,6 +254,133 @@ TEST_F(SessionPanel, ThePausedLongBreakAndTheLastBreakOfARoutine) {
     const auto end = now().scheduledEndDate;
     ASSERT_TRUE(end);
     EXPECT_EQ(upNext(), (Items{{"Routine complete", sessionEndTimeFormatter(*end)}}));
+}
+
+// ---- Between sessions
+
+TEST_F(SessionPanel, AfterAPlantedFocusTheBreakWaitsWithTheSessionsTask) {
+    launch();
+    completeFocus();
+    const auto p = now();
+    const auto grown = c().worldState().get().objects.back();
+    const std::string planted = TreeSpecies::resolve(grown.treeSpeciesID).name + " planted";
+    EXPECT_EQ(panel().completionHeadline(p), planted);
+    EXPECT_EQ(panel().completionDetail(p), "Short Break · 5 min, when it fits your flow.");
+    EXPECT_EQ(panel().primaryButtonTitle(p.primaryAction), "Start 5 min break");
+    showPanel();
+    EXPECT_TRUE(isShown("FOCUS COMPLETE"));
+    EXPECT_TRUE(isShown(planted));
+    EXPECT_TRUE(isShown("Skip break"));
+    EXPECT_TRUE(d().findAll([](const Node& n) { return n.kind() == NodeKind::component && std::string(n.kindName()).find("SessionTaskCard") != std::string::npos; }).size() == 1);
+    d().key(keys::returnKey);
+    ASSERT_TRUE(c().activeSession().get());
+    EXPECT_EQ(c().activeSession().get()->kind, SessionKind::shortBreak);
+    EXPECT_EQ(finished, 1);
+}
+
+TEST_F(SessionPanel, ACountdownTakesTheDetailsPlace) {
+    launch();
+    auto settings = c().settings().get();
+    settings.autoStartBreak = true;
+    c().saveTimerSettings(settings);
+    completeFocus();
+    ASSERT_TRUE(c().autoStartCountdown().get());
+    EXPECT_EQ(panel().countdownStatus(), c().statusText().get());
+    showPanel();
+    EXPECT_TRUE(isShown(c().statusText().get()));
+    EXPECT_FALSE(d().text("Short Break · 5 min, when it fits your flow."));
+}
+
+TEST_F(SessionPanel, ARoutineWaitingForItsNextRound) {
+    storeLinkedTasks();
+    launch();
+    loadTaskLists();
+    classicRound(2);
+    finish();
+    finish();   // round 3 awaits
+    const auto p = now();
+    ASSERT_EQ(p.mode.value, FloatingTimerPresentation::Mode::Case::presetFocusReady);
+    EXPECT_EQ(panel().completionHeadline(p), "Focus 3 of 4 ready");
+    EXPECT_EQ(panel().completionDetail(p), "The next focus starts when you are ready.");
+    EXPECT_EQ(panel().primaryButtonTitle(p.primaryAction), "Start 25 min focus");
+    showPanel();
+    EXPECT_TRUE(isShown(platform::text::uppercased(classic().name)));
+    EXPECT_TRUE(d().findAll([](const Node& n) { return std::string(n.kindName()).find("SessionTaskCard") != std::string::npos; }).empty());
+    EXPECT_FALSE(d().findAll([](const Node& n) { return std::string(n.kindName()).find("TaskSelectionButton") != std::string::npos; }).empty());
+    auto end = d().text("End routine\u2026");
+    ASSERT_TRUE(end);
+    EXPECT_EQ(*end.fill(), OrvanePalette::coral().resolve(ColorScheme::light));
+
+    // Without its run record the eyebrow reads ROUTINE.
+    auto bare = p;
+    c().endTimerPreset();
+    bare.mode = FloatingTimerPresentation::Mode::presetFocusReady();
+    EXPECT_EQ(panel().completionHeadline(bare), TreeSpecies::resolve(c().worldState().get().objects.back().treeSpeciesID).name + " planted");
+}
+
+TEST_F(SessionPanel, AStorageErrorOutranksAPresetError) {
+    launch();
+    completeFocus();
+    auto duplicate = classic();
+    duplicate.id = UUID::random();
+    EXPECT_FALSE(c().createTimerPreset(duplicate));
+    const auto presetError = c().timerPresetErrorMessage().get();
+    ASSERT_TRUE(presetError);
+    showPanel();
+    EXPECT_TRUE(isShown(*presetError));
+    c().setPersistenceErrorMessage("ORVANE could not save the current session.");
+    d().update();
+    EXPECT_TRUE(isShown("ORVANE could not save the current session."));
+    EXPECT_FALSE(d().text(*presetError));
+}
+
+// ---- Snapshots
+
+struct SessionPanelLooks : SessionPanel {
+    void both(const std::string& name, bool quick = false) {
+        limits.availableSize.set({440, 900});
+        showPanel(quick);
+        d().update();
+        auto size = reported.back();
+        show(panel(quick), {size.width, size.height});
+        for (auto scheme : {ColorScheme::light, ColorScheme::dark}) {
+            d().setColorScheme(scheme);
+            snapshot(d(), "session-panel-" + name + (scheme == ColorScheme::dark ? "-dark" : "-light"));
+        }
+    }
+};
+
+TEST_F(SessionPanelLooks, Running) {
+    launch();
+    c().setFocusIntention("Draft the intro");
+    c().startFocus();
+    engine.loop.advance(600);
+    both("running", true);
+    c().togglePause();
+    both("paused");
+    c().cancelSession();
+    completeFocus();
+    c().startBreak();
+    engine.loop.advance(90);
+    both("break");
+}
+
+TEST_F(SessionPanelLooks, BetweenSessions) {
+    launch();
+    completeFocus();
+    both("break-ready");
+    auto settings = c().settings().get();
+    settings.autoStartBreak = true;
+    c().saveTimerSettings(settings);
+    c().skipBreak();
+    completeFocus();
+    both("countdown", true);
+    c().cancelAutoStartCountdown();
+    c().skipBreak();
+    classicRound(1);
+    finish();
+    finish();
+    both("preset-ready");
 }
 
 } // namespace

@@ -1,0 +1,237 @@
+#include "SessionPanelFixture.h"
+
+#include "app/notices/ReleaseNotice.h"
+#include "platform/foundation/ProcessRunner.h"
+#include "platform/observe/NotificationCenter.h"
+#include "platform/ui/DynamicTypeSize.h"
+#include "support/SnapshotSupport.h"
+#include "ui/timer/ContentView.h"
+#include "ui/timer/QuickFocusView.h"
+
+#include <gtest/gtest.h>
+
+namespace orvane {
+namespace {
+
+using namespace platform::ui;
+using Size = platform::display::Size;
+namespace keys = platform::display::keys;
+using platform::display::Modifier;
+
+struct Popover : testing::SessionSurfaceFixture {
+    platform::UserDefaults noticeDefaults;
+    platform::FakeProcessRunner runner;
+    std::unique_ptr<ReleaseNotice> notice;
+    int dashboards = 0;
+
+    ContentView content() {
+        if (!notice) notice = std::make_unique<ReleaseNotice>("1.0.0", 1, noticeDefaults, runner, engine.loop);
+        return ContentView{c(),
+                           limits,
+                           *notice,
+                           [this](DashboardNavigationState::Destination d) { navigated.push_back(d); },
+                           [this] { ++dashboards; },
+                           [this] { ++toggled; },
+                           [this](Size s) { reported.push_back(s); }};
+    }
+    QuickFocusView quick() {
+        return QuickFocusView{c(),
+                              limits,
+                              [this](DashboardNavigationState::Destination d) { navigated.push_back(d); },
+                              [this] { ++toggled; },
+                              [this] { ++dismissed; },
+                              [this](Size s) { reported.push_back(s); }};
+    }
+    ViewDriver& showContent(std::optional<DynamicTypeSize> textSize = std::nullopt) {
+        driver.reset();
+        View view = content();
+        if (textSize) view = view.environment<DynamicTypeSizeKey>(*textSize);
+        driver = std::make_unique<ViewDriver>(view, Size{380, 760}, environment());
+        d().update();
+        return *driver;
+    }
+    // The text inside the control that holds the keyboard focus.
+    std::string focusedText() {
+        Node* node = d().graph().focusedNode();
+        if (!node) return "";
+        auto text = Inspected(node).find([](const Node& n) { return n.kind() == NodeKind::text; });
+        return text ? text.text() : "";
+    }
+    bool showsWelcome() { return isShown("Focus becomes visible"); }
+    bool showsStartPanel() { return static_cast<bool>(d().identifier("timer.start")); }
+    bool showsSessionPanel() { return static_cast<bool>(d().label("Open focus view")) || isShown("Skip break") || isShown("End routine\u2026"); }
+};
+
+constexpr const char* growFirstTree = "Grow your first tree \u2014 5 min";
+
+TEST_F(Popover, TheFirstRunWelcomesAndReturnStartsTheFirstTree) {
+    launch();
+    ASSERT_FALSE(c().hasCompletedOnboarding().get());
+    showContent();
+    EXPECT_TRUE(showsWelcome());
+    EXPECT_TRUE(isShown("Return via the tray or Alt+Super+F"));
+    EXPECT_EQ(reported, std::vector<Size>{Size(320, 342)});
+    engine.loop.advance(0);   // the focus lands a turn later
+    d().update();
+    EXPECT_EQ(focusedText(), growFirstTree);
+
+    // Reopening the popover puts the focus back, even after it moved.
+    d().tab();
+    EXPECT_NE(focusedText(), growFirstTree);
+    platform::NotificationCenter::defaultCenter().post(ContentView::popoverDidOpenNotification);
+    engine.loop.advance(0);
+    d().update();
+    EXPECT_EQ(focusedText(), growFirstTree);
+
+    d().key(keys::returnKey);
+    ASSERT_TRUE(c().activeSession().get());
+    EXPECT_DOUBLE_EQ(c().activeSession().get()->plannedDurationSeconds, 300);
+    d().update();
+    EXPECT_TRUE(showsSessionPanel());
+    EXPECT_FALSE(showsWelcome());
+}
+
+TEST_F(Popover, SettingUpFirstShowsTheStartPanelAndItsSize) {
+    launch();
+    showContent();
+    d().tap(d().text("Set Up First"));
+    EXPECT_TRUE(c().hasCompletedOnboarding().get());
+    EXPECT_FALSE(c().activeSession().get());
+    d().update();
+    EXPECT_TRUE(showsStartPanel());
+    EXPECT_EQ(reported.back(), Size(380, 556));
+
+    d().tap(d().identifier("timer.start"));
+    d().update();
+    EXPECT_TRUE(showsSessionPanel());   // the popover stays open and follows
+}
+
+TEST_F(Popover, ASessionStartedElsewhereOutranksTheWelcome) {
+    launch();
+    c().beginFocusSession(std::nullopt, false);
+    ASSERT_FALSE(c().hasCompletedOnboarding().get());
+    showContent();
+    EXPECT_TRUE(showsSessionPanel());
+    EXPECT_FALSE(showsWelcome());
+}
+
+TEST_F(Popover, LargeTextWidensTheWelcomeWithinTheAvailableHeight) {
+    launch();
+    struct Case {
+        DynamicTypeSize textSize;
+        bool error;
+        double available;
+        Size size;
+    };
+    for (auto [textSize, error, available, size] : {
+             Case{DynamicTypeSize::xxLarge, false, 900, {320, 342}},
+             Case{DynamicTypeSize::xxLarge, true, 900, {320, 400}},
+             Case{DynamicTypeSize::xxxLarge, false, 900, {380, 438}},
+             Case{DynamicTypeSize::accessibility3, true, 900, {380, 518}},
+             Case{DynamicTypeSize::accessibility3, true, 480, {380, 480}},
+         }) {
+        c().setPersistenceErrorMessage(error ? std::optional<std::string>("ORVANE could not save app preferences.") : std::nullopt);
+        limits.availableSize.set({440, available});
+        reported.clear();
+        showContent(textSize);
+        EXPECT_EQ(reported, std::vector<Size>{size}) << static_cast<int>(textSize) << " " << error << " " << available;
+        if (error) {
+            EXPECT_TRUE(isShown("ORVANE could not save app preferences."));
+        }
+    }
+}
+
+TEST_F(Popover, TheReleaseBarNeedsRoomAndMoreOfItWithAConnectedTaskList) {
+    launch();
+    c().completeOnboarding();
+    content();
+    notice->setAvailableVersion("1.1.0");
+    limits.availableSize.set({440, 620});
+    showContent();
+    EXPECT_TRUE(content().showsReleaseNotice());
+    EXPECT_EQ(reported.back(), Size(380, 600));
+    EXPECT_TRUE(showsStartPanel());
+
+    // Connected but with no list shown: the shorter panel, still the connected threshold.
+    c().taskSync().state.set(testing::connectedState({}, {}));
+    ASSERT_FALSE(c().taskSync().isUsable());
+    d().update();
+    EXPECT_FALSE(content().showsReleaseNotice());
+    EXPECT_EQ(reported.back(), Size(380, 556));
+    limits.availableSize.set({440, 644});
+    d().update();
+    EXPECT_TRUE(content().showsReleaseNotice());
+    EXPECT_EQ(reported.back(), Size(380, 600));
+}
+
+TEST_F(Popover, APendingBreakOrAWaitingRoutineShowsTheSessionPanel) {
+    launch();
+    c().completeOnboarding();
+    completeFocus();
+    showContent();
+    EXPECT_TRUE(showsSessionPanel());
+    c().skipBreak();
+    d().update();
+    EXPECT_TRUE(showsStartPanel());
+    classicRound(2);
+    finish();
+    finish();
+    showContent();
+    EXPECT_TRUE(showsSessionPanel());
+}
+
+TEST_F(Popover, TheQuickPanelDismissesOnEscapeAndAfterAStart) {
+    launch();
+    for (auto shortcut : {std::pair{keys::escape, Modifier{}}, std::pair{static_cast<std::uint32_t>('.'), Modifier::control}}) {
+        show(quick());
+        d().key(shortcut.first, shortcut.second);
+        EXPECT_TRUE(showsStartPanel());
+        c().startFocus();
+        d().update();
+        EXPECT_TRUE(showsSessionPanel());
+        d().key(shortcut.first, shortcut.second);
+        c().cancelSession();
+    }
+    EXPECT_EQ(dismissed, 4);
+
+    show(quick());
+    EXPECT_EQ(reported.back(), Size(380, 556));
+    d().tap(d().identifier("timer.start"));
+    EXPECT_TRUE(c().activeSession().get());
+    EXPECT_EQ(dismissed, 5);
+}
+
+// ---- Snapshots
+
+struct PopoverLooks : Popover {
+    void both(const std::string& name, Size size) {
+        driver.reset();
+        show(content(), size);
+        for (auto scheme : {ColorScheme::light, ColorScheme::dark}) {
+            d().setColorScheme(scheme);
+            snapshot(d(), name + (scheme == ColorScheme::dark ? "-dark" : "-light"));
+        }
+    }
+};
+
+TEST_F(PopoverLooks, WelcomeAndStartPanelWithTheReleaseBar) {
+    launch();
+    both("popover-welcome", {320, 342});
+    c().setPersistenceErrorMessage("ORVANE could not save onboarding progress.");
+    both("popover-welcome-error", {320, 400});
+    c().setPersistenceErrorMessage(std::nullopt);
+    c().completeOnboarding();
+    content();
+    notice->setAvailableVersion("1.1.0");
+    limits.availableSize.set({440, 900});
+    both("popover-start-release-bar", {380, 600});
+    driver.reset();
+    show(quick(), {380, 556});
+    for (auto scheme : {ColorScheme::light, ColorScheme::dark}) {
+        d().setColorScheme(scheme);
+        snapshot(d(), std::string("quick-panel") + (scheme == ColorScheme::dark ? "-dark" : "-light"));
+    }
+}
+
+} // namespace
+} // namespace orvane
