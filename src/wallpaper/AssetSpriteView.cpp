@@ -62,7 +62,9 @@ ui::View AssetSpriteView::body(ui::Context& context) const {
                       cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
                       cairo_paint_with_alpha(cr, draw.alpha());
                       cairo_restore(cr);
-                  })
+                  },
+                  // The same image draws the same: a redraw around it leaves the sprite alone.
+                  nullptr, std::hash<std::string>{}(resolved) ^ reinterpret_cast<std::uintptr_t>(image.get()))
                       .aspectRatio(aspect, ui::ContentMode::fit);
     } else {
         content = ui::View(ui::Color::clear()).aspectRatio(1, ui::ContentMode::fit);

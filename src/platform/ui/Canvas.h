@@ -28,8 +28,12 @@ private:
 // Custom drawing. `draw` runs with the context's origin at the canvas's top-left corner and gets
 // the canvas size; Cairo is at hand through `context.cairo()` (the scene layer draws here). Takes
 // the whole proposed size and hits anywhere in its frame.
+//
+// `contentKey` names what the canvas draws: while it and the frame stay the same, an update
+// repaints nothing of it (a canvas that changes on its own asks through `redraw`). Without a key
+// the canvas is repainted at every update.
 View Canvas(std::function<void(DrawContext& context, Size size)> draw,
-            std::shared_ptr<CanvasRedrawRequest> redraw = nullptr);
+            std::shared_ptr<CanvasRedrawRequest> redraw = nullptr, std::optional<std::uint64_t> contentKey = std::nullopt);
 
 // The content is built during layout with the size the reader was given (and its frame in the
 // root's coordinates). The reader takes all the space offered and puts the content at its

@@ -24,6 +24,7 @@ public:
     const char* kindName() const override { return "NativeView"; }
     const std::shared_ptr<NativeView>& view() const { return view_; }
 
+    std::optional<std::uint64_t> drawSignature() const override { return std::nullopt; }
     void draw(DrawContext& context) const override {
         if (!view_ || !view_->isVisible() || !view_->isHeldBy({context.graph(), identity()})) return;
         cairo_t* cr = context.cairo();

@@ -95,6 +95,19 @@ public:
     // The topmost node that takes a hit at `point` (root coordinates), or null.
     virtual Node* hitTest(Point point);
 
+    // --- Damage: which part of the window a change of this node repaints.
+    // A value that changes whenever the node's own drawing (not its children's) changes; none
+    // when the node cannot tell, so it counts as changed at every update. A node that draws only
+    // its children draws nothing of its own.
+    virtual std::optional<std::uint64_t> drawSignature() const { return 0; }
+    // Where its own drawing may reach: the frame, grown by strokes, caps and glyph overhang.
+    virtual Rect drawExtent() const { return frame_; }
+    // The node changes how everything below it is drawn (opacity, clip, transform, shadow): a
+    // change of its signature repaints its whole subtree.
+    virtual bool drawsSubtree() const { return false; }
+    // Where a rectangle of its subtree's drawing ends up (transforms, shadows, blur).
+    virtual Rect mapSubtreeRect(const Rect& r) const { return r; }
+
     // Starts a new layout pass: every remembered size is forgotten.
     static void beginLayoutPass();
 

@@ -1,4 +1,5 @@
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/detail/DrawSignature.h"
 
 #include "platform/ui/DrawContext.h"
 #include "platform/ui/ResolveContext.h"
@@ -218,6 +219,10 @@ void ViewGraph::applyScrollRequests() {
         }
     }
     if (moved) layout();
+}
+
+std::optional<std::uint64_t> ScrollNode::drawSignature() const {
+    return detail::DrawSignature().add(shown_.x).add(shown_.y).add(indicatorAlpha_).add(contentSize_.width).add(contentSize_.height).value();
 }
 
 } // namespace orvane::platform::ui

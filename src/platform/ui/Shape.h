@@ -39,6 +39,10 @@ public:
     double trimTo() const { return trimTo_; }
     Shape withTrim(double from, double to) const;
     double cornerRadius() const { return radius_; }
+    RoundedCornerStyle cornerStyle() const { return style_; }
+    double insetAmount() const { return inset_; }
+    // Built from a path function (which nothing can compare).
+    bool isCustom() const { return custom_ != nullptr; }
 
     View fill(const Paint& paint) const;
     View stroke(const Paint& paint, const StrokeStyle& style = {}) const;

@@ -385,6 +385,7 @@ public:
     NodeKind kind() const override { return NodeKind::canvas; }
     const char* kindName() const override { return "ProgressView"; }
 
+    std::optional<std::uint64_t> drawSignature() const override { return std::nullopt; }
     void draw(DrawContext& context) const override {
         const Environment& env = environment();
         const Rect& f = frame();

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace orvane::platform::ui {
 
@@ -24,37 +23,12 @@ Environment inAppearance(Environment environment, ColorScheme scheme) {
 
 int pixels(double points, double scale) { return std::max(1, static_cast<int>(std::ceil(points * scale))); }
 
-// Where two images of one size differ, as bands of changed rows (each as wide as its changes),
-// in points.
-std::vector<display::Rect> differences(cairo_surface_t* before, cairo_surface_t* after, double scale) {
-    int width = cairo_image_surface_get_width(after), height = cairo_image_surface_get_height(after);
-    int stride = cairo_image_surface_get_stride(after);
-    const unsigned char* a = cairo_image_surface_get_data(before);
-    const unsigned char* b = cairo_image_surface_get_data(after);
-    std::vector<display::Rect> areas;
-    int top = -1, left = width, right = -1;
-    auto close = [&](int bottom) {
-        if (top < 0) return;
-        double x0 = std::floor(left / scale), y0 = std::floor(top / scale);
-        areas.push_back({x0, y0, std::ceil((right + 1) / scale) - x0, std::ceil(bottom / scale) - y0});
-        top = -1, left = width, right = -1;
-    };
-    for (int y = 0; y < height; ++y) {
-        auto* ra = reinterpret_cast<const std::uint32_t*>(a + static_cast<std::size_t>(y) * stride);
-        auto* rb = reinterpret_cast<const std::uint32_t*>(b + static_cast<std::size_t>(y) * stride);
-        if (std::memcmp(ra, rb, static_cast<std::size_t>(width) * 4) == 0) {
-            close(y);
-            continue;
-        }
-        int first = 0, last = width - 1;
-        while (ra[first] == rb[first]) ++first;
-        while (ra[last] == rb[last]) --last;
-        if (top < 0) top = y;
-        left = std::min(left, first);
-        right = std::max(right, last);
-    }
-    close(height);
-    return areas;
+// The area on whole device pixels, in points, within the image.
+display::Rect onPixels(const display::Rect& area, double scale, int width, int height) {
+    double x0 = std::max(0.0, std::floor(area.x * scale)), y0 = std::max(0.0, std::floor(area.y * scale));
+    double x1 = std::min<double>(width, std::ceil(area.maxX() * scale)), y1 = std::min<double>(height, std::ceil(area.maxY() * scale));
+    if (!(x1 > x0) || !(y1 > y0)) return {};
+    return {x0 / scale, y0 / scale, (x1 - x0) / scale, (y1 - y0) / scale};
 }
 
 } // namespace
@@ -74,8 +48,8 @@ ViewContent::ViewContent(std::shared_ptr<ViewGraph> graph)
         stale_ = true;
         setNeedsUpdate();
     };
-    // A canvas drew something new on its own (frames rendered elsewhere): the next pass draws the
-    // tree again, without building it, and the window shows only the pixels that differ.
+    // A canvas drew something new on its own (frames rendered elsewhere): the next pass draws its
+    // area again, without building the tree.
     graph_->onNeedsDisplay = [this](const display::Rect&) {
         stale_ = true;
         setNeedsUpdate();
@@ -105,17 +79,38 @@ std::vector<display::Rect> ViewContent::redraw(double scale) {
     stale_ = false;
     graph_->update();
     nativeViews_->sync(graph_->root(), graph_->origin(), dynamic_cast<display::Window*>(host()));
+    auto damage = graph_->takeDamage();
+    if (sameImage && damage) {
+        // Only what changed is drawn again, in the image the window keeps painting from.
+        std::vector<display::Rect> changed;
+        cairo_t* cr = cairo_create(image_);
+        cairo_scale(cr, scale, scale);
+        for (const auto& area : *damage) {
+            display::Rect drawn = onPixels(area, scale, width, height);
+            if (drawn.isEmpty()) continue;
+            cairo_save(cr);
+            cairo_rectangle(cr, drawn.x, drawn.y, drawn.width, drawn.height);
+            cairo_clip(cr);
+            cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+            cairo_paint(cr);
+            cairo_restore(cr);
+            graph_->render(cr, scale, drawn);
+            changed.push_back(drawn);
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(image_);
+        return changed;
+    }
     cairo_surface_t* fresh = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cr = cairo_create(fresh);
     cairo_scale(cr, scale, scale);
     graph_->render(cr, scale);
     cairo_destroy(cr);
     cairo_surface_flush(fresh);
-    std::vector<display::Rect> changed = sameImage ? differences(image_, fresh, scale) : std::vector<display::Rect>{{0, 0, size.width, size.height}};
     if (image_) cairo_surface_destroy(image_);
     image_ = fresh;
     imageScale_ = scale;
-    return changed;
+    return {{0, 0, size.width, size.height}};
 }
 
 void ViewContent::presentInWindows(display::DisplayHost& display, display::Window& window) {

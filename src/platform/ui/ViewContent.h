@@ -20,9 +20,10 @@ class NativeViewPlacements;
 
 // A view tree shown in a window of the display host. The window's size is the space the root is
 // offered. After any change of state or observed objects (and every frame of an animation) the
-// tree is rebuilt, laid out and drawn afresh when the window next draws, and the window redraws
-// only the pixels that came out different: a clock ticking in a corner damages the clock's text,
-// not the window. The window's pointer, wheel, keys and focus go to the graph.
+// tree is rebuilt and laid out when the window next draws, and only the areas whose drawing
+// changed (the graph's damage) are drawn again and shown: a clock ticking in a corner redraws
+// the clock's text, not the window. A new size or appearance draws everything. The window's
+// pointer, wheel, keys and focus go to the graph.
 class ViewContent final : public display::WindowContent {
 public:
     // The tree is drawn in the application's appearance (ApplicationAppearance), and again
@@ -53,8 +54,9 @@ public:
     void prepareForDisplay() override;
 
 private:
-    // The tree changed (or the window's size or scale did): updates it, draws all of it into a new
-    // image and returns the areas (window points) whose pixels differ from the last image.
+    // The tree changed (or the window's size or scale did): updates it, draws the damaged areas
+    // (all of it, into a new image, after a change of size or scale) and returns them in window
+    // points.
     std::vector<display::Rect> redraw(double scale);
 
     std::shared_ptr<ViewGraph> graph_;

@@ -4,6 +4,7 @@
 #include "platform/ui/DrawContext.h"
 #include "platform/ui/ResolveContext.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/detail/DamageTracker.h"
 #include "platform/ui/detail/GraphState.h"
 #include "platform/ui/detail/Presentations.h"
 #include "platform/ui/nodes/BasicNodes.h"
@@ -24,6 +25,7 @@ ViewGraph::ViewGraph(View root, Environment environment)
     state_->setRunLoop(runLoop());
     state_->setFrameTime(clock().monotonic());
     presentations_ = std::make_unique<detail::PresentationController>(*this);
+    damage_ = std::make_unique<detail::DamageTracker>();
 }
 
 ViewGraph::~ViewGraph() {
@@ -48,6 +50,7 @@ void ViewGraph::setRoot(View root) {
 void ViewGraph::setEnvironment(Environment environment) {
     environment_ = std::move(environment);
     state_->setRunLoop(runLoop());
+    damage_->damageAll();
     invalidate();
 }
 
@@ -58,6 +61,7 @@ void ViewGraph::notifyNeedsUpdate(bool wasClean) {
 void ViewGraph::setSize(Size size) {
     if (size == size_) return;
     size_ = size;
+    damage_->damageAll();
     bool wasClean = !needsUpdate();
     needsLayout_ = true;
     notifyNeedsUpdate(wasClean);
@@ -66,6 +70,7 @@ void ViewGraph::setSize(Size size) {
 void ViewGraph::setOrigin(Point origin) {
     if (origin == origin_) return;
     origin_ = origin;
+    damage_->damageAll();
     setNeedsLayout();
 }
 
@@ -79,8 +84,9 @@ void ViewGraph::invalidate() {
 }
 
 void ViewGraph::setNeedsDisplay(const Rect& area) {
-    if (destroying_ || !onNeedsDisplay) return;
-    onNeedsDisplay(area);
+    if (destroying_) return;
+    damage_->damage(area);
+    if (onNeedsDisplay) onNeedsDisplay(area);
 }
 
 void ViewGraph::setNeedsLayout() {
@@ -155,7 +161,12 @@ void ViewGraph::update() {
     state_->setSizeActionsSuppressed(false);
     if (rebuilt) state_->endBuild();
     afterUpdate(rebuilt, laidOut);
+    if (rebuilt || laidOut) damage_->record(tree_.get());
+    // Presentations drawn into this surface and views on their way out are not in the tree.
+    if (!presentations().empty() || !state_->animator().removals().empty()) damage_->damageAll();
 }
+
+std::optional<std::vector<Rect>> ViewGraph::takeDamage() { return damage_->take(); }
 
 void ViewGraph::afterUpdate(bool rebuilt, bool laidOut) {
     if (!state_->interaction().scrollRequests.empty()) applyScrollRequests();
@@ -169,7 +180,14 @@ void ViewGraph::afterUpdate(bool rebuilt, bool laidOut) {
 void ViewGraph::scheduleFrames() {
     platform::RunLoop* loop = runLoop();
     if (loop && isAnimating()) {
-        if (!frameTimer_.isScheduled()) frameTimer_ = loop->repeating(1.0 / 60, [this] { setNeedsLayout(); });
+        // Once the clock has moved on, an animating graph already counts as dirty, so a frame
+        // would not reach the host through `setNeedsLayout`: every frame tells it.
+        if (!frameTimer_.isScheduled())
+            frameTimer_ = loop->repeating(1.0 / 60, [this] {
+                if (destroying_) return;
+                needsLayout_ = true;
+                if (onNeedsUpdate) onNeedsUpdate();
+            });
     } else {
         frameTimer_.cancel();
     }

@@ -22,6 +22,7 @@ typedef struct _cairo cairo_t;
 namespace orvane::platform::ui {
 
 namespace detail {
+class DamageTracker;
 class GraphState;
 class PresentationController;
 } // namespace detail
@@ -32,7 +33,8 @@ class PresentationController;
 // press and hover, and the presentations its views open. Main thread only.
 //
 // A host calls `update()` before drawing whenever `needsUpdate()` is true; `onNeedsUpdate` fires
-// once when the graph first becomes dirty, so the host can schedule a frame.
+// once when the graph first becomes dirty, and at every frame of an animation, so the host can
+// schedule a frame.
 class ViewGraph {
 public:
     explicit ViewGraph(View root, Environment environment = {});
@@ -126,6 +128,12 @@ public:
     std::function<void(const Rect&)> onNeedsDisplay;
     void setNeedsDisplay(const Rect& area);
 
+    // --- Damage: the areas (surface points) whose drawing changed since the last call, found
+    // by comparing each update's tree with the one before by node identity, with the areas
+    // canvases asked for; none means everything (the first update, a new size, origin or
+    // environment, or presentations drawn over the tree).
+    std::optional<std::vector<Rect>> takeDamage();
+
 private:
     void rebuild();
     void layout();
@@ -148,6 +156,7 @@ private:
     Point origin_;
     std::unique_ptr<detail::GraphState> state_;
     std::unique_ptr<detail::PresentationController> presentations_;
+    std::unique_ptr<detail::DamageTracker> damage_;
     NodePtr tree_;
     bool needsRebuild_ = true;
     bool needsLayout_ = true;

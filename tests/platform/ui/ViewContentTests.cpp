@@ -210,3 +210,62 @@ TEST(ViewContent, AChangeDamagesOnlyThePixelsThatChanged) {
     loop.runUntilIdle();
     EXPECT_EQ(window->drawCount(), draws + 1);
 }
+
+namespace {
+// A little of everything a change can touch: text, a stroked arc, an offset, an opacity, a child
+// that comes and goes, and two children that swap.
+struct Busy {
+    std::shared_ptr<std::optional<State<int>>> handle;
+    View body(Context& context) const {
+        auto step = context.state<int>(0);
+        *handle = step;
+        int s = *step;
+        std::vector<View> row{Rectangle().fill(Color::rgb(1, 0, 0)).frame(20, 20), Circle().fill(Color::rgb(0, 0, 1)).frame(20, 20)};
+        if (s % 2) std::swap(row[0], row[1]);
+        std::vector<View> column{
+            Text("Tick " + std::to_string(s)).font(Font::named("Caprasimo-Regular", 30)),
+            Circle().trim(0, 0.1 + 0.2 * (s % 4)).stroke(Color::rgb(0, 0.6, 0), StrokeStyle{.lineWidth = 6, .cap = LineCap::round}).frame(50, 50),
+            Rectangle().fill(Color::rgb(0.5, 0.2, 0.8)).frame(30, 10).offset(s * 7 % 40, 0).opacity(s % 3 ? 1 : 0.4),
+            HStack(4, ViewList(std::move(row))),
+        };
+        if (s % 3 == 1) column.push_back(Text("now you see me"));
+        return VStack(8, ViewList(std::move(column))).padding(10);
+    }
+};
+} // namespace
+
+TEST(ViewContent, RedrawingOnlyTheDamageGivesTheImageOfAFullDrawing) {
+    ManualRunLoop loop;
+    display::HeadlessHost host(loop);
+    orvane::testing::TempDirectory temp;
+    auto handle = std::make_shared<std::optional<State<int>>>();
+    auto content = std::make_shared<ViewContent>(Busy{handle});
+    auto window = host.createWindow(display::WindowOptions::normal("Busy", {200, 240}));
+    window->setContent(content);
+    window->show();
+    loop.runUntilIdle();
+    for (int step = 1; step <= 8; ++step) {
+        (*handle)->set(step);
+        loop.runUntilIdle();
+        ASSERT_LT(window->lastDamage().front().area(), 200 * 240) << "a change of part redraws part";
+        auto shown = host.writeVisibleWindows(temp.path()).at(0);
+        // The same tree drawn whole, as a new window would.
+        cairo_surface_t* whole = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 200, 240);
+        cairo_t* cr = cairo_create(whole);
+        content->graph().render(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(whole);
+        cairo_surface_t* png = cairo_image_surface_create_from_png(shown.c_str());
+        ASSERT_EQ(cairo_image_surface_get_width(png), 200);
+        const auto* pixels = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(whole));
+        const auto* seen = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(png));
+        int stride = cairo_image_surface_get_stride(whole) / 4, seenStride = cairo_image_surface_get_stride(png) / 4, differing = 0;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 200; ++x)
+                // The window lies on its own background; only the fully drawn pixels are compared.
+                if ((pixels[y * stride + x] >> 24) == 0xff && seen[y * seenStride + x] != pixels[y * stride + x]) ++differing;
+        cairo_surface_destroy(png);
+        cairo_surface_destroy(whole);
+        EXPECT_EQ(differing, 0) << "step " << step;
+    }
+}

@@ -267,12 +267,17 @@ TEST_F(FocusCard, ATickOfTheClockRedrawsOnlyTheClockText) {
 
     Rect clock;
     std::function<void(Node*)> find = [&](Node* node) {
-        if (node->accessibility.label == "Time remaining") clock = node->frame();
+        if (node->accessibility.label == "Time remaining") {
+            // Where the clock's text draws: its frame and the ink of its glyphs.
+            Node* leaf = node;
+            while (!leaf->children().empty()) leaf = leaf->children().front().get();
+            clock = leaf->drawExtent();
+        }
         for (auto& child : node->children()) find(child.get());
     };
     find(content->graph().root());
     ASSERT_FALSE(clock.isEmpty());
-    // The whole pixels the clock's text touches.
+    // The whole pixels the clock's text draws on.
     clock = Rect(std::floor(clock.minX()), std::floor(clock.minY()), std::ceil(clock.maxX()) - std::floor(clock.minX()),
                  std::ceil(clock.maxY()) - std::floor(clock.minY()));
     double progress = FloatingTimerPresentation::make(c(), engine.now(), false).progress;

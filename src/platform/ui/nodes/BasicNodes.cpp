@@ -1,4 +1,5 @@
 #include "platform/ui/nodes/BasicNodes.h"
+#include "platform/ui/detail/DrawSignature.h"
 
 #include "platform/ui/DrawContext.h"
 #include "platform/ui/Path.h"
@@ -68,5 +69,7 @@ void RootNode::placeContent(const Rect& frame, ProposedSize proposal) {
     Size size = child().sizeThatFits(proposal);
     child().place(Rect(frame.x + (frame.width - size.width) / 2, frame.y + (frame.height - size.height) / 2, size.width, size.height), proposal);
 }
+
+std::optional<std::uint64_t> DividerNode::drawSignature() const { return static_cast<std::uint64_t>(environment().colorScheme) + 1; }
 
 } // namespace orvane::platform::ui

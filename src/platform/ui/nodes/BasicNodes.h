@@ -68,6 +68,7 @@ public:
     NodeKind kind() const override { return NodeKind::divider; }
     const char* kindName() const override { return "Divider"; }
     void draw(DrawContext& context) const override;
+    std::optional<std::uint64_t> drawSignature() const override;
 
 protected:
     void resolveContent(ResolveContext& context) override;

@@ -96,8 +96,8 @@ void ViewThatFitsNode::draw(DrawContext& context) const {
 
 Node* ViewThatFitsNode::hitTest(Point point) { return chosen_ ? chosen_->hitTest(point) : nullptr; }
 
-View Canvas(std::function<void(DrawContext&, Size)> draw, std::shared_ptr<CanvasRedrawRequest> redraw) {
-    return View(std::make_shared<CanvasNode>(std::move(draw), std::move(redraw)));
+View Canvas(std::function<void(DrawContext&, Size)> draw, std::shared_ptr<CanvasRedrawRequest> redraw, std::optional<std::uint64_t> contentKey) {
+    return View(std::make_shared<CanvasNode>(std::move(draw), std::move(redraw), contentKey));
 }
 
 View GeometryReader(std::function<View(const GeometryProxy&)> content) {

@@ -10,11 +10,12 @@ namespace orvane::platform::ui {
 
 class CanvasNode final : public NodeBase<CanvasNode> {
 public:
-    CanvasNode(std::function<void(DrawContext&, Size)> draw, std::shared_ptr<CanvasRedrawRequest> redraw)
-        : draw_(std::move(draw)), redraw_(std::move(redraw)) {}
+    CanvasNode(std::function<void(DrawContext&, Size)> draw, std::shared_ptr<CanvasRedrawRequest> redraw, std::optional<std::uint64_t> contentKey)
+        : draw_(std::move(draw)), redraw_(std::move(redraw)), contentKey_(contentKey) {}
     NodeKind kind() const override { return NodeKind::canvas; }
     const char* kindName() const override { return "Canvas"; }
     void draw(DrawContext& context) const override;
+    std::optional<std::uint64_t> drawSignature() const override { return contentKey_; }
     Node* hitTest(Point point) override { return frame().contains(point) ? this : nullptr; }
 
 protected:
@@ -25,6 +26,7 @@ protected:
 private:
     std::function<void(DrawContext&, Size)> draw_;
     std::shared_ptr<CanvasRedrawRequest> redraw_;
+    std::optional<std::uint64_t> contentKey_;
     detail::GraphState* graph_ = nullptr;
 };
 
@@ -54,6 +56,7 @@ public:
     Node* chosen() const { return chosen_; }
     std::optional<double> explicitGuide(VerticalAlignment a, Size s) override;
     void draw(DrawContext& context) const override;
+    std::optional<std::uint64_t> drawSignature() const override { return chosen_ ? chosen_->identity() : 0; }
     Node* hitTest(Point point) override;
 
 protected:

@@ -1,4 +1,5 @@
 #include "platform/ui/nodes/EffectNodes.h"
+#include "platform/ui/detail/DrawSignature.h"
 
 #include "platform/ui/DrawContext.h"
 #include "platform/ui/ResolveContext.h"
@@ -270,5 +271,37 @@ Node* ContentShapeNode::hitTest(Point point) {
     if (Node* hit = child().hitTest(point)) return hit;
     return this;
 }
+
+std::optional<std::uint64_t> TransformNode::drawSignature() const {
+    Parts p = parts();
+    return detail::DrawSignature().add(p.dx).add(p.dy).add(p.radians).add(p.scale).add(anchor_.x).add(anchor_.y).value();
+}
+
+std::optional<std::uint64_t> OpacityNode::drawSignature() const { return detail::DrawSignature().add(opacity()).value(); }
+
+std::optional<std::uint64_t> ClipNode::drawSignature() const {
+    if (!shape_) return 0;
+    if (shape_->isCustom()) return std::nullopt;
+    return detail::DrawSignature()
+        .add(static_cast<int>(shape_->kind()))
+        .add(shape_->cornerRadius())
+        .add(shape_->insetAmount())
+        .add(shape_->trimFrom())
+        .add(shape_->trimTo())
+        .value();
+}
+
+std::optional<std::uint64_t> ShadowNode::drawSignature() const {
+    return detail::DrawSignature().add(color_.resolve(environment().colorScheme)).add(radius_).add(x_).add(y_).value();
+}
+
+Rect ShadowNode::mapSubtreeRect(const Rect& r) const {
+    Rect shadow = Rect(r.x + x_, r.y + y_, r.width, r.height).insetBy(-(2 * radius_ + 1), -(2 * radius_ + 1));
+    return r.united(shadow);
+}
+
+std::optional<std::uint64_t> BlurNode::drawSignature() const { return detail::DrawSignature().add(radius_).value(); }
+
+Rect BlurNode::mapSubtreeRect(const Rect& r) const { return r.insetBy(-(3 * radius_ + 1), -(3 * radius_ + 1)); }
 
 } // namespace orvane::platform::ui

@@ -19,6 +19,9 @@ public:
     // The bounding box of a rectangle after the transform.
     Rect mapRect(const Rect& r) const;
     void draw(DrawContext& context) const override;
+    std::optional<std::uint64_t> drawSignature() const override;
+    bool drawsSubtree() const override { return true; }
+    Rect mapSubtreeRect(const Rect& r) const override { return mapRect(r); }
     Node* hitTest(Point point) override;
 
 protected:
@@ -42,6 +45,8 @@ public:
     // As shown now (it animates).
     double opacity() const;
     void draw(DrawContext& context) const override;
+    std::optional<std::uint64_t> drawSignature() const override;
+    bool drawsSubtree() const override { return true; }
     Node* hitTest(Point point) override;
 
 protected:
@@ -57,6 +62,8 @@ public:
     ClipNode(NodePtr child, std::optional<Shape> shape) : NodeBase(std::move(child)), shape_(std::move(shape)) {}
     const char* kindName() const override { return "Clip"; }
     void draw(DrawContext& context) const override;
+    std::optional<std::uint64_t> drawSignature() const override;
+    bool drawsSubtree() const override { return true; }
     Node* hitTest(Point point) override;
 
 private:
@@ -71,6 +78,9 @@ public:
     const Color& color() const { return color_; }
     double radius() const { return radius_; }
     void draw(DrawContext& context) const override;
+    std::optional<std::uint64_t> drawSignature() const override;
+    bool drawsSubtree() const override { return true; }
+    Rect mapSubtreeRect(const Rect& r) const override;
 
 private:
     Color color_;
@@ -82,6 +92,9 @@ public:
     BlurNode(NodePtr child, double radius);
     const char* kindName() const override { return "Blur"; }
     void draw(DrawContext& context) const override;
+    std::optional<std::uint64_t> drawSignature() const override;
+    bool drawsSubtree() const override { return true; }
+    Rect mapSubtreeRect(const Rect& r) const override;
 
 private:
     double radius_;
@@ -93,6 +106,8 @@ public:
     using NodeBase::NodeBase;
     const char* kindName() const override { return "Hidden"; }
     void draw(DrawContext&) const override {}
+    std::optional<std::uint64_t> drawSignature() const override { return 1; }
+    bool drawsSubtree() const override { return true; }
     Node* hitTest(Point) override { return nullptr; }
 };
 

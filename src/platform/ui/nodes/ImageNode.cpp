@@ -1,4 +1,5 @@
 #include "platform/ui/nodes/ImageNode.h"
+#include "platform/ui/detail/DrawSignature.h"
 
 #include "platform/ui/DrawContext.h"
 #include "platform/ui/IconPainter.h"
@@ -78,6 +79,18 @@ void SymbolNode::draw(DrawContext& context) const {
     context.setSource(env.foreground, env.colorScheme, frame());
     IconPainter::paint(context, name_, box, env.font.weightOverride.value_or(FontWeight::regular));
     cairo_restore(cr);
+}
+
+std::optional<std::uint64_t> ImageNode::drawSignature() const {
+    return detail::DrawSignature().add(std::string_view(path_.native())).add(resizable_).value();
+}
+
+std::optional<std::uint64_t> SymbolNode::drawSignature() const {
+    const Environment& env = environment();
+    detail::DrawSignature signature;
+    signature.add(std::string_view(name_)).add(resizable_).add(env.font).add(static_cast<int>(env.colorScheme));
+    if (!signature.add(env.foreground, env.colorScheme)) return std::nullopt;
+    return signature.value();
 }
 
 } // namespace orvane::platform::ui

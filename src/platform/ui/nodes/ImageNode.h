@@ -16,6 +16,8 @@ public:
     // Pixel size of the image; zero when it cannot be read.
     Size intrinsicSize() const;
     void draw(DrawContext& context) const override;
+    std::optional<std::uint64_t> drawSignature() const override;
+    Rect drawExtent() const override { return frame().insetBy(-1, -1); }
     Node* hitTest(Point point) override { return frame().contains(point) ? this : nullptr; }
 
 protected:
@@ -35,6 +37,8 @@ public:
     const std::string& name() const { return name_; }
     std::optional<double> explicitGuide(VerticalAlignment a, Size s) override;
     void draw(DrawContext& context) const override;
+    std::optional<std::uint64_t> drawSignature() const override;
+    Rect drawExtent() const override { return frame().insetBy(-2, -2); }
     Node* hitTest(Point point) override { return frame().contains(point) ? this : nullptr; }
 
 protected:

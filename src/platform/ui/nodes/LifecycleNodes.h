@@ -80,6 +80,7 @@ public:
     TransitionNode(NodePtr child, Transition transition) : NodeBase(std::move(child)), transition_(std::move(transition)) {}
     const char* kindName() const override { return "Transition"; }
     void draw(DrawContext& context) const override;
+    std::optional<std::uint64_t> drawSignature() const override { return std::nullopt; }
     // Draws the view `amount` (0…1) of the way out.
     void drawRemoval(DrawContext& context, double amount) const;
 

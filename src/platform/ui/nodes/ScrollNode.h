@@ -18,6 +18,8 @@ public:
     void scrollTo(ViewGraph& graph, const Rect& target, std::optional<UnitPoint> anchor, const std::optional<Animation>& animation);
 
     void draw(DrawContext& context) const override;
+    std::optional<std::uint64_t> drawSignature() const override;
+    bool drawsSubtree() const override { return true; }
     Node* hitTest(Point point) override;
 
 protected:

@@ -32,6 +32,7 @@ public:
     void focusChanged(ViewGraph& graph, bool focused, FocusReason reason) override;
 
     void draw(DrawContext& context) const override;
+    std::optional<std::uint64_t> drawSignature() const override { return std::nullopt; }
     Node* hitTest(Point point) override { return frame().contains(point) ? this : nullptr; }
 
 private:

@@ -1,4 +1,5 @@
 #include "platform/ui/nodes/ShapeNode.h"
+#include "platform/ui/detail/DrawSignature.h"
 
 #include "platform/ui/DrawContext.h"
 #include "platform/ui/ResolveContext.h"
@@ -48,6 +49,30 @@ Node* ShapeNode::hitTest(Point point) {
         if (strokePath().distanceTo(point) <= reach) return this;
     }
     return nullptr;
+}
+
+std::optional<std::uint64_t> ShapeNode::drawSignature() const {
+    Shape drawn = shown();
+    if (drawn.isCustom()) return std::nullopt;
+    const Environment& env = environment();
+    detail::DrawSignature signature;
+    signature.add(static_cast<int>(drawn.kind())).add(drawn.cornerRadius()).add(static_cast<int>(drawn.cornerStyle())).add(drawn.insetAmount());
+    signature.add(drawn.trimFrom()).add(drawn.trimTo()).add(static_cast<int>(env.colorScheme));
+    if (auto f = fill()) {
+        if (!signature.add(*f, env.colorScheme)) return std::nullopt;
+    }
+    if (stroke_) {
+        if (!signature.add(stroke_->paint, env.colorScheme)) return std::nullopt;
+        signature.add(stroke_->style).add(stroke_->inside);
+    }
+    return signature.value();
+}
+
+Rect ShapeNode::drawExtent() const {
+    // A stroke is centred on the outline: half its width lies outside, more at caps and mitred
+    // corners, and its antialiased edge a little beyond. A fill stays inside the frame.
+    double reach = stroke_ && !stroke_->inside ? stroke_->style.lineWidth : 0;
+    return frame().insetBy(-reach, -reach);
 }
 
 } // namespace orvane::platform::ui

@@ -30,6 +30,8 @@ public:
     Path strokePath() const;
 
     void draw(DrawContext& context) const override;
+    std::optional<std::uint64_t> drawSignature() const override;
+    Rect drawExtent() const override;
     Node* hitTest(Point point) override;
 
 protected:

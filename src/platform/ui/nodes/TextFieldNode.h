@@ -43,6 +43,7 @@ public:
     bool perform(ViewGraph& graph, EditCommand command) override;
 
     void draw(DrawContext& context) const override;
+    std::optional<std::uint64_t> drawSignature() const override { return std::nullopt; }
     Node* hitTest(Point point) override { return frame().contains(point) ? this : nullptr; }
 
 protected:

@@ -1,7 +1,10 @@
 #include "platform/ui/nodes/TextNode.h"
 
 #include "platform/ui/DrawContext.h"
+#include "platform/ui/detail/DrawSignature.h"
 #include "platform/ui/detail/TextEngine.h"
+
+#include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
@@ -161,5 +164,32 @@ void TextNode::draw(DrawContext& context) const {
 }
 
 Node* TextNode::hitTest(Point point) { return frame().contains(point) ? this : nullptr; }
+
+std::optional<std::uint64_t> TextNode::drawSignature() const {
+    if (!placed_) return 0;
+    const Environment& env = environment();
+    detail::DrawSignature signature;
+    const auto& request = *placed_;
+    for (const auto& run : request.runs) {
+        signature.add(std::string_view(run.string)).add(run.font).add(run.tracking).add(run.strikethrough).add(run.underline);
+        if (run.strikethroughColor) signature.add(*run.strikethroughColor);
+    }
+    signature.add(request.width.value_or(-1)).add(request.maxLines).add(request.ellipsize).add(static_cast<int>(request.truncation));
+    signature.add(static_cast<int>(request.alignment)).add(request.lineSpacing).add(request.scale).add(static_cast<int>(env.colorScheme));
+    for (const auto& run : runs_)
+        if (!signature.add(run.foreground.value_or(env.foreground), env.colorScheme)) return std::nullopt;
+    return signature.value();
+}
+
+Rect TextNode::drawExtent() const {
+    if (!placed_ || runs_.empty()) return frame();
+    // Glyphs may reach past the text's logical box (display faces, italics): the ink counts.
+    auto& engine = detail::TextEngine::shared();
+    auto metrics = engine.measure(*placed_);
+    PangoRectangle ink, logical;
+    pango_layout_get_pixel_extents(engine.layout(*placed_), &ink, &logical);
+    Rect inked(frame().x - metrics.offset.x + ink.x, frame().y - metrics.offset.y + ink.y, ink.width, ink.height);
+    return frame().united(inked);
+}
 
 } // namespace orvane::platform::ui

@@ -38,6 +38,8 @@ public:
 
     std::optional<double> explicitGuide(VerticalAlignment a, Size s) override;
     void draw(DrawContext& context) const override;
+    std::optional<std::uint64_t> drawSignature() const override;
+    Rect drawExtent() const override;
     Node* hitTest(Point point) override;
 
 protected:

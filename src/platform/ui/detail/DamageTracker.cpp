@@ -1,0 +1,97 @@
+#include "platform/ui/detail/DamageTracker.h"
+
+#include "platform/ui/Node.h"
+#include "platform/ui/detail/DrawSignature.h"
+
+namespace orvane::platform::ui::detail {
+
+namespace {
+
+// Beyond this many separate areas one repaint of everything is cheaper to track.
+constexpr std::size_t maximumAreas = 48;
+
+Rect throughTransforms(Rect r, const std::vector<const Node*>& transforms) {
+    for (auto it = transforms.rbegin(); it != transforms.rend(); ++it) r = (*it)->mapSubtreeRect(r);
+    return r;
+}
+
+} // namespace
+
+Rect DamageTracker::walk(const Node& node, const std::vector<const Node*>& transforms, Records& into, bool& duplicate) const {
+    Drawn drawn;
+    drawn.extent = throughTransforms(node.drawExtent(), transforms);
+    drawn.signature = node.drawSignature();
+    drawn.drawsSubtree = node.drawsSubtree();
+    DrawSignature children;
+    Rect below;
+    std::vector<const Node*> inner = transforms;
+    if (drawn.drawsSubtree) inner.push_back(&node);
+    for (const auto& child : node.children()) {
+        children.add(child->identity());
+        below = below.united(walk(*child, inner, into, duplicate));
+    }
+    drawn.children = children.value();
+    drawn.subtree = drawn.extent.united(below);
+    // Shadows and blurs reach past what they wrap.
+    if (drawn.drawsSubtree) drawn.subtree = drawn.subtree.united(throughTransforms(node.mapSubtreeRect(below), transforms));
+    if (!into.emplace(node.identity(), drawn).second) duplicate = true;
+    return drawn.subtree;
+}
+
+void DamageTracker::record(const Node* root) {
+    Records now;
+    bool duplicate = false;
+    if (root) walk(*root, {}, now, duplicate);
+    // Two nodes of one identity cannot be told apart.
+    if (duplicate) all_ = true;
+    if (!all_) {
+        for (const auto& [identity, drawn] : now) {
+            auto before = previous_.find(identity);
+            if (before == previous_.end()) {
+                add(drawn.extent);
+                continue;
+            }
+            const Drawn& old = before->second;
+            const bool sameDrawing = drawn.signature && old.signature && *drawn.signature == *old.signature;
+            if (sameDrawing && drawn.extent == old.extent && drawn.children == old.children) continue;
+            if (drawn.drawsSubtree || drawn.children != old.children) {
+                add(old.subtree);
+                add(drawn.subtree);
+            } else {
+                add(old.extent);
+                add(drawn.extent);
+            }
+        }
+        for (const auto& [identity, old] : previous_)
+            if (!now.count(identity)) add(old.extent);
+    }
+    previous_ = std::move(now);
+}
+
+void DamageTracker::damage(const Rect& area) { add(area); }
+
+void DamageTracker::add(const Rect& area) {
+    if (all_ || area.isEmpty()) return;
+    for (auto& existing : areas_) {
+        if (existing.intersection(area) == area) return;
+        if (area.intersection(existing) == existing) {
+            existing = area;
+            return;
+        }
+    }
+    areas_.push_back(area);
+    if (areas_.size() > maximumAreas) {
+        all_ = true;
+        areas_.clear();
+    }
+}
+
+std::optional<std::vector<Rect>> DamageTracker::take() {
+    std::optional<std::vector<Rect>> taken;
+    if (!all_) taken = std::move(areas_);
+    areas_.clear();
+    all_ = false;
+    return taken;
+}
+
+} // namespace orvane::platform::ui::detail
