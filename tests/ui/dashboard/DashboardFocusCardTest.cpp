@@ -265,26 +265,29 @@ TEST_F(FocusCard, ATickOfTheClockRedrawsOnlyTheClockText) {
     window->show();
     engine.loop.runUntilIdle();
 
-    Rect clock;
+    Rect clock, found;
     std::function<void(Node*)> find = [&](Node* node) {
         if (node->accessibility.label == "Time remaining") {
             // Where the clock's text draws: its frame and the ink of its glyphs.
             Node* leaf = node;
             while (!leaf->children().empty()) leaf = leaf->children().front().get();
-            clock = leaf->drawExtent();
+            found = leaf->drawExtent();
         }
         for (auto& child : node->children()) find(child.get());
     };
     find(content->graph().root());
-    ASSERT_FALSE(clock.isEmpty());
-    // The whole pixels the clock's text draws on.
-    clock = Rect(std::floor(clock.minX()), std::floor(clock.minY()), std::ceil(clock.maxX()) - std::floor(clock.minX()),
-                 std::ceil(clock.maxY()) - std::floor(clock.minY()));
+    ASSERT_FALSE(found.isEmpty());
+    clock = found;
     double progress = FloatingTimerPresentation::make(c(), engine.now(), false).progress;
     int draws = window->drawCount();
     engine.loop.advance(1);
     engine.loop.runUntilIdle();
     ASSERT_EQ(FloatingTimerPresentation::make(c(), engine.now(), false).progress, progress) << "the tick must not move the bar";
+    // The whole pixels the clock's text drew on before and draws on now.
+    find(content->graph().root());
+    clock = clock.united(found);
+    clock = Rect(std::floor(clock.minX()), std::floor(clock.minY()), std::ceil(clock.maxX()) - std::floor(clock.minX()),
+                 std::ceil(clock.maxY()) - std::floor(clock.minY()));
     EXPECT_EQ(window->drawCount(), draws + 1);
     ASSERT_FALSE(window->lastDamage().empty());
     for (const auto& area : window->lastDamage()) EXPECT_EQ(area.intersection(clock), area) << area.x << "," << area.y << " " << area.width << "×" << area.height;
