@@ -27,10 +27,9 @@ struct TenYears {
         std::mt19937_64 random(2024);
         const Date now = loop.clock().now();
         const auto projects = FocusProject::defaultProjects();
-        std::int64_t planted = 0;
-        // Newest first, five or six sessions a day, every second one a completed focus with its tree.
+        // Sixteen sessions a day, every second one a focus, nearly all of those completed with their tree.
         for (int day = 0; day < 3652; ++day)
-            for (int n = 0; n < 16 && planted < 29'000 * (day + 1) / 3652 + 16; ++n) {
+            for (int n = 0; n < 16; ++n) {
                 FocusSession s;
                 s.id = UUID::random();
                 s.projectId = projects[random() % projects.size()].id;
@@ -38,7 +37,7 @@ struct TenYears {
                 s.kind = n % 2 == 0 ? SessionKind::focus : SessionKind::shortBreak;
                 s.plannedDurationSeconds = s.actualDurationSeconds = s.runtimeDurationSeconds = 1500;
                 s.endedAt = s.startedAt + 1500;
-                s.status = random() % 10 == 0 ? SessionStatus::cancelled : SessionStatus::completed;
+                s.status = random() % 20 == 0 ? SessionStatus::cancelled : SessionStatus::completed;
                 if (s.kind == SessionKind::focus && s.status == SessionStatus::completed) {
                     WorldObject o;
                     o.id = UUID::random();
@@ -48,10 +47,8 @@ struct TenYears {
                     o.growthStage = 5;
                     s.generatedObjectId = o.id;
                     store.upsertWorldObject(o);
-                    ++planted;
                 }
                 store.upsertSession(s);
-                if (n >= 4 && random() % 3 == 0) break;
             }
         store.save();
         FocusAppController::Collaborators c;

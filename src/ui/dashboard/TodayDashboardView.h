@@ -219,6 +219,9 @@ private:
     platform::ui::View routineSection() const;
 };
 
+// The picture of a species (its mature image, else its default one) as the page draws trees.
+platform::ui::View treePicture(const std::string& speciesID, double width, double opacity);
+
 // A play symbol before the title, on one line: the face of the page's start buttons.
 platform::ui::View playLabel(const std::string& title);
 

@@ -2,8 +2,8 @@
 // focus sessions as rows that open History, and the footer about cancelled ones.
 
 #include "ui/dashboard/TodayDashboardView.h"
+#include "ui/dashboard/TodayFonts.h"
 
-#include "model/species/TreeSpecies.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ScrollView.h"
@@ -16,7 +16,6 @@
 #include "ui/design/OrvaneFont.h"
 #include "ui/design/OrvanePalette.h"
 #include "ui/timer/ProjectLookup.h"
-#include "wallpaper/AssetSpriteView.h"
 
 #include <cstdio>
 
@@ -25,15 +24,6 @@ namespace orvane {
 using namespace platform::ui;
 
 namespace {
-
-const Font& semibold13() {
-    static const Font font = Font::named("Figtree-SemiBold", 13);
-    return font;
-}
-const Font& regular11() {
-    static const Font font = Font::named("Figtree-Regular", 11);
-    return font;
-}
 
 View hairlineOnTop(const View& content) {
     return content.overlay(Rectangle().fill(OrvanePalette::hairline()).frame({.height = 1}), Alignment::top());
@@ -86,16 +76,14 @@ View TodayDashboardView::focusTimeline(const Today& day) const {
     return VStack(HorizontalAlignment::leading, 6,
                   {
                       bar,
-                      HStack(VerticalAlignment::center, ViewList(std::move(hours))).font(regular11()).foreground(OrvanePalette::textTertiary()),
+                      HStack(VerticalAlignment::center, ViewList(std::move(hours))).font(TodayFonts::regular11()).foreground(OrvanePalette::textTertiary()),
                   });
 }
 
 View TodayDashboardView::sessionRow(const FocusSession& session, const std::optional<FocusProject>& project, std::int64_t minutes) const {
     View picture = Color::clear();
-    if (const WorldObject* grown = worldObjectGrownBySession(&session, controller.worldState().get().objects)) {
-        const TreeSpecies& species = TreeSpecies::resolve(grown->treeSpeciesID);
-        picture = AssetSpriteView{species.matureAssetPath ? *species.matureAssetPath : species.assetPath, 24, 1};
-    }
+    if (const WorldObject* grown = worldObjectGrownBySession(&session, controller.worldState().get().objects))
+        picture = treePicture(grown->treeSpeciesID, 24, 1);
     return hairlineOnTop(HStack(VerticalAlignment::center, 12,
                                 {
                                     Text(timeRangeText(session))
@@ -105,7 +93,7 @@ View TodayDashboardView::sessionRow(const FocusSession& session, const std::opti
                                            {
                                                ProjectDot{project ? project->colorHex : "#8E8E93", 8},
                                                Text(sessionRowLabel(session))
-                                                   .font(semibold13())
+                                                   .font(TodayFonts::semibold13())
                                                    .foreground(OrvanePalette::textPrimary())
                                                    .lineLimit(1),
                                            })
@@ -145,7 +133,7 @@ View TodayDashboardView::cancelledSessionsFooter(const Today& day) const {
                                     Spacer(),
                                     Button("Show all", onShowHistory)
                                         .buttonStyle(ButtonStyle::plain())
-                                        .font(semibold13())
+                                        .font(TodayFonts::semibold13())
                                         .foreground(OrvanePalette::accentText()),
                                 })
                              .font(OrvaneFont::regular13())

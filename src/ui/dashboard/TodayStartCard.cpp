@@ -3,6 +3,7 @@
 // break buttons.
 
 #include "ui/dashboard/TodayDashboardView.h"
+#include "ui/dashboard/TodayFonts.h"
 
 #include "model/species/TreeSpecies.h"
 #include "platform/foundation/Text.h"
@@ -22,27 +23,11 @@
 #include "ui/design/OrvanePalette.h"
 #include "ui/timer/TimerLaunchMenu.h"
 #include "ui/timer/TimerStartConfiguration.h"
-#include "wallpaper/AssetSpriteView.h"
 
 namespace orvane {
 
 using namespace platform::ui;
 using ButtonSize = OrvanePrimaryButtonStyle::Size;
-
-namespace {
-
-const Font& bold14() {
-    static const Font font = Font::named("Figtree-Bold", 14);
-    return font;
-}
-const Font& medium14() {
-    static const Font font = Font::named("Figtree-Medium", 14);
-    return font;
-}
-
-const std::string& picturePath(const TreeSpecies& species) { return species.matureAssetPath ? *species.matureAssetPath : species.assetPath; }
-
-} // namespace
 
 View TodayDashboardView::startCard(const Local& local) const {
     std::vector<View> rows{startHead(local), presetRow(), inputs(local)};
@@ -129,7 +114,7 @@ View TodayDashboardView::presetTile(const TimerPreset& preset) const {
 View TodayDashboardView::tileLabel(const std::string& title, const std::string& subtitle) const {
     return VStack(HorizontalAlignment::leading, 3,
                   {
-                      Text(title).font(bold14()).lineLimit(1),
+                      Text(title).font(TodayFonts::bold14()).lineLimit(1),
                       Text(subtitle).font(OrvaneFont::regular12()).foreground(OrvanePalette::textSecondary()).lineLimit(1),
                   })
         .minimumScaleFactor(0.85);
@@ -169,7 +154,7 @@ View TodayDashboardView::projectMenuLabel() const {
                       Spacer(4),
                       Image::symbol("chevron.down").font(Font::system(11, FontWeight::semibold)).foreground(OrvanePalette::textTertiary()),
                   })
-        .font(medium14())
+        .font(TodayFonts::medium14())
         .frame({.maxWidth = infinity, .alignment = Alignment::leading()})
         .modifier(OrvaneFieldModifier{42});
 }
@@ -220,8 +205,7 @@ View TodayDashboardView::statusLineView(const Local& local) const {
 // ---- World element and start.
 
 View TodayDashboardView::worldElementThumbnail() const {
-    const TreeSpecies& species = TreeSpecies::resolve(controller.timerStartConfiguration().treeSpeciesID());
-    return View(AssetSpriteView{picturePath(species), 40, 1})
+    return treePicture(controller.timerStartConfiguration().treeSpeciesID(), 40, 1)
         .frame(52, 52, Alignment::bottom())
         .background(OrvanePalette::selectionFill())
         .clipShape(RoundedRectangle(14));

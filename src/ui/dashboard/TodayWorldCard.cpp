@@ -23,14 +23,10 @@ namespace orvane {
 
 using namespace platform::ui;
 
-namespace {
-
-View speciesPicture(const std::string& speciesID, double width, double opacity) {
+View treePicture(const std::string& speciesID, double width, double opacity) {
     const TreeSpecies& species = TreeSpecies::resolve(speciesID);
     return AssetSpriteView{species.matureAssetPath ? *species.matureAssetPath : species.assetPath, width, opacity};
 }
-
-} // namespace
 
 View TodayDashboardView::worldGrowthCard(const Today& day) const {
     const auto& grown = day.grownObjects;
@@ -38,12 +34,12 @@ View TodayDashboardView::worldGrowthCard(const Today& day) const {
 
     View elements;
     if (grown.empty()) {
-        elements = speciesPicture(controller.timerStartConfiguration().treeSpeciesID(), 44, 0.8).padding(Edges::bottom, 14);
+        elements = treePicture(controller.timerStartConfiguration().treeSpeciesID(), 44, 0.8).padding(Edges::bottom, 14);
     } else {
         std::vector<View> row;
         std::size_t position = 0;
         for (const auto& staged : stageElements(grown))
-            row.push_back(speciesPicture(staged.object.treeSpeciesID, staged.slot.size, 1)
+            row.push_back(treePicture(staged.object.treeSpeciesID, staged.slot.size, 1)
                               .frame(staged.slot.size, staged.slot.size, Alignment::bottom())
                               .padding(Edges::bottom, staged.slot.lift)
                               .id(ViewID(std::to_string(position++))));
