@@ -1,4 +1,6 @@
-// The statistics over ten years of use (TenYears.h).
+// The statistics over ten years of use (support/TenYearHistory.h): 3,652 days, about 58,000
+// sessions of every kind and status, about 29,000 planted objects, 12 projects of which 2 are
+// archived, a tenth of the sessions linked to tasks.
 
 #include "TenYears.h"
 

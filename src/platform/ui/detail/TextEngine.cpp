@@ -6,8 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
-#include <cstdio>
+#include <limits>
 #include <utility>
 
 namespace orvane::platform::ui::detail {
@@ -34,12 +35,14 @@ int units(double points) {
 
 guint16 channel16(double v) { return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535)); }
 
-// The value's own bytes: a text is looked up hundreds of times a frame, and formatting numbers
-// was most of the cost of the look-up.
+// A number to a ten-thousandth, as raw bytes: keys are made for every measurement of every text,
+// and formatting them was most of the cost of laying out a page.
 void appendNumber(std::string& key, double v) {
-    char bytes[sizeof v];
-    std::memcpy(bytes, &v, sizeof v);
-    key.append(bytes, sizeof v);
+    std::int64_t steps = std::numeric_limits<std::int64_t>::min();  // NaN
+    if (!std::isnan(v)) steps = static_cast<std::int64_t>(std::clamp(std::round(v * 10000), -9.2e18, 9.2e18));
+    char bytes[sizeof steps];
+    std::memcpy(bytes, &steps, sizeof steps);
+    key.append(bytes, sizeof bytes);
     key += '|';
 }
 
