@@ -89,18 +89,7 @@ struct ChaptersFixture : HistoryFixture {
     }
     std::string inspectedTree() { return *treePicker().node().accessibility.value; }
     // Chooses an entry of the "Selected tree" picker.
-    void chooseTree(std::string_view entry) {
-        p().tap(treePicker());
-        for (auto* presented : p().presentations())
-            if (auto found = platform::ui::Inspected(presented->graph().root()).find([&](const platform::ui::Node& n) {
-                    auto* t = dynamic_cast<const platform::ui::TextNode*>(&n);
-                    return t && t->string() == entry;
-                })) {
-                p().tap(found);
-                return;
-            }
-        throw std::logic_error("no tree \"" + std::string(entry) + "\"");
-    }
+    void chooseTree(std::string_view entry) { chooseEntry(p(), treePicker(), entry); }
     void showTreeDetails() { p().tap(p().text("Tree details")); }
     void showProjects() { p().tap(p().text("Projects")); }
 };
