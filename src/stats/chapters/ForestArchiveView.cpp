@@ -46,6 +46,25 @@ struct MetricsMemo {
     }
 };
 
+// The live wallpaper's state, read again only when what the miniature keeps of it may have
+// changed: making it sorts every object of the active world.
+struct LiveStateMemo {
+    std::uint64_t worldRevision = 0, settingsRevision = 0, reduceMotionRevision = 0;
+    std::optional<WallpaperRenderState> state;
+
+    const WallpaperRenderState& of(const FocusAppController& c) {
+        if (!state || worldRevision != c.worldState().revision() || settingsRevision != c.wallpaperSettings().revision() ||
+            reduceMotionRevision != c.systemReduceMotionEnabled().revision()) {
+            state = c.wallpaperRenderState();
+            state->objects.clear();  // the miniature shows a chapter's own
+            worldRevision = c.worldState().revision();
+            settingsRevision = c.wallpaperSettings().revision();
+            reduceMotionRevision = c.systemReduceMotionEnabled().revision();
+        }
+        return *state;
+    }
+};
+
 View titleBlock() {
     return VStack(HorizontalAlignment::leading, 4,
                   {Text("Chapter Overview").font(Font::named("Caprasimo-Regular", 30)).foreground(OrvanePalette::textPrimary()),
@@ -88,10 +107,10 @@ View chapterList(const Chapters& chapters, const State<std::int64_t>& chapterInd
         .accessibilityIdentifier("chapters.list");
 }
 
-View chapterMiniature(const ForestArchiveChapter& chapter, const FocusAppController& c, const std::optional<UUID>& selected,
+View chapterMiniature(const ForestArchiveChapter& chapter, const WallpaperRenderState& live, const std::optional<UUID>& selected,
                       std::function<void(const UUID&)> onSelect) {
     SpriteKitWallpaperView scene;
-    scene.renderState = ForestArchiveView::miniatureRenderState(c.wallpaperRenderState(), chapter);
+    scene.renderState = ForestArchiveView::miniatureRenderState(live, chapter);
     scene.selectedWorldObjectID = selected;
     scene.onSelectWorldObject = std::move(onSelect);
     scene.releasesSceneOnDisappear = false;
@@ -166,7 +185,7 @@ View ForestArchiveView::body(Context& context) const {
     context.observe(controller->activeSession());
     context.observe(controller->pendingBreakKind());
     context.observe(controller->settings());
-    context.observe(controller->isRenderingThrottled());
+    context.observe(controller->systemReduceMotionEnabled());
     context.observe(controller->wallpaperSettings());
     auto chapterIndex = context.state<std::int64_t>(-1);
     auto showsTreeDetails = context.state(false);
@@ -174,6 +193,7 @@ View ForestArchiveView::body(Context& context) const {
     auto actionMessage = context.state(std::optional<std::string>());
     auto cacheSlot = context.state(std::make_shared<ForestArchiveChapterCache>());
     auto memoSlot = context.state(std::make_shared<MetricsMemo>());
+    auto liveSlot = context.state(std::make_shared<LiveStateMemo>());
 
     FocusAppController* c = controller;
     std::shared_ptr<ForestArchiveChapterCache> cache = *cacheSlot;
@@ -197,7 +217,7 @@ View ForestArchiveView::body(Context& context) const {
         actionMessage.set(std::nullopt);
     };
 
-    View miniature = chapter ? chapterMiniature(*chapter, *c, selectedID,
+    View miniature = chapter ? chapterMiniature(*chapter, (*liveSlot)->of(*c), selectedID,
                                                 [showsTreeDetails, selection](const UUID& id) {
                                                     showsTreeDetails.set(true);
                                                     selection.set(id);
