@@ -128,6 +128,29 @@ TEST_F(ChapterOverview, ASelectedTreeThatLeavesTheWorldLeavesThePaneEmpty) {
     EXPECT_TRUE(d.text("Select a tree"));
 }
 
+TEST_F(ChapterOverview, AClickOnATreeInTheMiniatureShowsItsDetails) {
+    storeForest(12, writing.id);
+    auto& d = p();
+    engine.loop.advance(1);  // the scene draws its forest
+    d.update();
+    ASSERT_TRUE(d.text("Project contributions"));
+    // Somewhere in the forest stands a tree: walk the miniature until a click selects one.
+    const Rect area = d.identifier("chapters.miniature").frame();
+    bool found = false;
+    for (double y = area.y + 80; y < area.maxY() && !found; y += 16)
+        for (double x = area.x + 8; x < area.maxX() && !found; x += 16) {
+            d.tap({x, y});
+            found = d.text("Tree Inspector") ? true : false;
+        }
+    ASSERT_TRUE(found);
+    ASSERT_TRUE(selection.get());
+    const auto trees = forest();
+    auto at = std::find_if(trees.begin(), trees.end(), [&](const WorldObject& o) { return o.id == *selection.get(); });
+    ASSERT_NE(at, trees.end());
+    // The picker names the same tree the forest marks.
+    EXPECT_EQ(inspectedTree(), ForestArchiveView::treeTitle(std::size_t(at - trees.begin()) + 1, *at));
+}
+
 TEST(ChapterMiniature, ShowsOnlyTheChapterAndKeepsTheRestOfTheLiveState) {
     WallpaperRenderState live;
     WorldObject a, b;
