@@ -29,6 +29,8 @@ public:
     std::optional<UUID> dismissedSessionID;
     // Blocks playback while the system sleeps.
     bool systemSleeping = false;
+    // The companion that shows the video can be seen; the player plays only while it is.
+    bool playbackAvailable = true;
     // Told of a position worth saving, with the link it belongs to; its owner sets it once.
     std::function<void(const std::string& link, const YouTubeProgress& progress)> onCheckpoint;
 

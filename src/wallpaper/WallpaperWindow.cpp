@@ -6,17 +6,6 @@ namespace orvane {
 
 namespace display = platform::display;
 
-namespace {
-
-// Cream is the light appearance, dark the dark one, system the desktop's.
-display::Appearance windowAppearance(OrvaneAppearanceTheme theme) {
-    auto scheme = colorScheme(theme);
-    if (!scheme) return display::Appearance::system;
-    return *scheme == platform::ui::ColorScheme::light ? display::Appearance::light : display::Appearance::dark;
-}
-
-} // namespace
-
 WallpaperWindow::WallpaperWindow(display::DisplayHost& host, const display::Screen& screen) {
     display::WindowOptions options = display::WindowOptions::desktop(screen.frame);
     options.appearance = windowAppearance(storedOrvaneAppearanceTheme());

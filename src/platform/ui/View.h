@@ -142,6 +142,7 @@ public:
     // A click released over the view; with `count` 2, the second click of a double click.
     View onTapGesture(std::function<void()> action, int count = 1) const;
     View gesture(DragGesture drag) const;
+    View trackingPointer(PointerTracking tracking) const;
     // Told when the pointer enters (true) and leaves (false) the view.
     View onHover(std::function<void(bool)> action) const;
     // Shows `cursor` while the pointer is over the view; the cursor stack stays balanced when

@@ -41,6 +41,12 @@ std::optional<ColorScheme> colorScheme(OrvaneAppearanceTheme theme) {
     return ColorScheme::dark;
 }
 
+platform::display::Appearance windowAppearance(OrvaneAppearanceTheme theme) {
+    auto scheme = colorScheme(theme);
+    if (!scheme) return platform::display::Appearance::system;
+    return *scheme == ColorScheme::light ? platform::display::Appearance::light : platform::display::Appearance::dark;
+}
+
 void applyToApplication(OrvaneAppearanceTheme theme) { ApplicationAppearance::shared().setAppearance(colorScheme(theme)); }
 
 platform::Subscription followDesktopColorScheme(const platform::Published<platform::system::ColorScheme>& desktop) {

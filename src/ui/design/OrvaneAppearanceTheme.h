@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/display/WindowOptions.h"
 #include "platform/observe/Published.h"
 #include "platform/observe/Subscription.h"
 #include "platform/system/SystemEvents.h"
@@ -32,6 +33,8 @@ OrvaneAppearanceTheme storedOrvaneAppearanceTheme();
 
 // Light for cream, dark for dark, none (the desktop's) for system.
 std::optional<platform::ui::ColorScheme> colorScheme(OrvaneAppearanceTheme theme);
+// The same as a window's appearance: light, dark, or the desktop's for system.
+platform::display::Appearance windowAppearance(OrvaneAppearanceTheme theme);
 // Makes the theme the appearance of the whole program: every open window follows at once, and
 // windows opened later start in it. Main thread only.
 void applyToApplication(OrvaneAppearanceTheme theme);

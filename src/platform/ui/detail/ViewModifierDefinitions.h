@@ -17,6 +17,7 @@ namespace modify {
 View accessibilityActions(const View& v, std::function<void(AccessibilityAdjustment)> adjust, std::function<void()> activate);
 View onTapGesture(const View& v, std::function<void()> action, int count);
 View gesture(const View& v, DragGesture drag);
+View trackingPointer(const View& v, PointerTracking tracking);
 View onHover(const View& v, std::function<void(bool)> action);
 View cursor(const View& v, PointerShape cursor);
 View onWindowEvent(const View& v, std::function<void(const WindowEvent&)> monitor);
@@ -45,6 +46,7 @@ template <class S> View ViewModifiers<S>::accessibilityAction(std::function<void
 
 template <class S> View ViewModifiers<S>::onTapGesture(std::function<void()> a, int count) const { return modify::onTapGesture(self(), std::move(a), count); }
 template <class S> View ViewModifiers<S>::gesture(DragGesture d) const { return modify::gesture(self(), std::move(d)); }
+template <class S> View ViewModifiers<S>::trackingPointer(PointerTracking t) const { return modify::trackingPointer(self(), std::move(t)); }
 template <class S> View ViewModifiers<S>::onHover(std::function<void(bool)> a) const { return modify::onHover(self(), std::move(a)); }
 template <class S> View ViewModifiers<S>::cursor(PointerShape c) const { return modify::cursor(self(), c); }
 template <class S> View ViewModifiers<S>::onWindowEvent(std::function<void(const WindowEvent&)> m) const {
