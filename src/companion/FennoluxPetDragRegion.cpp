@@ -64,9 +64,8 @@ void FennoluxPetDragRegionView::viewWillMoveToWindow(bool hasWindow) {
 }
 
 ui::View FennoluxPetDragRegion::body(ui::Context& context) const {
-    auto region = context.state<std::shared_ptr<FennoluxPetDragRegionView>>(nullptr);
-    if (!*region) region.set(std::make_shared<FennoluxPetDragRegionView>());
-    auto view = *region;
+    // The gesture's state outlives rebuilds; only the first build's object is kept.
+    auto view = *context.state(std::make_shared<FennoluxPetDragRegionView>());
     auto orNothing = [](auto f, auto fallback) { return f ? f : fallback; };
     view->onClick = orNothing(onClick, std::function<void()>([] {}));
     view->onDragBegan = orNothing(onDragBegan, std::function<void()>([] {}));
@@ -75,11 +74,10 @@ ui::View FennoluxPetDragRegion::body(ui::Context& context) const {
     view->onHoverChanged = orNothing(onHoverChanged, std::function<void(bool)>([](bool) {}));
     view->window = orNothing(window, std::function<display::Window*()>([] { return nullptr; }));
 
-    std::weak_ptr<FennoluxPetDragRegionView> weak = view;
-    auto with = [weak](auto action) {
-        return [weak, action](auto... args) {
-            if (auto v = weak.lock()) action(*v, args...);
-        };
+    // The handlers keep the gesture state alive: the region going away ends its press only after
+    // the view's own state is gone.
+    auto with = [view](auto action) {
+        return [view, action](auto... args) { action(*view, args...); };
     };
     return ui::View(ui::Color())
         .contentShape(ui::Shape::rectangle())
