@@ -1,14 +1,21 @@
 // What an idle wallpaper costs: a render state equal to the last one handed to the scene (every
 // re-evaluation of a wallpaper view that changed nothing it draws), and one frame of an unchanged
-// full-screen scene (every tick of the idle wallpaper).
+// full-screen scene (every tick of the idle wallpaper). What a new landscape costs: building it
+// and drawing its first frame, with every cache emptied first (start-up, a purge after memory
+// pressure) and with the caches warm (a change of theme, layout or throttling), and one sun-ray
+// texture.
 
 #include "platform/display/HeadlessHost.h"
 #include "platform/runloop/ManualRunLoop.h"
 #include "platform/scene/SceneContent.h"
 #include "platform/scene/ShapeNode.h"
 #include "platform/scene/SpriteNode.h"
+#include "wallpaper/ForestRenderingCacheCoordinator.h"
 #include "wallpaper/ForestSceneRendererView.h"
+#include "wallpaper/scene/ForestSceneCaches.h"
 #include "wallpaper/scene/ForestWallpaperScene.h"
+#include "wallpaper/textures/ForestWallpaperSunRay.h"
+#include "wallpaper/textures/ForestWallpaperTextures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -96,5 +103,61 @@ void TickOfAnUnchangedScene(benchmark::State& run) {
     if (window->drawCount() != draws) run.SkipWithError("an unchanged scene was presented again");
 }
 BENCHMARK(TickOfAnUnchangedScene)->Unit(benchmark::kMicrosecond);
+
+// A 1920 × 1080 desktop window with the scene's renderer view, as on the desktop; scenes come and go.
+struct Desktop {
+    platform::ManualRunLoop loop;
+    platform::display::HeadlessHost host{loop, {screen()}};
+    std::shared_ptr<platform::display::Window> window =
+        host.createWindow(platform::display::WindowOptions::desktop({0, 0, width, height}));
+    ForestSceneRendererView view{loop, &host};
+
+    // A fresh scene given the state, baked and drawn once onto the window.
+    void showLandscape(const WallpaperRenderState& state) {
+        auto forest = ForestWallpaperScene::make({width, height}, loop);
+        auto content = std::make_shared<scene::SceneContent>(forest);
+        window->setContent(content);
+        window->show();
+        view.setBounds({width, height});
+        view.moveToWindow(content.get(), 1);
+        view.setScene(forest);
+        forest->update(state);
+        view.renderFrame();
+        loop.runUntilIdle();
+        view.setScene(nullptr);
+    }
+};
+
+void LandscapeBuildAndFirstFrame(benchmark::State& run, bool coldCaches) {
+    Desktop desktop;
+    WallpaperRenderState state = forestOf(0);
+    // The catalogues of layouts and dressing are made once per process, whatever the caches hold.
+    desktop.showLandscape(state);
+    for (auto _ : run) {
+        if (coldCaches) {
+            // The window lets the last scene go first: textures it still showed would otherwise
+            // come back from the weak table instead of being decoded again.
+            run.PauseTiming();
+            desktop.window->setContent(nullptr);
+            ForestRenderingCacheCoordinator::purgeAll();
+            run.ResumeTiming();
+        }
+        desktop.showLandscape(state);
+    }
+    if (desktop.window->drawCount() == 0) run.SkipWithError("the landscape never reached the window");
+}
+BENCHMARK_CAPTURE(LandscapeBuildAndFirstFrame, ColdCaches, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LandscapeBuildAndFirstFrame, WarmCaches, false)->Unit(benchmark::kMillisecond);
+
+void SunRayTexture(benchmark::State& run) {
+    const ForestWallpaperSunRaySpec& ray = ForestWallpaperSunRaySpec::all().front();
+    for (auto _ : run) {
+        run.PauseTiming();
+        ForestSceneCaches::sunRays().removeAllObjects();
+        run.ResumeTiming();
+        benchmark::DoNotOptimize(ForestWallpaperTextures::sunRayTexture(ray, {width, height}));
+    }
+}
+BENCHMARK(SunRayTexture)->Unit(benchmark::kMillisecond);
 
 } // namespace

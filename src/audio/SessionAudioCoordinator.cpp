@@ -1,13 +1,17 @@
 #include "audio/SessionAudioCoordinator.h"
 
+#include <stdexcept>
+
 namespace orvane {
 
 SessionAudioCoordinator::SessionAudioCoordinator(FocusSoundController& noiseController,
                                                  std::unique_ptr<YouTubePlaybackController> youtube,
                                                  std::unique_ptr<SpotifyPlaybackController> spotify)
     : noise(noiseController),
-      youtube_(youtube ? std::move(youtube) : std::make_unique<YouTubePlaybackController>()),
-      spotify_(spotify ? std::move(spotify) : std::make_unique<SpotifyPlaybackController>()) {}
+      youtube_(std::move(youtube)),
+      spotify_(spotify ? std::move(spotify) : std::make_unique<SpotifyPlaybackController>()) {
+    if (!youtube_) throw std::invalid_argument("SessionAudioCoordinator needs the YouTube controller");
+}
 
 void SessionAudioCoordinator::apply(const std::optional<FocusSession>& session, double remainingSeconds,
                                     std::int64_t treeCount, const FocusSoundSettings& settings) {
@@ -17,12 +21,18 @@ void SessionAudioCoordinator::apply(const std::optional<FocusSession>& session, 
     if (settings.source != FocusSoundSource::noise) noiseSettings.isEnabled = false;
     noise.sync(session, treeCount, noiseSettings, remainingSeconds);
 
-    // Spotify plays only for the one session the user authorised (no session matches no
-    // authorisation), and only while Spotify is the chosen source.
+    // YouTube and Spotify play only as the chosen source, and only for the one session the user
+    // authorised (no session matches no authorisation).
     std::optional<UUID> sessionID;
     if (session) sessionID = session->id;
+    bool authorized = sessionID == authorizedSessionID;
+    std::optional<std::string> outputID;
+    if (const auto& output = noise.output.get()) outputID = output->id;
+    bool youtubeChosen = settings.source == FocusSoundSource::youtube;
+    youtube_->sync(session, settings.youtube, settings.isEnabled && youtubeChosen, outputID, authorized);
+    if (!youtubeChosen) youtube_->stop();
     spotify_->sync(session, settings.spotify.playlist, settings.spotify.hasConsented,
-                   settings.isEnabled && settings.source == FocusSoundSource::spotify, sessionID == authorizedSessionID);
+                   settings.isEnabled && settings.source == FocusSoundSource::spotify, authorized);
 }
 
 } // namespace orvane

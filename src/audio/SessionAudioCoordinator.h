@@ -28,7 +28,8 @@ public:
     };
 
     // Keeps `noise` by reference (its owner outlives this) and owns the two players; a null
-    // Spotify player is replaced by one of its own.
+    // Spotify player is replaced by one of its own. The YouTube controller is required (throws
+    // std::invalid_argument): its preview timer comes from its owner.
     SessionAudioCoordinator(FocusSoundController& noise, std::unique_ptr<YouTubePlaybackController> youtube,
                             std::unique_ptr<SpotifyPlaybackController> spotify = nullptr);
     SessionAudioCoordinator(const SessionAudioCoordinator&) = delete;

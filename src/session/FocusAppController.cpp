@@ -88,7 +88,13 @@ FocusAppController::FocusAppController(WorldStore& store, Collaborators c)
         sound.previewScheduler = std::make_unique<SystemFocusIntervalScheduler>(&loop_);
         focusSound_ = std::make_unique<FocusSoundController>(currentDate, std::move(sound));
     }
-    auto youtube = c.youtube ? std::move(c.youtube) : std::make_unique<YouTubePlaybackController>(currentDate);
+    std::unique_ptr<YouTubePlaybackController> youtube = std::move(c.youtube);
+    if (!youtube) {
+        YouTubePlaybackController::Collaborators player;
+        player.loop = &loop_;
+        player.previewScheduler = std::make_unique<SystemFocusIntervalScheduler>(&loop_);
+        youtube = std::make_unique<YouTubePlaybackController>(currentDate, std::move(player));
+    }
     sessionAudio_ = std::make_unique<SessionAudioCoordinator>(*focusSound_, std::move(youtube), std::move(c.spotify));
     taskSync_ = std::make_unique<TaskSyncCoordinator>(store_, loop_, std::move(c.taskProvider));
     systemFocus_ = c.systemFocus ? std::move(c.systemFocus) : std::make_unique<SystemFocusController>(nullptr, nullptr, nullptr, 2, &loop_);

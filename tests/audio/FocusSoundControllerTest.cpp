@@ -7,6 +7,7 @@
 
 #include "FakeAudio.h"
 #include "FakeSpotify.h"
+#include "YouTubeDoubles.h"
 #include "platform/runloop/ManualRunLoop.h"
 
 #include <gtest/gtest.h>
@@ -38,19 +39,7 @@ public:
     void duck() override { calls.push_back("duck"); }
 };
 
-class ManualScheduler final : public FocusIntervalScheduling {
-public:
-    double interval = 0;
-    std::function<void()> handler;
-    void schedule(double seconds, std::function<void()> h) override {
-        interval = seconds;
-        handler = std::move(h);
-    }
-    void cancel() override { handler = nullptr; }
-    void fire() {
-        if (auto h = handler) h();
-    }
-};
+using ManualScheduler = testing::ManualIntervalScheduler;
 
 FocusSoundSettings enabled(const std::string& output = "speakers", double level = 0.6) {
     FocusSoundSettings s;
@@ -350,24 +339,6 @@ TEST(FocusSoundControllerDefaults, WithoutASoundSystemItIsSilentAndHasNoOutput) 
                  std::invalid_argument);
 }
 
-TEST(YouTubePlaybackController, PreviewIsRefusedWithASessionWithoutConsentOrLevel) {
-    YouTubeSoundSettings settings;
-    settings.link = "https://www.youtube.com/watch?v=dQw4w9WgXcQ";
-    settings.hasConsented = true;
-    settings.levelsByOutput["speakers"] = 0.4;
-
-    YouTubePlaybackController player;
-    EXPECT_FALSE(player.startPreview(settings, std::string("headphones")));
-    auto noConsent = settings;
-    noConsent.hasConsented = false;
-    EXPECT_FALSE(player.startPreview(noConsent, std::string("speakers")));
-    player.sessionID = UUID::random();
-    EXPECT_FALSE(player.startPreview(settings, std::string("speakers")));
-    player.sessionID.reset();
-    EXPECT_TRUE(player.startPreview(settings, std::string("speakers")));
-    EXPECT_TRUE(player.isPresented.get());
-}
-
 TEST(SessionAudioCoordinator, TheNoisePlaysOnlyForTheNoiseSource) {
     platform::ManualRunLoop loop;
     FocusSoundController::Collaborators c;
@@ -377,7 +348,7 @@ TEST(SessionAudioCoordinator, TheNoisePlaysOnlyForTheNoiseSource) {
     c.previewScheduler = std::make_unique<ManualScheduler>();
     c.outputProvider = [] { return FocusSoundOutput{"speakers", "Speakers"}; };
     FocusSoundController noise([&] { return loop.clock().now(); }, std::move(c));
-    SessionAudioCoordinator audio(noise, std::make_unique<YouTubePlaybackController>());
+    SessionAudioCoordinator audio(noise, testing::makeYouTubeController(loop));
     audio.spotify().suspended = true;
 
     auto settings = enabled();
@@ -398,7 +369,7 @@ TEST(SessionAudioCoordinator, SpotifyIsAskedOnlyForTheAuthorisedSessionWithItsSo
     c.previewScheduler = std::make_unique<ManualScheduler>();
     c.outputProvider = [] { return FocusSoundOutput{"speakers", "Speakers"}; };
     FocusSoundController noise([&] { return loop.clock().now(); }, std::move(c));
-    SessionAudioCoordinator audio(noise, std::make_unique<YouTubePlaybackController>(),
+    SessionAudioCoordinator audio(noise, testing::makeYouTubeController(loop),
                                   std::make_unique<SpotifyPlaybackController>(std::make_unique<testing::FakeSpotify>(loop), true, &loop));
 
     auto settings = enabled();

@@ -7,11 +7,13 @@
 #include "EngineClock.h"
 
 #include "audio/SpotifyPlaybackController.h"
+#include "audio/YouTubeEmbeddedPlayer.h"
 #include "audio/YouTubePlaybackController.h"
 #include "model/projects/ProjectFolderAccessError.h"
 #include "model/projects/ProjectFolderAccessing.h"
 #include "persistence/WorldStore.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/web/FakeWebView.h"
 #include "session/FocusAppController.h"
 #include "session/SystemFocusIntervalScheduler.h"
 #include "support/TempDirectory.h"
@@ -65,16 +67,20 @@ public:
     }
 };
 
+// Records what the engine asks of YouTube; its page lives in a recording web view, never in the
+// web-view process.
 class RecordingYouTube final : public YouTubePlaybackController {
 public:
     std::vector<std::string>* calls;
-    explicit RecordingYouTube(std::vector<std::string>* into) : calls(into) {}
+    RecordingYouTube(std::vector<std::string>* into, platform::RunLoop& loop)
+        : YouTubePlaybackController(nullptr, collaborators(loop)), calls(into) {}
     bool startPreview(const YouTubeSoundSettings& s, const std::optional<std::string>& output) override {
         calls->push_back("youtube.preview");
         return YouTubePlaybackController::startPreview(s, output);
     }
+    // Only a stop that ends something counts: the sound follows every update with one.
     void stop() override {
-        calls->push_back("youtube.stop");
+        if (isPresented.get() || isPreviewing.get()) calls->push_back("youtube.stop");
         YouTubePlaybackController::stop();
     }
     void retry() override {
@@ -83,6 +89,19 @@ public:
     }
     void reconcilePlayback() override { calls->push_back(systemSleeping ? "youtube.reconcile.asleep" : "youtube.reconcile"); }
     void saveCheckpoint() override { calls->push_back("youtube.checkpoint"); }
+
+private:
+    static Collaborators collaborators(platform::RunLoop& loop) {
+        YouTubeEmbeddedPlayer::Collaborators page;
+        page.loop = &loop;
+        page.webViews = std::make_unique<platform::web::FakeWebViewFactory>();
+        page.browser = std::make_unique<platform::web::RecordingURLOpener>();
+        Collaborators c;
+        c.loop = &loop;
+        c.player = std::make_unique<YouTubeEmbeddedPlayer>(std::move(page));
+        c.previewScheduler = std::make_unique<SystemFocusIntervalScheduler>(&loop);
+        return c;
+    }
 };
 
 class RecordingSpotify final : public SpotifyPlaybackController {
@@ -184,7 +203,7 @@ struct ControllerFixture : ::testing::Test {
         c.worldRegistry = registry;
         c.autoStartScheduler = std::make_unique<SystemFocusIntervalScheduler>(&engine.loop);
         c.nagScheduler = std::make_unique<SystemFocusIntervalScheduler>(&engine.loop);
-        c.youtube = std::make_unique<RecordingYouTube>(&audioCalls);
+        c.youtube = std::make_unique<RecordingYouTube>(&audioCalls, engine.loop);
         c.spotify = std::make_unique<RecordingSpotify>(&audioCalls, engine.loop);
         auto tasks = std::make_unique<FakeTaskProvider>(engine.loop);
         tasks->holdsAnswers = true;

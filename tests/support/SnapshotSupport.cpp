@@ -55,3 +55,11 @@ void snapshot(orvane::platform::ui::ViewDriver& driver, const std::string& name,
     std::error_code ignored;
     if (sameSize && difference < 0.02) std::filesystem::remove(fresh, ignored);
 }
+
+std::uint32_t pixelOf(const std::filesystem::path& png, int x, int y) {
+    auto* s = cairo_image_surface_create_from_png(png.c_str());
+    auto* row = cairo_image_surface_get_data(s) + static_cast<std::size_t>(y) * cairo_image_surface_get_stride(s);
+    std::uint32_t v = reinterpret_cast<std::uint32_t*>(row)[x];
+    cairo_surface_destroy(s);
+    return v;
+}

@@ -2,6 +2,8 @@
 
 #include "platform/ui/ViewDriver.h"
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 
 // Compares the driver's image loosely (same size, small mean difference) with the committed
@@ -10,3 +12,6 @@
 // when it differs or has nothing to compare with. With ORVANE_UPDATE_SNAPSHOTS=1 it writes the
 // committed snapshot instead.
 void snapshot(orvane::platform::ui::ViewDriver& driver, const std::string& name, double scale = 1);
+
+// The pixel at (x, y) of a PNG file, as 0xAARRGGBB.
+std::uint32_t pixelOf(const std::filesystem::path& png, int x, int y);

@@ -172,6 +172,7 @@ TEST_F(DesktopWindowsOnX11, OneDesktopWindowPerMonitorBelowTheDesktopIconsShowin
     auto scene = left.contentView()->scene();
     auto meadow = platform::scene::SpriteNode::make(platform::scene::Color{0.2, 0.6, 0.3, 1}, scene->size());
     meadow->setPosition({scene->size().width / 2, scene->size().height / 2});
+    meadow->setZPosition(100);  // over the landscape
     scene->addChild(meadow);
     left.contentView()->rendererView().renderFrame();
     auto xid = static_cast<::Window>(left.window().nativeID());

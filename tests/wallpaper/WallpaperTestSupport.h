@@ -11,6 +11,7 @@
 #include "platform/scene/Texture.h"
 #include "support/TempDirectory.h"
 #include "wallpaper/scene/ForestWallpaperScene.h"
+#include "world/dressing/ForestEnvironmentCatalog.h"
 
 #include <cairo.h>
 
@@ -42,7 +43,8 @@ private:
     cairo_surface_t* surface_;
 };
 
-// The layer passes drawn with plain nodes, so that what a full render keeps or rebuilds shows.
+// The layer passes drawn with plain nodes, so that what a full render keeps or rebuilds shows:
+// a landscape of three plain layers in place of the real one.
 class FixtureScene : public ForestWallpaperScene {
 public:
     using ForestWallpaperScene::ForestWallpaperScene;
@@ -51,8 +53,11 @@ public:
     }
 
     Landscape buildLandscape(const WallpaperRenderState& state, const LandscapeKey& key,
-                             const WallpaperBackgroundPalette& palette) override {
-        Landscape landscape = ForestWallpaperScene::buildLandscape(state, key, palette);
+                             const WallpaperBackgroundPalette&) override {
+        beginLandscape(key);
+        std::vector<ForestSpawnPoint> slots = state.treeSlotsOverride.value_or(std::vector<ForestSpawnPoint>{});
+        Landscape landscape{key, ForestWallpaperRendererMetrics::make(key.size, state, slots), slots,
+                            ForestEnvironmentCatalog::environment(state.forestLayoutID), 0};
         for (const char* name : {"background", "island-shadow", "terrain"}) {
             auto layer = scene::SpriteNode::make(scene::Color{0.2, 0.4, 0.25, 1}, {40, 40});
             layer->setName(name);

@@ -24,8 +24,10 @@ struct DesktopWallpaper : WallpaperFixture {
     ForestWallpaperScene& forest() { return *view().scene(); }
 };
 
-// A forest of plain shapes: sky, an island diamond, a path and a few round trees.
+// A forest of plain shapes (sky, an island diamond, a path and a few round trees) in place of
+// what the scene drew, so that the pixels read back are known.
 void drawFixtureForest(ForestWallpaperScene& forest) {
+    forest.removeAllChildren();
     auto sky = scene::SpriteNode::make(scene::Color{0.55, 0.72, 0.78, 1}, {960, 600});
     sky->setPosition({480, 300});
     forest.addChild(sky);

@@ -1,5 +1,6 @@
 #include "platform/display/Window.h"
 
+#include "platform/display/NativeSurface.h"
 #include "platform/runloop/RunLoop.h"
 
 #include <cairo.h>
@@ -41,6 +42,8 @@ void Window::close() {
     damage_.clear();
     destroyNative();
 }
+
+std::shared_ptr<NativeSurface> Window::createNativeSurface() { return std::make_shared<NativeSurface>(); }
 
 bool Window::performClose() {
     if (closed_) return false;

@@ -19,6 +19,8 @@ class RunLoop;
 
 namespace orvane::platform::display {
 
+class NativeSurface;
+
 // A window of either host. Frames are in screen space (bottom-left origin, y up); the content
 // draws and receives events in window space (top-left origin, y down). Damage is collected and
 // drawn once per run-loop turn; only the damaged area is redrawn.
@@ -87,6 +89,10 @@ public:
 
     // Writes what the window shows (its last drawn image) as a PNG file.
     virtual bool writePNG(const std::filesystem::path& path) const = 0;
+
+    // A new surface for another program's window, of this window's host, not yet placed (see
+    // NativeSurface). It can move to any window of the same host.
+    virtual std::shared_ptr<NativeSurface> createNativeSurface();
 
     // Asked when the user asks to close the window; answering false keeps it open.
     std::function<bool()> shouldClose;

@@ -208,6 +208,7 @@ X11Host::~X11Host() {
     impl_->watch.cancel();
     auto all = windows();
     for (auto& w : all) w->close();
+    x11NativeSurfacesHostGone(*impl_);
     if (impl_->argbColormap) XFreeColormap(impl_->display, impl_->argbColormap);
     XCloseDisplay(impl_->display);
 }
@@ -225,6 +226,16 @@ void X11Host::Impl::afterRequests() {
             processEvents();
         });
     }
+}
+
+void X11Host::Impl::sendClientMessage(::Window window, Atom type, std::array<long, 5> data) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = type;
+    e.xclient.format = 32;
+    for (std::size_t i = 0; i < data.size(); ++i) e.xclient.data.l[i] = data[i];
+    XSendEvent(display, window, False, NoEventMask, &e);
 }
 
 void X11Host::Impl::processEvents() {
@@ -299,6 +310,7 @@ void X11Host::Impl::handle(XEvent& event) {
     if (event.type == DestroyNotify || event.type == PropertyNotify || event.type == ClientMessage) {
         if (x11TrayEvent(*this, event)) return;
     }
+    if (!nativeSurfaces.empty() && x11NativeSurfaceEvent(*this, event)) return;
     if (event.type == ButtonPress && !popups.empty()) {
         // An open popup holds the pointer: a press outside it (and outside its anchor) closes it.
         X11Window* w = windowFor(target);

@@ -77,15 +77,8 @@ public:
         if (data) XFree(data);
 
         if (!window_ || window_->setup().argb != argb) makeWindow(argb);
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = manager_;
-        e.xclient.message_type = host_->atoms.trayOpcode;
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = static_cast<long>(host_->lastTime);
-        e.xclient.data.l[1] = requestDock;
-        e.xclient.data.l[2] = static_cast<long>(window_->xid());
-        XSendEvent(d, manager_, False, NoEventMask, &e);
+        host_->sendClientMessage(manager_, host_->atoms.trayOpcode,
+                                 {static_cast<long>(host_->lastTime), requestDock, static_cast<long>(window_->xid()), 0, 0});
         host_->afterRequests();
     }
 

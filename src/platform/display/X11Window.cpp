@@ -608,6 +608,7 @@ void X11Window::destroyNative() {
     freeBuffer();
     if (gc_) XFreeGC(display_, gc_);
     gc_ = nullptr;
+    x11NativeSurfacesLeave(*host, xid_);
     XDestroyWindow(display_, xid_);
     host_ = nullptr;
     host->afterRequests();

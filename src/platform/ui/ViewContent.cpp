@@ -3,6 +3,9 @@
 #include "platform/ui/ApplicationAppearance.h"
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/WindowPresentationHost.h"
+#include "platform/ui/detail/NativeViewPlacements.h"
+
+#include "platform/display/Window.h"
 
 #include <cairo.h>
 
@@ -63,7 +66,8 @@ ViewContent::ViewContent(View root, Environment environment)
     });
 }
 
-ViewContent::ViewContent(std::shared_ptr<ViewGraph> graph) : graph_(std::move(graph)) {
+ViewContent::ViewContent(std::shared_ptr<ViewGraph> graph)
+    : graph_(std::move(graph)), nativeViews_(std::make_unique<detail::NativeViewPlacements>(&graph_->state())) {
     // Views name the program's own faces; without them a window falls back to the desktop's.
     FontLibrary::shared().registerBundledFonts();
     graph_->onNeedsUpdate = [this] {
@@ -99,6 +103,7 @@ std::vector<display::Rect> ViewContent::redraw(double scale) {
     // Changes made while it updates ask for another turn.
     stale_ = false;
     graph_->update();
+    nativeViews_->sync(graph_->root(), graph_->origin(), dynamic_cast<display::Window*>(host()));
     cairo_surface_t* fresh = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cr = cairo_create(fresh);
     cairo_scale(cr, scale, scale);
@@ -129,6 +134,10 @@ void ViewContent::draw(cairo_t* cr, const display::Rect& dirty, double scale) {
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
     cairo_paint(cr);
     cairo_restore(cr);
+}
+
+void ViewContent::hostChanged() {
+    if (!host()) nativeViews_->releaseAll();
 }
 
 std::optional<display::Size> ViewContent::preferredSize() const { return graph_->sizeThatFits(ProposedSize()); }

@@ -14,6 +14,10 @@ class Window;
 
 namespace orvane::platform::ui {
 
+namespace detail {
+class NativeViewPlacements;
+}
+
 // A view tree shown in a window of the display host. The window's size is the space the root is
 // offered. After any change of state or observed objects (and every frame of an animation) the
 // tree is rebuilt, laid out and drawn afresh when the window next draws, and the window redraws
@@ -43,6 +47,7 @@ public:
     void scrollEvent(const display::ScrollEvent& event) override;
     bool keyEvent(const display::KeyEvent& event) override;
     void focusChanged(bool focused) override;
+    void hostChanged() override;
     void prepareForDisplay() override;
 
 private:
@@ -56,6 +61,8 @@ private:
     double imageScale_ = 1;
     bool stale_ = true;
     std::unique_ptr<PresentationHost> presenter_;
+    // The native views in the tree follow their containers into this window.
+    std::unique_ptr<detail::NativeViewPlacements> nativeViews_;
     Subscription appearance_;
 };
 

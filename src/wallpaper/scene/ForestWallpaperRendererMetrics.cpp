@@ -32,9 +32,20 @@ ForestWallpaperRendererMetrics ForestWallpaperRendererMetrics::make(platform::sc
 platform::scene::Path ForestWallpaperRendererMetrics::mapPath(const std::vector<ForestThemePoint>& points) const {
     std::vector<platform::scene::Point> scenePoints;
     scenePoints.reserve(points.size());
-    for (const auto& p : points)
-        scenePoints.push_back({mapFrame.x + p.x * mapFrame.width, sceneSize.height - (mapFrame.y + p.y * mapFrame.height)});
+    for (const auto& p : points) scenePoints.push_back(mapPoint(p));
     return platform::scene::Path::polygon(scenePoints, true);
+}
+
+platform::scene::Point ForestWallpaperRendererMetrics::mapPoint(ForestThemePoint p) const {
+    return {mapFrame.x + p.x * mapFrame.width, sceneSize.height - (mapFrame.y + p.y * mapFrame.height)};
+}
+
+platform::scene::Point ForestWallpaperRendererMetrics::surfacePoint(ForestThemePoint p, bool clamped) const {
+    if (clamped) {
+        p.x = std::clamp(p.x, 0.04, 0.96);
+        p.y = std::clamp(p.y, 0.04, 0.96);
+    }
+    return mapPoint(gridGeometry.diamondPoint(p.x, p.y));
 }
 
 } // namespace orvane

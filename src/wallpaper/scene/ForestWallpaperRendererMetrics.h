@@ -40,6 +40,11 @@ struct ForestWallpaperRendererMetrics {
 
     // A closed scene path through points given as fractions of the island; empty for no points.
     platform::scene::Path mapPath(const std::vector<ForestThemePoint>& points) const;
+    // A point given as fractions of the island (y down) in scene coordinates (y up).
+    platform::scene::Point mapPoint(ForestThemePoint point) const;
+    // A point of the island's surface grid through its isometric diamond into the scene; a
+    // clamped point first has x and y brought into 0.04 … 0.96, away from the island's edge.
+    platform::scene::Point surfacePoint(ForestThemePoint point, bool clamped = true) const;
 };
 
 } // namespace orvane

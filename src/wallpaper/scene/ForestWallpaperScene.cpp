@@ -42,11 +42,15 @@ ForestWallpaperScene::LandscapeKey ForestWallpaperScene::LandscapeKey::make(Size
             state.theme,
             state.canvasLayout,
             state.forestLayoutID,
-            state.isRenderingThrottled ? throttledSaturation : 1.0,
+            ForestWallpaperScene::saturation(state),
             state.showsPlacementMap,
             state.wallpaperSettings.halloweenDecorationsEnabled,
             state.treeSlotsOverride,
             state.treeEdgeInsetOverride};
+}
+
+double ForestWallpaperScene::saturation(const WallpaperRenderState& state) {
+    return state.isRenderingThrottled ? throttledSaturation : 1.0;
 }
 
 ForestWallpaperScene::ForestWallpaperScene(Size size, platform::RunLoop& loop) : Scene(size), loop_(loop) {

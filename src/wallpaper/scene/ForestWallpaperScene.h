@@ -15,12 +15,20 @@
 #include "platform/runloop/RunLoop.h"
 #include "platform/scene/Color.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SpriteNode.h"
 #include "wallpaper/scene/ForestWallpaperProgressDiamondGeometry.h"
 #include "wallpaper/scene/ForestWallpaperRendererMetrics.h"
+#include "world/dressing/ForestBackdropStyle.h"
+#include "world/dressing/ForestIslandEdgeStyle.h"
 #include "world/dressing/ForestLayoutEnvironment.h"
+#include "world/dressing/ForestSurfaceFeature.h"
+#include "world/layout/ForestLayoutTemplate.h"
 #include "world/render/WallpaperBackgroundPalette.h"
 #include "world/render/WallpaperRenderState.h"
 #include "world/terrain/ForestPlacementMap.h"
+#include "world/terrain/ForestTerrainBlueprint.h"
+#include "world/theme/ForestThemeSpriteLayer.h"
+#include "world/theme/ForestThemeTile.h"
 
 #include <cstdint>
 #include <functional>
@@ -112,6 +120,8 @@ public:
 
     // A colour from "#RRGGBB" or "#AARRGGBB" (the hash optional).
     static platform::scene::Color color(std::string_view hex);
+    // 0.72 while rendering is throttled, else 1: throttled landscapes are drawn greyer.
+    static double saturation(const WallpaperRenderState& state);
     // Empties the scene's five named caches.
     static void purgeAll();
     // 30 while a completion effect may play and runs, or before the cadence deadline; else 1.
@@ -134,11 +144,86 @@ public:
     // Touches up the active-tree marker's progress; false when a node it needs is missing.
     virtual bool updatePreviewProgress(const WallpaperTreePreview& preview);
 
+    // ---- The landscape's own layers (each adds nodes to the scene).
+
+    // Background gradient, warm glow, canopy, the sun rays (or the Halloween mist and moon),
+    // vignette and focus dimmer, over the whole scene.
+    void addBackdrop(const WallpaperRenderState& state, const WallpaperBackgroundPalette& palette);
+    // The forest canopy behind the island, greyed by 1 − saturation.
+    void addCanopy(const ForestBackdropStyle& backdrop, double saturation);
+    // A dark, lifted copy of the canopy seen only in a soft band under the island's front edges.
+    void addCanopyContact(const ForestBackdropStyle& backdrop, const ForestIslandEdgeStyle& edgeStyle,
+                          const ForestWallpaperRendererMetrics& metrics, bool halloween, double saturation);
+    // The island's shadow and contact shadow around it, and the focus rim.
+    void addIslandShadows(const ForestIslandEdgeStyle& edgeStyle, const ForestWallpaperRendererMetrics& metrics,
+                          const WallpaperBackgroundPalette& palette);
+    // The glow colour laid over the island's top.
+    void addAtmosphereTint(const WallpaperBackgroundPalette& palette, const ForestWallpaperRendererMetrics& metrics,
+                           const WallpaperCanvasLayout& grid);
+    // Two light shafts and twelve pollen motes, lit against the sky's top colour.
+    void addSunRayLayer(platform::scene::Color referenceColor);
+    // The island: shape, tile and sprite layers of the map variant (the reference variant's where
+    // it has none), with the island's sides, light zones and pond surface under a one-tile layer.
+    void addTerrain(const ForestThemeMapVariant& mapVariant, const ForestThemeMapVariant& referenceVariant,
+                    const ForestWallpaperRendererMetrics& metrics, const WallpaperCanvasLayout& grid,
+                    const std::string& layoutID, const ForestIslandEdgeStyle& edgeStyle,
+                    const WallpaperBackgroundPalette& palette);
+    // The island's two soil sides with their shade bands and grass lip, and the underlay, for a
+    // tile layer of `opacity` at base z `zPosition`.
+    void addTerrainEdge(const ForestWallpaperRendererMetrics& metrics, const WallpaperCanvasLayout& grid,
+                        const ForestIslandEdgeStyle& edgeStyle, const WallpaperBackgroundPalette& palette,
+                        double opacity, double zPosition);
+
+    // A sprite of art by the rule every art sprite of the scene follows: the Halloween variant of
+    // the path while Halloween props are on; the terrain surface for "map-layer" sprites (top
+    // centre anchor, one point wider), else the asset texture with its footprint anchor for the
+    // names that stand on the ground; `width` wide in the art's proportions. Named, with its
+    // "assetPath", not yet placed or added; none without a texture.
+    platform::scene::SpriteNodePtr makeAssetSprite(const std::string& assetPath, const std::string& name,
+                                                   double width) const;
+
+    // The island edge and backdrop a theme draws with: its environment's, else the built-in
+    // ones; the edge's depth brought into range.
+    static ForestIslandEdgeStyle islandEdgeStyle(const ForestTheme& theme);
+    static ForestBackdropStyle backdropStyle(const ForestTheme& theme);
+
+    // ---- Layers on the island's surface, drawn by their own parts. Here they add nothing.
+
+    // The layout's painted clearing, water and path shapes (layouts without terrain blueprint).
+    virtual void addSurfaceFeatures(const std::vector<ForestSurfaceFeature>& features,
+                                    const ForestWallpaperRendererMetrics& metrics);
+    // The layout's path image (layouts without blueprint and without a path feature).
+    virtual void addPathArt(const std::string& assetPath, const ForestWallpaperRendererMetrics& metrics,
+                            const WallpaperBackgroundPalette& palette);
+    // The blueprint's path over a one-tile layer of `opacity` at z `zPosition`.
+    virtual void addModularPath(const ForestTerrainBlueprint& blueprint, const ForestThemeTile& tile,
+                                const ForestWallpaperRendererMetrics& metrics, std::int64_t columns,
+                                std::int64_t rows, double opacity, double zPosition);
+    // The props around the blueprint's pond.
+    virtual void addPondDecorations(const ForestTerrainBlueprint& blueprint,
+                                    const ForestWallpaperRendererMetrics& metrics, std::int64_t columns,
+                                    std::int64_t rows, const WallpaperBackgroundPalette& palette);
+    // The map variant's detail sprites, the terrain's last step.
+    virtual void addSurfaceDetails(const std::vector<ForestThemeSpriteLayer>& layers,
+                                   const ForestWallpaperRendererMetrics& metrics);
+    // The Halloween sky in place of the sun rays: mist banks, and the moon around a scene point.
+    virtual void addHalloweenMist();
+    virtual void addHalloweenMoon(platform::scene::Point center);
+    // Leaves, lantern posts and the scarecrow on the island.
+    virtual void addHalloweenProps(const WallpaperRenderState& state, const ForestWallpaperRendererMetrics& metrics,
+                                   const WallpaperCanvasLayout& grid);
+    // One coloured diamond per cell of the placement map, saying what may stand there.
+    virtual void addPlacementMapOverlay(const ForestPlacementMap& map, const ForestWallpaperRendererMetrics& metrics);
+
     // ---- State.
 
     const std::optional<WallpaperRenderState>& renderState() const { return renderState_; }
     platform::scene::Size lastRenderedSize() const { return lastRenderedSize_; }
     const std::optional<Landscape>& landscape() const { return landscape_; }
+    // The placement map of the last layout and grid built without a slot override, shared while
+    // both stay the same.
+    const std::shared_ptr<const ForestPlacementMap>& cachedPlacementMap() const { return cachedPlacementMap_; }
+    const std::vector<ForestSpawnPoint>& cachedTreeSlots() const { return cachedTreeSlots_; }
     const std::optional<UUID>& selectedWorldObjectID() const { return selectedWorldObjectID_; }
     bool hasSelectionHandler() const { return static_cast<bool>(onSelectWorldObject_); }
     std::optional<bool> previousFocusActive() const { return previousFocusActive_; }
@@ -159,8 +244,22 @@ public:
 
 protected:
     void didChangeSize(platform::scene::Size oldSize) override;
+    // The first step of every landscape build: counts it and takes the key's Halloween flag.
+    void beginLandscape(const LandscapeKey& key);
 
 private:
+    struct PlacementResult {
+        std::shared_ptr<const ForestPlacementMap> map;
+        std::vector<ForestSpawnPoint> slots;
+    };
+    // The placement map of a layout on the landscape's grid and the tree slots in effect, through
+    // the scene's cache unless the state overrides the slots.
+    PlacementResult placement(const WallpaperRenderState& state, const WallpaperCanvasLayout& grid,
+                              const ForestLayoutTemplate& layout, const ForestLayoutEnvironment& environment);
+    void addTerrainLightZones(const ForestThemeTile& tile, double opacity, double zPosition,
+                              const ForestWallpaperRendererMetrics& metrics, const WallpaperCanvasLayout& grid);
+    void addPondSurface(const ForestTerrainBlueprint& blueprint, const ForestThemeTile& tile, double opacity,
+                        double zPosition, const ForestWallpaperRendererMetrics& metrics);
     std::shared_ptr<ForestWallpaperScene> self();
     void runPendingResizeRender();
     int currentFramesPerSecond() const;
@@ -171,7 +270,7 @@ private:
     std::optional<bool> previousFocusActive_;
     std::optional<std::string> previousPreviewPlacementID_;
     std::optional<PlacementCacheKey> placementCacheKey_;
-    std::optional<ForestPlacementMap> cachedPlacementMap_;
+    std::shared_ptr<const ForestPlacementMap> cachedPlacementMap_;
     std::vector<ForestSpawnPoint> cachedTreeSlots_;
     std::optional<ForestWallpaperProgressDiamondGeometry> currentPreviewGeometry_;
     std::optional<UUID> selectedWorldObjectID_;

@@ -4,7 +4,11 @@
 #include "wallpaper/scene/ForestSceneCaches.h"
 #include "wallpaper/scene/ForestSpriteFootprintAnchorStore.h"
 
+#include <cairo.h>
+
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 namespace orvane {
 
@@ -87,6 +91,52 @@ std::optional<Point> ForestWallpaperTextures::footprintAnchor(const std::string&
     auto image = source->image();
     if (!image) return std::nullopt;
     return recordAnchor(path, *image);
+}
+
+// MARK: terrain surfaces
+
+TexturePtr ForestWallpaperTextures::terrainSurfaceTexture(const std::string& path) {
+    std::string key = path + "#terrain-surface-linear";
+    if (auto cached = cachedAssetTexture(key)) return cached;
+    auto source = assetImageSource(path);
+    if (!source) return nullptr;
+    std::shared_ptr<Texture> image = source->image();
+    if (!image) return nullptr;
+    int width = image->pixelWidth();
+    // Terrain art paints its top face in the upper half of the picture; the rest is its side.
+    int height = std::min(image->pixelHeight(), static_cast<int>(std::round(width * 0.5)));
+    auto mask = isometricDiamondMask(width, height);
+    if (!mask) return nullptr;
+    TexturePtr texture = Texture::fromDrawing(width, height, [&](cairo_t* cr) {
+        cairo_surface_t* alpha = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+        if (cairo_surface_status(alpha) == CAIRO_STATUS_SUCCESS) {
+            unsigned char* data = cairo_image_surface_get_data(alpha);
+            int stride = cairo_image_surface_get_stride(alpha);
+            for (int row = 0; row < height; ++row)
+                for (int x = 0; x < width; ++x)
+                    data[row * stride + x] = mask->samples[std::size_t(row) * std::size_t(width) + std::size_t(x)] == 0 ? 255 : 0;
+            cairo_surface_mark_dirty(alpha);
+        }
+        // Drawn at the origin, the picture is cut to its top rows by the surface itself.
+        cairo_set_source_surface(cr, image->cairoSurface(), 0, 0);
+        cairo_mask_surface(cr, alpha, 0, 0);
+        cairo_surface_destroy(alpha);
+    });
+    if (!texture) return nullptr;
+    cacheAssetTexture(key, texture);
+    return texture;
+}
+
+std::optional<ForestImageMask> ForestWallpaperTextures::isometricDiamondMask(int width, int height) {
+    if (width < 1 || height < 1) return std::nullopt;
+    ForestImageMask mask{width, height, std::vector<std::uint8_t>(std::size_t(width) * std::size_t(height), 255)};
+    for (int row = 0; row < height; ++row) {
+        double halfWidth = double(width) * std::min(height - row, row + 1) / height;
+        std::uint8_t* samples = mask.samples.data() + std::size_t(row) * std::size_t(width);
+        for (int x = 0; x < width; ++x)
+            if (std::abs(x + 0.5 - width / 2.0) <= halfWidth) samples[x] = 0;
+    }
+    return mask;
 }
 
 } // namespace orvane

@@ -8,6 +8,7 @@
 #include "platform/ui/Stack.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/ViewContent.h"
+#include "support/SnapshotSupport.h"
 #include "support/TempDirectory.h"
 
 #include <cairo.h>
@@ -17,13 +18,6 @@ using namespace orvane::platform;
 using namespace orvane::platform::ui;
 
 namespace {
-std::uint32_t pixelOf(const std::filesystem::path& png, int x, int y) {
-    auto* s = cairo_image_surface_create_from_png(png.c_str());
-    auto* row = cairo_image_surface_get_data(s) + static_cast<std::size_t>(y) * cairo_image_surface_get_stride(s);
-    std::uint32_t v = reinterpret_cast<std::uint32_t*>(row)[x];
-    cairo_surface_destroy(s);
-    return v;
-}
 
 struct Swatch {
     std::shared_ptr<std::optional<State<bool>>> handle;

@@ -11,6 +11,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 
+#include <array>
 #include <map>
 #include <set>
 #include <string>
@@ -21,6 +22,7 @@ namespace orvane::platform::display {
 class X11Window;
 class X11StatusItem;
 class X11HotKey;
+class X11NativeSurface;
 
 struct X11Atoms {
     Atom wmProtocols, wmDeleteWindow, wmState, utf8String, netWmName, netWmPid, netWmPing;
@@ -98,6 +100,7 @@ struct X11Host::Impl {
 
     std::set<X11HotKey*> hotKeys;
     std::set<X11StatusItem*> statusItems;
+    std::set<X11NativeSurface*> nativeSurfaces;
 
     ::Window focusWindow = 0;
     bool active = false;
@@ -117,6 +120,8 @@ struct X11Host::Impl {
     void handle(XEvent& event);
     // Call after issuing requests: flushes, and makes sure events Xlib already read are handled.
     void afterRequests();
+    // A 32-bit client message of `type` about `window`, sent to the client that made it.
+    void sendClientMessage(::Window window, Atom type, std::array<long, 5> data);
     bool hasWindowManager() const;
     bool wmSupports(Atom atom) const;
     bool compositorRunning() const;
@@ -186,6 +191,7 @@ public:
     bool isOccluded() const override { return !mapped_ || fullyObscured_; }
     void beginMoveDrag(PointerButton button, Point screenLocation) override;
     bool writePNG(const std::filesystem::path& path) const override;
+    std::shared_ptr<NativeSurface> createNativeSurface() override;
 
     // From the host.
     void handleEvent(XEvent& event);
@@ -267,6 +273,13 @@ void x11HandleHotKeyEvent(X11Host::Impl& host, XKeyEvent& event, bool press);
 // The tray (X11StatusItem.cpp).
 void x11TrayManagerAppeared(X11Host::Impl& host, const XClientMessageEvent& event);
 bool x11TrayEvent(X11Host::Impl& host, XEvent& event);
+
+// Surfaces for other programs' windows (X11NativeSurface.cpp): their events, the window that is
+// about to be destroyed (its surfaces move out first, so what they show lives on), and the end
+// of the connection.
+bool x11NativeSurfaceEvent(X11Host::Impl& host, XEvent& event);
+void x11NativeSurfacesLeave(X11Host::Impl& host, ::Window window);
+void x11NativeSurfacesHostGone(X11Host::Impl& host);
 
 // The keysym-based text and modifiers of an X key event.
 KeyEvent translateKey(const XKeyEvent& event, Modifiers modifiers, bool isRepeat, bool press);
