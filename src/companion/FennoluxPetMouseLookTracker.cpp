@@ -22,6 +22,12 @@ void FennoluxPetMouseLookTracker::start(double deadzone, std::function<std::opti
     petCenter_ = std::move(petCenter);
     // The eyes turn before the pointer next moves.
     update(display_.pointerLocation());
+    if (tracking_) return;
+    tracking_ = true;
+    follow();
+}
+
+void FennoluxPetMouseLookTracker::follow() {
     if (monitor_.isActive()) return;
     std::weak_ptr<bool> weak = alive_;
     monitor_ = display_.trackPointer([this, weak](display::Point location) {
@@ -30,6 +36,7 @@ void FennoluxPetMouseLookTracker::start(double deadzone, std::function<std::opti
 }
 
 void FennoluxPetMouseLookTracker::stop() {
+    tracking_ = false;
     monitor_.cancel();
     updateTimer_.cancel();
     pendingUpdates_.latestLocation.reset();
@@ -46,10 +53,13 @@ void FennoluxPetMouseLookTracker::enqueueLocation(display::Point location) {
     updateTimer_ = loop_.oneShot(evaluationInterval, [this, weak] {
         if (!weak.expired()) flushPendingUpdate();
     }, evaluationTolerance);
+    // Until then the pointer's path does not matter, only where it ends up.
+    if (tracking_) monitor_.cancel();
 }
 
 void FennoluxPetMouseLookTracker::flushPendingUpdate() {
     updateTimer_.cancel();
+    if (tracking_) follow();
     auto location = std::exchange(pendingUpdates_.latestLocation, std::nullopt);
     if (!location) return;
     // The host may hand over movement without the position (asking for it costs a round trip

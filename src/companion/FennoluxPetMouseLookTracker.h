@@ -44,15 +44,19 @@ public:
     void flushPendingUpdate();
     void update(platform::display::Point location);
 
-    bool isTracking() const { return monitor_.isActive(); }
+    bool isTracking() const { return tracking_; }
     bool hasPendingUpdate() const { return pendingUpdates_.latestLocation.has_value(); }
 
 private:
     void assign(std::optional<int> index);
+    void follow();
 
     platform::display::DisplayHost& display_;
     platform::RunLoop& loop_;
     std::optional<int> directionIndex_;
+    bool tracking_ = false;
+    // Pointer movement, followed while no evaluation is pending: the one pending reads where the
+    // pointer is when it runs, so the movements in between need not wake the program at all.
     platform::Subscription monitor_;
     std::function<std::optional<platform::display::Point>()> petCenter_;
     double deadzone_ = 0;

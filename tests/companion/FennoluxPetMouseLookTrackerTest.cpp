@@ -80,13 +80,17 @@ TEST_F(MouseLookTest, OneSubscriptionAndStopsThatAlwaysPublish) {
     startTracking(28);
     startTracking(10);
     EXPECT_EQ(display.subscriptions, 1);
+    // While an evaluation is pending the path is not followed; afterwards it is again.
+    EXPECT_EQ(lookAt({500, 600}), 0);
+    EXPECT_EQ(lookAt({600, 500}), 4);
+    EXPECT_EQ(display.subscriptions, 3);
     EXPECT_TRUE(tracker.isTracking());
     tracker.stop();
     tracker.stop();
-    EXPECT_EQ(assigned, (std::vector<std::optional<int>>{std::nullopt, std::nullopt}));
+    EXPECT_EQ(assigned, (std::vector<std::optional<int>>{0, 4, std::nullopt, std::nullopt}));
     EXPECT_FALSE(tracker.isTracking());
     startTracking(0);
-    EXPECT_EQ(display.subscriptions, 2);
+    EXPECT_EQ(display.subscriptions, 4);
 }
 
 TEST_F(MouseLookTest, MovesWithinAPeriodAreEvaluatedOnceWithTheLast) {
