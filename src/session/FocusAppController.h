@@ -190,6 +190,8 @@ public:
     // Neither a session nor a preset run is active.
     bool isIdle() const;
     bool shouldPresentDisplaySetup() const;
+    // A session, a preset run or an offered break exists: no update may check or install now.
+    bool updateBlockingActivityExists() const;
 
     // ---- Completion and planting.
 

@@ -27,6 +27,10 @@ bool FocusAppController::shouldPresentDisplaySetup() const {
            !activeTimerPresetRun_.get();
 }
 
+bool FocusAppController::updateBlockingActivityExists() const {
+    return activeSession_.get() || activeTimerPresetRun_.get() || pendingBreakKind_.get();
+}
+
 void FocusAppController::startFocus() {
     cancelAutoStartCountdown();
     stopNagAlarm();

@@ -111,6 +111,21 @@ TEST_F(Breaks, SleepDuringACountdownShowsTheBreakReady) {
     EXPECT_FALSE(c().activeSession().get());
 }
 
+TEST_F(Breaks, AnOfferedBreakAloneStillBlocksUpdates) {
+    auto& c = launch();
+    EXPECT_FALSE(c.updateBlockingActivityExists());
+    completeOneFocus(PomodoroSettings{});
+    ASSERT_FALSE(c.activeSession().get());
+    ASSERT_TRUE(c.pendingBreakKind().get());
+    EXPECT_TRUE(c.updateBlockingActivityExists());
+    c.startBreak();
+    EXPECT_TRUE(c.updateBlockingActivityExists());
+    c.cancelSession();
+    c.skipBreak();
+    EXPECT_FALSE(c.pendingBreakKind().get());
+    EXPECT_FALSE(c.updateBlockingActivityExists());
+}
+
 TEST_F(Breaks, ABreakThatCannotBeSavedIsNeitherRunningNorPending) {
     completeOneFocus(PomodoroSettings{});
     writesBeforeFailure = 1;   // the preferences without the break are saved, the break is not

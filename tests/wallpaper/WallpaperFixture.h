@@ -38,6 +38,7 @@ public:
         return host.createHotKey(combo, std::move(action));
     }
     bool isActive() const override { return host.isActive(); }
+    display::Clipboard& clipboard() override { return host.clipboard(); }
     std::optional<int> currentDesktop() const override { return host.currentDesktop(); }
     std::vector<std::shared_ptr<display::Window>> windows() const override { return host.windows(); }
 

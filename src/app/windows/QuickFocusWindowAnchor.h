@@ -4,8 +4,8 @@
 
 namespace orvane {
 
-// Where the quick focus panel opens from: the rectangle it sits above (screen space) and the
-// visible frame of that rectangle's screen, which the panel stays inside.
+// Where the companion stands: the box beside which the Quick Focus panel opens, and the visible
+// frame of the screen it is on, which the panel must stay inside. Screen space.
 struct QuickFocusWindowAnchor {
     platform::display::Rect frame;
     platform::display::Rect visibleFrame;

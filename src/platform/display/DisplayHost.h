@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/display/Clipboard.h"
 #include "platform/display/GlobalHotKey.h"
 #include "platform/display/Screen.h"
 #include "platform/display/StatusItem.h"
@@ -59,6 +60,9 @@ public:
     // The current virtual desktop (workspace), when the window manager tells it.
     virtual std::optional<int> currentDesktop() const = 0;
     Signal<> desktopChanged;
+
+    // The desktop's clipboard (the headless host keeps one in memory).
+    virtual Clipboard& clipboard() = 0;
 
     // The windows created and not yet closed, oldest first.
     virtual std::vector<std::shared_ptr<Window>> windows() const = 0;

@@ -57,7 +57,8 @@ public:
         covered_ = covered;
         if (was != isOccluded()) occlusionChanged.emit(isOccluded());
     }
-    void beginMoveDrag(PointerButton, Point) override {}
+    Clipboard* clipboard() const override;
+    void beginMoveDrag(PointerButton, Point screenLocation) override;
     bool writePNG(const std::filesystem::path& path) const override {
         if (!surface_) return false;
         return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
@@ -103,6 +104,7 @@ struct HeadlessHost::Impl {
     std::set<HeadlessStatusItem*> statusItems;
     bool trayAvailable = true;
     bool wasActive = false;
+    std::vector<HeadlessHost::MoveDrag> moveDrags;
 
     const std::optional<std::filesystem::path>& output() const { return host.output_; }
 
@@ -125,11 +127,13 @@ struct HeadlessHost::Impl {
     }
     void forget(HeadlessWindow* window) {
         std::erase(popups, window);
-        if (focused == window) setFocus(nullptr);
+        // Dropped from the list first: losing the focus hides the panels that hide on
+        // deactivation, and the window going away is no longer one of them.
         std::erase_if(windows, [&](const auto& weak) {
             auto w = weak.lock();
             return !w || w.get() == window;
         });
+        if (focused == window) setFocus(nullptr);
     }
     // A press at a screen point outside every open popup (and its anchor) dismisses them all.
     void dismissPopupsFor(Point screenPoint, HeadlessWindow* target) {
@@ -187,7 +191,7 @@ public:
         if (!painter_) return;
         auto* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels(statusIconSize), pixels(statusIconSize));
         auto* cr = cairo_create(surface);
-        painter_(cr, {statusIconSize, statusIconSize}, {0.93, 0.93, 0.93, 1});
+        painter_(cr, {statusIconSize, statusIconSize}, defaultForeground);
         cairo_destroy(cr);
         cairo_surface_destroy(surface);
         ++refreshCount;
@@ -234,6 +238,12 @@ void HeadlessWindow::hide() {
 }
 
 bool HeadlessWindow::isKey() const { return host_ && host_->focused == this; }
+
+Clipboard* HeadlessWindow::clipboard() const { return host_ ? &host_->host.clipboard() : nullptr; }
+
+void HeadlessWindow::beginMoveDrag(PointerButton, Point screenLocation) {
+    if (host_ && !isClosed()) host_->moveDrags.push_back({id_, screenLocation});
+}
 
 std::vector<Screen> HeadlessWindow::hostScreens() const { return host_ ? host_->host.screens() : std::vector<Screen>{}; }
 
@@ -415,5 +425,7 @@ void HeadlessHost::clickStatusItem(StatusItem& item, PointerButton button) {
     impl_->dismissPopupsFor({frame->midX(), frame->midY()}, nullptr);
     item.clicked.emit(StatusClick{button, *frame});
 }
+
+const std::vector<HeadlessHost::MoveDrag>& HeadlessHost::moveDrags() const { return impl_->moveDrags; }
 
 } // namespace orvane::platform::display

@@ -27,6 +27,7 @@ public:
     bool isActive() const override;
     std::optional<int> currentDesktop() const override { return desktop_; }
     std::vector<std::shared_ptr<Window>> windows() const override;
+    MemoryClipboard& clipboard() override { return clipboard_; }
 
     // Each draw pass writes the window's image to `<folder>/window-<id>.png`.
     void setOutputDirectory(std::optional<std::filesystem::path> folder) { output_ = std::move(folder); }
@@ -58,6 +59,13 @@ public:
     void setTrayAvailable(bool available);
     // Clicks the status item (it must be docked).
     void clickStatusItem(StatusItem& item, PointerButton button);
+    // The moves that windows handed to the window manager (`beginMoveDrag`), oldest first: the
+    // window's id and where the pointer was, in screen space. Nothing moves here.
+    struct MoveDrag {
+        std::uint64_t window = 0;
+        Point screenLocation;
+    };
+    const std::vector<MoveDrag>& moveDrags() const;
 
     struct Impl;
 
@@ -67,6 +75,7 @@ private:
     Point pointer_;
     std::optional<int> desktop_ = 0;
     std::optional<std::filesystem::path> output_;
+    MemoryClipboard clipboard_;
 };
 
 } // namespace orvane::platform::display

@@ -4,10 +4,12 @@
 #include "platform/display/Geometry.h"
 #include "platform/display/InputEvent.h"
 #include "platform/observe/Signal.h"
+#include "platform/ui/MenuItem.h"
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orvane::platform::display {
 
@@ -23,6 +25,9 @@ class StatusItem {
 public:
     virtual ~StatusItem() = default;
 
+    // What the painter is given where the tray names no colour of its own.
+    static constexpr Color defaultForeground{0.93, 0.93, 0.93, 1};
+
     // Draws the icon into a square of `size` points. `foreground` is the colour the tray wants
     // for monochrome ("template") icons.
     using Painter = std::function<void(cairo_t*, Size size, Color foreground)>;
@@ -37,9 +42,20 @@ public:
     // The icon's frame in screen space while it is docked.
     virtual std::optional<Rect> frame() const = 0;
 
+    // The icon's menu. Trays that draw menus themselves are given it and run the chosen item's
+    // action (an item that is disabled or no longer in the menu does nothing); the others report a
+    // right click, on which the program opens it as its own pop-up menu.
+    virtual void setMenu(std::vector<ui::MenuItem> items) { menu_ = std::move(items); }
+    const std::vector<ui::MenuItem>& menu() const { return menu_; }
+
     // A click, reported when the button is released over the icon.
     Signal<StatusClick> clicked;
     Signal<bool> dockedChanged;
+    // A tray is about to show the menu it draws itself (the moment to bring its titles up to date).
+    Signal<> menuWillOpen;
+
+protected:
+    std::vector<ui::MenuItem> menu_;
 };
 
 } // namespace orvane::platform::display

@@ -8,6 +8,8 @@
 
 namespace orvane::platform::display {
 
+class Clipboard;
+
 // What a content object asks of the window that shows it.
 class ContentHost {
 public:
@@ -21,6 +23,8 @@ public:
     // The content's preferred size changed; the window's owner decides whether to follow it.
     virtual void contentPreferredSizeChanged() = 0;
     virtual Size contentSize() const = 0;
+    // The clipboard of the display the window is on (none: the content uses its own).
+    virtual Clipboard* clipboard() const { return nullptr; }
 };
 
 // Anything a window can show: a view tree, a scene, a test drawing. The window calls these on

@@ -193,6 +193,8 @@ std::unique_ptr<X11Host> X11Host::open(RunLoop& loop, const std::string& display
     impl->refreshScreens(false);
     impl->readDesktop(false);
 
+    impl->clipboard = std::make_unique<X11Clipboard>(*impl);
+
     auto host = std::unique_ptr<X11Host>(new X11Host(std::move(impl)));
     Impl* raw = host->impl_.get();
     raw->host = host.get();
@@ -203,6 +205,10 @@ std::unique_ptr<X11Host> X11Host::open(RunLoop& loop, const std::string& display
 
 X11Host::X11Host(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
+X11Host::Impl::~Impl() = default;
+
+Clipboard& X11Host::clipboard() { return *impl_->clipboard; }
+
 X11Host::~X11Host() {
     *impl_->alive = false;
     impl_->watch.cancel();
@@ -210,6 +216,7 @@ X11Host::~X11Host() {
     for (auto& w : all) w->close();
     x11NativeSurfacesHostGone(*impl_);
     if (impl_->argbColormap) XFreeColormap(impl_->display, impl_->argbColormap);
+    impl_->clipboard.reset();
     XCloseDisplay(impl_->display);
 }
 
@@ -293,6 +300,7 @@ void X11Host::Impl::handle(XEvent& event) {
         break;
     default: break;
     }
+    if (clipboard && clipboard->handle(event)) return;
     ::Window target = event.xany.window;
     if (target == root) {
         if (event.type == PropertyNotify) {

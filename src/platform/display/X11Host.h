@@ -22,11 +22,15 @@ public:
     std::vector<Screen> screens() const override;
     Point pointerLocation() const override;
     Subscription trackPointer(std::function<void(Point)> onMove) override;
+    // A StatusNotifierItem while a watcher runs on the session bus (the panels of most desktops),
+    // the XEmbed tray icon while none does, switching as the watcher comes and goes.
     std::unique_ptr<StatusItem> createStatusItem() override;
     std::unique_ptr<GlobalHotKey> createHotKey(HotKeyCombo combo, std::function<void()> action) override;
     bool isActive() const override;
     std::optional<int> currentDesktop() const override;
     std::vector<std::shared_ptr<Window>> windows() const override;
+    // The CLIPBOARD selection: owned with UTF8_STRING and TEXT, read from its owner.
+    Clipboard& clipboard() override;
 
     // A compositing manager runs (transparent windows blend; without one they are cut to shape).
     bool hasCompositor() const;
@@ -36,6 +40,9 @@ public:
     void processPendingEvents();
     // Waits until the server has handled every request sent so far, then handles its events.
     void sync();
+    // The bus on which status items made from now on look for a watcher (tests run their own);
+    // empty is the session bus.
+    void setSessionBusAddress(std::string address);
 
     struct Impl;
 

@@ -1,4 +1,5 @@
 #include "platform/display/DrawingContent.h"
+#include "platform/display/TrayStatusItem.h"
 #include "platform/display/detail/X11Internal.h"
 
 #include <X11/Xatom.h>
@@ -11,7 +12,6 @@ namespace orvane::platform::display {
 namespace {
 constexpr double initialIconSize = 24;
 constexpr long requestDock = 0;
-const Color defaultForeground{0.93, 0.93, 0.93, 1};
 } // namespace
 
 // The XEmbed system-tray protocol: find the tray manager (the owner of _NET_SYSTEM_TRAY_Sn), ask
@@ -202,6 +202,20 @@ bool x11TrayEvent(X11Host::Impl& host, XEvent& event) {
     return false;
 }
 
-std::unique_ptr<StatusItem> X11Host::createStatusItem() { return std::make_unique<X11StatusItem>(*impl_); }
+std::unique_ptr<StatusItem> X11Host::createStatusItem() {
+    Impl* impl = impl_.get();
+    std::weak_ptr<bool> alive = impl->alive;
+    StatusNotifierItem::Options options;
+    options.busAddress = impl->sessionBusAddress;
+    options.pointerLocation = [this, alive] { return alive.expired() ? Point{} : pointerLocation(); };
+    auto xembed = [impl, alive]() -> std::unique_ptr<StatusItem> {
+        if (alive.expired()) return nullptr;
+        return std::make_unique<X11StatusItem>(*impl);
+    };
+    return std::make_unique<TrayStatusItem>(std::make_unique<StatusNotifierItem>(impl->loop, std::move(options)),
+                                            std::move(xembed));
+}
+
+void X11Host::setSessionBusAddress(std::string address) { impl_->sessionBusAddress = std::move(address); }
 
 } // namespace orvane::platform::display

@@ -101,6 +101,8 @@ X11Window::~X11Window() {
     if (host_) destroyNative();
 }
 
+Clipboard* X11Window::clipboard() const { return host_ ? host_->clipboard.get() : nullptr; }
+
 std::vector<Screen> X11Window::hostScreens() const { return host_ ? host_->screens : std::vector<Screen>{}; }
 
 Rect X11Window::frame() const { return host_ ? host_->space.rectFromRoot(rootFrame_) : rootFrame_; }

@@ -82,7 +82,12 @@ void setResourceDirectory(fs::path path) {
     resourceOverride = std::move(path);
 }
 
-bool writeFileAtomically(const fs::path& path, std::string_view contents, std::string* error) {
+namespace {
+
+// Writes through `temporary` (opened with `flags`), fsyncs it, renames it over `path` and fsyncs
+// the folder.
+bool writeThrough(const fs::path& path, std::string_view contents, const fs::path& temporary, int flags,
+                  std::string* error) {
     // Reports the failing step with the errno it set, after removing the temporary file.
     std::optional<fs::path> leftover;
     auto fail = [&](const std::string& what, int code) {
@@ -94,10 +99,7 @@ bool writeFileAtomically(const fs::path& path, std::string_view contents, std::s
     auto folder = path.parent_path();
     if (!folder.empty()) fs::create_directories(folder, ec);
 
-    std::random_device device;
-    auto temporary = path;
-    temporary += ".tmp-" + std::to_string(device());
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    int fd = ::open(temporary.c_str(), flags | O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) return fail("cannot create " + temporary.string(), errno);
     leftover = temporary;
     const char* data = contents.data();
@@ -127,6 +129,21 @@ bool writeFileAtomically(const fs::path& path, std::string_view contents, std::s
         ::close(dirFd);
     }
     return true;
+}
+
+} // namespace
+
+bool writeFileAtomically(const fs::path& path, std::string_view contents, std::string* error) {
+    std::random_device device;
+    auto temporary = path;
+    temporary += ".tmp-" + std::to_string(device());
+    return writeThrough(path, contents, temporary, O_EXCL, error);
+}
+
+bool writeFileAtomically(const fs::path& path, std::string_view contents, const fs::path& temporary,
+                         std::string* error) {
+    // A leftover of an earlier attempt that died half-way is simply written over.
+    return writeThrough(path, contents, temporary, O_TRUNC | O_NOFOLLOW, error);
 }
 
 std::optional<std::string> readFile(const fs::path& path) {

@@ -32,6 +32,10 @@ std::filesystem::path executablePath();
 // Writes `contents` to `path` atomically: a temporary file beside it, fsync, rename, fsync of the
 // folder. Creates missing folders. Returns false (and leaves any old file untouched) on failure.
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view contents, std::string* error = nullptr);
+// The same through a temporary file of the caller's own name beside `path`, for a writer that must
+// not share temporary names with other writers of the file.
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view contents,
+                         const std::filesystem::path& temporary, std::string* error = nullptr);
 // The whole file, or no value when it cannot be read.
 std::optional<std::string> readFile(const std::filesystem::path& path);
 

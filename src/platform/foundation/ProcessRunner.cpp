@@ -20,6 +20,16 @@ namespace orvane::platform {
 
 namespace {
 
+// The child starts with default signal handling and nothing blocked, whatever the spawning thread
+// has (with POSIX_SPAWN_SETSIGDEF and POSIX_SPAWN_SETSIGMASK among the attribute's flags).
+void resetSignals(posix_spawnattr_t& attributes) {
+    sigset_t all, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+}
+
 using Clock = std::chrono::steady_clock;
 
 class Fd {
@@ -353,11 +363,7 @@ ProcessResult SystemProcessRunner::run(const ProcessRequest& request) {
     // and leads its own process group so a time limit reaches its descendants too.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
-    sigset_t all, none;
-    sigfillset(&all);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setsigmask(&attributes, &none);
+    resetSignals(attributes);
     posix_spawnattr_setpgroup(&attributes, 0);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 
@@ -392,6 +398,43 @@ ProcessResult FakeProcessRunner::run(const ProcessRequest& request) {
     result.outcome = ProcessResult::Outcome::exited;
     result.exitCode = 0;
     return result;
+}
+
+int spawnDetached(const std::vector<std::string>& arguments, const std::vector<std::pair<int, int>>& passed,
+                  std::string* error) {
+    if (arguments.empty() || arguments.front().empty()) {
+        if (error) *error = "no executable to start";
+        return -1;
+    }
+    std::vector<char*> argv;
+    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    int firstClosed = 3;
+    for (auto [ours, theirs] : passed) {
+        posix_spawn_file_actions_adddup2(&actions, ours, theirs);
+        firstClosed = std::max(firstClosed, theirs + 1);
+    }
+    posix_spawn_file_actions_addclosefrom_np(&actions, firstClosed);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    resetSignals(attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    pid_t pid = -1;
+    int failed = ::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (failed != 0) {
+        if (error) *error = arguments.front() + ": " + std::strerror(failed);
+        return -1;
+    }
+    return pid;
 }
 
 } // namespace orvane::platform

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvane::platform {
@@ -55,5 +56,13 @@ public:
     std::vector<ProcessRequest> requests;
     ProcessResult run(const ProcessRequest& request) override;
 };
+
+// Starts `argv` (argv[0] is the executable's path; no PATH look-up, no shell) detached from this
+// process: in a session of its own, stdin, stdout and stderr on /dev/null, default signal handling
+// with nothing blocked, and no descriptor of ours but `passed` (each pair: our descriptor, the
+// number the child gets it as, 3 or more). Nothing waits for the child. Its pid, or -1 with the
+// reason in `error`.
+int spawnDetached(const std::vector<std::string>& argv, const std::vector<std::pair<int, int>>& passed = {},
+                  std::string* error = nullptr);
 
 } // namespace orvane::platform

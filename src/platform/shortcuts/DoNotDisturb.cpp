@@ -1,5 +1,6 @@
 #include "platform/shortcuts/DoNotDisturb.h"
 
+#include "platform/foundation/ProcessRunner.h"
 #include "platform/shortcuts/ShortcutFolder.h"
 
 #include <gio/gio.h>
@@ -12,7 +13,6 @@
 #include <filesystem>
 #include <optional>
 #include <poll.h>
-#include <spawn.h>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -21,7 +21,6 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
 
 namespace orvane::platform::shortcuts {
 
@@ -220,31 +219,10 @@ SwitchOutcome inhibitionOn(const std::string& toolExecutable) {
     // The holder gets our lock (the lock belongs to the open file, so it stays held while the
     // holder lives), its own session so that the runner's time limit for this run never reaches
     // it, and nothing else of ours.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, lock, lockFd);
-    posix_spawn_file_actions_adddup2(&actions, ready[1], readyFd);
-    posix_spawn_file_actions_addclosefrom_np(&actions, readyFd + 1);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t all, none;
-    sigfillset(&all);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    std::string command = holderCommand;
-    std::vector<char*> argv{const_cast<char*>(toolExecutable.c_str()), command.data(), nullptr};
-    pid_t pid = -1;
-    int spawned = ::posix_spawn(&pid, toolExecutable.c_str(), &actions, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    int spawned = spawnDetached({toolExecutable, holderCommand}, {{lock, lockFd}, {ready[1], readyFd}});
     ::close(ready[1]);
     ::close(lock);
-    if (spawned != 0) {
+    if (spawned < 0) {
         ::close(ready[0]);
         return SwitchOutcome::failed;
     }

@@ -3,6 +3,9 @@
 #include "platform/foundation/Paths.h"
 
 #include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <thread>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -44,6 +47,19 @@ SingleInstanceLock::Attempt SingleInstanceLock::acquire(const std::string& name,
     attempt.result = Result::acquired;
     attempt.lock.reset(new SingleInstanceLock(fd, path));
     return attempt;
+}
+
+SingleInstanceLock::Attempt SingleInstanceLock::acquire(const std::string& name, const std::filesystem::path& folder,
+                                                        double patience, const std::function<void(double)>& sleep) {
+    constexpr double retryInterval = 0.1;
+    // Counted in whole pauses, so that 5 s is 50 of them and not 51 by rounding.
+    int pauses = patience > 0 && std::isfinite(patience) ? static_cast<int>(std::ceil(patience / retryInterval - 1e-9)) : 0;
+    for (int paused = 0;; ++paused) {
+        Attempt attempt = acquire(name, folder);
+        if (attempt.result != Result::heldByAnother || paused >= pauses) return attempt;
+        if (sleep) sleep(retryInterval);
+        else std::this_thread::sleep_for(std::chrono::duration<double>(retryInterval));
+    }
 }
 
 SingleInstanceLock::~SingleInstanceLock() {

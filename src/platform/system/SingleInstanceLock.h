@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,12 @@ public:
     // `name` is a plain file name (no folders).
     static Attempt acquire(const std::string& name);
     static Attempt acquire(const std::string& name, const std::filesystem::path& folder);
+    // The same, but while another process holds the lock it tries again every 0.1 s until
+    // `patience` seconds have been waited, and only then answers `heldByAnother`. A copy that was
+    // started to replace a hung one waits so for that copy to finish exiting. `sleep` stands in
+    // for the pause (tests); the default sleeps.
+    static Attempt acquire(const std::string& name, const std::filesystem::path& folder, double patience,
+                           const std::function<void(double seconds)>& sleep = {});
 
     ~SingleInstanceLock();
     SingleInstanceLock(const SingleInstanceLock&) = delete;

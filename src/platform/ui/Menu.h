@@ -1,7 +1,6 @@
 #pragma once
 
-#include "platform/ui/ButtonRole.h"
-#include "platform/ui/Color.h"
+#include "platform/ui/MenuItem.h"
 #include "platform/ui/View.h"
 
 #include <functional>
@@ -10,33 +9,6 @@
 #include <vector>
 
 namespace orvane::platform::ui {
-
-// One row of a pop-up menu.
-struct MenuItem {
-    enum class Kind { action, separator, heading };
-    Kind kind = Kind::action;
-    std::string title;
-    std::function<void()> action;
-    std::optional<std::string> subtitle;  // a second, smaller line
-    std::optional<Color> dot;             // a small colour dot before the title
-    std::optional<std::string> symbol;    // a system symbol before the title
-    bool checked = false;                 // a check mark in the margin
-    bool enabled = true;
-    ButtonRole role = ButtonRole::none;   // destructive items are drawn in red
-
-    static MenuItem button(std::string title, std::function<void()> action);
-    static MenuItem separator();
-    // A section heading: small, grey, never chosen.
-    static MenuItem heading(std::string title);
-    MenuItem checkmark(bool on = true) const;
-    MenuItem withSubtitle(std::string subtitle) const;
-    MenuItem withDot(Color color) const;
-    MenuItem withSymbol(std::string symbol) const;
-    MenuItem disabled(bool disabled = true) const;
-    MenuItem destructive() const;
-    // Chosen by click or key: an action item that is enabled and has an action.
-    bool isChoosable() const { return kind == Kind::action && enabled && action != nullptr; }
-};
 
 // A button that opens a pop-up menu of `items` under itself on a press (or Space, Return, Up or
 // Down while it holds the focus). In the menu, Up/Down move the highlight over the choosable

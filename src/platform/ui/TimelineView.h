@@ -13,4 +13,9 @@ namespace orvane::platform::ui {
 // only when the tree is.
 View TimelineView(double interval, std::function<View(platform::Date)> content);
 
+// A periodic schedule from `start`: entries at `start`, `start + interval`, … The content is
+// built with the latest entry that has begun (the clock's time while it is still before `start`)
+// and built again when the next entry begins.
+View TimelineView(platform::Date start, double interval, std::function<View(platform::Date)> content);
+
 } // namespace orvane::platform::ui

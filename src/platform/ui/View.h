@@ -179,6 +179,10 @@ public:
     // Keys the focused control below left unused (or all keys when nothing has the focus and
     // this sits at the top of the window); true when the handler used the key.
     View onKeyPress(std::function<bool(const KeyEvent&)> handler) const;
+    // Keys for the focused control below before it sees them (arrows that move a list's highlight
+    // while a search field holds the focus); true when the handler used the key, and the control
+    // then never sees it. Outer handlers go first.
+    View onKeyPreview(std::function<bool(const KeyEvent&)> handler) const;
     // Return in a text field below.
     View onSubmit(std::function<void()> action) const;
     // Arrow keys without Control, Alt or Super.

@@ -86,6 +86,7 @@ ViewContent::~ViewContent() {
     if (presenter_) graph_->setPresentationHost(nullptr);
     graph_->onNeedsUpdate = nullptr;
     graph_->onNeedsDisplay = nullptr;
+    graph_->setClipboard(nullptr);
     if (image_) cairo_surface_destroy(image_);
 }
 
@@ -138,6 +139,9 @@ void ViewContent::draw(cairo_t* cr, const display::Rect& dirty, double scale) {
 
 void ViewContent::hostChanged() {
     if (!host()) nativeViews_->releaseAll();
+    // The clipboard is looked up on each use: the window may outlive its display host.
+    if (host()) graph_->setClipboard([this] { return host() ? host()->clipboard() : nullptr; });
+    else graph_->setClipboard(nullptr);
 }
 
 std::optional<display::Size> ViewContent::preferredSize() const { return graph_->sizeThatFits(ProposedSize()); }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/display/Clipboard.h"
 #include "platform/display/InputEvent.h"
 #include "platform/runloop/RunLoop.h"
+#include "platform/ui/EditCommand.h"
 #include "platform/ui/Environment.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Node.h"
@@ -93,6 +95,17 @@ public:
     bool moveFocus(bool forward);
     std::vector<Node*> focusOrder() const;
 
+    // --- Editing. The Edit commands go to the focused node (a text field or editor): whether
+    // one applies now (for enabling its menu item), and performing it (false: nothing took it).
+    bool canPerform(EditCommand command) const;
+    bool perform(EditCommand command);
+    // Cut, copy and paste use the clipboard of the window's display, which `source` finds when
+    // asked; a graph outside any window uses the process's own (`Clipboard::local()`).
+    void setClipboard(std::function<display::Clipboard*()> source) { clipboard_ = std::move(source); }
+    display::Clipboard& clipboard() const;
+    // Expires with the graph: work that finishes later (a paste another program answers) checks it.
+    std::weak_ptr<const void> lifetime() const { return lifetime_; }
+
     // --- Presentations (menus, popovers, tooltips, alerts, sheets) open over this window, oldest
     // first. Without a host the graph draws them and routes input to them itself.
     const std::vector<std::unique_ptr<Presentation>>& presentations() const;
@@ -138,6 +151,8 @@ private:
     bool needsRebuild_ = true;
     bool needsLayout_ = true;
     bool destroying_ = false;
+    std::function<display::Clipboard*()> clipboard_;
+    std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
     std::optional<Animation> pendingAnimation_;
     platform::Timer frameTimer_;
     mutable std::unordered_map<std::uint64_t, Node*> byIdentity_;

@@ -128,4 +128,20 @@ void ViewGraph::syncFocusBindings() {
     in.focusWanted = std::move(seen);
 }
 
+bool ViewGraph::canPerform(EditCommand command) const {
+    auto* node = dynamic_cast<InteractiveNode*>(focusedNode());
+    return node && node->canPerform(command);
+}
+
+bool ViewGraph::perform(EditCommand command) {
+    update();
+    auto* node = dynamic_cast<InteractiveNode*>(focusedNode());
+    return node && node->canPerform(command) && node->perform(*this, command);
+}
+
+display::Clipboard& ViewGraph::clipboard() const {
+    display::Clipboard* found = clipboard_ ? clipboard_() : nullptr;
+    return found ? *found : display::Clipboard::local();
+}
+
 } // namespace orvane::platform::ui

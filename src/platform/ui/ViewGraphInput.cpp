@@ -206,6 +206,11 @@ bool ViewGraph::dispatchKey(const display::KeyEvent& e) {
     if (!tree_) return false;
     if (triggerShortcut(e)) return true;
     if (Node* focused = focusedNode()) {
+        std::vector<const KeyPreviewNode*> previews;
+        for (Node* n = focused; n; n = n->parent())
+            if (auto* p = dynamic_cast<const KeyPreviewNode*>(n)) previews.push_back(p);
+        for (auto it = previews.rbegin(); it != previews.rend(); ++it)
+            if ((*it)->preview(e)) return true;
         if (interactive(focused)->keyDown(*this, e)) return true;
         for (Node* n = focused; n; n = n->parent())
             if (auto* h = interactive(n); h && h->handleKey(*this, e)) return true;

@@ -46,6 +46,7 @@ View focusBinding(const View& v, std::function<bool()> wants, std::function<void
     return wrap<FocusBindingNode>(v, std::move(wants), std::move(set));
 }
 View onKeyPress(const View& v, std::function<bool(const KeyEvent&)> handler) { return wrap<KeyHandlerNode>(v, std::move(handler)); }
+View onKeyPreview(const View& v, std::function<bool(const KeyEvent&)> handler) { return wrap<KeyPreviewNode>(v, std::move(handler)); }
 View onSubmit(const View& v, std::function<void()> action) { return wrap<SubmitNode>(v, std::move(action)); }
 
 View lifecycle(const View& v, std::function<void()> onAppear, std::function<void()> onDisappear) {

@@ -33,7 +33,8 @@ OrvaneAppearanceTheme storedOrvaneAppearanceTheme();
 
 // Light for cream, dark for dark, none (the desktop's) for system.
 std::optional<platform::ui::ColorScheme> colorScheme(OrvaneAppearanceTheme theme);
-// The same as a window's appearance: light, dark, or the desktop's for system.
+// The appearance a window of the program takes: light for cream, dark for dark, the desktop's for
+// system.
 platform::display::Appearance windowAppearance(OrvaneAppearanceTheme theme);
 // Makes the theme the appearance of the whole program: every open window follows at once, and
 // windows opened later start in it. Main thread only.

@@ -11,6 +11,7 @@
 #include "platform/ui/Stack.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextField.h"
+#include "tasks/ProjectReminderListsView.h"
 #include "ui/design/OrvanePalette.h"
 #include "ui/editors/ProjectColorPickerView.h"
 #include "ui/editors/ProjectNameField.h"
@@ -198,8 +199,9 @@ View ProjectEditorView::body(Context& context) const {
             .frame({.maxWidth = infinity, .alignment = Alignment::trailing()}),
     });
 
-    // --- e. The Reminders lists linked to a stored project join here, between the description and
-    // Advanced, once the task views exist; a new project (no `taskSync`) never shows them.
+    // --- e. The task lists linked to a stored project; a new project (no `taskSync`) has none yet.
+    std::vector<View> blocks{name, icon, color, descriptionBlock};
+    if (taskSync) blocks.push_back(ProjectReminderListsView{taskSync, current.project.id});
 
     // --- f. Advanced
     std::optional<std::string> path = folderPath(current);
@@ -273,7 +275,9 @@ View ProjectEditorView::body(Context& context) const {
                           .disabled(!canSave)
                           .opacity(canSave ? 1 : 0.5);
 
-    View form = VStack(HorizontalAlignment::leading, 24, {name, icon, color, descriptionBlock, advancedBlock, saveButton})
+    blocks.push_back(advancedBlock);
+    blocks.push_back(saveButton);
+    View form = VStack(HorizontalAlignment::leading, 24, ViewList(std::move(blocks)))
                     .disabled(locked)
                     .opacity(locked ? 0.6 : 1);
 

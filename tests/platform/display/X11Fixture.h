@@ -186,7 +186,54 @@ protected:
         XSync(peer, False);
     }
 
+    // A tray manager appears: it owns the tray selection and announces itself on the root window.
+    // Like a real tray it is no window the window manager moves (override-redirect), and it
+    // embeds an icon as XEmbed sockets do: reparented at once into `trayIcon`, laid out later.
+    ::Window openTray() {
+        ::Window root = DefaultRootWindow(peer);
+        XSetWindowAttributes wa{};
+        wa.background_pixel = 0x303030;
+        wa.override_redirect = True;
+        ::Window tray = XCreateWindow(peer, root, 1000, 0, 200, 28, 0, CopyFromParent, InputOutput, CopyFromParent,
+                                      CWBackPixel | CWOverrideRedirect, &wa);
+        XMapWindow(peer, tray);
+        Atom selection = atom("_NET_SYSTEM_TRAY_S0");
+        XSetSelectionOwner(peer, selection, tray, CurrentTime);
+        trayIcon = 0;
+        onPeerEvent = [this, tray](XEvent& e) {
+            if (e.type == ClientMessage && e.xclient.message_type == atom("_NET_SYSTEM_TRAY_OPCODE") &&
+                e.xclient.data.l[1] == 0) {
+                trayIcon = static_cast<::Window>(e.xclient.data.l[2]);
+                XReparentWindow(peer, trayIcon, tray, 0, 0);
+                XSync(peer, False);
+            }
+        };
+        XEvent announce{};
+        announce.xclient.type = ClientMessage;
+        announce.xclient.window = root;
+        announce.xclient.message_type = atom("MANAGER");
+        announce.xclient.format = 32;
+        announce.xclient.data.l[0] = CurrentTime;
+        announce.xclient.data.l[1] = static_cast<long>(selection);
+        announce.xclient.data.l[2] = static_cast<long>(tray);
+        XSendEvent(peer, root, False, StructureNotifyMask, &announce);
+        return tray;
+    }
+    // The tray lays the embedded icon out at (x, y) by its minimum size (1 pixel where it gives
+    // none) and maps it; the size it gave.
+    std::pair<int, int> layOutTrayIcon(int x, int y) {
+        XSizeHints hints{};
+        long supplied = 0;
+        XGetWMNormalHints(peer, trayIcon, &hints, &supplied);
+        int width = hints.flags & PMinSize ? hints.min_width : 1, height = hints.flags & PMinSize ? hints.min_height : 1;
+        XMoveResizeWindow(peer, trayIcon, x, y, std::max(width, 1), std::max(height, 1));
+        XMapWindow(peer, trayIcon);
+        XSync(peer, False);
+        return {width, height};
+    }
+
     MainRunLoop loop;
+    ::Window trayIcon = 0;
     std::unique_ptr<X11Host> host;
     Display* peer = nullptr;
     FdWatch peerWatch;

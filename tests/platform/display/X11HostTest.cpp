@@ -3,6 +3,7 @@
 #include "platform/display/DrawingContent.h"
 #include "platform/display/X11Host.h"
 #include "platform/runloop/MainRunLoop.h"
+#include "support/PrivateBus.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@ using namespace orvane::platform::display;
 
 using orvane::testing::X11Fixture;
 using orvane::testing::near;
+using orvane::testing::PrivateBus;
 
 namespace {
 
@@ -331,6 +333,8 @@ TEST_F(X11Fixture, APopupClosesOnAnOutsideClickOrEscape) {
 }
 
 TEST_F(X11Fixture, TheStatusIconDocksInATrayThatAppearsAndReportsClicks) {
+    PrivateBus noPanel;  // a session bus on which no panel shows status items
+    host->setSessionBusAddress(noPanel.address());
     auto item = host->createStatusItem();
     item->setPainter([](cairo_t* cr, Size size, Color fg) {
         cairo_set_source_rgba(cr, fg.red, fg.green, fg.blue, fg.alpha);
@@ -344,54 +348,18 @@ TEST_F(X11Fixture, TheStatusIconDocksInATrayThatAppearsAndReportsClicks) {
     settle();
     EXPECT_FALSE(item->isDocked());
 
-    // A tray manager appears: it owns the tray selection and announces itself on the root window.
-    // Like a real tray it is no window the window manager moves (override-redirect), and it
-    // embeds an icon as XEmbed sockets do: reparent first, then lay it out by its minimum size
-    // (1 pixel where it gives none) and map it.
-    ::Window root = DefaultRootWindow(peer);
-    XSetWindowAttributes wa{};
-    wa.background_pixel = 0x303030;
-    wa.override_redirect = True;
-    ::Window tray = XCreateWindow(peer, root, 1000, 0, 200, 28, 0, CopyFromParent, InputOutput, CopyFromParent,
-                                  CWBackPixel | CWOverrideRedirect, &wa);
-    XMapWindow(peer, tray);
-    Atom selection = atom("_NET_SYSTEM_TRAY_S0");
-    XSetSelectionOwner(peer, selection, tray, CurrentTime);
-    ::Window icon = 0;
-    onPeerEvent = [&](XEvent& e) {
-        if (e.type == ClientMessage && e.xclient.message_type == atom("_NET_SYSTEM_TRAY_OPCODE") &&
-            e.xclient.data.l[1] == 0) {
-            icon = static_cast<::Window>(e.xclient.data.l[2]);
-            XReparentWindow(peer, icon, tray, 0, 0);
-            XSync(peer, False);
-        }
-    };
     std::vector<std::optional<Rect>> framesWhenDocked;
     auto docking = item->dockedChanged.connect([&](bool docked) {
         if (docked) framesWhenDocked.push_back(item->frame());
     });
-    XEvent announce{};
-    announce.xclient.type = ClientMessage;
-    announce.xclient.window = root;
-    announce.xclient.message_type = atom("MANAGER");
-    announce.xclient.format = 32;
-    announce.xclient.data.l[0] = CurrentTime;
-    announce.xclient.data.l[1] = static_cast<long>(selection);
-    announce.xclient.data.l[2] = static_cast<long>(tray);
-    XSendEvent(peer, root, False, StructureNotifyMask, &announce);
+    ::Window tray = openTray();
 
-    ASSERT_TRUE(spin([&] { return icon != 0; }));
+    ASSERT_TRUE(spin([&] { return trayIcon != 0; }));
+    ::Window icon = trayIcon;
     settle();
     EXPECT_FALSE(item->isDocked()) << "in the tray but not yet laid out";
     EXPECT_EQ(longsOf(icon, "_XEMBED_INFO"), (std::vector<long>{0, 1}));  // protocol 0, mapped
-    XSizeHints hints{};
-    long supplied = 0;
-    XGetWMNormalHints(peer, icon, &hints, &supplied);
-    int width = hints.flags & PMinSize ? hints.min_width : 1, height = hints.flags & PMinSize ? hints.min_height : 1;
-    EXPECT_EQ(width, 24);
-    EXPECT_EQ(height, 24);
-    XMoveResizeWindow(peer, icon, 150, 2, std::max(width, 1), std::max(height, 1));
-    XMapWindow(peer, icon);
+    EXPECT_EQ(layOutTrayIcon(150, 2), (std::pair{24, 24}));
 
     ASSERT_TRUE(spin([&] { return item->isDocked(); }));
     ASSERT_TRUE(item->frame());

@@ -30,3 +30,34 @@ TEST(SingleInstanceLock, RefusesNamesThatAreNotPlainFileNamesAndMissingFolders) 
     EXPECT_EQ(missing.result, SingleInstanceLock::Result::failed);
     EXPECT_NE(missing.error.find("absent"), std::string::npos);
 }
+
+TEST(SingleInstanceLock, AWaitingAcquireTakesTheLockOnceTheOtherCopyHasGone) {
+    orvane::testing::TempDirectory temp;
+    auto hung = SingleInstanceLock::acquire("Kestrune", temp.path());
+    ASSERT_EQ(hung.result, SingleInstanceLock::Result::acquired);
+    double slept = 0;
+    auto waiting = SingleInstanceLock::acquire("Kestrune", temp.path(), 5, [&](double seconds) {
+        slept += seconds;
+        if (slept > 1.25) hung.lock.reset();  // the hung copy finishes exiting
+    });
+    EXPECT_EQ(waiting.result, SingleInstanceLock::Result::acquired);
+    EXPECT_NEAR(slept, 1.3, 1e-9);
+}
+
+TEST(SingleInstanceLock, AWaitingAcquireGivesUpAfterItsPatience) {
+    orvane::testing::TempDirectory temp;
+    auto other = SingleInstanceLock::acquire("Kestrune", temp.path());
+    ASSERT_EQ(other.result, SingleInstanceLock::Result::acquired);
+    int pauses = 0;
+    auto waiting = SingleInstanceLock::acquire("Kestrune", temp.path(), 5, [&](double seconds) {
+        EXPECT_DOUBLE_EQ(seconds, 0.1);
+        ++pauses;
+    });
+    EXPECT_EQ(waiting.result, SingleInstanceLock::Result::heldByAnother);
+    EXPECT_EQ(pauses, 50);
+    // Without patience it answers at once, as the plain acquire does.
+    pauses = 0;
+    EXPECT_EQ(SingleInstanceLock::acquire("Kestrune", temp.path(), 0, [&](double) { ++pauses; }).result,
+              SingleInstanceLock::Result::heldByAnother);
+    EXPECT_EQ(pauses, 0);
+}

@@ -1,3 +1,4 @@
+#include "platform/display/Clipboard.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/Stack.h"
@@ -80,7 +81,7 @@ TEST(TextEditing, ReturnSubmitsAndFocusFromTheKeyboardSelectsAll) {
     EXPECT_EQ(*field.submits, 1);
     // Control-A selects all; control keys never type.
     d.key('a', command);
-    d.key('x', command);
+    d.key('q', command);
     EXPECT_EQ(*field.text, "Write");
     d.key(keys::backSpace);
     EXPECT_EQ(*field.text, "");
@@ -144,6 +145,100 @@ TEST(TextEditing, EditorBreaksLinesAndMovesBetweenThem) {
     d.key(keys::end);
     d.type("?");
     EXPECT_EQ(*field.text, "one!\ntwo?");
+}
+
+TEST(TextEditing, CopyInOneFieldPasteInAnotherAndCutThroughTheClipboard) {
+    Field from, to;
+    *from.text = "Plant a tree";
+    ViewDriver d(VStack({from.view("From"), to.view("To")}), {300, 100});
+    EXPECT_FALSE(d.graph().canPerform(EditCommand::paste));  // nothing focused
+    d.tap(d.label("From"));
+    EXPECT_FALSE(d.graph().canPerform(EditCommand::copy));  // no selection
+    d.key('a', Modifier::control);
+    EXPECT_TRUE(d.key('c', Modifier::control));
+    std::optional<std::string> copied;
+    display::Clipboard::local().requestText([&](std::optional<std::string> text) { copied = std::move(text); });
+    EXPECT_EQ(copied, "Plant a tree");
+    d.tap(d.label("To"));
+    d.type("> ");
+    EXPECT_TRUE(d.key('v', Modifier::control));
+    EXPECT_EQ(*to.text, "> Plant a tree");
+
+    // The Edit menu's commands reach the focused field the same way.
+    d.tap(d.label("From"));
+    d.key(keys::end);
+    d.key(keys::left, Modifier::shift | Modifier::control);  // "tree"
+    EXPECT_TRUE(d.graph().perform(EditCommand::cut));
+    EXPECT_EQ(*from.text, "Plant a ");
+    EXPECT_TRUE(d.graph().perform(EditCommand::paste));
+    EXPECT_TRUE(d.graph().perform(EditCommand::paste));
+    EXPECT_EQ(*from.text, "Plant a treetree");
+    EXPECT_TRUE(d.graph().perform(EditCommand::selectAll));
+    EXPECT_EQ(fieldNode(d).editState()->caret - fieldNode(d).editState()->anchor, from.text->size());
+
+    // Lines pasted into one line become spaces; control characters never arrive.
+    display::Clipboard::local().setText("two\nlines\x07");
+    d.tap(d.label("To"));
+    d.key('a', Modifier::control);
+    d.graph().perform(EditCommand::paste);
+    EXPECT_EQ(*to.text, "two lines");
+}
+
+TEST(TextEditing, UndoAndRedoStepThroughRunsOfTypingAndDeleting) {
+    Field field;
+    ViewDriver d(field.view(), {300, 60});
+    d.tap(d.label("Intention"));
+    EXPECT_FALSE(d.graph().canPerform(EditCommand::undo));
+    d.type("abc");       // one step
+    d.key(keys::backSpace);
+    d.key(keys::backSpace);  // one step
+    d.type("x");
+    d.key(keys::left);   // moving ends the run
+    d.type("y");
+    EXPECT_EQ(*field.text, "ayx");
+    std::vector<std::string> undone;
+    while (d.key('z', Modifier::control)) undone.push_back(*field.text);
+    EXPECT_EQ(undone, (std::vector<std::string>{"ax", "a", "abc", ""}));  // the binding follows each step
+
+    EXPECT_TRUE(d.key('z', Modifier::control | Modifier::shift));
+    EXPECT_EQ(*field.text, "abc");
+    EXPECT_TRUE(d.key('y', Modifier::control));
+    EXPECT_EQ(*field.text, "a");
+    EXPECT_EQ(fieldNode(d).editState()->caret, 1u);
+    d.type("q");  // a new edit ends the way forward
+    EXPECT_FALSE(d.graph().canPerform(EditCommand::redo));
+    EXPECT_FALSE(d.graph().perform(EditCommand::redo));
+    EXPECT_TRUE(d.graph().perform(EditCommand::undo));
+    EXPECT_EQ(*field.text, "a");
+}
+
+TEST(TextEditing, APasteAnsweredLaterGoesOnlyIntoAFieldStillBeingEdited) {
+    // Another program's clipboard answers when it answers.
+    struct LateClipboard final : display::Clipboard {
+        std::vector<std::function<void(std::optional<std::string>)>> asked;
+        void setText(std::string) override {}
+        void requestText(std::function<void(std::optional<std::string>)> done) override { asked.push_back(std::move(done)); }
+    } late;
+    Field field;
+    *field.text = "Read";
+    auto d = std::make_unique<ViewDriver>(VStack({field.view(), Button("Elsewhere", [] {})}), Size{300, 100});
+    d->graph().setClipboard([&] { return &late; });
+    d->tap(d->label("Intention"));
+    d->graph().perform(EditCommand::paste);
+    ASSERT_EQ(late.asked.size(), 1u);
+    late.asked[0](" more");
+    EXPECT_EQ(*field.text, "Read more");
+
+    d->graph().perform(EditCommand::paste);
+    d->graph().clearFocus();
+    late.asked[1](" never");
+    EXPECT_EQ(*field.text, "Read more");
+
+    d->tap(d->label("Intention"));
+    d->graph().perform(EditCommand::paste);
+    d.reset();
+    late.asked[2](" gone");  // the window closed meanwhile
+    EXPECT_EQ(*field.text, "Read more");
 }
 
 TEST(IntegerFields, CommitOnReturnOrFocusLossInTheLocaleFormat) {
@@ -323,4 +418,34 @@ TEST(KeyboardFocus, MoveAndExitCommandsReachHandlersAboveTheFocus) {
     d.key(keys::escape);
     d.key(keys::right, Modifier::alt);  // with Alt it is no move command
     EXPECT_EQ(*log, (std::vector<std::string>{"right", "left", "exit"}));
+}
+
+TEST(KeyboardFocus, PreviewHandlersSeeKeysBeforeTheFocusedFieldOutermostFirst) {
+    Field field;
+    *field.text = "Read";
+    auto log = std::make_shared<std::vector<std::string>>();
+    View view = field.view()
+                    .onKeyPreview([log](const display::KeyEvent& k) {
+                        if (k.keysym != keys::down) return false;
+                        log->push_back("inner");
+                        return true;
+                    })
+                    .onKeyPreview([log](const display::KeyEvent& k) {
+                        if (k.keysym != keys::up) return false;
+                        log->push_back("outer");
+                        return true;
+                    });
+    ViewDriver d(view, {300, 60});
+    d.tap(d.label("Intention"));
+    d.key(keys::home);
+    EXPECT_EQ(fieldNode(d).editState()->caret, 0u);
+    // Both arrows are used before the field moves its caret to an end.
+    d.key(keys::down);
+    d.key(keys::up);
+    EXPECT_EQ(fieldNode(d).editState()->caret, 0u);
+    EXPECT_EQ(*log, (std::vector<std::string>{"inner", "outer"}));
+    // Keys the handlers leave still reach the field.
+    d.key(keys::end);
+    d.type("s");
+    EXPECT_EQ(*field.text, "Reads");
 }

@@ -63,6 +63,20 @@ TEST(Lifecycle, AppearDisappearAndChangesAfterTheBuild) {
     EXPECT_EQ(*f.log, (std::vector<std::string>{"cancel"}));
 }
 
+TEST(Lifecycle, NothingThatWatchesIsStillNothingToItsStack) {
+    int appeared = 0, changed = 0;
+    auto watching = [&](int value) { return View().onAppear([&] { ++appeared; }).onChange(value, [&] { ++changed; }); };
+    auto page = [&](int value) {
+        return VStack(8, {Rectangle().frame(20, 10), watching(value), Rectangle().frame(20, 10).accessibilityIdentifier("below")});
+    };
+    ViewDriver d(page(1), {100, 100});
+    EXPECT_DOUBLE_EQ(d.identifier("below").frame().y - d.root().find([](const Node& n) { return n.kind() == NodeKind::shape; }).frame().y, 18);
+    EXPECT_EQ(appeared, 1);
+    d.graph().setRoot(page(2));
+    d.update();
+    EXPECT_EQ(changed, 1);
+}
+
 TEST(Lifecycle, CleanUpThatWritesStateWhileTheWindowGoesIsHarmless) {
     struct Sample {
         View body(Context& c) const {
@@ -89,6 +103,36 @@ TEST(Lifecycle, TimelinesBuildAgainAtEachPeriod) {
     d.update();
     d.advance(2.6);
     EXPECT_EQ(*builds, (std::vector<double>{1000.5, 1001, 1002, 1003}));
+}
+
+TEST(Lifecycle, APeriodicTimelineCountsFromItsStartAndMovesWhenTheStartDoes) {
+    platform::ManualRunLoop loop(platform::Date(1000.5));
+    auto builds = std::make_shared<std::vector<double>>();
+    auto start = std::make_shared<double>(1000.5);
+    struct Periodic {
+        std::shared_ptr<double> start;
+        std::shared_ptr<std::vector<double>> builds;
+        View body() const {
+            auto log = builds;
+            return TimelineView(platform::Date(*start), 60, [log](platform::Date entry) {
+                log->push_back(entry.secondsSinceReferenceDate);
+                return Text("tick");
+            });
+        }
+    };
+    ViewDriver d(Periodic{start, builds}, {100, 40}, Environment{}.withRunLoop(loop));
+    d.update();
+    d.advance(59);
+    EXPECT_EQ(*builds, (std::vector<double>{1000.5}));
+    d.advance(1);
+    EXPECT_EQ(*builds, (std::vector<double>{1000.5, 1060.5}));
+    // Started again 10 seconds later: the next entry follows the new start, not the old one.
+    *start = 1070.5;
+    d.advance(10);
+    d.graph().invalidate();
+    d.update();
+    d.advance(60);
+    EXPECT_EQ(*builds, (std::vector<double>{1000.5, 1060.5, 1070.5, 1130.5}));
 }
 
 TEST(Animations, AValueIsHalfwayHalfwayThroughAndLandsAtOnceUnderReduceMotion) {

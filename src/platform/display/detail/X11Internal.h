@@ -12,7 +12,10 @@
 #include <X11/extensions/XShm.h>
 
 #include <array>
+#include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,6 +25,7 @@ namespace orvane::platform::display {
 class X11Window;
 class X11StatusItem;
 class X11HotKey;
+class X11Clipboard;
 class X11NativeSurface;
 
 struct X11Atoms {
@@ -100,7 +104,10 @@ struct X11Host::Impl {
 
     std::set<X11HotKey*> hotKeys;
     std::set<X11StatusItem*> statusItems;
+    std::unique_ptr<X11Clipboard> clipboard;
     std::set<X11NativeSurface*> nativeSurfaces;
+    // Where status items look for a StatusNotifierWatcher (empty: the session bus).
+    std::string sessionBusAddress;
 
     ::Window focusWindow = 0;
     bool active = false;
@@ -114,6 +121,7 @@ struct X11Host::Impl {
     unsigned altMask = Mod1Mask, superMask = Mod4Mask, numLockMask = Mod2Mask;
 
     Impl(RunLoop& l) : loop(l) {}
+    ~Impl();
 
     // MARK: connection
     void processEvents();
@@ -190,6 +198,7 @@ public:
     bool isKey() const override { return key_; }
     bool isOccluded() const override { return !mapped_ || fullyObscured_; }
     void beginMoveDrag(PointerButton button, Point screenLocation) override;
+    Clipboard* clipboard() const override;
     bool writePNG(const std::filesystem::path& path) const override;
     std::shared_ptr<NativeSurface> createNativeSurface() override;
 
@@ -266,6 +275,36 @@ private:
     Point lastPressPoint_;
     int clickCount_ = 0;
     unsigned buttonsDown_ = 0;
+};
+
+// The CLIPBOARD selection (X11Clipboard.cpp), through a window of its own that never shows.
+// Owning it, the host answers TARGETS, TIMESTAMP, UTF8_STRING and TEXT; reading another
+// client's asks for UTF8_STRING and waits for the owner's answer on the run loop.
+class X11Clipboard final : public Clipboard {
+public:
+    explicit X11Clipboard(X11Host::Impl& host);
+    ~X11Clipboard() override;
+    void setText(std::string text) override;
+    void requestText(std::function<void(std::optional<std::string>)> done) override;
+    // Selection events for its window; false for every other event.
+    bool handle(XEvent& event);
+
+    // How long another program may take to answer before the paste gives up (seconds).
+    static constexpr double answerTimeout = 2;
+
+private:
+    void answerRequest(const XSelectionRequestEvent& request);
+    void askOwner();
+    void finish(std::optional<std::string> text);
+
+    X11Host::Impl& host_;
+    ::Window window_ = 0;
+    Atom clipboard_, targets_, timestamp_, text_, property_, incr_;
+    std::optional<std::string> owned_;
+    Time ownedSince_ = CurrentTime;
+    std::vector<std::function<void(std::optional<std::string>)>> waiting_;
+    bool asking_ = false;
+    Timer timeout_;
 };
 
 // Hot keys (X11HotKey.cpp): a key event on the root window, where passive grabs report.

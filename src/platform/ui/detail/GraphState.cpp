@@ -3,6 +3,7 @@
 #include "platform/ui/ViewGraph.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace orvane::platform::ui::detail {
 
@@ -68,7 +69,12 @@ bool GraphState::wantsFrames() const {
 void GraphState::scheduleTimeline(std::uint64_t identity, double delay) {
     auto& record = timelines_[identity];
     record.touched = pass_;
-    if (!runLoop_ || record.timer.isScheduled()) return;
+    if (!runLoop_) return;
+    double due = runLoop_->clock().monotonic() + std::max(0.0, delay);
+    // A schedule whose next entry moved (it started again, or the wall clock was set) does not
+    // wait for the old one.
+    if (record.timer.isScheduled() && std::abs(record.due - due) <= 1e-3) return;
+    record.due = due;
     std::weak_ptr<const Invalidator> weak = invalidator_;
     record.timer = runLoop_->oneShot(std::max(0.0, delay), [weak] {
         if (auto invalidator = weak.lock()) invalidator->invalidate();

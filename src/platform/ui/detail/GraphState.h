@@ -112,6 +112,7 @@ private:
     };
     struct TimelineRecord {
         platform::Timer timer;
+        double due = 0;   // monotonic
         std::uint64_t touched = 0;
     };
     ViewGraph* owner_ = nullptr;

@@ -26,6 +26,16 @@ struct TextEditState {
     std::optional<double> goalX;
     std::optional<std::size_t> segment;  // the focused part of a time field
     std::string typed;                   // digits typed into that part so far
+
+    // Undo and redo of the edits since the field took the focus: the text and selection before
+    // each edit (after it, for redo). A run of typed characters, or of deletions, is one edit.
+    struct Snapshot {
+        std::string text;
+        std::size_t caret = 0, anchor = 0;
+    };
+    enum class EditKind { none, typing, deleting, other };
+    std::vector<Snapshot> undo, redo;
+    EditKind lastEdit = EditKind::none;
 };
 
 // A press being tracked from the pointer's press to its release.

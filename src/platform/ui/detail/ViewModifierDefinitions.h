@@ -26,6 +26,7 @@ View keyboardShortcut(const View& v, KeyboardShortcut shortcut);
 View focusable(const View& v, bool focusable);
 View focusBinding(const View& v, std::function<bool()> wants, std::function<void(bool)> set);
 View onKeyPress(const View& v, std::function<bool(const KeyEvent&)> handler);
+View onKeyPreview(const View& v, std::function<bool(const KeyEvent&)> handler);
 View onSubmit(const View& v, std::function<void()> action);
 View alert(const View& v, AlertContent content, Binding<bool> isPresented);
 View sheet(const View& v, Binding<bool> isPresented, std::function<View()> content, std::function<void()> onDismiss);
@@ -93,6 +94,7 @@ template <class S> View ViewModifiers<S>::focusEffectDisabled(bool d) const {
     return transformEnvironment([d](Environment& e) { e.focusEffectEnabled = !d; });
 }
 template <class S> View ViewModifiers<S>::onKeyPress(std::function<bool(const KeyEvent&)> h) const { return modify::onKeyPress(self(), std::move(h)); }
+template <class S> View ViewModifiers<S>::onKeyPreview(std::function<bool(const KeyEvent&)> h) const { return modify::onKeyPreview(self(), std::move(h)); }
 template <class S> View ViewModifiers<S>::onSubmit(std::function<void()> a) const { return modify::onSubmit(self(), std::move(a)); }
 template <class S> View ViewModifiers<S>::onMoveCommand(std::function<void(MoveDirection)> a) const {
     return modify::onKeyPress(self(), [a](const KeyEvent& k) {

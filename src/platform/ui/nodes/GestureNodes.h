@@ -151,6 +151,17 @@ private:
     std::function<bool(const KeyEvent&)> handler_;
 };
 
+// `.onKeyPreview`: keys for the focused control below, before it sees them.
+class KeyPreviewNode final : public NodeBase<KeyPreviewNode, InteractiveNode> {
+public:
+    KeyPreviewNode(NodePtr child, std::function<bool(const KeyEvent&)> handler) : NodeBase(std::move(child)), handler_(std::move(handler)) {}
+    const char* kindName() const override { return "KeyPreview"; }
+    bool preview(const KeyEvent& event) const { return handler_ && handler_(event); }
+
+private:
+    std::function<bool(const KeyEvent&)> handler_;
+};
+
 // `.onSubmit`: Return in a text field below.
 class SubmitNode final : public NodeBase<SubmitNode, InteractiveNode> {
 public:

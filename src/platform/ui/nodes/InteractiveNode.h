@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/EditCommand.h"
+
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/Gesture.h"
 #include "platform/ui/KeyboardShortcut.h"
@@ -69,6 +71,9 @@ public:
     // A key that the focused node below this one (or, with nothing focused, the root) left.
     virtual bool handleKey(ViewGraph&, const KeyEvent&) { return false; }
     virtual void focusChanged(ViewGraph&, bool /*focused*/, FocusReason) {}
+    // An Edit command while this node holds the focus: whether it applies now, and doing it.
+    virtual bool canPerform(EditCommand) const { return false; }
+    virtual bool perform(ViewGraph&, EditCommand) { return false; }
     // The press of a keyboard shortcut or of assistive technology.
     virtual bool activate(ViewGraph&) { return false; }
     virtual bool adjust(ViewGraph&, AccessibilityAdjustment) { return false; }

@@ -17,6 +17,8 @@ public:
     LifecycleNode(NodePtr child, std::function<void()> onAppear, std::function<void()> onDisappear)
         : NodeBase(std::move(child)), onAppear_(std::move(onAppear)), onDisappear_(std::move(onDisappear)) {}
     const char* kindName() const override { return "Lifecycle"; }
+    // Nothing with an appear action is still nothing to the stack around it (no spacing).
+    bool isEmpty() const override { return child().isEmpty(); }
 
 protected:
     void resolveContent(ResolveContext& context) override;
@@ -31,6 +33,7 @@ public:
     ChangeNode(NodePtr child, ChangeValue value, std::function<void(const void*, const void*)> action)
         : NodeBase(std::move(child)), value_(std::move(value)), action_(std::move(action)) {}
     const char* kindName() const override { return "OnChange"; }
+    bool isEmpty() const override { return child().isEmpty(); }
 
 protected:
     void resolveContent(ResolveContext& context) override;

@@ -237,6 +237,7 @@ void TextFieldNode::pressBegan(ViewGraph& graph, const PointerInput& input) {
     auto request = requestFor(s->text, environment(), model_.multiline ? std::optional<double>(std::max(1.0, area.width - caretWidth)) : std::nullopt);
     auto metrics = TextEngine::shared().measure(request);
     std::size_t at = indexAt(request, s->text, {input.location.x - origin.x + metrics.offset.x, input.location.y - origin.y + metrics.offset.y});
+    s->lastEdit = detail::TextEditState::EditKind::none;
     if (input.clickCount >= 3) {
         editing::selectAll(*s);
     } else if (input.clickCount == 2) {
@@ -285,6 +286,9 @@ bool TextFieldNode::keyDown(ViewGraph& graph, const KeyEvent& e) {
     if (!plainKeys(m)) return false;
     bool control = m.has(Modifier::control), shift = m.has(Modifier::shift);
     std::string before = s->text;
+    using EditKind = detail::TextEditState::EditKind;
+    detail::TextEditState::Snapshot prior{s->text, s->caret, s->anchor};
+    EditKind kind = EditKind::other;
     Rect area = textArea();
     auto request = [&] {
         return requestFor(s->text, environment(), model_.multiline ? std::optional<double>(std::max(1.0, area.width - caretWidth)) : std::nullopt);
@@ -294,6 +298,7 @@ bool TextFieldNode::keyDown(ViewGraph& graph, const KeyEvent& e) {
     case display::keys::keypadEnter:
         if (model_.multiline && !control) {
             editing::insert(*s, "\n");
+            kind = EditKind::typing;
             break;
         }
         if (control) return false;
@@ -310,8 +315,14 @@ bool TextFieldNode::keyDown(ViewGraph& graph, const KeyEvent& e) {
         SubmitNode::submitFrom(*this);
         graph.setNeedsLayout();
         return true;
-    case display::keys::backSpace: editing::deleteBackward(*s, control); break;
-    case display::keys::deleteKey: editing::deleteForward(*s, control); break;
+    case display::keys::backSpace:
+        editing::deleteBackward(*s, control);
+        kind = EditKind::deleting;
+        break;
+    case display::keys::deleteKey:
+        editing::deleteForward(*s, control);
+        kind = EditKind::deleting;
+        break;
     case display::keys::left:
         if (editing::hasSelection(*s) && !shift) editing::moveTo(*s, editing::selection(*s).first, false);
         else editing::moveTo(*s, control ? editing::previousWord(s->text, s->caret) : editing::previousStop(s->text, s->caret), shift);
@@ -346,20 +357,125 @@ bool TextFieldNode::keyDown(ViewGraph& graph, const KeyEvent& e) {
         break;
     }
     default:
-        if (control && (e.keysym == 'a' || e.keysym == 'A')) {
-            editing::selectAll(*s);
+        if (control) {
+            std::uint32_t letter = e.keysym >= 'A' && e.keysym <= 'Z' ? e.keysym - 'A' + 'a' : e.keysym;
+            switch (letter) {
+            case 'a': editing::selectAll(*s); break;
+            case 'z': return perform(graph, shift ? EditCommand::redo : EditCommand::undo);
+            case 'y': return perform(graph, EditCommand::redo);
+            case 'x': return perform(graph, EditCommand::cut);
+            case 'c': return perform(graph, EditCommand::copy);
+            case 'v': return perform(graph, EditCommand::paste);
+            default: return false;
+            }
             break;
         }
-        if (control || e.text.empty()) return false;
+        if (e.text.empty()) return false;
         {
             std::string typed = editing::sanitized(e.text, model_.multiline);
             if (typed.empty()) return false;
             editing::insert(*s, typed);
+            kind = EditKind::typing;
         }
         break;
     }
+    // Moving the caret ends a run of typing: what comes next is a step of its own.
+    if (s->text != prior.text) recordEdit(*s, std::move(prior), kind);
+    else s->lastEdit = EditKind::none;
     changed(graph, before);
     return true;
+}
+
+void TextFieldNode::recordEdit(detail::TextEditState& s, detail::TextEditState::Snapshot prior, detail::TextEditState::EditKind kind) {
+    using EditKind = detail::TextEditState::EditKind;
+    constexpr std::size_t maximumSteps = 100;
+    bool continuesRun = kind != EditKind::other && kind == s.lastEdit && !s.undo.empty();
+    if (!continuesRun) {
+        s.undo.push_back(std::move(prior));
+        if (s.undo.size() > maximumSteps) s.undo.erase(s.undo.begin());
+    }
+    s.redo.clear();
+    s.lastEdit = kind;
+}
+
+bool TextFieldNode::canPerform(EditCommand command) const {
+    const detail::TextEditState* s = isEditing() ? editState() : nullptr;
+    if (!s) return false;
+    bool enabled = isEnabled();
+    switch (command) {
+    case EditCommand::undo: return enabled && !s->undo.empty();
+    case EditCommand::redo: return enabled && !s->redo.empty();
+    case EditCommand::cut: return enabled && editing::hasSelection(*s);
+    case EditCommand::copy: return editing::hasSelection(*s);
+    case EditCommand::paste: return enabled;
+    case EditCommand::selectAll: return !s->text.empty();
+    }
+    return false;
+}
+
+bool TextFieldNode::perform(ViewGraph& graph, EditCommand command) {
+    if (!canPerform(command)) return false;
+    detail::TextEditState* s = mutableEditState();
+    switch (command) {
+    case EditCommand::undo: return undoOrRedo(graph, false);
+    case EditCommand::redo: return undoOrRedo(graph, true);
+    case EditCommand::copy:
+    case EditCommand::cut: {
+        auto [from, to] = editing::selection(*s);
+        graph.clipboard().setText(s->text.substr(from, to - from));
+        if (command == EditCommand::cut) {
+            std::string before = s->text;
+            detail::TextEditState::Snapshot prior{s->text, s->caret, s->anchor};
+            editing::deleteBackward(*s, false);
+            recordEdit(*s, std::move(prior), detail::TextEditState::EditKind::other);
+            changed(graph, before);
+        }
+        return true;
+    }
+    case EditCommand::paste: {
+        // Another program's clipboard answers later; by then the field may be gone or done.
+        graph.clipboard().requestText([&graph, alive = graph.lifetime(), id = identity()](std::optional<std::string> text) {
+            if (!text || alive.expired()) return;
+            if (auto* field = dynamic_cast<TextFieldNode*>(graph.nodeWithIdentity(id))) field->paste(graph, std::move(*text));
+        });
+        return true;
+    }
+    case EditCommand::selectAll:
+        editing::selectAll(*s);
+        s->lastEdit = detail::TextEditState::EditKind::none;
+        graph.setNeedsLayout();
+        return true;
+    }
+    return false;
+}
+
+bool TextFieldNode::undoOrRedo(ViewGraph& graph, bool redo) {
+    detail::TextEditState* s = mutableEditState();
+    auto& from = redo ? s->redo : s->undo;
+    auto& to = redo ? s->undo : s->redo;
+    if (from.empty()) return false;
+    std::string before = s->text;
+    to.push_back({s->text, s->caret, s->anchor});
+    detail::TextEditState::Snapshot back = std::move(from.back());
+    from.pop_back();
+    s->text = std::move(back.text);
+    s->caret = back.caret;
+    s->anchor = back.anchor;
+    s->lastEdit = detail::TextEditState::EditKind::none;
+    changed(graph, before);
+    return true;
+}
+
+void TextFieldNode::paste(ViewGraph& graph, std::string text) {
+    detail::TextEditState* s = isEditing() && isEnabled() ? mutableEditState() : nullptr;
+    if (!s) return;
+    std::string pasted = editing::sanitized(text, model_.multiline);
+    if (pasted.empty()) return;
+    std::string before = s->text;
+    detail::TextEditState::Snapshot prior{s->text, s->caret, s->anchor};
+    editing::insert(*s, pasted);
+    recordEdit(*s, std::move(prior), detail::TextEditState::EditKind::other);
+    changed(graph, before);
 }
 
 void TextFieldNode::draw(DrawContext& context) const {

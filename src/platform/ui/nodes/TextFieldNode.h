@@ -1,15 +1,12 @@
 #pragma once
 
+#include "platform/ui/detail/Interaction.h"
 #include "platform/ui/nodes/InteractiveNode.h"
 
 #include <functional>
 #include <string>
 
 namespace orvane::platform::ui {
-
-namespace detail {
-struct TextEditState;
-}
 
 // Text fields and editors: shows the bound text, and while focused edits a copy of it whose
 // caret and selection the graph keeps.
@@ -31,6 +28,7 @@ public:
     // What it shows: the text being edited while focused, else the bound text.
     std::string text() const;
     bool isEditing() const;
+    const std::string& placeholder() const { return model_.placeholder; }
     // The caret and selection while editing.
     const detail::TextEditState* editState() const;
 
@@ -41,6 +39,8 @@ public:
     bool isFocusable() const override { return true; }
     bool keyDown(ViewGraph& graph, const KeyEvent& event) override;
     void focusChanged(ViewGraph& graph, bool focused, FocusReason reason) override;
+    bool canPerform(EditCommand command) const override;
+    bool perform(ViewGraph& graph, EditCommand command) override;
 
     void draw(DrawContext& context) const override;
     Node* hitTest(Point point) override { return frame().contains(point) ? this : nullptr; }
@@ -54,6 +54,11 @@ private:
     detail::TextEditState* mutableEditState() const;
     std::string bound() const;
     void changed(ViewGraph& graph, const std::string& before);
+    // Takes an undo step for an edit of `kind` that left `prior` behind (a run of typing, or of
+    // deleting, stays one step).
+    static void recordEdit(detail::TextEditState& s, detail::TextEditState::Snapshot prior, detail::TextEditState::EditKind kind);
+    bool undoOrRedo(ViewGraph& graph, bool redo);
+    void paste(ViewGraph& graph, std::string text);
     Rect textArea() const;
     Point textOrigin() const;
     Model model_;

@@ -1,0 +1,214 @@
+#include "app/services/MainThreadHangWatchdog.h"
+
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/ProcessRunner.h"
+#include "platform/runloop/Clock.h"
+#include "platform/runloop/RunLoop.h"
+
+#include <condition_variable>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <pthread.h>
+#include <signal.h>
+#include <time.h>
+
+namespace orvane {
+
+namespace {
+
+constexpr double relaunchWindow = 900;
+constexpr std::size_t relaunchesPerWindow = 3;
+
+std::optional<double> threadCPUTime(clockid_t clock) {
+    timespec t{};
+    if (clock_gettime(clock, &t) != 0) return std::nullopt;
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// A debugger or tracer attached to the process shows as a non-zero TracerPid.
+bool processIsTraced() {
+    auto status = platform::paths::readFile("/proc/self/status");
+    if (!status) return false;
+    auto at = status->find("TracerPid:");
+    if (at == std::string::npos) return false;
+    return std::strtol(status->c_str() + at + std::strlen("TracerPid:"), nullptr, 10) != 0;
+}
+
+} // namespace
+
+struct MainThreadHangWatchdog::State {
+    platform::RunLoop& loop;
+    Configuration configuration;
+    Probes probes;
+    std::function<void(const Hang&)> onHang;
+
+    std::mutex lock;
+    bool isRunning = false;
+    bool pingOutstanding = false;
+    std::optional<clockid_t> mainThreadClock;
+    // Wakes a pause early when the watchdog goes away.
+    std::condition_variable stopped;
+    bool stopping = false;
+
+    State(platform::RunLoop& l, Configuration c) : loop(l), configuration(c) {}
+
+    void pause(double seconds) {
+        if (probes.sleep) return probes.sleep(seconds);
+        std::unique_lock guard(lock);
+        stopped.wait_for(guard, std::chrono::duration<double>(seconds), [this] { return stopping; });
+    }
+};
+
+MainThreadHangWatchdog::RelaunchPlan MainThreadHangWatchdog::RelaunchPlan::make(std::filesystem::path defaultsFile) {
+    RelaunchPlan plan;
+    plan.defaultsFile = defaultsFile.empty() ? platform::paths::configDirectory() / "defaults.json" : std::move(defaultsFile);
+    plan.temporaryFile = plan.defaultsFile;
+    plan.temporaryFile += ".relaunch-budget.tmp";
+    plan.arguments = {platform::paths::executablePath().string(), recoveredFromHangArgument};
+    return plan;
+}
+
+MainThreadHangWatchdog::MainThreadHangWatchdog(platform::RunLoop& mainLoop)
+    : MainThreadHangWatchdog(mainLoop, Configuration{}, Probes{}) {}
+
+MainThreadHangWatchdog::MainThreadHangWatchdog(platform::RunLoop& mainLoop, Configuration configuration, Probes probes)
+    : configuration_(configuration), state_(std::make_shared<State>(mainLoop, configuration)) {
+    state_->probes = std::move(probes);
+}
+
+MainThreadHangWatchdog::~MainThreadHangWatchdog() {
+    {
+        std::lock_guard guard(state_->lock);
+        state_->isRunning = false;
+        state_->stopping = true;
+    }
+    state_->stopped.notify_all();
+    if (thread_.joinable()) thread_.join();
+}
+
+bool MainThreadHangWatchdog::isRunning() const {
+    std::lock_guard guard(state_->lock);
+    return state_->isRunning;
+}
+
+void MainThreadHangWatchdog::start() {
+    {
+        std::lock_guard guard(state_->lock);
+        if (state_->isRunning || thread_.joinable()) return;
+        state_->isRunning = true;
+        if (!state_->mainThreadClock) {
+            clockid_t clock;
+            if (pthread_getcpuclockid(pthread_self(), &clock) == 0) state_->mainThreadClock = clock;
+        }
+    }
+    plan_ = RelaunchPlan::make();
+    auto& probes = state_->probes;
+    if (!probes.uptime) probes.uptime = [] { return platform::SystemClock::shared().monotonic(); };
+    if (!probes.mainThreadCPUTime) {
+        auto clock = state_->mainThreadClock;
+        probes.mainThreadCPUTime = [clock]() -> std::optional<double> {
+            return clock ? threadCPUTime(*clock) : std::nullopt;
+        };
+    }
+    if (!probes.isTraced) probes.isTraced = processIsTraced;
+    state_->onHang = onHang;
+    thread_ = std::thread(watch, state_);
+    pthread_setname_np(thread_.native_handle(), kernelThreadName);
+}
+
+void MainThreadHangWatchdog::watch(std::shared_ptr<State> state) {
+    const Configuration& c = state->configuration;
+    Probes& probes = state->probes;
+    double pingTime = 0;
+    std::optional<double> baseline;
+    for (;;) {
+        std::unique_lock guard(state->lock);
+        if (!state->isRunning) return;
+        if (!state->pingOutstanding) {
+            state->pingOutstanding = true;
+            guard.unlock();
+            pingTime = probes.uptime();
+            baseline = probes.mainThreadCPUTime();
+            // A task of the main loop: nested loops (alerts, menus) run it too, so a modal wait is
+            // no hang.
+            state->loop.post([weak = std::weak_ptr<State>(state)] {
+                if (auto s = weak.lock()) {
+                    std::lock_guard answered(s->lock);
+                    s->pingOutstanding = false;
+                }
+            });
+        } else {
+            guard.unlock();
+            double unanswered = probes.uptime() - pingTime;
+            std::optional<double> used;
+            if (baseline)
+                if (auto now = probes.mainThreadCPUTime()) used = *now - *baseline;
+            std::optional<Hang> hang;
+            if (unanswered >= c.busyLimit) hang = Hang::busy(unanswered);
+            else if (used && unanswered >= c.blockedLimit && *used < 0.1 * unanswered) hang = Hang::blocked(unanswered);
+            // Under a debugger a stopped main thread is the person debugging, not a hang: the
+            // ping stays outstanding and is reported after the debugger lets go.
+            if (hang && !(c.ignoresHangsWhileDebugging && probes.isTraced())) {
+                {
+                    std::lock_guard finished(state->lock);
+                    if (!state->isRunning) return;
+                    state->isRunning = false;
+                }
+                if (state->onHang) state->onHang(*hang);
+                return;
+            }
+        }
+        state->pause(c.pollInterval);
+    }
+}
+
+bool MainThreadHangWatchdog::consumeRelaunchBudget(platform::Date now, const RelaunchPlan& plan) {
+    namespace json = platform::json;
+    // Read from disk, not through the program's user defaults: the main thread may hang inside
+    // them holding their lock.
+    Json defaults = Json::object();
+    if (auto text = platform::paths::readFile(plan.defaultsFile)) {
+        try {
+            Json read = json::parseObject(*text);
+            if (read.is_object()) defaults = std::move(read);
+        } catch (const json::DecodingError&) {
+            // A damaged file is replaced, as the user defaults replace it on their next write.
+        }
+    }
+    std::vector<double> history;
+    if (auto stored = defaults.find(relaunchTimesKey); stored != defaults.end() && stored->is_array()) {
+        for (const auto& entry : *stored) {
+            if (!entry.is_number()) {
+                history.clear();
+                break;
+            }
+            history.push_back(entry.get<double>());
+        }
+    }
+    const double seconds = now.unixSeconds();
+    std::vector<double> recent;
+    for (double entry : history)
+        if (seconds - entry < relaunchWindow) recent.push_back(entry);  // future entries stay
+    if (recent.size() >= relaunchesPerWindow) return false;
+    recent.push_back(seconds);
+    Json times = Json::array();
+    for (double entry : recent) times.push_back(entry);
+    defaults[relaunchTimesKey] = std::move(times);
+    // A relaunch that cannot be recorded is not made: unrecorded, a program that hangs at once
+    // would restart itself without end.
+    return platform::paths::writeFileAtomically(plan.defaultsFile, json::dump(defaults) + "\n", plan.temporaryFile);
+}
+
+int MainThreadHangWatchdog::spawnRelaunch(const RelaunchPlan& plan, std::string* error) {
+    if (plan.arguments.empty() || plan.arguments.front().empty()) {
+        if (error) *error = "the program's own executable is unknown";
+        return -1;
+    }
+    // A session of its own, so it outlives this process and its terminal; default signal handling
+    // and nothing blocked, whatever the watch thread has.
+    return platform::spawnDetached(plan.arguments, {}, error);
+}
+
+} // namespace orvane

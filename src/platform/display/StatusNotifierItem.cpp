@@ -1,0 +1,373 @@
+#include "platform/display/StatusNotifierItem.h"
+
+#include "platform/dbus/Bus.h"
+#include "platform/dbus/GioThread.h"
+#include "platform/display/detail/DbusMenu.h"
+#include "platform/runloop/RunLoop.h"
+
+#include <cairo.h>
+#include <gio/gio.h>
+#include <unistd.h>
+
+#include <mutex>
+#include <set>
+
+namespace orvane::platform::display {
+
+namespace {
+
+constexpr char itemPath[] = "/StatusNotifierItem";
+constexpr char itemInterface[] = "org.kde.StatusNotifierItem";
+constexpr char watcherName[] = "org.kde.StatusNotifierWatcher";
+constexpr char watcherPath[] = "/StatusNotifierWatcher";
+constexpr int callTimeoutMs = 5000;
+
+const char itemInterfaceXML[] = R"xml(
+<node>
+  <interface name="org.kde.StatusNotifierItem">
+    <property name="Category" type="s" access="read"/>
+    <property name="Id" type="s" access="read"/>
+    <property name="Title" type="s" access="read"/>
+    <property name="Status" type="s" access="read"/>
+    <property name="WindowId" type="i" access="read"/>
+    <property name="IconThemePath" type="s" access="read"/>
+    <property name="Menu" type="o" access="read"/>
+    <property name="ItemIsMenu" type="b" access="read"/>
+    <property name="IconName" type="s" access="read"/>
+    <property name="IconPixmap" type="a(iiay)" access="read"/>
+    <property name="OverlayIconName" type="s" access="read"/>
+    <property name="OverlayIconPixmap" type="a(iiay)" access="read"/>
+    <property name="AttentionIconName" type="s" access="read"/>
+    <property name="AttentionIconPixmap" type="a(iiay)" access="read"/>
+    <property name="AttentionMovieName" type="s" access="read"/>
+    <property name="ToolTip" type="(sa(iiay)ss)" access="read"/>
+    <method name="ContextMenu"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
+    <method name="Activate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
+    <method name="SecondaryActivate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
+    <method name="Scroll"><arg name="delta" type="i" direction="in"/><arg name="orientation" type="s" direction="in"/></method>
+    <signal name="NewTitle"/>
+    <signal name="NewIcon"/>
+    <signal name="NewAttentionIcon"/>
+    <signal name="NewOverlayIcon"/>
+    <signal name="NewToolTip"/>
+    <signal name="NewStatus"><arg name="status" type="s"/></signal>
+  </interface>
+</node>)xml";
+
+// One icon size: ARGB32 pixels, not premultiplied, each as the bytes A, R, G, B (network order).
+struct Pixmap {
+    int size = 0;
+    std::vector<unsigned char> argb;
+    bool operator==(const Pixmap&) const = default;
+};
+
+Pixmap drawPixmap(const StatusItem::Painter& painter, int size) {
+    Pixmap pixmap{size, std::vector<unsigned char>(static_cast<std::size_t>(size) * size * 4, 0)};
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+    cairo_t* cr = cairo_create(surface);
+    painter(cr, {double(size), double(size)}, StatusItem::defaultForeground);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < size; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        for (int x = 0; x < size; ++x) {
+            std::uint32_t p = row[x];
+            unsigned a = p >> 24;
+            auto straight = [a](unsigned c) { return a == 0 ? 0u : std::min(255u, (c * 255 + a / 2) / a); };
+            unsigned char* out = &pixmap.argb[(static_cast<std::size_t>(y) * size + x) * 4];
+            out[0] = static_cast<unsigned char>(a);
+            out[1] = static_cast<unsigned char>(straight((p >> 16) & 0xff));
+            out[2] = static_cast<unsigned char>(straight((p >> 8) & 0xff));
+            out[3] = static_cast<unsigned char>(straight(p & 0xff));
+        }
+    }
+    cairo_surface_destroy(surface);
+    return pixmap;
+}
+
+GVariant* pixmapsVariant(const std::vector<Pixmap>& pixmaps) {
+    GVariantBuilder builder;
+    g_variant_builder_init(&builder, G_VARIANT_TYPE("a(iiay)"));
+    for (const auto& p : pixmaps) {
+        GVariant* bytes = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, p.argb.data(), p.argb.size(), 1);
+        g_variant_builder_add(&builder, "(ii@ay)", p.size, p.size, bytes);
+    }
+    return g_variant_builder_end(&builder);
+}
+
+// Each live item of the process has its own number, the lowest free one: the first is "-1".
+std::mutex numbersMutex;
+std::set<int> numbersInUse;
+
+int takeServiceNumber() {
+    std::lock_guard lock(numbersMutex);
+    int n = 1;
+    while (numbersInUse.count(n)) ++n;
+    numbersInUse.insert(n);
+    return n;
+}
+
+void returnServiceNumber(int n) {
+    std::lock_guard lock(numbersMutex);
+    numbersInUse.erase(n);
+}
+
+} // namespace
+
+struct StatusNotifierItem::Impl {
+    RunLoop& loop;
+    std::string address;
+    std::string serviceName;
+    std::string id;
+    std::weak_ptr<bool> owner;
+    // Main-thread callbacks, run only while the item lives.
+    std::function<void(Registration)> onRegistration;
+    std::function<void(PointerButton)> onActivate;
+    std::function<void(int, const std::string&)> onMenuEvent;
+
+    // On the D-Bus thread only.
+    GDBusConnection* bus = nullptr;
+    guint itemObject = 0, menuObject = 0, watch = 0;
+    GCancellable* cancellable = g_cancellable_new();
+    std::string title;
+    std::vector<Pixmap> pixmaps;
+    detail::DbusMenuLayout menu;
+
+    // Last: stopped first, so its queue finishes while the state above still stands.
+    dbus::GioThread gio;
+
+    Impl(RunLoop& l) : loop(l) {}
+    ~Impl() {
+        gio.invoke([this] {
+            g_cancellable_cancel(cancellable);
+            if (watch) g_bus_unwatch_name(watch);
+            if (bus) {
+                if (itemObject) g_dbus_connection_unregister_object(bus, itemObject);
+                if (menuObject) g_dbus_connection_unregister_object(bus, menuObject);
+                g_object_unref(bus);
+            }
+            bus = nullptr;
+            g_object_unref(cancellable);  // a call still under way holds its own reference
+        });
+        // The GioThread member joins after this body, running what is still queued first; the
+        // cancelled registration call reports in that time, with this state still standing.
+    }
+
+    template <class Task> void toMain(Task task) {
+        loop.post([weak = owner, task = std::move(task)]() mutable {
+            if (!weak.expired()) task();
+        });
+    }
+    void report(Registration registration) {
+        toMain([this, registration] { onRegistration(registration); });
+    }
+    void emit(const char* path, const char* interface, const char* signal, GVariant* parameters = nullptr) {
+        if (bus) g_dbus_connection_emit_signal(bus, nullptr, path, interface, signal, parameters, nullptr);
+        else if (parameters) g_variant_unref(g_variant_ref_sink(parameters));
+    }
+
+    // On the D-Bus thread: connect, export, claim the name and follow the watcher.
+    void start() {
+        bus = dbus::connectBus(address, dbus::BusType::session);
+        if (!bus) return report(Registration::unavailable);
+        if (!exportObject(itemPath, itemInterfaceXML, &itemVTable, itemObject) ||
+            !exportObject(detail::dbusMenuPath, detail::dbusMenuInterfaceXML, &menuVTable, menuObject) || !claimName())
+            return report(Registration::unavailable);
+        watch = g_bus_watch_name_on_connection(bus, watcherName, G_BUS_NAME_WATCHER_FLAGS_NONE, watcherAppeared,
+                                               watcherVanished, this, nullptr);
+    }
+
+    bool exportObject(const char* path, const char* xml, const GDBusInterfaceVTable* vtable, guint& id) {
+        GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(xml, nullptr);
+        if (!info) return false;
+        id = g_dbus_connection_register_object(bus, path, info->interfaces[0], vtable, this, nullptr, nullptr);
+        g_dbus_node_info_unref(info);
+        return id != 0;
+    }
+
+    bool claimName() {
+        // Flag 4: fail rather than queue behind another owner.
+        GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                      "org.freedesktop.DBus", "RequestName",
+                                                      g_variant_new("(su)", serviceName.c_str(), 4u), G_VARIANT_TYPE("(u)"),
+                                                      G_DBUS_CALL_FLAGS_NONE, callTimeoutMs, nullptr, nullptr);
+        if (!reply) return false;
+        guint32 result = 0;
+        g_variant_get(reply, "(u)", &result);
+        g_variant_unref(reply);
+        return result == 1;  // the primary owner
+    }
+
+    static void watcherAppeared(GDBusConnection* bus, const gchar*, const gchar*, gpointer data) {
+        auto* impl = static_cast<Impl*>(data);
+        g_dbus_connection_call(bus, watcherName, watcherPath, watcherName, "RegisterStatusNotifierItem",
+                               g_variant_new("(s)", impl->serviceName.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE,
+                               callTimeoutMs, impl->cancellable, registered, impl);
+    }
+    static void watcherVanished(GDBusConnection*, const gchar*, gpointer data) {
+        static_cast<Impl*>(data)->report(Registration::unavailable);
+    }
+    static void registered(GObject* source, GAsyncResult* result, gpointer data) {
+        GError* error = nullptr;
+        GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+        bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+        if (error) g_error_free(error);
+        if (reply) g_variant_unref(reply);
+        if (cancelled) return;
+        static_cast<Impl*>(data)->report(reply ? Registration::registered : Registration::unavailable);
+    }
+
+    GVariant* itemProperty(const std::string& name) {
+        if (name == "Category") return g_variant_new_string("ApplicationStatus");
+        if (name == "Id") return g_variant_new_string(id.c_str());
+        if (name == "Title") return g_variant_new_string(title.c_str());
+        if (name == "Status") return g_variant_new_string("Active");
+        if (name == "WindowId") return g_variant_new_int32(0);
+        if (name == "Menu") return g_variant_new_object_path(detail::dbusMenuPath);
+        if (name == "ItemIsMenu") return g_variant_new_boolean(FALSE);
+        if (name == "IconPixmap") return pixmapsVariant(pixmaps);
+        if (name == "OverlayIconPixmap" || name == "AttentionIconPixmap") return pixmapsVariant({});
+        if (name == "ToolTip") return g_variant_new("(s@a(iiay)ss)", "", pixmapsVariant({}), title.c_str(), "");
+        if (name == "IconThemePath" || name == "IconName" || name == "OverlayIconName" ||
+            name == "AttentionIconName" || name == "AttentionMovieName")
+            return g_variant_new_string("");
+        return nullptr;
+    }
+
+    static void itemCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method, GVariant*,
+                         GDBusMethodInvocation* invocation, gpointer data) {
+        auto* impl = static_cast<Impl*>(data);
+        // The position some panels send is often 0, 0: the item reads the pointer instead.
+        std::string name = method;
+        if (name == "Activate") impl->toMain([impl] { impl->onActivate(PointerButton::left); });
+        if (name == "ContextMenu") impl->toMain([impl] { impl->onActivate(PointerButton::right); });
+        g_dbus_method_invocation_return_value(invocation, nullptr);
+    }
+    static GVariant* itemGet(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* property,
+                             GError** error, gpointer data) {
+        GVariant* value = static_cast<Impl*>(data)->itemProperty(property);
+        if (!value) g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_PROPERTY, "no property %s", property);
+        return value;
+    }
+    static void menuCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
+                         GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
+        auto* impl = static_cast<Impl*>(data);
+        detail::answerDbusMenuCall(impl->menu, method, parameters, invocation, [impl](int id, const std::string& event) {
+            impl->toMain([impl, id, event] { impl->onMenuEvent(id, event); });
+        });
+    }
+    static GVariant* menuGet(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* property,
+                             GError** error, gpointer) {
+        GVariant* value = detail::dbusMenuProperty(property);
+        if (!value) g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_PROPERTY, "no property %s", property);
+        return value;
+    }
+
+    static inline const GDBusInterfaceVTable itemVTable = {itemCall, itemGet, nullptr, {}};
+    static inline const GDBusInterfaceVTable menuVTable = {menuCall, menuGet, nullptr, {}};
+};
+
+StatusNotifierItem::StatusNotifierItem(RunLoop& loop, Options options) : loop_(loop), options_(std::move(options)) {
+    serviceNumber_ = takeServiceNumber();
+    serviceName_ = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-" + std::to_string(serviceNumber_);
+    impl_ = std::make_shared<Impl>(loop_);
+    impl_->address = options_.busAddress;
+    impl_->serviceName = serviceName_;
+    impl_->id = options_.id;
+    impl_->owner = alive_;
+    impl_->onRegistration = [this](Registration r) { setRegistration(r); };
+    impl_->onActivate = [this](PointerButton button) { activated(button); };
+    impl_->onMenuEvent = [this](int id, const std::string& event) { menuEvent(id, event); };
+    Impl* impl = impl_.get();
+    impl->gio.invoke([impl] { impl->start(); });
+}
+
+StatusNotifierItem::~StatusNotifierItem() {
+    alive_.reset();
+    impl_.reset();  // joins the D-Bus thread
+    returnServiceNumber(serviceNumber_);
+}
+
+void StatusNotifierItem::setPainter(Painter painter) {
+    painter_ = std::move(painter);
+    refresh();
+}
+
+void StatusNotifierItem::refresh() {
+    std::vector<Pixmap> pixmaps;
+    if (painter_)
+        for (int size : pixmapSizes) pixmaps.push_back(drawPixmap(painter_, size));
+    Impl* impl = impl_.get();
+    impl->gio.invoke([impl, pixmaps = std::move(pixmaps)]() mutable {
+        if (pixmaps == impl->pixmaps) return;
+        impl->pixmaps = std::move(pixmaps);
+        impl->emit(itemPath, itemInterface, "NewIcon");
+    });
+}
+
+void StatusNotifierItem::setAccessibilityLabel(const std::string& label) {
+    if (label == label_) return;
+    label_ = label;
+    Impl* impl = impl_.get();
+    impl->gio.invoke([impl, label] {
+        impl->title = label;
+        impl->emit(itemPath, itemInterface, "NewTitle");
+        impl->emit(itemPath, itemInterface, "NewToolTip");
+    });
+}
+
+void StatusNotifierItem::setMenu(std::vector<ui::MenuItem> items) {
+    detail::DbusMenuLayout layout;
+    layout.revision = ++menuRevision_;
+    menuIDs_.clear();
+    for (const auto& item : items) {
+        int id = nextMenuID_++;
+        menuIDs_.push_back(id);
+        detail::DbusMenuEntry entry;
+        entry.id = id;
+        entry.isSeparator = item.kind == ui::MenuItem::Kind::separator;
+        entry.label = item.title;
+        entry.enabled = item.isChoosable();
+        entry.checked = item.checked;
+        layout.entries.push_back(std::move(entry));
+    }
+    StatusItem::setMenu(std::move(items));
+    Impl* impl = impl_.get();
+    impl->gio.invoke([impl, layout = std::move(layout)]() mutable {
+        impl->menu = std::move(layout);
+        impl->emit(detail::dbusMenuPath, detail::dbusMenuInterface, "LayoutUpdated",
+                   g_variant_new("(ui)", impl->menu.revision, 0));
+    });
+}
+
+void StatusNotifierItem::setRegistration(Registration registration) {
+    if (registration == registration_) return;
+    bool wasDocked = isDocked();
+    registration_ = registration;
+    registrationChanged.emit(registration);
+    if (wasDocked != isDocked()) dockedChanged.emit(isDocked());
+}
+
+void StatusNotifierItem::activated(PointerButton button) {
+    Point p = options_.pointerLocation ? options_.pointerLocation() : Point{};
+    clicked.emit(StatusClick{button, Rect{p.x, p.y, 1, 1}});
+}
+
+void StatusNotifierItem::menuEvent(int id, const std::string& event) {
+    if (id == 0) {
+        if (event == "opened") menuWillOpen.emit();
+        return;
+    }
+    if (event != "clicked") return;
+    for (std::size_t i = 0; i < menuIDs_.size() && i < menu_.size(); ++i) {
+        if (menuIDs_[i] != id) continue;
+        if (!menu_[i].isChoosable()) return;
+        auto action = menu_[i].action;  // the action may replace the menu
+        action();
+        return;
+    }
+}
+
+} // namespace orvane::platform::display

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/display/StatusItem.h"
+#include "platform/observe/Signal.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace orvane::platform {
+class RunLoop;
+}
+
+namespace orvane::platform::display {
+
+// The tray icon as the StatusNotifierItem protocol has it, for the desktops whose panels draw
+// their icons themselves (KDE, GNOME with its AppIndicator extension, most Wayland-era panels).
+// The item claims "org.kde.StatusNotifierItem-<pid>-<n>", exports itself at /StatusNotifierItem
+// and its menu (com.canonical.dbusmenu) at /MenuBar, and registers with the
+// "org.kde.StatusNotifierWatcher", again whenever a watcher comes back. The icon goes out as
+// pixmaps drawn by the painter. D-Bus runs on a thread of its own; everything the item reports
+// reaches the main run loop.
+class StatusNotifierItem final : public StatusItem {
+public:
+    struct Options {
+        // Empty: the session bus. Tests point it at a private bus.
+        std::string busAddress;
+        // Where the pointer is (screen space) when a panel reports a click: panels tell no icon
+        // geometry, and several send 0, 0 for the click.
+        std::function<Point()> pointerLocation;
+        // The item's Id property.
+        std::string id = "orvane";
+    };
+
+    enum class Registration {
+        pending,     // not known yet whether a watcher runs
+        registered,  // a watcher shows the item
+        unavailable, // no bus, no watcher, or the watcher refused it
+    };
+
+    StatusNotifierItem(RunLoop& loop, Options options);
+    ~StatusNotifierItem() override;
+    StatusNotifierItem(const StatusNotifierItem&) = delete;
+    StatusNotifierItem& operator=(const StatusNotifierItem&) = delete;
+
+    void setPainter(Painter painter) override;
+    void refresh() override;
+    void setAccessibilityLabel(const std::string& label) override;
+    std::string accessibilityLabel() const override { return label_; }
+    // Docked while registered with a watcher.
+    bool isDocked() const override { return registration_ == Registration::registered; }
+    // Panels do not tell where they draw the icon.
+    std::optional<Rect> frame() const override { return std::nullopt; }
+    void setMenu(std::vector<ui::MenuItem> items) override;
+
+    // The bus name the item owns ("org.kde.StatusNotifierItem-<pid>-<n>").
+    const std::string& serviceName() const { return serviceName_; }
+    Registration registration() const { return registration_; }
+    Signal<Registration> registrationChanged;
+
+    // The icon sizes sent to panels, in pixels.
+    static constexpr int pixmapSizes[] = {16, 22, 24, 32, 48};
+
+    struct Impl;
+
+private:
+    void setRegistration(Registration registration);
+    void menuEvent(int id, const std::string& event);
+    void activated(PointerButton button);
+
+    RunLoop& loop_;
+    Options options_;
+    std::string serviceName_;
+    int serviceNumber_ = 0;
+    Painter painter_;
+    std::string label_;
+    Registration registration_ = Registration::pending;
+    // The menu's items by the ids the exported layout gave them. Ids are never reused, so a click
+    // on an item of an older layout finds nothing.
+    std::vector<int> menuIDs_;
+    int nextMenuID_ = 1;
+    std::uint32_t menuRevision_ = 0;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::shared_ptr<Impl> impl_;
+};
+
+} // namespace orvane::platform::display

@@ -1,0 +1,131 @@
+#pragma once
+
+// The controller over a store in a temporary folder on a manual run loop, memory user defaults as
+// the standard ones (the stored theme, the card's dismissal), and a fake updater that the update
+// controller can be built on.
+
+#include "app/services/UpdateController.h"
+#include "diagnostics/AlertPresenter.h"
+#include "diagnostics/AppDiagnostics.h"
+#include "persistence/WorldStore.h"
+#include "platform/foundation/SystemLog.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/runloop/ManualRunLoop.h"
+#include "platform/ui/ApplicationAppearance.h"
+#include "session/FocusAppController.h"
+#include "support/TempDirectory.h"
+#include "support/UtcDate.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace orvane::testing {
+
+class RecordingAlerts final : public AlertPresenter {
+public:
+    struct Alert {
+        std::string message;
+        std::string informative;
+        bool operator==(const Alert&) const = default;
+    };
+    std::vector<Alert> shown;
+    void showAlert(const std::string& message, const std::string& informative) override { shown.push_back({message, informative}); }
+};
+
+// The framework's updater as a test drives it: it records what the program asks and lets the test
+// answer through the delegate.
+class FakeUpdater final : public Updater {
+public:
+    struct Record {
+        std::optional<bool> automaticallyDownloads;
+        std::optional<bool> sendsSystemProfile;
+        bool automaticallyChecks = false;
+        int starts = 0;
+        int checks = 0;
+        std::optional<std::string> startError;
+        std::function<void(std::optional<bool>)> canCheckObserver;
+        int observations = 0;
+    };
+    FakeUpdater(UpdaterDelegate& delegate, Record& record) : delegate(delegate), record(record) {}
+
+    void setAutomaticallyDownloadsUpdates(bool enabled) override { record.automaticallyDownloads = enabled; }
+    void setSendsSystemProfile(bool enabled) override { record.sendsSystemProfile = enabled; }
+    std::optional<std::string> start() override {
+        ++record.starts;
+        return record.startError;
+    }
+    bool automaticallyChecksForUpdates() const override { return record.automaticallyChecks; }
+    void setAutomaticallyChecksForUpdates(bool enabled) override { record.automaticallyChecks = enabled; }
+    platform::Subscription observeCanCheckForUpdates(std::function<void(std::optional<bool>)> onChange) override {
+        ++record.observations;
+        record.canCheckObserver = onChange;
+        onChange(true);
+        Record* r = &record;
+        return platform::Subscription([r] { r->canCheckObserver = nullptr; });
+    }
+    void checkForUpdates() override { ++record.checks; }
+
+    UpdaterDelegate& delegate;
+    Record& record;
+};
+
+inline InfoDictionary validUpdateInfo() {
+    // 32 bytes of key.
+    return {{"SUFeedURL", "https://updates.orvane.app/appcast.xml"}, {"SUPublicEDKey", "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8="}};
+}
+
+struct AppFixture : ::testing::Test {
+    platform::ManualRunLoop loop{utc(2026, 10, 20, 9, 0, 0)};
+    platform::CapturingSystemLog log;
+    AppDiagnostics diagnostics{nullptr, false, &loop.fakeClock(), &log};
+    TempDirectory folder;
+    platform::UserDefaults defaults;
+    bool writesFail = false;
+    std::unique_ptr<WorldStore> store;
+    std::unique_ptr<FocusAppController> controller;
+    RecordingAlerts alerts;
+    FakeUpdater::Record updater;
+
+    AppFixture() {
+        platform::UserDefaults::setStandardForTesting(&defaults);
+        platform::ui::ApplicationAppearance::shared().setAppearance(std::nullopt);
+        WorldStoreEnvironment environment;
+        environment.diagnostics = &diagnostics;
+        environment.clock = &loop.fakeClock();
+        environment.setupDefaults = &defaults;
+        environment.writeValidator = [this] {
+            if (writesFail) throw std::runtime_error("disk full");
+        };
+        store = std::make_unique<WorldStore>(folder.path(), std::move(environment));
+        FocusAppController::Collaborators c;
+        c.loop = &loop;
+        c.diagnostics = &diagnostics;
+        controller = std::make_unique<FocusAppController>(*store, std::move(c));
+    }
+    ~AppFixture() override {
+        controller.reset();
+        store.reset();
+        platform::UserDefaults::setStandardForTesting(nullptr);
+        platform::ui::ApplicationAppearance::shared().setAppearance(std::nullopt);
+    }
+
+    FocusAppController& c() { return *controller; }
+
+    // An update controller whose updater started (available), or none when `starts` is false.
+    std::unique_ptr<UpdateController> updates(bool starts = true, std::function<bool()> isSessionActive = [] { return false; }) {
+        UpdaterFactory make = [this](UpdaterDelegate& delegate) { return std::make_unique<FakeUpdater>(delegate, updater); };
+        auto made = std::make_unique<UpdateController>(defaults, std::move(isSessionActive), alerts, loop, starts ? make : UpdaterFactory{},
+                                                       validUpdateInfo());
+        made->start();
+        loop.runUntilIdle();
+        return made;
+    }
+};
+
+} // namespace orvane::testing

@@ -1,0 +1,294 @@
+// The dashboard window on the headless display: where requests open it, how they reach the open
+// window, and how unsaved edits hold a request or a close back.
+
+#include "ShellFixture.h"
+
+#include "app/windows/DashboardWindowController.h"
+#include "app/windows/DeferredWindowResize.h"
+#include "platform/display/Window.h"
+#include "platform/ui/Text.h"
+#include "ui/editors/ProjectEditorState.h"
+#include "ui/editors/TimerPresetEditorState.h"
+
+#include <limits>
+
+using namespace orvane;
+using namespace orvane::testing;
+using platform::display::Rect;
+using platform::display::Size;
+using Destination = DashboardNavigationState::Destination;
+
+namespace {
+
+struct DashboardWindow : ShellFixture {
+    std::unique_ptr<DashboardWindowController> dashboard;
+    std::vector<bool> opened;
+
+    void SetUp() override {
+        ShellFixture::SetUp();
+        dashboard = std::make_unique<DashboardWindowController>(*controller, *host, engine.loop, nullptr,
+                                                                std::weak_ptr<FennoluxPetWindowController>(), [] {},
+                                                                [] {}, [] {});
+        dashboard->onWindowOpenChanged = [this](bool open) { opened.push_back(open); };
+    }
+    void TearDown() override {
+        dashboard.reset();
+        ShellFixture::TearDown();
+    }
+
+    platform::display::Window& window() { return *dashboard->window(); }
+    std::int64_t revision() { return dashboard->navigationState().revision().get(); }
+    std::string section() { return shown(window(), "dashboard.section"); }
+    std::string page() { return shown(window(), "dashboard.settingsPage"); }
+    // The project editor with a change not saved yet.
+    void editProject() {
+        auto& editor = *dashboard->projectEditorState();
+        auto draft = ProjectDraft::newProject(engine.now());
+        editor.originalDraft.set(draft);
+        draft.project.name = "Thesis";
+        editor.draft.set(draft);
+    }
+    void openPreset(bool changed) {
+        auto& editor = *dashboard->timerEditorState();
+        editor.begin(controller->timerPresets().get().front(), false);
+        if (changed) editor.draft.modify([](auto& preset) { preset->name = "Long days"; });
+    }
+    static platform::display::Screen screenWith(Rect visible) {
+        platform::display::Screen s;
+        s.displayNumber = 7;
+        s.frame = visible;
+        s.visibleFrame = visible;
+        return s;
+    }
+};
+
+} // namespace
+
+TEST_F(DashboardWindow, ADashboardRequestOpensTodayOrOnlyBringsTheWindowForward) {
+    dashboard->show(Destination::dashboard);
+    ASSERT_TRUE(dashboard->window());
+    EXPECT_EQ(window().options().title, "ORVANE");
+    EXPECT_EQ(window().kind(), platform::display::WindowKind::normal);
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_TRUE(window().isKey());
+    EXPECT_EQ(section(), "Today");
+    EXPECT_EQ(revision(), 0);
+
+    auto* first = dashboard->window();
+    dashboard->show(Destination::dashboard);
+    EXPECT_EQ(dashboard->window(), first);
+    EXPECT_EQ(revision(), 0);
+    EXPECT_EQ(opened, (std::vector<bool>{true, true}));
+}
+
+TEST_F(DashboardWindow, ASettingsRequestOpensTheTimerPageAndCountsTwice) {
+    dashboard->show(Destination::settings);
+    EXPECT_EQ(section(), "Settings");
+    EXPECT_EQ(page(), "Timer");
+    EXPECT_EQ(revision(), 2);
+}
+
+TEST_F(DashboardWindow, RequestsReachAnOpenWindow) {
+    dashboard->show(Destination::dashboard);
+    EXPECT_EQ(section(), "Today");
+    dashboard->show(Destination::soundSettings);
+    turn();
+    EXPECT_EQ(section(), "Settings");
+    EXPECT_EQ(page(), "Sound");
+    dashboard->show(Destination::settings);  // the page stays
+    turn();
+    EXPECT_EQ(page(), "Sound");
+    dashboard->show(Destination::today);
+    turn();
+    EXPECT_EQ(section(), "Today");
+    EXPECT_EQ(revision(), 3);
+}
+
+TEST_F(DashboardWindow, AWindowBuiltLaterOpensOnTheLastPageRequested) {
+    dashboard->show(Destination::soundSettings);
+    EXPECT_TRUE(window().performClose());
+    EXPECT_FALSE(dashboard->window());
+    EXPECT_FALSE(dashboard->projectEditorState());
+    EXPECT_FALSE(dashboard->timerEditorState());
+    EXPECT_EQ(opened, (std::vector<bool>{true, false}));
+    turn();  // the closed window is let go
+
+    dashboard->show(Destination::dashboard);
+    EXPECT_EQ(section(), "Settings");
+    EXPECT_EQ(page(), "Sound");
+    EXPECT_TRUE(dashboard->projectEditorState());  // fresh editors with the new window
+}
+
+TEST_F(DashboardWindow, UnsavedProjectChangesAskBeforeARequestMoves) {
+    for (bool confirm : {true, false}) {
+        dashboard->show(Destination::dashboard);
+        editProject();
+        auto before = revision();
+        dashboard->show(Destination::soundSettings);
+        turn();
+        auto& editor = *dashboard->projectEditorState();
+        EXPECT_TRUE(editor.showDiscard.get());
+        EXPECT_EQ(section(), "Today");
+        EXPECT_EQ(revision(), before);
+        if (confirm) editor.discardChanges();
+        else editor.keepEditing();
+        turn();
+        EXPECT_EQ(section(), confirm ? "Settings" : "Today") << confirm;
+        EXPECT_EQ(revision(), before + (confirm ? 1 : 0));
+        EXPECT_EQ(editor.draft.get()->project.name, confirm ? "New Project" : "Thesis");
+        dashboard->closeWindow();
+        dashboard->show(Destination::today);  // back to a clean start
+        dashboard->closeWindow();
+        turn();
+    }
+}
+
+TEST_F(DashboardWindow, AnOpenPresetClosesBeforeARequestAndAsksWhenChanged) {
+    dashboard->show(Destination::dashboard);
+    openPreset(false);
+    dashboard->show(Destination::settings);
+    turn();
+    EXPECT_FALSE(dashboard->timerEditorState()->draft.get());
+    EXPECT_EQ(section(), "Settings");
+
+    openPreset(true);
+    auto before = revision();
+    dashboard->show(Destination::today);
+    turn();
+    auto& editor = *dashboard->timerEditorState();
+    EXPECT_TRUE(editor.showDiscard.get());
+    EXPECT_TRUE(editor.draft.get());
+    EXPECT_EQ(section(), "Settings");
+    EXPECT_EQ(revision(), before);
+    editor.dismiss();  // "Discard Changes"
+    turn();
+    EXPECT_EQ(section(), "Today");
+}
+
+TEST_F(DashboardWindow, AWindowWithUnsavedEditsClosesOnlyOnceTheyAreLetGo) {
+    dashboard->show(Destination::dashboard);
+    openPreset(true);
+    EXPECT_FALSE(window().performClose());
+    EXPECT_TRUE(dashboard->window());
+    EXPECT_TRUE(dashboard->timerEditorState()->showDiscard.get());
+    dashboard->timerEditorState()->dismiss();
+    EXPECT_FALSE(dashboard->window());
+    EXPECT_EQ(opened, (std::vector<bool>{true, false}));
+    turn();
+
+    dashboard->show(Destination::dashboard);
+    editProject();
+    EXPECT_FALSE(window().performClose());
+    EXPECT_TRUE(dashboard->projectEditorState()->showDiscard.get());
+    dashboard->projectEditorState()->keepEditing();
+    EXPECT_TRUE(dashboard->window());
+    EXPECT_FALSE(window().performClose());
+    dashboard->projectEditorState()->discardChanges();
+    EXPECT_FALSE(dashboard->window());
+}
+
+TEST_F(DashboardWindow, ANewProjectOpensItsEditorOnlyWhenNothingRuns) {
+    controller->startFocus();
+    ASSERT_FALSE(controller->isIdle());
+    dashboard->show(Destination::newProject);
+    EXPECT_EQ(section(), "Today");
+    EXPECT_EQ(revision(), 0);
+    EXPECT_FALSE(dashboard->projectEditorState()->draft.get());
+    dashboard->closeWindow();
+    controller->cancelSession();
+
+    dashboard->show(Destination::newProject);
+    EXPECT_EQ(section(), "Settings");
+    EXPECT_EQ(page(), "Projects");
+    EXPECT_EQ(revision(), 2);
+    const auto& editor = *dashboard->projectEditorState();
+    ASSERT_TRUE(editor.draft.get());
+    EXPECT_TRUE(editor.draft.get()->isNew);
+    EXPECT_FALSE(editor.hasUnsavedChanges());
+}
+
+TEST_F(DashboardWindow, TheWindowFitsTheScreenItOpensOn) {
+    dashboard->show(Destination::dashboard, screenWith({100, 50, 1000, 700}));
+    EXPECT_EQ(window().frame(), (Rect{100, 50, 1000, 700}));
+    EXPECT_EQ(window().options().minSize, (Size{1000, 700}));
+    dashboard->closeWindow();
+
+    dashboard->show(Destination::dashboard, screenWith({0, 0, 2560, 1415}));
+    EXPECT_EQ(window().frame(), (Rect{620, 297.5, 1320, 820}));
+    EXPECT_EQ(window().options().minSize, (Size{1100, 720}));
+    dashboard->closeWindow();
+
+    // A screen with no visible area opens the window as if there were no screen: full size,
+    // centred on the primary screen.
+    for (Rect empty : {Rect{0, 0, 0, 0}, Rect{300, 300, 0, 500}}) {
+        dashboard->show(Destination::dashboard, screenWith(empty));
+        EXPECT_EQ(window().frame().size(), (Size{1320, 820}));
+        EXPECT_DOUBLE_EQ(window().frame().midX(), 640);
+        EXPECT_EQ(window().options().minSize, (Size{1100, 720}));
+        dashboard->closeWindow();
+    }
+}
+
+TEST_F(DashboardWindow, ATopBarAddsItsHeight) {
+    dashboard->menuBar = [] { return DashboardWindowController::TopBar{platform::ui::Text("Menus"), 28}; };
+    dashboard->show(Destination::dashboard);
+    EXPECT_EQ(window().frame().size(), (Size{1320, 848}));
+    EXPECT_EQ(window().options().minSize, (Size{1100, 748}));
+    dashboard->closeWindow();
+    dashboard->show(Destination::dashboard, screenWith({0, 0, 1000, 700}));
+    EXPECT_EQ(window().frame(), (Rect{0, 0, 1000, 700}));
+    EXPECT_EQ(window().options().minSize, (Size{1000, 700}));
+}
+
+TEST_F(DashboardWindow, Snapshots) {
+    for (auto theme : {OrvaneAppearanceTheme::cream, OrvaneAppearanceTheme::dark}) {
+        useTheme(theme);
+        dashboard->show(Destination::soundSettings);
+        turn();
+        screenshot(window(), std::string("dashboard-") + std::string(toString(theme)));
+        dashboard->closeWindow();
+        turn();
+    }
+}
+
+TEST(DeferredWindowResize, RequestsOfOneTurnApplyOnceWithTheLastSize) {
+    platform::ManualRunLoop loop;
+    DeferredWindowResize resize(loop);
+    std::vector<Size> applied;
+    auto apply = [&](Size s) { applied.push_back(s); };
+    resize.schedule({300, 200}, apply);
+    resize.schedule({320, 210}, apply);
+    resize.schedule({340, 220}, apply);
+    EXPECT_TRUE(resize.isScheduled());
+    EXPECT_TRUE(applied.empty());
+    loop.runUntilIdle();
+    EXPECT_EQ(applied, (std::vector<Size>{{340, 220}}));
+    EXPECT_FALSE(resize.isScheduled());
+
+    const double inf = std::numeric_limits<double>::infinity();
+    resize.schedule({360, 230}, apply);
+    for (Size bad : {Size{0, 100}, Size{inf, 100}, Size{100, -5}, Size{std::nan(""), 10}}) resize.schedule(bad, apply);
+    loop.runUntilIdle();
+    EXPECT_EQ(applied.back(), (Size{360, 230}));
+    EXPECT_EQ(applied.size(), 2u);
+
+    // A request dropped before its turn applies nothing; the next one is queued afresh.
+    resize.schedule({380, 240}, apply);
+    resize.clearPending();
+    loop.runUntilIdle();
+    EXPECT_EQ(applied.size(), 2u);
+    resize.schedule({400, 250}, apply);
+    loop.runUntilIdle();
+    EXPECT_EQ(applied.back(), (Size{400, 250}));
+}
+
+TEST(DeferredWindowResize, AResizerGoneBeforeItsTurnDoesNothing) {
+    platform::ManualRunLoop loop;
+    int applied = 0;
+    {
+        DeferredWindowResize resize(loop);
+        resize.schedule({300, 200}, [&](Size) { ++applied; });
+    }
+    loop.runUntilIdle();
+    EXPECT_EQ(applied, 0);
+}

@@ -1,0 +1,226 @@
+// The Quick Focus panel on the headless display: where it opens, how big its view may be and
+// how it follows the size the view asks for.
+
+#include "ShellFixture.h"
+
+#include "app/windows/QuickFocusWindowController.h"
+#include "platform/display/Window.h"
+#include "platform/observe/NotificationCenter.h"
+
+using namespace orvane;
+using namespace orvane::testing;
+using platform::display::Rect;
+using platform::display::Size;
+using Controller = QuickFocusWindowController;
+
+namespace {
+
+const Rect wide{0, 0, 1440, 900};
+
+QuickFocusWindowAnchor box(double x, double y, Rect visible = wide) { return {{x, y, 144, 156}, visible}; }
+
+struct QuickFocusPanel : ShellFixture {
+    std::unique_ptr<Controller> quickFocus;
+    std::optional<QuickFocusWindowAnchor> companion;
+    std::vector<platform::Notification> began;
+    platform::Subscription observing;
+
+    void SetUp() override {
+        ShellFixture::SetUp();
+        quickFocus = std::make_unique<Controller>(c(), *host, engine.loop);
+        quickFocus->anchorProvider = [this] { return companion; };
+        observing = platform::NotificationCenter::defaultCenter().observe(
+            Controller::presentationDidBeginNotification, [this](const platform::Notification& n) { began.push_back(n); });
+    }
+    void TearDown() override {
+        observing.cancel();
+        quickFocus.reset();
+        ShellFixture::TearDown();
+    }
+    FocusAppController& c() { return *controller; }
+    platform::display::Window& panel() { return *quickFocus->panel(); }
+    void reduceMotion(bool on) {
+        auto settings = c().wallpaperSettings().get();
+        settings.reduceMotion = on;
+        ASSERT_TRUE(c().saveWallpaperSettings(settings));
+    }
+};
+
+} // namespace
+
+TEST(QuickFocusPlacement, BesideTheCompanionOnTheSideWithRoom) {
+    const Size panel{320, 456};
+    struct Case {
+        const char* name;
+        QuickFocusWindowAnchor anchor;
+        Rect expected;
+    };
+    const Case cases[] = {
+        // Right half with room on the left: right edge 16 left of the box, centred on it.
+        {"right half", box(1000, 300), {664, 150, 320, 456}},
+        // Left half with room on the right: left edge 16 right of the box.
+        {"left half", box(200, 300), {360, 150, 320, 456}},
+        // Left half, room on neither side: right of the box, then 20 inside the right edge.
+        {"no room, left half", box(200, 300, {0, 0, 600, 900}), {260, 150, 320, 456}},
+        // Right half, room on neither side: left of the box, then 20 inside the left edge.
+        {"no room, right half", box(300, 300, {0, 0, 600, 900}), {20, 150, 320, 456}},
+        // Exactly in the middle counts as the right half.
+        {"middle", box(648, 300), {312, 150, 320, 456}},
+        // Near the bottom and top the panel stays 20 inside the visible frame.
+        {"bottom", box(1000, 10), {664, 20, 320, 456}},
+        {"top", box(1000, 800), {664, 424, 320, 456}},
+        // A visible frame with its own origin (a second screen above the first).
+        {"second screen", box(2440, 1200, {1440, 900, 1440, 900}), {2104, 1050, 320, 456}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Controller::fittedFrame(panel, c.anchor), c.expected) << c.name;
+    // Larger than the room inside the margins: aligned to the left and bottom margins.
+    EXPECT_EQ(Controller::fittedFrame({700, 1000}, box(200, 300, {0, 0, 600, 900})), (Rect{20, 20, 700, 1000}));
+}
+
+TEST(QuickFocusPlacement, ClampingKeepsTwentyPointsInsideTheVisibleFrame) {
+    EXPECT_EQ(Controller::clampedFrame({-50, 880, 320, 456}, std::nullopt), (Rect{-50, 880, 320, 456}));
+    EXPECT_EQ(Controller::clampedFrame({-50, 880, 320, 456}, wide), (Rect{20, 424, 320, 456}));
+    EXPECT_EQ(Controller::clampedFrame({1300, -5, 320, 456}, wide), (Rect{1100, 20, 320, 456}));
+    EXPECT_EQ(Controller::clampedFrame({500, 300, 320, 456}, wide), (Rect{500, 300, 320, 456}));
+}
+
+TEST(QuickFocusPlacement, ThePreferredSizeInWholePointsWithinTheScreen) {
+    EXPECT_EQ(Controller::targetContentSize(350.2, 400.5, wide), (Size{351, 401}));
+    EXPECT_EQ(Controller::targetContentSize(400, 2000, wide), (Size{400, 860}));
+    EXPECT_EQ(Controller::targetContentSize(400, 2000, std::nullopt), (Size{400, 2000}));
+    // A visible frame no taller than its margins still leaves a panel of some height.
+    for (double height : {40.0, 30.0, 0.0})
+        EXPECT_EQ(Controller::targetContentSize(100, 100, Rect{0, 0, 30, height}), (Size{100, 1})) << height;
+}
+
+TEST_F(QuickFocusPanel, SurfaceLimitsFollowTheVisibleFrame) {
+    EXPECT_EQ(quickFocus->surfaceLimits().availableSize.get(), (Size{440, 600}));
+    EXPECT_FALSE(quickFocus->surfaceLimits().isPresented.get());
+    struct Case {
+        Rect visible;
+        Size available;
+    };
+    for (const Case& c : {Case{{0, 0, 1440, 900}, {1400, 836}}, Case{{0, 0, 30, 50}, {1, 1}},
+                          Case{{100, 40, 1000, 700}, {960, 636}}}) {
+        companion = QuickFocusWindowAnchor{{0, 0, 144, 156}, c.visible};
+        quickFocus->updateSurfaceLimits();
+        EXPECT_EQ(quickFocus->surfaceLimits().availableSize.get(), c.available);
+    }
+    // Without the companion: the screen under the pointer (the headless screen is 1280 × 800
+    // with a 24-point panel).
+    companion.reset();
+    quickFocus->updateSurfaceLimits();
+    EXPECT_EQ(quickFocus->surfaceLimits().availableSize.get(), (Size{1240, 712}));
+}
+
+TEST_F(QuickFocusPanel, ShowingTwiceMakesOnePanelAndAnnouncesEachShowing) {
+    companion = box(1000, 300, {0, 0, 1280, 776});
+    quickFocus->show();
+    quickFocus->show();
+    ASSERT_TRUE(quickFocus->panel());
+    EXPECT_EQ(host->windows().size(), 1u);
+    EXPECT_EQ(panel().options().title, "Quick Focus");
+    EXPECT_EQ(panel().kind(), platform::display::WindowKind::panel);
+    EXPECT_TRUE(panel().options().hidesOnDeactivate);
+    ASSERT_EQ(began.size(), 2u);
+    EXPECT_EQ(began[0].object, quickFocus->panel());
+    EXPECT_EQ(began[1].object, quickFocus->panel());
+    EXPECT_TRUE(panel().isVisible());
+    EXPECT_TRUE(panel().isKey());
+    EXPECT_TRUE(quickFocus->surfaceLimits().isPresented.get());
+    EXPECT_EQ(panel().frame(), Controller::fittedFrame({320, 456}, *companion));
+    EXPECT_EQ(quickFocus->surfaceLimits().availableSize.get(), (Size{1240, 712}));
+}
+
+TEST_F(QuickFocusPanel, WithoutTheCompanionThePanelIsCentred) {
+    quickFocus->show();
+    Rect f = panel().frame();
+    EXPECT_EQ(f.size(), (Size{320, 456}));
+    EXPECT_DOUBLE_EQ(f.midX(), 640);
+    EXPECT_DOUBLE_EQ(f.midY(), 388);  // the visible frame below the 24-point panel
+}
+
+TEST_F(QuickFocusPanel, TheViewsPreferredSizeResizesThePanelOnTheNextTurnAnimated) {
+    companion = box(1000, 300, {0, 0, 1280, 776});
+    quickFocus->show();
+    turn();  // the view draws and asks for its size
+    Rect during = panel().frame();
+    engine.loop.advance(0.08);
+    Rect halfway = panel().frame();
+    engine.loop.advance(0.2);
+    // The largest start panel the limits allow, 380 × 556, beside the companion.
+    Rect after = panel().frame();
+    EXPECT_EQ(after, Controller::fittedFrame({380, 556}, *companion));
+    EXPECT_GT(halfway.height, 456);
+    EXPECT_LT(halfway.height, 556);
+    EXPECT_LT(during.height, 556);
+}
+
+TEST_F(QuickFocusPanel, UnderReducedMotionTheSizeChangesAtOnce) {
+    reduceMotion(true);
+    quickFocus->show();
+    quickFocus->applyPreferredContentSize(350.2, 400.5);
+    EXPECT_EQ(panel().frame().size(), (Size{351, 401}));
+}
+
+TEST_F(QuickFocusPanel, APreferredSizeIsKeptInsideTheScreen) {
+    reduceMotion(true);
+    quickFocus->show();
+    // Taller than the screen: cut to the visible frame less 20 at top and bottom, centred where it was.
+    companion.reset();
+    quickFocus->applyPreferredContentSize(400, 2000);
+    EXPECT_EQ(panel().frame(), (Rect{440, 20, 400, 736}));
+    // Beside the companion on a screen smaller than its margins it keeps a height of 1 point.
+    companion = box(0, 0, {0, 0, 30, 30});
+    quickFocus->applyPreferredContentSize(100, 100);
+    EXPECT_EQ(panel().frame(), (Rect{20, 20, 100, 1}));
+    // Nothing for sizes that are no sizes.
+    Rect before = panel().frame();
+    for (Size s : {Size{0, 100}, Size{100, -1}, Size{std::numeric_limits<double>::infinity(), 100},
+                   Size{100, std::numeric_limits<double>::quiet_NaN()}})
+        quickFocus->applyPreferredContentSize(s.width, s.height);
+    EXPECT_EQ(panel().frame(), before);
+}
+
+TEST_F(QuickFocusPanel, HidingOrdersThePanelOutAndDropsAPendingResize) {
+    reduceMotion(true);
+    quickFocus->show();
+    turn();  // the view asks for its size
+    EXPECT_EQ(panel().frame().size(), (Size{380, 556}));
+    quickFocus->contentResize().schedule({300, 300}, [this](Size s) { quickFocus->applyPreferredContentSize(s.width, s.height); });
+    quickFocus->hide();
+    turn();
+    EXPECT_FALSE(panel().isVisible());
+    EXPECT_FALSE(quickFocus->surfaceLimits().isPresented.get());
+    EXPECT_EQ(panel().frame().size(), (Size{380, 556}));
+    // Shown again, it is the same panel.
+    auto* first = quickFocus->panel();
+    quickFocus->show();
+    EXPECT_EQ(quickFocus->panel(), first);
+}
+
+TEST_F(QuickFocusPanel, KeyFocusAndEscapeReachTheController) {
+    quickFocus->show();
+    host->focus(nullptr);  // another program becomes active: the panel is ordered out
+    EXPECT_FALSE(quickFocus->surfaceLimits().isPresented.get());
+    EXPECT_FALSE(panel().isVisible());
+    quickFocus->show();
+    EXPECT_TRUE(quickFocus->surfaceLimits().isPresented.get());
+    turn();
+    host->sendKey({.kind = platform::display::KeyEvent::Kind::press, .keysym = platform::display::keys::escape});
+    EXPECT_FALSE(panel().isVisible());
+    EXPECT_FALSE(quickFocus->surfaceLimits().isPresented.get());
+}
+
+TEST_F(QuickFocusPanel, Snapshots) {
+    for (auto theme : {OrvaneAppearanceTheme::cream, OrvaneAppearanceTheme::dark}) {
+        useTheme(theme);
+        Controller panelController(c(), *host, engine.loop);
+        reduceMotion(true);
+        panelController.show();
+        turn();
+        turn();
+        screenshot(*panelController.panel(), std::string("quick-focus-") + std::string(toString(theme)));
+        reduceMotion(false);
+    }
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+// Reads and presses the views of a window of the headless host, as a user at that window would.
+
+#include "platform/display/HeadlessHost.h"
+#include "platform/display/Window.h"
+#include "platform/ui/FontLibrary.h"
+#include "platform/ui/ViewContent.h"
+#include "platform/ui/ViewDriver.h"
+#include "platform/ui/nodes/TextNode.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orvane::testing {
+
+struct WindowProbe {
+    platform::display::HeadlessHost* host;
+    std::shared_ptr<platform::display::Window> window;
+
+    platform::ui::ViewGraph& graph() const {
+        auto* content = dynamic_cast<platform::ui::ViewContent*>(window->content().get());
+        if (!content) throw std::logic_error("the window shows no views");
+        content->graph().update();
+        return content->graph();
+    }
+    platform::ui::Inspected root() const { return platform::ui::Inspected(graph().root(), "the root"); }
+    // The texts shown, in tree order.
+    std::vector<std::string> texts() const {
+        std::vector<std::string> all;
+        for (const auto& found : root().findAll([](const platform::ui::Node& n) { return dynamic_cast<const platform::ui::TextNode*>(&n); }))
+            all.push_back(found.text());
+        return all;
+    }
+    bool shows(const std::string& text) const {
+        for (const auto& t : texts())
+            if (t == text) return true;
+        return false;
+    }
+    // The node labelled (or reading) `label`.
+    platform::ui::Inspected labelled(const std::string& label) const {
+        return root().find([&](const platform::ui::Node& n) {
+            if (n.accessibility.label) return *n.accessibility.label == label;
+            auto* t = dynamic_cast<const platform::ui::TextNode*>(&n);
+            return t && t->string() == label;
+        });
+    }
+    // A click in the middle of the node labelled `label`.
+    void press(const std::string& label) const {
+        auto found = labelled(label);
+        ASSERT_TRUE(found) << "no view labelled " << label;
+        auto frame = found.frame();
+        platform::display::PointerEvent e;
+        e.button = platform::display::PointerButton::left;
+        e.location = {frame.x + frame.width / 2, frame.y + frame.height / 2};
+        e.clickCount = 1;
+        e.kind = platform::display::PointerEvent::Kind::press;
+        host->sendPointer(*window, e);
+        e.kind = platform::display::PointerEvent::Kind::release;
+        host->sendPointer(*window, e);
+    }
+};
+
+} // namespace orvane::testing

@@ -1,0 +1,107 @@
+#include "NotifierWatcher.h"
+
+#include <gio/gio.h>
+
+#include <future>
+
+namespace orvane::testing {
+
+namespace {
+constexpr char watcherName[] = "org.kde.StatusNotifierWatcher";
+const char* introspection = R"(
+<node>
+  <interface name="org.kde.StatusNotifierWatcher">
+    <method name="RegisterStatusNotifierItem"><arg type="s" direction="in"/></method>
+  </interface>
+</node>)";
+} // namespace
+
+struct NotifierWatcherHandlers {
+    static void method(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* params,
+                       GDBusMethodInvocation* invocation, gpointer data) {
+        auto* watcher = static_cast<NotifierWatcher*>(data);
+        const char* service = nullptr;
+        g_variant_get(params, "(&s)", &service);
+        {
+            std::lock_guard lock(watcher->mutex_);
+            watcher->registered_.push_back(service);
+        }
+        g_dbus_method_invocation_return_value(invocation, nullptr);
+    }
+    static void newIcon(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*,
+                        gpointer data) {
+        auto* watcher = static_cast<NotifierWatcher*>(data);
+        std::lock_guard lock(watcher->mutex_);
+        ++watcher->newIcons_;
+    }
+};
+
+NotifierWatcher::NotifierWatcher() {
+    service_.start(
+        [this](GDBusConnection* bus) {
+            GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(introspection, nullptr);
+            static const GDBusInterfaceVTable vtable = {NotifierWatcherHandlers::method, nullptr, nullptr, {}};
+            g_dbus_connection_register_object(bus, "/StatusNotifierWatcher", info->interfaces[0], &vtable, this,
+                                              nullptr, nullptr);
+            g_dbus_node_info_unref(info);
+            g_dbus_connection_signal_subscribe(bus, nullptr, "org.kde.StatusNotifierItem", "NewIcon", nullptr, nullptr,
+                                               G_DBUS_SIGNAL_FLAGS_NONE, NotifierWatcherHandlers::newIcon, this,
+                                               nullptr);
+        },
+        {watcherName});
+}
+
+std::vector<std::string> NotifierWatcher::registered() const {
+    std::lock_guard lock(mutex_);
+    return registered_;
+}
+
+int NotifierWatcher::newIcons() const {
+    std::lock_guard lock(mutex_);
+    return newIcons_;
+}
+
+void NotifierWatcher::setName(bool owned) {
+    std::promise<void> done;
+    service_.post([&](GDBusConnection* bus) {
+        GVariant* reply = g_dbus_connection_call_sync(
+            bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+            owned ? "RequestName" : "ReleaseName",
+            owned ? g_variant_new("(su)", watcherName, 4u) : g_variant_new("(s)", watcherName), nullptr,
+            G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+        if (reply) g_variant_unref(reply);
+        done.set_value();
+    });
+    done.get_future().wait();
+}
+
+void NotifierWatcher::leave() { setName(false); }
+void NotifierWatcher::comeBack() { setName(true); }
+
+GVariant* NotifierWatcher::call(const std::string& service, const std::string& path, const std::string& interface,
+                                const std::string& method, GVariant* parameters, std::string* error) {
+    std::promise<GVariant*> reply;
+    service_.post([&](GDBusConnection* bus) {
+        GError* failure = nullptr;
+        GVariant* r = g_dbus_connection_call_sync(bus, service.c_str(), path.c_str(), interface.c_str(), method.c_str(),
+                                                  parameters, nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &failure);
+        if (failure) {
+            if (error) *error = failure->message;
+            g_error_free(failure);
+        }
+        reply.set_value(r);
+    });
+    return reply.get_future().get();
+}
+
+GVariant* NotifierWatcher::itemProperty(const std::string& service, const std::string& name) {
+    GVariant* reply = call(service, "/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get",
+                           g_variant_new("(ss)", "org.kde.StatusNotifierItem", name.c_str()));
+    if (!reply) return nullptr;
+    GVariant* value = nullptr;
+    g_variant_get(reply, "(v)", &value);
+    g_variant_unref(reply);
+    return value;
+}
+
+} // namespace orvane::testing

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "support/StandInService.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+typedef struct _GVariant GVariant;
+
+namespace orvane::testing {
+
+// A private session bus with a stand-in StatusNotifierWatcher on it, as a desktop panel runs one:
+// it records the items that register and the NewIcon signals they send, and it can leave the bus
+// and come back as a panel that restarts does. The address is empty when dbus-daemon cannot start.
+class NotifierWatcher {
+public:
+    NotifierWatcher();
+    const std::string& address() const { return service_.address(); }
+
+    std::vector<std::string> registered() const;
+    int newIcons() const;
+    // Gives up the watcher's name / claims it again.
+    void leave();
+    void comeBack();
+
+    // A method call to `service` made the way a panel makes it; the reply (null on an error,
+    // whose message lands in `error`). The caller owns the reply.
+    GVariant* call(const std::string& service, const std::string& path, const std::string& interface,
+                   const std::string& method, GVariant* parameters, std::string* error = nullptr);
+    // A property of the item `service` exports at /StatusNotifierItem (null when absent).
+    GVariant* itemProperty(const std::string& service, const std::string& name);
+
+private:
+    void setName(bool owned);
+
+    mutable std::mutex mutex_;
+    std::vector<std::string> registered_;
+    int newIcons_ = 0;
+    StandInService service_;  // last: its connection closes before the state above goes
+    friend struct NotifierWatcherHandlers;
+};
+
+} // namespace orvane::testing

@@ -1,0 +1,279 @@
+// The tray icon as a StatusNotifierItem, seen from a stand-in panel on a private bus: what the
+// item tells the panel, what the panel's calls do, and the handing over to the XEmbed icon when
+// the panel goes away and back when it returns.
+
+#include "NotifierWatcher.h"
+#include "X11Fixture.h"
+
+#include "platform/display/StatusNotifierItem.h"
+#include "platform/display/TrayStatusItem.h"
+#include "platform/runloop/MainRunLoop.h"
+
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace orvane::platform;
+using namespace orvane::platform::display;
+using orvane::testing::NotifierWatcher;
+using orvane::testing::X11Fixture;
+
+namespace {
+
+// One colour over the whole icon.
+StatusItem::Painter filled(Color c) {
+    return [c](cairo_t* cr, Size, Color) {
+        cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha);
+        cairo_paint(cr);
+    };
+}
+
+// An owned GVariant, let go at the end of the scope.
+struct Owned {
+    GVariant* value = nullptr;
+    explicit Owned(GVariant* v) : value(v) {}
+    ~Owned() {
+        if (value) g_variant_unref(value);
+    }
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+    explicit operator bool() const { return value != nullptr; }
+};
+
+std::string text(const Owned& v) { return v ? g_variant_get_string(v.value, nullptr) : "<none>"; }
+
+struct Pixmap {
+    int width = 0, height = 0;
+    std::vector<unsigned char> bytes;
+};
+
+std::vector<Pixmap> pixmaps(const Owned& v) {
+    std::vector<Pixmap> out;
+    if (!v) return out;
+    GVariantIter iter;
+    g_variant_iter_init(&iter, v.value);
+    gint32 w = 0, h = 0;
+    GVariant* bytes = nullptr;
+    while (g_variant_iter_next(&iter, "(ii@ay)", &w, &h, &bytes)) {
+        gsize n = 0;
+        const auto* data = static_cast<const unsigned char*>(g_variant_get_fixed_array(bytes, &n, 1));
+        out.push_back({w, h, std::vector<unsigned char>(data, data + n)});
+        g_variant_unref(bytes);
+    }
+    return out;
+}
+
+class NotifierItemTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (watcher.address().empty()) GTEST_SKIP() << "dbus-daemon cannot start a private bus";
+    }
+    // Runs the loop until `done` holds or ten seconds pass (a guard, not a measurement). What the
+    // stand-in panel sees happens on its own thread, which never wakes this loop: it is looked at
+    // again every few milliseconds.
+    template <class F> bool spin(F done) {
+        bool timedOut = false;
+        auto limit = loop.oneShot(10, [&] { timedOut = true; });
+        auto look = loop.repeating(0.005, [] {});
+        loop.runUntil([&] { return done() || timedOut; });
+        return done();
+    }
+    std::unique_ptr<StatusNotifierItem> makeItem() {
+        StatusNotifierItem::Options options;
+        options.busAddress = watcher.address();
+        options.pointerLocation = [this] { return pointer; };
+        auto item = std::make_unique<StatusNotifierItem>(loop, options);
+        StatusNotifierItem* raw = item.get();
+        EXPECT_TRUE(spin([&] { return raw->registration() == StatusNotifierItem::Registration::registered; }));
+        return item;
+    }
+    GVariant* menuCall(const StatusNotifierItem& item, const char* method, GVariant* parameters) {
+        return watcher.call(item.serviceName(), "/MenuBar", "com.canonical.dbusmenu", method, parameters);
+    }
+    void event(const StatusNotifierItem& item, int id, const char* name) {
+        Owned(menuCall(item, "Event", g_variant_new("(isvu)", id, name, g_variant_new_int32(0), 0u)));
+    }
+    // Lets everything the item posted to the main loop run.
+    void drain() {
+        bool turned = false;
+        loop.post([&] { turned = true; });
+        loop.runUntil([&] { return turned; });
+    }
+
+    NotifierWatcher watcher;
+    MainRunLoop loop;
+    Point pointer{640, 12};
+};
+
+} // namespace
+
+TEST_F(NotifierItemTest, RegistersUnderItsServiceNameAndDescribesItself) {
+    auto item = makeItem();
+    const std::string name = "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-1";
+    EXPECT_EQ(item->serviceName(), name);
+    EXPECT_EQ(watcher.registered(), std::vector<std::string>{name});
+    EXPECT_TRUE(item->isDocked());
+    EXPECT_FALSE(item->frame());
+
+    item->setAccessibilityLabel("ORVANE — 24:13 left");
+    // Red on the whole icon, then half-transparent blue: each pixel goes out unpremultiplied as
+    // the bytes A, R, G, B.
+    for (auto [colour, first] : {std::pair{Color{1, 0, 0, 1}, std::vector<unsigned char>{255, 255, 0, 0}},
+                                 std::pair{Color{0, 0, 1, 0.5}, std::vector<unsigned char>{128, 0, 0, 255}}}) {
+        item->setPainter(filled(colour));
+        auto icons = pixmaps(Owned(watcher.itemProperty(name, "IconPixmap")));
+        ASSERT_EQ(icons.size(), 5u);
+        for (std::size_t i = 0; i < icons.size(); ++i) {
+            int size = StatusNotifierItem::pixmapSizes[i];
+            EXPECT_EQ(icons[i].width, size);
+            EXPECT_EQ(icons[i].height, size);
+            ASSERT_EQ(icons[i].bytes.size(), std::size_t(size) * size * 4);
+            EXPECT_EQ(std::vector<unsigned char>(icons[i].bytes.begin(), icons[i].bytes.begin() + 4), first);
+            EXPECT_EQ(std::vector<unsigned char>(icons[i].bytes.end() - 4, icons[i].bytes.end()), first);
+        }
+    }
+
+    EXPECT_EQ(text(Owned(watcher.itemProperty(name, "Category"))), "ApplicationStatus");
+    EXPECT_EQ(text(Owned(watcher.itemProperty(name, "Status"))), "Active");
+    EXPECT_EQ(text(Owned(watcher.itemProperty(name, "Title"))), "ORVANE — 24:13 left");
+    Owned isMenu(watcher.itemProperty(name, "ItemIsMenu"));
+    ASSERT_TRUE(isMenu);
+    EXPECT_FALSE(g_variant_get_boolean(isMenu.value));
+    EXPECT_EQ(text(Owned(watcher.itemProperty(name, "Menu"))), "/MenuBar");
+    Owned tip(watcher.itemProperty(name, "ToolTip"));
+    ASSERT_TRUE(tip);
+    const char* title = nullptr;
+    g_variant_get_child(tip.value, 2, "&s", &title);
+    EXPECT_STREQ(title, "ORVANE — 24:13 left");
+
+    // A second item of the process takes the next number; a freed number is taken again.
+    {
+        StatusNotifierItem second(loop, {watcher.address(), nullptr, "second"});
+        EXPECT_EQ(second.serviceName(), "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-2");
+    }
+    StatusNotifierItem third(loop, {watcher.address(), nullptr, "third"});
+    EXPECT_EQ(third.serviceName(), "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-2");
+}
+
+TEST_F(NotifierItemTest, ActivateAndContextMenuAreClicksWhereThePointerIs) {
+    auto item = makeItem();
+    std::vector<StatusClick> clicks;
+    auto sub = item->clicked.connect([&](const StatusClick& c) { clicks.push_back(c); });
+    // Panels send 0, 0 or their own idea of a position: the click lands where the pointer is.
+    Owned(watcher.call(item->serviceName(), "/StatusNotifierItem", "org.kde.StatusNotifierItem", "Activate",
+                       g_variant_new("(ii)", 0, 0)));
+    ASSERT_TRUE(spin([&] { return clicks.size() == 1; }));
+    pointer = {1200, 790};
+    Owned(watcher.call(item->serviceName(), "/StatusNotifierItem", "org.kde.StatusNotifierItem", "ContextMenu",
+                       g_variant_new("(ii)", 5, 5)));
+    ASSERT_TRUE(spin([&] { return clicks.size() == 2; }));
+    EXPECT_EQ(clicks[0].button, PointerButton::left);
+    EXPECT_EQ(clicks[0].iconFrame, (Rect{640, 12, 1, 1}));
+    EXPECT_EQ(clicks[1].button, PointerButton::right);
+    EXPECT_EQ(clicks[1].iconFrame, (Rect{1200, 790, 1, 1}));
+}
+
+TEST_F(NotifierItemTest, ANewIconIsAnnouncedOnlyWhenThePixelsChange) {
+    auto item = makeItem();
+    Color colour{0, 0.5, 0, 1};
+    item->setPainter([&colour](cairo_t* cr, Size, Color) {
+        cairo_set_source_rgba(cr, colour.red, colour.green, colour.blue, colour.alpha);
+        cairo_paint(cr);
+    });
+    ASSERT_TRUE(spin([&] { return watcher.newIcons() == 1; }));
+    auto before = pixmaps(Owned(watcher.itemProperty(item->serviceName(), "IconPixmap")));
+
+    item->refresh();  // nothing changed: nothing to tell
+    colour = {0.9, 0.6, 0.1, 1};
+    item->refresh();
+    ASSERT_TRUE(spin([&] { return watcher.newIcons() == 2; }));
+    auto after = pixmaps(Owned(watcher.itemProperty(item->serviceName(), "IconPixmap")));
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_NE(after[0].bytes, before[0].bytes);
+    EXPECT_EQ(watcher.newIcons(), 2);
+}
+
+TEST_F(NotifierItemTest, TheMenuIsExportedAndOnlyItsCurrentChoosableItemsRun) {
+    auto item = makeItem();
+    std::vector<std::string> ran;
+    int opened = 0;
+    auto opening = item->menuWillOpen.connect([&] { ++opened; });
+    auto disabled = ui::MenuItem::button("Pause", [&] { ran.push_back("Pause"); });
+    disabled.enabled = false;
+    item->setMenu({ui::MenuItem::button("Start_Focus", [&] { ran.push_back("Start"); }), ui::MenuItem::separator(),
+                   disabled});
+
+    Owned reply(menuCall(*item, "GetLayout", g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0))));
+    ASSERT_TRUE(reply);
+    GVariant* root = g_variant_get_child_value(reply.value, 1);
+    GVariant* children = g_variant_get_child_value(root, 2);
+    ASSERT_EQ(g_variant_n_children(children), 3u);
+    std::vector<int> ids;
+    std::vector<std::string> labels;
+    std::vector<bool> enabled;
+    for (gsize i = 0; i < 3; ++i) {
+        GVariant* child = g_variant_get_variant(g_variant_get_child_value(children, i));
+        gint32 id = 0;
+        g_variant_get_child(child, 0, "i", &id);
+        ids.push_back(id);
+        GVariant* props = g_variant_get_child_value(child, 1);
+        const char* label = nullptr;
+        labels.push_back(g_variant_lookup(props, "label", "&s", &label) ? label : "");
+        gboolean on = TRUE;
+        g_variant_lookup(props, "enabled", "b", &on);
+        enabled.push_back(on);
+        g_variant_unref(props);
+        g_variant_unref(child);
+    }
+    g_variant_unref(children);
+    g_variant_unref(root);
+    EXPECT_EQ(labels, (std::vector<std::string>{"Start__Focus", "", "Pause"}));  // "_" would mark a mnemonic
+    EXPECT_EQ(enabled, (std::vector<bool>{true, true, false}));
+
+    event(*item, 0, "opened");
+    event(*item, ids[0], "clicked");
+    event(*item, ids[2], "clicked");  // disabled
+    event(*item, 999, "clicked");     // never in the menu
+    drain();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(ran, std::vector<std::string>{"Start"});
+
+    // A new menu: a click meant for an item of the old one does nothing.
+    item->setMenu({ui::MenuItem::button("Stop", [&] { ran.push_back("Stop"); })});
+    event(*item, ids[0], "clicked");
+    drain();
+    EXPECT_EQ(ran, std::vector<std::string>{"Start"});
+}
+
+// On a desktop whose panel comes and goes: the XEmbed icon stands in while no watcher runs.
+TEST_F(X11Fixture, TheTrayIconMovesToTheXEmbedTrayWhileNoPanelWatchesAndBack) {
+    NotifierWatcher watcher;
+    if (watcher.address().empty()) GTEST_SKIP() << "dbus-daemon cannot start a private bus";
+    host->setSessionBusAddress(watcher.address());
+    auto created = host->createStatusItem();
+    auto* item = dynamic_cast<TrayStatusItem*>(created.get());
+    ASSERT_TRUE(item);
+    item->setPainter(filled({0.2, 0.7, 0.3, 1}));
+    item->setAccessibilityLabel("ORVANE");
+    ASSERT_TRUE(spin([&] { return watcher.registered().size() == 1; }));
+    ASSERT_TRUE(spin([&] { return item->isDocked(); }));
+    EXPECT_FALSE(item->fallback());
+    openTray();
+    settle();
+    EXPECT_EQ(trayIcon, 0u) << "no second icon while the panel shows one";
+
+    watcher.leave();
+    ASSERT_TRUE(spin([&] { return trayIcon != 0; }));
+    ASSERT_TRUE(item->fallback());
+    layOutTrayIcon(150, 2);
+    ASSERT_TRUE(spin([&] { return item->isDocked() && item->fallback()->isDocked(); }));
+    char* name = nullptr;
+    XFetchName(peer, trayIcon, &name);
+    EXPECT_STREQ(name, "ORVANE");
+    XFree(name);
+
+    watcher.comeBack();
+    ASSERT_TRUE(spin([&] { return watcher.registered().size() == 2 && !item->fallback(); }));
+    EXPECT_EQ(watcher.registered()[1], item->notifierItem().serviceName());
+    EXPECT_TRUE(item->isDocked());
+}
