@@ -5,6 +5,7 @@
 // core, at most 30 evaluations a second, and nothing at all while the pointer is still.
 
 #include "companion/FennoluxPetMouseLookTracker.h"
+#include "platform/display/ForwardingDisplayHost.h"
 #include "platform/display/X11Host.h"
 #include "platform/runloop/MainRunLoop.h"
 
@@ -29,13 +30,10 @@ double threadCPUSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-// The X11 host, counting the pointer queries: one per evaluation.
-class CountingHost final : public display::DisplayHost {
+// The X11 host, counting the pointer queries (one per evaluation) and the batches of movement.
+class CountingHost final : public display::ForwardingDisplayHost {
 public:
-    explicit CountingHost(std::unique_ptr<display::X11Host> host) : host_(std::move(host)) {}
-    bool isHeadless() const override { return false; }
-    std::shared_ptr<display::Window> createWindow(const display::WindowOptions& o) override { return host_->createWindow(o); }
-    std::vector<display::Screen> screens() const override { return host_->screens(); }
+    explicit CountingHost(std::unique_ptr<display::X11Host> host) : ForwardingDisplayHost(*host), host_(std::move(host)) {}
     display::Point pointerLocation() const override {
         ++queries;
         return host_->pointerLocation();
@@ -46,13 +44,6 @@ public:
             onMove(p);
         });
     }
-    std::unique_ptr<display::StatusItem> createStatusItem() override { return host_->createStatusItem(); }
-    std::unique_ptr<display::GlobalHotKey> createHotKey(display::HotKeyCombo c, std::function<void()> a) override {
-        return host_->createHotKey(c, std::move(a));
-    }
-    bool isActive() const override { return host_->isActive(); }
-    std::optional<int> currentDesktop() const override { return host_->currentDesktop(); }
-    std::vector<std::shared_ptr<display::Window>> windows() const override { return host_->windows(); }
 
     mutable long queries = 0;
     long moves = 0;

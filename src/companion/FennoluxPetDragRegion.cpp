@@ -36,25 +36,20 @@ void FennoluxPetDragRegionView::mouseDragged(display::Point p) {
     previousMouseLocation_ = p;
 }
 
-void FennoluxPetDragRegionView::mouseUp() {
-    if (!initialMouseLocation_) return;
-    bool wasDragging = isDragging_;
-    initialMouseLocation_.reset();
-    previousMouseLocation_.reset();
-    initialWindowOrigin_.reset();
-    isDragging_ = false;
-    if (wasDragging) onDragEnded();
-    else onClick();
-}
+void FennoluxPetDragRegionView::mouseUp() { endPress(true); }
 
-void FennoluxPetDragRegionView::pressLost() {
+void FennoluxPetDragRegionView::pressLost() { endPress(false); }
+
+void FennoluxPetDragRegionView::endPress(bool released) {
     if (!initialMouseLocation_) return;
     bool wasDragging = isDragging_;
     initialMouseLocation_.reset();
     previousMouseLocation_.reset();
     initialWindowOrigin_.reset();
     isDragging_ = false;
+    // A press that crossed the threshold is a drag even when it came back to where it began.
     if (wasDragging) onDragEnded();
+    else if (released) onClick();
 }
 
 void FennoluxPetDragRegionView::viewWillMoveToWindow(bool hasWindow) {

@@ -40,6 +40,7 @@ public:
     bool isDragging() const { return isDragging_; }
 
 private:
+    void endPress(bool released);
     std::optional<platform::display::Point> initialMouseLocation_;
     std::optional<platform::display::Point> previousMouseLocation_;
     std::optional<platform::display::Point> initialWindowOrigin_;

@@ -1,5 +1,6 @@
 #include "companion/FennoluxPetMouseLookTracker.h"
 
+#include "platform/display/ForwardingDisplayHost.h"
 #include "platform/display/HeadlessHost.h"
 #include "platform/runloop/ManualRunLoop.h"
 
@@ -13,12 +14,8 @@ using display::Point;
 
 // The headless display, counting pointer subscriptions and position queries (one per
 // evaluation of a pointer move).
-class CountingPointerDisplay final : public display::DisplayHost {
-public:
-    explicit CountingPointerDisplay(platform::RunLoop& loop) : host(loop) {}
-    bool isHeadless() const override { return true; }
-    std::shared_ptr<display::Window> createWindow(const display::WindowOptions& o) override { return host.createWindow(o); }
-    std::vector<display::Screen> screens() const override { return host.screens(); }
+struct CountingPointerDisplay final : display::ForwardingDisplayHost {
+    explicit CountingPointerDisplay(platform::RunLoop& loop) : ForwardingDisplayHost(host), host(loop) {}
     Point pointerLocation() const override {
         ++queries;
         return host.pointerLocation();
@@ -27,14 +24,6 @@ public:
         ++subscriptions;
         return host.trackPointer(std::move(onMove));
     }
-    std::unique_ptr<display::StatusItem> createStatusItem() override { return host.createStatusItem(); }
-    std::unique_ptr<display::GlobalHotKey> createHotKey(display::HotKeyCombo c, std::function<void()> a) override {
-        return host.createHotKey(c, std::move(a));
-    }
-    bool isActive() const override { return false; }
-    std::optional<int> currentDesktop() const override { return 0; }
-    std::vector<std::shared_ptr<display::Window>> windows() const override { return host.windows(); }
-
     display::HeadlessHost host;
     mutable int queries = 0;
     int subscriptions = 0;

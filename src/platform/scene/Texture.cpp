@@ -96,19 +96,19 @@ cairo_surface_t* TextureStorage::tinted(double red, double green, double blue) {
 Texture::Texture(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Texture::~Texture() = default;
 
-std::shared_ptr<Texture> Texture::fromPNG(const std::filesystem::path& file, FilteringMode filtering) {
-    cairo_surface_t* surface = cairo_image_surface_create_from_png(file.c_str());
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        return nullptr;
-    }
-    if (!validSide(cairo_image_surface_get_width(surface)) || !validSide(cairo_image_surface_get_height(surface))) {
+std::shared_ptr<Texture> Texture::adoptDecoded(cairo_surface_t* surface, FilteringMode filtering) {
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS || !validSide(cairo_image_surface_get_width(surface)) ||
+        !validSide(cairo_image_surface_get_height(surface))) {
         cairo_surface_destroy(surface);
         return nullptr;
     }
     surface = asARGB32(surface);
     if (!surface) return nullptr;
     return adopt(surface, filtering);
+}
+
+std::shared_ptr<Texture> Texture::fromPNG(const std::filesystem::path& file, FilteringMode filtering) {
+    return adoptDecoded(cairo_image_surface_create_from_png(file.c_str()), filtering);
 }
 
 namespace {
@@ -127,18 +127,7 @@ cairo_status_t readPng(void* closure, unsigned char* data, unsigned int length) 
 
 std::shared_ptr<Texture> Texture::fromPNGData(std::string_view bytes, FilteringMode filtering) {
     PngReader reader{bytes};
-    cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(readPng, &reader);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        return nullptr;
-    }
-    if (!validSide(cairo_image_surface_get_width(surface)) || !validSide(cairo_image_surface_get_height(surface))) {
-        cairo_surface_destroy(surface);
-        return nullptr;
-    }
-    surface = asARGB32(surface);
-    if (!surface) return nullptr;
-    return adopt(surface, filtering);
+    return adoptDecoded(cairo_image_surface_create_from_png_stream(readPng, &reader), filtering);
 }
 
 std::shared_ptr<Texture> Texture::fromDrawing(int pixelWidth, int pixelHeight,

@@ -72,6 +72,8 @@ private:
     explicit Texture(std::unique_ptr<Impl> impl);
     // Takes the reference to an ARGB32 image surface.
     static std::shared_ptr<Texture> adopt(cairo_surface_t* surface, FilteringMode filtering);
+    // Takes a surface just decoded from PNG: none when decoding failed or the size is out of range.
+    static std::shared_ptr<Texture> adoptDecoded(cairo_surface_t* surface, FilteringMode filtering);
     std::unique_ptr<Impl> impl_;
 };
 
