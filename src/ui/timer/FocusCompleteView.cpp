@@ -103,15 +103,8 @@ View FocusCompleteView::body(Context& context) const {
     std::vector<View> body{VStack(HorizontalAlignment::center, 6, ViewList(std::move(title)))};
     const auto& run = controller.activeTimerPresetRun().get();
     if (latest && !(run && run->phase == TimerPresetRunPhase::awaitingFocus)) {
-        auto* configuration = &controller.timerStartConfiguration();
-        body.push_back(SessionTaskCard{
-            .sync = &controller.taskSync(),
-            .sessionID = latest->id,
-            .context = SessionTaskCard::Context::completion,
-            .tone = SessionTaskCard::Tone::onLight,
-            .onSelectTask = [configuration](const ExternalTaskReference& task) { configuration->selectTask(task); },
-            .history = controller.sessionHistory().get(),
-        });
+        body.push_back(sessionTaskCard(controller, latest->id, SessionTaskCard::Context::completion, SessionTaskCard::Tone::onLight,
+                                       controller.sessionHistory().get()));
     }
 
     std::vector<View> actions{

@@ -104,14 +104,7 @@ View FocusInProgressView::body(Context& context) const {
                             }));
     column.push_back(duringFocus ? growthStrip(presentation) : breakHero());
     if (duringFocus) {
-        auto* configuration = &controller.timerStartConfiguration();
-        column.push_back(SessionTaskCard{
-            .sync = &controller.taskSync(),
-            .sessionID = session->id,
-            .context = SessionTaskCard::Context::running,
-            .tone = SessionTaskCard::Tone::onDark,
-            .onSelectTask = [configuration](const ExternalTaskReference& task) { configuration->selectTask(task); },
-        });
+        column.push_back(sessionTaskCard(controller, session->id, SessionTaskCard::Context::running, SessionTaskCard::Tone::onDark));
     }
     column.push_back(buttonRow(presentation, confirmsEndingFocus, confirmsEndingPreset));
     if (duringFocus)

@@ -3,6 +3,7 @@
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/DateFormatter.h"
 #include "session/FocusAppController.h"
+#include "ui/timer/TimerStartConfiguration.h"
 #include "world/layout/ForestLayoutCatalog.h"
 
 #include <algorithm>
@@ -86,6 +87,19 @@ std::int64_t chapterPosition(const WorldObject& object, const std::vector<WorldO
     if (found == sorted.end()) return 1;
     std::int64_t j = (found - sorted.begin()) + 1;
     return j - ForestLayoutCatalog::startElementCount(ForestLayoutCatalog::forestIndex(j - 1));
+}
+
+platform::ui::View sessionTaskCard(FocusAppController& controller, const UUID& sessionID, SessionTaskCard::Context context,
+                                   SessionTaskCard::Tone tone, std::vector<FocusSession> history) {
+    auto* configuration = &controller.timerStartConfiguration();
+    return SessionTaskCard{
+        .sync = &controller.taskSync(),
+        .sessionID = sessionID,
+        .context = context,
+        .tone = tone,
+        .onSelectTask = [configuration](const ExternalTaskReference& task) { configuration->selectTask(task); },
+        .history = std::move(history),
+    };
 }
 
 std::string sproutImagePath(const TreeSpecies& species) { return species.sproutAssetPath.value_or(species.assetPath); }

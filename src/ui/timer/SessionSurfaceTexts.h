@@ -9,6 +9,8 @@
 #include "model/species/TreeSpecies.h"
 #include "model/world/WorldObject.h"
 #include "platform/foundation/Date.h"
+#include "platform/ui/View.h"
+#include "tasks/SessionTaskCard.h"
 #include "ui/timer/FloatingTimerPresentation.h"
 
 #include <cstdint>
@@ -43,6 +45,10 @@ std::optional<FocusSession> latestCompletedFocusSession(const std::vector<FocusS
 // The 1-based place of `object` in its chapter of the forest (objects of its world only, in
 // planting order); 1 when it is not among `objects`.
 std::int64_t chapterPosition(const WorldObject& object, const std::vector<WorldObject>& objects);
+
+// The task card of a session on a timer surface; choosing a task from it sets the next focus's task.
+platform::ui::View sessionTaskCard(FocusAppController& controller, const UUID& sessionID, SessionTaskCard::Context context,
+                                   SessionTaskCard::Tone tone, std::vector<FocusSession> history = {});
 
 // The species image of a stage of growth, falling back to the species' own image.
 std::string sproutImagePath(const TreeSpecies& species);

@@ -151,14 +151,7 @@ View TimerSessionPanel::detailsBlock(const FloatingTimerPresentation& p) const {
     std::vector<View> blocks;
     const auto& session = controller.activeSession().get();
     if (session && session->kind == SessionKind::focus) {
-        auto* configuration = &controller.timerStartConfiguration();
-        blocks.push_back(SessionTaskCard{
-            .sync = &controller.taskSync(),
-            .sessionID = session->id,
-            .context = SessionTaskCard::Context::running,
-            .tone = SessionTaskCard::Tone::onLight,
-            .onSelectTask = [configuration](const ExternalTaskReference& task) { configuration->selectTask(task); },
-        });
+        blocks.push_back(sessionTaskCard(controller, session->id, SessionTaskCard::Context::running, SessionTaskCard::Tone::onLight));
     }
     auto items = upNextItems(p);
     if (!items.empty()) {
@@ -278,14 +271,8 @@ View TimerSessionPanel::completionLayout(const FloatingTimerPresentation& p, con
                                .overlay(shape.stroke(OrvanePalette::border(), 1)));
         }
     } else if (latest) {
-        rows.push_back(SessionTaskCard{
-            .sync = &controller.taskSync(),
-            .sessionID = latest->id,
-            .context = SessionTaskCard::Context::completion,
-            .tone = SessionTaskCard::Tone::onLight,
-            .onSelectTask = [configuration](const ExternalTaskReference& task) { configuration->selectTask(task); },
-            .history = controller.sessionHistory().get(),
-        });
+        rows.push_back(sessionTaskCard(controller, latest->id, SessionTaskCard::Context::completion, SessionTaskCard::Tone::onLight,
+                                       controller.sessionHistory().get()));
     }
     const auto& persistence = controller.persistenceErrorMessage().get();
     const auto& presetError = controller.timerPresetErrorMessage().get();
