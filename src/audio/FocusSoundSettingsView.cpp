@@ -1,0 +1,229 @@
+#include "audio/FocusSoundSettingsView.h"
+
+#include "audio/FocusSoundController.h"
+#include "audio/SpotifyPlaybackController.h"
+#include "audio/SpotifySourceSettingsView.h"
+#include "audio/YouTubeLink.h"
+#include "audio/YouTubePlaybackController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Stack.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "session/FocusAppController.h"
+#include "ui/design/OrvaneDesign.h"
+
+#include <functional>
+#include <vector>
+
+namespace orvane {
+
+using namespace platform::ui;
+
+namespace {
+
+const Font& statusFont() { return OrvaneFont::regular13(); }
+const Font& hintFont() { return OrvaneFont::regular12(); }
+
+std::string kindTitle(FocusSoundKind kind) {
+    switch (kind) {
+    case FocusSoundKind::forest: return "Forest";
+    case FocusSoundKind::white: return "White noise";
+    case FocusSoundKind::pink: return "Pink noise";
+    case FocusSoundKind::brown: return "Brown noise";
+    }
+    return "Forest";
+}
+
+// Copies the settings, lets `change` edit the copy's sound settings, and saves the whole.
+void save(FocusAppController& controller, const std::function<void(FocusSoundSettings&)>& change) {
+    WallpaperSettings changed = controller.wallpaperSettings().get();
+    change(changed.focusSound);
+    controller.saveWallpaperSettings(changed);
+}
+
+View warning(const std::string& message) {
+    return Label(message, "exclamationmark.triangle").font(statusFont()).fixedSize(false, true);
+}
+
+View quietButton(const std::string& title, std::function<void()> action) {
+    return Button(title, std::move(action))
+        .buttonStyle(OrvaneSecondaryButtonStyle{OrvanePalette::textSecondary(), OrvanePrimaryButtonStyle::Size::compact});
+}
+
+} // namespace
+
+void FocusSoundSettingsView::stopAllPreviews(FocusAppController& controller) {
+    auto& spotify = controller.sessionAudio().spotify();
+    if (spotify.isPreviewing.get()) spotify.stop();
+    auto& noise = controller.focusSound();
+    if (noise.isPreviewing.get()) {
+        noise.stopPreview(false);
+        if (noise.onChange) noise.onChange();
+    }
+    auto& youtube = controller.sessionAudio().youtube();
+    if (youtube.isPreviewing.get()) youtube.stop();
+}
+
+double FocusSoundSettingsView::currentLevel(const FocusSoundSettings& settings,
+                                            const std::optional<FocusSoundOutput>& output) {
+    if (!output) return 0;
+    if (settings.source == FocusSoundSource::youtube) return settings.youtube.level(output->id);
+    return settings.level(output->id).value_or(0);
+}
+
+std::string FocusSoundSettingsView::statusMessage(const StatusInputs& in) {
+    const auto& s = in.settings;
+    const bool youtube = s.source == FocusSoundSource::youtube;
+    if (youtube && !s.youtube.hasConsented) return "Allow YouTube to test playback or use it during focus.";
+    if (youtube && !YouTubeLink::parse(s.youtube.link)) return "Add a public YouTube video or playlist link.";
+    if (!in.hasOutput) return "Connect an audio output to set your volume.";
+    if (in.level <= 0) return "Volume is at 0%. Raise it gradually to hear your selected sound.";
+    if (youtube && in.youtubePresented) return in.youtubeStatus;
+    if (in.noisePreviewing)
+        return "Previewing " + kindTitle(s.noiseKind) + ". Stops automatically after 10 seconds.";
+    if (!s.isEnabled) return "Your choices are saved. Enable Focus Sound to use them during focus.";
+    if (!in.focusSessionActive) return "Ready for your next focus session. Your volume will stay the same.";
+    if (youtube) return "Choose Start Music to play YouTube in Pibbet. Your timer keeps running independently.";
+    if (in.sessionPaused) return "Your timer is paused, so the sound is quieter.";
+    return "Sound follows your timer. It fades in over 20 seconds and out before you finish.";
+}
+
+View FocusSoundSettingsView::body(Context& context) const {
+    auto showIntroduction = context.state<bool>(false);
+    auto showYouTubeConsent = context.state<bool>(false);
+    auto enableAfterConsent = context.state<bool>(false);
+    context.observe(controller.wallpaperSettings());
+    context.observe(controller.activeSession());
+    context.observe(controller.persistenceErrorMessage());
+    context.observe(sound.output);
+    context.observe(sound.isPreviewing);
+    context.observe(sound.errorMessage);
+    context.observe(youtube.isPresented);
+    context.observe(youtube.isPreviewing);
+    context.observe(youtube.errorMessage);
+    context.observe(youtube.status);
+
+    FocusAppController* owner = &controller;
+    FocusSoundController* noise = &sound;
+    const FocusSoundSettings& settings = controller.wallpaperSettings().get().focusSound;
+    const auto& session = controller.activeSession().get();
+    const bool focusActive = session && session->kind == SessionKind::focus;
+    const double level = currentLevel(settings, sound.output.get());
+
+    Binding<bool> enabled(
+        [owner] { return owner->wallpaperSettings().get().focusSound.isEnabled; },
+        [owner, showIntroduction, showYouTubeConsent, enableAfterConsent](bool on) {
+            stopAllPreviews(*owner);
+            const FocusSoundSettings& current = owner->wallpaperSettings().get().focusSound;
+            if (on && current.source == FocusSoundSource::youtube && !current.youtube.hasConsented) {
+                enableAfterConsent.set(true);
+                showYouTubeConsent.set(true);
+                return;
+            }
+            if (on && current.source == FocusSoundSource::noise && !current.hasAcknowledgedSetup) {
+                showIntroduction.set(true);
+                return;
+            }
+            save(*owner, [on](FocusSoundSettings& s) { s.isEnabled = on; });
+        });
+    Binding<FocusSoundSource> source([owner] { return owner->wallpaperSettings().get().focusSound.source; },
+                                     [owner](FocusSoundSource chosen) {
+                                         stopAllPreviews(*owner);
+                                         save(*owner, [chosen](FocusSoundSettings& s) {
+                                             s.source = chosen;
+                                             // Switching the ambient sound on always passes the set-up.
+                                             if (chosen == FocusSoundSource::noise && !s.hasAcknowledgedSetup)
+                                                 s.isEnabled = false;
+                                         });
+                                     });
+
+    std::vector<View> sourceRows;
+    sourceRows.push_back(View(OrvaneSegmentedControl<FocusSoundSource>{
+                                  {{FocusSoundSource::noise, "Ambient"},
+                                   {FocusSoundSource::youtube, "YouTube"},
+                                   {FocusSoundSource::spotify, "Spotify"}},
+                                  source,
+                                  "Focus Sound source"}
+                                  .body())
+                             .frame({.maxWidth = 360}));
+    if (settings.source == FocusSoundSource::spotify)
+        sourceRows.push_back(SpotifySourceSettingsView{controller, controller.sessionAudio().spotify()});
+
+    std::vector<View> page;
+    page.push_back(SettingsSection{
+        "Focus sound",
+        "Background sound while you focus. Your choices save automatically.",
+        View(),
+        {SettingsCard{{
+                          SettingsRow{"Play sound during focus", "Breaks stay silent.",
+                                      Toggle("Focus Sound", enabled)
+                                          .toggleStyle(ToggleStyle::switchStyle)
+                                          .labelsHidden()
+                                          .tint(OrvanePalette::accentControl())}
+                              .body(),
+                          SettingsSection::rowChrome(VStack(HorizontalAlignment::leading, 16, ViewList(std::move(sourceRows)))),
+                      }}
+             .body()}}
+                       .body());
+
+    if (settings.source != FocusSoundSource::spotify) {
+        const bool youtubeChosen = settings.source == FocusSoundSource::youtube;
+        StatusInputs inputs{settings,
+                            sound.output.get().has_value(),
+                            level,
+                            youtube.isPresented.get(),
+                            youtube.status.get(),
+                            sound.isPreviewing.get(),
+                            focusActive,
+                            session && session->status == SessionStatus::paused};
+        std::vector<View> status;
+        status.push_back(Label(statusMessage(inputs), level > 0 ? "speaker.wave.2" : "speaker.slash")
+                             .font(statusFont())
+                             .foreground(OrvanePalette::textSecondary())
+                             .fixedSize(false, true));
+        const auto& error = youtubeChosen ? youtube.errorMessage.get() : sound.errorMessage.get();
+        if (error) {
+            status.push_back(warning(*error));
+            status.push_back(quietButton("Try Again", [owner, noise, youtubeChosen, focusActive] {
+                if (youtubeChosen) return owner->syncYouTubePlayback();
+                if (!focusActive) return owner->applyFocusSoundSource();
+                // The session audio starts the sound again once the failure is forgotten.
+                noise->failed = false;
+                noise->errorMessage.set(std::nullopt);
+                if (noise->onChange) noise->onChange();
+            }));
+        }
+        if (const auto& failure = controller.persistenceErrorMessage().get()) status.push_back(warning(*failure));
+        status.push_back(Text("Start with a low, comfortable volume and keep your surroundings audible.")
+                             .font(hintFont())
+                             .foreground(OrvanePalette::textSecondary())
+                             .fixedSize(false, true));
+        if (!settings.levelsByOutput.empty() || !settings.youtube.levelsByOutput.empty())
+            status.push_back(quietButton("Forget Saved Volumes", [owner] {
+                save(*owner, [](FocusSoundSettings& s) {
+                    s.levelsByOutput.clear();
+                    s.youtube.levelsByOutput.clear();
+                    s.isEnabled = false;
+                });
+            }));
+        page.push_back(VStack(HorizontalAlignment::leading, 10, ViewList(std::move(status))));
+    }
+
+    return VStack(HorizontalAlignment::leading, 24, ViewList(std::move(page)))
+        .foreground(OrvanePalette::textPrimary())
+        .alert("Set up Focus Sound", showIntroduction.binding(),
+               {AlertButton{"Enable Focus Sound", ButtonRole::none,
+                            [owner] {
+                                save(*owner, [](FocusSoundSettings& s) {
+                                    s.isEnabled = true;
+                                    s.hasAcknowledgedSetup = true;
+                                });
+                            }},
+                AlertButton::cancel()},
+               "Choose a sound and raise the volume gradually to a comfortable level. Your choices save automatically. "
+               "Music can work against the masking effect, so pause it while finding your level.")
+        // No test playback outlives the page.
+        .onDisappear([owner] { stopAllPreviews(*owner); });
+}
+
+} // namespace orvane

@@ -1,0 +1,274 @@
+#include "audio/FocusSoundSettingsView.h"
+
+#include "audio/FocusSoundController.h"
+#include "audio/SpotifyPlaybackController.h"
+#include "audio/YouTubePlaybackController.h"
+
+#include "FakeSpotify.h"
+#include "YouTubeDoubles.h"
+#include "diagnostics/AppDiagnostics.h"
+#include "persistence/WorldStore.h"
+#include "platform/foundation/SystemLog.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/runloop/ManualRunLoop.h"
+#include "platform/ui/ViewDriver.h"
+#include "platform/ui/nodes/ImageNode.h"
+#include "session/FocusAppController.h"
+#include "support/TempDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace orvane {
+namespace {
+
+using namespace platform::ui;
+
+constexpr char youtubeLink[] = "https://www.youtube.com/watch?v=dQw4w9WgXcQ";
+constexpr char introductionTitle[] = "Set up Focus Sound";
+
+// The session controller over a store in a temporary folder, with the Sound page on it.
+struct SoundPage : ::testing::Test {
+    platform::ManualRunLoop loop;
+    platform::CapturingSystemLog log;
+    AppDiagnostics diagnostics{nullptr, false, &loop.fakeClock(), &log};
+    testing::TempDirectory folder;
+    platform::UserDefaults defaults;
+    bool writesFail = false;
+    int saves = 0;
+    std::unique_ptr<WorldStore> store;
+    std::unique_ptr<FocusAppController> controller;
+
+    SoundPage() {
+        WorldStoreEnvironment environment;
+        environment.diagnostics = &diagnostics;
+        environment.clock = &loop.fakeClock();
+        environment.setupDefaults = &defaults;
+        environment.writeValidator = [this] {
+            ++saves;
+            if (writesFail) throw std::runtime_error("disk full");
+        };
+        store = std::make_unique<WorldStore>(folder.path(), std::move(environment));
+        FocusAppController::Collaborators c;
+        c.loop = &loop;
+        c.diagnostics = &diagnostics;
+        c.spotify = std::make_unique<SpotifyPlaybackController>(std::make_unique<testing::FakeSpotify>(loop), true, &loop);
+        c.youtube = testing::makeYouTubeController(loop);
+        controller = std::make_unique<FocusAppController>(*store, std::move(c));
+        controller->focusSound().output.set(FocusSoundOutput{"speakers", "Speakers"});
+    }
+    ~SoundPage() override {
+        controller.reset();
+        store.reset();
+    }
+
+    const FocusSoundSettings& saved() { return controller->wallpaperSettings().get().focusSound; }
+    void change(const std::function<void(FocusSoundSettings&)>& edit) {
+        WallpaperSettings settings = controller->wallpaperSettings().get();
+        edit(settings.focusSound);
+        ASSERT_TRUE(controller->saveWallpaperSettings(settings));
+        saves = 0;
+    }
+    std::unique_ptr<ViewDriver> page() {
+        return std::make_unique<ViewDriver>(
+            FocusSoundSettingsView{*controller, controller->focusSound(), controller->sessionAudio().youtube()},
+            Size{560, 720}, Environment{}.withRunLoop(loop));
+    }
+    bool switchIsOn(ViewDriver& d) { return d.label("Focus Sound").accessibility().value == "on"; }
+    std::vector<std::string> symbols(ViewDriver& d) {
+        std::vector<std::string> names;
+        for (auto& n : d.findAll([](const Node& n) { return n.kind() == NodeKind::symbol; }))
+            names.push_back(static_cast<const SymbolNode&>(n.node()).name());
+        return names;
+    }
+};
+
+bool contains(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+TEST(SoundStatusLine, TheFirstRuleThatHoldsWordsIt) {
+    using Inputs = FocusSoundSettingsView::StatusInputs;
+    Inputs ready;
+    ready.settings.isEnabled = true;
+    ready.settings.noiseKind = FocusSoundKind::brown;
+    ready.settings.youtube.link = youtubeLink;
+    ready.settings.youtube.hasConsented = true;
+    ready.hasOutput = true;
+    ready.level = 0.5;
+    ready.focusSessionActive = true;
+    ready.youtubeStatus = "Playing";
+    struct Case {
+        std::function<void(Inputs&)> edit;
+        std::string expected;
+    };
+    auto youtube = [](Inputs& in) { in.settings.source = FocusSoundSource::youtube; };
+    const std::vector<Case> cases = {
+        {[&](Inputs& in) { youtube(in); in.settings.youtube.hasConsented = false; in.hasOutput = false; },
+         "Allow YouTube to test playback or use it during focus."},
+        {[&](Inputs& in) { youtube(in); in.settings.youtube.link.clear(); },
+         "Add a public YouTube video or playlist link."},
+        // Before the switch: no output is said even with the sound off.
+        {[](Inputs& in) { in.hasOutput = false; in.settings.isEnabled = false; },
+         "Connect an audio output to set your volume."},
+        {[](Inputs& in) { in.level = 0; in.noisePreviewing = true; },
+         "Volume is at 0%. Raise it gradually to hear your selected sound."},
+        {[&](Inputs& in) { youtube(in); in.youtubePresented = true; }, "Playing"},
+        {[](Inputs& in) { in.noisePreviewing = true; },
+         "Previewing Brown noise. Stops automatically after 10 seconds."},
+        {[](Inputs& in) { in.settings.isEnabled = false; },
+         "Your choices are saved. Enable Focus Sound to use them during focus."},
+        {[](Inputs& in) { in.focusSessionActive = false; },
+         "Ready for your next focus session. Your volume will stay the same."},
+        {youtube, "Choose Start Music to play YouTube in Pibbet. Your timer keeps running independently."},
+        {[](Inputs& in) { in.sessionPaused = true; }, "Your timer is paused, so the sound is quieter."},
+        {[](Inputs&) {}, "Sound follows your timer. It fades in over 20 seconds and out before you finish."},
+    };
+    for (const auto& c : cases) {
+        Inputs in = ready;
+        c.edit(in);
+        EXPECT_EQ(FocusSoundSettingsView::statusMessage(in), c.expected);
+    }
+}
+
+TEST(SoundLevel, TheChosenSourcesLevelOnTheCurrentOutput) {
+    FocusSoundSettings s;
+    s.levelsByOutput["speakers"] = 0.4;
+    s.youtube.levelsByOutput["speakers"] = 0.7;
+    const FocusSoundOutput speakers{"speakers", "Speakers"};
+    EXPECT_EQ(FocusSoundSettingsView::currentLevel(s, std::nullopt), 0);
+    EXPECT_EQ(FocusSoundSettingsView::currentLevel(s, speakers), 0.4);
+    EXPECT_EQ(FocusSoundSettingsView::currentLevel(s, FocusSoundOutput{"headphones", "Headphones"}), 0);
+    s.source = FocusSoundSource::youtube;
+    EXPECT_EQ(FocusSoundSettingsView::currentLevel(s, speakers), 0.7);
+}
+
+TEST_F(SoundPage, SwitchingOnTheAmbientSoundPassesTheSetUpOnceInOneSave) {
+    auto d = page();
+    saves = 0;
+    d->tap(d->label("Focus Sound"));
+    EXPECT_TRUE(d->text(introductionTitle));
+    EXPECT_FALSE(switchIsOn(*d));
+    d->tap(d->label("Cancel"));
+    EXPECT_FALSE(saved().isEnabled);
+    EXPECT_FALSE(saved().hasAcknowledgedSetup);
+    EXPECT_EQ(saves, 0);
+
+    d->tap(d->label("Focus Sound"));
+    d->tap(d->label("Enable Focus Sound"));
+    EXPECT_TRUE(saved().isEnabled);
+    EXPECT_TRUE(saved().hasAcknowledgedSetup);
+    EXPECT_EQ(saves, 1);
+    EXPECT_TRUE(switchIsOn(*d));
+    // Acknowledged: off and on again ask nothing.
+    d->tap(d->label("Focus Sound"));
+    d->tap(d->label("Focus Sound"));
+    EXPECT_TRUE(d->presentations().empty());
+    EXPECT_TRUE(saved().isEnabled);
+}
+
+TEST_F(SoundPage, ChoosingAmbientBeforeTheSetUpSwitchesTheSoundOffInTheSameSave) {
+    change([](FocusSoundSettings& s) {
+        s.source = FocusSoundSource::spotify;
+        s.isEnabled = true;
+    });
+    auto d = page();
+    EXPECT_FALSE(d->text("Start with a low, comfortable volume and keep your surroundings audible."));
+    EXPECT_TRUE(d->text("Spotify playlist link") || d->label("Spotify playlist link"));
+    d->tap(d->text("Ambient"));
+    EXPECT_EQ(saved().source, FocusSoundSource::noise);
+    EXPECT_FALSE(saved().isEnabled);
+    EXPECT_EQ(saves, 1);
+    EXPECT_TRUE(d->text("Start with a low, comfortable volume and keep your surroundings audible."));
+
+    // Acknowledged: the switch keeps its value across source changes.
+    change([](FocusSoundSettings& s) {
+        s.hasAcknowledgedSetup = true;
+        s.isEnabled = true;
+        s.source = FocusSoundSource::spotify;
+    });
+    d->update();
+    d->tap(d->text("Ambient"));
+    EXPECT_TRUE(saved().isEnabled);
+    // Spotify asks nothing when switched on.
+    d->tap(d->text("Spotify"));
+    d->tap(d->label("Focus Sound"));
+    d->tap(d->label("Focus Sound"));
+    EXPECT_TRUE(d->presentations().empty());
+    EXPECT_TRUE(saved().isEnabled);
+}
+
+TEST_F(SoundPage, SwitchOrSourceChangesStopARunningPreviewFirst) {
+    change([](FocusSoundSettings& s) {
+        s.source = FocusSoundSource::youtube;
+        s.youtube.link = youtubeLink;
+        s.youtube.hasConsented = true;
+        s.youtube.levelsByOutput["speakers"] = 0.5;
+    });
+    auto& youtube = controller->sessionAudio().youtube();
+    auto d = page();
+    for (auto act : {std::function<void()>([&] { d->tap(d->label("Focus Sound")); }),
+                     std::function<void()>([&] { d->tap(d->text("Ambient")); })}) {
+        ASSERT_TRUE(youtube.startPreview(saved().youtube, "speakers"));
+        d->update();
+        act();
+        EXPECT_FALSE(youtube.isPreviewing.get());
+        change([](FocusSoundSettings& s) { s.source = FocusSoundSource::youtube; });
+        d->update();
+    }
+}
+
+TEST_F(SoundPage, TheSymbolSaysWhetherThereIsALevelAndForgettingVolumesSwitchesOff) {
+    change([](FocusSoundSettings& s) {
+        s.hasAcknowledgedSetup = true;
+        s.isEnabled = true;
+        s.levelsByOutput["speakers"] = 0;
+    });
+    auto d = page();
+    EXPECT_TRUE(contains(symbols(*d), "speaker.slash"));
+    EXPECT_TRUE(d->text("Volume is at 0%. Raise it gradually to hear your selected sound."));
+    change([](FocusSoundSettings& s) {
+        s.levelsByOutput["speakers"] = 0.3;
+        s.youtube.levelsByOutput["speakers"] = 0.6;
+    });
+    d->update();
+    EXPECT_TRUE(contains(symbols(*d), "speaker.wave.2"));
+    EXPECT_TRUE(d->text("Ready for your next focus session. Your volume will stay the same."));
+
+    d->tap(d->label("Forget Saved Volumes"));
+    EXPECT_TRUE(saved().levelsByOutput.empty());
+    EXPECT_TRUE(saved().youtube.levelsByOutput.empty());
+    EXPECT_FALSE(saved().isEnabled);
+    EXPECT_EQ(saves, 1);
+    EXPECT_FALSE(d->label("Forget Saved Volumes"));
+}
+
+TEST_F(SoundPage, AnErrorOffersTryAgainAndAFailedStoreKeepsTheSwitch) {
+    change([](FocusSoundSettings& s) {
+        s.hasAcknowledgedSetup = true;
+        s.levelsByOutput["speakers"] = 0.5;
+    });
+    auto d = page();
+    // In a focus session "Try Again" forgets the failure so the session audio starts again.
+    controller->startFocus();
+    auto& noise = controller->focusSound();
+    noise.failed = true;
+    noise.errorMessage.set("Focus Sound could not start. Check your audio output and try again.");
+    d->update();
+    ASSERT_TRUE(d->label("Try Again"));
+    d->tap(d->label("Try Again"));
+    EXPECT_FALSE(noise.errorMessage.get());
+    EXPECT_FALSE(d->label("Try Again"));
+    controller->cancelSession();
+
+    writesFail = true;
+    d->tap(d->label("Focus Sound"));
+    EXPECT_FALSE(saved().isEnabled);
+    EXPECT_FALSE(switchIsOn(*d));
+    ASSERT_TRUE(controller->persistenceErrorMessage().get());
+    EXPECT_TRUE(d->text(*controller->persistenceErrorMessage().get()));
+}
+
+} // namespace
+} // namespace orvane
