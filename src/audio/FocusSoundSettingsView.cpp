@@ -6,12 +6,15 @@
 #include "audio/YouTubeLink.h"
 #include "audio/YouTubePlaybackController.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Stack.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "session/FocusAppController.h"
 #include "ui/design/OrvaneDesign.h"
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -50,7 +53,26 @@ View quietButton(const std::string& title, std::function<void()> action) {
         .buttonStyle(OrvaneSecondaryButtonStyle{OrvanePalette::textSecondary(), OrvanePrimaryButtonStyle::Size::compact});
 }
 
+struct KindTile {
+    FocusSoundKind kind;
+    const char* subtitle;
+    const char* help;
+};
+constexpr KindTile kindTiles[] = {
+    {FocusSoundKind::forest, "Tuned to your world",
+     "Gently shaped noise with a tone drawn from your forest and chosen tree."},
+    {FocusSoundKind::white, "Bright and even", "A bright, even hiss across the frequency range."},
+    {FocusSoundKind::pink, "Softer, like rain", "A softer, balanced sound with less emphasis on high frequencies."},
+    {FocusSoundKind::brown, "Deep and warm", "A deeper, warmer sound with more emphasis on low frequencies."},
+};
+
+int percent(double level) { return static_cast<int>(std::lround(level * 100)); }
+
 } // namespace
+
+std::string FocusSoundSettingsView::volumeText(double level, const std::optional<FocusSoundOutput>& output) {
+    return std::to_string(percent(level)) + "% \u00B7 " + (output ? output->name : std::string("No audio output"));
+}
 
 void FocusSoundSettingsView::stopAllPreviews(FocusAppController& controller) {
     auto& spotify = controller.sessionAudio().spotify();
@@ -146,8 +168,75 @@ View FocusSoundSettingsView::body(Context& context) const {
                                   "Focus Sound source"}
                                   .body())
                              .frame({.maxWidth = 360}));
-    if (settings.source == FocusSoundSource::spotify)
+    if (settings.source == FocusSoundSource::spotify) {
         sourceRows.push_back(SpotifySourceSettingsView{controller, controller.sessionAudio().spotify()});
+    } else {
+        const bool youtubeChosen = settings.source == FocusSoundSource::youtube;
+        const bool previewActive = youtubeChosen ? youtube.isPresented.get() && !focusActive : sound.isPreviewing.get();
+        const bool canPreview = sound.output.get() && level > 0 && !focusActive &&
+                                (!youtubeChosen || (settings.youtube.hasConsented && YouTubeLink::parse(settings.youtube.link)));
+        View previewButton =
+            Button(previewActive ? "Stop Preview" : youtubeChosen ? "Test Playback" : "Preview Sound",
+                   previewActive ? "stop.fill" : "play.fill", [owner] { owner->applyFocusSoundSource(); })
+                .buttonStyle(OrvaneSecondaryButtonStyle{OrvanePalette::textPrimary(), OrvanePrimaryButtonStyle::Size::compact})
+                .disabled(!previewActive && !canPreview);
+
+        std::vector<View> content;
+        if (!youtubeChosen) {
+            std::vector<View> tiles;
+            for (const KindTile& tile : kindTiles) {
+                const bool chosen = settings.noiseKind == tile.kind;
+                FocusSoundKind kind = tile.kind;
+                View t = Button(VStack(HorizontalAlignment::leading, 2,
+                                       {Text(kindTitle(kind)).font(Font::named("Figtree-Bold", 14)),
+                                        Text(tile.subtitle).font(hintFont()).foreground(OrvanePalette::textSecondary())}),
+                                [owner, kind] { save(*owner, [kind](FocusSoundSettings& s) { s.noiseKind = kind; }); })
+                             .buttonStyle(OrvaneSelectableTileStyle{chosen})
+                             .help(tile.help);
+                tiles.push_back(chosen ? t.accessibilityAddTraits(AccessibilityTrait::selected) : t);
+            }
+            content.push_back(LazyVGrid({GridItem::flexible(10).withSpacing(10), GridItem::flexible(10)},
+                                        ViewList(std::move(tiles)), 10)
+                                  .accessibilityElement(AccessibilityChildren::contain)
+                                  .accessibilityLabel("Focus Sound type"));
+            content.push_back(HStack(VerticalAlignment::top, 12,
+                                     {Text(focusActive ? "During focus, changes apply to your session. Preview is "
+                                                         "available between focus sessions."
+                                                       : "Listen for 10 seconds without starting a session, even when "
+                                                         "Focus Sound is off.")
+                                          .font(hintFont())
+                                          .foreground(OrvanePalette::textSecondary())
+                                          .fixedSize(false, true),
+                                      Spacer(8), previewButton}));
+        }
+        sourceRows.push_back(VStack(HorizontalAlignment::leading, 10, ViewList(std::move(content))));
+
+        const auto& output = sound.output.get();
+        Binding<double> volume([level] { return level; },
+                               [owner, noise](double changed) {
+                                   // Without an output there is nothing to remember the level for.
+                                   if (const auto& current = noise->output.get())
+                                       owner->updateFocusSoundSettings(current->id, changed);
+                               });
+        sourceRows.push_back(VStack(
+            HorizontalAlignment::leading, 8,
+            {HStack(VerticalAlignment::center, 8,
+                    {Text("Volume").font(OrvaneFont::semibold14()), Spacer(),
+                     Text(volumeText(level, output))
+                         .font(statusFont().monospacedDigit())
+                         .foreground(OrvanePalette::textSecondary())
+                         .lineLimit(1)}),
+             Slider(volume)
+                 .accessibilityLabel("Focus Sound volume")
+                 .accessibilityValue(std::to_string(percent(level)) + " percent")
+                 .tint(OrvanePalette::accentControl())
+                 .disabled(!output),
+             Text(youtubeChosen ? "YouTube remembers its own volume for each audio output, separately from ambient sound."
+                                : "Volume is remembered for each audio output, including after a session ends.")
+                 .font(hintFont())
+                 .foreground(OrvanePalette::textSecondary())
+                 .fixedSize(false, true)}));
+    }
 
     std::vector<View> page;
     page.push_back(SettingsSection{

@@ -34,6 +34,9 @@ struct FocusSoundSettingsView {
     // The volume of the chosen source on `output`: 0 without an output or a saved level.
     static double currentLevel(const FocusSoundSettings& settings, const std::optional<FocusSoundOutput>& output);
 
+    // The volume row's value: the rounded percentage, then the output's name or "No audio output".
+    static std::string volumeText(double level, const std::optional<FocusSoundOutput>& output);
+
     // What the page knows when it words the status line.
     struct StatusInputs {
         FocusSoundSettings settings;

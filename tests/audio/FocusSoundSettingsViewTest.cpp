@@ -14,7 +14,9 @@
 #include "platform/ui/ViewDriver.h"
 #include "platform/ui/nodes/ImageNode.h"
 #include "session/FocusAppController.h"
+#include "support/SnapshotSupport.h"
 #include "support/TempDirectory.h"
+#include "ui/design/OrvaneDesign.h"
 
 #include <gtest/gtest.h>
 
@@ -71,9 +73,19 @@ struct SoundPage : ::testing::Test {
         saves = 0;
     }
     std::unique_ptr<ViewDriver> page() {
+        // On the settings pages' background.
+        View sound = FocusSoundSettingsView{*controller, controller->focusSound(), controller->sessionAudio().youtube()};
         return std::make_unique<ViewDriver>(
-            FocusSoundSettingsView{*controller, controller->focusSound(), controller->sessionAudio().youtube()},
-            Size{560, 720}, Environment{}.withRunLoop(loop));
+            sound.padding(20)
+                .frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::top()})
+                .background(OrvanePalette::canvas()),
+            Size{560, 760}, Environment{}.withRunLoop(loop));
+    }
+    void snapshots(ViewDriver& d, const std::string& name) {
+        d.setColorScheme(ColorScheme::light);
+        snapshot(d, name + "-light");
+        d.setColorScheme(ColorScheme::dark);
+        snapshot(d, name + "-dark");
     }
     bool switchIsOn(ViewDriver& d) { return d.label("Focus Sound").accessibility().value == "on"; }
     std::vector<std::string> symbols(ViewDriver& d) {
@@ -268,6 +280,97 @@ TEST_F(SoundPage, AnErrorOffersTryAgainAndAFailedStoreKeepsTheSwitch) {
     EXPECT_FALSE(switchIsOn(*d));
     ASSERT_TRUE(controller->persistenceErrorMessage().get());
     EXPECT_TRUE(d->text(*controller->persistenceErrorMessage().get()));
+}
+
+TEST(SoundVolumeText, RoundsHalvesAwayFromZeroAndNamesTheOutput) {
+    const FocusSoundOutput desk{"desk", "Desk Speakers"};
+    EXPECT_EQ(FocusSoundSettingsView::volumeText(0.355, desk), "36% \u00B7 Desk Speakers");
+    EXPECT_EQ(FocusSoundSettingsView::volumeText(0.354, desk), "35% \u00B7 Desk Speakers");
+    EXPECT_EQ(FocusSoundSettingsView::volumeText(0, std::nullopt), "0% \u00B7 No audio output");
+}
+
+TEST_F(SoundPage, ATileSavesOnlyTheNoiseKind) {
+    change([](FocusSoundSettings& s) { s.levelsByOutput["speakers"] = 0.5; });
+    FocusSoundSettings before = saved();
+    auto d = page();
+    d->tap(d->text("Brown noise"));
+    EXPECT_EQ(saves, 1);
+    before.noiseKind = FocusSoundKind::brown;
+    EXPECT_EQ(saved(), before);
+    d->tap(d->text("Brown noise"));   // unchanged: nothing stored
+    EXPECT_EQ(saves, 1);
+    EXPECT_TRUE(d->label("Focus Sound type"));
+}
+
+TEST_F(SoundPage, ThePreviewButtonFollowsTheSessionTheOutputAndTheLevel) {
+    change([](FocusSoundSettings& s) { s.levelsByOutput["speakers"] = 0.5; });
+    auto d = page();
+    EXPECT_TRUE(d->label("Preview Sound").isEnabled());
+    EXPECT_TRUE(d->text("Listen for 10 seconds without starting a session, even when Focus Sound is off."));
+
+    change([](FocusSoundSettings& s) { s.levelsByOutput["speakers"] = 0; });
+    d->update();
+    EXPECT_FALSE(d->label("Preview Sound").isEnabled());
+
+    change([](FocusSoundSettings& s) { s.levelsByOutput["speakers"] = 0.5; });
+    controller->focusSound().output.set(std::nullopt);
+    d->update();
+    EXPECT_FALSE(d->label("Preview Sound").isEnabled());
+    EXPECT_FALSE(d->label("Focus Sound volume").isEnabled());
+    EXPECT_TRUE(d->text("0% \u00B7 No audio output"));
+
+    controller->focusSound().output.set(FocusSoundOutput{"speakers", "Speakers"});
+    controller->startFocus();
+    d->update();
+    EXPECT_FALSE(d->label("Preview Sound").isEnabled());
+    EXPECT_TRUE(d->text("During focus, changes apply to your session. Preview is available between focus sessions."));
+    controller->cancelSession();
+
+    // A running preview can always be stopped, even at level 0.
+    controller->focusSound().isPreviewing.set(true);
+    change([](FocusSoundSettings& s) { s.levelsByOutput["speakers"] = 0; });
+    d->update();
+    EXPECT_TRUE(d->label("Stop Preview").isEnabled());
+    controller->focusSound().isPreviewing.set(false);
+}
+
+TEST_F(SoundPage, NoiseAndYouTubeKeepTheirOwnLevelOnOneOutput) {
+    change([](FocusSoundSettings& s) { s.hasAcknowledgedSetup = true; });
+    auto d = page();
+    auto slider = [&] { return d->label("Focus Sound volume"); };
+    // Dragging to the right end saves on every step.
+    Rect frame = slider().frame();
+    d->drag({frame.x + 2, frame.y + frame.height / 2}, {frame.x + frame.width, frame.y + frame.height / 2});
+    EXPECT_DOUBLE_EQ(saved().levelsByOutput.at("speakers"), 1);
+    EXPECT_GE(saves, 2);
+    EXPECT_EQ(slider().accessibility().value, "100 percent");
+
+    d->tap(d->text("YouTube"));
+    EXPECT_EQ(slider().accessibility().value, "0 percent");
+    EXPECT_TRUE(d->text("YouTube remembers its own volume for each audio output, separately from ambient sound."));
+    EXPECT_TRUE(saved().youtube.levelsByOutput.empty());
+    controller->updateFocusSoundSettings("speakers", 0.25);
+    d->update();
+    EXPECT_EQ(slider().accessibility().value, "25 percent");
+    EXPECT_DOUBLE_EQ(saved().levelsByOutput.at("speakers"), 1);
+}
+
+TEST_F(SoundPage, Snapshots) {
+    change([](FocusSoundSettings& s) {
+        s.hasAcknowledgedSetup = true;
+        s.isEnabled = true;
+        s.noiseKind = FocusSoundKind::pink;
+        s.levelsByOutput["speakers"] = 0.35;
+    });
+    auto d = page();
+    snapshots(*d, "sound-page-noise");
+    controller->focusSound().isPreviewing.set(true);
+    d->update();
+    snapshots(*d, "sound-page-noise-previewing");
+    controller->focusSound().isPreviewing.set(false);
+    change([](FocusSoundSettings& s) { s.source = FocusSoundSource::spotify; });
+    d->update();
+    snapshots(*d, "sound-page-spotify");
 }
 
 } // namespace
