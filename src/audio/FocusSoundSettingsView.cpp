@@ -7,6 +7,8 @@
 #include "audio/YouTubePlaybackController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/Link.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Stack.h"
 #include "platform/ui/Text.h"
@@ -114,6 +116,7 @@ View FocusSoundSettingsView::body(Context& context) const {
     auto showIntroduction = context.state<bool>(false);
     auto showYouTubeConsent = context.state<bool>(false);
     auto enableAfterConsent = context.state<bool>(false);
+    auto linkDraft = context.state<std::string>("");
     context.observe(controller.wallpaperSettings());
     context.observe(controller.activeSession());
     context.observe(controller.persistenceErrorMessage());
@@ -208,6 +211,61 @@ View FocusSoundSettingsView::body(Context& context) const {
                                           .foreground(OrvanePalette::textSecondary())
                                           .fixedSize(false, true),
                                       Spacer(8), previewButton}));
+        }
+        if (youtubeChosen) {
+            auto applyLink = [owner, linkDraft] {
+                if (owner->setYouTubeLink(linkDraft.get()))
+                    linkDraft.set(owner->wallpaperSettings().get().focusSound.youtube.link);
+            };
+            const auto typed = YouTubeLink::parse(linkDraft.get());
+            const bool canUse = typed && typed->watchURL() != settings.youtube.link;
+            const bool canStart = settings.isEnabled && settings.youtube.hasConsented &&
+                                  YouTubeLink::parse(settings.youtube.link) && level > 0;
+            Binding<bool> consent([owner] { return owner->wallpaperSettings().get().focusSound.youtube.hasConsented; },
+                                  [owner, showYouTubeConsent, enableAfterConsent](bool allowed) {
+                                      if (allowed) {
+                                          // Consent is given only in the dialog.
+                                          enableAfterConsent.set(false);
+                                          showYouTubeConsent.set(true);
+                                          return;
+                                      }
+                                      save(*owner, [](FocusSoundSettings& s) { s.youtube.hasConsented = false; });
+                                  });
+            std::vector<View> buttons{previewButton};
+            if (focusActive)
+                buttons.push_back(Button("Start Music", [owner] { owner->syncYouTubePlayback(); }).disabled(!canStart));
+            if (!settings.youtube.link.empty())
+                buttons.push_back(Button("Remove Link", [owner, linkDraft] {
+                    if (owner->setYouTubeLink("")) linkDraft.set("");
+                }));
+
+            std::vector<View> rows;
+            rows.push_back(Text("YouTube video or playlist").font(Font::named("Figtree-SemiBold", 12)));
+            rows.push_back(HStack(VerticalAlignment::center, 8,
+                                  {TextField("Paste a YouTube link", linkDraft.binding())
+                                       .textFieldStyle(TextFieldStyle::roundedBorder)
+                                       .accessibilityLabel("YouTube link")
+                                       .onSubmit(applyLink),
+                                   Button("Use Link", applyLink).disabled(!canUse)}));
+            if (!linkDraft.get().empty() && !typed)
+                rows.push_back(Text("Paste a video or playlist link from youtube.com or youtu.be."));
+            rows.push_back(HStack(VerticalAlignment::center, 8, ViewList(std::move(buttons))));
+            rows.push_back(Toggle("Allow YouTube playback", consent).toggleStyle(ToggleStyle::checkbox));
+            rows.push_back(Text("The video plays above Pibbet and follows your timer. Hiding Pibbet pauses it. Your next "
+                                "session continues where you left off. Stop music at any time without stopping the "
+                                "timer. Test Playback lasts 10 seconds."));
+            rows.push_back(Text("Some videos, especially music videos, can only be played on YouTube itself. ORVANE "
+                                "then offers to open them there."));
+            rows.push_back(Text("YouTube is an optional online service from Google. Playback can include ads and uses "
+                                "more resources than locally generated noise."));
+            rows.push_back(HStack(VerticalAlignment::center, 12,
+                                  {Link("Playback privacy", std::string(productSite) + playbackPrivacyPath),
+                                   Link("Google Privacy Policy", providerPrivacyPolicy)}));
+            content.push_back(VStack(HorizontalAlignment::leading, 10, ViewList(std::move(rows)))
+                                  .font(hintFont())
+                                  .foreground(OrvanePalette::textSecondary())
+                                  .fixedSize(false, true)
+                                  .padding(Edges::top, 8));
         }
         sourceRows.push_back(VStack(HorizontalAlignment::leading, 10, ViewList(std::move(content))));
 
@@ -311,6 +369,21 @@ View FocusSoundSettingsView::body(Context& context) const {
                 AlertButton::cancel()},
                "Choose a sound and raise the volume gradually to a comfortable level. Your choices save automatically. "
                "Music can work against the masking effect, so pause it while finding your level.")
+        .alert("Allow YouTube playback?", showYouTubeConsent.binding(),
+               {AlertButton{"Allow YouTube", ButtonRole::none,
+                            [owner, enableAfterConsent] {
+                                bool enable = enableAfterConsent.get();
+                                save(*owner, [enable](FocusSoundSettings& s) {
+                                    s.youtube.hasConsented = true;
+                                    if (enable) s.isEnabled = true;
+                                });
+                                enableAfterConsent.set(false);
+                            }},
+                AlertButton::cancel("Cancel", [enableAfterConsent] { enableAfterConsent.set(false); })},
+               "ORVANE shows YouTube\u2019s own player above Pibbet. YouTube receives connection and playback "
+               "information and may play ads. ORVANE keeps no YouTube cookies between sessions, so you are not signed "
+               "in. Your projects and focus history are not sent. You can turn this off at any time.")
+        .onAppear([owner, linkDraft] { linkDraft.set(owner->wallpaperSettings().get().focusSound.youtube.link); })
         // No test playback outlives the page.
         .onDisappear([owner] { stopAllPreviews(*owner); });
 }

@@ -20,6 +20,12 @@ class YouTubePlaybackController;
 struct FocusSoundOutput;
 
 struct FocusSoundSettingsView {
+    // Where the two privacy links lead: the product's own page on YouTube playback and the
+    // provider's policy. Kept here, in one place.
+    static constexpr const char* productSite = "https://orvane.app";
+    static constexpr const char* playbackPrivacyPath = "/privacy/#youtube-playback";
+    static constexpr const char* providerPrivacyPolicy = "https://policies.google.com/privacy";
+
     FocusAppController& controller;
     // The controller's `focusSound()` and `sessionAudio().youtube()`.
     FocusSoundController& sound;

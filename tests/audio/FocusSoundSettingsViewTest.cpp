@@ -8,6 +8,7 @@
 #include "YouTubeDoubles.h"
 #include "diagnostics/AppDiagnostics.h"
 #include "persistence/WorldStore.h"
+#include "platform/display/InputEvent.h"
 #include "platform/foundation/SystemLog.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/runloop/ManualRunLoop.h"
@@ -26,6 +27,7 @@ namespace orvane {
 namespace {
 
 using namespace platform::ui;
+namespace keys = platform::display::keys;
 
 constexpr char youtubeLink[] = "https://www.youtube.com/watch?v=dQw4w9WgXcQ";
 constexpr char introductionTitle[] = "Set up Focus Sound";
@@ -355,6 +357,132 @@ TEST_F(SoundPage, NoiseAndYouTubeKeepTheirOwnLevelOnOneOutput) {
     EXPECT_DOUBLE_EQ(saved().levelsByOutput.at("speakers"), 1);
 }
 
+struct YouTubeSection : SoundPage {
+    YouTubeSection() {
+        change([](FocusSoundSettings& s) {
+            s.source = FocusSoundSource::youtube;
+            s.youtube.levelsByOutput["speakers"] = 0.5;
+        });
+    }
+    void enter(ViewDriver& d, const std::string& text, bool withReturn) {
+        d.tap(d.label("YouTube link"));
+        d.key('a', command);
+        d.key(keys::backSpace);
+        d.type(text);
+        if (withReturn) d.key(keys::returnKey);
+        else d.tap(d.label("Use Link"));
+        loop.runUntilIdle();
+    }
+    std::string field(ViewDriver& d) { return d.accessibilityElement("YouTube link").value; }
+};
+
+TEST_F(YouTubeSection, LinksAreAppliedInTheirCanonicalFormAndRemovedWithTheirPosition) {
+    auto d = page();
+    enter(*d, "nonsense", false);
+    EXPECT_FALSE(d->label("Use Link").isEnabled());
+    EXPECT_TRUE(d->text("Paste a video or playlist link from youtube.com or youtu.be."));
+    d->key(keys::returnKey);   // Return with text that does not parse changes nothing
+    EXPECT_TRUE(saved().youtube.link.empty());
+
+    enter(*d, "  https://youtu.be/dQw4w9WgXcQ  ", true);
+    EXPECT_EQ(saved().youtube.link, youtubeLink);
+    EXPECT_EQ(field(*d), youtubeLink);
+    EXPECT_FALSE(d->label("Use Link").isEnabled());   // already saved
+    saves = 0;
+    d->tap(d->label("YouTube link"));
+    d->key(keys::returnKey);   // harmless
+    EXPECT_EQ(saves, 0);
+
+    change([](FocusSoundSettings& s) { s.youtube.progress = YouTubeProgress{"dQw4w9WgXcQ", 0, 42}; });
+    d->tap(d->label("Remove Link"));
+    EXPECT_TRUE(saved().youtube.link.empty());
+    EXPECT_FALSE(saved().youtube.progress);
+    EXPECT_EQ(field(*d), "");
+    EXPECT_FALSE(d->label("Remove Link"));
+
+    // An emptied field with Return removes the link like the button.
+    enter(*d, youtubeLink, false);
+    change([](FocusSoundSettings& s) { s.youtube.progress = YouTubeProgress{"dQw4w9WgXcQ", 0, 42}; });
+    enter(*d, "", true);
+    EXPECT_TRUE(saved().youtube.link.empty());
+    EXPECT_FALSE(saved().youtube.progress);
+}
+
+TEST_F(YouTubeSection, StartMusicShowsOnlyInAFocusSessionAndNeedsEverything) {
+    auto d = page();
+    EXPECT_FALSE(d->label("Start Music"));
+    change([](FocusSoundSettings& s) {
+        s.isEnabled = true;
+        s.youtube.hasConsented = true;
+        s.youtube.link = youtubeLink;
+    });
+    controller->startFocus();
+    d->update();
+    EXPECT_TRUE(d->label("Start Music").isEnabled());
+    EXPECT_FALSE(d->label("Test Playback").isEnabled());
+    const std::vector<std::function<void(FocusSoundSettings&)>> missing = {
+        [](FocusSoundSettings& s) { s.isEnabled = false; },
+        [](FocusSoundSettings& s) { s.youtube.hasConsented = false; },
+        [](FocusSoundSettings& s) { s.youtube.link.clear(); },
+        [](FocusSoundSettings& s) { s.youtube.levelsByOutput["speakers"] = 0; },
+    };
+    FocusSoundSettings complete = saved();
+    for (const auto& take : missing) {
+        change([&](FocusSoundSettings& s) {
+            s = complete;
+            take(s);
+        });
+        d->update();
+        EXPECT_FALSE(d->label("Start Music").isEnabled());
+    }
+}
+
+TEST_F(YouTubeSection, ConsentIsGivenOnlyInTheDialog) {
+    auto d = page();
+    // The checkbox opens the dialog; Cancel leaves consent and the switch as they were.
+    d->tap(d->label("Allow YouTube playback"));
+    EXPECT_TRUE(d->text("Allow YouTube playback?"));
+    EXPECT_EQ(saves, 0);
+    d->tap(d->label("Cancel"));
+    EXPECT_FALSE(saved().youtube.hasConsented);
+    EXPECT_FALSE(saved().isEnabled);
+
+    // The switch without consent: allowing grants both in one save.
+    d->tap(d->label("Focus Sound"));
+    EXPECT_TRUE(d->text("Allow YouTube playback?"));
+    d->tap(d->label("Allow YouTube"));
+    EXPECT_TRUE(saved().youtube.hasConsented);
+    EXPECT_TRUE(saved().isEnabled);
+    EXPECT_EQ(saves, 1);
+
+    // Withdrawing consent keeps the sound on and asks for consent again.
+    d->tap(d->label("Allow YouTube playback"));
+    EXPECT_FALSE(saved().youtube.hasConsented);
+    EXPECT_TRUE(saved().isEnabled);
+    EXPECT_TRUE(d->text("Allow YouTube to test playback or use it during focus."));
+    EXPECT_FALSE(d->label("Test Playback").isEnabled());
+
+    // From the checkbox, allowing grants consent only.
+    change([](FocusSoundSettings& s) { s.isEnabled = false; });
+    d->update();
+    d->tap(d->label("Allow YouTube playback"));
+    d->tap(d->label("Allow YouTube"));
+    EXPECT_TRUE(saved().youtube.hasConsented);
+    EXPECT_FALSE(saved().isEnabled);
+}
+
+TEST_F(YouTubeSection, ThePrivacyLinksOpenInTheBrowser) {
+    std::vector<std::string> opened;
+    View sound = FocusSoundSettingsView{*controller, controller->focusSound(), controller->sessionAudio().youtube()};
+    Environment environment = Environment{}.withRunLoop(loop);
+    environment.openURL = [&](const std::string& url) { opened.push_back(url); };
+    ViewDriver d(sound, Size{560, 900}, environment);
+    d.tap(d.text("Playback privacy"));
+    d.tap(d.text("Google Privacy Policy"));
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://orvane.app/privacy/#youtube-playback",
+                                                "https://policies.google.com/privacy"}));
+}
+
 TEST_F(SoundPage, Snapshots) {
     change([](FocusSoundSettings& s) {
         s.hasAcknowledgedSetup = true;
@@ -371,6 +499,16 @@ TEST_F(SoundPage, Snapshots) {
     change([](FocusSoundSettings& s) { s.source = FocusSoundSource::spotify; });
     d->update();
     snapshots(*d, "sound-page-spotify");
+
+    change([](FocusSoundSettings& s) {
+        s.source = FocusSoundSource::youtube;
+        s.youtube.link = youtubeLink;
+        s.youtube.levelsByOutput["speakers"] = 0.5;
+    });
+    d = page();
+    snapshots(*d, "sound-page-youtube-no-consent");
+    d->tap(d->label("Allow YouTube playback"));
+    snapshots(*d, "sound-page-youtube-consent-dialog");
 }
 
 } // namespace
