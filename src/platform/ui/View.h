@@ -96,6 +96,8 @@ public:
     View minimumScaleFactor(double factor) const;
     View multilineTextAlignment(TextAlignment alignment) const;
     View lineSpacing(double spacing) const;
+    // The text below can be selected with the pointer and copied with Ctrl+C.
+    View textSelection(bool enabled = true) const;
     View transformEnvironment(std::function<void(Environment&)> change) const;
     template <class Key> View environment(typename Key::Value value) const;
 
@@ -141,9 +143,15 @@ public:
     // `contentShape`.
     // A click released over the view; with `count` 2, the second click of a double click.
     View onTapGesture(std::function<void()> action, int count = 1) const;
+    // The same, told where the click was, in the view's own coordinates (its top-leading corner
+    // is 0,0).
+    View onSpatialTap(std::function<void(Point location)> action, int count = 1) const;
     View gesture(DragGesture drag) const;
     // Told when the pointer enters (true) and leaves (false) the view.
     View onHover(std::function<void(bool)> action) const;
+    // Told every position of the pointer over the view, in the view's own coordinates, and once
+    // `ended` when it leaves.
+    View onContinuousHover(std::function<void(const HoverPhase&)> action) const;
     // Shows `cursor` while the pointer is over the view; the cursor stack stays balanced when
     // the view goes away under the pointer.
     View cursor(PointerShape cursor) const;
@@ -356,6 +364,7 @@ View contentShape(const View& v, const Shape& shape);
 View accessibility(const View& v, const std::function<void(Accessibility&)>& change);
 View help(const View& v, std::string text);
 View onSizeChange(const View& v, std::function<void(Size)> action);
+View textSelection(const View& v, bool enabled);
 } // namespace modify
 
 // --- ViewModifiers definitions
@@ -418,6 +427,7 @@ template <class S> View ViewModifiers<S>::multilineTextAlignment(TextAlignment a
 template <class S> View ViewModifiers<S>::lineSpacing(double s) const {
     return transformEnvironment([s](Environment& e) { e.lineSpacing = s; });
 }
+template <class S> View ViewModifiers<S>::textSelection(bool enabled) const { return modify::textSelection(self(), enabled); }
 template <class S> View ViewModifiers<S>::transformEnvironment(std::function<void(Environment&)> c) const {
     return modify::transformEnvironment(self(), std::move(c));
 }
