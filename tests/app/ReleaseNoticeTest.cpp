@@ -156,8 +156,8 @@ TEST_F(Notices, ReleaseNotesOpenInTheBrowserOffTheMainThread) {
     auto notice = make("1.2.0", 17);
     notice.openReleaseNotes();
     auto request = asked.get_future().get();
-    EXPECT_EQ(request.executable, "xdg-open");
-    EXPECT_EQ(request.arguments, std::vector<std::string>{ReleaseNotice::releaseNotesURL(17)});
+    EXPECT_EQ(request.executable, "setsid");
+    EXPECT_EQ(request.arguments, (std::vector<std::string>{"--wait", "xdg-open", ReleaseNotice::releaseNotesURL(17)}));
 }
 
 TEST_F(Notices, PresentingWhatsNewGoesThroughTheInstalledPresenter) {
