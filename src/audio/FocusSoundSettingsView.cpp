@@ -15,6 +15,8 @@
 #include "platform/ui/Toggle.h"
 #include "session/FocusAppController.h"
 #include "ui/design/OrvaneDesign.h"
+#include "ui/settings/ProductPages.h"
+#include "ui/settings/SessionSignalsSettingsView.h"
 
 #include <cmath>
 #include <functional>
@@ -259,7 +261,7 @@ View FocusSoundSettingsView::body(Context& context) const {
             rows.push_back(Text("YouTube is an optional online service from Google. Playback can include ads and uses "
                                 "more resources than locally generated noise."));
             rows.push_back(HStack(VerticalAlignment::center, 12,
-                                  {Link("Playback privacy", std::string(productSite) + playbackPrivacyPath),
+                                  {Link("Playback privacy", productWebPageURL("/privacy/", "youtube-playback")),
                                    Link("Google Privacy Policy", providerPrivacyPolicy)}));
             content.push_back(VStack(HorizontalAlignment::leading, 10, ViewList(std::move(rows)))
                                   .font(hintFont())
@@ -355,6 +357,7 @@ View FocusSoundSettingsView::body(Context& context) const {
             }));
         page.push_back(VStack(HorizontalAlignment::leading, 10, ViewList(std::move(status))));
     }
+    page.push_back(SessionSignalsSettingsView{&controller});
 
     return VStack(HorizontalAlignment::leading, 24, ViewList(std::move(page)))
         .foreground(OrvanePalette::textPrimary())

@@ -20,10 +20,8 @@ class YouTubePlaybackController;
 struct FocusSoundOutput;
 
 struct FocusSoundSettingsView {
-    // Where the two privacy links lead: the product's own page on YouTube playback and the
-    // provider's policy. Kept here, in one place.
-    static constexpr const char* productSite = "https://orvane.app";
-    static constexpr const char* playbackPrivacyPath = "/privacy/#youtube-playback";
+    // Where "Google Privacy Policy" leads. The product's own page on YouTube playback lies on the
+    // product's web host, as every page of ours does.
     static constexpr const char* providerPrivacyPolicy = "https://policies.google.com/privacy";
 
     FocusAppController& controller;

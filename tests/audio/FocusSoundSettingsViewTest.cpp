@@ -4,24 +4,16 @@
 #include "audio/SpotifyPlaybackController.h"
 #include "audio/YouTubePlaybackController.h"
 
-#include "FakeSpotify.h"
-#include "YouTubeDoubles.h"
-#include "diagnostics/AppDiagnostics.h"
-#include "persistence/WorldStore.h"
+#include "SoundControllerFixture.h"
+#include "SoundViewChecks.h"
+#include "ProductLinks.h"
 #include "platform/display/InputEvent.h"
-#include "platform/foundation/SystemLog.h"
-#include "platform/foundation/UserDefaults.h"
-#include "platform/runloop/ManualRunLoop.h"
 #include "platform/ui/ViewDriver.h"
-#include "platform/ui/nodes/ImageNode.h"
-#include "session/FocusAppController.h"
-#include "support/SnapshotSupport.h"
-#include "support/TempDirectory.h"
 #include "ui/design/OrvaneDesign.h"
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
+#include <algorithm>
 
 namespace orvane {
 namespace {
@@ -32,48 +24,11 @@ namespace keys = platform::display::keys;
 constexpr char youtubeLink[] = "https://www.youtube.com/watch?v=dQw4w9WgXcQ";
 constexpr char introductionTitle[] = "Set up Focus Sound";
 
-// The session controller over a store in a temporary folder, with the Sound page on it.
-struct SoundPage : ::testing::Test {
-    platform::ManualRunLoop loop;
-    platform::CapturingSystemLog log;
-    AppDiagnostics diagnostics{nullptr, false, &loop.fakeClock(), &log};
-    testing::TempDirectory folder;
-    platform::UserDefaults defaults;
-    bool writesFail = false;
-    int saves = 0;
-    std::unique_ptr<WorldStore> store;
-    std::unique_ptr<FocusAppController> controller;
+// The Sound page on the session controller.
+struct SoundPage : testing::SoundControllerFixture {
+    SoundPage() { controller->focusSound().output.set(FocusSoundOutput{"speakers", "Speakers"}); }
 
-    SoundPage() {
-        WorldStoreEnvironment environment;
-        environment.diagnostics = &diagnostics;
-        environment.clock = &loop.fakeClock();
-        environment.setupDefaults = &defaults;
-        environment.writeValidator = [this] {
-            ++saves;
-            if (writesFail) throw std::runtime_error("disk full");
-        };
-        store = std::make_unique<WorldStore>(folder.path(), std::move(environment));
-        FocusAppController::Collaborators c;
-        c.loop = &loop;
-        c.diagnostics = &diagnostics;
-        c.spotify = std::make_unique<SpotifyPlaybackController>(std::make_unique<testing::FakeSpotify>(loop), true, &loop);
-        c.youtube = testing::makeYouTubeController(loop);
-        controller = std::make_unique<FocusAppController>(*store, std::move(c));
-        controller->focusSound().output.set(FocusSoundOutput{"speakers", "Speakers"});
-    }
-    ~SoundPage() override {
-        controller.reset();
-        store.reset();
-    }
-
-    const FocusSoundSettings& saved() { return controller->wallpaperSettings().get().focusSound; }
-    void change(const std::function<void(FocusSoundSettings&)>& edit) {
-        WallpaperSettings settings = controller->wallpaperSettings().get();
-        edit(settings.focusSound);
-        ASSERT_TRUE(controller->saveWallpaperSettings(settings));
-        saves = 0;
-    }
+    const FocusSoundSettings& saved() { return savedSound(); }
     std::unique_ptr<ViewDriver> page() {
         // On the settings pages' background.
         View sound = FocusSoundSettingsView{*controller, controller->focusSound(), controller->sessionAudio().youtube()};
@@ -81,21 +36,11 @@ struct SoundPage : ::testing::Test {
             sound.padding(20)
                 .frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::top()})
                 .background(OrvanePalette::canvas()),
-            Size{560, 760}, Environment{}.withRunLoop(loop));
+            Size{560, 1080}, Environment{}.withRunLoop(loop));
     }
-    void snapshots(ViewDriver& d, const std::string& name) {
-        d.setColorScheme(ColorScheme::light);
-        snapshot(d, name + "-light");
-        d.setColorScheme(ColorScheme::dark);
-        snapshot(d, name + "-dark");
-    }
+    void snapshots(ViewDriver& d, const std::string& name) { testing::snapshotsInBothAppearances(d, name); }
     bool switchIsOn(ViewDriver& d) { return d.label("Focus Sound").accessibility().value == "on"; }
-    std::vector<std::string> symbols(ViewDriver& d) {
-        std::vector<std::string> names;
-        for (auto& n : d.findAll([](const Node& n) { return n.kind() == NodeKind::symbol; }))
-            names.push_back(static_cast<const SymbolNode&>(n.node()).name());
-        return names;
-    }
+    std::vector<std::string> symbols(ViewDriver& d) { return testing::symbolNames(d); }
 };
 
 bool contains(const std::vector<std::string>& names, const std::string& name) {
@@ -282,6 +227,24 @@ TEST_F(SoundPage, AnErrorOffersTryAgainAndAFailedStoreKeepsTheSwitch) {
     EXPECT_FALSE(switchIsOn(*d));
     ASSERT_TRUE(controller->persistenceErrorMessage().get());
     EXPECT_TRUE(d->text(*controller->persistenceErrorMessage().get()));
+}
+
+TEST_F(SoundPage, TheSignalsBlockClosesThePageAndSavesThroughTheController) {
+    auto d = page();
+    const double statusEnd = d->text("Start with a low, comfortable volume and keep your surroundings audible.").frame().maxY();
+    EXPECT_GT(d->text("SIGNALS").frame().y, statusEnd);
+
+    // Without the status block (Spotify) it follows the source card.
+    change([](FocusSoundSettings& s) { s.source = FocusSoundSource::spotify; });
+    d->update();
+    EXPECT_TRUE(d->texts("Start with a low, comfortable volume and keep your surroundings audible.").empty());
+    EXPECT_GT(d->text("SIGNALS").frame().y, d->label("Focus Sound source").frame().maxY());
+
+    const bool before = controller->settings().get().completionSoundEnabled;
+    d->tap(d->root().find([](const Node& n) {
+        return std::string_view(n.kindName()) == "Toggle" && n.accessibility.label == "Sound when a session ends";
+    }));
+    EXPECT_EQ(controller->settings().get().completionSoundEnabled, !before);
 }
 
 TEST(SoundVolumeText, RoundsHalvesAwayFromZeroAndNamesTheOutput) {
@@ -479,7 +442,7 @@ TEST_F(YouTubeSection, ThePrivacyLinksOpenInTheBrowser) {
     ViewDriver d(sound, Size{560, 900}, environment);
     d.tap(d.text("Playback privacy"));
     d.tap(d.text("Google Privacy Policy"));
-    EXPECT_EQ(opened, (std::vector<std::string>{"https://orvane.app/privacy/#youtube-playback",
+    EXPECT_EQ(opened, (std::vector<std::string>{std::string(productlinks::webHost) + "/privacy/#youtube-playback",
                                                 "https://policies.google.com/privacy"}));
 }
 
