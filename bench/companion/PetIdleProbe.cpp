@@ -5,6 +5,8 @@
 // same time. Targets: under 0.2 % of one core at rest with one draw per frame change, and under
 // 0.5 % more while the pointer moves.
 
+#include "ThreadCPU.h"
+
 #include "companion/FennoluxPetView.h"
 #include "companion/FennoluxPetWindowController.h"
 #include "persistence/WorldStore.h"
@@ -23,7 +25,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <thread>
 
@@ -31,12 +32,6 @@ namespace {
 
 using namespace orvane;
 namespace display = platform::display;
-
-double threadCPUSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 // Frame changes of the idle pose (a six-frame loop of 6.6 s) within `seconds` of its start.
 int idleFrameChanges(double seconds) {

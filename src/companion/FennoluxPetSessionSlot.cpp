@@ -101,10 +101,13 @@ std::string FennoluxPetView::statusSubtitle(const FennoluxPetPresentation& prese
     return capitalizedWords(presentation.statusText);
 }
 
+double FennoluxPetView::ringProgress(double timerProgress) {
+    return std::isnan(timerProgress) ? 0 : std::clamp(timerProgress, 0.0, 1.0);
+}
+
 View FennoluxPetView::Scope::statusCapsule(const FennoluxPetPresentation& presentation) const {
     bool paused = isPresentationPaused(presentation.mode);
-    double progress = controller.timerProgress().get();
-    progress = std::isnan(progress) ? 0 : std::clamp(progress, 0.0, 1.0);
+    double progress = ringProgress(controller.timerProgress().get());
     const Color& cream = OrvanePalette::fixedCream();
 
     View ring = ZStack({

@@ -30,13 +30,7 @@ public:
     };
 
     // A part of the sheet in unit coordinates with the origin at its bottom-left corner.
-    struct UnitRect {
-        double x = 0;
-        double y = 0;
-        double width = 1;
-        double height = 1;
-        bool operator==(const UnitRect&) const = default;
-    };
+    using UnitRect = platform::ui::Rect;
 
     explicit FennoluxPetSpriteLayerView(platform::RunLoop& loop);
     ~FennoluxPetSpriteLayerView();

@@ -64,6 +64,8 @@ struct FennoluxPetView {
     // break's status with every word capitalised.
     static std::string statusSubtitle(const FennoluxPetPresentation& presentation, const FocusAppController& controller);
     static std::string capitalizedWords(std::string_view text);
+    // How much of the capsule's ring is drawn: the timer's progress kept within 0…1.
+    static double ringProgress(double timerProgress);
     // The sprite's pose now: running the way it is dragged, else looking at the pointer where the
     // pose allows it, else the presentation's own.
     static FennoluxPetAnimation currentAnimation(const FennoluxPetPresentation& presentation, bool isDragging, bool dragsLeft,

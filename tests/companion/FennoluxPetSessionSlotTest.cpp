@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace orvane::testing {
 namespace {
 
@@ -57,6 +59,8 @@ TEST(PetCapsule, PausedModesAndWordCapitals) {
     EXPECT_FALSE(FennoluxPetView::isPresentationPaused(Mode::focusRunning()));
     EXPECT_FALSE(FennoluxPetView::isPresentationPaused(Mode::breakRunning(SessionKind::shortBreak)));
     EXPECT_EQ(FennoluxPetView::capitalizedWords("short BREAK  running"), "Short Break  Running");
+    for (auto [progress, ring] : std::vector<std::pair<double, double>>{{1.4, 1}, {-0.2, 0}, {0.25, 0.25}, {std::nan(""), 0}})
+        EXPECT_EQ(FennoluxPetView::ringProgress(progress), ring) << progress;
 }
 
 TEST(PetChrome, AccentColours) {
