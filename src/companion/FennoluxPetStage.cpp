@@ -45,12 +45,6 @@ std::optional<std::string> FennoluxPetView::growingTreeImage(const FocusAppContr
     return stage.value_or(species.assetPath);
 }
 
-FennoluxPetAnimation FennoluxPetView::Scope::currentAnimation(const FennoluxPetPresentation& presentation) const {
-    return FennoluxPetView::currentAnimation(presentation, windowController.isDragging(),
-                                             windowController.dragDirection() == FennoluxPetDragDirection::left,
-                                             reducesMotion(), mouseLookTracker->directionIndex());
-}
-
 void FennoluxPetView::Scope::handleSpriteClick() const {
     if (presentation().opensQuickFocus) {
         windowController.openQuickFocus();
@@ -69,8 +63,14 @@ View FennoluxPetView::Scope::stage(const FennoluxPetPresentation& presentation) 
     bool reducedPerformance = controller.isRenderingThrottled().get() || hasActiveFocus(controller) ||
                               settings.performanceMode == WallpaperPerformanceMode::reduced;
 
-    View sprite = FennoluxPetSpriteView{currentAnimation(presentation), reduces, reducedPerformance,
-                                        windowController.isRenderingActive()};
+    // The pose while the eyes rest; the sprite follows the tracker's directions itself, so that a
+    // pointer moving around the pet redraws the sprite alone.
+    bool dragging = windowController.isDragging();
+    FennoluxPetAnimation resting = FennoluxPetView::currentAnimation(
+        presentation, dragging, windowController.dragDirection() == FennoluxPetDragDirection::left, reduces, std::nullopt);
+    bool followsPointer = presentation.allowsMouseLook && !reduces && !dragging;
+    View sprite = FennoluxPetSpriteView{resting,   reduces, reducedPerformance, windowController.isRenderingActive(), nullptr,
+                                        followsPointer ? mouseLookTracker.get() : nullptr};
     View spriteArea = ZStack({
                                  Button(sprite.frame(144, 156).accessibilityHidden(), click)
                                      .buttonStyle(ButtonStyle::plain())

@@ -169,7 +169,6 @@ View FennoluxPetView::body(Context& context) const {
     auto holder = context.state(std::make_shared<TrackerHolder>());
     auto& tracker = holder.get()->tracker;
     if (!tracker) tracker = std::make_shared<FennoluxPetMouseLookTracker>(windowController.display(), *loop);
-    context.observe(tracker->directionIndexAssigned);
 
     Scope scope{controller,
                 windowController,

@@ -52,7 +52,6 @@ public:
     // Stage.
     platform::ui::View stage(const FennoluxPetPresentation& presentation) const;
     void handleSpriteClick() const;
-    FennoluxPetAnimation currentAnimation(const FennoluxPetPresentation& presentation) const;
 
     // Reactions.
     void synchronizeLargeText() const;
