@@ -1,7 +1,8 @@
 #pragma once
 
-// The YouTube card of the companion's audio panel: the embedded video, what the player is doing
-// and a retry after a failure.
+// The YouTube card of the companion's audio panel: the player's page with what it is doing, and
+// pause or resume, retry after a failure, open on YouTube, and stop for the rest of the session.
+// It keeps nothing of its own; the playback controller loads and unloads the player.
 
 #include "platform/ui/Context.h"
 #include "platform/ui/View.h"
@@ -18,6 +19,11 @@ struct YouTubeVideoCard {
     std::function<void()> retry;
 
     platform::ui::View body(platform::ui::Context& context) const;
+
+    // Pressing while playing asks for a pause; pressing while paused withdraws the user's pause.
+    static void togglePause(YouTubePlaybackController& playback);
+    // Stops the music and keeps it off for the session it played for, until a retry.
+    static void stopForSession(YouTubePlaybackController& playback);
 };
 
 } // namespace orvane

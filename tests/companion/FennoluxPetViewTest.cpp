@@ -207,12 +207,12 @@ TEST_F(PetViewTest, TheAudioCompanionShowsSpotifyWhileItOwnsThePlayback) {
     EXPECT_FALSE(has("pibbet.audio"));
     pet->applyAudioPresentation({true, true});
     follow();
-    EXPECT_TRUE(driver->label("YouTube"));
+    EXPECT_TRUE(driver->label("Open on YouTube"));
     c().sessionAudio().spotify().isOwned.set(true);
     pet->applyAudioPresentation({true, false});
     follow();
     ASSERT_NE(c().wallpaperSettings().get().focusSound.source, FocusSoundSource::spotify);
-    EXPECT_TRUE(driver->findAll([](const ui::Node& n) { return n.accessibility.label && *n.accessibility.label == "YouTube"; }).empty());
+    EXPECT_TRUE(driver->findAll([](const ui::Node& n) { return n.accessibility.label && *n.accessibility.label == "Open on YouTube"; }).empty());
 }
 
 TEST_F(PetViewTest, ReducedMotionFollowsAnyOfItsThreeSources) {
