@@ -120,7 +120,7 @@ void Window::displayIfNeeded() {
         contentNeedsUpdate_ = false;
         if (content_) content_->prepareForDisplay();
     }
-    if (closed_ || damage_.empty()) return;
+    if (closed_ || damage_.empty() || !isReadyToRender()) return;
     auto damage = std::move(damage_);
     damage_.clear();
     ++drawCount_;

@@ -117,6 +117,10 @@ protected:
 
     // Draws the damaged rectangles (window points) into the window's image.
     virtual void render(const std::vector<Rect>& damage) = 0;
+    // False while the window cannot draw into its image (the server still reads it): damage
+    // waits, and the host calls `scheduleDisplay` once it can, so one change is one draw pass.
+    virtual bool isReadyToRender() const { return true; }
+    void scheduleDisplay();
     virtual void destroyNative() = 0;
     virtual std::vector<Screen> hostScreens() const = 0;
     // Paints background and content into `cr` (window points) for the damaged area.
@@ -145,7 +149,6 @@ private:
     bool closed_ = false;
     int drawCount_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-    void scheduleDisplay();
     void attach(const std::shared_ptr<WindowContent>& content, ContentHost* host);
 };
 

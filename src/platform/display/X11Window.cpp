@@ -695,12 +695,22 @@ void X11Window::handleEvent(XEvent& event) {
     if (!host_) return;
     if (event.type == host_->shmCompletionType) {
         putsInFlight_ = std::max(0, putsInFlight_ - 1);
-        if (putsInFlight_ == 0) didPresent();
-        if (putsInFlight_ == 0 && !deferredDamage_.empty()) {
+        if (putsInFlight_ > 0) return;
+        if (!deferredExposes_.empty()) {
+            auto exposed = std::move(deferredExposes_);
+            deferredExposes_.clear();
+            for (const auto& r : exposed) putImage(r);
+            host_->afterRequests();
+            if (putsInFlight_ > 0) return;
+        }
+        didPresent();
+        if (!deferredDamage_.empty()) {
             auto pending = std::move(deferredDamage_);
             deferredDamage_.clear();
             for (const auto& r : pending) setNeedsDisplay(r);
         }
+        // What changed while the server read the image is drawn now, in one pass.
+        if (needsDisplay()) scheduleDisplay();
         return;
     }
     switch (event.type) {
@@ -709,6 +719,7 @@ void X11Window::handleEvent(XEvent& event) {
                   double(event.xexpose.height)};
         // The image keeps what was drawn: show it again without asking the content.
         if (image_ && putsInFlight_ == 0) putImage(area);
+        else if (image_) deferredExposes_.push_back(area);
         else setNeedsDisplay(area);
         break;
     }

@@ -219,6 +219,7 @@ public:
 
 protected:
     void render(const std::vector<Rect>& damage) override;
+    bool isReadyToRender() const override { return putsInFlight_ == 0; }
     void destroyNative() override;
     std::vector<Screen> hostScreens() const override;
 
@@ -268,6 +269,8 @@ private:
     bool usesShm_ = false;
     int putsInFlight_ = 0;
     std::vector<Rect> deferredDamage_;
+    // Exposed while the server still read the image: shown again from it once it is done.
+    std::vector<Rect> deferredExposes_;
 
     // Click counting.
     Time lastPressTime_ = 0;
