@@ -35,4 +35,14 @@ void SessionAudioCoordinator::apply(const std::optional<FocusSession>& session, 
                    settings.isEnabled && settings.source == FocusSoundSource::spotify, authorized);
 }
 
+void SessionAudioCoordinator::suspendAll() {
+    target_.reset();
+    noise.suspended = true;
+    noise.stopPreview(true);
+    noise.player().stop(true);
+    if (noise.onChange) noise.onChange();
+    youtube_->stop();
+    spotify_->stop();
+}
+
 } // namespace orvane

@@ -47,6 +47,11 @@ public:
                const FocusSoundSettings& settings);
     const std::optional<Target>& target() const { return target_; }
 
+    // Silences everything for good (the program is quitting): forgets the target, suspends the
+    // noise and stops it and its preview at once, and stops YouTube and Spotify (Spotify's worker
+    // then releases only playback the program started).
+    void suspendAll();
+
 private:
     std::unique_ptr<YouTubePlaybackController> youtube_;
     std::unique_ptr<SpotifyPlaybackController> spotify_;
