@@ -114,7 +114,7 @@ void AppDelegate::finishLaunching() {
     std::weak_ptr<bool> alive = alive_;
     updateController_ = std::make_unique<UpdateController>(
         env_.defaults,
-        [alive, c] { return alive.expired() || c->updateBlockingActivityExists(); }, env_.alerts, env_.loop, env_.makeUpdater);
+        [alive, c] { return alive.expired() || c->updateBlockingActivityExists(); }, env_.alerts, env_.loop, env_.makeUpdater, env_.updateInfo);
     updateController_->start();
 
     // 12. Release notice.

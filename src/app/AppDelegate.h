@@ -13,6 +13,7 @@
 #include "app/ModalAlert.h"
 #include "app/notices/ReleaseNotice.h"
 #include "app/services/MainThreadHangWatchdog.h"
+#include "app/services/UpdateConfiguration.h"
 #include "app/services/Updater.h"
 #include "app/windows/DeferredWindowResize.h"
 #include "app/windows/ForegroundWindowLifecycle.h"
@@ -84,6 +85,7 @@ struct AppEnvironment {
     std::function<std::unique_ptr<MainThreadHangWatchdog>(const MainThreadHangWatchdog::Configuration&)> makeWatchdog;
     std::function<void()> registerFonts;
     UpdaterFactory makeUpdater;
+    InfoDictionary updateInfo = UpdateConfiguration::buildInformation();
     ReleaseNotice::BundleVersion version;
     std::filesystem::path statusIconFile;  // drawn as a template image; the "scope" symbol without it
     std::filesystem::path logoFile;        // the About window's picture

@@ -101,6 +101,7 @@ int KestruneApp::main(int argc, char** argv) {
         .makeWatchdog = [&loop](const MainThreadHangWatchdog::Configuration& c) { return std::make_unique<MainThreadHangWatchdog>(loop, c); },
         .registerFonts = [] { OrvaneFont::registerFonts(); },
         .makeUpdater = {},
+        .updateInfo = UpdateConfiguration::buildInformation(),
         .version = ReleaseNotice::bundleVersion(BundleVersionInfo::main()),
         .statusIconFile = platform::paths::resource("OrvaneMenuBarIcon.png"),
         .logoFile = platform::paths::resource("OrvaneLogo.png"),
