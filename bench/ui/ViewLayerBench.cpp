@@ -10,6 +10,8 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/ViewGraph.h"
 
+#include "../ViewFrame.h"
+
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -149,15 +151,7 @@ BENCHMARK(BM_RebuildAndLayout)->Unit(benchmark::kMillisecond);
 void BM_Render(benchmark::State& state) {
     ViewGraph& graph = dashboard();
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1400, 900);
-    for (auto _ : state) {
-        cairo_t* cr = cairo_create(surface);
-        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-        cairo_paint(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-        graph.render(cr);
-        cairo_destroy(cr);
-        cairo_surface_flush(surface);
-    }
+    for (auto _ : state) orvane::bench::drawFrame(graph, surface);
     // ORVANE_BENCH_PNG=<path> keeps the last frame for a look.
     if (const char* path = std::getenv("ORVANE_BENCH_PNG")) cairo_surface_write_to_png(surface, path);
     cairo_surface_destroy(surface);

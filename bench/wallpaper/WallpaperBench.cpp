@@ -3,7 +3,8 @@
 // full-screen scene (every tick of the idle wallpaper). What a new landscape costs: building it
 // and drawing its first frame, with every cache emptied first (start-up, a purge after memory
 // pressure) and with the caches warm (a change of theme, layout or throttling), and one sun-ray
-// texture.
+// texture. What the forest costs on that kept landscape: a new tree (render and frame), the
+// running session's progress touch-up and its frame, and one frame while a planting plays.
 
 #include "platform/display/HeadlessHost.h"
 #include "platform/runloop/ManualRunLoop.h"
@@ -148,6 +149,121 @@ void LandscapeBuildAndFirstFrame(benchmark::State& run, bool coldCaches) {
 }
 BENCHMARK_CAPTURE(LandscapeBuildAndFirstFrame, ColdCaches, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LandscapeBuildAndFirstFrame, WarmCaches, false)->Unit(benchmark::kMillisecond);
+
+// A desktop showing 150 trees on the slots of the standard grid, drawn once.
+struct ForestDesktop {
+    Desktop desktop;
+    std::shared_ptr<ForestWallpaperScene> forest;
+    std::shared_ptr<scene::SceneContent> content;
+    std::vector<ForestSpawnPoint> slots;
+    WallpaperRenderState state;
+
+    ForestDesktop() {
+        forest = ForestWallpaperScene::make({width, height}, desktop.loop);
+        content = std::make_shared<scene::SceneContent>(forest);
+        desktop.window->setContent(content);
+        desktop.window->show();
+        desktop.view.setBounds({width, height});
+        desktop.view.moveToWindow(content.get(), 1);
+        desktop.view.setScene(forest);
+        state = forestOf(0);
+        forest->update(state);
+        slots = forest->landscape()->rendererSlots;
+        for (int i = 0; i < 150 && std::size_t(i) < slots.size(); ++i) state.objects.push_back(planted(i));
+        state.forestTreeCount = 150;
+        show(state);
+    }
+    WorldObject planted(int i) const {
+        WorldObject object;
+        object.id = platform::UUID::random();
+        object.createdAt = platform::Date(800000000.0 + 1800.0 * i);
+        object.placementId = slots[std::size_t(i)].id;
+        object.positionX = slots[std::size_t(i)].x;
+        object.positionY = slots[std::size_t(i)].y;
+        object.growthStage = 5;
+        object.plannedDurationSeconds = 1500 + 300.0 * (i % 5);
+        object.treeSpeciesID = i % 3 == 0 ? "birch" : "oak";
+        return object;
+    }
+    void show(const WallpaperRenderState& next) {
+        forest->update(next);
+        desktop.view.renderFrame();
+        desktop.loop.runUntilIdle();
+    }
+};
+
+void NewTreeOverTheKeptLandscape(benchmark::State& run) {
+    ForestDesktop desktop;
+    WallpaperRenderState before = desktop.state, after = desktop.state;
+    after.objects.push_back(desktop.planted(150));
+    after.forestTreeCount = 151;
+    int landscapes = desktop.forest->landscapeRenderCount();
+    bool grown = false;
+    for (auto _ : run) {
+        desktop.show(grown ? before : after);
+        grown = !grown;
+    }
+    if (desktop.forest->landscapeRenderCount() != landscapes) run.SkipWithError("the landscape was built again");
+}
+BENCHMARK(NewTreeOverTheKeptLandscape)->Unit(benchmark::kMillisecond);
+
+void ProgressOnlyUpdateAndFrame(benchmark::State& run) {
+    ForestDesktop desktop;
+    WallpaperRenderState session = desktop.state;
+    session.isFocusActive = true;
+    WallpaperTreePreview preview;
+    preview.placementId = desktop.slots[160].id;
+    preview.positionX = desktop.slots[160].x;
+    preview.positionY = desktop.slots[160].y;
+    preview.treeSpeciesID = "oak";
+    preview.progress = 0.1;
+    preview.plannedDurationSeconds = 1500;
+    preview.forestLayoutID = "forest-edge";
+    session.preview = preview;
+    desktop.show(session);
+    int renders = desktop.forest->fullRenderCount();
+    double damaged = 0;
+    for (auto _ : run) {
+        // One second of a 25-minute session, kept within the sprout's band.
+        session.preview->progress = session.preview->progress >= 0.45 ? 0.1 : session.preview->progress + 1.0 / 1500;
+        desktop.show(session);
+        run.PauseTiming();
+        for (const auto& area : desktop.desktop.window->lastDamage()) damaged = std::max(damaged, area.width * area.height);
+        run.ResumeTiming();
+    }
+    if (desktop.forest->fullRenderCount() != renders) run.SkipWithError("a progress change rendered fully");
+    // Only the marker's neighbourhood reaches the screen, never the whole picture.
+    if (damaged > 0.02 * width * height) run.SkipWithError("more than the marker's area was presented");
+    run.counters["damaged_share"] = damaged / (width * height);
+}
+BENCHMARK(ProgressOnlyUpdateAndFrame)->Unit(benchmark::kMillisecond);
+
+void FrameDuringAPlanting(benchmark::State& run) {
+    ForestDesktop desktop;
+    WallpaperRenderState planting = desktop.state;
+    WallpaperCompletionEffect effect;
+    effect.objectId = planting.objects[75].id;
+    effect.placementId = planting.objects[75].placementId;
+    effect.treeSpeciesID = planting.objects[75].treeSpeciesID;
+    double played = 1.2;
+    for (auto _ : run) {
+        if (played >= 1.15) {
+            // A new planting: drawn fully, outside the measured frames.
+            run.PauseTiming();
+            effect.startedAt = desktop.desktop.loop.clock().now();
+            planting.completionEffect = effect;
+            desktop.show(planting);
+            played = 0;
+            run.ResumeTiming();
+        }
+        desktop.desktop.loop.advance(1.0 / 30);
+        desktop.desktop.view.renderFrame();
+        desktop.desktop.loop.runUntilIdle();
+        played += 1.0 / 30;
+    }
+    if (desktop.forest->targetFramesPerSecond() != 30) run.SkipWithError("the planting did not run at 30 frames");
+}
+BENCHMARK(FrameDuringAPlanting)->Unit(benchmark::kMillisecond);
 
 void SunRayTexture(benchmark::State& run) {
     const ForestWallpaperSunRaySpec& ray = ForestWallpaperSunRaySpec::all().front();

@@ -302,13 +302,14 @@ TEST_F(Landscape, TheRimAndTheDimmerShowTheFocusSession) {
     EXPECT_FALSE(forest->childNamed("focus-rim")->isHidden());
     EXPECT_EQ(sprite("focus-dimmer")->alpha(), 0.18);
 
-    // A new tree keeps the landscape; focus ending hides the rim and lifts the dimmer.
+    // A new tree keeps the landscape; focus ending hides the rim and fades the dimmer out.
     state.isFocusActive = false;
     state.objects.push_back(tree(0.3, 0.4));
     build(state);
     EXPECT_EQ(forest->landscapeRenderCount(), 1);
     EXPECT_TRUE(forest->childNamed("focus-rim")->isHidden());
-    EXPECT_EQ(sprite("focus-dimmer")->alpha(), 0);
+    EXPECT_EQ(sprite("focus-dimmer")->alpha(), 0.18);
+    EXPECT_TRUE(sprite("focus-dimmer")->isAnimating());
 }
 
 TEST_F(Landscape, TheAtmosphereTintCoversTheIslandsTop) {

@@ -2,7 +2,8 @@
 
 // What the landscape tests share: a forest scene that records the calls of the layers drawn by
 // other parts of the scene (paths, pond props, surface details, the Halloween sky and props, the
-// placement map), and a description of a node tree for comparing two builds.
+// placement map) and draws no world objects, and a description of a node tree for comparing two
+// builds.
 
 #include "WallpaperTestSupport.h"
 
@@ -52,6 +53,11 @@ public:
                            const ForestWallpaperRendererMetrics&) override {
         calls.push_back("surface-details");
         surfaceDetails = layers;
+    }
+    // The landscape alone: nothing stands on it.
+    std::optional<std::string> renderWorldObjects(const WallpaperRenderState&, const Landscape&,
+                                                  const WallpaperBackgroundPalette&) override {
+        return std::nullopt;
     }
     void addHalloweenMist() override { calls.push_back("halloween-mist"); }
     void addHalloweenMoon(scene::Point center) override {

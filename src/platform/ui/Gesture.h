@@ -25,6 +25,18 @@ struct DragGesture {
     std::function<void(const DragValue&)> onEnded{};
 };
 
+// Where the pointer is over a view that follows it (`onContinuousHover`): `active` at each
+// position, in the view's own coordinates, and `ended` once when it leaves.
+struct HoverPhase {
+    enum class Kind { active, ended };
+    Kind kind = Kind::ended;
+    Point location{};
+
+    static HoverPhase active(Point location) { return {Kind::active, location}; }
+    static HoverPhase ended() { return {}; }
+    bool isActive() const { return kind == Kind::active; }
+};
+
 // What a window event monitor (`onWindowEvent`) sees: key presses and releases, pointer presses
 // and releases, before any view handles them.
 using WindowEvent = std::variant<display::PointerEvent, display::KeyEvent>;

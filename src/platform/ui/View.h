@@ -141,9 +141,15 @@ public:
     // `contentShape`.
     // A click released over the view; with `count` 2, the second click of a double click.
     View onTapGesture(std::function<void()> action, int count = 1) const;
+    // The same, told where the click was, in the view's own coordinates (its top-leading corner
+    // is 0,0).
+    View onSpatialTap(std::function<void(Point location)> action, int count = 1) const;
     View gesture(DragGesture drag) const;
     // Told when the pointer enters (true) and leaves (false) the view.
     View onHover(std::function<void(bool)> action) const;
+    // Told every position of the pointer over the view, in the view's own coordinates, and once
+    // `ended` when it leaves.
+    View onContinuousHover(std::function<void(const HoverPhase&)> action) const;
     // Shows `cursor` while the pointer is over the view; the cursor stack stays balanced when
     // the view goes away under the pointer.
     View cursor(PointerShape cursor) const;

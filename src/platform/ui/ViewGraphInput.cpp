@@ -260,6 +260,9 @@ void ViewGraph::updateHover(std::optional<Point> location) {
     for (auto it = now.rbegin(); it != now.rend(); ++it)
         if (!contains(before, *it))
             if (auto* n = interactive(nodeWithIdentity(*it))) n->hoverChanged(*this, true);
+    if (location)
+        for (auto it = now.rbegin(); it != now.rend(); ++it)
+            if (auto* n = interactive(nodeWithIdentity(*it))) n->hoverMoved(*this, *location);
 
     std::uint64_t target = help ? help->identity() : 0;
     if (target == in.helpTarget) return;

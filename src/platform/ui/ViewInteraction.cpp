@@ -29,8 +29,14 @@ View accessibilityActions(const View& v, std::function<void(AccessibilityAdjustm
 }
 
 View onTapGesture(const View& v, std::function<void()> action, int count) { return wrap<TapGestureNode>(v, std::move(action), count); }
+View onSpatialTap(const View& v, std::function<void(Point)> action, int count) {
+    return wrap<TapGestureNode>(v, std::move(action), count);
+}
 View gesture(const View& v, DragGesture drag) { return wrap<DragGestureNode>(v, std::move(drag)); }
 View onHover(const View& v, std::function<void(bool)> action) { return wrap<HoverNode>(v, std::move(action)); }
+View onContinuousHover(const View& v, std::function<void(const HoverPhase&)> action) {
+    return wrap<ContinuousHoverNode>(v, std::move(action));
+}
 View cursor(const View& v, PointerShape cursor) { return wrap<CursorNode>(v, cursor); }
 View onWindowEvent(const View& v, std::function<void(const WindowEvent&)> monitor) { return wrap<WindowEventMonitorNode>(v, std::move(monitor)); }
 

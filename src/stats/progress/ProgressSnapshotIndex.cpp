@@ -7,6 +7,7 @@
 #include "stats/metrics/StatisticsRules.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -301,13 +302,20 @@ struct ProgressSnapshotIndex::State {
     }
 };
 
+namespace {
+std::atomic<std::uint64_t> snapshotCount{0};
+}
+
 ProgressSnapshotIndex::ProgressSnapshotIndex() : state_(std::make_unique<State>()) {}
+
+std::uint64_t ProgressSnapshotIndex::snapshotsMade() { return snapshotCount.load(std::memory_order_relaxed); }
 ProgressSnapshotIndex::~ProgressSnapshotIndex() = default;
 
 ProgressDashboardSnapshot ProgressSnapshotIndex::makeSnapshot(
     ProgressPeriod period, Date now, const platform::Calendar& calendar,
     const platform::Published<std::vector<FocusSession>>& sessionHistory, const platform::Published<WorldState>& worldState,
     const platform::Published<std::vector<FocusProject>>& projects, const ProjectNameLookup& projectName) {
+    snapshotCount.fetch_add(1, std::memory_order_relaxed);
     State& s = *state_;
     if (!s.isCurrent(calendar, sessionHistory, worldState, projects)) {
         s.rebuild(calendar, sessionHistory.get(), worldState.get().objects, projects.get());

@@ -14,6 +14,7 @@
 #include "stats/progress/ProgressDashboardSnapshot.h"
 #include "stats/progress/ProgressPeriod.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,10 @@ public:
                                            const platform::Published<WorldState>& worldState,
                                            const platform::Published<std::vector<FocusProject>>& projects,
                                            const ProjectNameLookup& projectName);
+
+    // How many snapshots every index of the process has made: a page shows that a redraw for a
+    // hover reused its last snapshot.
+    static std::uint64_t snapshotsMade();
 
 private:
     struct State;

@@ -36,6 +36,13 @@ platform::scene::Path ForestWallpaperRendererMetrics::mapPath(const std::vector<
     return platform::scene::Path::polygon(scenePoints, true);
 }
 
+platform::scene::Path ForestWallpaperRendererMetrics::surfacePath(const std::vector<ForestThemePoint>& points) const {
+    std::vector<platform::scene::Point> scenePoints;
+    scenePoints.reserve(points.size());
+    for (const auto& p : points) scenePoints.push_back(surfacePoint(p));
+    return platform::scene::Path::polygon(scenePoints, true);
+}
+
 platform::scene::Point ForestWallpaperRendererMetrics::mapPoint(ForestThemePoint p) const {
     return {mapFrame.x + p.x * mapFrame.width, sceneSize.height - (mapFrame.y + p.y * mapFrame.height)};
 }

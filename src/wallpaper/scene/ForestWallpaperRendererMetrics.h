@@ -40,6 +40,8 @@ struct ForestWallpaperRendererMetrics {
 
     // A closed scene path through points given as fractions of the island; empty for no points.
     platform::scene::Path mapPath(const std::vector<ForestThemePoint>& points) const;
+    // A closed scene path through points of the island's surface, each clamped and projected.
+    platform::scene::Path surfacePath(const std::vector<ForestThemePoint>& points) const;
     // A point given as fractions of the island (y down) in scene coordinates (y up).
     platform::scene::Point mapPoint(ForestThemePoint point) const;
     // A point of the island's surface grid through its isometric diamond into the scene; a

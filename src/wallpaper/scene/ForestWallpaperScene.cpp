@@ -168,13 +168,16 @@ void ForestWallpaperScene::bakeMaskedLayersIfNeeded() {
 
 // MARK: frame rate
 
-int ForestWallpaperScene::framesPerSecond(const WallpaperRenderState& state, Date now, std::optional<Date> cadenceDeadline) {
+bool ForestWallpaperScene::isCompletionEffectPlaying(const WallpaperRenderState& state, Date now) {
     const WallpaperSettings& settings = state.wallpaperSettings;
     bool effectsMayPlay = settings.completionEffectsEnabled && !settings.reduceMotion && !state.systemReduceMotionEnabled;
-    if (effectsMayPlay && state.completionEffect) {
-        double elapsed = now - state.completionEffect->startedAt;
-        if (elapsed >= 0 && !(elapsed / state.completionEffect->duration >= 1)) return 30;
-    }
+    if (!effectsMayPlay || !state.completionEffect) return false;
+    double elapsed = now - state.completionEffect->startedAt;
+    return elapsed >= 0 && !(elapsed / state.completionEffect->duration >= 1);
+}
+
+int ForestWallpaperScene::framesPerSecond(const WallpaperRenderState& state, Date now, std::optional<Date> cadenceDeadline) {
+    if (isCompletionEffectPlaying(state, now)) return 30;
     if (cadenceDeadline && now < *cadenceDeadline) return 30;
     return 1;
 }

@@ -16,12 +16,14 @@
 #include "platform/scene/Color.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SpriteNode.h"
+#include "wallpaper/scene/ForestWallpaperFocusVisibilityState.h"
 #include "wallpaper/scene/ForestWallpaperProgressDiamondGeometry.h"
 #include "wallpaper/scene/ForestWallpaperRendererMetrics.h"
 #include "world/dressing/ForestBackdropStyle.h"
 #include "world/dressing/ForestIslandEdgeStyle.h"
 #include "world/dressing/ForestLayoutEnvironment.h"
 #include "world/dressing/ForestSurfaceFeature.h"
+#include "world/dressing/ForestThemeEnvironment.h"
 #include "world/layout/ForestLayoutTemplate.h"
 #include "world/render/WallpaperBackgroundPalette.h"
 #include "world/render/WallpaperRenderState.h"
@@ -42,6 +44,7 @@
 namespace orvane {
 
 class ForestSceneRendererView;
+struct TreeSpecies;
 
 class ForestWallpaperScene : public platform::scene::Scene {
 public:
@@ -124,6 +127,9 @@ public:
     static double saturation(const WallpaperRenderState& state);
     // Empties the scene's five named caches.
     static void purgeAll();
+    // Whether the state's completion effect is to be drawn now: effects allowed, no reduced motion
+    // (the wallpaper's or the system's), and its time started and not yet over.
+    static bool isCompletionEffectPlaying(const WallpaperRenderState& state, platform::Date now);
     // 30 while a completion effect may play and runs, or before the cadence deadline; else 1.
     static int framesPerSecond(const WallpaperRenderState& state, platform::Date now,
                                std::optional<platform::Date> cadenceDeadline);
@@ -143,6 +149,52 @@ public:
                                                           const WallpaperBackgroundPalette& palette);
     // Touches up the active-tree marker's progress; false when a node it needs is missing.
     virtual bool updatePreviewProgress(const WallpaperTreePreview& preview);
+
+    // ---- World objects: trees, decorations, shadows.
+
+    // Where a world object stands: its slot's point when the slot is one of the landscape's (else
+    // a spawn point of the map variant), otherwise its own fractions on the island's surface.
+    static platform::scene::Point worldPosition(const std::optional<std::string>& slotID, double x, double y,
+                                                const ForestWallpaperRendererMetrics& metrics);
+    // Its z position: a larger x + y stands in front; a slot's priority breaks ties.
+    static double worldDepth(const std::optional<std::string>& slotID, double x, double y,
+                             const ForestWallpaperRendererMetrics& metrics);
+    // The width factor of a landscape slot (1 for a slot the landscape does not know).
+    static double slotWidthScale(const std::optional<std::string>& slotID, const ForestWallpaperRendererMetrics& metrics);
+    // A tree's combined scale: from the session's planned length (left out when absent), the
+    // slot and the species, brought into 0.82 … 1.42.
+    static double treeScale(std::optional<double> plannedDurationSeconds, double slotWidthScale,
+                            std::string_view speciesID);
+    // The width of a species' tree at a scale and a stage width (its mature width by default).
+    static double treeWidth(const ForestWallpaperRendererMetrics& metrics, const TreeSpecies& species, double scale,
+                            std::optional<double> stageWidth = std::nullopt);
+    // A closed diamond of that width and height centred on the origin, top corner first.
+    static platform::scene::Path diamondPath(double width, double height);
+    // Adds an "object-shadow" of the environment's shadow art under a standing thing; none when
+    // the art cannot be had.
+    platform::scene::SpriteNodePtr makeObjectShadow(const ForestThemeEnvironment& environment,
+                                                    platform::scene::Point at, double width, double z);
+    // Adds the flat shadow a lily pad casts on the water.
+    void addLilyPadShadow(platform::scene::Point at, double width, double z);
+
+    // ---- The active-tree marker, the completion effect and focus visibility.
+
+    // The marker's diamond for a tree `treeWidth` wide: never smaller than a grid cell.
+    static ForestWallpaperProgressDiamondGeometry markerGeometry(const ForestWallpaperRendererMetrics& metrics,
+                                                                 double treeWidth);
+    // The progress line, clockwise from the top corner of a diamond; closed at 1, empty at 0.
+    static platform::scene::Path progressPath(double progress, double width, double height);
+    // Draws the marker under the running session's tree; returns the diamond's rectangle.
+    platform::scene::Rect addActiveTreeMarker(const WallpaperTreePreview& preview, const std::string& slotID,
+                                              const ForestWallpaperRendererMetrics& metrics,
+                                              const WallpaperRenderState& state, bool animated);
+    // Starts (or, after a full render, continues) the glow, rings and settle of a planted tree.
+    void addCompletionEffect(const WallpaperCompletionEffect& effect, const std::optional<std::string>& slotID,
+                             const ForestWallpaperRendererMetrics& metrics, const platform::scene::SpriteNodePtr& tree,
+                             const std::vector<platform::scene::SpriteNodePtr>& trees, bool fadesOccluders);
+    // Puts a lifted tree back to its depth and the faded trees back to their alphas at once.
+    static void restoreFocusVisibility(const platform::scene::SpriteNodePtr& tree, double zPosition,
+                                       const std::vector<ForestWallpaperFocusVisibilityState::Occluder>& records);
 
     // ---- The landscape's own layers (each adds nodes to the scene).
 
@@ -181,13 +233,16 @@ public:
     // "assetPath", not yet placed or added; none without a texture.
     platform::scene::SpriteNodePtr makeAssetSprite(const std::string& assetPath, const std::string& name,
                                                    double width) const;
+    // The same with the footprint anchor asked for by the caller rather than by the name.
+    platform::scene::SpriteNodePtr makeAssetSprite(const std::string& assetPath, const std::string& name, double width,
+                                                   bool footprintAnchored) const;
 
     // The island edge and backdrop a theme draws with: its environment's, else the built-in
     // ones; the edge's depth brought into range.
     static ForestIslandEdgeStyle islandEdgeStyle(const ForestTheme& theme);
     static ForestBackdropStyle backdropStyle(const ForestTheme& theme);
 
-    // ---- Layers on the island's surface, drawn by their own parts. Here they add nothing.
+    // ---- Layers on the island's surface, the Halloween atmosphere and the placement map.
 
     // The layout's painted clearing, water and path shapes (layouts without terrain blueprint).
     virtual void addSurfaceFeatures(const std::vector<ForestSurfaceFeature>& features,
@@ -199,6 +254,9 @@ public:
     virtual void addModularPath(const ForestTerrainBlueprint& blueprint, const ForestThemeTile& tile,
                                 const ForestWallpaperRendererMetrics& metrics, std::int64_t columns,
                                 std::int64_t rows, double opacity, double zPosition);
+    // The seven grass and stone sprites along a path line, alternating sides, into `clip`.
+    void addPathDressing(platform::scene::Node& clip, const std::vector<platform::scene::Point>& points,
+                         double pathWidth, double opacity);
     // The props around the blueprint's pond.
     virtual void addPondDecorations(const ForestTerrainBlueprint& blueprint,
                                     const ForestWallpaperRendererMetrics& metrics, std::int64_t columns,
@@ -228,6 +286,9 @@ public:
     bool hasSelectionHandler() const { return static_cast<bool>(onSelectWorldObject_); }
     std::optional<bool> previousFocusActive() const { return previousFocusActive_; }
     const std::optional<std::string>& previousPreviewPlacementID() const { return previousPreviewPlacementID_; }
+    const std::optional<ForestWallpaperProgressDiamondGeometry>& currentPreviewGeometry() const {
+        return currentPreviewGeometry_;
+    }
     bool hasPendingResizeRender() const { return hasPendingResizeRender_; }
     bool needsMaskedLayerBake() const { return needsMaskedLayerBake_; }
     bool usesHalloweenProps() const { return usesHalloweenProps_; }
@@ -261,6 +322,10 @@ private:
     void addPondSurface(const ForestTerrainBlueprint& blueprint, const ForestThemeTile& tile, double opacity,
                         double zPosition, const ForestWallpaperRendererMetrics& metrics);
     std::shared_ptr<ForestWallpaperScene> self();
+    // A species by id against the theme of the state being drawn.
+    const TreeSpecies& species(std::string_view id) const;
+    void addDecorations(const WallpaperRenderState& state, const Landscape& landscape,
+                        const WallpaperBackgroundPalette& palette);
     void runPendingResizeRender();
     int currentFramesPerSecond() const;
 

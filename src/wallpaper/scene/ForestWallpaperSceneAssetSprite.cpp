@@ -28,10 +28,15 @@ constexpr Point defaultFootprintAnchor{0.5, 1.0 / 6};
 
 SpriteNodePtr ForestWallpaperScene::makeAssetSprite(const std::string& assetPath, const std::string& name,
                                                     double width) const {
-    std::string path = usesHalloweenProps_ ? HalloweenDecorations::substitutedAssetPath(assetPath) : assetPath;
-    bool mapLayer = name == "map-layer";
     bool footprintAnchored =
         std::find(footprintAnchoredNames.begin(), footprintAnchoredNames.end(), name) != footprintAnchoredNames.end();
+    return makeAssetSprite(assetPath, name, width, footprintAnchored);
+}
+
+SpriteNodePtr ForestWallpaperScene::makeAssetSprite(const std::string& assetPath, const std::string& name, double width,
+                                                    bool footprintAnchored) const {
+    std::string path = usesHalloweenProps_ ? HalloweenDecorations::substitutedAssetPath(assetPath) : assetPath;
+    bool mapLayer = name == "map-layer";
     // The cozy art is painted smooth; anything else is pixel art and stays crisp.
     FilteringMode filtering =
         path.find("focus-forest-cozy-v2") != std::string::npos ? FilteringMode::linear : FilteringMode::nearest;

@@ -64,10 +64,6 @@ ShapeNodePtr maskShape(Path path) {
     return mask;
 }
 
-Color glowColor(const WallpaperBackgroundPalette& palette) {
-    return {palette.tintRed, palette.tintGreen, palette.tintBlue, 1};
-}
-
 } // namespace
 
 // MARK: the build
@@ -300,7 +296,7 @@ void ForestWallpaperScene::addIslandShadows(const ForestIslandEdgeStyle& edgeSty
         return sprite;
     };
     auto cast = shadow("island-shadow", 5, 1.085, 0.14);
-    cast->setColor(glowColor(palette));
+    cast->setColor(ForestSceneColors::glow(palette));
     cast->setColorBlendFactor(0.28 * palette.tintOpacity);
     shadow("island-contact-shadow", 5.1, 1.035, 0.22);
 
@@ -323,7 +319,7 @@ void ForestWallpaperScene::addAtmosphereTint(const WallpaperBackgroundPalette& p
                                              const WallpaperCanvasLayout& grid) {
     auto tint = ShapeNode::make(ForestWallpaperTextures::islandTopFacePath(grid.gridColumns, grid.gridRows, metrics));
     tint->setName("atmosphere-tint");
-    tint->setFillColor(glowColor(palette).withAlpha(palette.tintOpacity));
+    tint->setFillColor(ForestSceneColors::glow(palette).withAlpha(palette.tintOpacity));
     tint->setStrokeColor(Color::clear());
     tint->setLineWidth(0);
     tint->setZPosition(17);

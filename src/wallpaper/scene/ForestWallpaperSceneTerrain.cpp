@@ -119,7 +119,7 @@ void ForestWallpaperScene::addTerrainEdge(const ForestWallpaperRendererMetrics& 
     const ForestThemePoint &top = corners[0], &right = corners[1], &bottom = corners[2], &left = corners[3];
     double n = double(std::max<std::int64_t>(grid.gridColumns, 1)) + double(std::max<std::int64_t>(grid.gridRows, 1));
     double e = Textures::islandDepthFraction(edgeStyle.depthFraction) / (n + 1);
-    Color glow{palette.tintRed, palette.tintGreen, palette.tintBlue, 1};
+    Color glow = ForestSceneColors::glow(palette);
     SideLight light{glow, palette.tintOpacity};
 
     auto flat = [&](const char* name, const std::vector<ForestThemePoint>& polygon, Color fill, double alpha,

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <utility>
 
 namespace orvane::platform::ui::detail {
@@ -33,10 +35,15 @@ int units(double points) {
 
 guint16 channel16(double v) { return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535)); }
 
+// A number to a ten-thousandth, as raw bytes: keys are made for every measurement of every text,
+// and formatting them was most of the cost of laying out a page.
 void appendNumber(std::string& key, double v) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.4f|", v);
-    key += buffer;
+    std::int64_t steps = std::numeric_limits<std::int64_t>::min();  // NaN
+    if (!std::isnan(v)) steps = static_cast<std::int64_t>(std::clamp(std::round(v * 10000), -9.2e18, 9.2e18));
+    char bytes[sizeof steps];
+    std::memcpy(bytes, &steps, sizeof steps);
+    key.append(bytes, sizeof bytes);
+    key += '|';
 }
 
 std::string keyOf(const TextLayoutRequest& r) {

@@ -16,8 +16,10 @@ struct AlertContent {
 namespace modify {
 View accessibilityActions(const View& v, std::function<void(AccessibilityAdjustment)> adjust, std::function<void()> activate);
 View onTapGesture(const View& v, std::function<void()> action, int count);
+View onSpatialTap(const View& v, std::function<void(Point)> action, int count);
 View gesture(const View& v, DragGesture drag);
 View onHover(const View& v, std::function<void(bool)> action);
+View onContinuousHover(const View& v, std::function<void(const HoverPhase&)> action);
 View cursor(const View& v, PointerShape cursor);
 View onWindowEvent(const View& v, std::function<void(const WindowEvent&)> monitor);
 View buttonStyle(const View& v, const ButtonStyle& style);
@@ -45,8 +47,14 @@ template <class S> View ViewModifiers<S>::accessibilityAction(std::function<void
 }
 
 template <class S> View ViewModifiers<S>::onTapGesture(std::function<void()> a, int count) const { return modify::onTapGesture(self(), std::move(a), count); }
+template <class S> View ViewModifiers<S>::onSpatialTap(std::function<void(Point)> a, int count) const {
+    return modify::onSpatialTap(self(), std::move(a), count);
+}
 template <class S> View ViewModifiers<S>::gesture(DragGesture d) const { return modify::gesture(self(), std::move(d)); }
 template <class S> View ViewModifiers<S>::onHover(std::function<void(bool)> a) const { return modify::onHover(self(), std::move(a)); }
+template <class S> View ViewModifiers<S>::onContinuousHover(std::function<void(const HoverPhase&)> a) const {
+    return modify::onContinuousHover(self(), std::move(a));
+}
 template <class S> View ViewModifiers<S>::cursor(PointerShape c) const { return modify::cursor(self(), c); }
 template <class S> View ViewModifiers<S>::onWindowEvent(std::function<void(const WindowEvent&)> m) const {
     return modify::onWindowEvent(self(), std::move(m));

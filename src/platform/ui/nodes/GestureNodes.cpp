@@ -12,9 +12,14 @@ namespace orvane::platform::ui {
 TapGestureNode::TapGestureNode(NodePtr child, std::function<void()> action, int count)
     : NodeBase(std::move(child)), action_(std::move(action)), count_(std::max(1, count)) {}
 
+TapGestureNode::TapGestureNode(NodePtr child, std::function<void(Point)> action, int count)
+    : NodeBase(std::move(child)), spatialAction_(std::move(action)), count_(std::max(1, count)) {}
+
 void TapGestureNode::pressEnded(ViewGraph&, const PointerInput& input) {
-    if (!input.inside || input.dragged || !isEnabled() || !action_) return;
-    if (count_ == 1 || input.clickCount == count_) action_();
+    if (!input.inside || input.dragged || !isEnabled()) return;
+    if (count_ != 1 && input.clickCount != count_) return;
+    if (action_) action_();
+    if (spatialAction_) spatialAction_({input.location.x - frame().x, input.location.y - frame().y});
 }
 
 bool TapGestureNode::activate(ViewGraph&) {
@@ -38,6 +43,15 @@ void DragGestureNode::pressEnded(ViewGraph&, const PointerInput& input) {
 
 void HoverNode::hoverChanged(ViewGraph&, bool inside) {
     if (action_) action_(inside);
+}
+
+void ContinuousHoverNode::hoverChanged(ViewGraph&, bool inside) {
+    // Entering is told by the first move, which carries the position.
+    if (!inside && action_) action_(HoverPhase::ended());
+}
+
+void ContinuousHoverNode::hoverMoved(ViewGraph&, Point location) {
+    if (action_) action_(HoverPhase::active({location.x - frame().x, location.y - frame().y}));
 }
 
 void CursorNode::resolveContent(ResolveContext& context) {

@@ -10,9 +10,11 @@
 namespace orvane::platform::ui {
 
 // `.onTapGesture`: a click released over the view (the `count`-th click of a multiple click).
+// `.onSpatialTap`: the same, told where (in the view's own coordinates).
 class TapGestureNode final : public NodeBase<TapGestureNode, InteractiveNode> {
 public:
     TapGestureNode(NodePtr child, std::function<void()> action, int count);
+    TapGestureNode(NodePtr child, std::function<void(Point)> action, int count);
     const char* kindName() const override { return "TapGesture"; }
     bool acceptsPress() const override { return isEnabled(); }
     void pressEnded(ViewGraph&, const PointerInput& input) override;
@@ -20,6 +22,7 @@ public:
 
 private:
     std::function<void()> action_;
+    std::function<void(Point)> spatialAction_;
     int count_;
 };
 
@@ -47,6 +50,20 @@ public:
 
 private:
     std::function<void(bool)> action_;
+};
+
+// `.onContinuousHover`: every position of the pointer over what the view draws, then `ended`.
+class ContinuousHoverNode final : public NodeBase<ContinuousHoverNode, InteractiveNode> {
+public:
+    ContinuousHoverNode(NodePtr child, std::function<void(const HoverPhase&)> action)
+        : NodeBase(std::move(child)), action_(std::move(action)) {}
+    const char* kindName() const override { return "ContinuousHover"; }
+    bool tracksHover() const override { return true; }
+    void hoverChanged(ViewGraph&, bool inside) override;
+    void hoverMoved(ViewGraph&, Point location) override;
+
+private:
+    std::function<void(const HoverPhase&)> action_;
 };
 
 // `.cursor`: pushes a pointer shape while hovered; pops it on leaving or when the view goes.

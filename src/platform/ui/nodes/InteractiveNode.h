@@ -58,6 +58,9 @@ public:
     virtual void pressCancelled(ViewGraph&) {}
     virtual bool tracksHover() const { return false; }
     virtual void hoverChanged(ViewGraph&, bool) {}
+    // The pointer moved to `location` (window points) while over the node; after `hoverChanged`
+    // when it just entered.
+    virtual void hoverMoved(ViewGraph&, Point /*location*/) {}
     // A scroll wheel over the node (scroll views); false leaves it to the views outside.
     virtual bool scrollBy(ViewGraph&, double /*dx*/, double /*dy*/) { return false; }
 
