@@ -7,6 +7,7 @@
 #include "ui/design/OrvaneButtonStyles.h"
 #include "ui/design/OrvaneFont.h"
 #include "ui/design/OrvanePalette.h"
+#include "ui/timer/TimerQuickControls.h"
 #include "ui/timer/TimerSurfaceLimits.h"
 
 #include <algorithm>
@@ -18,36 +19,19 @@ using namespace platform::ui;
 View ContentView::body(Context& context) const {
     context.observe(controller.objectWillChange);
     context.observe(surfaceLimits.availableSize);
-    FocusAppController* c = &controller;
-    const auto& session = controller.activeSession().get();
-    bool paused = session && session->status == SessionStatus::paused;
     auto available = surfaceLimits.availableSize.get();
     platform::display::Size size{std::min(320.0, available.width), std::min(326.0, available.height)};
     auto report = onPreferredSizeChange;
     auto openDashboard = onOpenDashboard;
-    auto secondary = OrvaneSecondaryButtonStyle{OrvanePalette::accentControl()};
     return VStack(HorizontalAlignment::center, 14,
                   {
                       Text("ORVANE").font(OrvaneFont::bold18()).foreground(OrvanePalette::textPrimary()),
-                      Text(controller.statusText().get())
-                          .font(OrvaneFont::regular14())
-                          .foreground(OrvanePalette::textSecondary())
-                          .multilineTextAlignment(TextAlignment::center)
-                          .accessibilityIdentifier("popover.status"),
-                      Button("Start", [c] { c->startFocus(); })
-                          .buttonStyle(OrvanePrimaryButtonStyle{OrvanePalette::accentControl()})
-                          .disabled(session.has_value()),
-                      HStack(10, {
-                                     Button(paused ? "Resume" : "Pause", [c] { c->togglePause(); })
-                                         .buttonStyle(secondary)
-                                         .disabled(!session),
-                                     Button("Cancel", [c] { c->cancelSession(); }).buttonStyle(secondary).disabled(!session),
-                                 }),
+                      TimerQuickControls(controller, "popover.status"),
                       Button("Open Dashboard",
                              [openDashboard] {
                                  if (openDashboard) openDashboard();
                              })
-                          .buttonStyle(secondary),
+                          .buttonStyle(OrvaneSecondaryButtonStyle{OrvanePalette::accentControl()}),
                   })
         .padding(24)
         .frame({.maxWidth = infinity, .maxHeight = infinity})
