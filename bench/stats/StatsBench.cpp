@@ -2,13 +2,13 @@
 // sessions of every kind and status, about 29,000 planted objects, 12 projects of which 2 are
 // archived, a tenth of the sessions linked to tasks.
 
+#include "TenYears.h"
+
 #include "stats/history/SessionExplorerIndex.h"
 #include "stats/metrics/ChapterProjectMetrics.h"
 #include "stats/metrics/ForestArchiveChapters.h"
 #include "stats/metrics/TodayFocus.h"
 #include "stats/progress/ProgressSnapshotIndex.h"
-
-#include "support/TenYearHistory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,25 +18,7 @@ using namespace orvane;
 
 namespace {
 
-struct TenYears : test::TenYearHistory {
-    SessionExplorerTexts texts() const {
-        return {projects.revision(), 1, [this](const std::optional<UUID>& id) { return projectName(id); },
-                [this](const UUID& id) -> std::optional<std::string> {
-                    if (auto t = tasks.find(id); t != tasks.end()) return t->second;
-                    return std::nullopt;
-                }};
-    }
-
-    ProgressDashboardSnapshot snapshot(ProgressSnapshotIndex& index, ProgressPeriod period, Date at) {
-        return index.makeSnapshot(period, at, calendar, sessions, world, projects,
-                                  [this](const std::optional<UUID>& id) { return projectName(id); });
-    }
-};
-
-TenYears& fixture() {
-    static TenYears tenYears;
-    return tenYears;
-}
+TenYears& fixture() { return tenYears(); }
 
 void SnapshotCold(benchmark::State& state) {
     auto& f = fixture();

@@ -164,8 +164,8 @@ TEST_F(Notices, ReleaseNotesOpenInTheBrowserOffTheMainThread) {
         loop.runUntilIdle();
         std::this_thread::yield();
     }
-    EXPECT_EQ(request.executable, "xdg-open");
-    EXPECT_EQ(request.arguments, std::vector<std::string>{ReleaseNotice::releaseNotesURL(17)});
+    EXPECT_EQ(request.executable, "setsid");
+    EXPECT_EQ(request.arguments, (std::vector<std::string>{"--wait", "xdg-open", ReleaseNotice::releaseNotesURL(17)}));
 }
 
 TEST_F(Notices, PresentingWhatsNewGoesThroughTheInstalledPresenter) {

@@ -137,8 +137,8 @@ TEST_F(WhatsNew, TheFullChangelogOpensThisBuildsNotesAndLeavesTheWindowOpen) {
     auto window = present("1.2.2");
     window.press("Full changelog");
     auto request = asked.get_future().get();
-    EXPECT_EQ(request.executable, "xdg-open");
-    EXPECT_EQ(request.arguments, std::vector<std::string>{ReleaseNotice::releaseNotesURL(57)});
+    EXPECT_EQ(request.executable, "setsid");
+    EXPECT_EQ(request.arguments, (std::vector<std::string>{"--wait", "xdg-open", ReleaseNotice::releaseNotesURL(57)}));
     loop.runUntilIdle();
     EXPECT_TRUE(window.window->isVisible());
 }

@@ -147,6 +147,8 @@ struct ControllerFixture : ::testing::Test {
     int writesBeforeFailure = -1;   // with a count, that many saves succeed and the rest fail
     int readFailures = 0;   // the next reads that fail
     const WorldRegistry* registry = nullptr;
+    // The sound server the controller's own focus noise plays through; none keeps it silent.
+    platform::sound::AudioSystem* audioSystem = nullptr;
 
     std::vector<RecordingReminderScheduler::Call> reminderCalls;
     std::vector<std::string> audioCalls;
@@ -190,6 +192,7 @@ struct ControllerFixture : ::testing::Test {
         if (!store) openStore();
         FocusAppController::Collaborators c;
         c.loop = &engine.loop;
+        c.audioSystem = audioSystem;
         c.diagnostics = &engine.diagnostics;
         c.timer = std::make_unique<FocusTimer>([this] { return engine.now(); }, &engine.loop, &engine.diagnostics);
         auto recording = std::make_unique<RecordingCompletionFeedback>();

@@ -74,15 +74,10 @@ std::string ReleaseNotice::releaseNotesURL(std::int64_t build) {
 }
 
 void ReleaseNotice::openReleaseNotes(std::function<void()> opened) {
-    platform::ProcessRequest request;
-    request.executable = "xdg-open";
-    request.arguments = {releaseNotesURL(build_)};
-    // Most desktops hand the address to a running browser and return at once; one that runs the
-    // browser in the foreground is no longer waited for after a while (the browser stays open).
-    request.timeout = 10;
-    platform::runAsync(runner_, std::move(request), loop_, [opened = std::move(opened)](platform::ProcessResult) {
-        if (opened) opened();
-    });
+    platform::openWithDefaultApplication(runner_, loop_, releaseNotesURL(build_),
+                                         [opened = std::move(opened)](bool) {
+                                             if (opened) opened();
+                                         });
 }
 
 } // namespace orvane

@@ -3,6 +3,7 @@
 #include "model/projects/FocusProject.h"
 #include "model/projects/ProjectFolderAccessError.h"
 #include "model/projects/ProjectFolderStatus.h"
+#include "platform/foundation/DefaultApplication.h"
 #include "platform/foundation/Paths.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/system/FolderBookmark.h"
@@ -133,17 +134,7 @@ void SystemProjectFolderAccess::open(const ProjectFolderLink& link) {
     // A refreshed link found here is not kept: re-resolution at launch and on activation stores it.
     fs::path folder = resolve(link).url;
     ScopedAccess access(scope_, folder);
-    // xdg-open runs in a session of its own and is waited for, so its exit status still tells
-    // whether the folder opened. Most desktops hand the folder to a running file manager and
-    // return at once; some run the file manager in the foreground. One still running after a few
-    // seconds has opened the folder: the wait ends there, and the time limit stops only the
-    // waiting setsid, never the file manager in its own session.
-    platform::ProcessRequest request;
-    request.executable = "setsid";
-    request.arguments = {"--wait", "xdg-open", folder.string()};   // absolute, so never read as an option
-    request.timeout = 5;
-    platform::ProcessResult result = processes_.run(request);
-    bool opened = result.succeeded() || result.outcome == platform::ProcessResult::Outcome::timedOut;
+    bool opened = platform::openedByDefaultApplication(processes_.run(platform::defaultApplicationRequest(folder.string())));
     if (!opened) throw ProjectFolderAccessError(ProjectFolderAccessError::couldNotOpen);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/runloop/AsyncProcess.h"
 
+#include "platform/foundation/DefaultApplication.h"
 #include "platform/runloop/RunLoop.h"
 
 #include <memory>
@@ -35,6 +36,12 @@ void runAsync(ProcessRunning& runner, ProcessRequest request, RunLoop& loop,
         result.startError = std::string("cannot start a worker thread: ") + error.what();
         job->finish(loop, std::move(result), job);
     }
+}
+
+void openWithDefaultApplication(ProcessRunning& runner, RunLoop& loop, const std::string& target, std::function<void(bool)> done) {
+    runAsync(runner, defaultApplicationRequest(target), loop, [done = std::move(done)](ProcessResult result) {
+        if (done) done(openedByDefaultApplication(result));
+    });
 }
 
 } // namespace orvane::platform

@@ -14,4 +14,10 @@ class RunLoop;
 void runAsync(ProcessRunning& runner, ProcessRequest request, RunLoop& loop,
               std::function<void(ProcessResult)> completion);
 
+// Hands `target` to the desktop's default application (DefaultApplication.h) off the main
+// thread; `done`, when given, hears on `loop` whether it opened. What the application does with
+// it is outside the program. This is what window contents install as their views' `openURL`.
+void openWithDefaultApplication(ProcessRunning& runner, RunLoop& loop, const std::string& target,
+                                std::function<void(bool opened)> done = nullptr);
+
 } // namespace orvane::platform

@@ -153,8 +153,13 @@ void DrawContext::appendPath(const Path& path) {
     }
 }
 
+bool DrawContext::isClear(const Paint& paint, ColorScheme scheme) const {
+    auto* color = std::get_if<Color>(&paint.value());
+    return color && color->resolve(scheme).a * alpha_ <= 0;
+}
+
 void DrawContext::fill(const Path& path, const Paint& paint, ColorScheme scheme, const Rect& bounds) {
-    if (path.isEmpty()) return;
+    if (path.isEmpty() || isClear(paint, scheme)) return;
     cairo_new_path(cairo_);
     appendPath(path);
     setSource(paint, scheme, bounds);
@@ -164,7 +169,7 @@ void DrawContext::fill(const Path& path, const Paint& paint, ColorScheme scheme,
 
 void DrawContext::stroke(const Path& path, const Paint& paint, const StrokeStyle& style, ColorScheme scheme, const Rect& bounds) {
     double width = finiteOr(style.lineWidth, 0);
-    if (path.isEmpty() || width <= 0) return;
+    if (path.isEmpty() || width <= 0 || isClear(paint, scheme)) return;
     cairo_new_path(cairo_);
     appendPath(path);
     setSource(paint, scheme, bounds);

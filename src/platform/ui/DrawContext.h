@@ -48,6 +48,10 @@ public:
     const detail::GraphState* graph() const { return graph_; }
 
 private:
+    // A plain colour that draws nothing here (the clear focus ring of an unfocused control):
+    // skipped, which saves building and rasterising its path.
+    bool isClear(const Paint& paint, ColorScheme scheme) const;
+
     cairo_t* cairo_;
     double scale_;
     std::optional<Rect> visible_;

@@ -26,7 +26,8 @@ View ZStack(ViewList children);
 View ZStack(Alignment alignment, ViewList children);
 
 // Stacks that take the whole width (height) offered to them. Children are built with the rest
-// of the tree; only drawing skips rows outside the visible area.
+// of the tree; only drawing skips rows outside the visible area. A long list whose rows should
+// not all be built is a LazyVList (LazyList.h).
 View LazyVStack(HorizontalAlignment alignment, double spacing, ViewList children);
 View LazyHStack(VerticalAlignment alignment, double spacing, ViewList children);
 

@@ -4,6 +4,7 @@
 #include "platform/ui/nodes/BasicNodes.h"
 #include "platform/ui/nodes/EffectNodes.h"
 #include "platform/ui/nodes/ModifierNodes.h"
+#include "platform/ui/nodes/SelectableTextNode.h"
 
 namespace orvane::platform::ui {
 
@@ -125,6 +126,11 @@ View help(const View& v, std::string text) {
 }
 
 View onSizeChange(const View& v, std::function<void(Size)> action) { return wrap<SizeReaderNode>(v, std::move(action)); }
+
+View textSelection(const View& v, bool enabled) {
+    if (!enabled) return v;
+    return View(std::make_shared<SelectableTextNode>(v.node())).cursor(PointerShape::iBeam);
+}
 
 } // namespace modify
 

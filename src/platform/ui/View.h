@@ -96,6 +96,8 @@ public:
     View minimumScaleFactor(double factor) const;
     View multilineTextAlignment(TextAlignment alignment) const;
     View lineSpacing(double spacing) const;
+    // The text below can be selected with the pointer and copied with Ctrl+C.
+    View textSelection(bool enabled = true) const;
     View transformEnvironment(std::function<void(Environment&)> change) const;
     template <class Key> View environment(typename Key::Value value) const;
 
@@ -362,6 +364,7 @@ View contentShape(const View& v, const Shape& shape);
 View accessibility(const View& v, const std::function<void(Accessibility&)>& change);
 View help(const View& v, std::string text);
 View onSizeChange(const View& v, std::function<void(Size)> action);
+View textSelection(const View& v, bool enabled);
 } // namespace modify
 
 // --- ViewModifiers definitions
@@ -424,6 +427,7 @@ template <class S> View ViewModifiers<S>::multilineTextAlignment(TextAlignment a
 template <class S> View ViewModifiers<S>::lineSpacing(double s) const {
     return transformEnvironment([s](Environment& e) { e.lineSpacing = s; });
 }
+template <class S> View ViewModifiers<S>::textSelection(bool enabled) const { return modify::textSelection(self(), enabled); }
 template <class S> View ViewModifiers<S>::transformEnvironment(std::function<void(Environment&)> c) const {
     return modify::transformEnvironment(self(), std::move(c));
 }

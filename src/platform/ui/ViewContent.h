@@ -47,6 +47,8 @@ public:
     void scrollEvent(const display::ScrollEvent& event) override;
     bool keyEvent(const display::KeyEvent& event) override;
     void focusChanged(bool focused) override;
+    // Views copy to the clipboard of the host of the window they are in; detached, they let go
+    // of the native views they placed.
     void hostChanged() override;
     void prepareForDisplay() override;
 

@@ -1,5 +1,6 @@
 #include "platform/ui/ViewDriver.h"
 
+#include "platform/display/Clipboard.h"
 #include "platform/runloop/ManualRunLoop.h"
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/nodes/EffectNodes.h"
@@ -384,6 +385,12 @@ bool ViewDriver::tab(bool backward) { return key(display::keys::tab, backward ? 
 void ViewDriver::setWindowFocused(bool focused) {
     graph_.setWindowFocused(focused);
     update();
+}
+
+std::optional<std::string> ViewDriver::clipboardText() {
+    std::optional<std::string> text;
+    graph_.clipboard().requestText([&](std::optional<std::string> answer) { text = std::move(answer); });
+    return text;
 }
 
 void ViewDriver::advance(double seconds) {

@@ -125,6 +125,8 @@ public:
     bool type(std::string_view text);
     bool tab(bool backward = false);
     void setWindowFocused(bool focused);
+    // What the views' clipboard answers at once (the process's own outside a window).
+    std::optional<std::string> clipboardText();
 
     // --- Time: advances the ManualRunLoop of the environment (timers fire, frames pass).
     void advance(double seconds);

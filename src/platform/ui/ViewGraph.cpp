@@ -119,11 +119,17 @@ void ViewGraph::rebuild() {
 
 void ViewGraph::layout() {
     needsLayout_ = false;
-    byIdentityValid_ = false;
-    Node::beginLayoutPass();
-    ProposedSize offer(size_);
-    tree_->sizeThatFits(offer);
-    tree_->place(Rect(origin_.x, origin_.y, size_.width, size_.height), offer);
+    // A lazy list that measured rows it had only estimated asks for another pass, so the scroll
+    // view around it knows its true length; once measured, a row keeps its height, so a few
+    // passes settle any list.
+    for (int pass = 0; pass < 4; ++pass) {
+        byIdentityValid_ = false;
+        Node::beginLayoutPass();
+        ProposedSize offer(size_);
+        tree_->sizeThatFits(offer);
+        tree_->place(Rect(origin_.x, origin_.y, size_.width, size_.height), offer);
+        if (!state_->takeLayoutPassRequest()) break;
+    }
 }
 
 void ViewGraph::update() {

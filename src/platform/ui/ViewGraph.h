@@ -100,7 +100,8 @@ public:
     bool canPerform(EditCommand command) const;
     bool perform(EditCommand command);
     // Cut, copy and paste use the clipboard of the window's display, which `source` finds when
-    // asked; a graph outside any window uses the process's own (`Clipboard::local()`).
+    // asked; a presentation uses its presenter's, and a graph outside any window the process's
+    // own (`Clipboard::local()`).
     void setClipboard(std::function<display::Clipboard*()> source) { clipboard_ = std::move(source); }
     display::Clipboard& clipboard() const;
     // Expires with the graph: work that finishes later (a paste another program answers) checks it.
@@ -157,6 +158,9 @@ private:
     platform::Timer frameTimer_;
     mutable std::unordered_map<std::uint64_t, Node*> byIdentity_;
     mutable bool byIdentityValid_ = false;
+    // The graph that opened this one as a presentation, whose clipboard it uses.
+    const ViewGraph* presenter_ = nullptr;
+    friend class detail::PresentationController;
 };
 
 } // namespace orvane::platform::ui

@@ -93,6 +93,7 @@ void ViewGraph::reconcileFocus() {
     // A focused view that left the tree takes the focus with it; what it was editing goes too.
     if (in.focused && !focusedNode()) in.focused = 0;
     std::erase_if(in.edits, [&](const auto& entry) { return entry.first != in.focused; });
+    std::erase_if(in.selections, [&](const auto& entry) { return entry.first != in.focused; });
     std::vector<FocusBindingNode*> bindings;
     forEachInteractive<FocusBindingNode>(*tree_, [&](FocusBindingNode& b) { bindings.push_back(&b); });
     // A binding whose value changed since the graph last wrote it is the program asking: the
@@ -140,8 +141,8 @@ bool ViewGraph::perform(EditCommand command) {
 }
 
 display::Clipboard& ViewGraph::clipboard() const {
-    display::Clipboard* found = clipboard_ ? clipboard_() : nullptr;
-    return found ? *found : display::Clipboard::local();
+    if (display::Clipboard* found = clipboard_ ? clipboard_() : nullptr) return *found;
+    return presenter_ ? presenter_->clipboard() : display::Clipboard::local();
 }
 
 } // namespace orvane::platform::ui

@@ -223,17 +223,28 @@ std::vector<SessionDayGroup> SessionExplorerIndex::dayGroups(const std::vector<c
                                                              const platform::Calendar& calendar) const {
     const State& s = *state_;
     const bool indexed = s.history && s.days && s.days->matches(calendar);
-    auto indexedDay = [&](const FocusSession* session) -> std::optional<double> {
-        if (!indexed || s.history->empty()) return std::nullopt;
+    auto entryOf = [&](const FocusSession* session) -> std::uint32_t {
+        if (!indexed || s.history->empty()) return noText;
         const FocusSession* base = s.history->data();
         const std::less<const FocusSession*> less;
-        if (less(session, base) || !less(session, base + s.history->size())) return std::nullopt;
-        const std::uint32_t entry = s.entryOfPosition[static_cast<std::size_t>(session - base)];
+        if (less(session, base) || !less(session, base + s.history->size())) return noText;
+        return s.entryOfPosition[static_cast<std::size_t>(session - base)];
+    };
+    auto indexedDay = [&](const FocusSession* session) -> std::optional<double> {
+        const std::uint32_t entry = entryOf(session);
         if (entry == noText) return std::nullopt;
         return s.entries[entry].day;
     };
+    // The entries are in listing order: sessions of the indexed history in rising entry order are
+    // listed in order, which one look-up each tells without comparing sessions.
+    bool inEntryOrder = true;
+    for (std::size_t i = 0, previous = 0; i < listed.size() && inEntryOrder; ++i) {
+        const std::uint32_t entry = entryOf(listed[i]);
+        inEntryOrder = entry != noText && (i == 0 || entry > previous);
+        previous = entry;
+    }
     auto before = [](const FocusSession* a, const FocusSession* b) { return SessionExplorerSupport::listsBefore(*a, *b); };
-    if (!std::is_sorted(listed.begin(), listed.end(), before)) return SessionExplorerSupport::dayGroups(listed, calendar);
+    if (!inEntryOrder && !std::is_sorted(listed.begin(), listed.end(), before)) return SessionExplorerSupport::dayGroups(listed, calendar);
 
     std::vector<SessionDayGroup> groups;
     std::optional<CalendarDayCache> otherDays;

@@ -59,3 +59,36 @@ TEST(AsyncProcess, RealChildThroughTheLoop) {
     EXPECT_TRUE(received->succeeded());
     EXPECT_EQ(received->standardOutput, "hello\n");
 }
+
+// An address goes to xdg-open in a session of its own; still running at the time limit counts
+// as opened, a failure to start does not.
+TEST(AsyncProcess, OpeningWithTheDefaultApplication) {
+    MainRunLoop loop;
+    const std::pair<ProcessResult::Outcome, bool> cases[] = {
+        {ProcessResult::Outcome::exited, true},
+        {ProcessResult::Outcome::timedOut, true},
+        {ProcessResult::Outcome::failedToStart, false},
+    };
+    for (auto [outcome, opened] : cases) {
+        FakeProcessRunner fake;
+        fake.handler = [outcome = outcome](const ProcessRequest&) {
+            ProcessResult result;
+            result.outcome = outcome;
+            result.exitCode = outcome == ProcessResult::Outcome::exited ? 0 : -1;
+            return result;
+        };
+        std::optional<ProcessResult> done;
+        bool reported = false;
+        openWithDefaultApplication(fake, loop, "https://example.org/privacy/#youtube-playback", [&](bool ok) {
+            reported = ok;
+            done = ProcessResult{};
+        });
+        ASSERT_TRUE(awaitResult(loop, done).has_value());
+        EXPECT_EQ(reported, opened);
+        ASSERT_EQ(fake.requests.size(), 1u);
+        EXPECT_EQ(fake.requests[0].executable, "setsid");
+        EXPECT_EQ(fake.requests[0].arguments,
+                  (std::vector<std::string>{"--wait", "xdg-open", "https://example.org/privacy/#youtube-playback"}));
+        EXPECT_EQ(fake.requests[0].timeout, 5);
+    }
+}

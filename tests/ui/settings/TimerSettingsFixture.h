@@ -1,37 +1,54 @@
 #pragma once
 
 // The engine's controller with the view driver: views under test see the engine's run loop and
-// clock, and a binding to one field of the timer settings saves the whole record the way the
-// Timer page does.
+// clock, in en_US and in New York's zone, and links open as the program opens them, with the
+// xdg-open requests recorded instead of run.
 
+#include "platform/foundation/Calendar.h"
+#include "platform/foundation/DefaultApplication.h"
+#include "platform/foundation/ProcessRunner.h"
+#include "platform/display/InputEvent.h"
+#include "platform/ui/KeyboardShortcut.h"
 #include "platform/ui/Context.h"
 #include "platform/ui/ViewDriver.h"
+#include "platform/ui/nodes/MenuNodes.h"
 #include "session/ControllerFixture.h"
+#include "ui/settings/TimerSettingsView.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace orvane::testing {
 
 struct TimerSettingsFixture : ControllerFixture {
-    platform::ui::Environment environment() { return platform::ui::Environment{}.withRunLoop(engine.loop); }
+    platform::FakeProcessRunner processes;
 
-    std::unique_ptr<platform::ui::ViewDriver> drive(platform::ui::View view, platform::ui::Size size = {480, 200}) {
-        auto driver = std::make_unique<platform::ui::ViewDriver>(std::move(view), size, environment());
-        driver->changeEnvironment([](platform::ui::Environment& e) { e.localeID = "en_US"; });
-        return driver;
+    platform::ui::Environment environment() {
+        platform::ui::Environment e = platform::ui::Environment{}.withRunLoop(engine.loop);
+        e.localeID = "en_US";
+        e.calendar = std::make_shared<const platform::Calendar>("America/New_York", 0, "en_US");
+        e.openURL = [this](const std::string& target) { processes.run(platform::defaultApplicationRequest(target)); };
+        return e;
     }
 
-    // One whole-number field of the settings: reading gives the published value, writing saves
-    // a copy of the record with that field replaced.
+    std::unique_ptr<platform::ui::ViewDriver> drive(platform::ui::View view, platform::ui::Size size = {480, 200}) {
+        return std::make_unique<platform::ui::ViewDriver>(std::move(view), size, environment());
+    }
+
+    // What each link handed to the desktop, in order.
+    std::vector<std::string> openedTargets() const {
+        std::vector<std::string> targets;
+        for (const auto& request : processes.requests) targets.push_back(request.arguments.back());
+        return targets;
+    }
+
+    // One whole-number field of the settings, as the Timer page binds it.
     static platform::ui::Binding<std::int64_t> settingsBinding(FocusAppController& c, std::int64_t PomodoroSettings::*field) {
-        FocusAppController* controller = &c;
-        return platform::ui::Binding<std::int64_t>([controller, field] { return controller->settings().get().*field; },
-                                                   [controller, field](std::int64_t v) {
-                                                       PomodoroSettings copy = controller->settings().get();
-                                                       copy.*field = v;
-                                                       controller->saveTimerSettings(copy);
-                                                   });
+        return TimerSettingsView::settingsBinding(&c, field);
     }
 };
 
@@ -44,5 +61,67 @@ struct ObservingSettings {
         return content();
     }
 };
+
+// --- Reading controls through the driver.
+
+// The control of a kind ("Toggle", "TextField", "Stepper", "Picker", "Button", …) that assistive
+// technology reads under `label`; the row titles around controls carry the same words.
+inline platform::ui::Inspected control(platform::ui::ViewDriver& d, std::string_view kind, std::string_view label) {
+    return d.root().find([kind, label](const platform::ui::Node& n) {
+        return std::string_view(n.kindName()) == kind && n.accessibility.label && *n.accessibility.label == label;
+    });
+}
+inline platform::ui::Inspected toggle(platform::ui::ViewDriver& d, std::string_view label) { return control(d, "Toggle", label); }
+inline bool isOn(platform::ui::ViewDriver& d, std::string_view label) { return toggle(d, label).accessibility().value == "on"; }
+// What a number field shows.
+inline std::string shownIn(platform::ui::ViewDriver& d, std::string_view label) {
+    return control(d, "TextField", label).accessibility().value.value_or("");
+}
+
+// Types `text` over whatever the number field labelled `label` holds, and commits it with Return.
+inline void typeInto(platform::ui::ViewDriver& d, std::string_view label, std::string_view text) {
+    d.tap(control(d, "TextField", label));
+    d.key('a', platform::ui::command);
+    d.type(text);
+    d.key(platform::display::keys::returnKey);
+    d.update();
+}
+
+// The first view explicitly labelled for assistive technology as `matches` says.
+inline platform::ui::Inspected labelled(platform::ui::ViewDriver& d, const std::function<bool(const std::string&)>& matches) {
+    return d.root().find([&matches](const platform::ui::Node& n) { return n.accessibility.label && matches(*n.accessibility.label); });
+}
+inline platform::ui::MenuButtonNode& menuButtonIn(const platform::ui::Inspected& view) {
+    auto found = view.find([](const platform::ui::Node& n) { return dynamic_cast<const platform::ui::MenuButtonNode*>(&n) != nullptr; });
+    return dynamic_cast<platform::ui::MenuButtonNode&>(found.node());
+}
+
+// The view labelled exactly `label` (a control given a label of its own).
+inline platform::ui::Inspected named(platform::ui::ViewDriver& d, std::string_view label) {
+    return labelled(d, [label](const std::string& l) { return l == label; });
+}
+
+// A pop-up picker by its label, and the title of its choice.
+inline platform::ui::MenuButtonNode& popUp(platform::ui::ViewDriver& d, std::string_view label) {
+    return menuButtonIn(named(d, label));
+}
+inline std::string choiceIn(platform::ui::ViewDriver& d, std::string_view label) {
+    return named(d, label).accessibility().value.value_or("");
+}
+
+// A launch menu by its title: it reads "<title>: <value>" ("Tree: Oak").
+inline platform::ui::Inspected launchMenuView(platform::ui::ViewDriver& d, std::string_view title) {
+    return labelled(d, [title](const std::string& l) { return l.starts_with(std::string(title) + ": "); });
+}
+inline platform::ui::MenuButtonNode& launchMenu(platform::ui::ViewDriver& d, std::string_view title) { return menuButtonIn(launchMenuView(d, title)); }
+inline std::string launchMenuLabel(platform::ui::ViewDriver& d, std::string_view title) { return launchMenuView(d, title).accessibilityLabel(); }
+
+// The titles of a menu's checked items.
+inline std::vector<std::string> checkedItems(platform::ui::MenuButtonNode& menu) {
+    std::vector<std::string> titles;
+    for (const auto& item : menu.items())
+        if (item.checked) titles.push_back(item.title);
+    return titles;
+}
 
 } // namespace orvane::testing

@@ -17,6 +17,7 @@ void GraphState::endBuild() {
     std::erase_if(components_, [&](const auto& entry) { return entry.second.touched != pass_; });
     std::erase_if(observations_, [&](const auto& entry) { return entry.second.touched != pass_; });
     std::erase_if(sizes_, [&](const auto& entry) { return entry.second.touched != pass_; });
+    std::erase_if(lazyLists_, [&](const auto& entry) { return entry.second.touched != pass_; });
     // Views with a transition that left the tree play their removal under the animation of the
     // nearest ancestor that is still there.
     for (auto it = transitions_.begin(); it != transitions_.end();) {
@@ -79,6 +80,12 @@ void GraphState::scheduleTimeline(std::uint64_t identity, double delay) {
     record.timer = runLoop_->oneShot(std::max(0.0, delay), [weak] {
         if (auto invalidator = weak.lock()) invalidator->invalidate();
     });
+}
+
+LazyListMemory& GraphState::lazyList(std::uint64_t identity) {
+    auto& memory = lazyLists_[identity];
+    memory.touched = pass_;
+    return memory;
 }
 
 ComponentRecord& GraphState::component(std::uint64_t identity) {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace orvane::platform::ui {
@@ -24,6 +25,13 @@ namespace orvane::platform::ui::detail {
 
 struct ComponentRecord {
     std::vector<std::shared_ptr<StateSlot>> slots;
+    std::uint64_t touched = 0;
+};
+
+// The row heights a lazy list has measured, by row identity, at one width.
+struct LazyListMemory {
+    double width = -1;
+    std::unordered_map<std::uint64_t, double> heights;
     std::uint64_t touched = 0;
 };
 
@@ -47,6 +55,13 @@ public:
     // Asks the window to draw an area (root points) again without a build: for canvases whose
     // drawing changed on its own. Held weakly, so a request after the graph is gone does nothing.
     std::weak_ptr<const std::function<void(const Rect&)>> displayRequest() const { return displayRequest_; }
+
+    // What a lazy list keeps between builds (touched by each build that has it).
+    LazyListMemory& lazyList(std::uint64_t identity);
+    // A view whose size turned out other than it said during this layout (a lazy list that
+    // measured a row for the first time) asks for one more pass, so the views around it see it.
+    void requestLayoutPass() { layoutPassRequested_ = true; }
+    bool takeLayoutPassRequest() { return std::exchange(layoutPassRequested_, false); }
 
     // Size reports: called by size readers after layout; actions wait until the layout is done.
     void reportSize(std::uint64_t identity, Size size, const std::function<void(Size)>& action);
@@ -102,6 +117,8 @@ private:
     std::unordered_map<std::uint64_t, ComponentRecord> components_;
     std::unordered_map<const void*, Observation> observations_;
     std::unordered_map<std::uint64_t, SizeReport> sizes_;
+    std::unordered_map<std::uint64_t, LazyListMemory> lazyLists_;
+    bool layoutPassRequested_ = false;
     std::vector<std::function<void()>> pendingSizeActions_;
     bool sizeActionsSuppressed_ = false;
 

@@ -74,6 +74,8 @@ struct Interaction {
     std::uint64_t focused = 0;  // 0: nothing focused
     bool windowFocused = true;
     std::unordered_map<std::uint64_t, TextEditState> edits;
+    // What is selected in selectable texts (the focused one keeps its selection).
+    std::unordered_map<std::uint64_t, TextEditState> selections;
     std::unordered_map<std::uint64_t, ScrollPosition> scrolls;
     std::vector<ScrollRequest> scrollRequests;
     // The value each focus binding had when last looked at: a change not made by the graph is

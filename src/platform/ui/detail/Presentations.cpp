@@ -82,6 +82,7 @@ void PresentationController::sync(std::vector<std::pair<std::uint64_t, Presentat
             continue;
         }
         auto graph = std::make_shared<ViewGraph>(View(), environment);
+        graph->presenter_ = &owner_;
         auto presentation = std::make_unique<Presentation>(id, std::move(request), graph);
         graph->setRoot(View(PresentationRoot{presentation.get()}));
         Presentation& p = *presentation;

@@ -9,6 +9,7 @@
 #include "platform/ui/detail/NumberFormat.h"
 #include "platform/ui/detail/TextEditing.h"
 #include "platform/ui/detail/TextEngine.h"
+#include "platform/ui/detail/TextGeometry.h"
 #include "platform/ui/nodes/GestureNodes.h"
 
 #include <algorithm>
@@ -51,19 +52,6 @@ Rect caretIn(const TextLayoutRequest& request, std::size_t index) {
     pango_layout_get_cursor_pos(layout, static_cast<int>(index), &strong, nullptr);
     return Rect(static_cast<double>(strong.x) / PANGO_SCALE, static_cast<double>(strong.y) / PANGO_SCALE, caretWidth,
                 static_cast<double>(strong.height) / PANGO_SCALE);
-}
-
-// The caret stop nearest to a point in layout coordinates.
-std::size_t indexAt(const TextLayoutRequest& request, const std::string& text, Point p) {
-    PangoLayout* layout = TextEngine::shared().layout(request);
-    int index = 0, trailing = 0;
-    pango_layout_xy_to_index(layout, static_cast<int>(std::lround(p.x * PANGO_SCALE)), static_cast<int>(std::lround(p.y * PANGO_SCALE)), &index,
-                             &trailing);
-    std::size_t at = std::min(static_cast<std::size_t>(std::max(0, index)), text.size());
-    for (int i = 0; i < trailing && at < text.size(); ++i) at = static_cast<std::size_t>(g_utf8_next_char(text.data() + at) - text.data());
-    std::size_t snapped = editing::snap(text, at);
-    // Past the middle of a cluster the caret goes after it.
-    return snapped < at ? editing::nextStop(text, snapped) : snapped;
 }
 
 // The stop on the line above (below) `index` nearest to `x`; the ends of the text past the
@@ -236,7 +224,7 @@ void TextFieldNode::pressBegan(ViewGraph& graph, const PointerInput& input) {
     Point origin = textOrigin();
     auto request = requestFor(s->text, environment(), model_.multiline ? std::optional<double>(std::max(1.0, area.width - caretWidth)) : std::nullopt);
     auto metrics = TextEngine::shared().measure(request);
-    std::size_t at = indexAt(request, s->text, {input.location.x - origin.x + metrics.offset.x, input.location.y - origin.y + metrics.offset.y});
+    std::size_t at = detail::caretIndexAt(request, s->text, {input.location.x - origin.x + metrics.offset.x, input.location.y - origin.y + metrics.offset.y});
     s->lastEdit = detail::TextEditState::EditKind::none;
     if (input.clickCount >= 3) {
         editing::selectAll(*s);
@@ -258,7 +246,7 @@ void TextFieldNode::dragChanged(ViewGraph& graph, const PointerInput& input) {
     Point origin = textOrigin();
     auto request = requestFor(s->text, environment(), model_.multiline ? std::optional<double>(std::max(1.0, area.width - caretWidth)) : std::nullopt);
     auto metrics = TextEngine::shared().measure(request);
-    std::size_t at = indexAt(request, s->text, {input.location.x - origin.x + metrics.offset.x, input.location.y - origin.y + metrics.offset.y});
+    std::size_t at = detail::caretIndexAt(request, s->text, {input.location.x - origin.x + metrics.offset.x, input.location.y - origin.y + metrics.offset.y});
     editing::moveTo(*s, at, true);
     graph.setNeedsLayout();
 }
@@ -516,31 +504,9 @@ void TextFieldNode::draw(DrawContext& context) const {
 
     if (s && editing::hasSelection(*s) && !placeholder) {
         auto [from, to] = editing::selection(*s);
-        PangoLayout* layout = engine.layout(request);
-        PangoLayoutIter* iter = pango_layout_get_iter(layout);
         Color fill = windowFocused ? ControlPalette::selection() : ControlPalette::track();
-        do {
-            PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
-            int start = std::max(static_cast<int>(from), line->start_index);
-            int end = std::min(static_cast<int>(to), line->start_index + line->length);
-            bool coversBreak = static_cast<int>(to) > line->start_index + line->length && model_.multiline;
-            if (start > end || (start == end && !coversBreak)) continue;
-            PangoRectangle extents;
-            pango_layout_iter_get_line_extents(iter, nullptr, &extents);
-            int* ranges = nullptr;
-            int count = 0;
-            pango_layout_line_get_x_ranges(line, start, end, &ranges, &count);
-            for (int i = 0; i < count; ++i) {
-                double x0 = static_cast<double>(ranges[2 * i]) / PANGO_SCALE, x1 = static_cast<double>(ranges[2 * i + 1]) / PANGO_SCALE;
-                if (coversBreak && i + 1 == count) x1 += 4;
-                Path band;
-                band.addRect(Rect(origin.x + x0 - metrics.offset.x, origin.y + static_cast<double>(extents.y) / PANGO_SCALE - metrics.offset.y,
-                                  std::max(0.0, x1 - x0), static_cast<double>(extents.height) / PANGO_SCALE));
-                context.fill(band, fill, scheme, area);
-            }
-            g_free(ranges);
-        } while (pango_layout_iter_next_line(iter));
-        pango_layout_iter_free(iter);
+        detail::fillSelection(context, request, {origin.x - metrics.offset.x, origin.y - metrics.offset.y}, from, to, model_.multiline, fill,
+                              scheme, area);
     }
 
     Paint ink = placeholder ? Paint(ControlPalette::tertiaryLabel()) : env.isEnabled ? env.foreground : Paint(ControlPalette::secondaryLabel());

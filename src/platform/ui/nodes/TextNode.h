@@ -33,6 +33,8 @@ public:
     // The fraction of its size the text is drawn at (below 1 after scaling down).
     double drawnScale() const;
     bool isTruncated() const;
+    // The layout the text was last placed with (none before it is placed).
+    const detail::TextLayoutRequest* placedRequest() const { return placed_.get(); }
 
     std::optional<double> explicitGuide(VerticalAlignment a, Size s) override;
     void draw(DrawContext& context) const override;

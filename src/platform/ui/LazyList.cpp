@@ -1,0 +1,131 @@
+#include "platform/ui/LazyList.h"
+
+#include "platform/ui/ResolveContext.h"
+#include "platform/ui/detail/GraphState.h"
+#include "platform/ui/nodes/LazyListNode.h"
+#include "platform/ui/nodes/ScrollNode.h"
+
+#include <cmath>
+#include <unordered_map>
+
+namespace orvane::platform::ui {
+
+namespace {
+constexpr double defaultEstimate = 44;
+
+double fraction(HorizontalAlignment a) {
+    return a == HorizontalAlignment::leading ? 0 : a == HorizontalAlignment::center ? 0.5 : 1;
+}
+} // namespace
+
+View LazyVList(LazyRows rows, HorizontalAlignment alignment, double spacing) {
+    return View(std::make_shared<LazyListNode>(std::move(rows), alignment, spacing));
+}
+
+LazyListNode::LazyListNode(LazyRows rows, HorizontalAlignment alignment, double spacing)
+    : rows_(std::move(rows)), alignment_(alignment), spacing_(std::isfinite(spacing) ? std::max(0.0, spacing) : 0) {}
+
+void LazyListNode::resolveContent(ResolveContext& context) {
+    graph_ = &context.graph();
+    // Keeps the measured heights for the next build.
+    graph_->lazyList(identity());
+    children_.clear();
+    built_.clear();
+    ids_.clear();
+}
+
+const ViewID& LazyListNode::idOf(std::size_t index) {
+    if (ids_.size() != rows_.count) {
+        ids_.clear();
+        ids_.reserve(rows_.count);
+        for (std::size_t i = 0; i < rows_.count; ++i) ids_.push_back(rows_.id ? rows_.id(i) : ViewID(static_cast<std::int64_t>(i)));
+    }
+    return ids_[index];
+}
+
+double LazyListNode::heightOf(std::size_t index, double width) {
+    if (graph_) {
+        auto& memory = graph_->lazyList(identity());
+        if (memory.width == width) {
+            auto found = memory.heights.find(idOf(index).hash);
+            if (found != memory.heights.end()) return found->second;
+        }
+    }
+    double estimate = rows_.estimatedHeight ? rows_.estimatedHeight(index) : defaultEstimate;
+    return std::isfinite(estimate) ? std::max(0.0, estimate) : defaultEstimate;
+}
+
+Size LazyListNode::measure(ProposedSize proposal) {
+    double width = proposal.width && std::isfinite(*proposal.width) ? std::max(0.0, *proposal.width) : 0;
+    double height = 0;
+    for (std::size_t i = 0; i < rows_.count; ++i) height += heightOf(i, width) + (i > 0 ? spacing_ : 0);
+    return {width, height};
+}
+
+std::pair<double, double> LazyListNode::window(const Rect& frame) const {
+    // The scroll view around the list shows part of it; without one, the window does.
+    const Node* outermost = this;
+    Rect viewport;
+    bool found = false;
+    for (const Node* n = parent(); n; n = n->parent()) {
+        if (dynamic_cast<const ScrollNode*>(n)) {
+            viewport = n->frame();
+            found = true;
+            break;
+        }
+        outermost = n;
+    }
+    if (!found) viewport = outermost->frame();
+    double overscan = viewport.height / 2;
+    return {viewport.y - frame.y - overscan, viewport.maxY() - frame.y + overscan};
+}
+
+void LazyListNode::placeContent(const Rect& frame, ProposedSize) {
+    if (!graph_) return;
+    double width = frame.width;
+    auto& memory = graph_->lazyList(identity());
+    if (memory.width != width) {
+        memory.heights.clear();
+        memory.width = width;
+    }
+    // Rows built by an earlier pass of this layout stay as they are.
+    std::unordered_map<std::size_t, NodePtr> earlier;
+    for (std::size_t k = 0; k < built_.size(); ++k) earlier.emplace(built_[k], children_[k]);
+
+    auto [top, bottom] = window(frame);
+    double y = 0;
+    std::size_t index = 0;
+    for (; index < rows_.count; ++index) {
+        double h = heightOf(index, width);
+        if (y + h >= top) break;
+        y += h + spacing_;
+    }
+    std::vector<NodePtr> children;
+    std::vector<std::size_t> built;
+    bool corrected = false;
+    ResolveContext context = ResolveContext(*graph_, sharedEnvironment(), identity()).withStackAxis(Axis::vertical);
+    for (; index < rows_.count && y <= bottom; ++index) {
+        NodePtr node;
+        if (auto found = earlier.find(index); found != earlier.end()) {
+            node = found->second;
+        } else {
+            View row = rows_.build ? rows_.build(index) : View();
+            node = context.resolveChild(*this, row.id(idOf(index)).node(), index);
+        }
+        ProposedSize offer(width, std::nullopt);
+        Size size = node->sizeThatFits(offer);
+        if (std::abs(size.height - heightOf(index, width)) > 1e-6) corrected = true;
+        memory.heights[idOf(index).hash] = size.height;
+        double x = frame.x + (width - size.width) * fraction(alignment_);
+        node->place(Rect(x, frame.y + y, size.width, size.height), offer);
+        children.push_back(std::move(node));
+        built.push_back(index);
+        y += size.height + spacing_;
+    }
+    children_ = std::move(children);
+    built_ = std::move(built);
+    // The list's length changed from what the views around it were told.
+    if (corrected) graph_->requestLayoutPass();
+}
+
+} // namespace orvane::platform::ui

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/ui/LazyList.h"
+#include "platform/ui/Node.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace orvane::platform::ui {
+
+namespace detail {
+class GraphState;
+}
+
+// The lazy list: its length is known (measured rows, estimates for the rest); its children are
+// only the rows placed in the visible window, resolved when it is laid out.
+class LazyListNode final : public NodeBase<LazyListNode> {
+public:
+    LazyListNode(LazyRows rows, HorizontalAlignment alignment, double spacing);
+    NodeKind kind() const override { return NodeKind::layout; }
+    const char* kindName() const override { return "LazyVList"; }
+
+    std::size_t rowCount() const { return rows_.count; }
+    // The rows built now, top first (children in the same order).
+    const std::vector<std::size_t>& builtRows() const { return built_; }
+
+protected:
+    void resolveContent(ResolveContext& context) override;
+    Size measure(ProposedSize proposal) override;
+    void placeContent(const Rect& frame, ProposedSize proposal) override;
+
+private:
+    const ViewID& idOf(std::size_t index);
+    // The height the list counts for a row at `width`: measured, else estimated.
+    double heightOf(std::size_t index, double width);
+    // The part of the list (its own coordinates, top and bottom) that should be built.
+    std::pair<double, double> window(const Rect& frame) const;
+
+    LazyRows rows_;
+    HorizontalAlignment alignment_;
+    double spacing_;
+    detail::GraphState* graph_ = nullptr;
+    std::vector<ViewID> ids_;
+    std::vector<std::size_t> built_;
+};
+
+} // namespace orvane::platform::ui

@@ -1,0 +1,80 @@
+#include "ui/settings/WallpaperSettingsView.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Picker.h"
+#include "platform/ui/Toggle.h"
+#include "session/FocusAppController.h"
+#include "ui/design/OrvaneButtonStyles.h"
+#include "ui/design/OrvanePalette.h"
+#include "ui/design/OrvaneSegmentedControl.h"
+#include "ui/design/SettingsBlocks.h"
+
+namespace orvane {
+
+using namespace platform::ui;
+
+namespace {
+
+// One field of the wallpaper settings, saved with every other field as it is. The page keeps no
+// copy and does not look whether the value changed: the controller skips an equal record.
+template <class T> Binding<T> wallpaperBinding(FocusAppController* c, T WallpaperSettings::*field) {
+    return Binding<T>([c, field] { return c->wallpaperSettings().get().*field; },
+                      [c, field](T value) {
+                          WallpaperSettings changed = c->wallpaperSettings().get();
+                          changed.*field = value;
+                          c->saveWallpaperSettings(changed);
+                      });
+}
+
+View settingsSwitch(const std::string& title, Binding<bool> isOn) {
+    return Toggle(title, std::move(isOn)).labelsHidden().toggleStyle(ToggleStyle::switchStyle).tint(OrvanePalette::accentControl());
+}
+
+} // namespace
+
+View WallpaperSettingsView::body(Context& context) const {
+    FocusAppController* c = controller;
+    context.observe(c->wallpaperSettings());
+    const WallpaperSettings& settings = c->wallpaperSettings().get();
+
+    Binding<bool> hidden = wallpaperBinding(c, &WallpaperSettings::isWallpaperHidden);
+    Binding<bool> shown([hidden] { return !hidden.get(); }, [hidden](bool on) { hidden.set(!on); });
+    View displays = Picker("Display", wallpaperBinding(c, &WallpaperSettings::displayMode),
+                           {{WallpaperDisplayMode::allScreens, "All Displays"}, {WallpaperDisplayMode::mainScreen, "Main Display"}})
+                        .labelsHidden()
+                        .frame({.width = 160})
+                        .disabled(settings.isWallpaperHidden);
+    View rendering = View(OrvaneSegmentedControl<WallpaperPerformanceMode>{
+                              {{WallpaperPerformanceMode::automatic, "Automatic"}, {WallpaperPerformanceMode::reduced, "Reduced"}},
+                              wallpaperBinding(c, &WallpaperSettings::performanceMode),
+                              "Rendering"})
+                         .frame({.width = 210});
+    View setArea = Button("Set Area\u2026", [define = onDefineWallpaperArea] {
+                           if (define) define();
+                       })
+                       .buttonStyle(OrvaneSecondaryButtonStyle{OrvanePalette::textSecondary(), OrvanePrimaryButtonStyle::Size::compact})
+                       .accessibilityLabel("Define Display Area")
+                       .disabled(true);
+
+    return SettingsSection{
+        "Wallpaper",
+        "Your world grows behind your windows and desktop icons.",
+        {},
+        {SettingsCard{{
+            SettingsRow{"Halloween atmosphere",
+                        "Autumn leaves, twilight and warm pumpkin lanterns for your forest and Pibbet. Available all year.",
+                        settingsSwitch("Halloween atmosphere", wallpaperBinding(c, &WallpaperSettings::halloweenDecorationsEnabled))},
+            SettingsRow{"Show world on desktop",
+                        "Turn off to hide your world from the desktop. ORVANE keeps running, and focus sessions still plant trees.",
+                        settingsSwitch("Show world on desktop", shown)},
+            SettingsRow{"Show your world on", "Choose which screens show your world.", displays},
+            SettingsRow{"Rendering", "Reduced eases the load on older computers and on battery.", rendering},
+            SettingsRow{"Celebrate a planted tree", "A short visual effect when a focus session completes.",
+                        settingsSwitch("Celebrate a planted tree", wallpaperBinding(c, &WallpaperSettings::completionEffectsEnabled))},
+            SettingsRow{"Reduce motion", "Calmer wind, water and camera movement.",
+                        settingsSwitch("Reduce motion", wallpaperBinding(c, &WallpaperSettings::reduceMotion))},
+            SettingsRow{"Define display area", "Choose a custom area for your world. Coming soon.", setArea},
+        }}}};
+}
+
+} // namespace orvane

@@ -1,0 +1,176 @@
+// The Do Not Disturb block over a System Focus controller whose shortcuts answer from the test.
+
+#include "TimerSettingsFixture.h"
+
+#include "focusmode/RecordingShortcutRunner.h"
+#include "focusmode/SystemFocusController.h"
+#include "platform/foundation/Paths.h"
+#include "platform/ui/ApplicationActivation.h"
+#include "support/TempDirectory.h"
+#include "ui/settings/SystemFocusSettingsView.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace orvane;
+using namespace orvane::platform::ui;
+using namespace orvane::testing;
+using Source = SystemFocusSettings::Source;
+
+namespace {
+
+struct FocusBlock : TimerSettingsFixture {
+    std::shared_ptr<ShortcutRunnerLog> log = std::make_shared<ShortcutRunnerLog>(engine.loop);
+    TempDirectory resources, config;
+    platform::Signal<bool> activation;
+    std::unique_ptr<SystemFocusController> focus;
+
+    FocusBlock() {
+        resources.write("Resources/Shortcuts/ORVANE Focus.shortcut", R"({"format": "orvane-shortcut", "action": "doNotDisturb"})");
+        platform::paths::setResourceDirectory(resources.path());
+        platform::paths::setConfigDirectory(config.path());
+        focus = std::make_unique<SystemFocusController>(std::make_unique<RecordingShortcutRunner>(log), &defaults, nullptr, 2, &engine.loop);
+    }
+    ~FocusBlock() override {
+        focus.reset();
+        platform::paths::setResourceDirectory({});
+        platform::paths::setConfigDirectory({});
+    }
+
+    std::unique_ptr<ViewDriver> block() {
+        auto d = drive(SystemFocusSettingsView{focus.get()}, {700, 620});
+        d->changeEnvironment([this](Environment& e) { e.set<ApplicationActivationKey>(&activation); });
+        settle(*d);
+        return d;
+    }
+    // Lets the answers that are due arrive and shows them.
+    void settle(ViewDriver& d) {
+        d.update();
+        engine.loop.runUntilIdle();
+        d.update();
+    }
+    static bool spinnerShown(ViewDriver& d) {
+        return static_cast<bool>(d.root().find([](const Node& n) { return std::string_view(n.kindName()) == "ProgressView"; }));
+    }
+    void configurePair(std::vector<std::string> listed) {
+        log->shortcuts = std::move(listed);
+        focus->updateSettings({true, Source::custom, "Focus On", "Focus Off"});
+    }
+};
+
+const char* mainSwitch = "Turn on Focus during sessions";
+const char* testButton = "Test Do Not Disturb";
+
+} // namespace
+
+TEST_F(FocusBlock, AddingTheProgramsShortcutTurnsTheFeatureOnOnceItIsListed) {
+    auto d = block();
+    EXPECT_FALSE(toggle(*d, mainSwitch).isEnabled());
+    EXPECT_FALSE(named(*d, testButton).isEnabled());
+    EXPECT_TRUE(d->text("Your computer asks you once to add the Shortcut that switches your Focus."));
+    EXPECT_FALSE(spinnerShown(*d));
+
+    d->tap(d->text("Add Shortcut"));
+    settle(*d);
+    EXPECT_TRUE(d->text("Confirm \u201cAdd Shortcut\u201d in Shortcuts. ORVANE turns this on once it's added."));
+    EXPECT_TRUE(spinnerShown(*d));
+    EXPECT_TRUE(d->text("Add Shortcut").isEnabled());
+
+    log->shortcuts = {"ORVANE Focus"};
+    engine.loop.advance(2);
+    d->advance(1);
+    EXPECT_TRUE(d->text("Added. It uses Do Not Disturb; to use another Focus, edit it in Shortcuts."));
+    EXPECT_TRUE(d->text("Edit in Shortcuts"));
+    EXPECT_FALSE(spinnerShown(*d));
+    EXPECT_TRUE(isOn(*d, mainSwitch));
+    EXPECT_TRUE(toggle(*d, mainSwitch).isEnabled());
+    EXPECT_TRUE(named(*d, testButton).isEnabled());
+
+    // The user's own pair without names switches the feature off, and it stays off when the
+    // program's shortcut is chosen again.
+    d->tap(toggle(*d, "Use my own Shortcuts"));
+    d->advance(1);
+    EXPECT_FALSE(focus->settings().get().isEnabled);
+    EXPECT_TRUE(d->text("Turn-on Shortcut"));
+    d->tap(toggle(*d, "Use my own Shortcuts"));
+    d->advance(1);
+    EXPECT_EQ(focus->settings().get().source, Source::orvane);
+    EXPECT_FALSE(isOn(*d, mainSwitch));
+}
+
+TEST_F(FocusBlock, TheUsersPairKeepsAStoredNameThatIsNoLongerListed) {
+    configurePair({"Focus Off", "Other"});
+    auto d = block();
+    std::vector<std::string> entries;
+    for (const auto& item : popUp(*d, "Turn-on Shortcut").items()) entries.push_back(item.title);
+    EXPECT_EQ(entries, (std::vector<std::string>{"None", "Focus Off", "Other", "Focus On"}));
+    EXPECT_EQ(choiceIn(*d, "Turn-on Shortcut"), "Focus On");
+    EXPECT_EQ(choiceIn(*d, "Turn-off Shortcut"), "Focus Off");
+    EXPECT_TRUE(isOn(*d, mainSwitch));
+
+    popUp(*d, "Turn-off Shortcut").items()[0].action();   // "None"
+    d->update();
+    EXPECT_EQ(focus->settings().get().offShortcut, std::nullopt);
+    EXPECT_FALSE(isOn(*d, mainSwitch));
+    EXPECT_FALSE(toggle(*d, mainSwitch).isEnabled());
+    EXPECT_FALSE(named(*d, testButton).isEnabled());
+}
+
+TEST_F(FocusBlock, TestingRefreshingAndTheErrorRow) {
+    configurePair({"Focus On", "Focus Off"});
+    auto d = block();
+    d->tap(named(*d, testButton));
+    d->update();
+    EXPECT_TRUE(spinnerShown(*d));
+    EXPECT_FALSE(named(*d, testButton).isEnabled());
+    engine.loop.advance(5);
+    d->update();
+    EXPECT_FALSE(spinnerShown(*d));
+    EXPECT_TRUE(named(*d, testButton).isEnabled());
+
+    log->listSeconds = 4;
+    d->tap(d->text("Refresh"));
+    d->update();
+    EXPECT_FALSE(d->text("Refresh").isEnabled());
+    engine.loop.advance(4);
+    d->update();
+    EXPECT_TRUE(d->text("Refresh").isEnabled());
+
+    log->runError = ShortcutRunError::failed;
+    d->tap(named(*d, testButton));
+    engine.loop.advance(5);
+    d->update();
+    ASSERT_TRUE(focus->errorMessage().get());
+    const std::string message = *focus->errorMessage().get();
+    Inspected error = d->text(message);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(Color(*error.fill()).hexString(), "#D67E6F");
+    // A change of the settings clears it.
+    popUp(*d, "Turn-on Shortcut").items()[2].action();   // "Focus Off"
+    d->update();
+    EXPECT_FALSE(focus->errorMessage().get());
+    EXPECT_FALSE(d->text(message));
+}
+
+TEST_F(FocusBlock, ListsWhenShownAndEachTimeTheProgramBecomesActive) {
+    auto d = block();
+    EXPECT_EQ(log->listings, 1);
+    activation.emit(true);
+    EXPECT_EQ(log->listings, 2);
+    activation.emit(false);
+    EXPECT_EQ(log->listings, 2);
+    settle(*d);
+    d.reset();
+    activation.emit(true);
+    EXPECT_EQ(log->listings, 2) << "not once the block is gone";
+}
+
+TEST_F(FocusBlock, OpenShortcutsShowsTheShortcutsFolder) {
+    configurePair({});
+    auto d = block();
+    d->tap(d->text("Open Shortcuts"));
+    std::filesystem::path folder = SystemFocusController::shortcutsFolder();
+    EXPECT_EQ(openedTargets(), std::vector<std::string>{folder.string()});
+    EXPECT_TRUE(std::filesystem::is_directory(folder)) << "made on first use";
+}
