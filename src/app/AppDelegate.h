@@ -220,6 +220,7 @@ private:
     std::optional<platform::display::Screen> statusButtonScreen() const;
     std::function<void()> weakly(std::function<void(AppDelegate&)> action);
     void quitCleanupTask();
+    void waitForSpotifyWorker(std::function<void()> then);
     void finishTermination();
 
     AppEnvironment env_;

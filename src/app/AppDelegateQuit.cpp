@@ -51,21 +51,16 @@ void AppDelegate::quitCleanupTask() {
         // The Spotify worker normally ends within its own time limits; a quit never waits on it
         // for more than a few seconds.
         pending_.push_back(env_.loop.oneShot(spotifyQuitPatience, reply));
-        auto waitForSpotify = std::make_shared<std::function<void()>>();
-        *waitForSpotify = [this, reply, waitForSpotify] {
-            auto worker = controller_->sessionAudio().spotify().worker();
-            if (!worker || worker->isFinished()) {
-                reply();
-                *waitForSpotify = nullptr;  // ends the cycle through the capture
-                return;
-            }
-            std::weak_ptr<std::function<void()>> again = waitForSpotify;
-            worker->whenFinished([again] {
-                if (auto next = again.lock(); next && *next) (*next)();
-            });
-        };
-        (*waitForSpotify)();
+        waitForSpotifyWorker(reply);
     });
+}
+
+void AppDelegate::waitForSpotifyWorker(std::function<void()> then) {
+    auto worker = controller_->sessionAudio().spotify().worker();
+    if (!worker || worker->isFinished()) return then();
+    // Read again once it ends: another worker may have started meanwhile. A worker that never
+    // ends keeps this waiter until the controller drops it.
+    worker->whenFinished(weakly([then = std::move(then)](AppDelegate& self) { self.waitForSpotifyWorker(then); }));
 }
 
 void AppDelegate::replyToApplicationShouldTerminate(bool shouldTerminate) {

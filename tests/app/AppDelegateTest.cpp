@@ -5,6 +5,8 @@
 #include "app/MainMenu.h"
 #include "app/StatusImage.h"
 #include "app/services/UpdateController.h"
+#include "audio/SpotifyPlaying.h"
+#include "audio/SpotifyPlaybackController.h"
 #include "app/windows/DashboardWindowController.h"
 #include "app/windows/DisplaySetupWindowController.h"
 #include "app/windows/ForegroundWindowLifecycle.h"
@@ -660,6 +662,68 @@ TEST_F(AppDelegateTest, AQuitCleansUpSpotifyFirstAndTearsDownOnce) {
     d.terminate();  // asked again meanwhile: no second clean-up
     engine.loop.advance(3.5);
     EXPECT_TRUE(terminated);
+    EXPECT_EQ(engine.count(DiagnosticEvent::appTerminating), 1);
+}
+
+// Spotify that takes every command and answers only when the test says.
+class SlowSpotifyPlayer final : public SpotifyPlaying {
+public:
+    std::vector<std::function<void(std::optional<SpotifyControlError>)>> waiting;
+    void state(std::function<void(StateResult)> done) override {
+        waiting.push_back([done](std::optional<SpotifyControlError> error) {
+            done(error ? StateResult(*error) : StateResult(SpotifyPlayerState::stopped));
+        });
+    }
+    void play(const SpotifyPlaylist&, Completion done) override { waiting.push_back(done); }
+    void pause(Completion done) override { waiting.push_back(done); }
+    void resume(Completion done) override { waiting.push_back(done); }
+    void openApp() override {}
+    // Every command so far fails, as when Spotify went away.
+    void failAll() {
+        auto answers = std::move(waiting);
+        for (auto& answer : answers) answer(SpotifyControlError::failed);
+    }
+};
+
+struct SpotifyQuitTest : DelegateFixture {
+    SlowSpotifyPlayer* player = nullptr;
+    SpotifyQuitTest() {
+        makeSpotify = [this] {
+            auto made = std::make_unique<SlowSpotifyPlayer>();
+            player = made.get();
+            return std::make_unique<SpotifyPlaybackController>(std::move(made), false, &engine.loop);
+        };
+    }
+    // Quits while a Spotify worker waits for Spotify's answer.
+    void quitDuringATest() {
+        auto& d = launched();
+        auto& spotify = d.controller()->sessionAudio().spotify();
+        spotify.startPreview("https://open.spotify.com/playlist/37i9dQZF1DXcBWIGoYBM5M", true);
+        turn();
+        ASSERT_TRUE(spotify.worker() && !player->waiting.empty());
+        d.perform(MenuAction::terminate);
+        turn();
+        ASSERT_FALSE(terminated);
+    }
+};
+
+TEST_F(SpotifyQuitTest, TheQuitEndsAsSoonAsTheSpotifyWorkerDoes) {
+    quitDuringATest();
+    engine.loop.advance(1);
+    EXPECT_FALSE(terminated);
+    player->failAll();  // the worker's last pass asks Spotify nothing more
+    turn();
+    EXPECT_FALSE(delegate->controller()->sessionAudio().spotify().worker());
+    EXPECT_TRUE(terminated);
+}
+
+TEST_F(SpotifyQuitTest, ASpotifyWorkerThatNeverEndsHoldsTheQuitFiveSecondsAtMost) {
+    quitDuringATest();
+    engine.loop.advance(AppDelegate::spotifyQuitPatience - 0.1);
+    EXPECT_FALSE(terminated);
+    engine.loop.advance(0.2);
+    EXPECT_TRUE(terminated);
+    EXPECT_TRUE(delegate->controller()->sessionAudio().spotify().worker()) << "still waiting for Spotify";
     EXPECT_EQ(engine.count(DiagnosticEvent::appTerminating), 1);
 }
 

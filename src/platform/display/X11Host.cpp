@@ -200,7 +200,10 @@ std::unique_ptr<X11Host> X11Host::open(RunLoop& loop, const std::string& display
     raw->host = host.get();
     raw->watch = loop.watch(ConnectionNumber(display), POLLIN, [raw](short) { raw->processEvents(); });
     // A broken connection must not end the process inside Xlib: the program still has its own
-    // tear-down to do. Xlib marks the display dead, so later requests do nothing.
+    // tear-down to do. Xlib marks the display dead, so later requests do nothing. Xlib's default
+    // handler of the broken connection (process-wide) exits before the display's own exit
+    // handler below is reached, so it is replaced by one that only returns.
+    XSetIOErrorHandler([](Display*) { return 0; });
     XSetIOErrorExitHandler(
         display,
         [](Display*, void* data) {
