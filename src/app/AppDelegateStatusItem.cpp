@@ -10,6 +10,7 @@
 #include "platform/observe/NotificationCenter.h"
 #include "platform/system/SystemEvents.h"
 #include "platform/ui/ViewContent.h"
+#include "platform/ui/detail/Presentations.h"
 #include "platform/ui/nodes/MenuNodes.h"
 #include "session/FocusAppController.h"
 #include "ui/design/OrvaneAppearanceTheme.h"
@@ -94,11 +95,14 @@ void AppDelegate::showStatusMenu(const Rect& iconFrame) {
         closeStatusMenu();
         if (index < items.size() && items[index].action) items[index].action();
     };
-    auto content = std::make_shared<platform::ui::ViewContent>(
-        platform::ui::MenuPanel(items, choose, 160).padding(platform::ui::Edges::vertical, 5));
+    // Framed as every menu of the program is: a panel with its border and shadow.
+    auto content = std::make_shared<platform::ui::ViewContent>(platform::ui::detail::presentationChrome(
+        platform::ui::PresentationKind::menu, platform::ui::MenuPanel(items, choose, 160), platform::ui::Edges::top, 0));
     Size size = content->preferredSize().value_or(Size{180, 60});
     auto options = display::WindowOptions::popup({iconFrame, display::PopupEdge::below, 2}, size);
     options.appearance = windowAppearance(storedOrvaneAppearanceTheme());
+    options.transparent = true;
+    options.background = display::Color{0, 0, 0, 0};
     statusMenuWindow_ = env_.display.createWindow(options);
     statusMenuWindow_->setContent(content);
     observers_.push_back(statusMenuWindow_->dismissed.connect([this, alive](display::DismissReason) {

@@ -53,7 +53,9 @@ struct MenuBarView {
             titles.push_back(Menu(label, std::move(items)).accessibilityLabel(holder.submenu->title));
         }
         titles.push_back(Spacer());
+        // Menu titles as a menu bar shows them: the words alone, no button faces.
         return HStack(0, ViewList(titles))
+            .menuStyle(MenuStyle::borderlessButton)
             .padding(Edges::horizontal, 6)
             .frame({.maxWidth = infinity, .minHeight = AppDelegate::menuBarHeight, .maxHeight = AppDelegate::menuBarHeight})
             .background(OrvanePalette::canvas())

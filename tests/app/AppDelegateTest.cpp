@@ -23,6 +23,10 @@
 #include "app/notices/WhatsNewWindowController.h"
 #include "app/services/GlobalHotKeyMonitor.h"
 #include "ShellFixture.h"
+#include "WindowProbe.h"
+#include "app/MainMenuBar.h"
+#include "support/SnapshotSupport.h"
+#include "ui/design/OrvaneAppearanceTheme.h"
 #include "support/TestPaths.h"
 #include "wallpaper/WallpaperWindowController.h"
 #include "session/ControllerFixture.h"
@@ -734,6 +738,72 @@ TEST_F(AppDelegateTest, AnUpdateInstallationIsRefusedDuringASession) {
     EXPECT_EQ(d.shouldTerminate(), Reply::cancel);
     d.controller()->cancelSession();
     EXPECT_EQ(d.shouldTerminate(), Reply::now);
+}
+
+// MARK: looks
+
+// The tray popover, the tray's menu, the menu bar and its Focus menu in both stored themes, drawn
+// by their own windows as the display shows them (tests/app/snapshots).
+struct ShellLooks : DelegateFixture {
+    static constexpr std::pair<const char*, const char*> themes[] = {{"cream", "-light"}, {"dark", "-dark"}};
+
+    void look(display::Window* window, const std::string& name) {
+        ASSERT_TRUE(window && window->isVisible()) << name;
+        snapshotImage([&](const std::filesystem::path& file) { ASSERT_TRUE(window->writePNG(file)); }, name);
+    }
+    // The pop-up that opened last.
+    display::Window* newestPopup() {
+        display::Window* found = nullptr;
+        for (auto& w : host.windows())
+            if (w->kind() == display::WindowKind::popup && w->isVisible()) found = w.get();
+        return found;
+    }
+};
+
+TEST_F(ShellLooks, TrayPopoverAndTrayMenu) {
+    completeOnboarding();
+    auto& d = launched();
+    turn();
+    for (auto [theme, suffix] : themes) {
+        defaults.set(orvaneAppearanceThemeKey, theme);
+        host.clickStatusItem(item(), display::PointerButton::left);
+        turn();
+        look(d.popoverWindow(), std::string("tray-popover") + suffix);
+        host.clickStatusItem(item(), display::PointerButton::right);
+        turn();
+        look(d.statusMenuWindow(), std::string("tray-menu") + suffix);
+        host.sendKey({display::KeyEvent::Kind::press, display::keys::escape, "", {}});
+        turn();
+    }
+}
+
+TEST_F(ShellLooks, MenuBarWithTheFocusMenuRunningAndPaused) {
+    completeOnboarding();
+    auto& d = launched();
+    d.perform(MenuAction::openDashboard);
+    turn();
+    auto* dashboard = d.dashboardWindowController()->window();
+    ASSERT_TRUE(dashboard);
+    WindowProbe bar{&host, dashboard->shared_from_this()};
+    d.controller()->startFocus();
+    turn();
+    for (auto [theme, suffix] : themes) {
+        defaults.set(orvaneAppearanceThemeKey, theme);
+        platform::ui::ViewDriver strip(makeMenuBar(d), {720, AppDelegate::menuBarHeight}, platform::ui::Environment{}.withRunLoop(engine.loop));
+        strip.setColorScheme(std::string(theme) == "dark" ? platform::ui::ColorScheme::dark : platform::ui::ColorScheme::light);
+        turn();
+        strip.update();
+        snapshot(strip, std::string("menu-bar") + suffix);
+        for (const char* state : {"-running", "-paused"}) {
+            bar.press("Focus");
+            turn();
+            auto* menu = newestPopup();
+            look(menu, std::string("focus-menu") + state + suffix);
+            host.sendKey({display::KeyEvent::Kind::press, display::keys::escape, "", {}});
+            d.perform(MenuAction::togglePauseCommand);
+            turn();
+        }
+    }
 }
 
 } // namespace
