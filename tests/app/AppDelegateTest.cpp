@@ -18,6 +18,7 @@
 #include "platform/foundation/ProcessRunner.h"
 #include "platform/observe/NotificationCenter.h"
 #include "platform/system/SystemEvents.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/ViewContent.h"
 #include "platform/ui/ViewDriver.h"
 #include "app/notices/WhatsNewWindowController.h"
@@ -635,6 +636,62 @@ TEST_F(AppDelegateTest, ASpaceChangeIsRecordedOnlyWhileRecordingAndKeepsTheWallp
     events.activeSpaceChanged.emit();
     engine.loop.advance(3);
     EXPECT_EQ(d.wallpaperController()->renderWindows().size(), 1u);
+}
+
+TEST_F(AppDelegateTest, TheEditMenuWorksOnTheFocusedFieldOfTheWindowWithTheKeyboard) {
+    auto& d = launched();
+    auto first = std::make_shared<std::string>("Plant a tree"), second = std::make_shared<std::string>();
+    auto fieldWindow = [&](std::shared_ptr<std::string> text, const std::string& label) {
+        auto window = host.createWindow(display::WindowOptions::normal(label, {300, 60}));
+        platform::ui::Binding<std::string> binding([text] { return *text; }, [text](std::string v) { *text = std::move(v); });
+        window->setContent(std::make_shared<platform::ui::ViewContent>(platform::ui::TextField(label, binding)));
+        window->showAndActivate();
+        host.focus(window.get());
+        WindowProbe{&host, window}.press(label);  // the field takes the keyboard focus
+        return window;
+    };
+    auto from = fieldWindow(first, "From");
+    auto to = fieldWindow(second, "To");
+
+    host.focus(from.get());
+    d.perform(MenuAction::selectAll);
+    d.perform(MenuAction::copy);
+    EXPECT_EQ(host.clipboard().text(), "Plant a tree");
+    host.focus(to.get());
+    d.perform(MenuAction::paste);
+    EXPECT_EQ(*second, "Plant a tree");
+    EXPECT_EQ(*first, "Plant a tree") << "only the window with the keyboard is edited";
+    d.perform(MenuAction::undo);
+    EXPECT_EQ(*second, "");
+    d.perform(MenuAction::redo);
+    EXPECT_EQ(*second, "Plant a tree");
+    host.focus(from.get());
+    d.perform(MenuAction::selectAll);
+    d.perform(MenuAction::cut);
+    EXPECT_EQ(*first, "");
+    EXPECT_EQ(*second, "Plant a tree");
+}
+
+TEST_F(AppDelegateTest, AboutShowsOneWindowWithTheLogoNameVersionAndBuild) {
+    auto& d = launched();
+    auto abouts = [&] {
+        std::vector<std::shared_ptr<display::Window>> found;
+        for (auto& w : host.windows())
+            if (w->options().title == "About ORVANE" && w->isVisible()) found.push_back(w);
+        return found;
+    };
+    d.perform(MenuAction::orderFrontStandardAboutPanel);
+    d.perform(MenuAction::orderFrontStandardAboutPanel);
+    ASSERT_EQ(abouts().size(), 1u);
+    WindowProbe about{&host, abouts()[0]};
+    EXPECT_TRUE(about.shows("ORVANE"));
+    EXPECT_TRUE(about.shows("Version 1.2.0 (Build 120)"));
+    abouts()[0]->displayIfNeeded();
+    snapshotImage([&](const std::filesystem::path& file) { ASSERT_TRUE(abouts()[0]->writePNG(file)); }, "about");  // the logo above
+    abouts()[0]->close();
+    turn();
+    d.perform(MenuAction::orderFrontStandardAboutPanel);
+    EXPECT_EQ(abouts().size(), 1u) << "opens again after closing";
 }
 
 // MARK: quit
