@@ -14,6 +14,7 @@
 #include "diagnostics/BundleVersionInfo.h"
 #include "model/session/FocusSession.h"
 #include "model/world/WorldObject.h"
+#include "model/world/WorldState.h"
 #include "persistence/WorldStore.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
