@@ -1,8 +1,6 @@
 #include "app/AppDelegate.h"
 
 #include "app/AboutWindow.h"
-#include "diagnostics/DiagnosticsExport.h"
-#include "diagnostics/DisplayInventory.h"
 #include "app/MainMenuBar.h"
 #include "app/StatusPopover.h"
 #include "app/notices/WhatsNewWindowController.h"
@@ -11,7 +9,10 @@
 #include "app/windows/DashboardWindowController.h"
 #include "app/windows/DisplaySetupWindowController.h"
 #include "app/windows/QuickFocusWindowController.h"
+#include "companion/FennoluxPetWindowController.h"
 #include "diagnostics/AppDiagnostics.h"
+#include "diagnostics/DiagnosticsExport.h"
+#include "diagnostics/DisplayInventory.h"
 #include "persistence/WorldStore.h"
 #include "platform/display/DisplayHost.h"
 #include "platform/display/StatusItem.h"
@@ -135,17 +136,18 @@ void AppDelegate::finishLaunching() {
     // 16. Quick Focus.
     quickFocusWindowController_ = std::make_unique<QuickFocusWindowController>(*controller_, env_.display, env_.loop);
     quickFocusWindowController_->anchorProvider = [alive, this]() -> std::optional<QuickFocusWindowAnchor> {
-        // The companion's panel gives the anchor once the companion is part of the program.
         if (alive.expired() || !fennoluxPetWindowController_) return std::nullopt;
-        return std::nullopt;
+        return fennoluxPetWindowController_->quickFocusAnchor();
     };
     quickFocusWindowController_->onNavigate = [alive, this](DashboardNavigationState::Destination destination) {
         if (!alive.expired()) navigate(destination);
     };
     quickFocusWindowController_->onTogglePibbet = weakly([](AppDelegate& self) { self.toggleFennolux(); });
 
-    // 17. Companion: built here once its window controller is part of the program
-    // (`fennoluxPetWindowController_` stays absent until then).
+    // 17. Companion.
+    fennoluxPetWindowController_ = std::make_shared<FennoluxPetWindowController>(
+        *controller_, env_.defaults, env_.display, env_.loop, weakly([](AppDelegate& self) { self.showQuickFocus(); }),
+        weakly([](AppDelegate& self) { self.showPopover(); }));
 
     // 18. Dashboard.
     dashboardWindowController_ = std::make_unique<DashboardWindowController>(

@@ -175,6 +175,7 @@ public:
     UpdateController* updateController() const { return updateController_.get(); }
     WallpaperWindowController* wallpaperController() const { return wallpaperController_.get(); }
     QuickFocusWindowController* quickFocusWindowController() const { return quickFocusWindowController_.get(); }
+    FennoluxPetWindowController* fennoluxPetWindowController() const { return fennoluxPetWindowController_.get(); }
     DashboardWindowController* dashboardWindowController() const { return dashboardWindowController_.get(); }
     DisplaySetupWindowController* displaySetupWindowController() const { return displaySetupWindowController_.get(); }
     WhatsNewWindowController* whatsNewWindowController() const { return whatsNewWindowController_.get(); }
@@ -234,8 +235,7 @@ private:
     std::unique_ptr<WorldStore> store_;
     std::unique_ptr<FocusAppController> controller_;
     std::unique_ptr<WallpaperWindowController> wallpaperController_;
-    // The companion's window. Absent until its controller is part of the program; every use
-    // checks for it.
+    // The companion's window; absent only when the launch ended before step 17.
     std::shared_ptr<FennoluxPetWindowController> fennoluxPetWindowController_;
     std::unique_ptr<QuickFocusWindowController> quickFocusWindowController_;
     std::unique_ptr<GlobalHotKeyMonitor> globalHotKeyMonitor_;

@@ -8,6 +8,7 @@
 #include "app/services/UpdateController.h"
 #include "app/windows/DashboardWindowController.h"
 #include "app/windows/QuickFocusWindowController.h"
+#include "companion/FennoluxPetWindowController.h"
 #include "diagnostics/AppDiagnostics.h"
 #include "diagnostics/DiagnosticsExport.h"
 #include "platform/display/DisplayHost.h"
@@ -163,8 +164,9 @@ void AppDelegate::openDashboard() {
 }
 
 void AppDelegate::toggleFennolux() {
-    // The companion's window controller, once it is part of the program, shows or hides here.
     if (!fennoluxPetWindowController_) return;
+    if (fennoluxPetWindowController_->isVisible.get()) fennoluxPetWindowController_->hide();
+    else fennoluxPetWindowController_->show();
 }
 
 void AppDelegate::navigate(DashboardNavigationState::Destination destination) {

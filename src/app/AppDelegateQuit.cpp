@@ -8,6 +8,7 @@
 #include "app/windows/DashboardWindowController.h"
 #include "app/windows/DisplaySetupWindowController.h"
 #include "app/windows/QuickFocusWindowController.h"
+#include "companion/FennoluxPetWindowController.h"
 #include "diagnostics/AppDiagnostics.h"
 #include "platform/display/Window.h"
 #include "platform/runloop/TaskHandle.h"
@@ -84,7 +85,7 @@ void AppDelegate::willTerminate() {
     if (globalHotKeyMonitor_) globalHotKeyMonitor_->unregister();
     if (controller_) controller_->sessionAudio().suspendAll();
     if (quickFocusWindowController_) quickFocusWindowController_->hide();
-    // The companion's panel is closed here once the companion is part of the program.
+    if (fennoluxPetWindowController_) fennoluxPetWindowController_->close();
     if (displaySetupWindowController_ && displaySetupWindowController_->window()) displaySetupWindowController_->window()->close();
     if (dashboardWindowController_) {
         if (auto* window = dashboardWindowController_->window()) {

@@ -3,6 +3,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/windows/QuickFocusWindowController.h"
+#include "companion/FennoluxPetWindowController.h"
 #include "diagnostics/AppDiagnostics.h"
 #include "platform/display/DisplayHost.h"
 #include "platform/system/SystemEvents.h"
@@ -49,7 +50,7 @@ void AppDelegate::willSleep() {
     if (!controller_) return;
     const auto& session = controller_->activeSession().get();
     wasRunningBeforeSleep_ = session && session->status == SessionStatus::running;
-    // The companion is told the display sleeps here once it is part of the program.
+    if (fennoluxPetWindowController_) fennoluxPetWindowController_->setDisplayAwake(false);
     controller_->pauseForSleep();
     setRenderingThrottled(true);
 }
@@ -57,6 +58,7 @@ void AppDelegate::willSleep() {
 void AppDelegate::didWake() {
     env_.diagnostics.record(DiagnosticEvent::systemWake);
     if (!controller_) return;
+    if (fennoluxPetWindowController_) fennoluxPetWindowController_->setDisplayAwake(true);
     controller_->resumeAfterWake(wasRunningBeforeSleep_);
     wasRunningBeforeSleep_ = false;
     setRenderingThrottled(env_.events.lowPowerMode.get());
@@ -64,12 +66,22 @@ void AppDelegate::didWake() {
 }
 
 // Display sleep touches only the companion (whether it may animate), never the session.
-void AppDelegate::screensDidSleep() {}
-void AppDelegate::screensDidWake() {}
+void AppDelegate::screensDidSleep() {
+    if (fennoluxPetWindowController_) fennoluxPetWindowController_->setDisplayAwake(false);
+}
+void AppDelegate::screensDidWake() {
+    if (fennoluxPetWindowController_) fennoluxPetWindowController_->setDisplayAwake(true);
+}
 
-void AppDelegate::sessionDidResignActive() { setRenderingThrottled(true); }
+void AppDelegate::sessionDidResignActive() {
+    if (fennoluxPetWindowController_) fennoluxPetWindowController_->setUserSessionActive(false);
+    setRenderingThrottled(true);
+}
 
-void AppDelegate::sessionDidBecomeActive() { setRenderingThrottled(env_.events.lowPowerMode.get()); }
+void AppDelegate::sessionDidBecomeActive() {
+    if (fennoluxPetWindowController_) fennoluxPetWindowController_->setUserSessionActive(true);
+    setRenderingThrottled(env_.events.lowPowerMode.get());
+}
 
 void AppDelegate::accessibilityDisplayOptionsDidChange() {
     if (controller_ && controller_->systemReduceMotionEnabled().get() != env_.events.reduceMotion.get())

@@ -11,6 +11,7 @@
 #include "app/windows/DisplaySetupWindowController.h"
 #include "app/windows/ForegroundWindowLifecycle.h"
 #include "app/windows/QuickFocusWindowController.h"
+#include "companion/FennoluxPetWindowController.h"
 #include "AppFixture.h"
 #include "diagnostics/SavePanel.h"
 #include "platform/display/HeadlessHost.h"
@@ -628,6 +629,51 @@ TEST_F(AppDelegateTest, AScreenChangeKeepsAVisibleQuickFocusPanelCentredOnItsScr
     EXPECT_NEAR(frame.midY(), 28 + 386, 1);
 }
 
+TEST_F(AppDelegateTest, TheCompanionTogglesAndGivesQuickFocusItsPlaceAcrossScreenChanges) {
+    auto& d = launched();
+    auto& pet = *d.fennoluxPetWindowController();
+    EXPECT_FALSE(pet.isVisible.get());
+    d.perform(MenuAction::toggleFennolux);
+    ASSERT_TRUE(pet.isVisible.get() && pet.panel() && pet.panel()->isVisible());
+    d.perform(MenuAction::showQuickFocus);
+    auto* panel = d.quickFocusWindowController()->panel();
+    auto anchored = [&] {
+        auto anchor = pet.quickFocusAnchor();
+        return anchor && panel->frame() == QuickFocusWindowController::fittedFrame(panel->frame().size(), *anchor);
+    };
+    EXPECT_TRUE(anchored()) << "opens beside the companion";
+    screens[0].visibleFrame = {0, 28, 1440, 800};
+    host.setScreens(screens);
+    d.screenParametersDidChange();
+    EXPECT_TRUE(anchored()) << "and stays beside it";
+    d.perform(MenuAction::toggleFennolux);
+    EXPECT_FALSE(pet.isVisible.get());
+    EXPECT_FALSE(pet.quickFocusAnchor());
+}
+
+TEST_F(AppDelegateTest, TheCompanionHearsWhetherTheDisplayIsAwakeAndTheUserSessionActive) {
+    auto& d = launched();
+    auto& spotify = d.controller()->sessionAudio().spotify();
+    d.controller()->startFocus();
+    struct Step {
+        const char* what;
+        std::function<void()> happen;
+        bool available;
+    };
+    for (const auto& step : std::vector<Step>{
+             {"displays sleep", [&] { events.screensDidSleep.emit(); }, false},
+             {"displays wake", [&] { events.screensDidWake.emit(); }, true},
+             {"system sleeps", [&] { events.willSleep.emit(); }, false},
+             {"system wakes", [&] { events.didWake.emit(); }, true},
+             {"another user takes over", [&] { events.sessionActive.set(false); }, false},
+             {"the user comes back", [&] { events.sessionActive.set(true); }, true},
+         }) {
+        step.happen();
+        EXPECT_EQ(spotify.available, step.available) << step.what;
+    }
+    EXPECT_EQ(d.controller()->activeSession().get()->status, SessionStatus::running);
+}
+
 TEST_F(AppDelegateTest, ASpaceChangeIsRecordedOnlyWhileRecordingAndKeepsTheWallpaper) {
     auto& d = launched();
     events.activeSpaceChanged.emit();
@@ -700,6 +746,7 @@ TEST_F(AppDelegateTest, AQuitWithNothingToCleanUpProceedsAtOnceAndTearsDown) {
     auto& d = launched();
     d.perform(MenuAction::openDashboard);
     d.perform(MenuAction::showQuickFocus);
+    d.perform(MenuAction::toggleFennolux);
     EXPECT_EQ(d.shouldTerminate(), Reply::now);
     d.perform(MenuAction::terminate);
     EXPECT_TRUE(terminated);
@@ -707,6 +754,7 @@ TEST_F(AppDelegateTest, AQuitWithNothingToCleanUpProceedsAtOnceAndTearsDown) {
     EXPECT_TRUE(d.wallpaperController()->renderWindows().empty());
     EXPECT_FALSE(d.dashboardWindowController()->window());
     EXPECT_FALSE(d.globalHotKeyMonitor()->isRegistered());
+    EXPECT_FALSE(d.fennoluxPetWindowController()->panel()) << "the companion's panel is closed and released";
     EXPECT_FALSE(host.listsNormalWindows());
 }
 
