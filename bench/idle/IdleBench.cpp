@@ -16,6 +16,7 @@
 #include "model/world/WorldObject.h"
 #include "model/world/WorldState.h"
 #include "persistence/WorldStore.h"
+#include "support/ChildProcess.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/runloop/Clock.h"
@@ -25,10 +26,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,8 +45,6 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 using namespace orvane;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -58,46 +55,10 @@ constexpr int treeCount = 150;
 constexpr auto settle = std::chrono::seconds(10);
 constexpr auto sampling = std::chrono::seconds(60);
 
-pid_t spawnWith(std::vector<std::string> argv, const std::map<std::string, std::string>& environment, const fs::path& output) {
-    std::vector<std::string> variables;
-    for (char** entry = environ; *entry; ++entry) {
-        std::string variable = *entry;
-        if (!environment.contains(variable.substr(0, variable.find('=')))) variables.push_back(std::move(variable));
-    }
-    for (const auto& [name, value] : environment) variables.push_back(name + "=" + value);
-    std::vector<char*> envp;
-    for (auto& v : variables) envp.push_back(v.data());
-    envp.push_back(nullptr);
-    std::vector<char*> args;
-    for (auto& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
-}
-
 void stop(pid_t pid) {
     if (pid <= 0) return;
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
-}
-
-// The first line of `file` once a helper has written it (a display number, a bus address).
-std::string firstLine(const fs::path& file) {
-    auto deadline = Clock::now() + std::chrono::seconds(20);
-    while (Clock::now() < deadline) {
-        std::ifstream in(file);
-        std::string line;
-        if (std::getline(in, line) && in.good()) return line;
-        poll(nullptr, 0, 20);
-    }
-    return {};
 }
 
 struct Home {
@@ -236,13 +197,13 @@ std::optional<Figures> measure(bool focusing) {
     home.fill(focusing);
 
     auto displayFile = home.root / "display";
-    pid_t xvfb = spawnWith({"Xvfb", "-displayfd", "1", "-screen", "0", "1920x1080x24", "+extension", "RANDR", "-nolisten", "tcp"},
+    pid_t xvfb = testing::spawnWith({"Xvfb", "-displayfd", "1", "-screen", "0", "1920x1080x24", "+extension", "RANDR", "-nolisten", "tcp"},
                            {}, displayFile);
-    std::string number = firstLine(displayFile);
+    std::string number = testing::awaitLine(displayFile, testing::isDisplayNumber);
     auto busFile = home.root / "bus";
-    pid_t bus = spawnWith({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1", "--address=unix:tmpdir=/tmp"},
+    pid_t bus = testing::spawnWith({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1", "--address=unix:tmpdir=/tmp"},
                           {}, busFile);
-    std::string busAddress = firstLine(busFile);
+    std::string busAddress = testing::awaitLine(busFile, [](const std::string& line) { return line.starts_with("unix:"); });
     if (number.empty() || busAddress.empty()) {
         std::fprintf(stderr, "Xvfb or dbus-daemon did not start\n");
         stop(bus);
@@ -251,7 +212,7 @@ std::optional<Figures> measure(bool focusing) {
     }
     std::string display = ":" + number;
     fs::path program = platform::paths::executablePath().parent_path().parent_path() / "bin" / "orvane";
-    pid_t pid = spawnWith({program.string()},
+    pid_t pid = testing::spawnWith({program.string()},
                           {{"DISPLAY", display},
                            {"DBUS_SESSION_BUS_ADDRESS", busAddress},
                            {"HOME", home.root},

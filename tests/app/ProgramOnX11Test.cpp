@@ -10,24 +10,19 @@
 #include "persistence/WorldStore.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
+#include "support/ChildProcess.h"
 #include "support/PrivateBus.h"
 #include "support/TempDirectory.h"
 
 #include <X11/extensions/Xrandr.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <chrono>
-#include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
-
-extern char** environ;
 
 using namespace orvane;
 using namespace orvane::testing;
@@ -39,38 +34,6 @@ namespace fs = std::filesystem;
 // Generous: the program starts in a sanitizer build on a shared machine. Nothing waits this long
 // when all is well; each wait ends as soon as what it waits for is there.
 constexpr auto startLimit = std::chrono::seconds(60);
-
-// Starts `argv` with `environment` on top of ours, its output in `log`. -1 when it cannot start.
-pid_t spawnWith(std::vector<std::string> argv, const std::map<std::string, std::string>& environment, const fs::path& log) {
-    std::vector<std::string> variables;
-    for (char** entry = environ; *entry; ++entry) {
-        std::string variable = *entry;
-        if (!environment.contains(variable.substr(0, variable.find('=')))) variables.push_back(std::move(variable));
-    }
-    for (const auto& [name, value] : environment) variables.push_back(name + "=" + value);
-    std::vector<char*> envp;
-    for (auto& v : variables) envp.push_back(v.data());
-    envp.push_back(nullptr);
-    std::vector<char*> args;
-    for (auto& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = -1;
-    int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
-}
-
-std::string contentsOf(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The program of this build, beside the test programs' folder.
 fs::path programPath() { return platform::paths::executablePath().parent_path().parent_path() / "bin" / "orvane"; }
@@ -278,18 +241,9 @@ struct OwnServer {
     OwnServer() {
         auto announced = folder / "display";
         pid = spawnWith({"Xvfb", "-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"}, {}, announced);
-        if (pid < 0) return;
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < deadline) {
-            // Its warnings share the file: the number is the line of digits alone.
-            std::istringstream lines(contentsOf(announced));
-            for (std::string line; std::getline(lines, line) && lines.good();)
-                if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) {
-                    name = ":" + line;
-                    return;
-                }
-            poll(nullptr, 0, 20);
-        }
+        // Its warnings share the file: the number is the line of digits alone.
+        if (pid > 0) name = ":" + awaitLine(announced, isDisplayNumber);
+        if (name == ":") name.clear();
     }
     void end() {
         if (pid <= 0) return;
