@@ -6,7 +6,7 @@
 // drawing is one frame). Runs twice: at rest, and during a focus session for comparison.
 //
 // Targets at rest: at most 1 % of one core, at most 120 MB resident, and no frame presented
-// between changes. Run by hand in Release (scripts/bench idle); not a test.
+// between changes. Run by hand in Release (scripts/bench idle_probe); not a test.
 
 #include "BuildInfo.h"
 #include "app/notices/ReleaseNotice.h"
