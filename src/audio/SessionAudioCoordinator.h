@@ -64,11 +64,6 @@ public:
     // A finished hand-off waits for Spotify to give up the playback it owns.
     bool handoffBlocked() const { return handoffBlocked_; }
 
-    // Silences everything for good (the program is quitting): forgets the target, suspends the
-    // noise and stops it and its preview at once, and stops YouTube and Spotify (Spotify's worker
-    // then releases only playback the program started).
-    void suspendAll();
-
 private:
     platform::RunLoop& loop();
     void finishHandoff();
