@@ -68,6 +68,9 @@ public:
     virtual void setLevel(WindowLevel level) = 0;
     virtual void setIgnoresInput(bool ignores) = 0;
     virtual void setAppearance(Appearance appearance) = 0;
+    // Whether the window stays out of taskbars and window switchers.
+    virtual void setSkipsTaskbar(bool skips) { options_.skipTaskbar = skips; }
+    bool skipsTaskbar() const { return options_.skipTaskbar; }
 
     // Holds the keyboard focus.
     virtual bool isKey() const = 0;
@@ -96,6 +99,9 @@ public:
 
     // Asked when the user asks to close the window; answering false keeps it open.
     std::function<bool()> shouldClose;
+    // Keys that no window's content used (the program's keyboard shortcuts), for every window of
+    // the process; answers whether the key was used.
+    static std::function<bool(Window& window, const KeyEvent& event)>& unhandledKeyHandler();
     Signal<> willClose;
     Signal<bool> keyChanged;
     Signal<Rect> frameChanged;

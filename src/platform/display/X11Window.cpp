@@ -263,6 +263,20 @@ void X11Window::setNetState(Atom state, bool on) {
     XSendEvent(display_, host_->root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
 }
 
+void X11Window::setSkipsTaskbar(bool skips) {
+    if (!host_ || options_.skipTaskbar == skips) return;
+    options_.skipTaskbar = skips;
+    // Windows of other kinds always stay out of taskbars.
+    if (kind() != WindowKind::normal) return;
+    if (mapped_ && host_->hasWindowManager()) {
+        setNetState(host_->atoms.stateSkipTaskbar, skips);
+        setNetState(host_->atoms.stateSkipPager, skips);
+    } else {
+        applyProperties();
+    }
+    host_->afterRequests();
+}
+
 void X11Window::setLevel(WindowLevel level) {
     if (!host_) return;
     options_.level = level;

@@ -69,6 +69,7 @@ struct X11WindowSetup {
 struct X11Host::Impl {
     X11Host* host = nullptr;
     RunLoop& loop;
+    bool connectionLost = false;
     Display* display = nullptr;
     int screenNumber = 0;
     ::Window root = 0;
@@ -195,6 +196,7 @@ public:
     void setLevel(WindowLevel level) override;
     void setIgnoresInput(bool ignores) override;
     void setAppearance(Appearance appearance) override;
+    void setSkipsTaskbar(bool skips) override;
     bool isKey() const override { return key_; }
     bool isOccluded() const override { return !mapped_ || fullyObscured_; }
     void beginMoveDrag(PointerButton button, Point screenLocation) override;
