@@ -2,81 +2,29 @@
 // keystroke in its search field (the query, the page's rebuild, its layout and the drawing of the
 // window).
 
-#include "TenYears.h"
+#include "StoredYears.h"
 
-#include "persistence/WorldStore.h"
-#include "platform/foundation/Paths.h"
-#include "platform/runloop/ManualRunLoop.h"
-#include "platform/ui/FontLibrary.h"
 #include "platform/ui/ViewGraph.h"
 #include "platform/ui/nodes/TextFieldNode.h"
-#include "session/FocusAppController.h"
 #include "stats/history/SessionExplorerView.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
-
-#include <unistd.h>
 
 using namespace orvane;
 using namespace orvane::platform::ui;
 
 namespace {
 
-// The ten years stored as the program keeps them, and the controller that loaded them.
-struct StoredYears {
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("orvane-history-bench-" + std::to_string(::getpid()));
-    platform::ManualRunLoop loop{tenYears().now};
-    std::unique_ptr<WorldStore> store;
-    std::unique_ptr<FocusAppController> controller;
-
-    StoredYears() {
-        if (const char* dir = std::getenv("ORVANE_RESOURCE_DIR")) platform::paths::setResourceDirectory(dir);
-        FontLibrary::shared().registerBundledFonts();
-        TenYears& years = tenYears();
-        platform::Calendar::setCurrentForTesting(years.calendar);
-        std::filesystem::remove_all(folder);
-        store = std::make_unique<WorldStore>(folder);
-        for (std::size_t i = 0; i < years.allProjects.size(); ++i) {
-            FocusProject p = years.allProjects[i];
-            if (i >= years.projects.get().size()) p.archivedAt = years.now - 86400;
-            store->upsertProject(p);
-        }
-        for (const auto& s : years.sessions.get()) {
-            store->upsertSession(s);
-            if (auto title = years.tasks.find(s.id); title != years.tasks.end())
-                store->saveSessionTask(ExternalTaskReference{TaskProviderID::reminders, s.id.string(), "inbox", title->second, "Inbox", std::nullopt}, s);
-        }
-        for (const auto& o : years.world.get().objects) store->upsertWorldObject(o);
-        store->save();
-        FocusAppController::Collaborators collaborators;
-        collaborators.loop = &loop;
-        controller = std::make_unique<FocusAppController>(*store, std::move(collaborators));
-    }
-    ~StoredYears() {
-        controller.reset();
-        store.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-
-    View page() { return SessionExplorerView{controller.get(), std::nullopt, true, nullptr, nullptr}; }
-    Environment environment() {
-        Environment e = Environment{}.withRunLoop(loop);
-        e.colorScheme = ColorScheme::dark;
-        return e;
-    }
-};
-
-StoredYears& storedYears() {
-    static StoredYears years;
-    return years;
+View page() { return SessionExplorerView{storedYears().controller.get(), std::nullopt, true, nullptr, nullptr}; }
+Environment environment() {
+    Environment e = Environment{}.withRunLoop(storedYears().loop);
+    e.colorScheme = ColorScheme::dark;
+    return e;
 }
 
 struct Window {
@@ -108,10 +56,9 @@ TextFieldNode* searchField(Node& node) {
 }
 
 void HistoryPageCold(benchmark::State& state) {
-    StoredYears& years = storedYears();
     Window window;
     for (auto _ : state) {
-        ViewGraph graph(years.page(), years.environment());
+        ViewGraph graph(page(), environment());
         graph.setSize({1400, 900});
         window.draw(graph);
         // The selection and the opening of its day, which the page makes once it appears.
@@ -121,10 +68,9 @@ void HistoryPageCold(benchmark::State& state) {
 BENCHMARK(HistoryPageCold)->Unit(benchmark::kMillisecond);
 
 void HistoryPageKeystroke(benchmark::State& state) {
-    StoredYears& years = storedYears();
     const std::string typed = std::string("deep work").substr(0, static_cast<std::size_t>(state.range(0)));
     Window window;
-    ViewGraph graph(years.page(), years.environment());
+    ViewGraph graph(page(), environment());
     graph.setSize({1400, 900});
     window.draw(graph);
     window.draw(graph);

@@ -135,17 +135,19 @@ struct HistoryFixture : ControllerFixture {
         throw std::logic_error("no element labelled \"" + std::string(prefix) + "…\"");
     }
     // Opens a menu of the filter bar and chooses an entry.
-    void choose(std::string_view menu, std::string_view entry) {
-        d().tap(d().label(menu));
-        for (auto* p : d().presentations())
+    void choose(std::string_view menu, std::string_view entry) { chooseEntry(d(), d().label(menu), entry); }
+    // Taps a menu or pop-up button and then the entry of that text in what it opened.
+    static void chooseEntry(platform::ui::ViewDriver& driver, const platform::ui::Inspected& menu, std::string_view entry) {
+        driver.tap(menu);
+        for (auto* p : driver.presentations())
             if (auto found = platform::ui::Inspected(p->graph().root()).find([&](const platform::ui::Node& n) {
                     auto* t = dynamic_cast<const platform::ui::TextNode*>(&n);
                     return t && t->string() == entry;
                 })) {
-                d().tap(found);
+                driver.tap(found);
                 return;
             }
-        throw std::logic_error("no entry \"" + std::string(entry) + "\" in " + std::string(menu));
+        throw std::logic_error("no entry \"" + std::string(entry) + "\" in the menu");
     }
 
     // The forest images drawn under a view: each one's file name and the opacity it is drawn at.

@@ -32,7 +32,7 @@ Metrics metrics(ControlSize size) {
 
 View bordered(const ButtonConfiguration& c, bool prominent) {
     Metrics m = metrics(c.controlSize);
-    Paint fill = prominent ? (c.role == ButtonRole::destructive ? Paint(ControlPalette::destructive()) : Paint(ControlPalette::accent()))
+    Paint fill = prominent ? (c.role == ButtonRole::destructive ? Paint(ControlPalette::destructive()) : c.tint.value_or(Paint(ControlPalette::accent())))
                            : Paint(c.isPressed ? ControlPalette::controlFillPressed() : ControlPalette::controlFill());
     Paint ink = prominent ? Paint(ControlPalette::onAccent())
                           : c.role == ButtonRole::destructive ? Paint(ControlPalette::destructive()) : Paint(ControlPalette::label());
@@ -99,6 +99,7 @@ void ButtonNode::resolveContent(ResolveContext& context) {
     c.showsFocusRing = env.focusEffectEnabled && in.windowFocused;
     c.role = role_;
     c.controlSize = env.controlSize;
+    c.tint = env.tint;
     View body = env.buttonStyle ? env.buttonStyle->makeBody(c) : ButtonStyle::automatic().makeBody(c);
     children_.assign(1, body.node());
     children_[0] = context.resolveChild(*this, children_[0], 0);

@@ -19,6 +19,7 @@ struct ButtonConfiguration {
     bool showsFocusRing = false;
     ButtonRole role = ButtonRole::none;
     ControlSize controlSize = ControlSize::regular;
+    std::optional<Paint> tint;  // the environment's `.tint(…)`: a prominent button fills with it
 };
 
 // Turns a button's label into what it shows. Keep the structure the same across states (change

@@ -176,13 +176,13 @@ std::string SessionExplorerView::worldElementLine(const FocusSession& session, c
 }
 
 std::optional<std::string> SessionExplorerView::repeatBlockReason(const FocusSession& session, const FocusAppController& controller) {
-    if (controller.activeSession().get()) return "Finish or cancel the current session before preparing another focus.";
-    if (controller.pendingBreakKind().get()) return "Start or skip the pending break before preparing another focus.";
-    const auto& projects = controller.projects().get();
-    if (!session.projectId ||
-        std::none_of(projects.begin(), projects.end(), [&](const FocusProject& p) { return p.id == *session.projectId; }))
-        return "This session's project is no longer available, so its setup cannot be repeated.";
-    return std::nullopt;
+    auto block = repeatSetupBlock(session, controller);
+    if (!block) return std::nullopt;
+    switch (*block) {
+    case RepeatSetupResult::sessionActive: return "Finish or cancel the current session before preparing another focus.";
+    case RepeatSetupResult::breakPending: return "Start or skip the pending break before preparing another focus.";
+    default: return "This session's project is no longer available, so its setup cannot be repeated.";
+    }
 }
 
 std::string SessionExplorerView::sessionTimeText(const FocusSession& session, Date now, const platform::Calendar& calendar) {
@@ -199,20 +199,11 @@ std::string SessionExplorerView::sessionDurationText(const FocusSession& session
 }
 
 std::string SessionExplorerView::repeatFocus(const FocusSession& session, FocusAppController& controller, bool copiesIntention) {
-    return preparationMessage(controller.applyRepeatSetup(SessionRepeatSetup::of(session), copiesIntention), controller);
+    return prepareRepeatFocus(session, controller, copiesIntention);
 }
 
 std::string SessionExplorerView::preparationMessage(RepeatSetupResult result, const FocusAppController& controller) {
-    switch (result) {
-    case RepeatSetupResult::applied:
-        return "Next focus prepared: " + controller.selectedProject().name + " · " + std::to_string(controller.settings().get().focusMinutes) +
-               " min.";
-    case RepeatSetupResult::sessionActive: return "Finish or cancel the current session first.";
-    case RepeatSetupResult::breakPending: return "Start or skip the pending break first.";
-    case RepeatSetupResult::projectUnavailable: return "The original project is no longer available.";
-    case RepeatSetupResult::saveFailed: break;
-    }
-    return "The setup could not be saved. Your current setup was not changed.";
+    return repeatFocusMessage(result, controller);
 }
 
 } // namespace orvane
