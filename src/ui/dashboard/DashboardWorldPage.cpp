@@ -12,7 +12,6 @@
 #include "ui/dashboard/WorldDisplayChip.h"
 #include "ui/dashboard/WorldLibraryCard.h"
 #include "ui/dashboard/WorldSectionSwitch.h"
-#include "ui/design/ColorFromHex.h"
 #include "ui/design/OrvanePalette.h"
 #include "wallpaper/SpriteKitWallpaperView.h"
 
@@ -22,14 +21,8 @@ using namespace platform::ui;
 
 namespace {
 
-const Color& night() {
-    static const Color color = colorFromHex("#101510");
-    return color;
-}
-const Color& cream() {
-    static const Color color = colorFromHex("#F5EAD8");
-    return color;
-}
+const Color& night() { return OrvanePalette::fixedInk(); }
+const Color& cream() { return OrvanePalette::fixedCream(); }
 
 } // namespace
 

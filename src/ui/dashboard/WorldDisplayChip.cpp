@@ -5,7 +5,7 @@
 #include "platform/ui/Shape.h"
 #include "platform/ui/Stack.h"
 #include "platform/ui/Text.h"
-#include "ui/design/ColorFromHex.h"
+#include "ui/design/OrvanePalette.h"
 
 namespace orvane {
 
@@ -22,19 +22,19 @@ std::string WorldDisplayChip::stateText(WallpaperDisplayMode displayMode, bool i
 }
 
 View WorldDisplayChip::body() const {
-    const Color cream = colorFromHex("#F5EAD8");
+    const Color& cream = OrvanePalette::fixedCream();
     const Font regular = Font::named("Figtree-Regular", 13);
     return HStack(VerticalAlignment::center, 10,
                   {
                       Image::symbol(systemImage(displayMode, isHidden)).font(regular).foreground(cream),
                       Text(stateText(displayMode, isHidden)).font(regular).foreground(cream),
-                      Button(Text("Change").font(Font::named("Figtree-SemiBold", 13)).foreground(colorFromHex("#AEBF92")),
+                      Button(Text("Change").font(Font::named("Figtree-SemiBold", 13)).foreground(OrvanePalette::fixedMoss()),
                              onChange)
                           .buttonStyle(ButtonStyle::plain()),
                   })
         .padding(Edges::horizontal, 14)
         .frame({.height = 36})
-        .background(Capsule().fill(colorFromHex("#101510").opacity(0.6)))
+        .background(Capsule().fill(OrvanePalette::fixedInk().opacity(0.6)))
         .accessibilityElement(AccessibilityChildren::combine);
 }
 

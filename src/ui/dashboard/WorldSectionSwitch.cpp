@@ -4,7 +4,6 @@
 #include "platform/ui/Shape.h"
 #include "platform/ui/Stack.h"
 #include "platform/ui/Text.h"
-#include "ui/design/ColorFromHex.h"
 #include "ui/design/OrvanePalette.h"
 
 namespace orvane {
@@ -13,8 +12,8 @@ using namespace platform::ui;
 
 WorldSectionSwitch::SegmentColors WorldSectionSwitch::segmentColors(bool onMap, bool isSelected) {
     if (onMap) {
-        static const Color night = colorFromHex("#101510");
-        static const Color cream = colorFromHex("#F5EAD8");
+        const Color& night = OrvanePalette::fixedInk();
+        const Color& cream = OrvanePalette::fixedCream();
         return isSelected ? SegmentColors{night, cream} : SegmentColors{cream, Color::clear()};
     }
     return isSelected ? SegmentColors{OrvanePalette::textPrimary(), OrvanePalette::surface()}
@@ -22,7 +21,7 @@ WorldSectionSwitch::SegmentColors WorldSectionSwitch::segmentColors(bool onMap, 
 }
 
 Color WorldSectionSwitch::trackColor(bool onMap) {
-    return onMap ? colorFromHex("#101510").opacity(0.55) : OrvanePalette::surfaceRaised();
+    return onMap ? OrvanePalette::fixedInk().opacity(0.55) : OrvanePalette::surfaceRaised();
 }
 
 View WorldSectionSwitch::body() const {

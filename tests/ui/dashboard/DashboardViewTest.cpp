@@ -222,6 +222,20 @@ TEST_F(Dashboard, EveryPresetManagementRequestOpensTheTimerPage) {
     EXPECT_TRUE(shows("dashboard.settings.timer"));
 }
 
+TEST_F(Dashboard, EnteringSettingsFollowsAMovedProjectFolder) {
+    launch();
+    FocusProject work = c().projects().get().front();
+    work.folderLink = ProjectFolderLink{"bookmark-1", "/home/me/Work"};
+    folders["bookmark-1"] = "/home/me/Work";
+    ASSERT_TRUE(c().saveProject({work, false, std::nullopt}));
+    open();
+    folders["bookmark-1"] = "/home/me/Archive/Work";
+    click("History");
+    EXPECT_EQ(c().project(work.id)->folderLink->lastKnownPath, "/home/me/Work");
+    click("Settings");
+    EXPECT_EQ(c().project(work.id)->folderLink->lastKnownPath, "/home/me/Archive/Work");
+}
+
 TEST_F(Dashboard, AppearingKeepsARegisteredBrowsedWorldAndResetsAnUnknownOne) {
     WorldRegistry two = WorldRegistry::shared();
     two.definitions.push_back({.id = "lumen", .displayName = "Lumen", .descriptor = "Lanterns.", .systemImage = "leaf"});
