@@ -24,4 +24,6 @@ if(ORVANE_BUILD_TESTS)
 endif()
 if(ORVANE_BUILD_BENCHMARKS)
   find_package(benchmark REQUIRED)
+  # XTest moves the pointer for the companion's pointer probe.
+  pkg_check_modules(XTST REQUIRED IMPORTED_TARGET xtst)
 endif()

@@ -19,7 +19,11 @@ WorldDefinition FocusAppController::activeWorld() const {
 
 std::optional<WorldProgressSummary> FocusAppController::activeWorldProgress() const {
     if (activeWorldID_.get() != "tannewyk") return std::nullopt;
-    return WorldProgressSummary::of(ForestLayoutCatalog::currentSlice(activeWorldObjects()));
+    // The page asks on every publish: counting is enough, the objects are neither copied nor sorted.
+    const std::string& world = activeWorldID_.get();
+    const auto& objects = worldState_.get().objects;
+    auto count = std::count_if(objects.begin(), objects.end(), [&](const WorldObject& o) { return o.worldID == world; });
+    return ForestLayoutCatalog::currentProgress(count);
 }
 
 bool FocusAppController::canChangeActiveWorld() const {

@@ -157,21 +157,49 @@ TEST(MainThreadHangWatchdog, FindsARealMainThreadThatWaits) {
 }
 
 // A modal loop (an alert, a menu) keeps running the main loop's tasks, pings included: however
-// long it stays open, it is no hang.
+// long it stays open, it is no hang. The main loop is a real one; the watched time is the made-up
+// machine's, and each pause waits until the main thread has run what was posted so far.
 TEST(MainThreadHangWatchdog, ANestedLoopHeldOpenPastTheLimitsIsNoHang) {
     platform::MainRunLoop loop;
-    MainThreadHangWatchdog watchdog(loop, {.blockedLimit = 0.25, .busyLimit = 0.5, .pollInterval = 0.02});
+    Machine machine;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool closed = false, released = false;
+    machine.afterPause = [&] {
+        std::unique_lock lock(mutex);
+        if (closed) {
+            // The alert is gone and the test is reading its results: watch no further until it ends.
+            changed.wait(lock, [&] { return released; });
+            return;
+        }
+        bool ran = false;
+        const bool close = machine.uptime > start + 300;  // past the 20 s and 180 s limits
+        loop.post([&, close] {
+            std::lock_guard guard(mutex);
+            ran = true;
+            closed = closed || close;
+            changed.notify_all();
+        });
+        changed.wait(lock, [&] { return ran; });
+    };
     std::atomic<bool> hung{false};
+    MainThreadHangWatchdog watchdog(loop, MainThreadHangWatchdog::Configuration{}, machine.probes());
     watchdog.onHang = [&](const Hang&) { hung = true; };
     watchdog.start();
     bool finished = false;
     loop.post([&] {
-        bool closed = false;
-        auto alert = loop.oneShot(1.0, [&] { closed = true; });
-        loop.runUntil([&] { return closed; });
+        loop.runUntil([&] {  // the alert's own loop
+            std::lock_guard guard(mutex);
+            return closed;
+        });
         finished = true;
     });
     loop.runUntil([&] { return finished; });
     EXPECT_FALSE(hung);
     EXPECT_TRUE(watchdog.isRunning());
+    {
+        std::lock_guard guard(mutex);
+        released = true;
+    }
+    changed.notify_all();
 }

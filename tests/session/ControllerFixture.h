@@ -119,7 +119,8 @@ public:
     }
     void retry() override { calls->push_back("spotify.retry"); }
     // No worker runs here: what reaches Spotify is pinned by the Spotify controller's own tests.
-    void scheduleReconcile() override {}
+    void scheduleReconcile() override { ++reconcileRequests; }
+    int reconcileRequests = 0;
 };
 
 // Folders by bookmark: a bookmark names a folder path, which the test may move or remove.

@@ -13,6 +13,7 @@
 #include <libecal/libecal.h>
 #include <libedataserver/libedataserver.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -59,8 +60,16 @@ public:
         e_source_selectable_set_color(E_SOURCE_SELECTABLE(list), color);
         check(e_source_registry_commit_source_sync(registry_, source, nullptr, &error), error);
         std::string uid = e_source_get_uid(source);
-        client_ = E_CAL_CLIENT(e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_TASKS, static_cast<guint32>(-1),
-                                                         nullptr, &error));
+        // The data server's own registry hears of the new list a moment after the commit returns; until
+        // then it answers "No such source". Ask again for a while before calling it a failure.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (;;) {
+            client_ = E_CAL_CLIENT(e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_TASKS,
+                                                             static_cast<guint32>(-1), nullptr, &error));
+            if (client_ || std::chrono::steady_clock::now() > deadline) break;
+            g_clear_error(&error);
+            g_main_context_iteration(nullptr, FALSE);
+        }
         check(client_, error);
         g_object_unref(source);
         return uid;

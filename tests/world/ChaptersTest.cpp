@@ -84,6 +84,14 @@ TEST(ForestChapters, CurrentForest) {
     EXPECT_EQ(Catalog::currentSlice(plantedObjects(2001)).layout.id, "woodland-clearing");
 }
 
+TEST(ForestChapters, ProgressFromTheCountAloneMatchesTheSlice) {
+    for (std::size_t n : {0, 1, 499, 500, 501, 999, 1000, 1999, 2000, 2001, 2730}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(Catalog::currentProgress(static_cast<std::int64_t>(n)), WorldProgressSummary::of(Catalog::currentSlice(plantedObjects(n))));
+    }
+    EXPECT_EQ(Catalog::currentProgress(-4), (WorldProgressSummary{1, 0, 500}));
+}
+
 TEST(ForestChapters, SlotOfAnObjectNumber) {
     EXPECT_EQ(Catalog::placementSlot(0, std::nullopt), slotOf(layout(0).treeSlots[0]));
     EXPECT_EQ(Catalog::placementSlot(-3, std::nullopt), slotOf(layout(0).treeSlots[0]));

@@ -44,8 +44,10 @@ public:
 
     // Where the pointer is, in screen space.
     virtual Point pointerLocation() const = 0;
-    // Calls `onMove` with the pointer's screen location whenever it moves, over any program's
-    // windows (motion only: no grab of any kind). Ends when the subscription is dropped.
+    // Calls `onMove` whenever the pointer moves, over any program's windows (motion only: no grab
+    // of any kind). Ends when the subscription is dropped. The location handed over is the last
+    // one the host knows without asking the display server, which may lag behind (X11 raw motion
+    // carries none): `pointerLocation()` gives the exact one.
     [[nodiscard]] virtual Subscription trackPointer(std::function<void(Point)> onMove) = 0;
 
     virtual std::unique_ptr<StatusItem> createStatusItem() = 0;

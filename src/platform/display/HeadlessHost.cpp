@@ -50,7 +50,13 @@ public:
     void setIgnoresInput(bool ignores) override { options_.ignoresInput = ignores; }
     void setAppearance(Appearance appearance) override { options_.appearance = appearance; }
     bool isKey() const override;
-    bool isOccluded() const override { return !visible_; }
+    bool isOccluded() const override { return !visible_ || covered_; }
+    void setCovered(bool covered) {
+        if (covered == covered_) return;
+        bool was = isOccluded();
+        covered_ = covered;
+        if (was != isOccluded()) occlusionChanged.emit(isOccluded());
+    }
     Clipboard* clipboard() const override;
     void beginMoveDrag(PointerButton, Point screenLocation) override;
     bool writePNG(const std::filesystem::path& path) const override {
@@ -75,6 +81,7 @@ private:
     Rect frame_;
     std::uint64_t id_;
     bool visible_ = false;
+    bool covered_ = false;
     cairo_surface_t* surface_ = nullptr;
     static inline std::uint64_t nextID = 1;
 };
@@ -212,7 +219,7 @@ void HeadlessWindow::show() {
     visible_ = true;
     if (kind() == WindowKind::popup && options_.grabsInput) host_->popups.push_back(this);
     visibilityChanged.emit(true);
-    occlusionChanged.emit(false);
+    if (!covered_) occlusionChanged.emit(false);
     setNeedsDisplay();
 }
 
@@ -227,7 +234,7 @@ void HeadlessWindow::hide() {
     std::erase(host_->popups, this);
     if (host_->focused == this) host_->setFocus(nullptr);
     visibilityChanged.emit(false);
-    occlusionChanged.emit(true);
+    if (!covered_) occlusionChanged.emit(true);
 }
 
 bool HeadlessWindow::isKey() const { return host_ && host_->focused == this; }
@@ -369,6 +376,8 @@ void HeadlessHost::sendPointer(Window& window, PointerEvent event) {
         impl_->setFocus(&w);
     w.receivePointer(event);
 }
+
+void HeadlessHost::setCovered(Window& window, bool covered) { static_cast<HeadlessWindow&>(window).setCovered(covered); }
 
 void HeadlessHost::sendScroll(Window& window, ScrollEvent event) {
     auto& w = static_cast<HeadlessWindow&>(window);

@@ -43,6 +43,8 @@ public:
     // (and outside its anchor) dismisses the popup first, as on a real display.
     void sendPointer(Window& window, PointerEvent event);
     void sendScroll(Window& window, ScrollEvent event);
+    // Other programs' windows cover the whole window (or no longer do): it reports occlusion.
+    void setCovered(Window& window, bool covered);
     // Keys go to the focused window (or the topmost grabbing popup); Escape unused by a popup's
     // content dismisses it.
     void sendKey(KeyEvent event);

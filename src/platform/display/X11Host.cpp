@@ -332,7 +332,10 @@ void X11Host::Impl::handle(XEvent& event) {
         if (event.xfocus.detail != NotifyPointer && event.xfocus.detail != NotifyPointerRoot) focusDirty = true;
         return;
     }
-    if (event.type == MotionNotify) pointerMoved = true;
+    if (event.type == MotionNotify) {
+        pointerMoved = true;
+        lastKnownPointer = {double(event.xmotion.x_root), double(event.xmotion.y_root)};
+    }
     if (event.type == shmCompletionType) target = reinterpret_cast<XShmCompletionEvent&>(event).drawable;
     if (auto* w = windowFor(target)) {
         auto keep = w->shared_from_this();
@@ -487,15 +490,17 @@ Point X11Host::pointerLocation() const {
     unsigned mask;
     XQueryPointer(impl_->display, impl_->root, &rootReturn, &child, &rx, &ry, &wx, &wy, &mask);
     impl_->afterRequests();
-    return impl_->space.pointFromRoot({double(rx), double(ry)});
+    impl_->lastKnownPointer = {double(rx), double(ry)};
+    return impl_->space.pointFromRoot(impl_->lastKnownPointer);
 }
 
 void X11Host::Impl::reportPointer() {
     pointerMoved = false;
     if (trackers.empty()) return;
-    Point p = host->pointerLocation();
-    if (p == lastReportedPointer) return;
-    lastReportedPointer = p;
+    // Raw motion carries no position, and asking for it is a round trip per batch of events:
+    // trackers get the last position known without asking, and ask `pointerLocation` when they
+    // need the exact one.
+    Point p = space.pointFromRoot(lastKnownPointer);
     auto copy = trackers;  // a tracker may end its own subscription
     for (auto& [id, fn] : copy)
         if (trackers.count(id) && fn) fn(p);
@@ -521,6 +526,16 @@ Subscription X11Host::trackPointer(std::function<void(Point)> onMove) {
         impl->trackers.erase(id);
         if (impl->trackers.empty()) impl->updateRawMotionSelection();
     });
+}
+
+// MARK: stacking
+
+void X11Host::Impl::raiseStatusWindows(const X11Window* except) {
+    for (auto& [id, weak] : windows) {
+        auto w = weak.lock();
+        if (!w || w.get() == except || w->isClosed() || !w->isVisible()) continue;
+        if (w->options().level == WindowLevel::status) XRaiseWindow(display, id);
+    }
 }
 
 // MARK: focus

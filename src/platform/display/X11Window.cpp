@@ -279,6 +279,7 @@ void X11Window::setLevel(WindowLevel level) {
     if (mapped_) {
         if (below) XLowerWindow(display_, xid_);
         else if (above) XRaiseWindow(display_, xid_);
+        if (level == WindowLevel::floating) host_->raiseStatusWindows(this);
     }
     host_->afterRequests();
 }
@@ -299,6 +300,7 @@ void X11Window::show() {
     }
     if (effectiveLevel(options_) == WindowLevel::desktop) XLowerWindow(display_, xid_);
     else XRaiseWindow(display_, xid_);
+    if (effectiveLevel(options_) == WindowLevel::floating) host_->raiseStatusWindows(this);
     if (grabsInput()) host_->pushPopup(this);
     if (!was) visibilityChanged.emit(true);
     setNeedsDisplay();
@@ -733,6 +735,8 @@ void X11Window::handleEvent(XEvent& event) {
         if (wasOccluded != isOccluded()) occlusionChanged.emit(isOccluded());
         if (focusOnMap_) requestFocus();
         if (grabsInput()) host_->regrab();
+        // The window manager stacks a window it maps on top of its layer.
+        if (effectiveLevel(options_) == WindowLevel::floating) host_->raiseStatusWindows(this);
         if (onMap) onMap();
         break;
     }

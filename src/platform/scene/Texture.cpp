@@ -96,19 +96,38 @@ cairo_surface_t* TextureStorage::tinted(double red, double green, double blue) {
 Texture::Texture(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Texture::~Texture() = default;
 
-std::shared_ptr<Texture> Texture::fromPNG(const std::filesystem::path& file, FilteringMode filtering) {
-    cairo_surface_t* surface = cairo_image_surface_create_from_png(file.c_str());
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        return nullptr;
-    }
-    if (!validSide(cairo_image_surface_get_width(surface)) || !validSide(cairo_image_surface_get_height(surface))) {
+std::shared_ptr<Texture> Texture::adoptDecoded(cairo_surface_t* surface, FilteringMode filtering) {
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS || !validSide(cairo_image_surface_get_width(surface)) ||
+        !validSide(cairo_image_surface_get_height(surface))) {
         cairo_surface_destroy(surface);
         return nullptr;
     }
     surface = asARGB32(surface);
     if (!surface) return nullptr;
     return adopt(surface, filtering);
+}
+
+std::shared_ptr<Texture> Texture::fromPNG(const std::filesystem::path& file, FilteringMode filtering) {
+    return adoptDecoded(cairo_image_surface_create_from_png(file.c_str()), filtering);
+}
+
+namespace {
+struct PngReader {
+    std::string_view bytes;
+    std::size_t offset = 0;
+};
+cairo_status_t readPng(void* closure, unsigned char* data, unsigned int length) {
+    auto* reader = static_cast<PngReader*>(closure);
+    if (reader->bytes.size() - reader->offset < length) return CAIRO_STATUS_READ_ERROR;
+    std::memcpy(data, reader->bytes.data() + reader->offset, length);
+    reader->offset += length;
+    return CAIRO_STATUS_SUCCESS;
+}
+} // namespace
+
+std::shared_ptr<Texture> Texture::fromPNGData(std::string_view bytes, FilteringMode filtering) {
+    PngReader reader{bytes};
+    return adoptDecoded(cairo_image_surface_create_from_png_stream(readPng, &reader), filtering);
 }
 
 std::shared_ptr<Texture> Texture::fromDrawing(int pixelWidth, int pixelHeight,
@@ -172,6 +191,16 @@ std::shared_ptr<Texture> Texture::subTexture(const Rect& unitRect) const {
     // Unit y grows upward while pixel rows grow downward.
     impl->pixelRect = Rect(r.minX() + clipped.minX() * r.width(), r.minY() + (1 - clipped.maxY()) * r.height(),
                            clipped.width() * r.width(), clipped.height() * r.height());
+    return std::shared_ptr<Texture>(new Texture(std::move(impl)));
+}
+
+std::shared_ptr<Texture> Texture::cropped(const Rect& pixelRect) const {
+    const Rect& r = impl_->pixelRect;
+    if (!(pixelRect.width() > 0) || !(pixelRect.height() > 0) || !(pixelRect.minX() >= 0) || !(pixelRect.minY() >= 0) ||
+        !(pixelRect.maxX() <= r.width()) || !(pixelRect.maxY() <= r.height()))
+        return nullptr;
+    auto impl = std::make_unique<Impl>(*impl_);
+    impl->pixelRect = Rect(r.minX() + pixelRect.minX(), r.minY() + pixelRect.minY(), pixelRect.width(), pixelRect.height());
     return std::shared_ptr<Texture>(new Texture(std::move(impl)));
 }
 

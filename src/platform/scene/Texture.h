@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace orvane::platform::scene {
@@ -24,6 +25,8 @@ public:
     // Decodes a PNG file; none when the file is missing or not a readable PNG.
     static std::shared_ptr<Texture> fromPNG(const std::filesystem::path& file,
                                             FilteringMode filtering = FilteringMode::linear);
+    // Decodes PNG bytes already read into memory; none when they are not a readable PNG.
+    static std::shared_ptr<Texture> fromPNGData(std::string_view bytes, FilteringMode filtering = FilteringMode::linear);
     // A transparent image of the given pixel size handed to `draw` (Cairo's y-down coordinates,
     // one unit per pixel). None for a size outside 1…maxSide.
     static std::shared_ptr<Texture> fromDrawing(int pixelWidth, int pixelHeight,
@@ -41,6 +44,9 @@ public:
     // The part of this texture given in unit coordinates (0…1, origin at the lower left, y up),
     // sharing its pixels. The rectangle is clipped to the unit square; none when nothing is left.
     std::shared_ptr<Texture> subTexture(const Rect& unitRect) const;
+    // The same in pixels of the part shown (origin top left, y down); none unless the rectangle
+    // lies wholly inside it.
+    std::shared_ptr<Texture> cropped(const Rect& pixelRect) const;
     // The same pixels with another filtering mode.
     std::shared_ptr<Texture> withFiltering(FilteringMode filtering) const;
 
@@ -66,6 +72,8 @@ private:
     explicit Texture(std::unique_ptr<Impl> impl);
     // Takes the reference to an ARGB32 image surface.
     static std::shared_ptr<Texture> adopt(cairo_surface_t* surface, FilteringMode filtering);
+    // Takes a surface just decoded from PNG: none when decoding failed or the size is out of range.
+    static std::shared_ptr<Texture> adoptDecoded(cairo_surface_t* surface, FilteringMode filtering);
     std::unique_ptr<Impl> impl_;
 };
 

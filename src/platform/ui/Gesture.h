@@ -25,6 +25,17 @@ struct DragGesture {
     std::function<void(const DragValue&)> onEnded{};
 };
 
+// A press of the left button followed to its end in screen space, for views that move their own
+// window: the window moves under the pointer, so its points stand still while the screen's do
+// not. Every move with the button held is reported, however small; `onCancel` runs instead of
+// `onRelease` when the press is lost on the way (the window lost it, or the view went away).
+struct PointerTracking {
+    std::function<void(Point screenLocation)> onPress{};
+    std::function<void(Point screenLocation)> onMove{};
+    std::function<void(Point screenLocation)> onRelease{};
+    std::function<void()> onCancel{};
+};
+
 // Where the pointer is over a view that follows it (`onContinuousHover`): `active` at each
 // position, in the view's own coordinates, and `ended` once when it leaves.
 struct HoverPhase {

@@ -147,6 +147,7 @@ public:
     // is 0,0).
     View onSpatialTap(std::function<void(Point location)> action, int count = 1) const;
     View gesture(DragGesture drag) const;
+    View trackingPointer(PointerTracking tracking) const;
     // Told when the pointer enters (true) and leaves (false) the view.
     View onHover(std::function<void(bool)> action) const;
     // Told every position of the pointer over the view, in the view's own coordinates, and once

@@ -31,7 +31,7 @@ bool isOver(const ViewGraph& graph, std::uint64_t id, Point location) {
 }
 
 PointerInput inputFor(const detail::PressTrack& track, bool inside, bool dragged) {
-    return PointerInput{track.location, track.start, track.modifiers, track.clickCount, inside, dragged};
+    return PointerInput{track.location, track.start, track.screenLocation, track.screenStart, track.modifiers, track.clickCount, inside, dragged};
 }
 
 void cancelPress(ViewGraph& graph) {
@@ -53,6 +53,7 @@ bool beginPress(ViewGraph& graph, const display::PointerEvent& e) {
     if (handlers.empty()) return false;
     detail::PressTrack track;
     track.start = track.location = e.location;
+    track.screenStart = track.screenLocation = e.screenLocation;
     track.modifiers = e.modifiers;
     track.clickCount = std::max(1, e.clickCount);
     // The innermost handler gets the click; outer ones take part only if a drag can make them
@@ -78,6 +79,7 @@ bool continuePress(ViewGraph& graph, const display::PointerEvent& e) {
     auto& in = graph.state().interaction();
     if (!in.press) return false;
     in.press->location = e.location;
+    in.press->screenLocation = e.screenLocation;
     auto track = *in.press;
     if (track.dragging) {
         if (auto* n = interactive(graph.nodeWithIdentity(*track.dragging)))
@@ -113,6 +115,7 @@ bool endPress(ViewGraph& graph, const display::PointerEvent& e) {
     auto track = *in.press;
     in.press.reset();
     track.location = e.location;
+    track.screenLocation = e.screenLocation;
     if (e.clickCount > 0) track.clickCount = e.clickCount;
     if (track.dragging) {
         if (auto* n = interactive(graph.nodeWithIdentity(*track.dragging)))

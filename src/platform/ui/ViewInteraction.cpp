@@ -33,6 +33,7 @@ View onSpatialTap(const View& v, std::function<void(Point)> action, int count) {
     return wrap<TapGestureNode>(v, std::move(action), count);
 }
 View gesture(const View& v, DragGesture drag) { return wrap<DragGestureNode>(v, std::move(drag)); }
+View trackingPointer(const View& v, PointerTracking tracking) { return wrap<PointerTrackingNode>(v, std::move(tracking)); }
 View onHover(const View& v, std::function<void(bool)> action) { return wrap<HoverNode>(v, std::move(action)); }
 View onContinuousHover(const View& v, std::function<void(const HoverPhase&)> action) {
     return wrap<ContinuousHoverNode>(v, std::move(action));

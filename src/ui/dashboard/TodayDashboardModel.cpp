@@ -8,6 +8,7 @@
 #include "session/FocusAppController.h"
 #include "session/SessionKindTitle.h"
 #include "stats/history/SessionExplorerSupport.h"
+#include "stats/metrics/WorldObjectLookups.h"
 #include "ui/timer/ProjectLookup.h"
 #include "ui/timer/TimerStartConfiguration.h"
 #include "world/layout/ForestLayoutCatalog.h"
@@ -49,6 +50,13 @@ std::vector<const FocusSession*> TodayDashboardView::Today::cancelled() const {
     return list;
 }
 
+const WorldObject* TodayDashboardView::Today::grownBy(const FocusSession& session) const {
+    std::vector<const WorldObject*> candidates;
+    for (const auto& object : createdFromSessions)
+        if (object.createdFromSessionId == session.id) candidates.push_back(&object);
+    return worldObjectGrownBySession(&session, candidates);
+}
+
 TodayDashboardView::Today TodayDashboardView::today(Date now) const {
     const platform::Calendar current = platform::Calendar::current();
     const auto& history = controller.sessionHistory().get();
@@ -58,7 +66,39 @@ TodayDashboardView::Today TodayDashboardView::today(Date now) const {
     day.sessions = focusSessionsOfDay(history, now, current);
     day.pageDay = dayBounds(now);
     day.grownObjects = todaysGrownObjects(day.pageDay);
+    std::vector<UUID> ids;
+    for (const auto& session : day.sessions) ids.push_back(session.id);
+    std::sort(ids.begin(), ids.end());
+    for (const auto& object : controller.worldState().get().objects)
+        if (std::binary_search(ids.begin(), ids.end(), object.createdFromSessionId)) day.createdFromSessions.push_back(object);
     return day;
+}
+
+const TodayDashboardView::Today& TodayDashboardView::keptToday(Kept& kept, Date now) const {
+    const auto& history = controller.sessionHistory();
+    const auto& world = controller.worldState();
+    const platform::DateInterval currentDay = platform::Calendar::current().dayInterval(now), pageDay = dayBounds(now);
+    if (!kept.day || kept.historyRevision != history.revision() || kept.worldRevision != world.revision() ||
+        kept.currentDay != currentDay || kept.pageDay != pageDay) {
+        kept.day = today(now);
+        kept.historyRevision = history.revision();
+        kept.worldRevision = world.revision();
+        kept.currentDay = currentDay;
+        kept.pageDay = pageDay;
+    }
+    kept.day->now = now;
+    return *kept.day;
+}
+
+const std::vector<SessionRepeatSetup>& TodayDashboardView::keptRecentSetups(Kept& kept) const {
+    const auto& history = controller.sessionHistory();
+    const auto& projects = controller.projects();
+    if (!kept.setups || kept.setupsHistoryRevision != history.revision() || kept.projectsRevision != projects.revision()) {
+        kept.setups = recentSetups();
+        kept.setupsHistoryRevision = history.revision();
+        kept.projectsRevision = projects.revision();
+    }
+    return *kept.setups;
 }
 
 // ---- Header.

@@ -55,14 +55,16 @@ View TodayDashboardView::halloweenNotice(Context& context) const {
 }
 
 View TodayDashboardView::body(Context& context) const {
+    auto kept = context.state(std::make_shared<Kept>());
     Local local{
         context.state<std::optional<std::string>>(std::nullopt),
         context.state(false),
         context.state(0.0),
         context.state<std::optional<IntentionEdit>>(std::nullopt),
+        kept->get(),
     };
     context.observe(controller.objectWillChange);
-    const Today day = today(context.clock().now());
+    const Today& day = keptToday(**kept, context.clock().now());
 
     std::vector<View> sections{header(day)};
     // The notice makes room for the columns while a session runs.

@@ -55,12 +55,14 @@ struct TodayDashboardView {
 
     platform::ui::View body(platform::ui::Context& context) const;
 
+    struct Kept;
     // The page's view state, kept while the page keeps its identity.
     struct Local {
         platform::ui::State<std::optional<std::string>> quickRepeatMessage;
         platform::ui::State<bool> isShowingEndPresetConfirmation;
         platform::ui::State<double> startCardWidth;
         platform::ui::State<std::optional<IntentionEdit>> intentionEdit;
+        Kept* kept = nullptr;
     };
 
     // What one rebuild reads of the day, worked out once: the day's bounds and its sessions, so
@@ -71,10 +73,31 @@ struct TodayDashboardView {
         std::vector<FocusSession> sessions;     // completed and cancelled focus, newest first
         platform::DateInterval pageDay;         // the page's calendar
         std::vector<WorldObject> grownObjects;  // newest first, in the page's calendar
+        // The objects created from the day's sessions, so that a row finds its tree without a
+        // walk over the whole world.
+        std::vector<WorldObject> createdFromSessions;
         std::vector<const FocusSession*> completed() const;
         std::vector<const FocusSession*> cancelled() const;
+        // The object `session` grew (see worldObjectGrownBySession), or nullptr.
+        const WorldObject* grownBy(const FocusSession& session) const;
     };
     Today today(Date now) const;
+
+    // What one rebuild leaves for the next. The page rebuilds on every publish of the controller
+    // (each second of an automatic-start countdown) while the history, the world and the projects
+    // rarely move: the day's figures are kept for as long as those revisions and both calendars'
+    // days stay the same.
+    struct Kept {
+        std::optional<Today> day;
+        std::uint64_t historyRevision = 0, worldRevision = 0;
+        platform::DateInterval currentDay, pageDay;
+        std::optional<std::vector<SessionRepeatSetup>> setups;
+        std::uint64_t setupsHistoryRevision = 0, projectsRevision = 0;
+    };
+    // `today(now)`, or what `kept` holds of it while it still holds.
+    const Today& keptToday(Kept& kept, Date now) const;
+    // `recentSetups()`, or what `kept` holds of it while it still holds.
+    const std::vector<SessionRepeatSetup>& keptRecentSetups(Kept& kept) const;
 
     // ---- Header.
 
@@ -210,10 +233,11 @@ private:
     platform::ui::View sessionsCard(const Today& day) const;
     platform::ui::View sessionsHeader() const;
     platform::ui::View focusTimeline(const Today& day) const;
-    platform::ui::View sessionList(const std::vector<const FocusSession*>& completed) const;
-    platform::ui::View sessionRowButton(const FocusSession& session) const;
+    platform::ui::View sessionList(const Today& day, const std::vector<const FocusSession*>& completed) const;
+    // `grown`: the object the session grew, or nullptr.
+    platform::ui::View sessionRowButton(const FocusSession& session, const WorldObject* grown) const;
     platform::ui::View sessionRow(const FocusSession& session, const std::optional<FocusProject>& project,
-                                  std::int64_t minutes) const;
+                                  std::int64_t minutes, const WorldObject* grown) const;
     platform::ui::View cancelledSessionsFooter(const Today& day) const;
     platform::ui::View worldGrowthCard(const Today& day) const;
     platform::ui::View routineSection() const;

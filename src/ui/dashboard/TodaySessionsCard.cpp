@@ -11,7 +11,6 @@
 #include "platform/ui/Stack.h"
 #include "platform/ui/Text.h"
 #include "session/FocusAppController.h"
-#include "stats/metrics/WorldObjectLookups.h"
 #include "ui/design/OrvaneChrome.h"
 #include "ui/design/OrvaneFont.h"
 #include "ui/design/OrvanePalette.h"
@@ -80,10 +79,10 @@ View TodayDashboardView::focusTimeline(const Today& day) const {
                   });
 }
 
-View TodayDashboardView::sessionRow(const FocusSession& session, const std::optional<FocusProject>& project, std::int64_t minutes) const {
+View TodayDashboardView::sessionRow(const FocusSession& session, const std::optional<FocusProject>& project, std::int64_t minutes,
+                                    const WorldObject* grown) const {
     View picture = Color::clear();
-    if (const WorldObject* grown = worldObjectGrownBySession(&session, controller.worldState().get().objects))
-        picture = treePicture(grown->treeSpeciesID, 24, 1);
+    if (grown) picture = treePicture(grown->treeSpeciesID, 24, 1);
     return hairlineOnTop(HStack(VerticalAlignment::center, 12,
                                 {
                                     Text(timeRangeText(session))
@@ -107,10 +106,10 @@ View TodayDashboardView::sessionRow(const FocusSession& session, const std::opti
                              .frame({.maxWidth = infinity, .minHeight = 38}));
 }
 
-View TodayDashboardView::sessionRowButton(const FocusSession& session) const {
+View TodayDashboardView::sessionRowButton(const FocusSession& session, const WorldObject* grown) const {
     auto show = onShowSession;
     return Button(sessionRow(session, projectWithID(controller.projects().get(), session.projectId),
-                             roundedMinutes(session.actualDurationSeconds)),
+                             roundedMinutes(session.actualDurationSeconds), grown),
                   [show, id = session.id] {
                       if (show) show(id);
                   })
@@ -119,10 +118,10 @@ View TodayDashboardView::sessionRowButton(const FocusSession& session) const {
         .accessibilityHint("Show this session in History");
 }
 
-View TodayDashboardView::sessionList(const std::vector<const FocusSession*>& completed) const {
+View TodayDashboardView::sessionList(const Today& day, const std::vector<const FocusSession*>& completed) const {
     return ScrollView(LazyVStack(HorizontalAlignment::center, 0,
                                  ForEach(completed, [](const FocusSession* s) { return s->id.string(); },
-                                         [this](const FocusSession* s) { return sessionRowButton(*s); })))
+                                         [this, &day](const FocusSession* s) { return sessionRowButton(*s, day.grownBy(*s)); })))
         .scrollIndicators(ScrollIndicatorVisibility::automatic);
 }
 
@@ -146,7 +145,7 @@ View TodayDashboardView::sessionsCard(const Today& day) const {
     const bool hasCancelled = !day.cancelled().empty();
     std::vector<View> parts{sessionsHeader(), focusTimeline(day)};
     if (!completed.empty())
-        parts.push_back(sessionList(completed));
+        parts.push_back(sessionList(day, completed));
     else
         parts.push_back(Text(emptySessionsSentence(hasCancelled))
                             .font(OrvaneFont::regular13())

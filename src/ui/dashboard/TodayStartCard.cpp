@@ -50,7 +50,7 @@ View TodayDashboardView::startHead(const Local& local) const {
         Text("Start a focus").font(OrvaneFont::bold18()).foreground(OrvanePalette::textPrimary()),
         Spacer(8),
     };
-    if (auto setups = recentSetups(); !setups.empty()) {
+    if (const auto& setups = keptRecentSetups(*local.kept); !setups.empty()) {
         std::vector<MenuItem> menu;
         const TodayDashboardView page = *this;
         auto message = local.quickRepeatMessage;

@@ -149,23 +149,11 @@ View TimerStartView::setupCard(const Local& local) const {
 }
 
 View TimerStartView::intentionRow(const Local& local) const {
-    auto* configuration = &controller.timerStartConfiguration();
-    auto edit = local.intentionEdit;
-    Binding<std::string> text(
-        [configuration, edit] {
-            std::string stored = configuration->focusIntention();
-            if (const auto& typing = edit.get(); typing && typing->stored == stored) return typing->text;
-            return stored;
-        },
-        [configuration, edit](std::string typed) {
-            configuration->setFocusIntention(typed);
-            edit.set(IntentionEdit{std::move(typed), configuration->focusIntention()});
-        });
     auto focused = local.noteFocused;
     return HStack(VerticalAlignment::center, 10,
                   {
                       Image::symbol("pencil").font(Font::system(13)).foreground(OrvanePalette::textTertiary()).frame({.width = 18}),
-                      TextField("Intention (optional)", text)
+                      TextField("Intention (optional)", intentionFieldText(controller.timerStartConfiguration(), local.intentionEdit))
                           .accessibilityLabel("Focus intention, optional")
                           .textFieldStyle(TextFieldStyle::plain)
                           .font(OrvaneFont::regular14())

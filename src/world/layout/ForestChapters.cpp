@@ -111,14 +111,35 @@ std::int64_t ForestLayoutCatalog::startElementCount(std::int64_t forestIndex) {
     return start;
 }
 
+namespace {
+
+// The current forest among n objects in planting order: its index, template and object range.
+struct CurrentForest {
+    std::int64_t index;
+    const ForestLayoutTemplate& layout;
+    std::int64_t lo, hi;
+};
+
+CurrentForest currentForest(std::int64_t n) {
+    n = std::max<std::int64_t>(n, 0);
+    std::int64_t index = ForestLayoutCatalog::forestIndex(n);
+    const auto& layout = templateOfForest(index);
+    std::int64_t lo = std::min(ForestLayoutCatalog::startElementCount(index), n);
+    std::int64_t hi = std::min(lo + capacity(layout), n);
+    return {index, layout, lo, hi};
+}
+
+} // namespace
+
 ForestSlice ForestLayoutCatalog::currentSlice(const std::vector<WorldObject>& objects) {
     auto sorted = sortedObjects(objects);
-    auto n = static_cast<std::int64_t>(sorted.size());
-    std::int64_t index = forestIndex(n);
-    const auto& layout = templateOfForest(index);
-    std::int64_t lo = std::min(startElementCount(index), n);
-    std::int64_t hi = std::min(lo + capacity(layout), n);
-    return {index, layout, std::vector<WorldObject>(sorted.begin() + lo, sorted.begin() + hi)};
+    auto forest = currentForest(static_cast<std::int64_t>(sorted.size()));
+    return {forest.index, forest.layout, std::vector<WorldObject>(sorted.begin() + forest.lo, sorted.begin() + forest.hi)};
+}
+
+WorldProgressSummary ForestLayoutCatalog::currentProgress(std::int64_t elementCount) {
+    auto forest = currentForest(elementCount);
+    return {forest.index + 1, forest.hi - forest.lo, capacity(forest.layout)};
 }
 
 WorldPlacementSlot ForestLayoutCatalog::placementSlot(std::int64_t elementIndex,

@@ -13,6 +13,7 @@
 #include "world/layout/ForestSlice.h"
 #include "world/layout/ForestSpawnPoint.h"
 #include "world/layout/WorldPlacementSlot.h"
+#include "world/layout/WorldProgressSummary.h"
 
 #include <cstdint>
 #include <map>
@@ -69,6 +70,9 @@ struct ForestLayoutCatalog {
     static std::int64_t startElementCount(std::int64_t forestIndex);
     // The forest the next object joins, with the objects it holds so far.
     static ForestSlice currentSlice(const std::vector<WorldObject>& objects);
+    // How far that forest has grown, from the number of objects alone (what `currentSlice` would
+    // give, without copying or sorting them).
+    static WorldProgressSummary currentProgress(std::int64_t elementCount);
     // The slot of object number n: in the template `layoutID` names (n mod its slots), else in
     // its own forest.
     static WorldPlacementSlot placementSlot(std::int64_t elementIndex, std::optional<std::string_view> layoutID);

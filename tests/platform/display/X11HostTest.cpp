@@ -391,7 +391,8 @@ TEST_F(X11Fixture, ThePointerIsFollowedOverOtherProgramsWindows) {
     auto tracking = host->trackPointer([&](Point p) { seen.push_back(p); });
     settle();
     XTestFakeMotionEvent(peer, -1, 300, 200, CurrentTime);
-    ASSERT_TRUE(spin([&] { return !seen.empty() && seen.back() == Point{300, 600}; }));
+    // Movement is reported without a round trip; the exact place is asked for.
+    ASSERT_TRUE(spin([&] { return !seen.empty(); }));
     EXPECT_EQ(host->pointerLocation(), (Point{300, 600}));
     tracking.cancel();
     auto before = seen.size();

@@ -72,6 +72,31 @@ TEST_F(TodayPage, HeaderCountsTodaysCompletedFocusByItsEnd) {
     EXPECT_TRUE(d().text("Monday, 2 March"));
 }
 
+TEST_F(TodayPage, FiguresKeptBetweenRebuildsMoveWithTheHistoryTheProjectsAndTheDay) {
+    launchWith({focus(todayAt(9), 1500)});
+    auto shows = [this](const std::vector<std::string>& expected) {
+        // A publish that changes nothing the page shows still rebuilds it.
+        c().setRenderingThrottled(!c().isRenderingThrottled().get());
+        d().update();
+        std::vector<std::string> shown;
+        for (const auto& figure : Page::headerFigures(today().summary)) shown.push_back(d().text(figure.label).parent().text());
+        EXPECT_EQ(shown, expected);
+    };
+    shows({"25 min focused", "1 session", "0 world elements"});
+    EXPECT_TRUE(d().text("Repeat recent"));
+
+    c().startFocus();
+    finishActiveSession();
+    shows({"50 min focused", "2 sessions", "1 world element"});
+
+    c().archiveProject(work);
+    shows({"50 min focused", "2 sessions", "1 world element"});
+    EXPECT_TRUE(d().texts("Repeat recent").empty());
+
+    engine.loop.advance(utc(2026, 3, 3, 9) - engine.now());
+    shows({"0 min focused", "0 sessions", "0 world elements"});
+}
+
 TEST(TodayHeaderDate, ReadsInEnglishWhateverTheLanguage) {
     platform::Calendar::setCurrentForTesting(platform::Calendar("Europe/Berlin", 0, "de_DE"));
     EXPECT_EQ(Page::headerDateText(utc(2026, 12, 11, 12)), "Friday, 11 December");
@@ -314,6 +339,34 @@ TEST_F(TodayPage, SessionsCardListsCompletedAndCountsCancelled) {
     auto bar = d().accessibilityElement("Today's focus timeline");
     EXPECT_EQ(bar.value, "All of today sat between " + Page::sessionTimeFormatter(todayAt(7)) + " and " +
                              Page::sessionTimeFormatter(todayAt(9, 25)) + ".");
+}
+
+TEST_F(TodayPage, RowsShowTheTreeTheirSessionGrew) {
+    FocusSession grew = focus(todayAt(9), 1500), grewNothing = focus(todayAt(10), 1500), twice = focus(todayAt(11), 1500);
+    WorldObject tree = object(todayAt(9, 25), "birch");
+    tree.createdFromSessionId = grew.id;
+    grew.generatedObjectId = tree.id;
+    // Two objects from one session that names neither: neither is its tree.
+    WorldObject first = object(todayAt(11, 25)), second = object(todayAt(11, 25));
+    first.createdFromSessionId = second.createdFromSessionId = twice.id;
+    launchWith({grew, grewNothing, twice}, {object(todayAt(8)), tree, first, second});
+
+    auto day = today();
+    ASSERT_TRUE(day.grownBy(grew));
+    EXPECT_EQ(day.grownBy(grew)->id, tree.id);
+    EXPECT_FALSE(day.grownBy(grewNothing));
+    EXPECT_FALSE(day.grownBy(twice));
+
+    auto picturesInRow = [this](const FocusSession& s) {
+        auto row = d().text(Page::timeRangeText(s));
+        while (row && row.accessibility().hint != std::optional<std::string>("Show this session in History")) row = row.parent();
+        EXPECT_TRUE(row);
+        return row ? row.findAll([](const Node& n) { return std::string_view(n.kindName()).find("AssetSpriteView") != std::string_view::npos; }).size()
+                   : 0u;
+    };
+    EXPECT_EQ(picturesInRow(grew), 1u);
+    EXPECT_EQ(picturesInRow(grewNothing), 0u);
+    EXPECT_EQ(picturesInRow(twice), 0u);
 }
 
 TEST_F(TodayPage, EmptyDayHasASentenceAndAnEmptyBar) {

@@ -99,7 +99,8 @@ struct X11Host::Impl {
     std::map<std::uint64_t, std::function<void(Point)>> trackers;
     std::uint64_t nextTracker = 1;
     bool pointerMoved = false;
-    Point lastReportedPointer{-1e9, -1e9};
+    // Root coordinates of the pointer as last learnt (a query, or motion over our windows).
+    Point lastKnownPointer;
 
     std::set<X11HotKey*> hotKeys;
     std::set<X11StatusItem*> statusItems;
@@ -157,6 +158,10 @@ struct X11Host::Impl {
     // MARK: pointer
     void updateRawMotionSelection();
     void reportPointer();
+
+    // MARK: stacking
+    // Status-level windows stay above the program's floating panels: raised again after one shows.
+    void raiseStatusWindows(const X11Window* except);
 
     // MARK: keys
     void readModifierMapping();

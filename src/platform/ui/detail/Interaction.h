@@ -45,6 +45,8 @@ struct PressTrack {
     std::vector<std::uint64_t> handlers;
     Point start;
     Point location;
+    Point screenStart;
+    Point screenLocation;
     display::Modifiers modifiers;
     int clickCount = 1;
     std::optional<std::uint64_t> dragging;

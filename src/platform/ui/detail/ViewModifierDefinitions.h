@@ -18,6 +18,7 @@ View accessibilityActions(const View& v, std::function<void(AccessibilityAdjustm
 View onTapGesture(const View& v, std::function<void()> action, int count);
 View onSpatialTap(const View& v, std::function<void(Point)> action, int count);
 View gesture(const View& v, DragGesture drag);
+View trackingPointer(const View& v, PointerTracking tracking);
 View onHover(const View& v, std::function<void(bool)> action);
 View onContinuousHover(const View& v, std::function<void(const HoverPhase&)> action);
 View cursor(const View& v, PointerShape cursor);
@@ -51,6 +52,7 @@ template <class S> View ViewModifiers<S>::onSpatialTap(std::function<void(Point)
     return modify::onSpatialTap(self(), std::move(a), count);
 }
 template <class S> View ViewModifiers<S>::gesture(DragGesture d) const { return modify::gesture(self(), std::move(d)); }
+template <class S> View ViewModifiers<S>::trackingPointer(PointerTracking t) const { return modify::trackingPointer(self(), std::move(t)); }
 template <class S> View ViewModifiers<S>::onHover(std::function<void(bool)> a) const { return modify::onHover(self(), std::move(a)); }
 template <class S> View ViewModifiers<S>::onContinuousHover(std::function<void(const HoverPhase&)> a) const {
     return modify::onContinuousHover(self(), std::move(a));

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace orvane::platform::ui {
 
@@ -39,6 +40,40 @@ void DragGestureNode::dragChanged(ViewGraph&, const PointerInput& input) {
 
 void DragGestureNode::pressEnded(ViewGraph&, const PointerInput& input) {
     if (input.dragged && gesture_.onEnded) gesture_.onEnded(DragValue{input.start, input.location});
+}
+
+void PointerTrackingNode::pressBegan(ViewGraph&, const PointerInput& input) {
+    pressReported_ = input.location == input.start;
+    if (tracking_.onPress) tracking_.onPress(input.screenLocation);
+}
+
+void PointerTrackingNode::dragChanged(ViewGraph&, const PointerInput& input) {
+    if (std::exchange(pressReported_, false)) return;
+    if (tracking_.onMove) tracking_.onMove(input.screenLocation);
+}
+
+void PointerTrackingNode::pressEnded(ViewGraph&, const PointerInput& input) {
+    pressReported_ = false;
+    if (tracking_.onRelease) tracking_.onRelease(input.screenLocation);
+}
+
+void PointerTrackingNode::pressCancelled(ViewGraph&) {
+    pressReported_ = false;
+    if (tracking_.onCancel) tracking_.onCancel();
+}
+
+void PointerTrackingNode::resolveContent(ResolveContext& context) {
+    InteractiveNode::resolveContent(context);
+    // A view that goes away in the middle of a press lets go of it.
+    detail::GraphState* graph = &context.graph();
+    std::uint64_t id = identity();
+    auto onCancel = tracking_.onCancel;
+    graph->lifecycle().touch(id, graph->pass(), {}, [graph, id, onCancel] {
+        auto& press = graph->interaction().press;
+        if (!press || press->handlers.empty() || press->handlers.front() != id) return;
+        press.reset();
+        if (onCancel) onCancel();
+    });
 }
 
 void HoverNode::hoverChanged(ViewGraph&, bool inside) {

@@ -40,6 +40,28 @@ private:
     DragGesture gesture_;
 };
 
+// `.trackingPointer`: the press from the start, in screen space, moves included.
+class PointerTrackingNode final : public NodeBase<PointerTrackingNode, InteractiveNode> {
+public:
+    PointerTrackingNode(NodePtr child, PointerTracking tracking) : NodeBase(std::move(child)), tracking_(std::move(tracking)) {}
+    const char* kindName() const override { return "PointerTracking"; }
+    bool acceptsPress() const override { return isEnabled(); }
+    // A drag from the press on, so that every move is this node's.
+    double dragThreshold() const override { return 0; }
+    void pressBegan(ViewGraph&, const PointerInput& input) override;
+    void dragChanged(ViewGraph&, const PointerInput& input) override;
+    void pressEnded(ViewGraph&, const PointerInput& input) override;
+    void pressCancelled(ViewGraph&) override;
+
+protected:
+    void resolveContent(ResolveContext& context) override;
+
+private:
+    PointerTracking tracking_;
+    // The press's first report is the press itself, not a move.
+    bool pressReported_ = false;
+};
+
 // `.onHover`: told when the pointer enters and leaves what the view draws.
 class HoverNode final : public NodeBase<HoverNode, InteractiveNode> {
 public:

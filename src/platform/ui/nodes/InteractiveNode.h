@@ -21,6 +21,9 @@ class GraphState;
 struct PointerInput {
     Point location;
     Point start;
+    // The same two in screen space (origin bottom-left, y up).
+    Point screenLocation;
+    Point screenStart;
     Modifiers modifiers;
     int clickCount = 1;
     // The pointer is over the node (the hit shape of what it draws) at `location`.

@@ -1,0 +1,117 @@
+#include "companion/FennoluxPetMouseLookTracker.h"
+
+#include "platform/display/ForwardingDisplayHost.h"
+#include "platform/display/HeadlessHost.h"
+#include "platform/runloop/ManualRunLoop.h"
+
+#include <gtest/gtest.h>
+
+namespace orvane::testing {
+namespace {
+
+namespace display = platform::display;
+using display::Point;
+
+// The headless display, counting pointer subscriptions and position queries (one per
+// evaluation of a pointer move).
+struct CountingPointerDisplay final : display::ForwardingDisplayHost {
+    explicit CountingPointerDisplay(platform::RunLoop& loop) : ForwardingDisplayHost(host), host(loop) {}
+    Point pointerLocation() const override {
+        ++queries;
+        return host.pointerLocation();
+    }
+    platform::Subscription trackPointer(std::function<void(Point)> onMove) override {
+        ++subscriptions;
+        return host.trackPointer(std::move(onMove));
+    }
+    display::HeadlessHost host;
+    mutable int queries = 0;
+    int subscriptions = 0;
+};
+
+struct MouseLookTest : ::testing::Test {
+    platform::ManualRunLoop loop;
+    CountingPointerDisplay display{loop};
+    FennoluxPetMouseLookTracker tracker{display, loop};
+    std::optional<Point> centre = Point{500, 500};
+    std::vector<std::optional<int>> assigned;
+    platform::Subscription watching = tracker.directionIndexAssigned.connect([this](const std::optional<int>& i) { assigned.push_back(i); });
+
+    void startTracking(double deadzone) {
+        tracker.start(deadzone, [this] { return centre; });
+    }
+    std::optional<int> lookAt(Point p) {
+        display.host.movePointer(p);
+        loop.advance(FennoluxPetMouseLookTracker::evaluationInterval + FennoluxPetMouseLookTracker::evaluationTolerance);
+        return tracker.directionIndex();
+    }
+};
+
+TEST_F(MouseLookTest, DeadZoneAndDirections) {
+    display.host.movePointer({510, 510});
+    startTracking(28);
+    EXPECT_EQ(tracker.directionIndex(), std::nullopt);
+    EXPECT_EQ(lookAt({500, 527.9}), std::nullopt);
+    EXPECT_EQ(lookAt({500, 528}), 0);
+    struct Case {
+        Point p;
+        int index;
+    } cases[] = {{{500, 600}, 0}, {{600, 500}, 4}, {{500, 400}, 8}, {{400, 500}, 12}, {{600, 600}, 2}};
+    for (auto c : cases) EXPECT_EQ(lookAt(c.p), c.index) << c.p.x << "," << c.p.y;
+    // An unchanged sector is not assigned again.
+    auto before = assigned.size();
+    EXPECT_EQ(lookAt({601, 601}), 2);
+    EXPECT_EQ(assigned.size(), before);
+}
+
+TEST_F(MouseLookTest, OneSubscriptionAndStopsThatAlwaysPublish) {
+    display.host.movePointer({500, 500});
+    startTracking(28);
+    startTracking(10);
+    EXPECT_EQ(display.subscriptions, 1);
+    // While an evaluation is pending the path is not followed; afterwards it is again.
+    EXPECT_EQ(lookAt({500, 600}), 0);
+    EXPECT_EQ(lookAt({600, 500}), 4);
+    EXPECT_EQ(display.subscriptions, 3);
+    EXPECT_TRUE(tracker.isTracking());
+    tracker.stop();
+    tracker.stop();
+    EXPECT_EQ(assigned, (std::vector<std::optional<int>>{0, 4, std::nullopt, std::nullopt}));
+    EXPECT_FALSE(tracker.isTracking());
+    startTracking(0);
+    EXPECT_EQ(display.subscriptions, 4);
+}
+
+TEST_F(MouseLookTest, MovesWithinAPeriodAreEvaluatedOnceWithTheLast) {
+    startTracking(0);
+    int queries = display.queries;
+    for (int i = 0; i < 50; ++i) display.host.movePointer({500.0 + i, 400});
+    display.host.movePointer({400, 500});
+    EXPECT_EQ(display.queries, queries);
+    loop.advance(FennoluxPetMouseLookTracker::evaluationInterval + FennoluxPetMouseLookTracker::evaluationTolerance);
+    EXPECT_EQ(display.queries, queries + 1);
+    EXPECT_EQ(tracker.directionIndex(), 12);
+    loop.advance(1);
+    EXPECT_EQ(display.queries, queries + 1);
+
+    // A stop with a location pending: nothing is evaluated afterwards.
+    display.host.movePointer({600, 500});
+    EXPECT_TRUE(tracker.hasPendingUpdate());
+    tracker.stop();
+    loop.advance(1);
+    EXPECT_EQ(display.queries, queries + 1);
+    EXPECT_EQ(tracker.directionIndex(), std::nullopt);
+}
+
+TEST_F(MouseLookTest, CentreAndDeadZoneEdges) {
+    display.host.movePointer({500, 500});
+    startTracking(0);
+    EXPECT_EQ(tracker.directionIndex(), 0);
+    EXPECT_EQ(lookAt({600, 500}), 4);
+    // Without a centre the last direction stays.
+    centre.reset();
+    EXPECT_EQ(lookAt({400, 500}), 4);
+}
+
+} // namespace
+} // namespace orvane::testing
