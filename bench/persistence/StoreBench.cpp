@@ -1,6 +1,9 @@
 // The store at the size of years of daily use: 60,000 sessions and 30,000 planted trees. What a
-// launch reads, and what one completed session costs, whole and its commit alone.
+// launch reads, what one completed session costs, whole and its commit alone, and one saved step
+// of a volume drag.
 
+#include "audio/FocusSoundController.h"
+#include "audio/SpotifyPlaybackController.h"
 #include "diagnostics/AppDiagnostics.h"
 #include "model/presets/ActiveTimerPresetRun.h"
 #include "model/presets/TimerPreset.h"
@@ -16,6 +19,8 @@
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/SystemLog.h"
 #include "platform/runloop/Clock.h"
+#include "platform/runloop/ManualRunLoop.h"
+#include "session/FocusAppController.h"
 #include "tasks/ExternalTaskReference.h"
 #include "tasks/TaskIntegrationState.h"
 #include "world/layout/ForestLayoutCatalog.h"
@@ -242,3 +247,25 @@ void BM_CompletedSessionCommit(benchmark::State& state) {
 BENCHMARK(BM_CompletedSessionCommit)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
+
+// One step of a volume drag on the Sound page: the changed level saved through the session
+// controller, over the full store. Must stay well under a frame (16 ms at 60 Hz).
+static void BM_SaveOneVolumeStep(benchmark::State& state) {
+    auto store = FilledStore::shared().open();
+    platform::ManualRunLoop loop;
+    platform::CapturingSystemLog log;
+    AppDiagnostics diagnostics{nullptr, false, &loop.fakeClock(), &log};
+    FocusAppController::Collaborators c;
+    c.loop = &loop;
+    c.diagnostics = &diagnostics;
+    c.spotify = std::make_unique<SpotifyPlaybackController>(nullptr, false, &loop);
+    FocusAppController controller(*store, std::move(c));
+    controller.focusSound().output.set(FocusSoundOutput{"speakers", "Speakers"});
+    int step = 0;
+    for (auto _ : state) {
+        // Every step a different level, as a drag gives.
+        double level = 0.2 + 0.6 * ((step++ % 100) / 100.0);
+        if (!controller.updateFocusSoundSettings("speakers", level)) state.SkipWithError("the save failed");
+    }
+}
+BENCHMARK(BM_SaveOneVolumeStep)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);

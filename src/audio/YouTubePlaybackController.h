@@ -87,8 +87,8 @@ public:
     // Starts the session's page again, clearing the dismissal and the error.
     virtual void retry();
     // Follows every session update: starts, stops and commands the page to match.
-    void sync(const std::optional<FocusSession>& session, const YouTubeSoundSettings& settings, bool allowed,
-              const std::optional<std::string>& outputID, bool authorized);
+    virtual void sync(const std::optional<FocusSession>& session, const YouTubeSoundSettings& settings, bool allowed,
+                      const std::optional<std::string>& outputID, bool authorized);
     // Plays or pauses the page to match what is wanted now.
     virtual void reconcilePlayback();
     // Reports the current position through onCheckpoint when it belongs to the settings' link.

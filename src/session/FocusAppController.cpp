@@ -95,7 +95,7 @@ FocusAppController::FocusAppController(WorldStore& store, Collaborators c)
         player.previewScheduler = std::make_unique<SystemFocusIntervalScheduler>(&loop_);
         youtube = std::make_unique<YouTubePlaybackController>(currentDate, std::move(player));
     }
-    sessionAudio_ = std::make_unique<SessionAudioCoordinator>(*focusSound_, std::move(youtube), std::move(c.spotify));
+    sessionAudio_ = std::make_unique<SessionAudioCoordinator>(*focusSound_, std::move(youtube), std::move(c.spotify), &loop_);
     taskSync_ = std::make_unique<TaskSyncCoordinator>(store_, loop_, std::move(c.taskProvider));
     systemFocus_ = c.systemFocus ? std::move(c.systemFocus) : std::make_unique<SystemFocusController>(nullptr, nullptr, nullptr, 2, &loop_);
     feedback_ = c.feedback ? std::move(c.feedback) : std::make_unique<NoopFocusCompletionFeedback>();

@@ -348,16 +348,19 @@ TEST(SessionAudioCoordinator, TheNoisePlaysOnlyForTheNoiseSource) {
     c.previewScheduler = std::make_unique<ManualScheduler>();
     c.outputProvider = [] { return FocusSoundOutput{"speakers", "Speakers"}; };
     FocusSoundController noise([&] { return loop.clock().now(); }, std::move(c));
-    SessionAudioCoordinator audio(noise, testing::makeYouTubeController(loop));
+    SessionAudioCoordinator audio(noise, testing::makeYouTubeController(loop),
+                                  std::make_unique<SpotifyPlaybackController>(std::make_unique<testing::FakeSpotify>(loop), true, &loop),
+                                  &loop);
     audio.spotify().suspended = true;
 
     auto settings = enabled();
     settings.source = FocusSoundSource::spotify;
     audio.apply(focus(), 600, 3, settings);
     EXPECT_TRUE(player->plays.empty());
-    ASSERT_TRUE(audio.target());
-    EXPECT_EQ(audio.target()->treeCount, 3);
+    ASSERT_TRUE(audio.latest());
+    EXPECT_EQ(audio.latest()->trees, 3);
     settings.source = FocusSoundSource::noise;
+    loop.runUntilIdle();   // Spotify's release finishes first
     audio.apply(focus(), 600, 3, settings);
     EXPECT_EQ(player->plays.size(), 1u);
 }
@@ -370,7 +373,8 @@ TEST(SessionAudioCoordinator, SpotifyIsAskedOnlyForTheAuthorisedSessionWithItsSo
     c.outputProvider = [] { return FocusSoundOutput{"speakers", "Speakers"}; };
     FocusSoundController noise([&] { return loop.clock().now(); }, std::move(c));
     SessionAudioCoordinator audio(noise, testing::makeYouTubeController(loop),
-                                  std::make_unique<SpotifyPlaybackController>(std::make_unique<testing::FakeSpotify>(loop), true, &loop));
+                                  std::make_unique<SpotifyPlaybackController>(std::make_unique<testing::FakeSpotify>(loop), true, &loop),
+                                  &loop);
 
     auto settings = enabled();
     settings.source = FocusSoundSource::spotify;
@@ -383,6 +387,7 @@ TEST(SessionAudioCoordinator, SpotifyIsAskedOnlyForTheAuthorisedSessionWithItsSo
     ASSERT_TRUE(audio.spotify().request());
     EXPECT_EQ(audio.spotify().request()->key.sessionID, session.id);
     settings.source = FocusSoundSource::noise;
+    loop.runUntilIdle();
     audio.apply(session, 600, 3, settings);
     EXPECT_FALSE(audio.spotify().request());
 }

@@ -2,23 +2,14 @@
 #include "audio/SpotifyPlaybackController.h"
 #include "audio/SpotifySourceSettingsView.h"
 
-#include "FakeSpotify.h"
-#include "diagnostics/AppDiagnostics.h"
-#include "persistence/WorldStore.h"
+#include "SoundControllerFixture.h"
 #include "platform/display/InputEvent.h"
-#include "platform/foundation/SystemLog.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/observe/Published.h"
-#include "platform/runloop/ManualRunLoop.h"
 #include "platform/ui/ViewDriver.h"
-#include "session/FocusAppController.h"
 #include "support/SnapshotSupport.h"
-#include "support/TempDirectory.h"
 #include "ui/design/OrvaneDesign.h"
 
 #include <gtest/gtest.h>
-
-#include <stdexcept>
 
 namespace orvane {
 namespace {
@@ -39,51 +30,21 @@ bool shows(ViewDriver& d, const std::string& label) {
 // "#RRGGBB" of a resolved colour.
 std::string hex(const RGBA& c) { return Color(RGBA{c.r, c.g, c.b, 1}).hexString(); }
 
-// The session controller over a store in a temporary folder, with Spotify recorded, and the
-// Spotify section inside a page that can be left.
-struct SpotifyViews : ::testing::Test {
-    platform::ManualRunLoop loop;
-    platform::CapturingSystemLog log;
-    AppDiagnostics diagnostics{nullptr, false, &loop.fakeClock(), &log};
-    testing::TempDirectory folder;
-    platform::UserDefaults defaults;
-    bool writesFail = false;
-    std::unique_ptr<WorldStore> store;
-    testing::FakeSpotify* spotify = nullptr;
-    std::unique_ptr<FocusAppController> controller;
+// The Spotify section inside a page that can be left, and the Spotify card, on the session
+// controller with Spotify recorded.
+struct SpotifyViews : testing::SoundControllerFixture {
     platform::Published<bool> onPage{true};
 
-    SpotifyViews() {
-        WorldStoreEnvironment environment;
-        environment.diagnostics = &diagnostics;
-        environment.clock = &loop.fakeClock();
-        environment.setupDefaults = &defaults;
-        environment.writeValidator = [this] {
-            if (writesFail) throw std::runtime_error("disk full");
-        };
-        store = std::make_unique<WorldStore>(folder.path(), std::move(environment));
-        FocusAppController::Collaborators c;
-        c.loop = &loop;
-        c.diagnostics = &diagnostics;
-        auto fake = std::make_unique<testing::FakeSpotify>(loop);
-        spotify = fake.get();
-        c.spotify = std::make_unique<SpotifyPlaybackController>(std::move(fake), true, &loop);
-        controller = std::make_unique<FocusAppController>(*store, std::move(c));
-        choose("", false);
-    }
-    ~SpotifyViews() override {
-        controller.reset();
-        store.reset();
-    }
+    SpotifyViews() { choose("", false); }
 
     SpotifyPlaybackController& playback() { return controller->sessionAudio().spotify(); }
-    const SpotifySoundSettings& saved() { return controller->wallpaperSettings().get().focusSound.spotify; }
+    const SpotifySoundSettings& saved() { return savedSound().spotify; }
     void choose(const std::string& playlist, bool consent) {
-        WallpaperSettings settings = controller->wallpaperSettings().get();
-        settings.focusSound.isEnabled = true;
-        settings.focusSound.source = FocusSoundSource::spotify;
-        settings.focusSound.spotify = SpotifySoundSettings{playlist, consent};
-        ASSERT_TRUE(controller->saveWallpaperSettings(settings));
+        change([&](FocusSoundSettings& s) {
+            s.isEnabled = true;
+            s.source = FocusSoundSource::spotify;
+            s.spotify = SpotifySoundSettings{playlist, consent};
+        });
     }
 
     struct Page {

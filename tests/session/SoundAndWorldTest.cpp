@@ -81,8 +81,11 @@ TEST_F(SoundSources, PreviewsWaitForTheFocusAndStartMusicAuthorisesOnlyThatSessi
     c.startFocus();
     audioCalls.clear();
     c.applyFocusSoundSource();
+    EXPECT_TRUE(audioCalls.empty());
     settings.focusSound.source = FocusSoundSource::youtube;
     c.saveWallpaperSettings(settings);
+    EXPECT_EQ(audioCalls, std::vector<std::string>{"spotify.stop"});   // leaving Spotify releases it
+    audioCalls.clear();
     c.applyFocusSoundSource();
     EXPECT_TRUE(audioCalls.empty());
 
@@ -143,7 +146,7 @@ TEST_F(Sync, TheSoundFollowsTheFirstWorldsTreesAndTheRenderStateItsOwn) {
 
     c.skipBreak();
     c.startFocus();
-    EXPECT_EQ(c.sessionAudio().target()->treeCount, 4);
+    EXPECT_EQ(c.sessionAudio().latest()->trees, 4);
     state = c.wallpaperRenderState();
     EXPECT_TRUE(state.isFocusActive);
     EXPECT_TRUE(state.isRenderingThrottled);

@@ -287,7 +287,9 @@ void SliderNode::resolveContent(ResolveContext& context) {
     attach(context);
     char percent[16];
     std::snprintf(percent, sizeof percent, "%d%%", static_cast<int>(std::lround(fraction() * 100)));
-    accessibility.value = percent;
+    // A value the owner gave (`accessibilityValue`) is kept; else the percentage is announced.
+    if (!accessibility.value || *accessibility.value == ownValue_) accessibility.value = percent;
+    ownValue_ = percent;
 }
 
 double SliderNode::knobSize() const {

@@ -74,10 +74,10 @@ ViewContent::ViewContent(std::shared_ptr<ViewGraph> graph)
         stale_ = true;
         setNeedsUpdate();
     };
-    // A canvas drew something new on its own (frames rendered elsewhere): the next pass draws the
-    // tree again, without building it, and the window shows only the pixels that differ.
-    graph_->onNeedsDisplay = [this](const display::Rect&) {
-        stale_ = true;
+    // A canvas drew something new on its own (frames rendered elsewhere): the next pass draws its
+    // area again, without building the tree, and the window shows only the pixels that differ.
+    graph_->onNeedsDisplay = [this](const display::Rect& area) {
+        canvasAreas_.push_back(area);
         setNeedsUpdate();
     };
 }
@@ -100,7 +100,8 @@ std::vector<display::Rect> ViewContent::redraw(double scale) {
     graph_->setSize(size);
     int width = pixels(size.width, scale), height = pixels(size.height, scale);
     bool sameImage = image_ && imageScale_ == scale && cairo_image_surface_get_width(image_) == width && cairo_image_surface_get_height(image_) == height;
-    if (sameImage && !stale_ && !graph_->needsUpdate()) return {};
+    if (sameImage && !stale_ && !graph_->needsUpdate()) return redrawCanvases(scale);
+    canvasAreas_.clear();
     // Changes made while it updates ask for another turn.
     stale_ = false;
     graph_->update();
@@ -115,6 +116,39 @@ std::vector<display::Rect> ViewContent::redraw(double scale) {
     if (image_) cairo_surface_destroy(image_);
     image_ = fresh;
     imageScale_ = scale;
+    return changed;
+}
+
+std::vector<display::Rect> ViewContent::redrawCanvases(double scale) {
+    if (canvasAreas_.empty()) return {};
+    auto areas = std::move(canvasAreas_);
+    canvasAreas_.clear();
+    int width = cairo_image_surface_get_width(image_), height = cairo_image_surface_get_height(image_);
+    cairo_surface_t* fresh = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(fresh);
+    cairo_set_source_surface(cr, image_, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_scale(cr, scale, scale);
+    for (const auto& area : areas) {
+        // Whole device pixels, so that nothing is blended twice at the area's edges.
+        display::Rect snapped{std::floor(area.x * scale) / scale, std::floor(area.y * scale) / scale,
+                              (std::ceil(area.maxX() * scale) - std::floor(area.x * scale)) / scale,
+                              (std::ceil(area.maxY() * scale) - std::floor(area.y * scale)) / scale};
+        cairo_save(cr);
+        cairo_rectangle(cr, snapped.x, snapped.y, snapped.width, snapped.height);
+        cairo_clip(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        graph_->render(cr, scale, snapped);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(fresh);
+    std::vector<display::Rect> changed = differences(image_, fresh, scale);
+    cairo_surface_destroy(image_);
+    image_ = fresh;
     return changed;
 }
 

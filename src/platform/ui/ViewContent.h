@@ -56,12 +56,16 @@ private:
     // The tree changed (or the window's size or scale did): updates it, draws all of it into a new
     // image and returns the areas (window points) whose pixels differ from the last image.
     std::vector<display::Rect> redraw(double scale);
+    // Only canvases drew something new: those areas are drawn again over the last image.
+    std::vector<display::Rect> redrawCanvases(double scale);
 
     std::shared_ptr<ViewGraph> graph_;
     // The last drawing of the whole tree, in device pixels; the window paints from it.
     cairo_surface_t* image_ = nullptr;
     double imageScale_ = 1;
     bool stale_ = true;
+    // Where canvases asked to be drawn again since the last drawing (window points).
+    std::vector<display::Rect> canvasAreas_;
     std::unique_ptr<PresentationHost> presenter_;
     // The native views in the tree follow their containers into this window.
     std::unique_ptr<detail::NativeViewPlacements> nativeViews_;

@@ -8,6 +8,7 @@
 #include "ui/design/OrvaneButtonStyles.h"
 #include "ui/design/OrvaneFont.h"
 #include "ui/design/OrvanePalette.h"
+#include "ui/timer/TimerQuickControls.h"
 #include "ui/timer/TimerSurfaceLimits.h"
 
 namespace orvane {
@@ -21,30 +22,13 @@ platform::display::Size QuickFocusView::panelSize() const {
 View QuickFocusView::body(Context& context) const {
     context.observe(controller.objectWillChange);
     context.observe(surfaceLimits.availableSize);
-    FocusAppController* c = &controller;
-    const auto& session = controller.activeSession().get();
-    bool paused = session && session->status == SessionStatus::paused;
     auto size = panelSize();
     auto report = onPreferredSizeChange;
     auto dismiss = onDismiss;
-    auto secondary = OrvaneSecondaryButtonStyle{OrvanePalette::accentControl()};
     return VStack(HorizontalAlignment::center, 14,
                   {
                       Text("Quick Focus").font(OrvaneFont::bold18()).foreground(OrvanePalette::textPrimary()),
-                      Text(controller.statusText().get())
-                          .font(OrvaneFont::regular14())
-                          .foreground(OrvanePalette::textSecondary())
-                          .multilineTextAlignment(TextAlignment::center)
-                          .accessibilityIdentifier("quickFocus.status"),
-                      Button("Start", [c] { c->startFocus(); })
-                          .buttonStyle(OrvanePrimaryButtonStyle{OrvanePalette::accentControl()})
-                          .disabled(session.has_value()),
-                      HStack(10, {
-                                     Button(paused ? "Resume" : "Pause", [c] { c->togglePause(); })
-                                         .buttonStyle(secondary)
-                                         .disabled(!session),
-                                     Button("Cancel", [c] { c->cancelSession(); }).buttonStyle(secondary).disabled(!session),
-                                 }),
+                      TimerQuickControls(controller, "quickFocus.status"),
                   })
         .padding(24)
         .frame({.maxWidth = infinity, .maxHeight = infinity})

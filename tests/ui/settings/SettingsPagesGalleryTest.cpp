@@ -4,6 +4,7 @@
 #include "TimerSettingsFixture.h"
 
 #include "app/UpdateFakes.h"
+#include "audio/FocusSoundSettingsView.h"
 #include "app/services/UpdateController.h"
 #include "focusmode/RecordingShortcutRunner.h"
 #include "focusmode/SystemFocusController.h"
@@ -81,6 +82,7 @@ struct SettingsGallery : TimerSettingsFixture {
         return {
             {"timer", VStack(HorizontalAlignment::leading, 16, {TimerResetButton{c}, TimerSettingsView{c, &editor}}), {900, 870}},
             {"signals", SessionSignalsSettingsView{c}, {720, 400}},
+            {"sound", FocusSoundSettingsView{*c, c->focusSound(), c->sessionAudio().youtube()}, {720, 1000}},
             {"reminder", FocusReminderSettingsView{c}, {720, 350}},
             {"updates", UpdateSettingsView{&updates, {"1.2.2", 42}}, {720, 320}},
             {"privacy", PrivacySettingsView{}, {720, 460}},

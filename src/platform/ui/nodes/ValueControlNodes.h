@@ -85,6 +85,8 @@ private:
     Binding<double> value_;
     double lower_, upper_;
     std::function<void(bool)> onEditingChanged_;
+    // The percentage this node last announced itself; any other value was given by its owner.
+    std::string ownValue_;
 };
 
 } // namespace orvane::platform::ui
