@@ -16,6 +16,8 @@ public:
     const char* kindName() const override { return "Canvas"; }
     void draw(DrawContext& context) const override;
     Node* hitTest(Point point) override { return frame().contains(point) ? this : nullptr; }
+    // The same object across builds means the same drawing source (a kept scene, say).
+    const std::shared_ptr<CanvasRedrawRequest>& redrawRequest() const { return redraw_; }
 
 protected:
     void resolveContent(ResolveContext& context) override;
