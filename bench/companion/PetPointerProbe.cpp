@@ -4,6 +4,8 @@
 // per wall second and the evaluations (pointer queries) per second. Targets: under 0.5 % of one
 // core, at most 30 evaluations a second, and nothing at all while the pointer is still.
 
+#include "ThreadCPU.h"
+
 #include "companion/FennoluxPetMouseLookTracker.h"
 #include "platform/display/ForwardingDisplayHost.h"
 #include "platform/display/X11Host.h"
@@ -16,19 +18,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <thread>
 
 namespace {
 
 using namespace orvane;
 namespace display = platform::display;
-
-double threadCPUSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 // The X11 host, counting the pointer queries (one per evaluation) and the batches of movement.
 class CountingHost final : public display::ForwardingDisplayHost {

@@ -1,6 +1,7 @@
 #include "companion/FennoluxPetWindowController.h"
 
 #include "audio/SessionAudioCoordinator.h"
+#include "companion/FennoluxPetView.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/ViewContent.h"
@@ -168,7 +169,7 @@ display::Window& FennoluxPetWindowController::makePanelIfNeeded() {
     panel_ = display_.createWindow(options);
     applySizeLimits();
 
-    platform::ui::View content = makeContent ? makeContent() : platform::ui::View();
+    platform::ui::View content = makeContent ? makeContent() : platform::ui::View(FennoluxPetHostView{controller_, *this});
     panel_->setContent(std::make_shared<platform::ui::ViewContent>(platform::ui::View(HalloweenArtModifier{controller_, content}),
                                                                    platform::ui::Environment{}.withRunLoop(loop_)));
 

@@ -71,8 +71,8 @@ public:
     // The pet is actually seen: visible, uncovered, on an awake display in the active session.
     platform::Published<bool> isRenderingActive{false};
 
-    // What the panel shows, asked once when the panel is made; its root is wrapped for the
-    // Halloween art. Without it the panel is empty.
+    // What the panel shows in place of the pet's own view (FennoluxPetHostView), asked once when
+    // the panel is made; its root is wrapped for the Halloween art either way.
     std::function<platform::ui::View()> makeContent;
 
     void show();
@@ -104,6 +104,9 @@ public:
     static AudioPresentation audioPresentation(bool youtubePresented, bool spotifyOwned, bool spotifyError);
 
     FocusAppController& controller() { return controller_; }
+    platform::display::DisplayHost& display() { return display_; }
+    // Expires with the controller: callbacks kept elsewhere check it before they reach it.
+    std::weak_ptr<const bool> lifetime() const { return alive_; }
     // None until first shown (or until the audio companion appears), and after `close`.
     const std::shared_ptr<platform::display::Window>& panel() const { return panel_; }
     // Made on the first rendering-state refresh.

@@ -38,8 +38,28 @@ struct DashboardWindow : ShellFixture {
 
     platform::display::Window& window() { return *dashboard->window(); }
     std::int64_t revision() { return dashboard->navigationState().revision().get(); }
-    std::string section() { return shown(window(), "dashboard.section"); }
-    std::string page() { return shown(window(), "dashboard.settingsPage"); }
+    // The section whose page the window shows ("Today" for either focus page too).
+    std::string section() {
+        for (DashboardSection s : allDashboardSections)
+            if (showsPage("dashboard." + std::string(toString(s)))) return std::string(title(s));
+        for (const char* focusPage : {"dashboard.focusInProgress", "dashboard.focusComplete"})
+            if (showsPage(focusPage)) return "Today";
+        return "";
+    }
+    // The settings page shown, by its title.
+    std::string page() {
+        for (DashboardSettingsSection s : allDashboardSettingsSections)
+            if (showsPage("dashboard.settings." + std::string(toString(s)))) return std::string(title(s));
+        return "";
+    }
+    bool showsPage(const std::string& identifier) {
+        auto content = std::dynamic_pointer_cast<platform::ui::ViewContent>(window().content());
+        if (!content) return false;
+        content->graph().update();
+        return static_cast<bool>(platform::ui::Inspected(content->graph().root()).find([&](const platform::ui::Node& n) {
+            return n.accessibility.identifier == identifier;
+        }));
+    }
     // The project editor with a change not saved yet.
     void editProject() {
         auto& editor = *dashboard->projectEditorState();
@@ -243,11 +263,14 @@ TEST_F(DashboardWindow, ATopBarAddsItsHeight) {
 TEST_F(DashboardWindow, Snapshots) {
     for (auto theme : {OrvaneAppearanceTheme::cream, OrvaneAppearanceTheme::dark}) {
         useTheme(theme);
-        dashboard->show(Destination::soundSettings);
-        turn();
-        screenshot(window(), std::string("dashboard-") + std::string(toString(theme)));
-        dashboard->closeWindow();
-        turn();
+        for (auto [destination, name] : {std::pair{Destination::today, "today"}, std::pair{Destination::timerSettings, "timer"},
+                                         std::pair{Destination::soundSettings, "sound"}}) {
+            dashboard->show(destination);
+            turn();
+            screenshot(window(), std::string("dashboard-") + name + "-" + std::string(toString(theme)));
+            dashboard->closeWindow();
+            turn();
+        }
     }
 }
 

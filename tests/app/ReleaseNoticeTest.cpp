@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <future>
 
 namespace orvane {
@@ -154,8 +156,14 @@ TEST_F(Notices, ReleaseNotesOpenInTheBrowserOffTheMainThread) {
         return platform::ProcessResult{};
     };
     auto notice = make("1.2.0", 17);
-    notice.openReleaseNotes();
+    bool finished = false;
+    notice.openReleaseNotes([&] { finished = true; });
     auto request = asked.get_future().get();
+    // The worker still hands its result to the loop: the loop must outlive that.
+    while (!finished) {
+        loop.runUntilIdle();
+        std::this_thread::yield();
+    }
     EXPECT_EQ(request.executable, "setsid");
     EXPECT_EQ(request.arguments, (std::vector<std::string>{"--wait", "xdg-open", ReleaseNotice::releaseNotesURL(17)}));
 }

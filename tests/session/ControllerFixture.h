@@ -153,6 +153,8 @@ struct ControllerFixture : ::testing::Test {
 
     std::vector<RecordingReminderScheduler::Call> reminderCalls;
     std::vector<std::string> audioCalls;
+    // The Spotify controller `launch` builds, when the recording one that runs no worker will not do.
+    std::function<std::unique_ptr<SpotifyPlaybackController>()> makeSpotify;
     std::map<std::string, std::string> folders;
     std::vector<std::string> openedFolders;
 
@@ -207,7 +209,7 @@ struct ControllerFixture : ::testing::Test {
         c.autoStartScheduler = std::make_unique<SystemFocusIntervalScheduler>(&engine.loop);
         c.nagScheduler = std::make_unique<SystemFocusIntervalScheduler>(&engine.loop);
         c.youtube = std::make_unique<RecordingYouTube>(&audioCalls, engine.loop);
-        c.spotify = std::make_unique<RecordingSpotify>(&audioCalls, engine.loop);
+        c.spotify = makeSpotify ? makeSpotify() : std::make_unique<RecordingSpotify>(&audioCalls, engine.loop);
         auto tasks = std::make_unique<FakeTaskProvider>(engine.loop);
         tasks->holdsAnswers = true;
         taskSource = tasks.get();

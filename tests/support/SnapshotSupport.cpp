@@ -37,15 +37,20 @@ double meanDifference(const std::filesystem::path& a, const std::filesystem::pat
 } // namespace
 
 void snapshot(orvane::platform::ui::ViewDriver& driver, const std::string& name, double scale) {
+    snapshotImage([&](const std::filesystem::path& file) { driver.writePNG(file, scale); }, name);
+}
+
+void snapshotImage(const std::function<void(const std::filesystem::path&)>& write, const std::string& name) {
     std::filesystem::path committed = orvane::test::sourceDirectory() / "snapshots" / (name + ".png");
     const char* update = std::getenv("ORVANE_UPDATE_SNAPSHOTS");
     if (update && std::string(update) == "1") {
-        driver.writePNG(committed, scale);
+        write(committed);
         return;
     }
     // Named for this process: every clone on the machine runs these tests into the same folder.
     std::filesystem::path fresh = std::filesystem::temp_directory_path() / "orvane-ui-snapshots" / (name + "-" + std::to_string(::getpid()) + ".png");
-    driver.writePNG(fresh, scale);
+    std::filesystem::create_directories(fresh.parent_path());
+    write(fresh);
     if (!std::filesystem::exists(committed)) return;
     bool sameSize = false;
     double difference = meanDifference(committed, fresh, sameSize);

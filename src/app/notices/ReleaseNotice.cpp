@@ -73,8 +73,11 @@ std::string ReleaseNotice::releaseNotesURL(std::int64_t build) {
     return page + "#build-" + std::to_string(build);
 }
 
-void ReleaseNotice::openReleaseNotes() {
-    platform::openWithDefaultApplication(runner_, loop_, releaseNotesURL(build_));
+void ReleaseNotice::openReleaseNotes(std::function<void()> opened) {
+    platform::openWithDefaultApplication(runner_, loop_, releaseNotesURL(build_),
+                                         [opened = std::move(opened)](bool) {
+                                             if (opened) opened();
+                                         });
 }
 
 } // namespace orvane

@@ -75,7 +75,8 @@ public:
     // The changelog page, with the fragment "build-<build>" for a build of 1 or more.
     static std::string releaseNotesURL(std::int64_t build);
     // Opens this build's notes in the user's browser.
-    void openReleaseNotes();
+    // `opened` runs on the loop once the opener has finished (the worker no longer needs the loop).
+    void openReleaseNotes(std::function<void()> opened = nullptr);
 
     // Shows What's New (the shell installs it at launch; it does nothing before).
     std::function<void()> whatsNewPresenter;

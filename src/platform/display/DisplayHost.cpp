@@ -16,4 +16,15 @@ void DisplayHost::displayAll() {
     for (auto& w : windows()) w->displayIfNeeded();
 }
 
+void DisplayHost::setListsNormalWindows(bool listed) {
+    listsNormalWindows_ = listed;
+    for (auto& w : windows())
+        if (w->kind() == WindowKind::normal) w->setSkipsTaskbar(!listed);
+}
+
+WindowOptions DisplayHost::effectiveOptions(WindowOptions options) const {
+    if (options.kind == WindowKind::normal && !listsNormalWindows_) options.skipTaskbar = true;
+    return options;
+}
+
 } // namespace orvane::platform::display

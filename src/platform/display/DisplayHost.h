@@ -69,8 +69,18 @@ public:
     // Draws every window's pending damage now.
     void displayAll();
 
+    // Whether the program's normal windows appear in taskbars and window switchers: applied to
+    // the open ones now and to later ones as they are made.
+    void setListsNormalWindows(bool listed);
+    bool listsNormalWindows() const { return listsNormalWindows_; }
+
 protected:
     DisplayHost() = default;
+    // The options a new window is made with, after the program-wide rules above.
+    WindowOptions effectiveOptions(WindowOptions options) const;
+
+private:
+    bool listsNormalWindows_ = true;
 };
 
 } // namespace orvane::platform::display

@@ -287,7 +287,8 @@ HeadlessHost::~HeadlessHost() {
         if (auto w = weak.lock()) w->close();
 }
 
-std::shared_ptr<Window> HeadlessHost::createWindow(const WindowOptions& options) {
+std::shared_ptr<Window> HeadlessHost::createWindow(const WindowOptions& requested) {
+    const WindowOptions options = effectiveOptions(requested);
     Rect frame;
     auto primary = primaryScreen();
     if (options.frame) {

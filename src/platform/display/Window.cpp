@@ -120,7 +120,7 @@ void Window::displayIfNeeded() {
         contentNeedsUpdate_ = false;
         if (content_) content_->prepareForDisplay();
     }
-    if (closed_ || damage_.empty()) return;
+    if (closed_ || damage_.empty() || !isReadyToRender()) return;
     auto damage = std::move(damage_);
     damage_.clear();
     ++drawCount_;
@@ -160,7 +160,16 @@ void Window::deliverScroll(const ScrollEvent& event) {
     if (content_) content_->scrollEvent(event);
 }
 
-bool Window::deliverKey(const KeyEvent& event) { return content_ && content_->keyEvent(event); }
+std::function<bool(Window&, const KeyEvent&)>& Window::unhandledKeyHandler() {
+    static std::function<bool(Window&, const KeyEvent&)> handler;
+    return handler;
+}
+
+bool Window::deliverKey(const KeyEvent& event) {
+    if (content_ && content_->keyEvent(event)) return true;
+    auto& fallback = unhandledKeyHandler();
+    return fallback && event.kind == KeyEvent::Kind::press && fallback(*this, event);
+}
 
 void Window::deliverFocus(bool focused) {
     if (content_) content_->focusChanged(focused);

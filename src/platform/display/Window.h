@@ -68,6 +68,9 @@ public:
     virtual void setLevel(WindowLevel level) = 0;
     virtual void setIgnoresInput(bool ignores) = 0;
     virtual void setAppearance(Appearance appearance) = 0;
+    // Whether the window stays out of taskbars and window switchers.
+    virtual void setSkipsTaskbar(bool skips) { options_.skipTaskbar = skips; }
+    bool skipsTaskbar() const { return options_.skipTaskbar; }
 
     // Holds the keyboard focus.
     virtual bool isKey() const = 0;
@@ -96,6 +99,9 @@ public:
 
     // Asked when the user asks to close the window; answering false keeps it open.
     std::function<bool()> shouldClose;
+    // Keys that no window's content used (the program's keyboard shortcuts), for every window of
+    // the process; answers whether the key was used.
+    static std::function<bool(Window& window, const KeyEvent& event)>& unhandledKeyHandler();
     Signal<> willClose;
     Signal<bool> keyChanged;
     Signal<Rect> frameChanged;
@@ -117,6 +123,10 @@ protected:
 
     // Draws the damaged rectangles (window points) into the window's image.
     virtual void render(const std::vector<Rect>& damage) = 0;
+    // False while the window cannot draw into its image (the server still reads it): damage
+    // waits, and the host calls `scheduleDisplay` once it can, so one change is one draw pass.
+    virtual bool isReadyToRender() const { return true; }
+    void scheduleDisplay();
     virtual void destroyNative() = 0;
     virtual std::vector<Screen> hostScreens() const = 0;
     // Paints background and content into `cr` (window points) for the damaged area.
@@ -145,7 +155,6 @@ private:
     bool closed_ = false;
     int drawCount_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-    void scheduleDisplay();
     void attach(const std::shared_ptr<WindowContent>& content, ContentHost* host);
 };
 

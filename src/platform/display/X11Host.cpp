@@ -199,6 +199,25 @@ std::unique_ptr<X11Host> X11Host::open(RunLoop& loop, const std::string& display
     Impl* raw = host->impl_.get();
     raw->host = host.get();
     raw->watch = loop.watch(ConnectionNumber(display), POLLIN, [raw](short) { raw->processEvents(); });
+    // A broken connection must not end the process inside Xlib: the program still has its own
+    // tear-down to do. Xlib marks the display dead, so later requests do nothing. Xlib's default
+    // handler of the broken connection (process-wide) exits before the display's own exit
+    // handler below is reached, so it is replaced by one that only returns.
+    XSetIOErrorHandler([](Display*) { return 0; });
+    XSetIOErrorExitHandler(
+        display,
+        [](Display*, void* data) {
+            auto* impl = static_cast<Impl*>(data);
+            if (impl->connectionLost) return;
+            impl->connectionLost = true;
+            std::weak_ptr<bool> alive = impl->alive;
+            impl->loop.post([impl, alive] {
+                if (alive.expired()) return;
+                impl->watch.cancel();
+                impl->host->connectionLost.emit();
+            });
+        },
+        raw);
     raw->afterRequests();
     return host;
 }
@@ -731,7 +750,8 @@ std::shared_ptr<X11Window> X11Host::Impl::makeWindow(const WindowOptions& option
     return window;
 }
 
-std::shared_ptr<Window> X11Host::createWindow(const WindowOptions& options) {
+std::shared_ptr<Window> X11Host::createWindow(const WindowOptions& requested) {
+    const WindowOptions options = effectiveOptions(requested);
     Rect frame;
     auto primary = primaryScreen();
     if (options.frame) {

@@ -44,6 +44,10 @@ public:
     // empty is the session bus.
     void setSessionBusAddress(std::string address);
 
+    // The connection to the display ended (the session is over). Emitted once, on a later turn;
+    // from then on every request does nothing.
+    Signal<> connectionLost;
+
     struct Impl;
 
 private:

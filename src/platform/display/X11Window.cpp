@@ -263,6 +263,20 @@ void X11Window::setNetState(Atom state, bool on) {
     XSendEvent(display_, host_->root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
 }
 
+void X11Window::setSkipsTaskbar(bool skips) {
+    if (!host_ || options_.skipTaskbar == skips) return;
+    options_.skipTaskbar = skips;
+    // Windows of other kinds always stay out of taskbars.
+    if (kind() != WindowKind::normal) return;
+    if (mapped_ && host_->hasWindowManager()) {
+        setNetState(host_->atoms.stateSkipTaskbar, skips);
+        setNetState(host_->atoms.stateSkipPager, skips);
+    } else {
+        applyProperties();
+    }
+    host_->afterRequests();
+}
+
 void X11Window::setLevel(WindowLevel level) {
     if (!host_) return;
     options_.level = level;
@@ -695,12 +709,22 @@ void X11Window::handleEvent(XEvent& event) {
     if (!host_) return;
     if (event.type == host_->shmCompletionType) {
         putsInFlight_ = std::max(0, putsInFlight_ - 1);
-        if (putsInFlight_ == 0) didPresent();
-        if (putsInFlight_ == 0 && !deferredDamage_.empty()) {
+        if (putsInFlight_ > 0) return;
+        if (!deferredExposes_.empty()) {
+            auto exposed = std::move(deferredExposes_);
+            deferredExposes_.clear();
+            for (const auto& r : exposed) putImage(r);
+            host_->afterRequests();
+            if (putsInFlight_ > 0) return;
+        }
+        didPresent();
+        if (!deferredDamage_.empty()) {
             auto pending = std::move(deferredDamage_);
             deferredDamage_.clear();
             for (const auto& r : pending) setNeedsDisplay(r);
         }
+        // What changed while the server read the image is drawn now, in one pass.
+        if (needsDisplay()) scheduleDisplay();
         return;
     }
     switch (event.type) {
@@ -709,6 +733,7 @@ void X11Window::handleEvent(XEvent& event) {
                   double(event.xexpose.height)};
         // The image keeps what was drawn: show it again without asking the content.
         if (image_ && putsInFlight_ == 0) putImage(area);
+        else if (image_) deferredExposes_.push_back(area);
         else setNeedsDisplay(area);
         break;
     }

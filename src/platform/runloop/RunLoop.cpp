@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <mutex>
 #include <stdexcept>
 
@@ -23,7 +24,9 @@ struct RunLoop::Impl {
     std::uint64_t nextSequence = 1;
 
     std::mutex postMutex;
-    std::vector<std::function<void()>> posted;
+    // Numbered as they arrive, so a drain knows which tasks were there when it began.
+    std::deque<std::pair<std::uint64_t, std::function<void()>>> posted;
+    std::uint64_t nextPostNumber = 0;
 };
 
 // MARK: Timer and FdWatch handles
@@ -158,7 +161,7 @@ void RunLoop::unschedule(TimerState& timer) {
 void RunLoop::post(std::function<void()> task) {
     {
         std::lock_guard lock(impl_->postMutex);
-        impl_->posted.push_back(std::move(task));
+        impl_->posted.emplace_back(impl_->nextPostNumber++, std::move(task));
     }
     wake();
 }
@@ -292,14 +295,27 @@ void RunLoop::fire(const std::shared_ptr<TimerState>& timer) {
 }
 
 int RunLoop::drainPosted() {
-    std::vector<std::function<void()>> tasks;
+    // One task at a time off the shared queue: a task that opens a nested loop (an alert, a menu)
+    // leaves the ones behind it in the queue, where the nested loop runs them, rather than holding
+    // them until it closes.
+    std::uint64_t end;
     {
         std::lock_guard lock(impl_->postMutex);
-        tasks.swap(impl_->posted);
+        end = impl_->nextPostNumber;
     }
-    for (auto& task : tasks)
+    int ran = 0;
+    for (;;) {
+        std::function<void()> task;
+        {
+            std::lock_guard lock(impl_->postMutex);
+            if (impl_->posted.empty() || impl_->posted.front().first >= end) break;
+            task = std::move(impl_->posted.front().second);
+            impl_->posted.pop_front();
+        }
+        ++ran;
         if (task) task();
-    return static_cast<int>(tasks.size());
+    }
+    return ran;
 }
 
 bool RunLoop::hasPosted() const {

@@ -5,9 +5,12 @@
 namespace orvane::platform::ui {
 
 // The text size the user asked for, from the smallest standard size to the largest accessibility
-// size. The program's fonts stay at their fixed sizes; a few views change their layout for the
-// larger sizes. The desktop's own setting is not followed: the standard size is `large`.
-enum class DynamicTypeSize { xSmall, small, medium, large, xLarge, xxLarge, xxxLarge, accessibility1, accessibility2, accessibility3, accessibility4, accessibility5 };
+// size. The program's faces keep their fixed sizes whatever it says: only line limits and layouts
+// follow it. The desktop's own setting is not followed: the standard size is `large`.
+enum class DynamicTypeSize {
+    xSmall, small, medium, large, xLarge, xxLarge, xxxLarge,
+    accessibility1, accessibility2, accessibility3, accessibility4, accessibility5,
+};
 
 struct DynamicTypeSizeKey {
     using Value = DynamicTypeSize;
@@ -15,5 +18,8 @@ struct DynamicTypeSizeKey {
 };
 
 inline DynamicTypeSize dynamicTypeSize(const Environment& environment) { return environment.get<DynamicTypeSizeKey>(); }
+
+// Above the six standard sizes: from xxxLarge on, the accessibility sizes included.
+inline bool isAboveStandardSizes(DynamicTypeSize size) { return size > DynamicTypeSize::xxLarge; }
 
 } // namespace orvane::platform::ui

@@ -109,7 +109,7 @@ View blur(const View& v, double radius) { return wrap<BlurNode>(v, radius); }
 
 View hidden(const View& v, bool h) { return h ? wrap<HiddenNode>(v) : v; }
 
-View allowsHitTesting(const View& v, bool enabled) { return enabled ? v : wrap<HitTestingOffNode>(v); }
+View allowsHitTesting(const View& v, bool enabled) { return wrap<HitTestingNode>(v, enabled); }
 
 View contentShape(const View& v, const Shape& shape) { return wrap<ContentShapeNode>(v, shape); }
 

@@ -49,9 +49,9 @@ ViewContent::ViewContent(std::shared_ptr<ViewGraph> graph)
         setNeedsUpdate();
     };
     // A canvas drew something new on its own (frames rendered elsewhere): the next pass draws its
-    // area again, without building the tree.
-    graph_->onNeedsDisplay = [this](const display::Rect&) {
-        stale_ = true;
+    // area again over the kept image, without building the tree.
+    graph_->onNeedsDisplay = [this](const display::Rect& area) {
+        canvasAreas_.push_back(area);
         setNeedsUpdate();
     };
 }
@@ -74,32 +74,17 @@ std::vector<display::Rect> ViewContent::redraw(double scale) {
     graph_->setSize(size);
     int width = pixels(size.width, scale), height = pixels(size.height, scale);
     bool sameImage = image_ && imageScale_ == scale && cairo_image_surface_get_width(image_) == width && cairo_image_surface_get_height(image_) == height;
-    if (sameImage && !stale_ && !graph_->needsUpdate()) return {};
+    auto canvases = std::move(canvasAreas_);
+    canvasAreas_.clear();
+    if (sameImage && !stale_ && !graph_->needsUpdate()) return redrawAreas(canvases, scale);
     // Changes made while it updates ask for another turn.
     stale_ = false;
     graph_->update();
     nativeViews_->sync(graph_->root(), graph_->origin(), dynamic_cast<display::Window*>(host()));
     auto damage = graph_->takeDamage();
     if (sameImage && damage) {
-        // Only what changed is drawn again, in the image the window keeps painting from.
-        std::vector<display::Rect> changed;
-        cairo_t* cr = cairo_create(image_);
-        cairo_scale(cr, scale, scale);
-        for (const auto& area : *damage) {
-            display::Rect drawn = onPixels(area, scale, width, height);
-            if (drawn.isEmpty()) continue;
-            cairo_save(cr);
-            cairo_rectangle(cr, drawn.x, drawn.y, drawn.width, drawn.height);
-            cairo_clip(cr);
-            cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-            cairo_paint(cr);
-            cairo_restore(cr);
-            graph_->render(cr, scale, drawn);
-            changed.push_back(drawn);
-        }
-        cairo_destroy(cr);
-        cairo_surface_flush(image_);
-        return changed;
+        damage->insert(damage->end(), canvases.begin(), canvases.end());
+        return redrawAreas(*damage, scale);
     }
     cairo_surface_t* fresh = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cr = cairo_create(fresh);
@@ -111,6 +96,30 @@ std::vector<display::Rect> ViewContent::redraw(double scale) {
     image_ = fresh;
     imageScale_ = scale;
     return {{0, 0, size.width, size.height}};
+}
+
+std::vector<display::Rect> ViewContent::redrawAreas(const std::vector<display::Rect>& areas, double scale) {
+    if (areas.empty()) return {};
+    int width = cairo_image_surface_get_width(image_), height = cairo_image_surface_get_height(image_);
+    // Only what changed is drawn again, in the image the window keeps painting from.
+    std::vector<display::Rect> changed;
+    cairo_t* cr = cairo_create(image_);
+    cairo_scale(cr, scale, scale);
+    for (const auto& area : areas) {
+        display::Rect drawn = onPixels(area, scale, width, height);
+        if (drawn.isEmpty()) continue;
+        cairo_save(cr);
+        cairo_rectangle(cr, drawn.x, drawn.y, drawn.width, drawn.height);
+        cairo_clip(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        graph_->render(cr, scale, drawn);
+        changed.push_back(drawn);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(image_);
+    return changed;
 }
 
 void ViewContent::presentInWindows(display::DisplayHost& display, display::Window& window) {

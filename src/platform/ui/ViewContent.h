@@ -58,12 +58,17 @@ private:
     // (all of it, into a new image, after a change of size or scale) and returns them in window
     // points.
     std::vector<display::Rect> redraw(double scale);
+    // Clears and draws again the areas (window points, widened to whole device pixels) in the
+    // kept image and returns them: the tree's damage and the areas canvases redrew on their own.
+    std::vector<display::Rect> redrawAreas(const std::vector<display::Rect>& areas, double scale);
 
     std::shared_ptr<ViewGraph> graph_;
     // The last drawing of the whole tree, in device pixels; the window paints from it.
     cairo_surface_t* image_ = nullptr;
     double imageScale_ = 1;
     bool stale_ = true;
+    // Where canvases asked to be drawn again since the last drawing (window points).
+    std::vector<display::Rect> canvasAreas_;
     std::unique_ptr<PresentationHost> presenter_;
     // The native views in the tree follow their containers into this window.
     std::unique_ptr<detail::NativeViewPlacements> nativeViews_;

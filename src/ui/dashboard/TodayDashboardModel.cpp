@@ -190,14 +190,7 @@ std::string TodayDashboardView::startButtonTitle() const {
 }
 
 std::vector<TimerLaunchMenuEntry> TodayDashboardView::worldElementMenuEntries() const {
-    TimerStartConfiguration* configuration = &controller.timerStartConfiguration();
-    const std::string chosen = configuration->treeSpeciesID();
-    std::vector<TimerLaunchMenuEntry> entries;
-    for (const auto& species : ForestTheme::active().treeSpecies)
-        entries.push_back({.title = species.name,
-                           .selected = species.id == chosen,
-                           .action = [configuration, id = species.id] { configuration->selectTreeSpecies(id); }});
-    return entries;
+    return controller.timerStartConfiguration().treeSpeciesMenuEntries();
 }
 
 TodayDashboardView::ActionArea TodayDashboardView::actionArea() const {

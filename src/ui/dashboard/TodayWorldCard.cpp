@@ -75,9 +75,7 @@ View TodayDashboardView::worldGrowthCard(const Today& day) const {
                }),
     };
     if (auto progress = controller.activeWorldProgress()) {
-        const double fraction = progress->capacity < 1
-                                    ? 0
-                                    : std::clamp(static_cast<double>(progress->completedElements) / static_cast<double>(progress->capacity), 0.0, 1.0);
+        const double fraction = progress->fraction();
         column.push_back(VStack(HorizontalAlignment::leading, 6,
                                 {
                                     HStack(VerticalAlignment::center,

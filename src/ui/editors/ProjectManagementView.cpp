@@ -170,7 +170,8 @@ View ProjectManagementView::body(Context& context) const {
                                  .padding(24)
                                  .frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::topLeading()})
                                  .modifier(RoundedCardBackground{})
-                                 .accessibilityIdentifier("project-list")};
+                                 .accessibilityIdentifier("project-list")
+                                 .id("project-list")};
 
     // --- The editor panel
     if (open) {

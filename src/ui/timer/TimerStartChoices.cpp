@@ -68,11 +68,7 @@ std::string TimerStartView::worldName() const {
 std::vector<TimerLaunchMenuEntry> TimerStartView::worldElementMenuEntries() const {
     auto* configuration = &controller.timerStartConfiguration();
     std::vector<TimerLaunchMenuEntry> entries{{.title = "Tree"}};
-    const std::string speciesID = configuration->treeSpeciesID();
-    for (const auto& species : ForestTheme::active().treeSpecies)
-        entries.push_back({.title = species.name,
-                           .selected = species.id == speciesID,
-                           .action = [configuration, id = species.id] { configuration->selectTreeSpecies(id); }});
+    for (auto& entry : configuration->treeSpeciesMenuEntries()) entries.push_back(std::move(entry));
     std::vector<const WorldDefinition*> available;
     for (const auto& world : controller.worldRegistry().definitions)
         if (world.availability == WorldAvailability::available) available.push_back(&world);

@@ -2,6 +2,7 @@
 
 #include "session/FocusAppController.h"
 #include "ui/timer/ProjectLookup.h"
+#include "world/theme/ForestTheme.h"
 
 #include <algorithm>
 
@@ -152,6 +153,16 @@ std::vector<TimerLaunchMenuEntry> TimerStartConfiguration::projectMenuEntries(st
     }
     entries.push_back({});   // the separator
     entries.push_back({.title = "New Project…", .action = std::move(onNewProject)});
+    return entries;
+}
+
+std::vector<TimerLaunchMenuEntry> TimerStartConfiguration::treeSpeciesMenuEntries() {
+    const std::string chosen = treeSpeciesID();
+    std::vector<TimerLaunchMenuEntry> entries;
+    for (const auto& species : ForestTheme::active().treeSpecies)
+        entries.push_back({.title = species.name,
+                           .selected = species.id == chosen,
+                           .action = [this, id = species.id] { selectTreeSpecies(id); }});
     return entries;
 }
 

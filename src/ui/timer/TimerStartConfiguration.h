@@ -71,6 +71,9 @@ public:
     // One entry per project (with its colour and, when tasks are connected, its lists and open
     // task count), a separator, and "New Project…" running `onNewProject`.
     std::vector<TimerLaunchMenuEntry> projectMenuEntries(std::function<void()> onNewProject);
+    // One entry per species of the forest theme in use, in its order, the next start's species
+    // checked; choosing one runs `selectTreeSpecies`.
+    std::vector<TimerLaunchMenuEntry> treeSpeciesMenuEntries();
 
 private:
     // The fields a launch-draft update sets; the others keep their effective values.

@@ -4,6 +4,7 @@
 
 #include <poll.h>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 using namespace orvane::platform;
@@ -64,4 +65,24 @@ TEST(MainRunLoop, NestedLoopKeepsPostsRunning) {
     int step = 0;
     loop.post([&] { step = 1; });
     EXPECT_TRUE(loop.runUntil([&] { return step == 1; }));
+}
+
+// A task that opens a modal loop must not hold back the tasks already queued behind it: the modal
+// loop runs them, in order, and the outer drain does not run them a second time.
+TEST(MainRunLoop, AModalLoopRunsTheTasksQueuedBehindTheOneThatOpenedIt) {
+    MainRunLoop loop;
+    std::vector<int> order;
+    bool answered = false;
+    loop.post([&] {
+        order.push_back(1);
+        EXPECT_TRUE(loop.runUntil([&] { return answered; }));
+        order.push_back(4);
+    });
+    loop.post([&] { order.push_back(2); });
+    loop.post([&] {
+        order.push_back(3);
+        answered = true;
+    });
+    EXPECT_TRUE(loop.runUntil([&] { return order.size() == 4; }));
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
 }

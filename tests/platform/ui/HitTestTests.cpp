@@ -1,3 +1,4 @@
+#include "platform/ui/Button.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/Stack.h"
 #include "platform/ui/Text.h"
@@ -71,4 +72,28 @@ TEST(HitTesting, TextTakesHitsInItsFrame) {
     Rect f = d.text("Start").frame();
     EXPECT_EQ(hitAt(d, Point{f.midX(), f.midY()}), "label");
     EXPECT_EQ(hitAt(d, {f.x - 2, f.midY()}), "");
+}
+
+TEST(HitTesting, SwitchingHitsOffAndOnKeepsTheStateBelow) {
+    struct Counter {
+        View body(Context& c) const {
+            auto count = c.state(0);
+            return Button("Count " + std::to_string(*count), [count] { count.set(count.get() + 1); });
+        }
+    };
+    struct Host {
+        View body(Context& c) const {
+            auto takesHits = c.state(true);
+            return VStack({View(Counter{}).allowsHitTesting(*takesHits),
+                           Button("Switch", [takesHits] { takesHits.set(!takesHits.get()); })});
+        }
+    };
+    ViewDriver d(Host{}, {200, 100});
+    d.tap(d.label("Count 0"));
+    d.tap(d.label("Switch"));
+    EXPECT_TRUE(d.label("Count 1"));
+    d.tap(d.label("Count 1"));
+    EXPECT_TRUE(d.label("Count 1")) << "no hits while off";
+    d.tap(d.label("Switch"));
+    EXPECT_TRUE(d.label("Count 1"));
 }

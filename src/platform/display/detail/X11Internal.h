@@ -69,6 +69,7 @@ struct X11WindowSetup {
 struct X11Host::Impl {
     X11Host* host = nullptr;
     RunLoop& loop;
+    bool connectionLost = false;
     Display* display = nullptr;
     int screenNumber = 0;
     ::Window root = 0;
@@ -195,6 +196,7 @@ public:
     void setLevel(WindowLevel level) override;
     void setIgnoresInput(bool ignores) override;
     void setAppearance(Appearance appearance) override;
+    void setSkipsTaskbar(bool skips) override;
     bool isKey() const override { return key_; }
     bool isOccluded() const override { return !mapped_ || fullyObscured_; }
     void beginMoveDrag(PointerButton button, Point screenLocation) override;
@@ -219,6 +221,7 @@ public:
 
 protected:
     void render(const std::vector<Rect>& damage) override;
+    bool isReadyToRender() const override { return putsInFlight_ == 0; }
     void destroyNative() override;
     std::vector<Screen> hostScreens() const override;
 
@@ -268,6 +271,8 @@ private:
     bool usesShm_ = false;
     int putsInFlight_ = 0;
     std::vector<Rect> deferredDamage_;
+    // Exposed while the server still read the image: shown again from it once it is done.
+    std::vector<Rect> deferredExposes_;
 
     // Click counting.
     Time lastPressTime_ = 0;

@@ -17,6 +17,8 @@ public:
     void draw(DrawContext& context) const override;
     std::optional<std::uint64_t> drawSignature() const override { return contentKey_; }
     Node* hitTest(Point point) override { return frame().contains(point) ? this : nullptr; }
+    // The same object across builds means the same drawing source (a kept scene, say).
+    const std::shared_ptr<CanvasRedrawRequest>& redrawRequest() const { return redraw_; }
 
 protected:
     void resolveContent(ResolveContext& context) override;

@@ -111,11 +111,16 @@ public:
     Node* hitTest(Point) override { return nullptr; }
 };
 
-class HitTestingOffNode final : public NodeBase<HitTestingOffNode, ModifierNode> {
+// Present whether hits are on or off, so that switching them keeps the views below (and their
+// state) where they are.
+class HitTestingNode final : public NodeBase<HitTestingNode, ModifierNode> {
 public:
-    using NodeBase::NodeBase;
-    const char* kindName() const override { return "AllowsHitTesting(false)"; }
-    Node* hitTest(Point) override { return nullptr; }
+    HitTestingNode(NodePtr child, bool enabled) : NodeBase(std::move(child)), enabled_(enabled) {}
+    const char* kindName() const override { return enabled_ ? "AllowsHitTesting(true)" : "AllowsHitTesting(false)"; }
+    Node* hitTest(Point point) override { return enabled_ ? ModifierNode::hitTest(point) : nullptr; }
+
+private:
+    bool enabled_;
 };
 
 // Hits inside the shape land on the deepest child hit there, else on this node; hits outside

@@ -1,0 +1,286 @@
+#include "app/AppDelegate.h"
+
+#include "app/AboutWindow.h"
+#include "app/MainMenuBar.h"
+#include "app/StatusPopover.h"
+#include "app/notices/WhatsNewWindowController.h"
+#include "app/services/GlobalHotKeyMonitor.h"
+#include "app/services/UpdateController.h"
+#include "app/windows/DashboardWindowController.h"
+#include "app/windows/DisplaySetupWindowController.h"
+#include "app/windows/QuickFocusWindowController.h"
+#include "companion/FennoluxPetWindowController.h"
+#include "diagnostics/AppDiagnostics.h"
+#include "diagnostics/DiagnosticsExport.h"
+#include "diagnostics/DisplayInventory.h"
+#include "persistence/WorldStore.h"
+#include "platform/display/DisplayHost.h"
+#include "platform/display/StatusItem.h"
+#include "platform/foundation/SystemLog.h"
+#include "platform/system/SystemEvents.h"
+#include "session/FocusAppController.h"
+#include "ui/design/OrvaneAppearanceTheme.h"
+#include "wallpaper/ForestRenderingCacheCoordinator.h"
+#include "wallpaper/WallpaperWindowController.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <exception>
+
+namespace orvane {
+
+namespace display = platform::display;
+
+AppDelegate::AppDelegate(AppEnvironment environment)
+    : env_(std::move(environment)),
+      releaseNotice_(std::make_unique<ReleaseNotice>(env_.version.version, env_.version.build, env_.defaults, env_.runner, env_.loop)),
+      popover_(std::make_unique<StatusPopover>(env_.display, env_.loop)),
+      popoverResize_(env_.loop),
+      foregroundWindows_([display = &env_.display](ActivationPolicy policy) {
+          display->setListsNormalWindows(policy == ActivationPolicy::regular);
+      }) {}
+
+AppDelegate::~AppDelegate() {
+    alive_.reset();
+    if (display::Window::unhandledKeyHandler() && controller_) display::Window::unhandledKeyHandler() = nullptr;
+}
+
+std::function<void()> AppDelegate::weakly(std::function<void(AppDelegate&)> action) {
+    std::weak_ptr<bool> alive = alive_;
+    return [this, alive, action = std::move(action)] {
+        if (!alive.expired()) action(*this);
+    };
+}
+
+MainThreadHangWatchdog::Configuration AppDelegate::watchdogConfiguration() {
+    MainThreadHangWatchdog::Configuration c;
+    c.blockedLimit = 20;
+    c.busyLimit = 180;
+    c.pollInterval = 1.0;
+    c.ignoresHangsWhileDebugging = true;
+    return c;
+}
+
+void AppDelegate::finishLaunching() {
+    // 1. Fonts, once per process.
+    if (env_.registerFonts) env_.registerFonts();
+
+    // 3. Another copy of the program holds the single-instance lock.
+    if (isOtherEditionRunning()) {
+        showOtherEditionAlertAndQuit();
+        return;
+    }
+
+    // 4. Diagnostics.
+    env_.diagnostics.record(DiagnosticEvent::appLaunched);
+    if (std::find(env_.arguments.begin(), env_.arguments.end(), MainThreadHangWatchdog::recoveredFromHangArgument) != env_.arguments.end())
+        env_.diagnostics.record(DiagnosticEvent::recoveredFromHang);
+
+    // 5. Watchdog.
+    if (env_.makeWatchdog) {
+        auto watchdog = env_.makeWatchdog(watchdogConfiguration());
+        if (watchdog) {
+            auto plan = watchdog->relaunchPlan();
+            watchdog->onHang = [plan](const MainThreadHangWatchdog::Hang&) { handleMainThreadHang(plan); };
+            watchdog->start();
+            hangWatchdog_ = std::move(watchdog);
+        }
+    }
+
+    // 6. Render caches, emptied on memory pressure.
+    ForestRenderingCacheCoordinator::shared().watch(env_.events);
+
+    // 7. Appearance: the stored theme; "system" follows the desktop's colour scheme.
+    observers_.push_back(followDesktopColorScheme(env_.events.colorScheme));
+    applyToApplication(storedOrvaneAppearanceTheme());
+
+    // 8. Activation policy: accessory.
+    env_.display.setListsNormalWindows(false);
+
+    // 9. Store.
+    try {
+        store_ = env_.openStore();
+        if (!store_) throw std::runtime_error("The store could not be opened.");
+    } catch (const std::exception& error) {
+        showStoreOpenFailureAndQuit(error.what());
+        return;
+    }
+
+    // 10. Controller.
+    controller_ = env_.makeController(*store_);
+
+    // 11. Updates.
+    FocusAppController* c = controller_.get();
+    std::weak_ptr<bool> alive = alive_;
+    updateController_ = std::make_unique<UpdateController>(
+        env_.defaults,
+        [alive, c] { return alive.expired() || c->updateBlockingActivityExists(); }, env_.alerts, env_.loop, env_.makeUpdater, env_.updateInfo);
+    updateController_->start();
+
+    // 12. Release notice.
+    releaseNotice_->evaluateLaunch(controller_->hasCompletedOnboarding().get() || store_->isDisplaySetupCompleted());
+
+    // 13. What's New window.
+    whatsNewWindowController_ = std::make_unique<WhatsNewWindowController>(*controller_, *releaseNotice_, env_.display);
+    releaseNotice_->whatsNewPresenter = weakly([](AppDelegate& self) {
+        if (self.whatsNewWindowController_) self.whatsNewWindowController_->present();
+    });
+
+    // 14. Reduce motion.
+    controller_->setSystemReduceMotionEnabled(env_.events.reduceMotion.get());
+
+    // 15. Wallpaper windows.
+    wallpaperController_ = std::make_unique<WallpaperWindowController>(*controller_, env_.display, env_.loop);
+
+    // 16. Quick Focus.
+    quickFocusWindowController_ = std::make_unique<QuickFocusWindowController>(*controller_, env_.display, env_.loop);
+    quickFocusWindowController_->anchorProvider = [alive, this]() -> std::optional<QuickFocusWindowAnchor> {
+        if (alive.expired() || !fennoluxPetWindowController_) return std::nullopt;
+        return fennoluxPetWindowController_->quickFocusAnchor();
+    };
+    quickFocusWindowController_->onNavigate = [alive, this](DashboardNavigationState::Destination destination) {
+        if (!alive.expired()) navigate(destination);
+    };
+    quickFocusWindowController_->onTogglePibbet = weakly([](AppDelegate& self) { self.toggleFennolux(); });
+
+    // 17. Companion.
+    fennoluxPetWindowController_ = std::make_shared<FennoluxPetWindowController>(
+        *controller_, env_.defaults, env_.display, env_.loop, weakly([](AppDelegate& self) { self.showQuickFocus(); }),
+        weakly([](AppDelegate& self) { self.showPopover(); }));
+
+    // 18. Dashboard.
+    dashboardWindowController_ = std::make_unique<DashboardWindowController>(
+        *controller_, env_.display, env_.loop, updateController_.get(), fennoluxPetWindowController_,
+        weakly([](AppDelegate& self) { self.toggleFennolux(); }), [] {}, [] {});
+    dashboardWindowController_->onWindowOpenChanged = [alive, this](bool open) {
+        if (!alive.expired()) foregroundWindows_.setOpen(open, ForegroundWindowLifecycle::WindowRole::dashboard);
+    };
+    dashboardWindowController_->menuBar = [alive, this]() {
+        return DashboardWindowController::TopBar{alive.expired() ? platform::ui::View() : makeMenuBar(*this), menuBarHeight};
+    };
+
+    // 19. First wallpaper.
+    wallpaperController_->apply(controller_->wallpaperSettings().get());
+
+    // 20. Tray item and popover.
+    installStatusItem();
+
+    // 21. Main menu, and its key equivalents in every window.
+    mainMenu_ = std::make_unique<MainMenu>(makeMainMenu());
+    display::Window::unhandledKeyHandler() = [alive, this](display::Window&, const display::KeyEvent& event) {
+        return !alive.expired() && handleKeyEquivalent(event);
+    };
+
+    // 22. Hot key.
+    registerGlobalHotKey();
+
+    // 23. System observers.
+    installSystemObservers();
+
+    // 24. Low power.
+    setRenderingThrottled(env_.events.lowPowerMode.get());
+
+    // 25. Deferred checks.
+    scheduleDisplaySetupCheck();
+    scheduleWhatsNewOnLaunch();
+}
+
+bool AppDelegate::isOtherEditionRunning() {
+    if (!env_.acquireInstanceLock) return false;
+    auto attempt = env_.acquireInstanceLock();
+    switch (attempt.result) {
+    case platform::system::SingleInstanceLock::Result::acquired: instanceLock_ = std::move(attempt.lock); return false;
+    case platform::system::SingleInstanceLock::Result::heldByAnother: return true;
+    case platform::system::SingleInstanceLock::Result::failed:
+        // Without a lock file the program still runs; two copies are then not prevented.
+        platform::SystemLog::shared().log(platform::LogLevel::error, AppDiagnostics::logSubsystem, "App",
+                                          "single-instance lock unavailable: " + attempt.error);
+        return false;
+    }
+    return false;
+}
+
+void AppDelegate::showOtherEditionAlertAndQuit() {
+    env_.alerts.runModal({ModalAlert::Style::warning, "Another copy of ORVANE is running.",
+                          "ORVANE from a different download is already open. Quit it from its tray icon, then open this "
+                          "copy again. Each copy keeps its own forest.",
+                          {"Quit"}});
+    terminate();
+}
+
+void AppDelegate::showStoreOpenFailureAndQuit(const std::string& error) {
+    env_.diagnostics.record(DiagnosticEvent::storeOpenFailed);
+    env_.alerts.runModal({ModalAlert::Style::critical, "ORVANE could not open local data.",
+                          "No focus session was started and no volatile fallback was used.\n\n" + error, {"Quit"}});
+    terminate();
+}
+
+void AppDelegate::registerGlobalHotKey() {
+    auto monitor = std::make_unique<GlobalHotKeyMonitor>(env_.display, weakly([](AppDelegate& self) { self.showQuickFocus(); }));
+    monitor->registerHotKey();
+    globalHotKeyMonitor_ = std::move(monitor);
+}
+
+void AppDelegate::handleMainThreadHang(const MainThreadHangWatchdog::RelaunchPlan& plan) {
+    if (MainThreadHangWatchdog::consumeRelaunchBudget(platform::SystemClock::shared().now(), plan))
+        MainThreadHangWatchdog::spawnRelaunch(plan);
+    ::_exit(1);
+}
+
+// MARK: first-run setup
+
+void AppDelegate::scheduleDisplaySetupCheck() {
+    env_.loop.post(weakly([](AppDelegate& self) { self.showDisplaySetupIfNeeded(); }));
+}
+
+void AppDelegate::showDisplaySetupIfNeeded() {
+    if (!controller_ || terminated_) return;
+    if (controller_->hasCompletedOnboarding().get() || controller_->activeSession().get() || controller_->activeTimerPresetRun().get()) return;
+    showDisplaySetup(!controller_->shouldPresentDisplaySetup());
+}
+
+void AppDelegate::showDisplaySetup(bool startsAtFirstFocus) {
+    auto setup = std::make_unique<DisplaySetupWindowController>(*controller_, updateController_.get(), startsAtFirstFocus,
+                                                                weakly([](AppDelegate& self) { self.showPopover(); }), env_.display,
+                                                                env_.loop);
+    std::weak_ptr<bool> alive = alive_;
+    setup->onWindowOpenChanged = [alive, this](bool open) {
+        if (!alive.expired()) foregroundWindows_.setOpen(open, ForegroundWindowLifecycle::WindowRole::setup);
+    };
+    setup->menuBar = [alive, this] { return alive.expired() ? platform::ui::View() : makeMenuBar(*this); };
+    displaySetupWindowController_ = std::move(setup);
+    displaySetupWindowController_->show();
+}
+
+// MARK: What's New on launch
+
+void AppDelegate::scheduleWhatsNewOnLaunch() {
+    if (!releaseNotice_->announcesOnLaunch()) return;
+    pending_.push_back(env_.loop.oneShot(whatsNewDelay, weakly([](AppDelegate& self) { self.presentWhatsNewOrRetry(); })));
+}
+
+void AppDelegate::presentWhatsNewOrRetry() {
+    if (tryPresentWhatsNew()) return;
+    whatsNewLaunchTimer_ = env_.loop.repeating(whatsNewRetryInterval, weakly([](AppDelegate& self) { self.tryPresentWhatsNew(); }));
+}
+
+bool AppDelegate::tryPresentWhatsNew() {
+    if (releaseNotice_->announcesOnLaunch()) {
+        if (!controller_) return false;
+        if (!controller_->hasCompletedOnboarding().get()) return false;
+        if (controller_->activeSession().get()) return false;
+        if (controller_->activeTimerPresetRun().get()) return false;
+        if (controller_->pendingBreakKind().get()) return false;
+        if (isPopoverShown()) return false;
+        if (displaySetupWindowController_ && displaySetupWindowController_->window() &&
+            displaySetupWindowController_->window()->isVisible())
+            return false;
+        releaseNotice_->acknowledge();
+        releaseNotice_->presentWhatsNew();
+    }
+    whatsNewLaunchTimer_.cancel();
+    return true;
+}
+
+} // namespace orvane

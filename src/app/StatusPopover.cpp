@@ -1,0 +1,80 @@
+#include "app/StatusPopover.h"
+
+#include "platform/display/DisplayHost.h"
+#include "platform/display/PopupPlacement.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/ViewContent.h"
+#include "ui/design/OrvaneAppearanceTheme.h"
+
+namespace orvane {
+
+namespace display = platform::display;
+using display::Rect;
+using display::Size;
+
+StatusPopover::StatusPopover(display::DisplayHost& display, platform::RunLoop& loop) : display_(display), loop_(loop) {}
+
+StatusPopover::~StatusPopover() {
+    animation_.cancel();
+    subscriptions_.clear();
+    if (window_) window_->close();
+}
+
+bool StatusPopover::isShown() const { return window_ && window_->isVisible(); }
+
+Rect StatusPopover::frameFor(Size size) const {
+    display::PopupAnchor anchor{iconFrame_, display::PopupEdge::below, 4};
+    std::optional<Rect> bounds;
+    auto screens = display_.screens();
+    if (auto s = display::screenContaining(screens, {iconFrame_.midX(), iconFrame_.midY()})) bounds = s->visibleFrame;
+    else if (auto primary = display::primaryScreen(screens)) bounds = primary->visibleFrame;
+    return display::popupFrame(anchor, size, bounds);
+}
+
+void StatusPopover::show(const Rect& iconFrame) {
+    if (isShown()) return;
+    iconFrame_ = iconFrame;
+    auto options = display::WindowOptions::popup({iconFrame, display::PopupEdge::below, 4}, contentSize_);
+    options.appearance = windowAppearance(storedOrvaneAppearanceTheme());
+    window_ = display_.createWindow(options);
+    auto content = std::make_shared<platform::ui::ViewContent>(makeContent ? makeContent() : platform::ui::View());
+    window_->setContent(content);
+    content->presentInWindows(display_, *window_);
+    subscriptions_.push_back(window_->dismissed.connect([this](display::DismissReason) { performClose(); }));
+    window_->showAndActivate();
+}
+
+void StatusPopover::performClose() {
+    if (!window_) return;
+    animation_.cancel();
+    subscriptions_.clear();
+    auto closing = std::move(window_);
+    closing->close();
+    if (onDidClose) onDidClose();
+}
+
+void StatusPopover::setContentSize(Size size, double duration) {
+    Size from = contentSize_;
+    contentSize_ = size;
+    animation_.cancel();
+    if (!window_) return;
+    if (duration <= 0) {
+        window_->setFrame(frameFor(size));
+        return;
+    }
+    const double began = loop_.clock().monotonic();
+    auto curve = platform::ui::Animation::easeInOut(duration);
+    animation_ = loop_.repeating(1.0 / 60, [this, from, size, began, curve] {
+        if (!window_) return animation_.cancel();
+        double elapsed = loop_.clock().monotonic() - began;
+        if (curve.isFinished(elapsed)) {
+            animation_.cancel();
+            window_->setFrame(frameFor(size));
+            return;
+        }
+        double t = curve.progress(elapsed);
+        window_->setFrame(frameFor({from.width + (size.width - from.width) * t, from.height + (size.height - from.height) * t}));
+    });
+}
+
+} // namespace orvane

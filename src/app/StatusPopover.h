@@ -1,0 +1,58 @@
+#pragma once
+
+// The tray popover: a popup window anchored under the tray icon (above it when the tray is at the
+// bottom of the screen), sized by its content, closed by an outside click or Escape.
+
+#include "platform/display/Geometry.h"
+#include "platform/runloop/RunLoop.h"
+#include "platform/ui/View.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace orvane::platform::display {
+class DisplayHost;
+class Window;
+} // namespace orvane::platform::display
+namespace orvane::platform::ui {
+class ViewContent;
+}
+
+namespace orvane {
+
+class StatusPopover {
+public:
+    StatusPopover(platform::display::DisplayHost& display, platform::RunLoop& loop);
+    ~StatusPopover();
+    StatusPopover(const StatusPopover&) = delete;
+    StatusPopover& operator=(const StatusPopover&) = delete;
+
+    // The content, made afresh each time the popover opens.
+    std::function<platform::ui::View()> makeContent;
+    // Runs after the popover closed, however it closed.
+    std::function<void()> onDidClose;
+
+    void show(const platform::display::Rect& iconFrame);
+    void performClose();
+    bool isShown() const;
+
+    platform::display::Size contentSize() const { return contentSize_; }
+    // Sets the size at once, or in a few eased frame steps over `duration` seconds.
+    void setContentSize(platform::display::Size size, double duration = 0);
+
+    platform::display::Window* window() const { return window_.get(); }
+
+private:
+    platform::display::Rect frameFor(platform::display::Size size) const;
+
+    platform::display::DisplayHost& display_;
+    platform::RunLoop& loop_;
+    platform::display::Size contentSize_{320, 326};
+    platform::display::Rect iconFrame_;
+    std::shared_ptr<platform::display::Window> window_;
+    std::vector<platform::Subscription> subscriptions_;
+    platform::Timer animation_;
+};
+
+} // namespace orvane

@@ -1,0 +1,94 @@
+#pragma once
+
+// Draws the companion's current pose from the one decoded sprite sheet, shared by reference with
+// every other user of the atlas: a frame change only moves the window onto the sheet (the cell
+// shown) and asks for the sprite's own rectangle to be drawn again. Frames step on a one-shot
+// timer per frame on the main run loop; a still, inactive or reduced-motion pet costs no timer.
+// Main thread only.
+
+#include "companion/FennoluxPetAnimation.h"
+#include "platform/runloop/RunLoop.h"
+#include "platform/scene/Texture.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Geometry.h"
+
+#include <memory>
+#include <optional>
+
+typedef struct _cairo cairo_t;
+
+namespace orvane {
+
+class FennoluxPetSpriteLayerView {
+public:
+    struct Configuration {
+        FennoluxPetAnimation animation;
+        bool reducesMotion = false;
+        bool reducedPerformance = false;
+        bool isActive = false;
+        bool operator==(const Configuration&) const = default;
+    };
+
+    // A part of the sheet in unit coordinates with the origin at its bottom-left corner.
+    using UnitRect = platform::ui::Rect;
+
+    explicit FennoluxPetSpriteLayerView(platform::RunLoop& loop);
+    ~FennoluxPetSpriteLayerView();
+    FennoluxPetSpriteLayerView(const FennoluxPetSpriteLayerView&) = delete;
+    FennoluxPetSpriteLayerView& operator=(const FennoluxPetSpriteLayerView&) = delete;
+
+    // A configuration equal to the last one changes nothing, so redrawing the views with the same
+    // inputs never disturbs the animation. Any other starts its playback at frame 0.
+    void apply(const Configuration& configuration);
+    // The same with a playback of the caller's (the animation's own otherwise).
+    void apply(const Configuration& configuration, FennoluxPetAnimationPlayback playback);
+    // Compared by identity: the same sheet object changes nothing. A new sheet shows at once and
+    // leaves the frame and the timer as they are.
+    void setSpritesheet(platform::scene::TexturePtr sheet);
+    void showCurrentFrame();
+    void scheduleNextFrame();
+    // The frame timer fired.
+    void advanceFrame();
+
+    // The drawing scale: the backing scale of the window it was last drawn in, else `fallback`
+    // (the main screen's), else 2.
+    void updateContentsScale(std::optional<double> windowScale, std::optional<double> fallback = std::nullopt);
+
+    // Draws the shown cell fitted into `size` (aspect kept, centred, bilinear); nothing without a
+    // sheet or before the first configuration.
+    void draw(cairo_t* cr, platform::ui::Size size) const;
+    // Where the cell lies in a drawing of `size`.
+    static platform::ui::Rect fittedCellRect(platform::ui::Size size);
+
+    // Cell (row, column) of the 8 × 11 sheet; row 0 is the top row.
+    static UnitRect cellRect(int row, int column);
+    // How late the frame timer may fire: up to 15 % of a short frame (at most 0.08 s), 25 % of a
+    // long one (at most 0.3 s).
+    static double frameTolerance(double duration);
+
+    // Asks the window to draw the sprite again; handed to the canvas that shows it.
+    const std::shared_ptr<platform::ui::CanvasRedrawRequest>& redrawRequest() const { return redraw_; }
+
+    const std::optional<Configuration>& configuration() const { return configuration_; }
+    const std::optional<FennoluxPetAnimationPlayback>& playback() const { return playback_; }
+    int frameIndex() const { return frameIndex_; }
+    bool hasPendingFrame() const { return frameTimer_.isScheduled(); }
+    double pendingFrameTolerance() const { return frameTimer_.tolerance(); }
+    const platform::scene::TexturePtr& spritesheet() const { return spritesheet_; }
+    const std::optional<UnitRect>& contentsRect() const { return contentsRect_; }
+    double contentsScale() const { return contentsScale_; }
+
+private:
+    platform::RunLoop& loop_;
+    std::optional<Configuration> configuration_;
+    std::optional<FennoluxPetAnimationPlayback> playback_;
+    int frameIndex_ = 0;
+    platform::Timer frameTimer_;
+    platform::scene::TexturePtr spritesheet_;
+    std::optional<UnitRect> contentsRect_;
+    double contentsScale_ = 2;
+    std::shared_ptr<platform::ui::CanvasRedrawRequest> redraw_ = std::make_shared<platform::ui::CanvasRedrawRequest>();
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+} // namespace orvane

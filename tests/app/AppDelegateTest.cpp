@@ -1,0 +1,915 @@
+// The application delegate on a headless display and a manual run loop: the launch in its order,
+// the fatal paths, the tray item and popover, the menu, system events and the quit.
+
+#include "app/AppDelegate.h"
+#include "app/MainMenu.h"
+#include "app/StatusImage.h"
+#include "app/services/UpdateController.h"
+#include "audio/SpotifyPlaying.h"
+#include "audio/SpotifyPlaybackController.h"
+#include "app/windows/DashboardWindowController.h"
+#include "app/windows/DisplaySetupWindowController.h"
+#include "app/windows/ForegroundWindowLifecycle.h"
+#include "app/windows/QuickFocusWindowController.h"
+#include "companion/FennoluxPetWindowController.h"
+#include "AppFixture.h"
+#include "diagnostics/SavePanel.h"
+#include "platform/display/HeadlessHost.h"
+#include "platform/display/StatusItem.h"
+#include "platform/foundation/ProcessRunner.h"
+#include "platform/observe/NotificationCenter.h"
+#include "platform/system/SystemEvents.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/ViewContent.h"
+#include "platform/ui/ViewDriver.h"
+#include "app/notices/WhatsNewWindowController.h"
+#include "app/services/GlobalHotKeyMonitor.h"
+#include "ShellFixture.h"
+#include "WindowProbe.h"
+#include "app/MainMenuBar.h"
+#include "support/SnapshotSupport.h"
+#include "ui/design/OrvaneAppearanceTheme.h"
+#include "support/TestPaths.h"
+#include "wallpaper/WallpaperWindowController.h"
+#include "session/ControllerFixture.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
+namespace orvane {
+namespace {
+
+using namespace testing;
+namespace display = platform::display;
+using Destination = DashboardNavigationState::Destination;
+using Reply = AppDelegate::TerminateReply;
+
+class RecordingModalAlerts final : public ModalAlertPresenter {
+public:
+    std::vector<ModalAlert> shown;
+    std::vector<std::size_t> eventsWhenShown;
+    std::function<std::size_t()> countEvents;
+    int runModal(const ModalAlert& alert) override {
+        shown.push_back(alert);
+        eventsWhenShown.push_back(countEvents ? countEvents() : 0);
+        return 0;
+    }
+};
+
+class FakeSavePanel final : public SavePanel {
+public:
+    std::optional<std::filesystem::path> answer;
+    std::vector<SavePanelRequest> requests;
+    void begin(const SavePanelRequest& request, std::function<void(const SavePanelResponse&)> completion) override {
+        requests.push_back(request);
+        completion({answer.has_value(), answer});
+    }
+};
+
+class NoProcesses final : public platform::ProcessRunning {
+public:
+    platform::ProcessResult run(const platform::ProcessRequest&) override { return {}; }
+};
+
+struct DelegateFixture : ControllerFixture {
+    std::vector<display::Screen> screens{
+        {1, "DP-1", "AAAA", {0, 0, 1440, 900}, {0, 28, 1440, 872}, true, 2, std::nullopt},
+        {2, "HDMI-1", "BBBB", {1440, 0, 1920, 1080}, {1440, 0, 1920, 1080}, false, 1, std::nullopt},
+    };
+    display::HeadlessHost host{engine.loop, screens};
+    platform::system::SystemEvents events;
+    RecordingModalAlerts alerts;
+    FakeSavePanel savePanel;
+    NoProcesses runner;
+    FakeUpdater::Record updater;
+    std::vector<std::string> arguments;
+    platform::system::SingleInstanceLock::Result lockResult = platform::system::SingleInstanceLock::Result::acquired;
+    std::optional<std::string> storeError;
+    std::vector<std::string> steps;  // what the environment was asked, in order
+    ReleaseNotice::BundleVersion version{"1.2.0", 120};
+    std::filesystem::path iconFile = resourcePath("OrvaneMenuBarIcon.png");
+    std::unique_ptr<AppDelegate> delegate;
+    bool terminated = false;
+
+    static std::filesystem::path resourcePath(const std::string& name);
+
+    DelegateFixture() {
+        platform::UserDefaults::setStandardForTesting(&defaults);
+        alerts.countEvents = [this] { return engine.events().size(); };
+    }
+    ~DelegateFixture() override {
+        delegate.reset();
+        platform::UserDefaults::setStandardForTesting(nullptr);
+    }
+
+    AppDelegate& make() {
+        AppEnvironment environment{
+            .loop = engine.loop,
+            .display = host,
+            .events = events,
+            .defaults = defaults,
+            .diagnostics = engine.diagnostics,
+            .alerts = alerts,
+            .savePanel = savePanel,
+            .runner = runner,
+            .arguments = arguments,
+            .openStore =
+                [this] {
+                    steps.push_back("store");
+                    if (storeError) throw std::runtime_error(*storeError);
+                    openStore();
+                    return std::move(store);
+                },
+            .makeController =
+                [this](WorldStore& opened) {
+                    steps.push_back("controller");
+                    store.reset(&opened);  // launch() builds on the fixture's store
+                    launch();
+                    (void)store.release();
+                    return std::move(controller);
+                },
+            .acquireInstanceLock =
+                [this] {
+                    steps.push_back("lock");
+                    platform::system::SingleInstanceLock::Attempt attempt;
+                    attempt.result = lockResult;
+                    return attempt;
+                },
+            .makeWatchdog =
+                [this](const MainThreadHangWatchdog::Configuration& c) -> std::unique_ptr<MainThreadHangWatchdog> {
+                    steps.push_back("watchdog");
+                    EXPECT_EQ(c.blockedLimit, 20);
+                    EXPECT_EQ(c.busyLimit, 180);
+                    return nullptr;
+                },
+            .registerFonts = [this] { steps.push_back("fonts"); },
+            .makeUpdater = [this](UpdaterDelegate& d) { return std::make_unique<FakeUpdater>(d, updater); },
+            .updateInfo = validUpdateInfo(),
+            .version = version,
+            .statusIconFile = iconFile,
+            .logoFile = resourcePath("OrvaneLogo.png"),
+        };
+        delegate = std::make_unique<AppDelegate>(std::move(environment));
+        delegate->onTerminated = [this] { terminated = true; };
+        return *delegate;
+    }
+
+    AppDelegate& launched() {
+        make().finishLaunching();
+        return *delegate;
+    }
+    void turn() { engine.loop.runUntilIdle(); }
+    void completeOnboarding() {
+        defaults.set("orvane.displaySetupCompleted.v1", true);
+    }
+    display::StatusItem& item() { return *delegate->statusItem(); }
+};
+
+std::filesystem::path DelegateFixture::resourcePath(const std::string& name) { return orvane::test::resourceDirectory() / name; }
+
+using AppDelegateTest = DelegateFixture;
+
+// MARK: launch
+
+TEST_F(AppDelegateTest, LaunchBuildsEverythingInOrderAndRecordsALaunch) {
+    auto& d = launched();
+    EXPECT_EQ(steps, (std::vector<std::string>{"fonts", "lock", "watchdog", "store", "controller"}));
+    EXPECT_EQ(engine.events().front(), DiagnosticEvent::appLaunched);
+    EXPECT_EQ(engine.count(DiagnosticEvent::recoveredFromHang), 0);
+    EXPECT_TRUE(d.controller() && d.updateController() && d.whatsNewWindowController() && d.wallpaperController() &&
+                d.quickFocusWindowController() && d.dashboardWindowController() && d.statusItem() && d.globalHotKeyMonitor());
+    ASSERT_TRUE(d.mainMenu());
+    EXPECT_TRUE(isOwnMainMenu(d.mainMenu()));
+    EXPECT_TRUE(d.globalHotKeyMonitor()->isRegistered());
+    // The wallpaper is on its screen; the program starts as an accessory.
+    EXPECT_EQ(d.wallpaperController()->renderWindows().size(), 1u);
+    EXPECT_FALSE(host.listsNormalWindows());
+}
+
+TEST_F(AppDelegateTest, OnlyTheExactRecoveryArgumentRecordsTheRecovery) {
+    for (auto [argument, recorded] : {std::pair{"--recovered-from-hang", 1}, std::pair{"--recovered-from-hang=1", 0}}) {
+        arguments = {argument};
+        engine.diagnostics.setEnabled(false);
+        engine.diagnostics.setEnabled(true);
+        launched();
+        auto list = engine.events();
+        EXPECT_EQ(list.at(0), DiagnosticEvent::appLaunched) << argument;
+        EXPECT_EQ(engine.count(DiagnosticEvent::recoveredFromHang), recorded) << argument;
+        if (recorded) EXPECT_EQ(list.at(1), DiagnosticEvent::recoveredFromHang);
+        delegate.reset();
+    }
+}
+
+TEST_F(AppDelegateTest, AnotherCopyRunningAlertsBeforeAnythingIsRecordedAndQuits) {
+    lockResult = platform::system::SingleInstanceLock::Result::heldByAnother;
+    auto& d = launched();
+    ASSERT_EQ(alerts.shown.size(), 1u);
+    EXPECT_EQ(alerts.shown[0].message, "Another copy of ORVANE is running.");
+    EXPECT_NE(alerts.shown[0].informative.find("Quit it from its tray icon, then open this copy again."), std::string::npos);
+    EXPECT_EQ(alerts.shown[0].buttons, std::vector<std::string>{"Quit"});
+    EXPECT_EQ(alerts.eventsWhenShown[0], 0u);
+    EXPECT_EQ(d.statusItem(), nullptr);
+    EXPECT_TRUE(terminated);
+    EXPECT_EQ(engine.events(), std::vector<DiagnosticEvent>{DiagnosticEvent::appTerminating});
+}
+
+TEST_F(AppDelegateTest, ALockThatCannotBeMadeDoesNotStopTheLaunch) {
+    lockResult = platform::system::SingleInstanceLock::Result::failed;
+    auto& d = launched();
+    EXPECT_TRUE(alerts.shown.empty());
+    EXPECT_NE(d.statusItem(), nullptr);
+}
+
+TEST_F(AppDelegateTest, AStoreThatCannotBeOpenedAlertsAndQuitsAtOnce) {
+    storeError = "The disk is full.";
+    auto& d = launched();
+    ASSERT_EQ(alerts.shown.size(), 1u);
+    EXPECT_EQ(alerts.shown[0],
+              (ModalAlert{ModalAlert::Style::critical, "ORVANE could not open local data.",
+                          "No focus session was started and no volatile fallback was used.\n\nThe disk is full.", {"Quit"}}));
+    EXPECT_TRUE(terminated);
+    EXPECT_EQ(engine.events(), (std::vector<DiagnosticEvent>{DiagnosticEvent::appLaunched, DiagnosticEvent::storeOpenFailed,
+                                                             DiagnosticEvent::appTerminating}));
+    EXPECT_EQ(d.controller(), nullptr);
+    EXPECT_EQ(d.statusItem(), nullptr);
+    EXPECT_EQ(d.mainMenu(), nullptr);
+}
+
+TEST_F(AppDelegateTest, FirstRunOpensTheSetupWindowOnTheNextTurnAtTheRightStep) {
+    auto& d = launched();
+    EXPECT_EQ(d.displaySetupWindowController(), nullptr);
+    turn();
+    ASSERT_NE(d.displaySetupWindowController(), nullptr);
+    ASSERT_TRUE(d.displaySetupWindowController()->window());
+    EXPECT_TRUE(d.displaySetupWindowController()->window()->isVisible());
+    // The program is a regular one while the setup window is open.
+    EXPECT_TRUE(host.listsNormalWindows());
+    EXPECT_EQ(d.foregroundWindows().openWindows(), std::set{ForegroundWindowLifecycle::WindowRole::setup});
+}
+
+TEST_F(AppDelegateTest, TheSetupCheckSkipsARestoredSession) {
+    openStore();
+    storeSession(runningSession(engine.now() - 60, 1500));
+    auto restored = std::move(store);
+    auto& d = make();
+    // Hand over the store with its session.
+    store = std::move(restored);
+    d.finishLaunching();
+    turn();
+    EXPECT_EQ(d.displaySetupWindowController(), nullptr);
+}
+
+TEST_F(AppDelegateTest, WhatsNewWaitsForOnboardingThenPresentsAtTheNextRetry) {
+    defaults.set(ReleaseNotice::lastAcknowledgedBuildKey, std::int64_t{110});
+    defaults.set("orvane.displaySetupCompleted.v1", true);
+    auto& d = launched();
+    ASSERT_TRUE(d.releaseNotice().announcesOnLaunch());
+    engine.loop.advance(2.1);
+    EXPECT_FALSE(d.whatsNewWindowController()->window());
+    EXPECT_TRUE(d.hasWhatsNewLaunchTimer());
+    engine.loop.advance(10);
+    EXPECT_FALSE(d.whatsNewWindowController()->window());
+    if (auto* setup = d.displaySetupWindowController(); setup && setup->window()) setup->window()->close();
+    d.controller()->completeOnboarding();
+    engine.loop.advance(10);
+    ASSERT_TRUE(d.whatsNewWindowController()->window());
+    EXPECT_EQ(defaults.integerValue(ReleaseNotice::lastAcknowledgedBuildKey), std::optional<std::int64_t>(120));
+    EXPECT_FALSE(d.hasWhatsNewLaunchTimer());
+}
+
+TEST_F(AppDelegateTest, ANoticeThatStopsAnnouncingStopsTheRetryWithoutPresenting) {
+    defaults.set(ReleaseNotice::lastAcknowledgedBuildKey, std::int64_t{110});
+    auto& d = launched();
+    engine.loop.advance(2.1);
+    ASSERT_TRUE(d.hasWhatsNewLaunchTimer());
+    d.releaseNotice().acknowledge();
+    d.controller()->completeOnboarding();
+    engine.loop.advance(10);
+    EXPECT_FALSE(d.hasWhatsNewLaunchTimer());
+    EXPECT_FALSE(d.whatsNewWindowController()->window());
+}
+
+TEST(AppDelegateHang, TheHangHandlerExitsWithStatusOneWithAndWithoutARelaunch) {
+    TempDirectory folder;
+    for (bool budgetLeft : {true, false}) {
+        auto plan = MainThreadHangWatchdog::RelaunchPlan::make(folder.path() / (budgetLeft ? "a.json" : "b.json"));
+        plan.arguments = {"/bin/true"};
+        if (!budgetLeft) {
+            // Three relaunches within the last minutes use the budget up.
+            double now = platform::SystemClock::shared().now().unixSeconds();
+            std::ofstream(plan.defaultsFile) << "{\"" << MainThreadHangWatchdog::relaunchTimesKey << "\": [" << now - 10 << ","
+                                             << now - 5 << "," << now - 1 << "]}";
+        }
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) AppDelegate::handleMainThreadHang(plan);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1) << budgetLeft;
+    }
+}
+
+// MARK: foreground windows
+
+TEST(ForegroundWindowLifecycleTest, PolicyChangesOnlyWithTheFirstOpenAndTheLastClose) {
+    using Role = ForegroundWindowLifecycle::WindowRole;
+    std::vector<ActivationPolicy> calls;
+    ForegroundWindowLifecycle lifecycle([&](ActivationPolicy p) { calls.push_back(p); });
+    lifecycle.setOpen(false, Role::dashboard);  // never opened: nothing
+    EXPECT_TRUE(calls.empty());
+    struct Step {
+        bool open;
+        Role role;
+        std::vector<ActivationPolicy> after;
+    };
+    using P = ActivationPolicy;
+    for (const Step& s : std::vector<Step>{{true, Role::dashboard, {P::regular}},
+                                           {true, Role::dashboard, {P::regular}},
+                                           {true, Role::setup, {P::regular}},
+                                           {false, Role::dashboard, {P::regular}},
+                                           {false, Role::setup, {P::regular, P::accessory}},
+                                           {false, Role::setup, {P::regular, P::accessory}}}) {
+        lifecycle.setOpen(s.open, s.role);
+        EXPECT_EQ(calls, s.after);
+    }
+}
+
+// MARK: tray item and popover
+
+TEST_F(AppDelegateTest, LeftClicksTogglePopoverAndAnnounceEachOpeningOnce) {
+    auto& d = launched();
+    turn();
+    int opened = 0;
+    auto sub = platform::NotificationCenter::defaultCenter().observe(AppDelegate::popoverDidOpenNotification,
+                                                                     [&](const platform::Notification&) { ++opened; });
+    host.clickStatusItem(item(), display::PointerButton::left);
+    EXPECT_TRUE(d.isPopoverShown());
+    EXPECT_TRUE(d.timerSurfaceLimits().isPresented.get());
+    EXPECT_EQ(opened, 0);
+    turn();
+    EXPECT_EQ(opened, 1);
+    host.clickStatusItem(item(), display::PointerButton::left);
+    turn();
+    EXPECT_FALSE(d.isPopoverShown());
+    EXPECT_FALSE(d.timerSurfaceLimits().isPresented.get());
+    EXPECT_EQ(opened, 1);
+    host.clickStatusItem(item(), display::PointerButton::left);
+    turn();
+    EXPECT_TRUE(d.isPopoverShown());
+    EXPECT_EQ(opened, 2);
+}
+
+TEST_F(AppDelegateTest, ARightClickClosesThePopoverAndOpensTheTwoItemMenu) {
+    auto& d = launched();
+    d.showPopover();
+    host.clickStatusItem(item(), display::PointerButton::right);
+    EXPECT_FALSE(d.isPopoverShown());
+    ASSERT_NE(d.statusMenuWindow(), nullptr);
+    auto content = std::dynamic_pointer_cast<platform::ui::ViewContent>(d.statusMenuWindow()->content());
+    content->graph().update();
+    platform::ui::Inspected root(content->graph().root());
+    auto labelled = [&](const std::string& title) {
+        return bool(root.find([&](const platform::ui::Node& n) { return n.accessibility.label && *n.accessibility.label == title; }));
+    };
+    EXPECT_TRUE(labelled("Settings…"));
+    EXPECT_TRUE(labelled("What's New…"));
+    ASSERT_EQ(item().menu().size(), 2u);
+    EXPECT_EQ(item().menu()[0].title, "Settings…");
+    EXPECT_EQ(item().menu()[1].title, "What's New…");
+    // The tray's own menu opening closes the popover too.
+    d.showPopover();
+    item().menuWillOpen.emit();
+    EXPECT_FALSE(d.isPopoverShown());
+}
+
+TEST_F(AppDelegateTest, OpeningThePopoverHidesQuickFocus) {
+    auto& d = launched();
+    d.perform(MenuAction::showQuickFocus);
+    ASSERT_TRUE(d.quickFocusWindowController()->panel()->isVisible());
+    d.showPopover();
+    EXPECT_FALSE(d.quickFocusWindowController()->panel()->isVisible());
+}
+
+TEST_F(AppDelegateTest, ABadgeAndLabelFollowTheNoticeOnTheNextTurn) {
+    defaults.set(ReleaseNotice::lastAcknowledgedBuildKey, std::int64_t{110});
+    defaults.set("orvane.displaySetupCompleted.v1", true);
+    auto& d = launched();
+    EXPECT_TRUE(d.statusItemHasNotice());
+    EXPECT_EQ(item().accessibilityLabel(), "ORVANE, update notice");
+    d.releaseNotice().acknowledge();
+    EXPECT_TRUE(d.statusItemHasNotice());
+    turn();
+    EXPECT_FALSE(d.statusItemHasNotice());
+    EXPECT_EQ(item().accessibilityLabel(), "ORVANE");
+}
+
+TEST(StatusImageTest, TheSymbolStandsInForAMissingIconAndTheBadgeCutsARing) {
+    auto drawn = [](const StatusImage& image) {
+        // Drawn at twice the size, so that whole pixels lie inside the ring.
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 36, 36);
+        cairo_t* cr = cairo_create(s);
+        image.paint(cr, {36, 36}, {1, 1, 1, 1});
+        cairo_destroy(cr);
+        cairo_surface_flush(s);
+        auto alpha = [s](int x, int y) {
+            return cairo_image_surface_get_data(s)[y * cairo_image_surface_get_stride(s) + x * 4 + 3];
+        };
+        int covered = 0;
+        for (int y = 0; y < 36; ++y)
+            for (int x = 0; x < 36; ++x) covered += alpha(x, y) > 0;
+        // (30, 8) is the badge's centre; (23.5, 8.5) lies in the cut-out ring.
+        std::tuple result{covered, alpha(30, 8), alpha(23, 8)};
+        cairo_surface_destroy(s);
+        return result;
+    };
+    StatusImage missing{"/nonexistent/OrvaneMenuBarIcon.png", false};
+    EXPECT_EQ(missing.source(), StatusImage::Source::symbol);
+    EXPECT_GT(std::get<0>(drawn(missing)), 20);
+    StatusImage asset{DelegateFixture::resourcePath("OrvaneMenuBarIcon.png"), true};
+    EXPECT_EQ(asset.source(), StatusImage::Source::asset);
+    auto [covered, dot, ring] = drawn(asset);
+    EXPECT_GT(covered, 20);
+    EXPECT_EQ(dot, 255);
+    EXPECT_EQ(ring, 0);
+}
+
+TEST_F(AppDelegateTest, PopoverSizesFollowTheContentAndTheScreen) {
+    auto& d = launched();
+    d.showPopover();
+    ASSERT_TRUE(d.popoverWindow());
+    auto before = d.popoverWindow()->frame();
+    d.resizePopover(d.popoverContentSize());  // unchanged: nothing happens
+    EXPECT_EQ(d.popoverWindow()->frame(), before);
+    events.reduceMotion.set(true);
+    d.resizePopover({300, 400});
+    EXPECT_EQ(d.popoverWindow()->frame().size(), (display::Size{300, 400}));
+    // A screen change gives the popover its screen's visible frame less (40, 32).
+    screens[0].visibleFrame = {0, 30, 1280, 770};
+    host.setScreens(screens);
+    d.screenParametersDidChange();
+    EXPECT_EQ(d.timerSurfaceLimits().availableSize.get(), (display::Size{1240, 738}));
+}
+
+// MARK: main menu
+
+struct Titles {
+    std::string start;
+    bool startEnabled;
+    std::string pause;
+    bool pauseEnabled;
+    std::string cancel;
+    bool cancelEnabled;
+};
+
+Titles focusMenu(AppDelegate& d) {
+    MainMenu menu = d.validatedMainMenu();
+    auto& items = menu.items[1].submenu->items;
+    return {items[2].title, items[2].enabled, items[3].title, items[3].enabled, items[4].title, items[4].enabled};
+}
+
+TEST_F(AppDelegateTest, TheFocusMenuFollowsTheSession) {
+    auto& d = launched();
+    auto t = focusMenu(d);
+    EXPECT_EQ(std::tuple(t.start, t.startEnabled, t.pauseEnabled, t.cancel, t.cancelEnabled),
+              std::tuple("Start Focus", true, false, "Cancel Session", false));
+    // Ctrl+Return starts a focus from any window of the program.
+    d.perform(MenuAction::openDashboard);
+    host.focus(d.dashboardWindowController()->window());
+    host.sendKey({display::KeyEvent::Kind::press, display::keys::returnKey, "", display::Modifier::control});
+    ASSERT_TRUE(d.controller()->activeSession().get());
+    t = focusMenu(d);
+    EXPECT_EQ(std::tuple(t.startEnabled, t.pause, t.pauseEnabled, t.cancelEnabled), std::tuple(false, "Pause Focus", true, true));
+    d.perform(MenuAction::togglePauseCommand);
+    EXPECT_EQ(focusMenu(d).pause, "Resume Focus");
+}
+
+TEST_F(AppDelegateTest, DiagnosticsItemShowsRecordingAndFlipsIt) {
+    auto& d = launched();
+    auto recordItem = [&] { return d.validatedMainMenu().items[0].submenu->items[4].submenu->items[0]; };
+    EXPECT_TRUE(recordItem().checked);
+    d.perform(MenuAction::toggleDiagnostics);
+    EXPECT_FALSE(engine.diagnostics.isEnabled());
+    EXPECT_FALSE(recordItem().checked);
+}
+
+TEST_F(AppDelegateTest, UpdatesItemOffersADeferredInstallation) {
+    auto& d = launched();
+    turn();
+    auto updatesItem = [&] { return d.validatedMainMenu().items[0].submenu->items[3]; };
+    EXPECT_EQ(updatesItem().title, "Check for Updates…");
+    EXPECT_TRUE(updatesItem().enabled);
+    updater.canCheckObserver(false);
+    turn();
+    EXPECT_FALSE(updatesItem().enabled);
+    d.controller()->startFocus();
+    ASSERT_TRUE(d.updateController()->shouldPostponeRelaunch([] {}));
+    EXPECT_EQ(updatesItem().title, "Install Update…");
+    EXPECT_TRUE(updatesItem().enabled);
+}
+
+TEST_F(AppDelegateTest, OpenProjectFolderNeedsAFolderThatResolves) {
+    auto& d = launched();
+    auto folderItem = [&] { return d.validatedMainMenu().items[1].submenu->items[8]; };
+    EXPECT_FALSE(folderItem().enabled);
+}
+
+TEST_F(AppDelegateTest, OpenDashboardLeavesQuickFocusOpenButNavigatingHidesIt) {
+    auto& d = launched();
+    d.perform(MenuAction::showQuickFocus);
+    d.perform(MenuAction::openDashboard);
+    EXPECT_TRUE(d.quickFocusWindowController()->panel()->isVisible());
+    ASSERT_TRUE(d.dashboardWindowController()->window());
+    EXPECT_TRUE(host.listsNormalWindows());
+    d.perform(MenuAction::openSettings);
+    EXPECT_FALSE(d.quickFocusWindowController()->panel()->isVisible());
+    EXPECT_EQ(d.dashboardWindowController()->navigationState().destination(), Destination::settings);
+}
+
+TEST_F(AppDelegateTest, ExportDiagnosticsWritesTheReportWhereThePanelSays) {
+    auto& d = launched();
+    savePanel.answer = folder.path() / "report.json";
+    d.perform(MenuAction::exportDiagnostics);
+    ASSERT_EQ(savePanel.requests.size(), 1u);
+    EXPECT_EQ(savePanel.requests[0].suggestedFileName, "ORVANE-diagnostics.json");
+    EXPECT_TRUE(std::filesystem::exists(*savePanel.answer));
+}
+
+TEST(MainMenuTest, OnlyTheThreeSubmenuTitlesInOrderMakeTheMenuOurs) {
+    MainMenu menu = makeMainMenu();
+    EXPECT_TRUE(isOwnMainMenu(&menu));
+    EXPECT_FALSE(isOwnMainMenu(nullptr));
+    MainMenu extra = menu;
+    extra.items.push_back({.title = "", .submenu = std::make_shared<MainMenu>(MainMenu{"Window", {}})});
+    EXPECT_FALSE(isOwnMainMenu(&extra));
+    MainMenu plain = menu;
+    plain.items.push_back(MainMenuItem{.title = "no submenu"});
+    EXPECT_TRUE(isOwnMainMenu(&plain));
+}
+
+TEST(MainMenuTest, KeyEquivalentsUseControlForCommandAndAltForOption) {
+    MainMenu menu = makeMainMenu();
+    using display::Modifier;
+    auto key = [&](std::uint32_t sym, display::Modifiers m) -> std::string {
+        auto* found = itemForKey(menu, {display::KeyEvent::Kind::press, sym, "", m});
+        return found ? found->title : "";
+    };
+    EXPECT_EQ(key(',', Modifier::control), "Settings…");
+    EXPECT_EQ(key('q', Modifier::control), "Quit ORVANE");
+    EXPECT_EQ(key('f', Modifier::control | Modifier::alt), "Quick Focus…");
+    EXPECT_EQ(key(display::keys::returnKey, Modifier::control), "Start Focus");
+    EXPECT_EQ(key('.', Modifier::control), "Cancel Session");
+    EXPECT_EQ(key('Z', Modifier::control | Modifier::shift), "Redo");
+    EXPECT_EQ(key('z', Modifier::control), "Undo");
+    EXPECT_EQ(key('f', Modifier::control), "");
+    EXPECT_EQ(key('q', {}), "");
+}
+
+// MARK: system events
+
+TEST_F(AppDelegateTest, SleepPausesARunningSessionAndWakeResumesIt) {
+    auto& d = launched();
+    for (bool paused : {false, true}) {
+        if (d.controller()->activeSession().get()) d.controller()->cancelSession();
+        d.controller()->startFocus();
+        if (paused) d.controller()->togglePause();
+        events.willSleep.emit();
+        EXPECT_EQ(d.wasRunningBeforeSleep(), !paused);
+        EXPECT_EQ(d.controller()->activeSession().get()->status, SessionStatus::paused);
+        EXPECT_TRUE(d.controller()->isRenderingThrottled().get());
+        events.didWake.emit();
+        EXPECT_EQ(d.controller()->activeSession().get()->status, paused ? SessionStatus::paused : SessionStatus::running);
+        EXPECT_FALSE(d.controller()->isRenderingThrottled().get());
+    }
+}
+
+TEST_F(AppDelegateTest, ThrottlingFollowsLowPowerModeAndTheUserSession) {
+    auto& d = launched();
+    events.sessionActive.set(false);
+    EXPECT_TRUE(d.controller()->isRenderingThrottled().get());
+    events.willSleep.emit();
+    events.didWake.emit();
+    EXPECT_FALSE(d.controller()->isRenderingThrottled().get());
+    events.lowPowerMode.set(true);
+    EXPECT_TRUE(d.controller()->isRenderingThrottled().get());
+    events.willSleep.emit();
+    events.didWake.emit();
+    EXPECT_TRUE(d.controller()->isRenderingThrottled().get());
+    // Display sleep alone changes nothing.
+    events.lowPowerMode.set(false);
+    d.controller()->startFocus();
+    events.screensDidSleep.emit();
+    EXPECT_EQ(d.controller()->activeSession().get()->status, SessionStatus::running);
+    EXPECT_FALSE(d.controller()->isRenderingThrottled().get());
+}
+
+TEST_F(AppDelegateTest, ReduceMotionFollowsTheSystem) {
+    auto& d = launched();
+    events.reduceMotion.set(true);
+    EXPECT_TRUE(d.controller()->systemReduceMotionEnabled().get());
+    events.reduceMotion.set(false);
+    EXPECT_FALSE(d.controller()->systemReduceMotionEnabled().get());
+}
+
+TEST_F(AppDelegateTest, AScreenChangeKeepsAVisibleQuickFocusPanelCentredOnItsScreen) {
+    auto& d = launched();
+    d.perform(MenuAction::showQuickFocus);
+    auto* panel = d.quickFocusWindowController()->panel();
+    screens.erase(screens.begin() + 1);
+    screens[0].visibleFrame = {0, 28, 1280, 772};
+    host.setScreens(screens);
+    d.screenParametersDidChange();
+    auto frame = panel->frame();
+    EXPECT_NEAR(frame.midX(), 640, 1);
+    EXPECT_NEAR(frame.midY(), 28 + 386, 1);
+}
+
+TEST_F(AppDelegateTest, TheCompanionTogglesAndGivesQuickFocusItsPlaceAcrossScreenChanges) {
+    auto& d = launched();
+    auto& pet = *d.fennoluxPetWindowController();
+    EXPECT_FALSE(pet.isVisible.get());
+    d.perform(MenuAction::toggleFennolux);
+    ASSERT_TRUE(pet.isVisible.get() && pet.panel() && pet.panel()->isVisible());
+    d.perform(MenuAction::showQuickFocus);
+    auto* panel = d.quickFocusWindowController()->panel();
+    auto anchored = [&] {
+        auto anchor = pet.quickFocusAnchor();
+        return anchor && panel->frame() == QuickFocusWindowController::fittedFrame(panel->frame().size(), *anchor);
+    };
+    EXPECT_TRUE(anchored()) << "opens beside the companion";
+    screens[0].visibleFrame = {0, 28, 1440, 800};
+    host.setScreens(screens);
+    d.screenParametersDidChange();
+    EXPECT_TRUE(anchored()) << "and stays beside it";
+    d.perform(MenuAction::toggleFennolux);
+    EXPECT_FALSE(pet.isVisible.get());
+    EXPECT_FALSE(pet.quickFocusAnchor());
+}
+
+TEST_F(AppDelegateTest, TheCompanionHearsWhetherTheDisplayIsAwakeAndTheUserSessionActive) {
+    auto& d = launched();
+    auto& spotify = d.controller()->sessionAudio().spotify();
+    d.controller()->startFocus();
+    struct Step {
+        const char* what;
+        std::function<void()> happen;
+        bool available;
+    };
+    for (const auto& step : std::vector<Step>{
+             {"displays sleep", [&] { events.screensDidSleep.emit(); }, false},
+             {"displays wake", [&] { events.screensDidWake.emit(); }, true},
+             {"system sleeps", [&] { events.willSleep.emit(); }, false},
+             {"system wakes", [&] { events.didWake.emit(); }, true},
+             {"another user takes over", [&] { events.sessionActive.set(false); }, false},
+             {"the user comes back", [&] { events.sessionActive.set(true); }, true},
+         }) {
+        step.happen();
+        EXPECT_EQ(spotify.available, step.available) << step.what;
+    }
+    EXPECT_EQ(d.controller()->activeSession().get()->status, SessionStatus::running);
+}
+
+TEST_F(AppDelegateTest, ASpaceChangeIsRecordedOnlyWhileRecordingAndKeepsTheWallpaper) {
+    auto& d = launched();
+    events.activeSpaceChanged.emit();
+    EXPECT_EQ(engine.count(DiagnosticEvent::spaceChanged), 1);
+    engine.diagnostics.setEnabled(false);
+    events.activeSpaceChanged.emit();
+    engine.loop.advance(3);
+    EXPECT_EQ(d.wallpaperController()->renderWindows().size(), 1u);
+}
+
+TEST_F(AppDelegateTest, TheEditMenuWorksOnTheFocusedFieldOfTheWindowWithTheKeyboard) {
+    auto& d = launched();
+    auto first = std::make_shared<std::string>("Plant a tree"), second = std::make_shared<std::string>();
+    auto fieldWindow = [&](std::shared_ptr<std::string> text, const std::string& label) {
+        auto window = host.createWindow(display::WindowOptions::normal(label, {300, 60}));
+        platform::ui::Binding<std::string> binding([text] { return *text; }, [text](std::string v) { *text = std::move(v); });
+        window->setContent(std::make_shared<platform::ui::ViewContent>(platform::ui::TextField(label, binding)));
+        window->showAndActivate();
+        host.focus(window.get());
+        WindowProbe{&host, window}.press(label);  // the field takes the keyboard focus
+        return window;
+    };
+    auto from = fieldWindow(first, "From");
+    auto to = fieldWindow(second, "To");
+
+    host.focus(from.get());
+    d.perform(MenuAction::selectAll);
+    d.perform(MenuAction::copy);
+    EXPECT_EQ(host.clipboard().text(), "Plant a tree");
+    host.focus(to.get());
+    d.perform(MenuAction::paste);
+    EXPECT_EQ(*second, "Plant a tree");
+    EXPECT_EQ(*first, "Plant a tree") << "only the window with the keyboard is edited";
+    d.perform(MenuAction::undo);
+    EXPECT_EQ(*second, "");
+    d.perform(MenuAction::redo);
+    EXPECT_EQ(*second, "Plant a tree");
+    host.focus(from.get());
+    d.perform(MenuAction::selectAll);
+    d.perform(MenuAction::cut);
+    EXPECT_EQ(*first, "");
+    EXPECT_EQ(*second, "Plant a tree");
+}
+
+TEST_F(AppDelegateTest, AboutShowsOneWindowWithTheLogoNameVersionAndBuild) {
+    auto& d = launched();
+    auto abouts = [&] {
+        std::vector<std::shared_ptr<display::Window>> found;
+        for (auto& w : host.windows())
+            if (w->options().title == "About ORVANE" && w->isVisible()) found.push_back(w);
+        return found;
+    };
+    d.perform(MenuAction::orderFrontStandardAboutPanel);
+    d.perform(MenuAction::orderFrontStandardAboutPanel);
+    ASSERT_EQ(abouts().size(), 1u);
+    WindowProbe about{&host, abouts()[0]};
+    EXPECT_TRUE(about.shows("ORVANE"));
+    EXPECT_TRUE(about.shows("Version 1.2.0 (Build 120)"));
+    abouts()[0]->displayIfNeeded();
+    snapshotImage([&](const std::filesystem::path& file) { ASSERT_TRUE(abouts()[0]->writePNG(file)); }, "about");  // the logo above
+    abouts()[0]->close();
+    turn();
+    d.perform(MenuAction::orderFrontStandardAboutPanel);
+    EXPECT_EQ(abouts().size(), 1u) << "opens again after closing";
+}
+
+// MARK: quit
+
+TEST_F(AppDelegateTest, AQuitWithNothingToCleanUpProceedsAtOnceAndTearsDown) {
+    auto& d = launched();
+    d.perform(MenuAction::openDashboard);
+    d.perform(MenuAction::showQuickFocus);
+    d.perform(MenuAction::toggleFennolux);
+    EXPECT_EQ(d.shouldTerminate(), Reply::now);
+    d.perform(MenuAction::terminate);
+    EXPECT_TRUE(terminated);
+    EXPECT_EQ(engine.events().back(), DiagnosticEvent::appTerminating);
+    EXPECT_TRUE(d.wallpaperController()->renderWindows().empty());
+    EXPECT_FALSE(d.dashboardWindowController()->window());
+    EXPECT_FALSE(d.globalHotKeyMonitor()->isRegistered());
+    EXPECT_FALSE(d.fennoluxPetWindowController()->panel()) << "the companion's panel is closed and released";
+    EXPECT_FALSE(host.listsNormalWindows());
+}
+
+TEST_F(AppDelegateTest, AQuitCleansUpSpotifyFirstAndTearsDownOnce) {
+    auto& d = launched();
+    auto& spotify = d.controller()->sessionAudio().spotify();
+    spotify.startPreview("https://open.spotify.com/playlist/37i9dQZF1DXcBWIGoYBM5M", true);
+    ASSERT_TRUE(spotify.isEngaged());
+    audioCalls.clear();
+    d.perform(MenuAction::terminate);
+    EXPECT_TRUE(d.isCleaningUpForQuit());
+    EXPECT_FALSE(terminated);
+    EXPECT_EQ(audioCalls.front(), "spotify.stop");  // all session audio stops at once
+    d.terminate();  // asked again meanwhile: no second clean-up
+    engine.loop.advance(3.5);
+    EXPECT_TRUE(terminated);
+    EXPECT_EQ(engine.count(DiagnosticEvent::appTerminating), 1);
+}
+
+// Spotify that takes every command and answers only when the test says.
+class SlowSpotifyPlayer final : public SpotifyPlaying {
+public:
+    std::vector<std::function<void(std::optional<SpotifyControlError>)>> waiting;
+    void state(std::function<void(StateResult)> done) override {
+        waiting.push_back([done](std::optional<SpotifyControlError> error) {
+            done(error ? StateResult(*error) : StateResult(SpotifyPlayerState::stopped));
+        });
+    }
+    void play(const SpotifyPlaylist&, Completion done) override { waiting.push_back(done); }
+    void pause(Completion done) override { waiting.push_back(done); }
+    void resume(Completion done) override { waiting.push_back(done); }
+    void openApp() override {}
+    // Every command so far fails, as when Spotify went away.
+    void failAll() {
+        auto answers = std::move(waiting);
+        for (auto& answer : answers) answer(SpotifyControlError::failed);
+    }
+};
+
+struct SpotifyQuitTest : DelegateFixture {
+    SlowSpotifyPlayer* player = nullptr;
+    SpotifyQuitTest() {
+        makeSpotify = [this] {
+            auto made = std::make_unique<SlowSpotifyPlayer>();
+            player = made.get();
+            return std::make_unique<SpotifyPlaybackController>(std::move(made), false, &engine.loop);
+        };
+    }
+    // Quits while a Spotify worker waits for Spotify's answer.
+    void quitDuringATest() {
+        auto& d = launched();
+        auto& spotify = d.controller()->sessionAudio().spotify();
+        spotify.startPreview("https://open.spotify.com/playlist/37i9dQZF1DXcBWIGoYBM5M", true);
+        turn();
+        ASSERT_TRUE(spotify.worker() && !player->waiting.empty());
+        d.perform(MenuAction::terminate);
+        turn();
+        ASSERT_FALSE(terminated);
+    }
+};
+
+TEST_F(SpotifyQuitTest, TheQuitEndsAsSoonAsTheSpotifyWorkerDoes) {
+    quitDuringATest();
+    engine.loop.advance(1);
+    EXPECT_FALSE(terminated);
+    player->failAll();  // the worker's last pass asks Spotify nothing more
+    turn();
+    EXPECT_FALSE(delegate->controller()->sessionAudio().spotify().worker());
+    EXPECT_TRUE(terminated);
+}
+
+TEST_F(SpotifyQuitTest, ASpotifyWorkerThatNeverEndsHoldsTheQuitFiveSecondsAtMost) {
+    quitDuringATest();
+    engine.loop.advance(AppDelegate::spotifyQuitPatience - 0.1);
+    EXPECT_FALSE(terminated);
+    engine.loop.advance(0.2);
+    EXPECT_TRUE(terminated);
+    EXPECT_TRUE(delegate->controller()->sessionAudio().spotify().worker()) << "still waiting for Spotify";
+    EXPECT_EQ(engine.count(DiagnosticEvent::appTerminating), 1);
+}
+
+TEST_F(AppDelegateTest, AnUpdateInstallationIsRefusedDuringASession) {
+    auto& d = launched();
+    d.controller()->startFocus();
+    d.updateController()->willInstallUpdate();
+    EXPECT_EQ(d.shouldTerminate(), Reply::cancel);
+    d.controller()->cancelSession();
+    EXPECT_EQ(d.shouldTerminate(), Reply::now);
+}
+
+// MARK: looks
+
+// The tray popover, the tray's menu, the menu bar and its Focus menu in both stored themes, drawn
+// by their own windows as the display shows them (tests/app/snapshots).
+struct ShellLooks : DelegateFixture {
+    static constexpr std::pair<const char*, const char*> themes[] = {{"cream", "-light"}, {"dark", "-dark"}};
+
+    void look(display::Window* window, const std::string& name) {
+        ASSERT_TRUE(window && window->isVisible()) << name;
+        snapshotImage([&](const std::filesystem::path& file) { ASSERT_TRUE(window->writePNG(file)); }, name);
+    }
+    // The pop-up that opened last.
+    display::Window* newestPopup() {
+        display::Window* found = nullptr;
+        for (auto& w : host.windows())
+            if (w->kind() == display::WindowKind::popup && w->isVisible()) found = w.get();
+        return found;
+    }
+};
+
+TEST_F(ShellLooks, TrayPopoverAndTrayMenu) {
+    completeOnboarding();
+    auto& d = launched();
+    turn();
+    for (auto [theme, suffix] : themes) {
+        defaults.set(orvaneAppearanceThemeKey, theme);
+        host.clickStatusItem(item(), display::PointerButton::left);
+        turn();
+        look(d.popoverWindow(), std::string("tray-popover") + suffix);
+        host.clickStatusItem(item(), display::PointerButton::right);
+        turn();
+        look(d.statusMenuWindow(), std::string("tray-menu") + suffix);
+        host.sendKey({display::KeyEvent::Kind::press, display::keys::escape, "", {}});
+        turn();
+    }
+}
+
+TEST_F(ShellLooks, MenuBarWithTheFocusMenuRunningAndPaused) {
+    completeOnboarding();
+    auto& d = launched();
+    d.perform(MenuAction::openDashboard);
+    turn();
+    auto* dashboard = d.dashboardWindowController()->window();
+    ASSERT_TRUE(dashboard);
+    WindowProbe bar{&host, dashboard->shared_from_this()};
+    d.controller()->startFocus();
+    turn();
+    for (auto [theme, suffix] : themes) {
+        defaults.set(orvaneAppearanceThemeKey, theme);
+        platform::ui::ViewDriver strip(makeMenuBar(d), {720, AppDelegate::menuBarHeight}, platform::ui::Environment{}.withRunLoop(engine.loop));
+        strip.setColorScheme(std::string(theme) == "dark" ? platform::ui::ColorScheme::dark : platform::ui::ColorScheme::light);
+        turn();
+        strip.update();
+        snapshot(strip, std::string("menu-bar") + suffix);
+        for (const char* state : {"-running", "-paused"}) {
+            bar.press("Focus");
+            turn();
+            auto* menu = newestPopup();
+            look(menu, std::string("focus-menu") + state + suffix);
+            host.sendKey({display::KeyEvent::Kind::press, display::keys::escape, "", {}});
+            d.perform(MenuAction::togglePauseCommand);
+            turn();
+        }
+    }
+}
+
+} // namespace
+} // namespace orvane

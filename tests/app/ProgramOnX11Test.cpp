@@ -1,0 +1,277 @@
+// The built program as a person starts it: on a private X server split into two monitors, with a
+// private session bus on which a stand-in panel watches for tray items, and a home of its own.
+// Everything the test sees it reads from the X server and the bus, as another program would.
+
+#include "platform/display/NotifierWatcher.h"
+#include "platform/display/X11Fixture.h"
+
+#include "diagnostics/AppDiagnostics.h"
+#include "model/settings/WallpaperSettings.h"
+#include "persistence/WorldStore.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/UserDefaults.h"
+#include "support/ChildProcess.h"
+#include "support/PrivateBus.h"
+#include "support/TempDirectory.h"
+
+#include <X11/extensions/Xrandr.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <map>
+#include <optional>
+
+using namespace orvane;
+using namespace orvane::testing;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Generous: the program starts in a sanitizer build on a shared machine. Nothing waits this long
+// when all is well; each wait ends as soon as what it waits for is there.
+constexpr auto startLimit = std::chrono::seconds(60);
+
+// The program of this build, beside the test programs' folder.
+fs::path programPath() { return platform::paths::executablePath().parent_path().parent_path() / "bin" / "orvane"; }
+
+// A home with the XDG folders in it, and a store that already holds the settings a person made.
+struct ProgramHome {
+    TempDirectory home;
+    fs::path data = home / "data", config = home / "config", runtime = home / "runtime", cache = home / "cache";
+    fs::path log = home / "orvane.log";
+
+    ProgramHome() {
+        for (const auto& folder : {data, config, runtime, cache}) fs::create_directories(folder);
+        chmod(runtime.c_str(), 0700);
+    }
+    void showForestOnAllDisplays() {
+        platform::UserDefaults flags;  // the store's outside flags stay in this memory
+        AppDiagnostics diagnostics(nullptr, false);
+        WorldStoreEnvironment environment;
+        environment.diagnostics = &diagnostics;
+        environment.setupDefaults = &flags;
+        WorldStore store(data, std::move(environment));
+        auto settings = store.loadWallpaperSettings();
+        settings.displayMode = WallpaperDisplayMode::allScreens;
+        store.saveWallpaperSettings(settings);
+    }
+    std::map<std::string, std::string> environment(const std::string& display, const std::string& bus) const {
+        return {{"DISPLAY", display},
+                {"DBUS_SESSION_BUS_ADDRESS", bus},
+                {"DBUS_SYSTEM_BUS_ADDRESS", bus.empty() ? "unix:path=/nonexistent" : bus},
+                {"HOME", home.path()},
+                {"XDG_DATA_HOME", data},
+                {"XDG_CONFIG_HOME", config},
+                {"XDG_RUNTIME_DIR", runtime},
+                {"XDG_CACHE_HOME", cache}};
+    }
+};
+
+struct ProgramOnX11 : X11Fixture {
+    ProgramHome home;
+    pid_t pid = -1;
+    std::optional<int> exitStatus;
+    std::vector<Atom> madeMonitors;
+
+    void SetUp() override {
+        X11Fixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(fs::exists(programPath())) << programPath();
+    }
+    void TearDown() override {
+        if (pid > 0 && !exitStatus) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        if (peer) {
+            for (Atom name : madeMonitors) XRRDeleteMonitor(peer, DefaultRootWindow(peer), name);
+            XSync(peer, False);
+        }
+        X11Fixture::TearDown();
+    }
+
+    // The server's one output becomes the left monitor and a second, output-less monitor lies
+    // beside it: two monitors, as two screens side by side.
+    void splitIntoTwoMonitors() {
+        ::Window root = DefaultRootWindow(peer);
+        int major = 1, minor = 5;
+        XRRQueryVersion(peer, &major, &minor);
+        XRRScreenResources* resources = XRRGetScreenResourcesCurrent(peer, root);
+        ASSERT_TRUE(resources && resources->noutput > 0);
+        RROutput output = resources->outputs[0];
+        XRRFreeScreenResources(resources);
+        auto add = [&](const char* name, int x, std::optional<RROutput> on) {
+            XRRMonitorInfo* m = XRRAllocateMonitor(peer, on ? 1 : 0);
+            m->name = atom(name);
+            m->primary = on ? True : False;
+            m->x = x;
+            m->y = 0;
+            m->width = 640;
+            m->height = 800;
+            m->mwidth = 160;
+            m->mheight = 200;
+            if (on) m->outputs[0] = *on;
+            XRRSetMonitor(peer, root, m);
+            madeMonitors.push_back(m->name);
+            XFree(m);
+        };
+        add("ORVANE-END-LEFT", 0, output);
+        add("ORVANE-END-RIGHT", 640, std::nullopt);
+        int count = 0;
+        XRRMonitorInfo* monitors = XRRGetMonitors(peer, root, True, &count);
+        if (monitors) XRRFreeMonitors(monitors);
+        ASSERT_EQ(count, 2);
+    }
+
+    void start(const std::string& display, const std::string& bus) {
+        pid = spawnWith({programPath().string()}, home.environment(display, bus), home.log);
+        ASSERT_GT(pid, 0);
+    }
+    bool exited() {
+        if (exitStatus) return true;
+        int status = 0;
+        if (pid > 0 && waitpid(pid, &status, WNOHANG) == pid) exitStatus = status;
+        return exitStatus.has_value();
+    }
+    // Waits until `done` holds, the program ends or the limit passes; the answer is `done()`.
+    template <class F> bool waitFor(F done, std::chrono::seconds limit = startLimit) {
+        auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!done() && !exited() && std::chrono::steady_clock::now() < deadline) {
+            pollfd p{ConnectionNumber(peer), POLLIN, 0};
+            poll(&p, 1, 100);  // the program's windows change the server; a tray item does not
+            drainPeer();
+        }
+        return done();
+    }
+    bool waitForExit(std::chrono::seconds limit = std::chrono::seconds(30)) {
+        auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!exited() && std::chrono::steady_clock::now() < deadline) poll(nullptr, 0, 50);
+        return exited();
+    }
+    std::string programLog() { return "the program said:\n" + contentsOf(home.log); }
+
+    // The program's windows anywhere in the tree (a window manager frames them).
+    std::vector<::Window> programWindows() {
+        std::vector<::Window> found;
+        std::function<void(::Window)> walk = [&](::Window w) {
+            auto owner = longsOf(w, "_NET_WM_PID", XA_CARDINAL);
+            if (!owner.empty() && owner[0] == pid) found.push_back(w);
+            ::Window r = 0, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(peer, w, &r, &parent, &children, &count)) return;
+            std::vector<::Window> list(children, children + count);
+            if (children) XFree(children);
+            for (::Window child : list) walk(child);
+        };
+        walk(DefaultRootWindow(peer));
+        return found;
+    }
+    std::string titleOf(::Window w) {
+        Atom type;
+        int format;
+        unsigned long count = 0, after;
+        unsigned char* data = nullptr;
+        std::string title;
+        if (XGetWindowProperty(peer, w, atom("_NET_WM_NAME"), 0, 256, False, atom("UTF8_STRING"), &type, &format,
+                               &count, &after, &data) == Success &&
+            data)
+            title.assign(reinterpret_cast<char*>(data), count);
+        if (data) XFree(data);
+        return title;
+    }
+    std::vector<XRectangle> desktopWindowsShown() {
+        std::vector<XRectangle> frames;
+        for (::Window w : programWindows())
+            if (has(atomsOf(w, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_DESKTOP") && attributes(w).map_state == IsViewable)
+                frames.push_back(rootGeometry(w));
+        return frames;
+    }
+    bool windowShown(const std::string& title) {
+        for (::Window w : programWindows())
+            if (titleOf(w) == title && attributes(w).map_state == IsViewable) return true;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(ProgramOnX11, StartsAsATrayProgramOverBothMonitorsAndQuitsOnSigterm) {
+    splitIntoTwoMonitors();
+    NotifierWatcher panel;
+    if (panel.address().empty()) GTEST_SKIP() << "dbus-daemon is not available";
+    home.showForestOnAllDisplays();
+    start(Xvfb::displayName(), panel.address());
+
+    ASSERT_TRUE(waitFor([&] { return desktopWindowsShown().size() == 2; })) << programLog();
+    auto frames = desktopWindowsShown();
+    std::sort(frames.begin(), frames.end(), [](const XRectangle& a, const XRectangle& b) { return a.x < b.x; });
+    EXPECT_EQ(frames[0].x, 0);
+    EXPECT_EQ(frames[1].x, 640);
+    EXPECT_EQ(frames[1].width, 640);
+    EXPECT_EQ(frames[1].height, 800);
+
+    ASSERT_TRUE(waitFor([&] { return !panel.registered().empty(); })) << "no tray item registered\n" << programLog();
+    ASSERT_TRUE(waitFor([&] { return windowShown("Welcome to ORVANE"); })) << "no first-run window\n" << programLog();
+    EXPECT_FALSE(windowShown("Quick Focus"));
+
+    for (KeySym k : {XK_Alt_L, XK_Super_L, XK_f}) key(k, true);
+    for (KeySym k : {XK_f, XK_Super_L, XK_Alt_L}) key(k, false);
+    EXPECT_TRUE(waitFor([&] { return windowShown("Quick Focus"); })) << "Alt+Super+F showed no Quick Focus panel\n" << programLog();
+
+    ASSERT_FALSE(exited()) << programLog();
+    kill(pid, SIGTERM);
+    ASSERT_TRUE(waitForExit()) << "still running after SIGTERM\n" << programLog();
+    ASSERT_TRUE(WIFEXITED(*exitStatus)) << programLog();
+    EXPECT_EQ(WEXITSTATUS(*exitStatus), 0) << programLog();
+}
+
+namespace {
+
+// An X server of the test's own, which the test can end as a session ends. Its display number
+// comes on its standard output (-displayfd 1), here a file.
+struct OwnServer {
+    TempDirectory folder;
+    pid_t pid = -1;
+    std::string name;
+
+    OwnServer() {
+        auto announced = folder / "display";
+        pid = spawnWith({"Xvfb", "-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"}, {}, announced);
+        // Its warnings share the file: the number is the line of digits alone.
+        if (pid > 0) name = ":" + awaitLine(announced, isDisplayNumber);
+        if (name == ":") name.clear();
+    }
+    void end() {
+        if (pid <= 0) return;
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+    ~OwnServer() { end(); }
+};
+
+} // namespace
+
+TEST_F(ProgramOnX11, ALostDisplayConnectionEndsTheProgramCleanly) {
+    OwnServer server;
+    if (server.name.empty()) GTEST_SKIP() << "Xvfb did not start";
+    PrivateBus bus;
+    start(server.name, bus.address());
+    // The test's own connection looks at that server while it runs.
+    Display* shared = peer;
+    peer = XOpenDisplay(server.name.c_str());
+    ASSERT_TRUE(peer);
+    bool up = waitFor([&] { return windowShown("Welcome to ORVANE"); });
+    XCloseDisplay(peer);
+    peer = shared;
+    ASSERT_TRUE(up) << programLog();
+
+    server.end();
+    ASSERT_TRUE(waitForExit()) << "still running after its display went away\n" << programLog();
+    ASSERT_TRUE(WIFEXITED(*exitStatus)) << programLog();
+    EXPECT_EQ(WEXITSTATUS(*exitStatus), 0) << programLog();
+}

@@ -1,0 +1,134 @@
+// The settings detail: which pages exist and how wide they run, the integrations badge, the
+// Projects page's scrolling, the Local data section and the guard on page changes.
+
+#include "DashboardFixture.h"
+
+#include "platform/display/InputEvent.h"
+
+#include <gtest/gtest.h>
+
+namespace orvane {
+namespace {
+
+using namespace platform::ui;
+using S = DashboardSettingsSection;
+
+TEST(DashboardSettingsRules, TheBadgeCountsTheIntegrationsThatAreOn) {
+    using Badges = std::map<S, std::string>;
+    EXPECT_EQ(DashboardView::settingsBadges(false, false), Badges{});
+    EXPECT_EQ(DashboardView::settingsBadges(true, false), (Badges{{S::integrations, "1 on"}}));
+    EXPECT_EQ(DashboardView::settingsBadges(false, true), (Badges{{S::integrations, "1 on"}}));
+    EXPECT_EQ(DashboardView::settingsBadges(true, true), (Badges{{S::integrations, "2 on"}}));
+}
+
+TEST(DashboardSettingsRules, PagesRunAsWideAsTheyNeed) {
+    for (S section : allDashboardSettingsSections) {
+        auto expected = section == S::projects ? std::nullopt : section == S::timer ? std::optional(960.0) : std::optional(720.0);
+        EXPECT_EQ(DashboardView::settingsContentMaxWidth(section), expected) << toString(section);
+    }
+}
+
+TEST(DashboardSettingsRules, TheProjectsPageScrollsToWhatOpened) {
+    EXPECT_EQ(DashboardView::scrollProjectsOnDraftChange(true), (DashboardView::ProjectScroll{"project-editor", Animation::easeInOut(0.2)}));
+    EXPECT_EQ(DashboardView::scrollProjectsOnDraftChange(false), (DashboardView::ProjectScroll{"project-list", Animation::easeInOut(0.2)}));
+}
+
+struct SettingsDetail : testing::DashboardFixture {};
+
+TEST_F(SettingsDetail, WithoutAnUpdateControllerThereIsNoUpdatesPage) {
+    launch();
+    auto pages = view().availableSettingsSections();
+    EXPECT_EQ(pages.size(), 8u);
+    EXPECT_FALSE(pages.count(S::updates));
+    open(DashboardSection::settings);
+    EXPECT_FALSE(window->text(std::string(title(S::updates))));
+    EXPECT_TRUE(window->text(std::string(title(S::privacy))));
+}
+
+TEST_F(SettingsDetail, OnlyTheTimerHeaderCarriesTheResetButton) {
+    launch();
+    open(DashboardSection::settings, S::timer);
+    EXPECT_TRUE(window->label("Reset to defaults"));
+    for (S other : {S::legal, S::notifications, S::look, S::privacy}) {
+        window->tap(window->text(std::string(title(other))));
+        settle();
+        EXPECT_TRUE(shows("dashboard.settings." + std::string(toString(other))));
+        EXPECT_FALSE(window->label("Reset to defaults")) << toString(other);
+    }
+}
+
+TEST_F(SettingsDetail, TheBadgeFollowsTheReminderConnection) {
+    launch();
+    open(DashboardSection::settings);
+    EXPECT_FALSE(window->text("1 on"));
+    auto state = c().taskSync().state.get();
+    state.isConnected = true;
+    ASSERT_TRUE(c().taskSync().save(state));
+    EXPECT_TRUE(window->text("1 on"));
+}
+
+TEST_F(SettingsDetail, OpeningAndClosingAProjectScrollsOverAFifthOfASecond) {
+    launch();
+    open(DashboardSection::settings, S::projects);
+    window->setSize({1320, 420});   // short enough for the editor to lie below the fold
+    settle();
+    auto scrolled = [&] { return window->identifier("project-list").frame().y; };
+    const double top = scrolled();
+
+    ProjectDraft draft{c().projects().get().front(), false, std::nullopt};
+    projects->originalDraft.set(draft);
+    projects->draft.set(draft);
+    settle();
+    window->advance(0.1);
+    const double halfway = scrolled();
+    window->advance(0.2);
+    const double there = scrolled();
+    EXPECT_LT(there, halfway);
+    EXPECT_LT(halfway, top);
+
+    projects->originalDraft.set(std::nullopt);
+    projects->draft.set(std::nullopt);
+    settle();
+    window->advance(0.3);
+    EXPECT_DOUBLE_EQ(scrolled(), top);
+}
+
+TEST_F(SettingsDetail, ResetProgressWaitsForSomethingToResetAndForNothingToRun) {
+    launch();
+    open(DashboardSection::settings, S::privacy);
+    EXPECT_FALSE(window->label("Reset Progress…").isEnabled()) << "nothing to reset";
+    c().startFocus();
+    settle();
+    EXPECT_FALSE(window->label("Reset Progress…").isEnabled()) << "a session runs";
+    completeSession();
+    c().skipBreak();
+    settle();
+    EXPECT_TRUE(window->label("Reset Progress…").isEnabled());
+}
+
+TEST_F(SettingsDetail, LocalDataSaysWhereThingsLiveAndWhetherOnboardingIsDone) {
+    launch();
+    open(DashboardSection::settings, S::privacy);
+    EXPECT_TRUE(window->text("LOCAL DATA"));
+    EXPECT_TRUE(window->text("Projects, sessions and your world live on this computer."));
+    EXPECT_TRUE(window->text("Local on this computer"));
+    EXPECT_TRUE(window->text("Clears world elements, session history and stats on this computer. Timer settings stay unchanged."));
+    EXPECT_TRUE(window->text("Not completed"));
+    c().completeOnboarding();
+    EXPECT_TRUE(window->text("Completed"));
+}
+
+TEST_F(SettingsDetail, AnotherPageWaitsForUnsavedProjectEdits) {
+    launch();
+    open(DashboardSection::settings, S::projects);
+    editProject();
+    window->tap(window->text(std::string(title(S::look))));
+    settle();
+    EXPECT_FALSE(window->presentations().empty());
+    window->key(platform::display::keys::escape);   // Keep Editing
+    EXPECT_TRUE(shows("dashboard.settings.projects"));
+    EXPECT_EQ(projects->draft.get()->project.name, "Thesis");
+}
+
+} // namespace
+} // namespace orvane
