@@ -873,6 +873,8 @@ TEST_F(ShellLooks, TrayPopoverAndTrayMenu) {
         defaults.set(orvaneAppearanceThemeKey, theme);
         host.clickStatusItem(item(), display::PointerButton::left);
         turn();
+        // The popover grows from its opening size to what its page measures.
+        engine.loop.advance(AppDelegate::popoverResizeDuration + 0.05);
         look(d.popoverWindow(), std::string("tray-popover") + suffix);
         host.clickStatusItem(item(), display::PointerButton::right);
         turn();

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace orvane::platform::ui {
 
@@ -29,6 +31,22 @@ display::Rect onPixels(const display::Rect& area, double scale, int width, int h
     double x1 = std::min<double>(width, std::ceil(area.maxX() * scale)), y1 = std::min<double>(height, std::ceil(area.maxY() * scale));
     if (!(x1 > x0) || !(y1 > y0)) return {};
     return {x0 / scale, y0 / scale, (x1 - x0) / scale, (y1 - y0) / scale};
+}
+
+// The pixels of an area (on whole device pixels) of an image, row after row.
+std::vector<std::uint32_t> copyPixels(cairo_surface_t* image, const display::Rect& area, double scale) {
+    cairo_surface_flush(image);
+    int stride = cairo_image_surface_get_stride(image);
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    int x0 = static_cast<int>(std::lround(area.x * scale)), y0 = static_cast<int>(std::lround(area.y * scale));
+    int x1 = static_cast<int>(std::lround(area.maxX() * scale)), y1 = static_cast<int>(std::lround(area.maxY() * scale));
+    std::vector<std::uint32_t> pixels;
+    pixels.reserve(static_cast<std::size_t>(x1 - x0) * static_cast<std::size_t>(y1 - y0));
+    for (int y = y0; y < y1; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        pixels.insert(pixels.end(), row + x0, row + x1);
+    }
+    return pixels;
 }
 
 } // namespace
@@ -108,6 +126,9 @@ std::vector<display::Rect> ViewContent::redrawAreas(const std::vector<display::R
     for (const auto& area : areas) {
         display::Rect drawn = onPixels(area, scale, width, height);
         if (drawn.isEmpty()) continue;
+        // A node that cannot tell whether its drawing changed (a canvas drawn by code, a control)
+        // is drawn again at every update; the window is told only where the pixels moved.
+        auto before = copyPixels(image_, drawn, scale);
         cairo_save(cr);
         cairo_rectangle(cr, drawn.x, drawn.y, drawn.width, drawn.height);
         cairo_clip(cr);
@@ -115,7 +136,8 @@ std::vector<display::Rect> ViewContent::redrawAreas(const std::vector<display::R
         cairo_paint(cr);
         cairo_restore(cr);
         graph_->render(cr, scale, drawn);
-        changed.push_back(drawn);
+        cairo_surface_flush(image_);
+        if (copyPixels(image_, drawn, scale) != before) changed.push_back(drawn);
     }
     cairo_destroy(cr);
     cairo_surface_flush(image_);
