@@ -1,7 +1,9 @@
 #include "ui/timer/QuickPanelComponents.h"
 
+#include "companion/FennoluxPetAtlasCache.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Shape.h"
@@ -12,6 +14,9 @@
 #include "stats/metrics/TodayFocus.h"
 #include "ui/design/OrvaneFont.h"
 #include "ui/design/OrvanePalette.h"
+#include "wallpaper/HalloweenArt.h"
+
+#include <cairo.h>
 
 #include <cmath>
 
@@ -53,11 +58,30 @@ View WorldVisibilityButton::body(Context& context) const {
                                 }};
 }
 
-View QuickPanelPibbetButton::body(Context&) const {
-    // The companion's icon comes from its sprite atlas; until the atlas is at hand the tile stays
-    // empty and still toggles the companion.
+View QuickPanelPibbetButton::body(Context& context) const {
+    // The companion's first sprite cell; a skin whose atlas cannot be loaded leaves the tile empty
+    // and the button still toggles the companion.
+    View icon;
+    if (platform::scene::TexturePtr image = FennoluxPetAtlasCache::shared().icon(usesHalloweenArt(context.environment()))) {
+        auto cell = image->pixelRect();
+        icon = Canvas(
+                   [image, cell](DrawContext& draw, Size size) {
+                       cairo_t* cr = draw.cairo();
+                       cairo_save(cr);
+                       cairo_rectangle(cr, 0, 0, size.width, size.height);
+                       cairo_clip(cr);
+                       cairo_scale(cr, size.width / cell.size.width, size.height / cell.size.height);
+                       cairo_set_source_surface(cr, image->cairoSurface(), -cell.origin.x, -cell.origin.y);
+                       cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
+                       cairo_paint_with_alpha(cr, draw.alpha());
+                       cairo_restore(cr);
+                   },
+                   // The cached icon never changes: a redraw around it leaves it alone.
+                   nullptr, reinterpret_cast<std::uintptr_t>(image.get()))
+                   .aspectRatio(cell.size.width / cell.size.height, ContentMode::fit);
+    }
     auto tile = RoundedRectangle(8);
-    return Button(View().frame(26, 26).frame(30, 30).background(tile.fill(OrvanePalette::controlFill())).contentShape(tile), action)
+    return Button(icon.frame(26, 26).frame(30, 30).background(tile.fill(OrvanePalette::controlFill())).contentShape(tile), action)
         .buttonStyle(ButtonStyle::plain())
         .help("Show or hide Pibbet")
         .accessibilityLabel("Show or hide Pibbet");

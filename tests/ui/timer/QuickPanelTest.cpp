@@ -98,6 +98,8 @@ TEST_F(Header, ThePopoverOffersTheWorldButtonAndThePanelTheCloseButton) {
     EXPECT_FALSE(popover.label("Close Quick Focus"));
     popover.tap(popover.label("Open ORVANE"));
     popover.tap(popover.label("Timer settings"));
+    // The companion button wears the companion's first sprite cell.
+    EXPECT_TRUE(popover.label("Show or hide Pibbet").find([](const Node& n) { return n.kind() == NodeKind::canvas; }));
     popover.tap(popover.label("Show or hide Pibbet"));
     EXPECT_EQ(navigated, (std::vector<Destination>{Destination::dashboard, Destination::timerSettings}));
     EXPECT_EQ(toggled, 1);
