@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -21,16 +22,22 @@ extern char** environ;
 
 namespace orvane::testing {
 
-// Starts `argv` with `environment` on top of ours, its standard output and error appended to
-// `output`. The process id, or -1 when it cannot start.
-inline pid_t spawnWith(std::vector<std::string> argv, const std::map<std::string, std::string>& environment,
-                       const std::filesystem::path& output) {
+// Our environment with `environment`'s variables set over it, as "NAME=value" entries.
+inline std::vector<std::string> environmentWith(const std::map<std::string, std::string>& environment) {
     std::vector<std::string> variables;
     for (char** entry = environ; *entry; ++entry) {
         std::string variable = *entry;
         if (!environment.contains(variable.substr(0, variable.find('=')))) variables.push_back(std::move(variable));
     }
     for (const auto& [name, value] : environment) variables.push_back(name + "=" + value);
+    return variables;
+}
+
+// Starts `argv` with `environment` on top of ours, its standard output and error appended to
+// `output`. The process id, or -1 when it cannot start.
+inline pid_t spawnWith(std::vector<std::string> argv, const std::map<std::string, std::string>& environment,
+                       const std::filesystem::path& output) {
+    std::vector<std::string> variables = environmentWith(environment);
     std::vector<char*> envp;
     for (auto& v : variables) envp.push_back(v.data());
     envp.push_back(nullptr);

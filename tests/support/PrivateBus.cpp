@@ -1,5 +1,7 @@
 #include "support/PrivateBus.h"
 
+#include "support/ChildProcess.h"
+
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
@@ -15,12 +17,7 @@ namespace orvane::testing {
 PrivateBus::PrivateBus() : PrivateBus(std::map<std::string, std::string>{}) {}
 
 PrivateBus::PrivateBus(const std::map<std::string, std::string>& environment) {
-    std::vector<std::string> variables;
-    for (char** entry = environ; *entry; ++entry) {
-        std::string variable = *entry;
-        if (!environment.contains(variable.substr(0, variable.find('=')))) variables.push_back(std::move(variable));
-    }
-    for (const auto& [name, value] : environment) variables.push_back(name + "=" + value);
+    std::vector<std::string> variables = environmentWith(environment);
     std::vector<char*> envp;
     for (auto& v : variables) envp.push_back(v.data());
     envp.push_back(nullptr);
