@@ -5,6 +5,8 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 namespace orvane {
 
@@ -41,6 +43,7 @@ void FennoluxPetSpriteLayerView::apply(const Configuration& configuration, Fenno
 void FennoluxPetSpriteLayerView::setSpritesheet(platform::scene::TexturePtr sheet) {
     if (sheet == spritesheet_) return;
     spritesheet_ = std::move(sheet);
+    opaqueBounds_.clear();
     redraw_->setNeedsDisplay();
 }
 
@@ -78,9 +81,16 @@ void FennoluxPetSpriteLayerView::advanceFrame() {
     frameIndex_ = next;
     auto before = contentsRect_;
     showCurrentFrame();
-    // A loop of one cell (or a repeated cell) has nothing new to show.
-    if (contentsRect_ != before) redraw_->setNeedsDisplay();
+    redrawChangedCell(before);
     scheduleNextFrame();
+}
+
+void FennoluxPetSpriteLayerView::redrawChangedCell(const std::optional<UnitRect>& before) {
+    // A loop of one cell (or a repeated cell) has nothing new to show.
+    if (contentsRect_ == before) return;
+    if (!drawnSize_ || !before || !contentsRect_ || !spritesheet_) return redraw_->setNeedsDisplay();
+    Rect area = drawnArea(*before, *drawnSize_).united(drawnArea(*contentsRect_, *drawnSize_));
+    if (!area.isEmpty()) redraw_->setNeedsDisplay(area);
 }
 
 void FennoluxPetSpriteLayerView::updateContentsScale(std::optional<double> windowScale, std::optional<double> fallback) {
@@ -99,16 +109,60 @@ Rect FennoluxPetSpriteLayerView::fittedCellRect(Size size) {
     return {(size.width - width) / 2, (size.height - height) / 2, width, height};
 }
 
+namespace {
+
+// A cell in the sheet's pixels (top-left origin).
+Rect cellPixels(const platform::scene::Texture& sheet, const FennoluxPetSpriteLayerView::UnitRect& cell) {
+    auto shown = sheet.pixelRect();
+    double x = shown.origin.x, y = shown.origin.y, w = shown.size.width, h = shown.size.height;
+    return {x + cell.x * w, y + (1 - cell.y - cell.height) * h, cell.width * w, cell.height * h};
+}
+
+} // namespace
+
+Rect FennoluxPetSpriteLayerView::drawnArea(const UnitRect& cell, Size size) const {
+    if (!spritesheet_) return {};
+    Rect pixels = cellPixels(*spritesheet_, cell);
+    Rect target = fittedCellRect(size);
+    if (pixels.isEmpty() || target.isEmpty()) return {};
+    auto key = std::pair{static_cast<int>(std::lround(pixels.x)), static_cast<int>(std::lround(pixels.y))};
+    auto found = opaqueBounds_.find(key);
+    if (found == opaqueBounds_.end()) {
+        // The filter blends each drawn pixel from its neighbours in the sheet, one pixel beyond
+        // the cell included.
+        cairo_surface_t* image = spritesheet_->cairoSurface();
+        int width = cairo_image_surface_get_width(image), height = cairo_image_surface_get_height(image);
+        int stride = cairo_image_surface_get_stride(image);
+        const unsigned char* data = cairo_image_surface_get_data(image);
+        int x0 = std::max(0, static_cast<int>(std::floor(pixels.x)) - 1), y0 = std::max(0, static_cast<int>(std::floor(pixels.y)) - 1);
+        int x1 = std::min(width, static_cast<int>(std::ceil(pixels.maxX())) + 1), y1 = std::min(height, static_cast<int>(std::ceil(pixels.maxY())) + 1);
+        int left = x1, top = y1, right = x0, bottom = y0;
+        for (int y = y0; data && y < y1; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+            for (int x = x0; x < x1; ++x) {
+                if (row[x] == 0) continue;
+                left = std::min(left, x), right = std::max(right, x + 1);
+                top = std::min(top, y), bottom = std::max(bottom, y + 1);
+            }
+        }
+        Rect bounds = right > left ? Rect(left, top, right - left, bottom - top) : Rect();
+        found = opaqueBounds_.emplace(key, bounds).first;
+    }
+    const Rect& bounds = found->second;
+    if (bounds.isEmpty()) return {};
+    double sx = target.width / pixels.width, sy = target.height / pixels.height;
+    Rect area((bounds.x - pixels.x) * sx + target.x, (bounds.y - pixels.y) * sy + target.y, bounds.width * sx, bounds.height * sy);
+    // One sheet pixel more for the filter, and a point for rounding onto device pixels.
+    return area.insetBy(-(sx + 1), -(sy + 1)).intersection(target);
+}
+
 void FennoluxPetSpriteLayerView::draw(cairo_t* cr, Size size) const {
+    drawnSize_ = size;
     if (!spritesheet_ || !contentsRect_) return;
     Rect target = fittedCellRect(size);
     if (target.width <= 0 || target.height <= 0) return;
-    auto sheet = spritesheet_->pixelRect();
-    double sheetX = sheet.origin.x, sheetY = sheet.origin.y, sheetW = sheet.size.width, sheetH = sheet.size.height;
-    // The cell in the sheet's pixels (top-left origin).
-    double cellX = sheetX + contentsRect_->x * sheetW;
-    double cellY = sheetY + (1 - contentsRect_->y - contentsRect_->height) * sheetH;
-    double cellW = contentsRect_->width * sheetW, cellH = contentsRect_->height * sheetH;
+    Rect cell = cellPixels(*spritesheet_, *contentsRect_);
+    double cellX = cell.x, cellY = cell.y, cellW = cell.width, cellH = cell.height;
     if (cellW <= 0 || cellH <= 0) return;
     cairo_save(cr);
     cairo_rectangle(cr, target.x, target.y, target.width, target.height);

@@ -12,6 +12,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Geometry.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -68,6 +69,12 @@ public:
 
     // Asks the window to draw the sprite again; handed to the canvas that shows it.
     const std::shared_ptr<platform::ui::CanvasRedrawRequest>& redrawRequest() const { return redraw_; }
+    // The cell shown changed from `before`: asks for the part of the sprite where either cell
+    // puts any pixel (the cells' transparent margins stay as they were), or for all of it before
+    // the first drawing.
+    void redrawChangedCell(const std::optional<UnitRect>& before);
+    // Where the cell `cell` puts any pixel in a drawing of `size` (empty for a transparent cell).
+    platform::ui::Rect drawnArea(const UnitRect& cell, platform::ui::Size size) const;
 
     const std::optional<Configuration>& configuration() const { return configuration_; }
     const std::optional<FennoluxPetAnimationPlayback>& playback() const { return playback_; }
@@ -88,6 +95,11 @@ private:
     std::optional<UnitRect> contentsRect_;
     double contentsScale_ = 2;
     std::shared_ptr<platform::ui::CanvasRedrawRequest> redraw_ = std::make_shared<platform::ui::CanvasRedrawRequest>();
+    // The size of the last drawing, where a frame change is drawn again.
+    mutable std::optional<platform::ui::Size> drawnSize_;
+    // The bounds of the pixels each cell of the sheet shows (sheet pixels, within the cell grown
+    // by the one pixel the filter reaches into), found once per cell and sheet.
+    mutable std::map<std::pair<int, int>, platform::ui::Rect> opaqueBounds_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

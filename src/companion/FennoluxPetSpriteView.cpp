@@ -58,8 +58,9 @@ View FennoluxPetSpriteView::body(Context& context) const {
                     auto configuration = kept->resting;
                     configuration.animation = posed(configuration.animation, kept->tracker);
                     if (layer->configuration() == configuration) return;
+                    auto before = layer->contentsRect();
                     layer->apply(configuration);
-                    layer->redrawRequest()->setNeedsDisplay();
+                    layer->redrawChangedCell(before);
                 });
         }
     }

@@ -4,10 +4,15 @@
 #include "companion/PetSpriteAtlasError.h"
 #include "platform/runloop/ManualRunLoop.h"
 #include "platform/ui/ViewDriver.h"
+#include "platform/ui/ViewGraph.h"
 #include "wallpaper/HalloweenArt.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 namespace orvane::testing {
 namespace {
@@ -27,6 +32,23 @@ platform::scene::TexturePtr colouredSheet() {
                                 PetSpriteAtlas::cellHeight);
                 cairo_fill(cr);
             }
+    });
+}
+
+// A sheet whose cells are clear but for a small square placed by row and column; cell (4, 5) also
+// has a line along its right edge, where the filter reaches in from its neighbour (4, 6).
+platform::scene::TexturePtr sparseSheet() {
+    return platform::scene::Texture::fromDrawing(PetSpriteAtlas::sheetWidth, PetSpriteAtlas::sheetHeight, [](cairo_t* cr) {
+        for (int row = 0; row < PetSpriteAtlas::rows; ++row)
+            for (int column = 0; column < PetSpriteAtlas::columns; ++column) {
+                if (row == 5) continue;   // a clear row
+                cairo_set_source_rgba(cr, column / 8.0, row / 11.0, 0.5, 0.9);
+                cairo_rectangle(cr, column * PetSpriteAtlas::cellWidth + 10 + column * 20, row * PetSpriteAtlas::cellHeight + 12 + row * 15, 21, 17);
+                cairo_fill(cr);
+            }
+        cairo_set_source_rgb(cr, 1, 1, 0);
+        cairo_rectangle(cr, 6 * PetSpriteAtlas::cellWidth - 1, 4 * PetSpriteAtlas::cellHeight, 1, PetSpriteAtlas::cellHeight);
+        cairo_fill(cr);
     });
 }
 
@@ -170,6 +192,62 @@ TEST_F(SpriteLayerTest, TheCellIsFittedCentredWithItsAspect) {
     EXPECT_NEAR(r.x, 28, 1e-9);
 }
 
+TEST_F(SpriteLayerTest, AFrameChangeRedrawsOnlyWhereEitherCellHasPixelsAndLooksLikeAWholeDrawing) {
+    layer.setSpritesheet(sparseSheet());
+    // Neighbours, a clear cell on either side of a change, a far jump, and back.
+    FennoluxPetAnimationPlayback playback{{{0, 1, 1}, {0, 0, 1}, {0, 1, 1}, {5, 3, 1}, {4, 6, 1}, {10, 7, 1}, {5, 2, 1}, {5, 4, 1}, {0, 1, 1}}, std::nullopt};
+    for (double scale : {1.0, 2.0}) {
+        for (Size size : {Size{144, 156}, Size{200, 150}}) {
+            layer.apply(active(Anim::idle()), playback);
+            int width = static_cast<int>(size.width * scale), height = static_cast<int>(size.height * scale);
+            auto surface = [&] { return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height); };
+            cairo_surface_t* kept = surface();
+            cairo_t* cr = cairo_create(kept);
+            cairo_scale(cr, scale, scale);
+            layer.draw(cr, size);
+            for (std::size_t i = 1; i < playback.frames.size(); ++i) {
+                auto before = *layer.contentsRect();
+                layer.advanceFrame();
+                auto now = *layer.contentsRect();
+                platform::ui::Rect area = layer.drawnArea(before, size).united(layer.drawnArea(now, size));
+                bool clearToClear = playback.frames[i - 1].row == 5 && playback.frames[i].row == 5;
+                EXPECT_EQ(area.isEmpty(), clearToClear) << i;
+                if (playback.frames[i - 1].row != 4 && playback.frames[i].row != 4) EXPECT_LT(area.area(), size.width * size.height / 4) << i;
+                // Only the area is drawn again (on whole device pixels, as windows do), over the
+                // drawing of the cell before.
+                cairo_save(cr);
+                double x0 = std::floor(area.x * scale) / scale, y0 = std::floor(area.y * scale) / scale;
+                cairo_rectangle(cr, x0, y0, std::ceil(area.maxX() * scale) / scale - x0, std::ceil(area.maxY() * scale) / scale - y0);
+                cairo_clip(cr);
+                cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+                cairo_paint(cr);
+                cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+                layer.draw(cr, size);
+                cairo_restore(cr);
+                cairo_surface_flush(kept);
+
+                cairo_surface_t* whole = surface();
+                cairo_t* fresh = cairo_create(whole);
+                cairo_scale(fresh, scale, scale);
+                layer.draw(fresh, size);
+                cairo_destroy(fresh);
+                cairo_surface_flush(whole);
+                // Clipped drawing may round a channel differently by a unit or two; a part left out is
+                // off by far more.
+                int worst = 0;
+                const unsigned char* a = cairo_image_surface_get_data(kept);
+                const unsigned char* b = cairo_image_surface_get_data(whole);
+                for (std::size_t k = 0; k < static_cast<std::size_t>(cairo_image_surface_get_stride(kept)) * height; ++k)
+                    worst = std::max(worst, std::abs(a[k] - b[k]));
+                EXPECT_LE(worst, 3) << "scale " << scale << ", size " << size.width << "×" << size.height << ", change " << i;
+                cairo_surface_destroy(whole);
+            }
+            cairo_destroy(cr);
+            cairo_surface_destroy(kept);
+        }
+    }
+}
+
 // ---- In a view tree
 
 struct SpriteViewTest : ::testing::Test {
@@ -223,6 +301,27 @@ TEST_F(SpriteViewTest, DrawsAtTheBackingScaleOfWhereItIsShown) {
     // Every device pixel of the fitted cell comes from the sheet: the cell's flat colour.
     EXPECT_NEAR(sharp.at(1, 1).b, 0.5, 0.02);
     EXPECT_NEAR(sharp.at(190, 206).b, 0.5, 0.02);
+}
+
+TEST_F(SpriteViewTest, ANewFrameAsksItsWindowOnlyForWhereTheCellsDraw) {
+    normal = sparseSheet();
+    platform::ui::ViewGraph graph(sprite(Anim::idle()).frame(144, 156).padding(10), environment());
+    graph.setSize({164, 176});
+    graph.update();
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 164, 176);
+    cairo_t* cr = cairo_create(image);
+    graph.render(cr, 1);
+    cairo_destroy(cr);
+    cairo_surface_destroy(image);
+    std::vector<platform::ui::Rect> asked;
+    graph.onNeedsDisplay = [&](const platform::ui::Rect& area) { asked.push_back(area); };
+    loop.advance(1.7);   // idle: row 0, column 0 to column 1
+    Layer expected(loop);
+    expected.setSpritesheet(normal);
+    auto area = expected.drawnArea(Layer::cellRect(0, 0), {144, 156}).united(expected.drawnArea(Layer::cellRect(0, 1), {144, 156}));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], (platform::ui::Rect{area.x + 10, area.y + 10, area.width, area.height}));
+    EXPECT_LT(asked[0].area(), 144 * 156 / 4);
 }
 
 } // namespace

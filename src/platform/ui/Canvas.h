@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace orvane::platform::ui {
 
@@ -17,12 +18,17 @@ public:
     // The window that shows the canvas draws its frame again on its next pass; nothing happens
     // while no window shows it.
     void setNeedsDisplay() const {
-        if (request_) request_();
+        if (request_) request_(std::nullopt);
+    }
+    // The same for a part of the canvas only (its own coordinates, origin at its top-left corner),
+    // for a drawing that knows where it changed.
+    void setNeedsDisplay(const Rect& area) const {
+        if (request_) request_(area);
     }
 
 private:
     friend class CanvasNode;
-    std::function<void()> request_;
+    std::function<void(std::optional<Rect>)> request_;
 };
 
 // Custom drawing. `draw` runs with the context's origin at the canvas's top-left corner and gets

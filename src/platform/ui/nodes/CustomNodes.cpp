@@ -21,8 +21,12 @@ void CanvasNode::placeContent(const Rect& frame, ProposedSize proposal) {
     Node::placeContent(frame, proposal);
     if (!redraw_ || !graph_) return;
     // The request follows the canvas to wherever the last layout put it.
-    redraw_->request_ = [request = graph_->displayRequest(), frame] {
-        if (auto call = request.lock()) (*call)(frame);
+    redraw_->request_ = [request = graph_->displayRequest(), frame](std::optional<Rect> area) {
+        auto call = request.lock();
+        if (!call) return;
+        if (!area) return (*call)(frame);
+        Rect part = Rect(frame.x + area->x, frame.y + area->y, area->width, area->height).intersection(frame);
+        if (!part.isEmpty()) (*call)(part);
     };
 }
 
