@@ -22,6 +22,9 @@ constexpr Time doubleClickInterval = 400;
 constexpr double doubleClickDistance = 4;
 // How long a window manager may take to answer a move or resize before its last word counts.
 constexpr double managerAnswerTime = 1.0;
+// The largest area put through the connection rather than shared memory: well within what the
+// connection's buffer takes at once.
+constexpr long plainPutBytes = 128 * 1024;
 
 int toPixels(double v) {
     if (!std::isfinite(v)) return 0;
@@ -507,7 +510,10 @@ void X11Window::render(const std::vector<Rect>& damage) {
     }
     int width = toExtent(rootFrame_.width), height = toExtent(rootFrame_.height);
     std::vector<Rect> areas = damage;
-    if (ensureBuffer(width, height)) areas = {{0, 0, double(width), double(height)}};
+    if (ensureBuffer(width, height)) {
+        areas = {{0, 0, double(width), double(height)}};
+        alphaShape_.reset(width, height);
+    }
     if (!image_ || image_->bits_per_pixel != 32) return;
 
     cairo_format_t format = setup_.depth == 32 ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24;
@@ -551,7 +557,9 @@ void X11Window::render(const std::vector<Rect>& damage) {
     }
     cairo_surface_flush(target);
     cairo_surface_destroy(target);
-    if (setup_.shapeFromAlpha && setup_.depth == 32) applyShapeFromAlpha();
+    if (setup_.shapeFromAlpha && setup_.depth == 32) applyShapeFromAlpha(areas);
+    lastPutSerial_ = NextRequest(display_);
+    lastPutAreas_ = areas;
     for (const auto& r : areas) putImage(r);
     host_->afterRequests();
     // Plain images travel with the request itself; shared ones are on screen once the server
@@ -567,27 +575,38 @@ void X11Window::setShapedByAlpha(bool shaped) {
     setup_.shapeFromAlpha = shaped;
     // Blended: the whole rectangle shows and the compositor mixes in what lies below.
     if (!shaped && host_->hasShape) XShapeCombineMask(display_, xid_, ShapeBounding, 0, 0, None, ShapeSet);
+    alphaShape_.invalidate();
     setNeedsDisplay();
     host_->afterRequests();
 }
 
-void X11Window::applyShapeFromAlpha() {
+void X11Window::applyShapeFromAlpha(const std::vector<Rect>& areas) {
     // Without a compositor the alpha channel means nothing on screen: cut the window to the
-    // pixels that are mostly opaque instead.
-    std::vector<XRectangle> rects;
-    for (int y = 0; y < image_->height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(image_->data + static_cast<std::size_t>(y) * image_->bytes_per_line);
-        int x = 0;
-        while (x < image_->width) {
-            while (x < image_->width && (row[x] >> 24) < 0x80) ++x;
-            int start = x;
-            while (x < image_->width && (row[x] >> 24) >= 0x80) ++x;
-            if (x > start)
-                rects.push_back({static_cast<short>(start), static_cast<short>(y), static_cast<unsigned short>(x - start), 1});
-        }
+    // pixels that are mostly opaque instead. Only what was drawn again is read, and the server
+    // hears of the shape only when it changed.
+    std::vector<detail::AlphaShape::Box> drawn;
+    for (const auto& r : areas) {
+        int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
+        drawn.push_back({x0, y0, static_cast<int>(std::ceil(r.maxX())) - x0, static_cast<int>(std::ceil(r.maxY())) - y0});
     }
+    if (!alphaShape_.update(reinterpret_cast<const std::uint32_t*>(image_->data), image_->bytes_per_line, drawn)) return;
+    std::vector<XRectangle> rects;
+    for (const auto& b : alphaShape_.boxes())
+        rects.push_back({static_cast<short>(b.x), static_cast<short>(b.y), static_cast<unsigned short>(b.width),
+                         static_cast<unsigned short>(b.height)});
     XShapeCombineRectangles(display_, xid_, ShapeBounding, 0, 0, rects.data(), static_cast<int>(rects.size()), ShapeSet,
                             YXBanded);
+}
+
+bool X11Window::exposedAreaIsShown(const XExposeEvent& expose) const {
+    // The server reported it before taking the last pass's puts, which show it from the image.
+    if (expose.serial >= lastPutSerial_) return false;
+    for (const auto& r : lastPutAreas_) {
+        // Puts take whole pixels, rounded outward.
+        double x0 = std::floor(r.x), y0 = std::floor(r.y), x1 = std::ceil(r.maxX()), y1 = std::ceil(r.maxY());
+        if (expose.x >= x0 && expose.y >= y0 && expose.x + expose.width <= x1 && expose.y + expose.height <= y1) return true;
+    }
+    return false;
 }
 
 void X11Window::putImage(const Rect& area) {
@@ -597,7 +616,10 @@ void X11Window::putImage(const Rect& area) {
     int x1 = std::min(image_->width, static_cast<int>(std::ceil(area.maxX())));
     int y1 = std::min(image_->height, static_cast<int>(std::ceil(area.maxY())));
     if (x1 <= x0 || y1 <= y0) return;
-    if (usesShm_) {
+    // A small area travels with the request itself: copying it costs less than waking up once
+    // more for the server's word that it has read the shared image.
+    bool small = static_cast<long>(x1 - x0) * (y1 - y0) * 4 <= plainPutBytes;
+    if (usesShm_ && !small) {
         XShmPutImage(display_, xid_, gc_, image_, x0, y0, x0, y0, x1 - x0, y1 - y0, True);
         ++putsInFlight_;
     } else {
@@ -732,6 +754,7 @@ void X11Window::handleEvent(XEvent& event) {
         Rect area{double(event.xexpose.x), double(event.xexpose.y), double(event.xexpose.width),
                   double(event.xexpose.height)};
         // The image keeps what was drawn: show it again without asking the content.
+        if (image_ && exposedAreaIsShown(event.xexpose)) break;
         if (image_ && putsInFlight_ == 0) putImage(area);
         else if (image_) deferredExposes_.push_back(area);
         else setNeedsDisplay(area);

@@ -5,6 +5,7 @@
 
 #include "platform/display/ScreenSpace.h"
 #include "platform/display/X11Host.h"
+#include "platform/display/detail/AlphaShape.h"
 #include "platform/runloop/RunLoop.h"
 
 #include <X11/Xlib.h>
@@ -229,7 +230,8 @@ private:
     void applyProperties();
     void applySizeHints();
     void applyInputShape();
-    void applyShapeFromAlpha();
+    void applyShapeFromAlpha(const std::vector<Rect>& areas);
+    bool exposedAreaIsShown(const XExposeEvent& expose) const;
     void setNetState(Atom state, bool on);
     void requestFocus();
     void updateRootFrame(Rect rootFrame);
@@ -273,6 +275,12 @@ private:
     std::vector<Rect> deferredDamage_;
     // Exposed while the server still read the image: shown again from it once it is done.
     std::vector<Rect> deferredExposes_;
+    // The last pass's puts: an area exposed before the server took the first of them (the shape
+    // changing just before) is already shown again by them.
+    unsigned long lastPutSerial_ = 0;
+    std::vector<Rect> lastPutAreas_;
+    // Windows cut to their opaque pixels: the shape the server was last sent.
+    detail::AlphaShape alphaShape_;
 
     // Click counting.
     Time lastPressTime_ = 0;
