@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace orvane::platform::ui {
@@ -33,20 +34,31 @@ display::Rect onPixels(const display::Rect& area, double scale, int width, int h
     return {x0 / scale, y0 / scale, (x1 - x0) / scale, (y1 - y0) / scale};
 }
 
-// The pixels of an area (on whole device pixels) of an image, row after row.
-std::vector<std::uint32_t> copyPixels(cairo_surface_t* image, const display::Rect& area, double scale) {
+// Each row of the pixels of an area (on whole device pixels) of an image, top to bottom.
+template <class Row> void eachRow(cairo_surface_t* image, const display::Rect& area, double scale, Row row) {
     cairo_surface_flush(image);
     int stride = cairo_image_surface_get_stride(image);
     const unsigned char* data = cairo_image_surface_get_data(image);
     int x0 = static_cast<int>(std::lround(area.x * scale)), y0 = static_cast<int>(std::lround(area.y * scale));
     int x1 = static_cast<int>(std::lround(area.maxX() * scale)), y1 = static_cast<int>(std::lround(area.maxY() * scale));
+    for (int y = y0; y < y1; ++y)
+        row(reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride) + x0, static_cast<std::size_t>(x1 - x0));
+}
+
+std::vector<std::uint32_t> copyPixels(cairo_surface_t* image, const display::Rect& area, double scale) {
     std::vector<std::uint32_t> pixels;
-    pixels.reserve(static_cast<std::size_t>(x1 - x0) * static_cast<std::size_t>(y1 - y0));
-    for (int y = y0; y < y1; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-        pixels.insert(pixels.end(), row + x0, row + x1);
-    }
+    eachRow(image, area, scale, [&](const std::uint32_t* row, std::size_t n) { pixels.insert(pixels.end(), row, row + n); });
     return pixels;
+}
+
+bool samePixels(cairo_surface_t* image, const display::Rect& area, double scale, const std::vector<std::uint32_t>& before) {
+    std::size_t at = 0;
+    bool same = true;
+    eachRow(image, area, scale, [&](const std::uint32_t* row, std::size_t n) {
+        same = same && std::memcmp(row, before.data() + at, n * sizeof *row) == 0;
+        at += n;
+    });
+    return same;
 }
 
 } // namespace
@@ -137,7 +149,7 @@ std::vector<display::Rect> ViewContent::redrawAreas(const std::vector<display::R
         cairo_restore(cr);
         graph_->render(cr, scale, drawn);
         cairo_surface_flush(image_);
-        if (copyPixels(image_, drawn, scale) != before) changed.push_back(drawn);
+        if (!samePixels(image_, drawn, scale, before)) changed.push_back(drawn);
     }
     cairo_destroy(cr);
     cairo_surface_flush(image_);
