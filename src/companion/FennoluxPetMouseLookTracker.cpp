@@ -21,7 +21,8 @@ void FennoluxPetMouseLookTracker::start(double deadzone, std::function<std::opti
     deadzone_ = deadzone;
     petCenter_ = std::move(petCenter);
     // The eyes turn before the pointer next moves.
-    update(display_.pointerLocation());
+    lastReading_ = display_.pointerLocation();
+    update(*lastReading_);
     if (tracking_) return;
     tracking_ = true;
     follow();
@@ -59,12 +60,22 @@ void FennoluxPetMouseLookTracker::enqueueLocation(display::Point location) {
 
 void FennoluxPetMouseLookTracker::flushPendingUpdate() {
     updateTimer_.cancel();
-    if (tracking_) follow();
     auto location = std::exchange(pendingUpdates_.latestLocation, std::nullopt);
-    if (!location) return;
+    if (!location) {
+        if (tracking_) follow();
+        return;
+    }
     // The host may hand over movement without the position (asking for it costs a round trip
     // to the display server): the one exact reading is taken here, once per period.
-    update(display_.pointerLocation());
+    auto reading = display_.pointerLocation();
+    bool moved = reading != lastReading_;
+    lastReading_ = reading;
+    update(reading);
+    if (!tracking_) return;
+    // A pointer still on the move is read again next period, without waking for its path in
+    // between; one that rests where it was read last is followed again.
+    if (moved) enqueueLocation(reading);
+    else follow();
 }
 
 void FennoluxPetMouseLookTracker::update(display::Point location) {

@@ -2,8 +2,10 @@
 
 // Turns the pet's eyes toward the pointer, wherever it is on the screen. Pointer movement can
 // arrive at hundreds of events a second; each costs a stored location, and at most one
-// evaluation runs per 1/30 s, with the newest location. Inside the dead zone around the pet the
-// eyes rest (no index). Locations are in screen space (bottom-left origin, y up). Main thread.
+// evaluation runs per 1/30 s, with the newest location. While the pointer keeps moving it is
+// read once a period instead, and its path is followed again once a reading finds it at rest.
+// Inside the dead zone around the pet the eyes rest (no index). Locations are in screen space
+// (bottom-left origin, y up). Main thread.
 
 #include "companion/FennoluxPetMouseLookUpdateBuffer.h"
 #include "platform/display/DisplayHost.h"
@@ -57,7 +59,9 @@ private:
     bool tracking_ = false;
     // Pointer movement, followed while no evaluation is pending: the one pending reads where the
     // pointer is when it runs, so the movements in between need not wake the program at all.
+    // While the readings keep changing, the next evaluation is simply due a period later.
     platform::Subscription monitor_;
+    std::optional<platform::display::Point> lastReading_;
     std::function<std::optional<platform::display::Point>()> petCenter_;
     double deadzone_ = 0;
     FennoluxPetMouseLookUpdateBuffer pendingUpdates_;

@@ -69,17 +69,21 @@ TEST_F(MouseLookTest, OneSubscriptionAndStopsThatAlwaysPublish) {
     startTracking(28);
     startTracking(10);
     EXPECT_EQ(display.subscriptions, 1);
-    // While an evaluation is pending the path is not followed; afterwards it is again.
+    // While the pointer keeps moving its path is not followed: it is read once a period. A
+    // reading that finds it where it was follows the path again.
     EXPECT_EQ(lookAt({500, 600}), 0);
     EXPECT_EQ(lookAt({600, 500}), 4);
-    EXPECT_EQ(display.subscriptions, 3);
+    EXPECT_EQ(display.subscriptions, 1);
+    loop.advance(FennoluxPetMouseLookTracker::evaluationInterval + FennoluxPetMouseLookTracker::evaluationTolerance);
+    EXPECT_EQ(display.subscriptions, 2);
+    EXPECT_FALSE(tracker.hasPendingUpdate());
     EXPECT_TRUE(tracker.isTracking());
     tracker.stop();
     tracker.stop();
     EXPECT_EQ(assigned, (std::vector<std::optional<int>>{0, 4, std::nullopt, std::nullopt}));
     EXPECT_FALSE(tracker.isTracking());
     startTracking(0);
-    EXPECT_EQ(display.subscriptions, 4);
+    EXPECT_EQ(display.subscriptions, 3);
 }
 
 TEST_F(MouseLookTest, MovesWithinAPeriodAreEvaluatedOnceWithTheLast) {
@@ -91,15 +95,27 @@ TEST_F(MouseLookTest, MovesWithinAPeriodAreEvaluatedOnceWithTheLast) {
     loop.advance(FennoluxPetMouseLookTracker::evaluationInterval + FennoluxPetMouseLookTracker::evaluationTolerance);
     EXPECT_EQ(display.queries, queries + 1);
     EXPECT_EQ(tracker.directionIndex(), 12);
+    // One more reading finds the pointer at rest; then nothing until it moves.
     loop.advance(1);
-    EXPECT_EQ(display.queries, queries + 1);
+    EXPECT_EQ(display.queries, queries + 2);
+
+    // A pointer that keeps moving is read once a period, never more.
+    int moving = display.queries;
+    for (int step = 1; step <= 300; ++step) {
+        display.host.movePointer({500.0 + step, 500});
+        loop.advance(1.0 / 300);
+    }
+    EXPECT_GE(display.queries - moving, 20);
+    EXPECT_LE(display.queries - moving, 30);
+    EXPECT_EQ(tracker.directionIndex(), 4);
 
     // A stop with a location pending: nothing is evaluated afterwards.
     display.host.movePointer({600, 500});
     EXPECT_TRUE(tracker.hasPendingUpdate());
+    int stopped = display.queries;
     tracker.stop();
     loop.advance(1);
-    EXPECT_EQ(display.queries, queries + 1);
+    EXPECT_EQ(display.queries, stopped);
     EXPECT_EQ(tracker.directionIndex(), std::nullopt);
 }
 
