@@ -204,21 +204,30 @@ void addParts(Scene& scene, const std::function<void(Parts&)>& tweak = {}) {
     }
 }
 
+// The parts drawn once, then made anew (changed by `tweak`) and drawn again over the kept frame.
+struct Rebuilt {
+    std::shared_ptr<Scene> scene = makeScene(64, 64);
+    Renderer renderer;
+    Image image{64, 64};
+    explicit Rebuilt(const std::function<void(Parts&)>& tweak = {}) {
+        addParts(*scene);
+        renderer.render(*scene, image.surface());
+        scene->removeAllChildren();
+        addParts(*scene, tweak);
+        renderer.render(*scene, image.surface());
+    }
+    const RenderStats& stats() const { return renderer.lastStats(); }
+    bool drawnRight() const { return image.samePixels(render(*scene, 64, 64)); }
+};
+
 } // namespace
 
 TEST(SceneRenderCache, NodesRebuiltWithTheSameLooksAreNotDrawnAgain) {
-    auto scene = makeScene(64, 64);
-    addParts(*scene);
-    Renderer renderer;
-    Image image(64, 64);
-    renderer.render(*scene, image.surface());
-    scene->removeAllChildren();
-    addParts(*scene);
-    renderer.render(*scene, image.surface());
-    EXPECT_FALSE(renderer.lastStats().fullRedraw);
-    EXPECT_EQ(renderer.lastStats().itemsPainted, 0);
-    EXPECT_EQ(renderer.lastStats().damagedPixels, 0);
-    EXPECT_TRUE(image.samePixels(render(*scene, 64, 64)));
+    Rebuilt same;
+    EXPECT_FALSE(same.stats().fullRedraw);
+    EXPECT_EQ(same.stats().itemsPainted, 0);
+    EXPECT_EQ(same.stats().damagedPixels, 0);
+    EXPECT_TRUE(same.drawnRight());
 }
 
 TEST(SceneRenderCache, ARebuiltNodeThatDrawsAnythingElseIsDrawnAgain) {
@@ -247,16 +256,9 @@ TEST(SceneRenderCache, ARebuiltNodeThatDrawsAnythingElseIsDrawnAgain) {
         {"one of two equal veils", [](Parts& p) { p.veils = 1; }},
     };
     for (const Case& c : cases) {
-        auto scene = makeScene(64, 64);
-        addParts(*scene);
-        Renderer renderer;
-        Image image(64, 64);
-        renderer.render(*scene, image.surface());
-        scene->removeAllChildren();
-        addParts(*scene, c.tweak);
-        renderer.render(*scene, image.surface());
-        EXPECT_FALSE(renderer.lastStats().fullRedraw) << c.change;
-        EXPECT_GT(renderer.lastStats().itemsPainted, 0) << c.change;
-        EXPECT_TRUE(image.samePixels(render(*scene, 64, 64))) << c.change;
+        Rebuilt changed(c.tweak);
+        EXPECT_FALSE(changed.stats().fullRedraw) << c.change;
+        EXPECT_GT(changed.stats().itemsPainted, 0) << c.change;
+        EXPECT_TRUE(changed.drawnRight()) << c.change;
     }
 }
