@@ -106,7 +106,12 @@ std::vector<display::Rect> ViewContent::redraw(double scale) {
     bool sameImage = image_ && imageScale_ == scale && cairo_image_surface_get_width(image_) == width && cairo_image_surface_get_height(image_) == height;
     auto canvases = std::move(canvasAreas_);
     canvasAreas_.clear();
-    if (sameImage && !stale_ && !graph_->needsUpdate()) return redrawAreas(canvases, scale);
+    if (sameImage && !stale_ && !graph_->needsUpdate()) {
+        // Only canvases asked, and their areas are drawn here: the next update need not draw
+        // them again (nor give up on damage that many small requests would add up to).
+        graph_->takeDamage();
+        return redrawAreas(canvases, scale);
+    }
     // Changes made while it updates ask for another turn.
     stale_ = false;
     graph_->update();

@@ -2,6 +2,7 @@
 #include "platform/runloop/ManualRunLoop.h"
 #include "platform/ui/ApplicationAppearance.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Shape.h"
@@ -209,6 +210,36 @@ TEST(ViewContent, AChangeDamagesOnlyThePixelsThatChanged) {
     (*handle)->set(false);
     loop.runUntilIdle();
     EXPECT_EQ(window->drawCount(), draws + 1);
+}
+
+TEST(ViewContent, ACanvasRedrawingItsPartsLeavesTheNextChangeToItsOwnArea) {
+    ManualRunLoop loop;
+    display::HeadlessHost host(loop);
+    auto handle = std::make_shared<std::optional<State<bool>>>();
+    auto lit = std::make_shared<int>(0);
+    auto redraw = std::make_shared<CanvasRedrawRequest>();
+    View dots = Canvas(
+        [lit](DrawContext& context, Size) {
+            for (int i = 0; i < *lit; ++i) cairo_rectangle(context.cairo(), i, 0, 1, 1);
+            cairo_fill(context.cairo());
+        },
+        redraw);
+    auto window = host.createWindow(display::WindowOptions::normal("Dots", {60, 50}));
+    window->setContent(std::make_shared<ViewContent>(VStack(HorizontalAlignment::center, 0, {dots.frame(60, 10), View(Swatch{handle})})));
+    window->show();
+    loop.runUntilIdle();
+    // Many small parts, each drawn where it was asked for.
+    for (int i = 1; i <= 60; ++i) {
+        *lit = i;
+        redraw->setNeedsDisplay({i - 1.0, 0, 1, 1});
+        loop.runUntilIdle();
+        ASSERT_EQ(window->lastDamage(), (std::vector<display::Rect>{{i - 1.0, 0, 1, 1}}));
+    }
+    int draws = window->drawCount();
+    (*handle)->set(false);
+    loop.runUntilIdle();
+    EXPECT_EQ(window->drawCount(), draws + 1);
+    EXPECT_EQ(window->lastDamage(), (std::vector<display::Rect>{{0, 10, 60, 40}}));
 }
 
 namespace {
