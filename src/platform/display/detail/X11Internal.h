@@ -18,6 +18,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvane::platform::display {
@@ -237,6 +238,9 @@ private:
     void configured(Rect rootFrame);
     void freeBuffer();
     bool ensureBuffer(int width, int height);
+    // A desktop window that drew nothing for a while lets its image go (the server keeps what it
+    // shows); the next drawing makes a new one.
+    void scheduleImageRelease();
     void putImage(const Rect& area);
     void handleButton(XButtonEvent& e, bool press);
     void handleMotion(XMotionEvent& e);
@@ -273,6 +277,10 @@ private:
     std::vector<Rect> deferredDamage_;
     // Exposed while the server still read the image: shown again from it once it is done.
     std::vector<Rect> deferredExposes_;
+    Timer imageRelease_;
+    // The size of the image let go at rest: a new one of that size is drawn whole, but only what
+    // changed is sent, since the server still shows the rest.
+    std::optional<std::pair<int, int>> releasedImageSize_;
 
     // Click counting.
     Time lastPressTime_ = 0;
