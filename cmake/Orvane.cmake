@@ -57,4 +57,6 @@ function(orvane_benchmark name)
   add_executable(${name}_bench ${ARG_SOURCES})
   target_link_libraries(${name}_bench PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
   set_target_properties(${name}_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  # Measurements draw the program's own art and fonts: without them they time empty pictures.
+  add_dependencies(${name}_bench orvane_resources)
 endfunction()

@@ -4,7 +4,8 @@
 // and drawing its first frame, with every cache emptied first (start-up, a purge after memory
 // pressure) and with the caches warm (a change of theme, layout or throttling), and one sun-ray
 // texture. What the forest costs on that kept landscape: a new tree (render and frame), the
-// running session's progress touch-up and its frame, and one frame while a planting plays.
+// running session's progress touch-up and its frame, and one frame while a planting plays (these
+// need the art: build the orvane_resources target with the benchmark).
 
 #include "platform/display/HeadlessHost.h"
 #include "platform/runloop/ManualRunLoop.h"
@@ -190,6 +191,13 @@ struct ForestDesktop {
         desktop.view.renderFrame();
         desktop.loop.runUntilIdle();
     }
+    // Without the art in the resource folder every tree sprite is skipped and the figures
+    // measure an empty island.
+    bool showsEveryTree() const {
+        std::size_t trees = 0;
+        for (const auto& node : forest->children()) trees += node->name() == "world-tree";
+        return trees >= state.objects.size();
+    }
 };
 
 void NewTreeOverTheKeptLandscape(benchmark::State& run) {
@@ -198,12 +206,23 @@ void NewTreeOverTheKeptLandscape(benchmark::State& run) {
     after.objects.push_back(desktop.planted(150));
     after.forestTreeCount = 151;
     int landscapes = desktop.forest->landscapeRenderCount();
+    int draws = desktop.desktop.window->drawCount();
     bool grown = false;
+    double damaged = 0;
     for (auto _ : run) {
         desktop.show(grown ? before : after);
         grown = !grown;
+        run.PauseTiming();
+        for (const auto& area : desktop.desktop.window->lastDamage()) damaged = std::max(damaged, area.width * area.height);
+        run.ResumeTiming();
     }
+    if (!desktop.showsEveryTree()) run.SkipWithError("tree art is missing: build the orvane_resources target");
     if (desktop.forest->landscapeRenderCount() != landscapes) run.SkipWithError("the landscape was built again");
+    if (desktop.desktop.window->drawCount() - draws != int(run.iterations())) run.SkipWithError("a new tree was not presented");
+    // The trees, shadows and decorations re-made by the full render look as before: only the new
+    // tree's neighbourhood reaches the screen.
+    if (damaged > 0.02 * width * height) run.SkipWithError("more than the new tree's area was presented");
+    run.counters["damaged_share"] = damaged / (width * height);
 }
 BENCHMARK(NewTreeOverTheKeptLandscape)->Unit(benchmark::kMillisecond);
 
@@ -221,6 +240,7 @@ void ProgressOnlyUpdateAndFrame(benchmark::State& run) {
     preview.forestLayoutID = "forest-edge";
     session.preview = preview;
     desktop.show(session);
+    if (!desktop.showsEveryTree()) run.SkipWithError("tree art is missing: build the orvane_resources target");
     int renders = desktop.forest->fullRenderCount();
     double damaged = 0;
     for (auto _ : run) {
@@ -245,6 +265,7 @@ void FrameDuringAPlanting(benchmark::State& run) {
     effect.objectId = planting.objects[75].id;
     effect.placementId = planting.objects[75].placementId;
     effect.treeSpeciesID = planting.objects[75].treeSpeciesID;
+    if (!desktop.showsEveryTree()) run.SkipWithError("tree art is missing: build the orvane_resources target");
     double played = 1.2;
     for (auto _ : run) {
         if (played >= 1.15) {

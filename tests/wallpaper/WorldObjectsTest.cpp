@@ -1,16 +1,21 @@
 // What stands on the island: tree sizes, the drawing order, the running session's tree and its
-// slot, shadows, clicks, the layout's decorations and landmark, Halloween art and missing art.
+// slot, shadows, clicks, the layout's decorations and landmark, Halloween art and missing art, and
+// what a new tree costs on screen.
 
 #include "ForestTestSupport.h"
 
 #include "model/species/TreeSpecies.h"
 #include "platform/runloop/ManualRunLoop.h"
+#include "platform/scene/Renderer.h"
 #include "wallpaper/ForestRenderingCacheCoordinator.h"
 #include "world/render/TreeWidthScale.h"
 #include "world/dressing/HalloweenDecorations.h"
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include <algorithm>
 #include <cmath>
 
 using namespace orvane;
@@ -239,4 +244,53 @@ TEST_F(WorldObjects, MissingArtSkipsOnlyItsOwnSprite) {
     EXPECT_EQ(shadowsAtTrees, 2);
     forest->releaseContent();
     ForestRenderingCacheCoordinator::purgeAll();
+}
+
+// A completed focus session re-makes every tree, shadow and decoration node; on screen only the
+// new tree's neighbourhood may change, and the kept frame must equal one drawn from scratch.
+TEST(NewTreeFrame, OnlyTheNewTreesNeighbourhoodIsDrawnAgain) {
+    platform::ManualRunLoop loop{Date(900000000)};
+    const int width = 960, height = 540;
+    std::vector<ForestSpawnPoint> slots = standardSlots(loop, {width, height});
+    auto forest = ForestWallpaperScene::make({width, height}, loop);
+    WallpaperRenderState state = stateWith(plantedTrees(slots, 40));
+    state.forestTreeCount = 40;
+    forest->update(state);
+
+    auto pixels = [](cairo_surface_t* s) {
+        cairo_surface_flush(s);
+        const unsigned char* data = cairo_image_surface_get_data(s);
+        return std::vector<unsigned char>(data, data + cairo_image_surface_get_stride(s) * cairo_image_surface_get_height(s));
+    };
+    auto fresh = [&] {
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        platform::scene::Renderer().render(*forest, s);
+        auto result = pixels(s);
+        cairo_surface_destroy(s);
+        return result;
+    };
+    cairo_surface_t* frame = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    platform::scene::Renderer renderer;
+    renderer.render(*forest, frame);
+
+    // The new tree goes on a free slot between the planted ones; then it goes again.
+    auto free = std::find_if(slots.begin(), slots.end(), [&](const ForestSpawnPoint& slot) {
+        return std::none_of(state.objects.begin(), state.objects.end(),
+                            [&](const WorldObject& object) { return object.placementId == slot.id; });
+    });
+    ASSERT_NE(free, slots.end());
+    WallpaperRenderState grown = state;
+    grown.objects.push_back(treeOn(free->id, free->x, free->y, "birch"));
+    grown.forestTreeCount = 41;
+    for (const WallpaperRenderState* next : {&grown, &state}) {
+        int renders = forest->fullRenderCount();
+        forest->update(*next);
+        ASSERT_EQ(forest->fullRenderCount(), renders + 1);
+        renderer.render(*forest, frame, true);
+        const auto& stats = renderer.lastStats();
+        EXPECT_FALSE(stats.fullRedraw);
+        EXPECT_LT(double(stats.damagedPixels), 0.03 * width * height);
+        EXPECT_TRUE(pixels(frame) == fresh());
+    }
+    cairo_surface_destroy(frame);
 }

@@ -8,6 +8,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace orvane::platform::scene {
@@ -208,6 +209,66 @@ Rect shapeDeviceRect(const ShapeNode& shape, const AffineTransform& m) {
     return m.apply(local);
 }
 
+std::uint64_t mixDouble(std::uint64_t seed, double value) { return mixHash(seed, std::bit_cast<std::uint64_t>(value)); }
+
+std::uint64_t mixPoint(std::uint64_t seed, Point p) { return mixDouble(mixDouble(seed, p.x), p.y); }
+
+std::uint64_t mixColor(std::uint64_t seed, const Color& c) {
+    return mixDouble(mixDouble(mixDouble(mixDouble(seed, c.red), c.green), c.blue), c.alpha);
+}
+
+std::uint64_t mixRect(std::uint64_t seed, const Rect& r) {
+    return mixDouble(mixDouble(mixDouble(mixDouble(seed, r.minX()), r.minY()), r.width()), r.height());
+}
+
+// Everything a sprite or shape paints in its own coordinates (crop nodes are summed up from their
+// insides by `flattenNode`).
+std::uint64_t ownLooks(const Node& node) {
+    std::uint64_t h = mixHash(0, std::uint64_t(node.kind()));
+    switch (node.kind()) {
+    case NodeKind::sprite: {
+        const auto& sprite = static_cast<const SpriteNode&>(node);
+        if (const TexturePtr& texture = sprite.texture()) {
+            const Texture::Impl& tex = texture->impl();
+            h = mixHash(h, tex.storage->serial());
+            h = mixRect(h, tex.pixelRect);
+            h = mixHash(h, std::uint64_t(tex.filtering));
+        }
+        h = mixDouble(mixDouble(h, sprite.size().width), sprite.size().height);
+        h = mixPoint(h, sprite.anchorPoint());
+        h = mixColor(h, sprite.color());
+        h = mixDouble(h, sprite.colorBlendFactor());
+        h = mixHash(h, std::uint64_t(sprite.blendMode()));
+        if (const auto& warp = sprite.warp())
+            h = mixPoint(mixPoint(mixPoint(mixHash(h, 1), warp->lowerLeft), warp->lowerRight), warp->upperLeft);
+        return h;
+    }
+    case NodeKind::shape: {
+        const auto& shape = static_cast<const ShapeNode&>(node);
+        for (const auto& e : shape.path().elements()) {
+            h = mixHash(h, std::uint64_t(e.verb));
+            for (const Point& p : e.points) h = mixPoint(h, p);
+        }
+        h = mixColor(mixColor(h, shape.fillColor()), shape.strokeColor());
+        h = mixDouble(h, shape.lineWidth());
+        h = mixHash(mixHash(h, std::uint64_t(shape.lineCap())), std::uint64_t(shape.lineJoin()));
+        return mixHash(h, std::uint64_t(shape.blendMode()));
+    }
+    case NodeKind::crop:
+    case NodeKind::plain:
+    case NodeKind::scene:
+        return h;
+    }
+    return h;
+}
+
+// The item's own looks placed in the scene: where it lands and how faint it is.
+std::uint64_t placedLooks(const DrawItem& item, std::uint64_t own) {
+    const AffineTransform& m = item.world;
+    for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty}) own = mixDouble(own, v);
+    return mixDouble(own, item.alpha);
+}
+
 } // namespace
 
 PixelBox PixelBox::intersection(const PixelBox& o) const {
@@ -238,10 +299,12 @@ void flattenNode(const Node& node, const DrawItem& parent, std::vector<DrawItem>
     switch (node.kind()) {
     case NodeKind::sprite:
         item.blend = static_cast<const SpriteNode&>(node).blendMode();
+        item.looks = placedLooks(item, ownLooks(node));
         out.push_back(item);
         break;
     case NodeKind::shape:
         item.blend = static_cast<const ShapeNode&>(node).blendMode();
+        item.looks = placedLooks(item, ownLooks(node));
         out.push_back(item);
         break;
     case NodeKind::crop: {
@@ -260,8 +323,16 @@ void flattenNode(const Node& node, const DrawItem& parent, std::vector<DrawItem>
         }
         // Anything changing inside (children or mask) changes the crop node's picture.
         item.signature = mixHash(item.signature, node.subtreeVersion());
-        for (const auto* list : {&item.inner, &item.mask})
-            for (const DrawItem& inner : *list) item.animating = item.animating || inner.animating;
+        // The insides already carry their places; their order inside matters too.
+        std::uint64_t looks = mixHash(ownLooks(node), item.hasMask);
+        for (const auto* list : {&item.inner, &item.mask}) {
+            looks = mixHash(looks, list->size());
+            for (const DrawItem& inner : *list) {
+                item.animating = item.animating || inner.animating;
+                looks = mixHash(looks, inner.looks);
+            }
+        }
+        item.looks = looks;
         out.push_back(std::move(item));
         return; // the children are drawn inside the crop node
     }

@@ -30,6 +30,10 @@ struct DrawItem {
     double alpha = 1;      // multiplied down the tree, 0…1
     double z = 0;          // global z
     std::uint64_t signature = 0; // changes whenever anything that affects the item's pixels does
+    // What the item draws and where, whichever node draws it: equal for a node made anew with the
+    // looks and place of one that went. Leaves out the drawing order, which the renderer checks
+    // by itself.
+    std::uint64_t looks = 0;
     bool animating = false;
     BlendMode blend = BlendMode::alpha;
     PixelBox bounds;              // device pixels it may touch (after `computeBounds`)

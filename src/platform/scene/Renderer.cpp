@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace orvane::platform::scene {
 
@@ -25,6 +26,7 @@ struct FrameConfig {
 // What an item looked like in the last frame.
 struct DrawnItem {
     std::uint64_t signature = 0;
+    std::uint64_t looks = 0;
     PixelBox bounds;
     size_t order = 0;
     bool seen = false;
@@ -165,21 +167,41 @@ cairo_region_t* Renderer::Impl::damage(const std::vector<DrawItem>& items, int w
         cairo_region_union_rectangle(region, &r);
     };
     for (auto& [serial, old] : drawn) old.seen = false;
+    // A node made anew with the looks and place of one that went (a scene rebuilt from the same
+    // state keeps little but its pictures) stands for it: it is drawn again only where the
+    // order around it changed.
+    std::unordered_set<std::uint64_t> present;
+    present.reserve(items.size());
+    for (const DrawItem& item : items) present.insert(item.node->serial());
+    std::unordered_multimap<std::uint64_t, DrawnItem*> gone; // by looks
+    for (auto& [serial, old] : drawn)
+        if (!present.contains(serial)) gone.emplace(old.looks, &old);
+    // The item's last look: its own node's, else that of a node gone with the same looks.
+    auto find = [&](const DrawItem& item) -> std::pair<DrawnItem*, bool> {
+        if (auto it = drawn.find(item.node->serial()); it != drawn.end()) return {&it->second, true};
+        auto it = gone.find(item.looks);
+        if (it == gone.end()) return {nullptr, false};
+        DrawnItem* old = it->second;
+        gone.erase(it);
+        return {old, false};
+    };
     // Items that kept their looks but changed places with another (a node moved in the tree)
     // are found by their order: an item drawn before one that used to come after it is damaged
     // where it lies, which covers every overlap whose stacking changed.
     size_t latestOrder = 0;
     bool anyEarlier = false;
     for (const DrawItem& item : items) {
-        auto it = drawn.find(item.node->serial());
-        if (it == drawn.end()) {
+        auto [found, sameNode] = find(item);
+        if (!found) {
             add(item.bounds);
             continue;
         }
-        DrawnItem& old = it->second;
+        DrawnItem& old = *found;
         old.seen = true;
+        // A node's own record tells changes by its versions; a stand-in has the same looks.
+        bool changed = sameNode && old.signature != item.signature;
         bool reordered = anyEarlier && old.order < latestOrder;
-        if (old.signature != item.signature || !(old.bounds == item.bounds) || reordered) {
+        if (changed || !(old.bounds == item.bounds) || reordered) {
             add(old.bounds);
             add(item.bounds);
         }
@@ -299,7 +321,7 @@ bool Renderer::Impl::compose(const Scene& scene, int width, int height) {
     drawn.clear();
     drawn.reserve(items.size());
     for (size_t i = 0; i < items.size(); ++i)
-        drawn[items[i].node->serial()] = DrawnItem{items[i].signature, items[i].bounds, i, false};
+        drawn[items[i].node->serial()] = DrawnItem{items[i].signature, items[i].looks, items[i].bounds, i, false};
     composedVersion = scene.subtreeVersion();
     composedSceneVersion = scene.version();
     return true;

@@ -29,6 +29,9 @@ struct RenderStats {
 //   again, with every item that touches them, in drawing order. Items that kept their place
 //   and looks are not drawn at all, whatever their blend mode. A running fade, scale or move
 //   changes its node every frame, so only the animating nodes' surroundings are drawn again.
+//   An item is first its node's; a new node that draws exactly what a node gone from the list
+//   drew (same picture, colours, place and alpha) counts as that one, so a tree of nodes rebuilt
+//   from the same state costs nothing where it came out the same.
 // Items entirely outside the drawn rectangle are culled by their frames.
 class Renderer {
 public:

@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -48,7 +49,10 @@ std::uint32_t quantize(double factor) {
 
 } // namespace
 
-TextureStorage::TextureStorage(cairo_surface_t* surface) : surface_(surface) {}
+TextureStorage::TextureStorage(cairo_surface_t* surface) : surface_(surface) {
+    static std::atomic<std::uint64_t> counter{0};
+    serial_ = ++counter;
+}
 
 TextureStorage::~TextureStorage() {
     for (auto& [key, tint] : tints_) cairo_surface_destroy(tint);

@@ -21,6 +21,9 @@ public:
     TextureStorage& operator=(const TextureStorage&) = delete;
 
     cairo_surface_t* surface() const { return surface_; }
+    // A number unique to this storage for the life of the process: unlike its address, never
+    // shared with an image that was freed before.
+    std::uint64_t serial() const { return serial_; }
     int width() const;
     int height() const;
     // The image with red, green and blue multiplied by the given factors (0…1); the image itself
@@ -33,6 +36,7 @@ public:
 
 private:
     cairo_surface_t* surface_;
+    std::uint64_t serial_;
     std::map<std::uint64_t, cairo_surface_t*> tints_;
 };
 

@@ -1,8 +1,11 @@
 #include "SceneTestSupport.h"
 
 #include "platform/scene/CropNode.h"
+#include "platform/scene/ShapeNode.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace orvane::platform::scene;
 using namespace orvane::platform::scene::testing;
@@ -191,4 +194,116 @@ TEST(SceneRenderCache, AFrameDrawnInPlaceIsTheTargetItself) {
     cairo_surface_t* rgb = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 64, 64);
     EXPECT_FALSE(renderer.renderInPlace(*grid.scene, rgb, false));
     cairo_surface_destroy(rgb);
+}
+
+namespace {
+
+// A picture made afresh from nothing each time, as a scene rebuilt from its state is: two
+// textured sprites that overlap (one tinted), a warped one, an outlined shape, a masked crop node
+// and two equal half-transparent veils on top of each other. `tweak` changes one thing first.
+struct Parts {
+    SpriteNodePtr picture, tinted, warped;
+    ShapeNodePtr outline;
+    CropNodePtr crop;
+    SpriteNodePtr cropContent;
+    int veils = 2;
+};
+
+const TexturePtr& art() {
+    static TexturePtr t = texture(2, 2, {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}});
+    return t;
+}
+
+// The same size as `art`, other pixels.
+const TexturePtr& otherArt() {
+    static TexturePtr t = texture(2, 2, {{0, 1, 1, 1}, {1, 0, 1, 1}, {1, 1, 1, 1}, {0, 0, 0, 1}});
+    return t;
+}
+
+void addParts(Scene& scene, const std::function<void(Parts&)>& tweak = {}) {
+    Parts parts;
+    parts.picture = SpriteNode::make(art(), {16, 12});
+    parts.picture->setPosition({10, 8});
+    parts.tinted = SpriteNode::make(art(), {16, 12});
+    parts.tinted->setPosition({20, 8});
+    parts.tinted->setColor({0.2, 0.4, 0.9, 1});
+    parts.tinted->setColorBlendFactor(0.5);
+    parts.warped = SpriteNode::make(art(), {12, 12});
+    parts.warped->setPosition({48, 8});
+    parts.warped->setWarp(ParallelogramWarp{{0, 0}, {1, 0.2}, {0.1, 1}});
+    parts.outline = ShapeNode::ellipse({14, 10});
+    parts.outline->setPosition({10, 44});
+    parts.outline->setFillColor({0.3, 0.6, 0.3, 1});
+    parts.outline->setStrokeColor({0.9, 0.9, 0.2, 1});
+    parts.outline->setLineWidth(2);
+    parts.crop = CropNode::make(block(Color::white(), Rect(0, 0, 6, 12)));
+    parts.crop->setPosition({36, 36});
+    parts.cropContent = block({0.8, 0.2, 0.6, 1}, Rect(0, 0, 12, 12));
+    parts.crop->addChild(parts.cropContent);
+    if (tweak) tweak(parts);
+    for (const NodePtr& node : std::vector<NodePtr>{parts.picture, parts.tinted, parts.warped, parts.outline, parts.crop})
+        scene.addChild(node);
+    for (int i = 0; i < parts.veils; ++i) {
+        auto veil = block({1, 1, 1, 0.5}, Rect(50, 40, 10, 10));
+        scene.addChild(veil);
+    }
+}
+
+// The parts drawn once, then made anew (changed by `tweak`) and drawn again over the kept frame.
+struct Rebuilt {
+    std::shared_ptr<Scene> scene = makeScene(64, 64);
+    Renderer renderer;
+    Image image{64, 64};
+    explicit Rebuilt(const std::function<void(Parts&)>& tweak = {}) {
+        addParts(*scene);
+        renderer.render(*scene, image.surface());
+        scene->removeAllChildren();
+        addParts(*scene, tweak);
+        renderer.render(*scene, image.surface());
+    }
+    const RenderStats& stats() const { return renderer.lastStats(); }
+    bool drawnRight() const { return image.samePixels(render(*scene, 64, 64)); }
+};
+
+} // namespace
+
+TEST(SceneRenderCache, NodesRebuiltWithTheSameLooksAreNotDrawnAgain) {
+    Rebuilt same;
+    EXPECT_FALSE(same.stats().fullRedraw);
+    EXPECT_EQ(same.stats().itemsPainted, 0);
+    EXPECT_EQ(same.stats().damagedPixels, 0);
+    EXPECT_TRUE(same.drawnRight());
+}
+
+TEST(SceneRenderCache, ARebuiltNodeThatDrawsAnythingElseIsDrawnAgain) {
+    struct Case {
+        const char* change;
+        std::function<void(Parts&)> tweak;
+    };
+    std::vector<Case> cases = {
+        {"texture of the same size", [](Parts& p) { p.picture->setTexture(otherArt()); }},
+        {"tint colour", [](Parts& p) { p.tinted->setColor({0.9, 0.4, 0.2, 1}); }},
+        {"tint factor", [](Parts& p) { p.tinted->setColorBlendFactor(0.9); }},
+        {"warp", [](Parts& p) { p.warped->setWarp(ParallelogramWarp{{0, 0}, {1, 0}, {0.3, 1}}); }},
+        {"size", [](Parts& p) { p.picture->setSize({14, 12}); }},
+        {"anchor", [](Parts& p) { p.picture->setAnchorPoint({0.4, 0.5}); }},
+        {"alpha", [](Parts& p) { p.tinted->setAlpha(0.5); }},
+        {"blend mode", [](Parts& p) { p.tinted->setBlendMode(BlendMode::screen); }},
+        {"position", [](Parts& p) { p.warped->setPosition({47, 8}); }},
+        {"scale", [](Parts& p) { p.warped->setXScale(-1); }},
+        {"drawing order", [](Parts& p) { p.picture->setZPosition(1); }},
+        {"path", [](Parts& p) { p.outline->setPath(Path::ellipse(Rect(-7, -5, 14, 9))); }},
+        {"fill", [](Parts& p) { p.outline->setFillColor({0.3, 0.3, 0.6, 1}); }},
+        {"stroke", [](Parts& p) { p.outline->setStrokeColor({0.2, 0.2, 0.9, 1}); }},
+        {"line width", [](Parts& p) { p.outline->setLineWidth(3); }},
+        {"mask", [](Parts& p) { p.crop->maskNode()->setPosition({5, 6}); }},
+        {"inside a crop node", [](Parts& p) { p.cropContent->setColor({0.2, 0.8, 0.6, 1}); }},
+        {"one of two equal veils", [](Parts& p) { p.veils = 1; }},
+    };
+    for (const Case& c : cases) {
+        Rebuilt changed(c.tweak);
+        EXPECT_FALSE(changed.stats().fullRedraw) << c.change;
+        EXPECT_GT(changed.stats().itemsPainted, 0) << c.change;
+        EXPECT_TRUE(changed.drawnRight()) << c.change;
+    }
 }
