@@ -2,11 +2,14 @@
 
 #include "platform/runloop/ManualRunLoop.h"
 #include "platform/scene/CropNode.h"
+#include "platform/scene/Renderer.h"
+#include "wallpaper/scene/ForestSceneCaches.h"
 #include "wallpaper/ForestSceneRendererView.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 using namespace orvane;
 using namespace orvane::testing;
@@ -298,4 +301,80 @@ TEST_F(ForestScene, MaskedLayersAreBakedOnceAViewTakesTheScene) {
     state.objects.push_back(tree(0.5, 0.5));
     masked->update(state);
     EXPECT_EQ(masked->children()[1], baked);
+}
+
+namespace {
+
+// A landscape whose masked layer draws a wide band of cached art through a small window, beside
+// a plain sprite of other cached art.
+class WindowedScene : public FixtureScene {
+public:
+    using FixtureScene::FixtureScene;
+    static platform::scene::TexturePtr art(const std::string& key, double red) {
+        auto texture = ForestSceneCaches::assets().object(key);
+        if (!texture) {
+            std::vector<std::uint8_t> rgba;
+            for (int i = 0; i < 64 * 8; ++i) rgba.insert(rgba.end(), {std::uint8_t(red * 255), std::uint8_t(i % 64 * 4), 90, 255});
+            texture = platform::scene::Texture::fromRGBA(64, 8, rgba);
+            ForestSceneCaches::assets().setObject(key, texture, decodedImageCost(64, 8));
+        }
+        return texture;
+    }
+    Landscape buildLandscape(const WallpaperRenderState& state, const LandscapeKey& key,
+                             const WallpaperBackgroundPalette& palette) override {
+        Landscape landscape = FixtureScene::buildLandscape(state, key, palette);
+        auto crop = platform::scene::CropNode::make(platform::scene::SpriteNode::make(platform::scene::Color::white(), {100, 100}));
+        auto band = platform::scene::SpriteNode::make(art("test/band#linear", 0.8), {900, 60});
+        band->setColor({0.2, 0.6, 0.3, 1});
+        band->setColorBlendFactor(0.5);
+        crop->addChild(band);
+        crop->setPosition({400, 300});
+        crop->setZPosition(5.1);
+        crop->setName("island-shadow");
+        insertChild(crop, 1);
+        auto plain = platform::scene::SpriteNode::make(art("test/plain#linear", 0.3), {64, 8});
+        plain->setPosition({700, 700});
+        plain->setZPosition(5.2);
+        insertChild(plain, 2);
+        landscape.nodeCount = children().size();
+        return landscape;
+    }
+};
+
+cairo_surface_t* frameOf(const platform::scene::Scene& scene) {
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1440, 900);
+    platform::scene::Renderer().render(scene, image);
+    cairo_surface_flush(image);
+    return image;
+}
+
+} // namespace
+
+TEST_F(ForestScene, ABakedLayerHoldsOnlyWhatItsMaskShowsAndItsArtIsLetGo) {
+    ForestSceneCaches::assets().removeAllObjects();
+    auto windowed = std::make_shared<WindowedScene>(Size{1440, 900}, loop);
+    windowed->update(state);
+    cairo_surface_t* masked = frameOf(*windowed);
+
+    ForestSceneRendererView host(loop);
+    host.moveToWindow(nullptr, 1);
+    host.setScene(windowed);
+    auto baked = windowed->children()[1];
+    ASSERT_EQ(baked->kind(), platform::scene::NodeKind::sprite);
+    // The 100 × 100 window over a 900 × 60 band: 100 × 60 around the layer's place.
+    auto& sprite = static_cast<platform::scene::SpriteNode&>(*baked);
+    EXPECT_EQ(sprite.size(), (Size{100, 60}));
+    EXPECT_EQ(sprite.position(), (platform::scene::Point{400, 300}));
+    cairo_surface_t* flat = frameOf(*windowed);
+    EXPECT_EQ(std::memcmp(cairo_image_surface_get_data(masked), cairo_image_surface_get_data(flat),
+                          std::size_t(cairo_image_surface_get_stride(flat)) * 900),
+              0)
+        << "the baked layer shows the same pixels";
+    cairo_surface_destroy(masked);
+    cairo_surface_destroy(flat);
+
+    // The band's art is shown by nothing now; the plain sprite's stays cached.
+    EXPECT_FALSE(ForestSceneCaches::assets().contains("test/band#linear"));
+    EXPECT_TRUE(ForestSceneCaches::assets().contains("test/plain#linear"));
+    ForestSceneCaches::assets().removeAllObjects();
 }

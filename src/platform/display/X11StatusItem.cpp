@@ -55,12 +55,18 @@ public:
         if (alive_.expired()) return;
         Display* d = host_->display;
         manager_ = XGetSelectionOwner(d, host_->atoms.traySelection);
-        if (manager_ == None) return;  // no tray yet: wait for one to announce itself
+        if (manager_ == None) {
+            // No tray yet: wait for one to announce itself. The round trip may have read events
+            // into Xlib's queue (a finished image put, say), which must not wait there for other traffic.
+            host_->afterRequests();
+            return;
+        }
         {
             X11ErrorTrap trap(d);
             XSelectInput(d, manager_, StructureNotifyMask | PropertyChangeMask);
             if (trap.failed()) {
                 manager_ = None;
+                host_->afterRequests();
                 return;
             }
         }

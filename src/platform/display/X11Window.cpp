@@ -4,6 +4,7 @@
 #include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 #include <cairo.h>
+#include <malloc.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <unistd.h>
@@ -25,6 +26,8 @@ constexpr double managerAnswerTime = 1.0;
 // The largest area put through the connection rather than shared memory: well within what the
 // connection's buffer takes at once.
 constexpr long plainPutBytes = 128 * 1024;
+// How long a desktop window draws nothing before it lets its image go.
+constexpr double imageReleaseDelay = 3.0;
 
 int toPixels(double v) {
     if (!std::isfinite(v)) return 0;
@@ -464,6 +467,7 @@ void X11Window::freeBuffer() {
 bool X11Window::ensureBuffer(int width, int height) {
     if (image_ && image_->width == width && image_->height == height) return false;
     freeBuffer();
+    releasedImageSize_.reset();
     if (host_->hasShm) {
         XImage* image = XShmCreateImage(display_, setup_.visual, setup_.depth, ZPixmap, nullptr, &shm_, width, height);
         if (image) {
@@ -501,8 +505,24 @@ bool X11Window::ensureBuffer(int width, int height) {
     return image_ != nullptr;
 }
 
+void X11Window::scheduleImageRelease() {
+    // The wallpaper changes seldom, and a whole-screen image is megabytes that the server
+    // already holds on its side. Other windows keep theirs: they redraw more often.
+    if (kind() != WindowKind::desktop) return;
+    std::weak_ptr<bool> alive = host_->alive;
+    imageRelease_ = loop_.oneShot(imageReleaseDelay, [this, alive] {
+        if (alive.expired() || !host_ || !image_ || putsInFlight_ > 0 || !deferredExposes_.empty()) return;
+        std::pair<int, int> size{image_->width, image_->height};
+        freeBuffer();
+        releasedImageSize_ = size;
+        // What the last drawing freed on the heap goes back to the system while nothing draws.
+        malloc_trim(0);
+    });
+}
+
 void X11Window::render(const std::vector<Rect>& damage) {
     if (!host_) return;
+    imageRelease_.cancel();
     if (putsInFlight_ > 0) {
         // The server still reads the image; draw once it is done with it.
         deferredDamage_.insert(deferredDamage_.end(), damage.begin(), damage.end());
@@ -510,6 +530,9 @@ void X11Window::render(const std::vector<Rect>& damage) {
     }
     int width = toExtent(rootFrame_.width), height = toExtent(rootFrame_.height);
     std::vector<Rect> areas = damage;
+    // Back from rest at the same size (and not cut to its alpha, which reads every pixel): the
+    // server still shows all but the damage.
+    bool resumes = releasedImageSize_ == std::pair{width, height} && !setup_.shapeFromAlpha;
     if (ensureBuffer(width, height)) {
         areas = {{0, 0, double(width), double(height)}};
         alphaShape_.reset(width, height);
@@ -558,13 +581,17 @@ void X11Window::render(const std::vector<Rect>& damage) {
     cairo_surface_flush(target);
     cairo_surface_destroy(target);
     if (setup_.shapeFromAlpha && setup_.depth == 32) applyShapeFromAlpha(areas);
+    const std::vector<Rect>& puts = resumes ? damage : areas;
     lastPutSerial_ = NextRequest(display_);
-    lastPutAreas_ = areas;
-    for (const auto& r : areas) putImage(r);
+    lastPutAreas_ = puts;
+    for (const auto& r : puts) putImage(r);
     host_->afterRequests();
     // Plain images travel with the request itself; shared ones are on screen once the server
     // says it has read them.
-    if (putsInFlight_ == 0) didPresent();
+    if (putsInFlight_ == 0) {
+        didPresent();
+        scheduleImageRelease();
+    }
 }
 
 void X11Window::setShapedByAlpha(bool shaped) {
@@ -642,6 +669,7 @@ void X11Window::destroyNative() {
     X11Host::Impl* host = host_;
     host->forget(this);
     requestTimeout_.cancel();
+    imageRelease_.cancel();
     wantsVisible_ = false;
     freeBuffer();
     if (gc_) XFreeGC(display_, gc_);
@@ -747,6 +775,7 @@ void X11Window::handleEvent(XEvent& event) {
         }
         // What changed while the server read the image is drawn now, in one pass.
         if (needsDisplay()) scheduleDisplay();
+        else scheduleImageRelease();
         return;
     }
     switch (event.type) {

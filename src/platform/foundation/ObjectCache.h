@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <list>
 #include <string>
@@ -50,6 +51,15 @@ public:
         totalCost_ -= std::min(found->second.cost, totalCost_);
         ages_.erase(found->second.age);
         entries_.erase(found);
+    }
+    // Drops every entry `unwanted(key, value)` picks.
+    template <class Predicate>
+    void removeObjectsIf(Predicate unwanted) {
+        for (auto it = entries_.begin(); it != entries_.end();) {
+            auto next = std::next(it);
+            if (unwanted(it->first, it->second.value)) removeObject(it->first);
+            it = next;
+        }
     }
     void removeAllObjects() {
         entries_.clear();

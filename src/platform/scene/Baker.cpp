@@ -1,12 +1,32 @@
 #include "platform/scene/Baker.h"
 
 #include "platform/scene/DrawList.h"
+#include "platform/scene/SpriteNode.h"
+#include "platform/scene/TextureImpl.h"
 
 #include <cairo.h>
 
 #include <cmath>
+#include <map>
 
 namespace orvane::platform::scene {
+
+namespace {
+
+// The images the items' sprites draw from, with the tinted copies each keeps before the drawing.
+void collectTints(const std::vector<DrawItem>& items, std::map<TextureStorage*, std::vector<std::uint64_t>>& out) {
+    for (const DrawItem& item : items) {
+        if (item.node->kind() == NodeKind::sprite)
+            if (const auto& texture = static_cast<const SpriteNode&>(*item.node).texture()) {
+                TextureStorage* storage = texture->impl().storage.get();
+                if (!out.contains(storage)) out.emplace(storage, storage->tintKeys());
+            }
+        collectTints(item.inner, out);
+        collectTints(item.mask, out);
+    }
+}
+
+} // namespace
 
 std::shared_ptr<Texture> bake(const Node& node, const Rect& rect, double scale) {
     if (!(rect.width() >= 1) || !(rect.height() >= 1) || !std::isfinite(rect.minX()) || !std::isfinite(rect.minY()))
@@ -24,10 +44,16 @@ std::shared_ptr<Texture> bake(const Node& node, const Rect& rect, double scale) 
     flattenNode(node, root, items);
     sortDrawList(items);
     computeBounds(items, dfs, PixelBox{0, 0, int(width), int(height)});
-    return Texture::fromDrawing(int(width), int(height), [&](cairo_t* cr) {
+    std::map<TextureStorage*, std::vector<std::uint64_t>> tints;
+    collectTints(items, tints);
+    auto texture = Texture::fromDrawing(int(width), int(height), [&](cairo_t* cr) {
         for (const DrawItem& item : items)
             if (!item.bounds.isEmpty()) paintItem(cr, item, dfs);
     });
+    // A baked subtree is usually shown by its texture from now on: tinted copies made only for
+    // this drawing (often as large as the image itself) would be kept for frames that never ask.
+    for (auto& [storage, kept] : tints) storage->dropTintsExcept(kept);
+    return texture;
 }
 
 } // namespace orvane::platform::scene

@@ -12,7 +12,7 @@ namespace orvane::platform::scene {
 // inside `rect`, at `scale` pixels per unit. The texture is round(scale × width) by
 // round(scale × height) pixels (halves away from zero), linear filtering. The node is drawn
 // with its own position, scale and alpha but without its ancestors', and stays where it is in its
-// tree. None when the rectangle is narrower or lower than 1 unit, the scale is not positive, or
+// tree; tinted copies of images made only for this drawing are not kept. None when the rectangle is narrower or lower than 1 unit, the scale is not positive, or
 // the result would exceed Texture::maxSide.
 std::shared_ptr<Texture> bake(const Node& node, const Rect& rect, double scale);
 

@@ -17,6 +17,10 @@ public:
     // Whether the surface `nextFrame` just returned still holds the last frame presented through
     // this target, untouched: then only the pixels that changed since are drawn into it.
     virtual bool holdsLastFrame() const { return false; }
+    // Whether the surfaces `nextFrame` returns are kept from frame to frame (an ARGB32 image the
+    // target does not draw into itself): the ticker's renderer then takes the surface as its own
+    // kept frame and draws the changes straight into it, rather than keeping a copy of its own.
+    virtual bool keepsFrame() const { return false; }
     // Shows the frame just drawn. `changed` bounds the pixels that differ from the frame drawn
     // before it (device pixels from the top left, rows down; empty when nothing changed), so the
     // target can show just those. `presented` must be called exactly once, from any thread, when

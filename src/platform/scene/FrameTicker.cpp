@@ -69,7 +69,8 @@ bool FrameTicker::renderFrame() {
     cairo_surface_t* surface = target->nextFrame();
     if (!surface) return false;
     inFlight_->fetch_add(1);
-    renderer_.render(*scene, surface, target->holdsLastFrame());
+    if (!target->keepsFrame() || !renderer_.renderInPlace(*scene, surface, target->holdsLastFrame()))
+        renderer_.render(*scene, surface, target->holdsLastFrame());
     ++renderedFrameCount_;
     target->present(renderer_.lastStats().damagedRect, [inFlight = inFlight_] { inFlight->fetch_sub(1); });
     return true;

@@ -44,6 +44,8 @@ struct Renderer::Impl {
     std::uint64_t composedVersion = 0;
     std::uint64_t composedSceneVersion = 0;
     cairo_surface_t* frame = nullptr;
+    // The frame is the caller's target itself (held by reference), not a copy of our own.
+    bool frameIsTarget = false;
     std::unordered_map<std::uint64_t, DrawnItem> drawn; // by node serial
     RenderStats stats;
 
@@ -52,8 +54,17 @@ struct Renderer::Impl {
     void purge() {
         if (frame) cairo_surface_destroy(frame);
         frame = nullptr;
+        frameIsTarget = false;
         drawn.clear();
         config = {};
+    }
+    // Draws into `target` from now on. What it holds is unknown unless it is the frame already
+    // and holds what was drawn last: otherwise the next frame is drawn whole.
+    void adopt(cairo_surface_t* target, bool holdsLastFrame) {
+        if (frame == target && frameIsTarget && holdsLastFrame) return;
+        purge();
+        frame = cairo_surface_reference(target);
+        frameIsTarget = true;
     }
 
     bool compose(const Scene& scene, int width, int height);
@@ -95,7 +106,9 @@ void Renderer::render(const Scene& scene, cairo_surface_t* target, bool targetHo
     cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
     // Unbounded surfaces report enormous extents; check before converting.
     double w = x1 - x0, h = y1 - y0;
-    if (w >= 1 && h >= 1 && w <= Texture::maxSide && h <= Texture::maxSide && impl_->compose(scene, int(w), int(h))) {
+    bool drawable = w >= 1 && h >= 1 && w <= Texture::maxSide && h <= Texture::maxSide;
+    if (impl_->frameIsTarget) impl_->purge();
+    if (drawable && impl_->compose(scene, int(w), int(h))) {
         const RenderStats& stats = impl_->stats;
         // A frame the target already shows costs no copy; a partly changed one only its change.
         bool partial = targetHoldsLastFrame && !stats.fullRedraw;
@@ -113,6 +126,18 @@ void Renderer::render(const Scene& scene, cairo_surface_t* target, bool targetHo
     cairo_destroy(cr);
 }
 
+bool Renderer::renderInPlace(const Scene& scene, cairo_surface_t* target, bool targetHoldsLastFrame) {
+    if (!target || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32) {
+        impl_->stats = {};
+        return false;
+    }
+    impl_->adopt(target, targetHoldsLastFrame);
+    if (impl_->compose(scene, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target))) return true;
+    impl_->purge();
+    return false;
+}
+
 void Renderer::render(const Scene& scene, cairo_t* cr, const Rect& viewport) {
     if (viewport.isEmpty()) return;
     // Draw at the device's resolution: a 2× surface gets twice the pixels.
@@ -122,6 +147,7 @@ void Renderer::render(const Scene& scene, cairo_t* cr, const Rect& viewport) {
     double pw = std::round(viewport.width() * std::hypot(ux, uy));
     double ph = std::round(viewport.height() * std::hypot(vx, vy));
     if (!(pw >= 1 && ph >= 1 && pw <= Texture::maxSide && ph <= Texture::maxSide)) return;
+    if (impl_->frameIsTarget) impl_->purge();
     int width = int(pw), height = int(ph);
     if (!impl_->compose(scene, width, height)) return;
     cairo_save(cr);
@@ -220,7 +246,9 @@ bool Renderer::Impl::compose(const Scene& scene, int width, int height) {
     // The scene's own version covers its size, scale mode and background.
     bool sameFrame = frame && next == config && composedSceneVersion == scene.version();
     if (!(next == config)) {
-        purge();
+        // A target taken as the frame stays; its pixels are drawn again whole.
+        if (frameIsTarget) drawn.clear();
+        else purge();
         config = next;
     }
     if (!frame) {

@@ -45,6 +45,11 @@ public:
     // it (`targetHoldsLastFrame`), only the pixels that changed are copied, and nothing at all for
     // an unchanged scene.
     void render(const Scene& scene, cairo_surface_t* target, bool targetHoldsLastFrame = false);
+    // Takes an ARGB32 image surface as the kept frame itself (held by reference until another
+    // target or `purge`), so no second copy of the frame is kept: what changed is drawn straight
+    // into it when it holds the last frame, else the whole frame. False (and nothing drawn) for
+    // another kind of surface or one that cannot be drawn.
+    bool renderInPlace(const Scene& scene, cairo_surface_t* target, bool targetHoldsLastFrame);
     // Draws the scene into `viewport` (user space of `cr`, y down), over what is there, at the
     // resolution of the device under `cr`.
     void render(const Scene& scene, cairo_t* cr, const Rect& viewport);

@@ -43,8 +43,8 @@ void SceneContent::draw(cairo_t* cr, const display::Rect&, double scale) {
         // Nothing from the ticker to show yet: draw the scene as it stands. The window redraws
         // all of itself whenever the buffer goes stale (new scene, new size, newly attached).
         if (scene_) {
-            renderer_.render(*scene_, buffer_);
-            renderer_.purge();  // rarely used: not worth keeping a second frame for
+            if (!renderer_.renderInPlace(*scene_, buffer_, false)) renderer_.render(*scene_, buffer_);
+            renderer_.purge();  // rarely used: not worth holding on to
         } else {
             cairo_t* clear = cairo_create(buffer_);
             cairo_set_operator(clear, CAIRO_OPERATOR_CLEAR);

@@ -42,6 +42,7 @@ public:
     // FrameTarget
     cairo_surface_t* nextFrame() override;
     bool holdsLastFrame() const override;
+    bool keepsFrame() const override { return true; }
     void present(const Rect& changed, std::function<void()> presented) override;
 
 private:

@@ -97,6 +97,20 @@ cairo_surface_t* TextureStorage::tinted(double red, double green, double blue) {
     return copy;
 }
 
+std::vector<std::uint64_t> TextureStorage::tintKeys() const {
+    std::vector<std::uint64_t> keys;
+    for (const auto& [key, tint] : tints_) keys.push_back(key);
+    return keys;
+}
+
+void TextureStorage::dropTintsExcept(const std::vector<std::uint64_t>& kept) {
+    std::erase_if(tints_, [&](const auto& entry) {
+        if (std::find(kept.begin(), kept.end(), entry.first) != kept.end()) return false;
+        cairo_surface_destroy(entry.second);
+        return true;
+    });
+}
+
 Texture::Texture(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Texture::~Texture() = default;
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace orvane::platform::scene {
 
@@ -28,6 +29,10 @@ public:
     // The image with red, green and blue multiplied by the given factors (0…1); the image itself
     // when all three are 1. Kept for later frames; the storage owns the result.
     cairo_surface_t* tinted(double red, double green, double blue);
+    // The tinted copies kept now, by key; `dropTintsExcept` lets every other copy go (a one-off
+    // drawing that made copies no later frame asks for hands their memory back with it).
+    std::vector<std::uint64_t> tintKeys() const;
+    void dropTintsExcept(const std::vector<std::uint64_t>& kept);
 
 private:
     cairo_surface_t* surface_;

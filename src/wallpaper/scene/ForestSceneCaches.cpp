@@ -71,4 +71,11 @@ void ForestWallpaperScene::purgeAll() {
     ForestSceneCaches::sunRays().removeAllObjects();
 }
 
+void ForestWallpaperScene::releaseUnshownTextures() {
+    auto unshown = [](const std::string&, const TexturePtr& texture) { return texture.use_count() == 1; };
+    for (TextureCache* cache : {&ForestSceneCaches::assets(), &ForestSceneCaches::gradients(), &ForestSceneCaches::vignettes(),
+                                &ForestSceneCaches::contactMasks(), &ForestSceneCaches::sunRays()})
+        cache->removeObjectsIf(unshown);
+}
+
 } // namespace orvane

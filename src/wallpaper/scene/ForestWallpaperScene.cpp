@@ -1,6 +1,7 @@
 #include "wallpaper/scene/ForestWallpaperScene.h"
 
 #include "platform/scene/Action.h"
+#include "platform/scene/CropNode.h"
 #include "platform/scene/SpriteNode.h"
 #include "wallpaper/ForestSceneRendererView.h"
 #include "wallpaper/ForestSceneTextureBaker.h"
@@ -139,9 +140,14 @@ void ForestWallpaperScene::bakeMaskedLayersIfNeeded() {
     ForestSceneTextureBaker baker;
     Rect sceneRect(0, 0, size().width, size().height);
     std::vector<NodePtr> layers = children();
+    bool baked = false;
     for (const NodePtr& layer : layers) {
         if (layer->kind() != NodeKind::crop) continue;
-        Rect rect = layer->accumulatedFrame().integral().intersection(sceneRect);
+        Rect rect = layer->accumulatedFrame();
+        // Nothing of the layer shows outside its mask: the texture need not hold more.
+        if (const auto& mask = static_cast<const platform::scene::CropNode&>(*layer).maskNode())
+            rect = rect.intersection(layer->transform().apply(mask->accumulatedFrame()));
+        rect = rect.integral().intersection(sceneRect);
         if (rect.isEmpty() || !(rect.width() >= 1) || !(rect.height() >= 1)) continue;
         auto texture = baker.bake(*layer, rect, *scale);
         if (!texture) continue;
@@ -163,7 +169,12 @@ void ForestWallpaperScene::bakeMaskedLayersIfNeeded() {
         std::size_t index = indexOfChild(*layer).value_or(children().size());
         layer->removeFromParent();
         insertChild(sprite, index);
+        baked = true;
     }
+    // The art the baked layers were drawn from is shown by nothing else now: let it go rather
+    // than keep a second, unseen copy of their pixels for the life of the process.
+    layers.clear();
+    if (baked) releaseUnshownTextures();
 }
 
 // MARK: frame rate

@@ -127,6 +127,9 @@ public:
     static double saturation(const WallpaperRenderState& state);
     // Empties the scene's five named caches.
     static void purgeAll();
+    // Drops the entries of those caches that no scene node shows: the cache's reference is the
+    // texture's last. What a scene still shows stays (and is found again through the weak table).
+    static void releaseUnshownTextures();
     // Whether the state's completion effect is to be drawn now: effects allowed, no reduced motion
     // (the wallpaper's or the system's), and its time started and not yet over.
     static bool isCompletionEffectPlaying(const WallpaperRenderState& state, platform::Date now);

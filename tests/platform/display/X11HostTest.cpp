@@ -18,6 +18,7 @@
 #include <X11/keysym.h>
 
 #include <filesystem>
+#include <fstream>
 
 using namespace orvane::platform;
 using namespace orvane::platform::display;
@@ -532,3 +533,51 @@ TEST_F(X11Fixture, TransparentPanelsFollowTheCompositorAsItComesAndGoes) {
     EXPECT_TRUE(spin([&] { return showsNoBlack(early) && showsNoBlack(late); }));
     screenshot(root, "compositor-after");
 }
+
+namespace {
+
+// Shared-memory segments mapped into this process: one per window image the server reads.
+int sharedSegments() {
+    std::ifstream maps("/proc/self/maps");
+    int count = 0;
+    for (std::string line; std::getline(maps, line);)
+        if (line.find("SYSV") != std::string::npos) ++count;
+    return count;
+}
+
+} // namespace
+
+TEST_F(X11Fixture, ADesktopWindowLetsItsImageGoAtRestAndRedrawsOnlyWhatChangesAfter) {
+    // The left half's colour can change; the right half stays.
+    double red = 0.8;
+    auto content = std::make_shared<DrawingContent>([&red](cairo_t* cr, Size size, const Rect&) {
+        cairo_set_source_rgb(cr, red, 0.3, 0.2);
+        cairo_rectangle(cr, 0, 0, size.width / 2, size.height);
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 0.1, 0.4, 0.6);
+        cairo_rectangle(cr, size.width / 2, 0, size.width / 2, size.height);
+        cairo_fill(cr);
+    });
+    int before = sharedSegments();
+    auto desktop = host->createWindow(WindowOptions::desktop({0, 0, 1280, 800}));
+    desktop->setContent(content);
+    desktop->show();
+    ASSERT_TRUE(spin([&] { return viewable(*desktop) && desktop->drawCount() > 0 && !desktop->needsDisplay(); }));
+    auto d = static_cast<::Window>(desktop->nativeID());
+    if (sharedSegments() == before) GTEST_SKIP() << "the server offers no shared images";
+
+    // Nothing drawn for a while: the image goes, the server keeps showing the picture.
+    ASSERT_TRUE(spin([&] { return sharedSegments() == before; }));
+    EXPECT_TRUE(near(pixelAt(d, 100, 400), 0xcc4c33ul));
+    EXPECT_TRUE(near(pixelAt(d, 1000, 400), 0x1a6699ul));
+
+    // A change after rest is drawn into a new image and shows where it was made.
+    int draws = desktop->drawCount();
+    red = 0.2;
+    content->setNeedsDisplay({0, 0, 640, 800});
+    ASSERT_TRUE(spin([&] { return desktop->drawCount() > draws && !desktop->needsDisplay(); }));
+    settle();
+    EXPECT_TRUE(near(pixelAt(d, 100, 400), 0x334c33ul));
+    EXPECT_TRUE(near(pixelAt(d, 1000, 400), 0x1a6699ul));
+}
+

@@ -2,6 +2,8 @@
 
 #include "platform/scene/Baker.h"
 #include "platform/scene/CropNode.h"
+#include "platform/scene/Renderer.h"
+#include "platform/scene/TextureImpl.h"
 
 #include <gtest/gtest.h>
 
@@ -61,4 +63,33 @@ TEST(SceneBake, RoundsHalvesAwayFromZeroAndRefusesDegenerateRequests) {
     EXPECT_EQ(bake(*node, Rect(0, 0, 10, 10), 0), nullptr);
     EXPECT_EQ(bake(*node, Rect(0, 0, 10, 10), std::numeric_limits<double>::quiet_NaN()), nullptr);
     EXPECT_EQ(bake(*node, Rect(0, 0, 1e9, 10), 2), nullptr) << "too large an image";
+}
+
+TEST(SceneBake, TintedCopiesMadeOnlyForTheBakeAreNotKept) {
+    auto texture = Texture::fromRGBA(8, 8, std::vector<std::uint8_t>(8 * 8 * 4, 255));
+    ASSERT_NE(texture, nullptr);
+    auto tinted = [&](Color color) {
+        auto sprite = SpriteNode::make(texture, {8, 8});
+        sprite->setPosition({4, 4});
+        sprite->setColor(color);
+        sprite->setColorBlendFactor(1);
+        return sprite;
+    };
+    // A live frame draws the texture in red: that copy serves later frames and stays.
+    auto scene = makeScene(8, 8);
+    scene->addChild(tinted({1, 0, 0, 1}));
+    Renderer renderer;
+    Image frame(8, 8);
+    renderer.render(*scene, frame.surface());
+    TextureStorage& storage = *texture->impl().storage;
+    ASSERT_EQ(storage.tintKeys().size(), 1u);
+
+    // A layer draws it in green and red, inside a crop node.
+    auto layer = CropNode::make(block(Color::white(), Rect(0, 0, 8, 8)));
+    layer->addChild(tinted({0, 1, 0, 1}));
+    layer->addChild(tinted({1, 0, 0, 1}));
+    auto baked = bake(*layer, Rect(0, 0, 8, 8), 1);
+    ASSERT_NE(baked, nullptr);
+    EXPECT_EQ(texel(*baked, 4, 4), (Pixel{255, 0, 0, 255})) << "drawn with both tints";
+    EXPECT_EQ(storage.tintKeys().size(), 1u) << "the green copy went with the bake";
 }

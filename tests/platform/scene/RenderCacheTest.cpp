@@ -151,6 +151,51 @@ TEST(SceneRenderCache, SizeOrBackgroundChangesRedrawTheFrame) {
     EXPECT_TRUE(image.samePixels(fresh(*grid.scene)));
 }
 
+TEST(SceneRenderCache, AFrameDrawnInPlaceIsTheTargetItself) {
+    Grid grid;
+    Renderer renderer;
+    Image image(64, 64);
+    ASSERT_TRUE(renderer.renderInPlace(*grid.scene, image.surface(), false));
+    EXPECT_TRUE(renderer.lastStats().fullRedraw);
+    EXPECT_TRUE(image.samePixels(fresh(*grid.scene)));
+    // The renderer holds the target, not a copy of its own.
+    EXPECT_GE(cairo_surface_get_reference_count(image.surface()), 2u);
+
+    // A target that still holds the frame gets only the change; nothing for an unchanged scene.
+    grid.cells[37]->setPosition(grid.cells[37]->position() + Point{1, 1});
+    ASSERT_TRUE(renderer.renderInPlace(*grid.scene, image.surface(), true));
+    EXPECT_FALSE(renderer.lastStats().fullRedraw);
+    EXPECT_LE(renderer.lastStats().damagedPixels, 10 * 10);
+    EXPECT_TRUE(image.samePixels(fresh(*grid.scene)));
+    ASSERT_TRUE(renderer.renderInPlace(*grid.scene, image.surface(), true));
+    EXPECT_TRUE(renderer.lastStats().frameReused);
+
+    // One that was drawn over is drawn whole, and so is another surface.
+    cairo_t* cr = cairo_create(image.surface());
+    cairo_set_source_rgb(cr, 1, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    ASSERT_TRUE(renderer.renderInPlace(*grid.scene, image.surface(), false));
+    EXPECT_TRUE(renderer.lastStats().fullRedraw);
+    EXPECT_TRUE(image.samePixels(fresh(*grid.scene)));
+    Image other(64, 64);
+    ASSERT_TRUE(renderer.renderInPlace(*grid.scene, other.surface(), true));
+    EXPECT_TRUE(renderer.lastStats().fullRedraw);
+    EXPECT_TRUE(other.samePixels(fresh(*grid.scene)));
+    EXPECT_EQ(cairo_surface_get_reference_count(image.surface()), 1u) << "the old target is let go";
+
+    // Copying into a target afterwards keeps a frame of the renderer's own again.
+    Image copy(64, 64);
+    renderer.render(*grid.scene, copy.surface());
+    EXPECT_EQ(cairo_surface_get_reference_count(other.surface()), 1u);
+    EXPECT_TRUE(copy.samePixels(fresh(*grid.scene)));
+
+    // Only ARGB images can be the frame.
+    cairo_surface_t* rgb = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 64, 64);
+    EXPECT_FALSE(renderer.renderInPlace(*grid.scene, rgb, false));
+    cairo_surface_destroy(rgb);
+}
+
 namespace {
 
 // A picture made afresh from nothing each time, as a scene rebuilt from its state is: two

@@ -19,6 +19,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvane::platform::display {
@@ -239,6 +240,9 @@ private:
     void configured(Rect rootFrame);
     void freeBuffer();
     bool ensureBuffer(int width, int height);
+    // A desktop window that drew nothing for a while lets its image go (the server keeps what it
+    // shows); the next drawing makes a new one.
+    void scheduleImageRelease();
     void putImage(const Rect& area);
     void handleButton(XButtonEvent& e, bool press);
     void handleMotion(XMotionEvent& e);
@@ -281,6 +285,10 @@ private:
     std::vector<Rect> lastPutAreas_;
     // Windows cut to their opaque pixels: the shape the server was last sent.
     detail::AlphaShape alphaShape_;
+    Timer imageRelease_;
+    // The size of the image let go at rest: a new one of that size is drawn whole, but only what
+    // changed is sent, since the server still shows the rest.
+    std::optional<std::pair<int, int>> releasedImageSize_;
 
     // Click counting.
     Time lastPressTime_ = 0;
