@@ -5,11 +5,7 @@
 #include "platform/display/X11Fixture.h"
 
 #include "companion/FennoluxPetWindowController.h"
-#include "diagnostics/AppDiagnostics.h"
-#include "persistence/WorldStore.h"
-#include "platform/foundation/UserDefaults.h"
-#include "session/FocusAppController.h"
-#include "support/TempDirectory.h"
+#include "support/StoredSession.h"
 
 #include <algorithm>
 
@@ -19,32 +15,18 @@ using namespace orvane::testing;
 namespace {
 
 struct PetPanelOnX11 : X11Fixture {
-    TempDirectory folder;
-    platform::UserDefaults defaults;
-    std::unique_ptr<AppDiagnostics> diagnostics;
-    std::unique_ptr<WorldStore> store;
-    std::unique_ptr<FocusAppController> controller;
+    std::unique_ptr<StoredSession> session;
     std::unique_ptr<FennoluxPetWindowController> pet;
 
     void SetUp() override {
         X11Fixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        diagnostics = std::make_unique<AppDiagnostics>(nullptr, false, &loop.clock());
-        WorldStoreEnvironment environment;
-        environment.diagnostics = diagnostics.get();
-        environment.clock = &loop.clock();
-        environment.setupDefaults = &defaults;
-        store = std::make_unique<WorldStore>(folder.path(), std::move(environment));
-        FocusAppController::Collaborators collaborators;
-        collaborators.loop = &loop;
-        collaborators.diagnostics = diagnostics.get();
-        controller = std::make_unique<FocusAppController>(*store, std::move(collaborators));
-        pet = std::make_unique<FennoluxPetWindowController>(*controller, defaults, *host, loop, nullptr, nullptr);
+        session = std::make_unique<StoredSession>(loop);
+        pet = std::make_unique<FennoluxPetWindowController>(*session->controller, session->defaults, *host, loop, nullptr, nullptr);
     }
     void TearDown() override {
         pet.reset();
-        controller.reset();
-        store.reset();
+        session.reset();
         X11Fixture::TearDown();
     }
 

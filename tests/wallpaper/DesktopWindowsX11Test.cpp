@@ -4,12 +4,8 @@
 
 #include "platform/display/X11Fixture.h"
 
-#include "diagnostics/AppDiagnostics.h"
-#include "persistence/WorldStore.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/scene/SpriteNode.h"
-#include "session/FocusAppController.h"
-#include "support/TempDirectory.h"
+#include "support/StoredSession.h"
 #include "wallpaper/WallpaperWindowController.h"
 
 #include <X11/extensions/Xrandr.h>
@@ -22,11 +18,7 @@ using namespace orvane::testing;
 namespace {
 
 struct DesktopWindowsOnX11 : X11Fixture {
-    TempDirectory folder;
-    platform::UserDefaults defaults;
-    std::unique_ptr<AppDiagnostics> diagnostics;
-    std::unique_ptr<WorldStore> store;
-    std::unique_ptr<FocusAppController> controller;
+    std::unique_ptr<StoredSession> session;
     std::unique_ptr<WallpaperWindowController> wallpaper;
     std::vector<Atom> monitors;
     ::Window icons = 0;
@@ -34,21 +26,11 @@ struct DesktopWindowsOnX11 : X11Fixture {
     void SetUp() override {
         X11Fixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        diagnostics = std::make_unique<AppDiagnostics>(nullptr, false, &loop.clock());
-        WorldStoreEnvironment environment;
-        environment.diagnostics = diagnostics.get();
-        environment.clock = &loop.clock();
-        environment.setupDefaults = &defaults;
-        store = std::make_unique<WorldStore>(folder.path(), std::move(environment));
-        FocusAppController::Collaborators collaborators;
-        collaborators.loop = &loop;
-        collaborators.diagnostics = diagnostics.get();
-        controller = std::make_unique<FocusAppController>(*store, std::move(collaborators));
+        session = std::make_unique<StoredSession>(loop);
     }
     void TearDown() override {
         wallpaper.reset();
-        controller.reset();
-        store.reset();
+        session.reset();
         if (peer) {
             ::Window root = DefaultRootWindow(peer);
             for (Atom name : monitors) XRRDeleteMonitor(peer, root, name);
@@ -129,8 +111,8 @@ struct DesktopWindowsOnX11 : X11Fixture {
 TEST_F(DesktopWindowsOnX11, OneDesktopWindowPerMonitorBelowTheDesktopIconsShowingTheScene) {
     twoMonitors();
     desktopIcons();
-    wallpaper = std::make_unique<WallpaperWindowController>(*controller, *host, loop);
-    WallpaperSettings settings = controller->wallpaperSettings().get();
+    wallpaper = std::make_unique<WallpaperWindowController>(*session->controller, *host, loop);
+    WallpaperSettings settings = session->controller->wallpaperSettings().get();
     settings.displayMode = WallpaperDisplayMode::allScreens;
     wallpaper->apply(settings);
     auto screens = host->screens();
