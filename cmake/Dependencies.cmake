@@ -20,7 +20,6 @@ if(ORVANE_BUILD_TESTS)
   find_package(GTest REQUIRED)
   # XTest drives real key presses in the X11 host's tests.
   pkg_check_modules(XTST REQUIRED IMPORTED_TARGET xtst)
-  include(GoogleTest)
 endif()
 if(ORVANE_BUILD_BENCHMARKS)
   find_package(benchmark REQUIRED)

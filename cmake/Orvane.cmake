@@ -25,10 +25,15 @@ function(orvane_library name)
   add_library(orvane::${name} ALIAS orvane_${name})
 endfunction()
 
-# orvane_test(<name> DEPS <targets...>)
-# One test executable per folder: every .cpp in the calling folder (and its subfolders).
+# orvane_test(<name> DEPS <targets...> [SHARDS <n>] [COST <seconds>])
+# One test executable per folder: every .cpp in the calling folder (and its subfolders). CTest runs
+# it as one process per shard rather than one per test case: starting a sanitizer build of the
+# program and its fixtures (fonts, painted art, a private X server or bus) costs more than most
+# cases do. SHARDS splits a long executable so its parts run side by side; COST is its rough run
+# time, so that CTest starts the long ones first. A failing case is named in the output, with the
+# command that runs it alone.
 function(orvane_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS;COST" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -48,7 +53,44 @@ std::filesystem::path resourceDirectory() { return "@ORVANE_RESOURCE_DIR@"; }
 ]=] @ONLY)
   target_sources(${name}_tests PRIVATE ${paths_source})
   set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "ORVANE_TEST=1")
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
+  endif()
+  if(NOT ARG_COST)
+    set(ARG_COST 1)
+  endif()
+  orvane_test_run(${name}_tests SHARDS ${ARG_SHARDS} COST ${ARG_COST})
+endfunction()
+
+# orvane_test_run(<executable> [SUFFIX <text>] [FILTER <gtest filter>] [SHARDS <n>] [COST <seconds>]
+#                 [ENVIRONMENT <VAR=value...>])
+# Registers the runs of a test executable with CTest: one entry per shard, named
+# <executable><suffix>, or <executable><suffix>.<i>of<n> when it is split.
+function(orvane_test_run target)
+  cmake_parse_arguments(ARG "" "SUFFIX;FILTER;SHARDS;COST" "ENVIRONMENT" ${ARGN})
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
+  endif()
+  if(NOT ARG_COST)
+    set(ARG_COST 1)
+  endif()
+  set(arguments --gtest_brief=1 --gtest_print_time=0)
+  if(ARG_FILTER)
+    list(APPEND arguments --gtest_filter=${ARG_FILTER})
+  endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  math(EXPR cost "${ARG_COST} / ${ARG_SHARDS}")
+  foreach(index RANGE ${last})
+    set(test_name ${target}${ARG_SUFFIX})
+    set(environment ORVANE_TEST=1 ${ARG_ENVIRONMENT})
+    if(ARG_SHARDS GREATER 1)
+      math(EXPR shown "${index} + 1")
+      string(APPEND test_name ".${shown}of${ARG_SHARDS}")
+      list(APPEND environment GTEST_TOTAL_SHARDS=${ARG_SHARDS} GTEST_SHARD_INDEX=${index})
+    endif()
+    add_test(NAME ${test_name} COMMAND ${target} ${arguments})
+    set_tests_properties(${test_name} PROPERTIES ENVIRONMENT "${environment}" COST ${cost})
+  endforeach()
 endfunction()
 
 # orvane_benchmark(<name> SOURCES <files...> DEPS <targets...>)
