@@ -53,12 +53,6 @@ std::filesystem::path resourceDirectory() { return "@ORVANE_RESOURCE_DIR@"; }
 ]=] @ONLY)
   target_sources(${name}_tests PRIVATE ${paths_source})
   set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  if(NOT ARG_SHARDS)
-    set(ARG_SHARDS 1)
-  endif()
-  if(NOT ARG_COST)
-    set(ARG_COST 1)
-  endif()
   orvane_test_run(${name}_tests SHARDS ${ARG_SHARDS} COST ${ARG_COST})
 endfunction()
 
