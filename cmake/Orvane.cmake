@@ -13,10 +13,6 @@ function(orvane_library name)
     add_library(orvane_${name} STATIC ${sources})
     target_include_directories(orvane_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
     target_link_libraries(orvane_${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
-    # Some libraries use each other (a session's views and its controller, the shell and its
-    # pages): the linker goes round such a group several times, so that an object taken in on a
-    # late pass still finds what it needs.
-    set_property(TARGET orvane_${name} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
   else()
     add_library(orvane_${name} INTERFACE)
     target_include_directories(orvane_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)

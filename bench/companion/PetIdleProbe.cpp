@@ -7,14 +7,14 @@
 
 #include "ThreadCPU.h"
 
-#include "companion/FennoluxPetView.h"
-#include "companion/FennoluxPetWindowController.h"
 #include "persistence/WorldStore.h"
 #include "platform/display/X11Host.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/runloop/MainRunLoop.h"
 #include "session/FocusAppController.h"
+#include "ui/companion/FennoluxPetView.h"
+#include "ui/companion/FennoluxPetWindowController.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>

@@ -3,9 +3,6 @@
 // publish (at most 0.3 ms).
 
 #include "companion/FennoluxPetAtlasCache.h"
-#include "companion/FennoluxPetSpriteLayerView.h"
-#include "companion/FennoluxPetView.h"
-#include "companion/FennoluxPetWindowController.h"
 #include "persistence/WorldStore.h"
 #include "platform/display/HeadlessHost.h"
 #include "platform/foundation/Paths.h"
@@ -14,6 +11,9 @@
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/ViewGraph.h"
 #include "session/FocusAppController.h"
+#include "ui/companion/FennoluxPetSpriteLayerView.h"
+#include "ui/companion/FennoluxPetView.h"
+#include "ui/companion/FennoluxPetWindowController.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>

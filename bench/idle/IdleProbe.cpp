@@ -9,17 +9,17 @@
 // between changes. Run by hand in Release (scripts/bench idle_probe); not a test.
 
 #include "BuildInfo.h"
-#include "app/notices/ReleaseNotice.h"
 #include "diagnostics/AppDiagnostics.h"
 #include "diagnostics/BundleVersionInfo.h"
 #include "model/session/FocusSession.h"
 #include "model/world/WorldObject.h"
 #include "model/world/WorldState.h"
 #include "persistence/WorldStore.h"
-#include "support/ChildProcess.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/runloop/Clock.h"
+#include "support/ChildProcess.h"
+#include "updates/ReleaseNotice.h"
 #include "world/layout/ForestLayoutCatalog.h"
 
 #include <X11/Xatom.h>

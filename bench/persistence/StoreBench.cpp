@@ -12,6 +12,8 @@
 #include "model/settings/AppPreferences.h"
 #include "model/settings/PomodoroSettings.h"
 #include "model/settings/WallpaperSettings.h"
+#include "model/tasks/ExternalTaskReference.h"
+#include "model/tasks/TaskIntegrationState.h"
 #include "model/world/FocusStats.h"
 #include "model/world/WorldObject.h"
 #include "model/world/WorldState.h"
@@ -21,8 +23,6 @@
 #include "platform/runloop/Clock.h"
 #include "platform/runloop/ManualRunLoop.h"
 #include "session/FocusAppController.h"
-#include "tasks/ExternalTaskReference.h"
-#include "tasks/TaskIntegrationState.h"
 #include "world/layout/ForestLayoutCatalog.h"
 
 #include <benchmark/benchmark.h>

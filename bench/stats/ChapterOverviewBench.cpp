@@ -8,8 +8,8 @@
 
 #include "platform/ui/ViewGraph.h"
 #include "platform/ui/nodes/TextNode.h"
-#include "stats/chapters/ForestArchiveView.h"
 #include "stats/metrics/ForestArchiveChapters.h"
+#include "ui/stats/chapters/ForestArchiveView.h"
 
 #include <benchmark/benchmark.h>
 

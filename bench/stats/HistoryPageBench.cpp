@@ -6,7 +6,7 @@
 
 #include "platform/ui/ViewGraph.h"
 #include "platform/ui/nodes/TextFieldNode.h"
-#include "stats/history/SessionExplorerView.h"
+#include "ui/stats/history/SessionExplorerView.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>

@@ -7,9 +7,9 @@
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/ViewDriver.h"
 #include "platform/ui/ViewGraph.h"
-#include "stats/progress/ProgressDashboardView.h"
 #include "stats/progress/ProgressSnapshotIndex.h"
 #include "support/TenYearHistory.h"
+#include "ui/stats/progress/ProgressDashboardView.h"
 
 #include "../ViewFrame.h"
 

@@ -11,10 +11,7 @@
 
 #include "app/MainMenu.h"
 #include "app/ModalAlert.h"
-#include "app/notices/ReleaseNotice.h"
 #include "app/services/MainThreadHangWatchdog.h"
-#include "app/services/UpdateConfiguration.h"
-#include "app/services/Updater.h"
 #include "app/windows/DeferredWindowResize.h"
 #include "app/windows/ForegroundWindowLifecycle.h"
 #include "platform/display/Geometry.h"
@@ -24,8 +21,11 @@
 #include "platform/runloop/RunLoop.h"
 #include "platform/system/SingleInstanceLock.h"
 #include "platform/ui/MenuItem.h"
-#include "ui/dashboard/DashboardNavigationState.h"
+#include "ui/design/DashboardNavigationState.h"
 #include "ui/timer/TimerSurfaceLimits.h"
+#include "updates/ReleaseNotice.h"
+#include "updates/UpdateConfiguration.h"
+#include "updates/Updater.h"
 
 #include <filesystem>
 #include <functional>

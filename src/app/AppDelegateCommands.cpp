@@ -5,16 +5,16 @@
 #include "app/AboutWindow.h"
 #include "app/HostServices.h"
 #include "app/StatusPopover.h"
-#include "app/services/UpdateController.h"
 #include "app/windows/DashboardWindowController.h"
 #include "app/windows/QuickFocusWindowController.h"
-#include "companion/FennoluxPetWindowController.h"
 #include "diagnostics/AppDiagnostics.h"
 #include "diagnostics/DiagnosticsExport.h"
 #include "platform/display/DisplayHost.h"
 #include "platform/ui/EditCommand.h"
 #include "platform/ui/ViewContent.h"
 #include "session/FocusAppController.h"
+#include "ui/companion/FennoluxPetWindowController.h"
+#include "updates/UpdateController.h"
 
 namespace orvane {
 

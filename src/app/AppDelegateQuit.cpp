@@ -4,15 +4,15 @@
 
 #include "app/StatusPopover.h"
 #include "app/services/GlobalHotKeyMonitor.h"
-#include "app/services/UpdateController.h"
 #include "app/windows/DashboardWindowController.h"
 #include "app/windows/DisplaySetupWindowController.h"
 #include "app/windows/QuickFocusWindowController.h"
-#include "companion/FennoluxPetWindowController.h"
 #include "diagnostics/AppDiagnostics.h"
 #include "platform/display/Window.h"
 #include "platform/runloop/TaskHandle.h"
 #include "session/FocusAppController.h"
+#include "ui/companion/FennoluxPetWindowController.h"
+#include "updates/UpdateController.h"
 #include "wallpaper/WallpaperWindowController.h"
 
 namespace orvane {

@@ -33,7 +33,16 @@ void AppDelegate::installStatusItem() {
     observers_.push_back(statusItem_->clicked.connect([this](const display::StatusClick& click) {
         statusItemClicked(click.button, click.iconFrame);
     }));
-    statusItem_->setMenu(statusMenuItems());
+    // Trays that draw the menu themselves get its rows; the others report a right click, on which
+    // the same items open as the program's own pop-up menu.
+    std::vector<display::TrayMenuItem> trayMenu;
+    for (const auto& item : statusMenuItems())
+        trayMenu.push_back({.title = item.title,
+                            .isSeparator = item.kind == platform::ui::MenuItem::Kind::separator,
+                            .enabled = item.enabled,
+                            .checked = item.checked,
+                            .action = item.action});
+    statusItem_->setMenu(std::move(trayMenu));
     observers_.push_back(statusItem_->menuWillOpen.connect([this] { popover_->performClose(); }));
 
     popover_->onDidClose = weakly([](AppDelegate& self) { self.popoverDidClose(); });

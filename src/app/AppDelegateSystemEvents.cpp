@@ -3,11 +3,11 @@
 #include "app/AppDelegate.h"
 
 #include "app/windows/QuickFocusWindowController.h"
-#include "companion/FennoluxPetWindowController.h"
 #include "diagnostics/AppDiagnostics.h"
 #include "platform/display/DisplayHost.h"
 #include "platform/system/SystemEvents.h"
 #include "session/FocusAppController.h"
+#include "ui/companion/FennoluxPetWindowController.h"
 #include "wallpaper/WallpaperWindowController.h"
 
 namespace orvane {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audio/FocusSoundKind.h"
+#include "model/sound/FocusSoundKind.h"
 
 #include <cstdint>
 

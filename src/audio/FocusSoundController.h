@@ -9,13 +9,13 @@
 #include "audio/FocusSoundOutputMonitor.h"
 #include "audio/FocusSoundPlayback.h"
 #include "audio/FocusSoundPlaying.h"
-#include "audio/FocusSoundSettings.h"
 #include "audio/FocusSoundTexture.h"
 #include "model/session/FocusSession.h"
+#include "model/sound/FocusSoundSettings.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/UUID.h"
 #include "platform/observe/Published.h"
-#include "session/FocusIntervalScheduling.h"
+#include "platform/runloop/FocusIntervalScheduling.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "audio/FocusSoundKind.h"
 #include "audio/FocusSoundTexture.h"
+#include "model/sound/FocusSoundKind.h"
 #include "platform/foundation/UUID.h"
 
 namespace orvane {

@@ -11,8 +11,8 @@
 // touches is allocated here, before the first render call.
 
 #include "audio/FocusNoiseVoice.h"
-#include "audio/FocusSoundKind.h"
 #include "audio/FocusSoundPlayback.h"
+#include "model/sound/FocusSoundKind.h"
 
 #include <atomic>
 #include <cstddef>

@@ -7,11 +7,11 @@
 // never plays over it. Main thread only; `apply` may be re-entered through `noise.onChange`.
 
 #include "audio/FocusSoundController.h"
-#include "audio/FocusSoundSettings.h"
-#include "audio/FocusSoundSource.h"
 #include "audio/SpotifyPlaybackController.h"
 #include "audio/YouTubePlaybackController.h"
 #include "model/session/FocusSession.h"
+#include "model/sound/FocusSoundSettings.h"
+#include "model/sound/FocusSoundSource.h"
 #include "platform/foundation/UUID.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/runloop/TaskHandle.h"

@@ -1,7 +1,7 @@
 #include "audio/YouTubePlaybackController.h"
 
 #include "audio/YouTubeEmbeddedPlayer.h"
-#include "audio/YouTubeLink.h"
+#include "model/sound/YouTubeLink.h"
 
 #include <stdexcept>
 

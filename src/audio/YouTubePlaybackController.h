@@ -9,14 +9,14 @@
 // Main thread only.
 
 #include "audio/YouTubePlaying.h"
-#include "audio/YouTubeProgress.h"
-#include "audio/YouTubeSoundSettings.h"
 #include "model/session/FocusSession.h"
+#include "model/sound/YouTubeProgress.h"
+#include "model/sound/YouTubeSoundSettings.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/UUID.h"
 #include "platform/observe/Published.h"
+#include "platform/runloop/FocusIntervalScheduling.h"
 #include "platform/runloop/RunLoop.h"
-#include "session/FocusIntervalScheduling.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "audio/YouTubePlayerState.h"
-#include "audio/YouTubeProgress.h"
+#include "model/sound/YouTubeProgress.h"
 
 #include <string>
 

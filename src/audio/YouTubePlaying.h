@@ -1,8 +1,8 @@
 #pragma once
 
-#include "audio/YouTubeLink.h"
 #include "audio/YouTubePlayerEvent.h"
-#include "audio/YouTubeProgress.h"
+#include "model/sound/YouTubeLink.h"
+#include "model/sound/YouTubeProgress.h"
 
 #include <functional>
 #include <memory>

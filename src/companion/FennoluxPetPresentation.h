@@ -5,7 +5,7 @@
 
 #include "companion/FennoluxPetAnimation.h"
 #include "platform/foundation/Date.h"
-#include "ui/timer/FloatingTimerPresentation.h"
+#include "session/FloatingTimerPresentation.h"
 
 #include <optional>
 #include <string>

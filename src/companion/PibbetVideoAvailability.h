@@ -4,7 +4,7 @@
 // the display sleeps or the user session is switched away, but only after two seconds of being
 // covered by other windows, so a window passing over the pet does not stop the video.
 
-#include "session/FocusIntervalScheduling.h"
+#include "platform/runloop/FocusIntervalScheduling.h"
 
 #include <functional>
 #include <memory>

@@ -6,8 +6,8 @@
 // page shows and edits it, and the shell switches it off at quit.
 
 #include "focusmode/ShortcutRunning.h"
-#include "focusmode/SystemFocusSettings.h"
 #include "model/session/FocusSession.h"
+#include "model/settings/SystemFocusSettings.h"
 #include "platform/observe/Published.h"
 #include "platform/observe/Signal.h"
 #include "platform/runloop/RunLoop.h"

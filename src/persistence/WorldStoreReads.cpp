@@ -9,12 +9,12 @@
 #include "model/settings/AppPreferences.h"
 #include "model/settings/PomodoroSettings.h"
 #include "model/settings/WallpaperSettings.h"
+#include "model/tasks/TaskIntegrationState.h"
 #include "model/world/WorldObject.h"
 #include "persistence/schema/CurrentSchema.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/runloop/Clock.h"
-#include "tasks/TaskIntegrationState.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,6 +10,8 @@
 #include "model/settings/AppPreferences.h"
 #include "model/settings/PomodoroSettings.h"
 #include "model/settings/WallpaperSettings.h"
+#include "model/tasks/ExternalTaskReference.h"
+#include "model/tasks/TaskIntegrationState.h"
 #include "model/world/FocusStats.h"
 #include "model/world/WorldObject.h"
 #include "model/world/WorldState.h"
@@ -17,8 +19,6 @@
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/runloop/Clock.h"
-#include "tasks/ExternalTaskReference.h"
-#include "tasks/TaskIntegrationState.h"
 
 #include <map>
 

@@ -4,7 +4,6 @@
 #include "session/FocusAppController.h"
 
 #include "diagnostics/AppDiagnostics.h"
-#include "model/projects/SystemProjectFolderAccess.h"
 #include "persistence/WorldStore.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/ProcessRunner.h"
@@ -16,7 +15,8 @@
 #include "session/SessionDurations.h"
 #include "session/SessionKindTitle.h"
 #include "session/SystemFocusIntervalScheduler.h"
-#include "ui/timer/TimerStartConfiguration.h"
+#include "session/SystemProjectFolderAccess.h"
+#include "session/TimerStartConfiguration.h"
 
 #include <exception>
 

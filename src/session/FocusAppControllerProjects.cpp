@@ -5,9 +5,9 @@
 
 #include "model/projects/ProjectColor.h"
 #include "model/projects/ProjectFolderAccessError.h"
-#include "model/projects/SystemProjectFolderAccess.h"
 #include "persistence/WorldStore.h"
 #include "platform/foundation/Text.h"
+#include "session/SystemProjectFolderAccess.h"
 #include "world/theme/ForestTheme.h"
 
 #include <exception>

@@ -3,7 +3,7 @@
 
 #include "session/FocusAppController.h"
 
-#include "audio/YouTubeLink.h"
+#include "model/sound/YouTubeLink.h"
 #include "platform/foundation/Text.h"
 
 #include <cmath>

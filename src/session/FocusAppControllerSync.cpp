@@ -4,7 +4,7 @@
 
 #include "session/FocusAppController.h"
 
-#include "audio/YouTubeLink.h"
+#include "model/sound/YouTubeLink.h"
 #include "persistence/WorldStore.h"
 #include "world/layout/ForestLayoutCatalog.h"
 #include "world/theme/ForestTheme.h"

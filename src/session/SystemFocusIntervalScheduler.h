@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/runloop/FocusIntervalScheduling.h"
 #include "platform/runloop/RunLoop.h"
-#include "session/FocusIntervalScheduling.h"
 
 namespace orvane {
 

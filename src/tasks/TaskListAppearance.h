@@ -4,7 +4,7 @@
 // without a colour, or one no longer loaded, is grey; a list no longer loaded keeps the title
 // the task was stored with.
 
-#include "tasks/ExternalTaskReference.h"
+#include "model/tasks/ExternalTaskReference.h"
 
 #include <string>
 

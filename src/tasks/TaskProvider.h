@@ -1,8 +1,8 @@
 #pragma once
 
-#include "tasks/ExternalTask.h"
+#include "model/tasks/ExternalTask.h"
+#include "model/tasks/ExternalTaskReference.h"
 #include "tasks/ExternalTaskList.h"
-#include "tasks/ExternalTaskReference.h"
 #include "tasks/TaskError.h"
 
 #include <functional>

@@ -1,9 +1,9 @@
 #include "tasks/TaskSyncCoordinator.h"
 
+#include "model/tasks/TaskOrdering.h"
 #include "persistence/WorldStore.h"
 #include "platform/foundation/Calendar.h"
 #include "tasks/RemindersTaskProvider.h"
-#include "tasks/TaskOrdering.h"
 
 #include <algorithm>
 #include <exception>

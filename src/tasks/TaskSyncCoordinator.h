@@ -11,15 +11,15 @@
 // the operation has ended; one busy operation runs at a time, and a disconnect voids the results
 // of one still waiting for the task source.
 
+#include "model/tasks/ExternalTask.h"
+#include "model/tasks/ExternalTaskReference.h"
+#include "model/tasks/TaskIntegrationState.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/UUID.h"
 #include "platform/observe/Published.h"
 #include "platform/runloop/RunLoop.h"
-#include "tasks/ExternalTask.h"
 #include "tasks/ExternalTaskList.h"
-#include "tasks/ExternalTaskReference.h"
 #include "tasks/TaskError.h"
-#include "tasks/TaskIntegrationState.h"
 #include "tasks/TaskProvider.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "wallpaper/WallpaperWindow.h"
 
-#include "ui/design/OrvaneAppearanceTheme.h"
+#include "model/settings/OrvaneAppearanceTheme.h"
 
 namespace orvane {
 

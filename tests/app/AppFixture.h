@@ -4,8 +4,6 @@
 // the standard ones (the stored theme, the card's dismissal), and a fake updater that the update
 // controller can be built on.
 
-#include "UpdateFakes.h"
-#include "app/services/UpdateController.h"
 #include "diagnostics/AppDiagnostics.h"
 #include "persistence/WorldStore.h"
 #include "platform/foundation/SystemLog.h"
@@ -15,6 +13,8 @@
 #include "session/FocusAppController.h"
 #include "support/TempDirectory.h"
 #include "support/UtcDate.h"
+#include "updates/UpdateController.h"
+#include "updates/UpdateFakes.h"
 
 #include <gtest/gtest.h>
 

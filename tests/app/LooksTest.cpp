@@ -2,16 +2,16 @@
 
 #include "AppFixture.h"
 
-#include "app/notices/HalloweenNoticeView.h"
-#include "app/notices/ReleaseNotice.h"
-#include "app/notices/ReleaseNoticeBar.h"
 #include "app/notices/WhatsNewView.h"
 #include "app/onboarding/OnboardingView.h"
 #include "platform/foundation/ProcessRunner.h"
 #include "platform/ui/Stack.h"
 #include "platform/ui/ViewDriver.h"
 #include "support/SnapshotSupport.h"
+#include "ui/design/HalloweenNoticeView.h"
 #include "ui/design/OrvaneDesign.h"
+#include "ui/timer/ReleaseNoticeBar.h"
+#include "updates/ReleaseNotice.h"
 
 #include <gtest/gtest.h>
 

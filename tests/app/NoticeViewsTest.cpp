@@ -1,14 +1,14 @@
 #include "AppFixture.h"
 
-#include "app/notices/HalloweenNoticeView.h"
-#include "app/notices/ReleaseNotice.h"
-#include "app/notices/ReleaseNoticeBar.h"
 #include "platform/foundation/ProcessRunner.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/Stack.h"
 #include "platform/ui/State.h"
 #include "platform/ui/ViewDriver.h"
 #include "support/SnapshotSupport.h"
+#include "ui/design/HalloweenNoticeView.h"
+#include "ui/timer/ReleaseNoticeBar.h"
+#include "updates/ReleaseNotice.h"
 
 #include <gtest/gtest.h>
 

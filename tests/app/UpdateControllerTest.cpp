@@ -1,7 +1,7 @@
 #include "AppFixture.h"
 
-#include "app/services/UpdateConfiguration.h"
-#include "app/services/UpdateController.h"
+#include "updates/UpdateConfiguration.h"
+#include "updates/UpdateController.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "AppFixture.h"
 #include "WindowProbe.h"
 
-#include "app/notices/ReleaseNotice.h"
 #include "app/notices/WhatsNewView.h"
 #include "app/notices/WhatsNewWindowController.h"
 #include "platform/foundation/ProcessRunner.h"
+#include "updates/ReleaseNotice.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "audio/FocusSoundSettings.h"
+#include "model/sound/FocusSoundSettings.h"
 #include "audio/FocusSoundTexture.h"
 #include "platform/foundation/Json.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/FocusIntervalScheduling.h"
+#include "platform/runloop/FocusIntervalScheduling.h"
 
 #include <functional>
 

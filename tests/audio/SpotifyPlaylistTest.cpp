@@ -1,6 +1,6 @@
 #include "audio/SpotifyControlError.h"
 #include "audio/SpotifyPlaylist.h"
-#include "audio/SpotifySoundSettings.h"
+#include "model/sound/SpotifySoundSettings.h"
 
 #include <gtest/gtest.h>
 

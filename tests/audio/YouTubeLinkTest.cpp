@@ -1,4 +1,4 @@
-#include "audio/YouTubeLink.h"
+#include "model/sound/YouTubeLink.h"
 
 #include <gtest/gtest.h>
 

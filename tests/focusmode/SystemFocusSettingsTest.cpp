@@ -1,4 +1,4 @@
-#include "focusmode/SystemFocusSettings.h"
+#include "model/settings/SystemFocusSettings.h"
 #include "platform/foundation/Json.h"
 
 #include <gtest/gtest.h>

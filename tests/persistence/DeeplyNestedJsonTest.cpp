@@ -1,8 +1,8 @@
 // Every reader of stored JSON takes a document nested as deep as allowed, and treats a deeper one
 // as damaged: its usual fallback, never a crash.
 
-#include "audio/FocusSoundSettings.h"
-#include "focusmode/SystemFocusSettings.h"
+#include "model/sound/FocusSoundSettings.h"
+#include "model/settings/SystemFocusSettings.h"
 #include "persistence/schema/CurrentSchema.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/SystemLog.h"

@@ -6,7 +6,6 @@
 #include "StoreRecords.h"
 
 #include "diagnostics/DiagnosticReport.h"
-#include "focusmode/SystemFocusSettings.h"
 #include "model/presets/ActiveTimerPresetRun.h"
 #include "model/presets/TimerPreset.h"
 #include "model/presets/TimerPresetLaunchDraft.h"
@@ -14,11 +13,12 @@
 #include "model/session/FocusSession.h"
 #include "model/settings/FocusReminderSettings.h"
 #include "model/settings/PomodoroSettings.h"
+#include "model/settings/SystemFocusSettings.h"
 #include "model/settings/WallpaperSettings.h"
+#include "model/tasks/TaskIntegrationState.h"
 #include "model/world/FocusStats.h"
 #include "model/world/WorldState.h"
 #include "platform/foundation/Json.h"
-#include "tasks/TaskIntegrationState.h"
 #include "world/theme/ForestTheme.h"
 
 #include <gtest/gtest.h>

@@ -7,10 +7,10 @@
 #include "StoreRecords.h"
 
 #include "model/projects/FocusProject.h"
+#include "model/tasks/ExternalTaskReference.h"
 #include "model/world/WorldState.h"
 #include "persistence/schema/CurrentSchema.h"
 #include "persistence/schema/ORVANEMigrationPlan.h"
-#include "tasks/ExternalTaskReference.h"
 
 #include <gtest/gtest.h>
 

@@ -5,13 +5,13 @@
 #include "model/settings/AppPreferences.h"
 #include "model/settings/PomodoroSettings.h"
 #include "model/settings/WallpaperSettings.h"
+#include "model/tasks/ExternalTaskReference.h"
+#include "model/tasks/TaskIntegrationState.h"
 #include "persistence/WorldStoreReadError.h"
 #include "persistence/schema/CurrentSchema.h"
 #include "persistence/store/StoreError.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
-#include "tasks/ExternalTaskReference.h"
-#include "tasks/TaskIntegrationState.h"
 
 #include <gtest/gtest.h>
 

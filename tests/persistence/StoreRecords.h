@@ -5,8 +5,8 @@
 #include "model/presets/ActiveTimerPresetRun.h"
 #include "model/presets/TimerPreset.h"
 #include "model/session/FocusSession.h"
+#include "model/tasks/ExternalTaskReference.h"
 #include "model/world/WorldObject.h"
-#include "tasks/ExternalTaskReference.h"
 
 #include <cstdio>
 #include <optional>

@@ -5,16 +5,16 @@
 #include "model/settings/AppPreferences.h"
 #include "model/settings/PomodoroSettings.h"
 #include "model/settings/WallpaperSettings.h"
+#include "model/tasks/ExternalTaskReference.h"
+#include "model/tasks/TaskIntegrationState.h"
 #include "model/world/FocusStats.h"
 #include "model/world/WorldState.h"
-#include "platform/foundation/Calendar.h"
 #include "persistence/WorldStoreReadError.h"
 #include "persistence/schema/CurrentSchema.h"
 #include "persistence/store/StoreError.h"
+#include "platform/foundation/Calendar.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/UserDefaults.h"
-#include "tasks/ExternalTaskReference.h"
-#include "tasks/TaskIntegrationState.h"
 
 #include <gtest/gtest.h>
 

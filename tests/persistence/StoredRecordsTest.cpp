@@ -5,10 +5,10 @@
 #include "model/projects/FocusProject.h"
 #include "model/session/FocusSession.h"
 #include "model/settings/AppPreferences.h"
+#include "model/tasks/ExternalTaskReference.h"
+#include "model/tasks/TaskIntegrationState.h"
 #include "persistence/schema/CurrentSchema.h"
 #include "platform/foundation/Json.h"
-#include "tasks/ExternalTaskReference.h"
-#include "tasks/TaskIntegrationState.h"
 
 #include <gtest/gtest.h>
 

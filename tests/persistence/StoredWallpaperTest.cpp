@@ -1,7 +1,7 @@
 #include "StoreFixture.h"
 
-#include "audio/FocusSoundSettings.h"
 #include "model/settings/WallpaperSettings.h"
+#include "model/sound/FocusSoundSettings.h"
 #include "persistence/schema/CurrentSchema.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "ControllerFixture.h"
 
-#include "model/projects/SystemProjectFolderAccess.h"
+#include "session/SystemProjectFolderAccess.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 
 // Task lists and tasks as a connected integration holds them, for tests that need a few.
 
-#include "tasks/ExternalTask.h"
+#include "model/tasks/ExternalTask.h"
+#include "model/tasks/TaskIntegrationState.h"
 #include "tasks/ExternalTaskList.h"
-#include "tasks/TaskIntegrationState.h"
 
 #include <string>
 #include <vector>

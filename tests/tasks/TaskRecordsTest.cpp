@@ -1,8 +1,8 @@
 #include "platform/foundation/Json.h"
-#include "tasks/ExternalTask.h"
-#include "tasks/ExternalTaskReference.h"
-#include "tasks/PendingTaskAction.h"
-#include "tasks/TaskIntegrationState.h"
+#include "model/tasks/ExternalTask.h"
+#include "model/tasks/ExternalTaskReference.h"
+#include "model/tasks/PendingTaskAction.h"
+#include "model/tasks/TaskIntegrationState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "TaskFixtures.h"
 
+#include "model/tasks/ExternalTask.h"
+#include "model/tasks/TaskOrdering.h"
 #include "platform/foundation/Calendar.h"
-#include "tasks/ExternalTask.h"
-#include "tasks/TaskOrdering.h"
 #include "tasks/TaskProviderError.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "WallpaperFixture.h"
 
-#include "ui/design/OrvaneAppearanceTheme.h"
+#include "model/settings/OrvaneAppearanceTheme.h"
 #include "wallpaper/ForestRenderingCacheCoordinator.h"
 #include "wallpaper/scene/ForestSceneCaches.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/notices/WhatsNewNotes.h"
 #include "platform/ui/View.h"
+#include "updates/WhatsNewNotes.h"
 
 #include <functional>
 #include <optional>

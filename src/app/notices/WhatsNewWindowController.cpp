@@ -1,12 +1,12 @@
 #include "app/notices/WhatsNewWindowController.h"
 
-#include "app/notices/ReleaseNotice.h"
 #include "app/notices/WhatsNewView.h"
 #include "platform/display/DisplayHost.h"
 #include "platform/display/Window.h"
 #include "platform/ui/ViewContent.h"
 #include "session/FocusAppController.h"
 #include "ui/design/OrvaneDesign.h"
+#include "updates/ReleaseNotice.h"
 
 namespace orvane {
 

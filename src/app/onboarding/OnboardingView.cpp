@@ -1,7 +1,6 @@
 #include "app/onboarding/OnboardingView.h"
 
 #include "app/onboarding/OnboardingArtwork.h"
-#include "app/services/UpdateController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Shape.h"
@@ -11,6 +10,7 @@
 #include "session/FocusAppController.h"
 #include "ui/design/OrvaneDesign.h"
 #include "ui/settings/UpdateNotificationControl.h"
+#include "updates/UpdateController.h"
 
 #include <optional>
 #include <string>

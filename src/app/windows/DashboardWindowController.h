@@ -10,7 +10,7 @@
 #include "platform/display/Screen.h"
 #include "platform/observe/Subscription.h"
 #include "platform/ui/View.h"
-#include "ui/dashboard/DashboardNavigationState.h"
+#include "ui/design/DashboardNavigationState.h"
 
 #include <functional>
 #include <memory>

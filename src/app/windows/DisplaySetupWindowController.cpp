@@ -1,7 +1,6 @@
 #include "app/windows/DisplaySetupWindowController.h"
 
 #include "app/onboarding/OnboardingView.h"
-#include "app/services/UpdateController.h"
 #include "platform/display/DisplayHost.h"
 #include "platform/display/Window.h"
 #include "platform/runloop/RunLoop.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/ViewContent.h"
 #include "session/FocusAppController.h"
 #include "ui/design/OrvaneDesign.h"
+#include "updates/UpdateController.h"
 #include "wallpaper/HalloweenArt.h"
 
 namespace orvane {

@@ -5,11 +5,11 @@
 // the middle of the screen; made on first show, afterwards only ordered in and out.
 
 #include "app/windows/DeferredWindowResize.h"
-#include "app/windows/QuickFocusWindowAnchor.h"
 #include "platform/display/Geometry.h"
 #include "platform/observe/Subscription.h"
 #include "platform/runloop/RunLoop.h"
-#include "ui/dashboard/DashboardNavigationState.h"
+#include "ui/design/DashboardNavigationState.h"
+#include "ui/timer/QuickFocusWindowAnchor.h"
 #include "ui/timer/TimerSurfaceLimits.h"
 
 #include <functional>

@@ -4,9 +4,9 @@
 // default-built record is the default, and what an empty JSON object reads as. Every way in
 // (reading, `clamped()`, `canvasLayout`) holds the per-display layouts to their limits.
 
-#include "audio/FocusSoundSettings.h"
 #include "model/settings/WallpaperDisplayMode.h"
 #include "model/settings/WallpaperPerformanceMode.h"
+#include "model/sound/FocusSoundSettings.h"
 #include "platform/foundation/JsonFwd.h"
 #include "world/render/WallpaperCanvasLayout.h"
 

@@ -4,7 +4,6 @@
 #include "platform/display/Geometry.h"
 #include "platform/display/InputEvent.h"
 #include "platform/observe/Signal.h"
-#include "platform/ui/MenuItem.h"
 
 #include <functional>
 #include <optional>
@@ -12,6 +11,17 @@
 #include <vector>
 
 namespace orvane::platform::display {
+
+// One row of the icon's menu, as a tray that draws menus itself shows it.
+struct TrayMenuItem {
+    std::string title;  // empty for a separator
+    bool isSeparator = false;
+    bool enabled = true;
+    bool checked = false;
+    std::function<void()> action;
+    // Chosen by a click: an enabled row with an action.
+    bool isChoosable() const { return !isSeparator && enabled && action != nullptr; }
+};
 
 struct StatusClick {
     PointerButton button = PointerButton::left;
@@ -45,8 +55,8 @@ public:
     // The icon's menu. Trays that draw menus themselves are given it and run the chosen item's
     // action (an item that is disabled or no longer in the menu does nothing); the others report a
     // right click, on which the program opens it as its own pop-up menu.
-    virtual void setMenu(std::vector<ui::MenuItem> items) { menu_ = std::move(items); }
-    const std::vector<ui::MenuItem>& menu() const { return menu_; }
+    virtual void setMenu(std::vector<TrayMenuItem> items) { menu_ = std::move(items); }
+    const std::vector<TrayMenuItem>& menu() const { return menu_; }
 
     // A click, reported when the button is released over the icon.
     Signal<StatusClick> clicked;
@@ -55,7 +65,7 @@ public:
     Signal<> menuWillOpen;
 
 protected:
-    std::vector<ui::MenuItem> menu_;
+    std::vector<TrayMenuItem> menu_;
 };
 
 } // namespace orvane::platform::display

@@ -318,7 +318,7 @@ void StatusNotifierItem::setAccessibilityLabel(const std::string& label) {
     });
 }
 
-void StatusNotifierItem::setMenu(std::vector<ui::MenuItem> items) {
+void StatusNotifierItem::setMenu(std::vector<TrayMenuItem> items) {
     detail::DbusMenuLayout layout;
     layout.revision = ++menuRevision_;
     menuIDs_.clear();
@@ -327,7 +327,7 @@ void StatusNotifierItem::setMenu(std::vector<ui::MenuItem> items) {
         menuIDs_.push_back(id);
         detail::DbusMenuEntry entry;
         entry.id = id;
-        entry.isSeparator = item.kind == ui::MenuItem::Kind::separator;
+        entry.isSeparator = item.isSeparator;
         entry.label = item.title;
         entry.enabled = item.isChoosable();
         entry.checked = item.checked;

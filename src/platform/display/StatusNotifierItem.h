@@ -51,7 +51,7 @@ public:
     bool isDocked() const override { return registration_ == Registration::registered; }
     // Panels do not tell where they draw the icon.
     std::optional<Rect> frame() const override { return std::nullopt; }
-    void setMenu(std::vector<ui::MenuItem> items) override;
+    void setMenu(std::vector<TrayMenuItem> items) override;
 
     // The bus name the item owns ("org.kde.StatusNotifierItem-<pid>-<n>").
     const std::string& serviceName() const { return serviceName_; }

@@ -66,7 +66,7 @@ std::optional<Rect> TrayStatusItem::frame() const {
     return notifierItem_->frame();
 }
 
-void TrayStatusItem::setMenu(std::vector<ui::MenuItem> items) {
+void TrayStatusItem::setMenu(std::vector<TrayMenuItem> items) {
     notifierItem_->setMenu(items);
     if (fallback_) fallback_->setMenu(items);
     StatusItem::setMenu(std::move(items));

@@ -25,7 +25,7 @@ public:
     std::string accessibilityLabel() const override { return label_; }
     bool isDocked() const override;
     std::optional<Rect> frame() const override;
-    void setMenu(std::vector<ui::MenuItem> items) override;
+    void setMenu(std::vector<TrayMenuItem> items) override;
 
     const StatusNotifierItem& notifierItem() const { return *notifierItem_; }
     // The fallback while it is in use.

@@ -1,8 +1,7 @@
 // The dashboard's settings detail: the list of pages, the chosen page under its header in a
 // scrolled column, and the Local data section that closes the Privacy & data page.
 
-#include "app/notices/ReleaseNotice.h"
-#include "audio/FocusSoundSettingsView.h"
+#include "updates/ReleaseNotice.h"
 #include "audio/SessionAudioCoordinator.h"
 #include "diagnostics/BundleVersionInfo.h"
 #include "platform/ui/Button.h"
@@ -10,7 +9,7 @@
 #include "platform/ui/Stack.h"
 #include "platform/ui/Text.h"
 #include "session/FocusAppController.h"
-#include "tasks/TaskIntegrationViews.h"
+#include "ui/audio/FocusSoundSettingsView.h"
 #include "ui/dashboard/DashboardBindings.h"
 #include "ui/dashboard/DashboardSettingsNavigation.h"
 #include "ui/dashboard/DashboardView.h"
@@ -28,6 +27,7 @@
 #include "ui/settings/TimerResetButton.h"
 #include "ui/settings/TimerSettingsView.h"
 #include "ui/settings/UpdateSettingsView.h"
+#include "ui/tasks/TaskIntegrationViews.h"
 
 namespace orvane {
 

@@ -3,7 +3,7 @@
 #include "platform/ui/Binding.h"
 #include "platform/ui/Context.h"
 #include "platform/ui/View.h"
-#include "ui/dashboard/DashboardSettingsSection.h"
+#include "ui/design/DashboardSettingsSection.h"
 
 #include <functional>
 #include <map>

@@ -6,6 +6,7 @@
 #include "platform/ui/Stack.h"
 #include "platform/ui/Text.h"
 #include "session/FocusAppController.h"
+#include "session/FocusClockText.h"
 #include "session/SessionKindTitle.h"
 #include "ui/dashboard/DashboardFocusCardButtonStyle.h"
 #include "ui/design/OrvaneButtonStyles.h"
@@ -13,7 +14,7 @@
 #include "ui/design/OrvaneFont.h"
 #include "ui/design/OrvanePalette.h"
 #include "ui/timer/EndTimerPresetConfirmation.h"
-#include "ui/timer/FocusClockText.h"
+#include "ui/timer/TimerSessionPanel.h"
 
 #include <cstdio>
 
@@ -149,8 +150,7 @@ View DashboardSidebarFocusCard::runningLook(const Presentation& p, const State<b
 
     FocusAppController* c = controller;
     std::vector<View> buttons{
-        Button(Label(p.primaryAction.title(), p.primaryAction.value == Primary::Case::pause ? "pause.fill" : "play.fill").frame({.maxWidth = infinity}),
-               [c] { c->togglePause(); })
+        Button(TimerSessionPanel::primaryActionLabel(p), [c] { c->togglePause(); })
             .buttonStyle(DashboardFocusCardButtonStyle{false}),
     };
     if (p.secondaryAction)
@@ -222,9 +222,5 @@ View DashboardSidebarFocusCard::secondaryButton(Secondary action, const State<bo
         .accessibilityLabel(title);
 }
 
-View DashboardSidebarFocusCard::primaryActionLabel(const FloatingTimerPresentation& presentation) {
-    const bool pausing = presentation.primaryAction.value == FloatingTimerPresentation::PrimaryAction::Case::pause;
-    return Label(presentation.primaryAction.title(), pausing ? "pause.fill" : "play.fill").frame({.maxWidth = infinity});
-}
 
 } // namespace orvane

@@ -12,7 +12,7 @@
 #include "platform/ui/Context.h"
 #include "platform/ui/State.h"
 #include "platform/ui/View.h"
-#include "ui/timer/FloatingTimerPresentation.h"
+#include "session/FloatingTimerPresentation.h"
 
 #include <functional>
 #include <string>
@@ -36,9 +36,6 @@ struct DashboardSidebarFocusCard {
     // its symbol.
     static std::string secondaryTitle(FloatingTimerPresentation::SecondaryAction action);
     static std::string secondarySymbol(FloatingTimerPresentation::SecondaryAction action);
-    // The primary button's face on the timer surfaces: the action's title with "pause.fill" for
-    // pause and "play.fill" otherwise, across the full width, centred.
-    static platform::ui::View primaryActionLabel(const FloatingTimerPresentation& presentation);
 
 private:
     platform::ui::View idleLook(const FloatingTimerPresentation& presentation) const;

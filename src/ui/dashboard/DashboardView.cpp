@@ -4,8 +4,6 @@
 #include "platform/ui/Shape.h"
 #include "platform/ui/Stack.h"
 #include "session/FocusAppController.h"
-#include "stats/history/SessionExplorerView.h"
-#include "stats/progress/ProgressDashboardView.h"
 #include "ui/dashboard/DashboardBindings.h"
 #include "ui/dashboard/DashboardBrandHeader.h"
 #include "ui/dashboard/DashboardSidebarFocusCard.h"
@@ -15,6 +13,8 @@
 #include "ui/design/OrvaneFont.h"
 #include "ui/design/OrvanePalette.h"
 #include "ui/editors/ProjectEditorState.h"
+#include "ui/stats/history/SessionExplorerView.h"
+#include "ui/stats/progress/ProgressDashboardView.h"
 #include "ui/timer/FocusCompleteView.h"
 #include "ui/timer/FocusInProgressView.h"
 

@@ -10,11 +10,11 @@
 #include "platform/ui/Context.h"
 #include "platform/ui/State.h"
 #include "platform/ui/View.h"
-#include "ui/dashboard/DashboardNavigationState.h"
-#include "ui/dashboard/DashboardSection.h"
-#include "ui/dashboard/DashboardSettingsSection.h"
+#include "session/FloatingTimerPresentation.h"
 #include "ui/dashboard/DashboardWorldSection.h"
-#include "ui/timer/FloatingTimerPresentation.h"
+#include "ui/design/DashboardNavigationState.h"
+#include "ui/design/DashboardSection.h"
+#include "ui/design/DashboardSettingsSection.h"
 #include "world/theme/ForestTheme.h"
 
 #include <functional>

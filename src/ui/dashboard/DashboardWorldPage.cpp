@@ -5,7 +5,6 @@
 #include "platform/ui/Stack.h"
 #include "platform/ui/Text.h"
 #include "session/FocusAppController.h"
-#include "stats/chapters/ForestArchiveView.h"
 #include "ui/dashboard/DashboardBindings.h"
 #include "ui/dashboard/DashboardView.h"
 #include "ui/dashboard/WorldChapterCard.h"
@@ -13,6 +12,7 @@
 #include "ui/dashboard/WorldLibraryCard.h"
 #include "ui/dashboard/WorldSectionSwitch.h"
 #include "ui/design/OrvanePalette.h"
+#include "ui/stats/chapters/ForestArchiveView.h"
 #include "wallpaper/SpriteKitWallpaperView.h"
 
 namespace orvane {

@@ -2,15 +2,15 @@
 
 #include "ui/dashboard/TodayDashboardView.h"
 
+#include "model/projects/ProjectLookup.h"
 #include "model/species/TreeSpecies.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Text.h"
 #include "session/FocusAppController.h"
 #include "session/SessionKindTitle.h"
+#include "session/TimerStartConfiguration.h"
 #include "stats/history/SessionExplorerSupport.h"
 #include "stats/metrics/WorldObjectLookups.h"
-#include "ui/timer/ProjectLookup.h"
-#include "ui/timer/TimerStartConfiguration.h"
 #include "world/layout/ForestLayoutCatalog.h"
 #include "world/theme/ForestTheme.h"
 

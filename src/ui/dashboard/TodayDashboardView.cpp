@@ -3,7 +3,6 @@
 
 #include "ui/dashboard/TodayDashboardView.h"
 
-#include "app/notices/HalloweenNoticeView.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/Stack.h"
 #include "platform/ui/Text.h"
 #include "session/FocusAppController.h"
+#include "ui/design/HalloweenNoticeView.h"
 #include "ui/design/OrvaneChrome.h"
 #include "ui/design/OrvaneFont.h"
 #include "ui/design/OrvanePalette.h"

@@ -17,11 +17,11 @@
 #include "platform/ui/Context.h"
 #include "platform/ui/View.h"
 #include "session/RepeatSetupResult.h"
+#include "session/TimerLaunchMenuEntry.h"
 #include "stats/SessionRepeatSetup.h"
 #include "stats/metrics/TodayFocus.h"
 #include "ui/dashboard/TodayLayout.h"
 #include "ui/timer/IntentionFieldText.h"
-#include "ui/timer/TimerLaunchMenuEntry.h"
 
 #include <cstdint>
 #include <functional>

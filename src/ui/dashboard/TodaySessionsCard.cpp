@@ -4,6 +4,7 @@
 #include "ui/dashboard/TodayDashboardView.h"
 #include "ui/dashboard/TodayFonts.h"
 
+#include "model/projects/ProjectLookup.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ScrollView.h"
@@ -14,7 +15,6 @@
 #include "ui/design/OrvaneChrome.h"
 #include "ui/design/OrvaneFont.h"
 #include "ui/design/OrvanePalette.h"
-#include "ui/timer/ProjectLookup.h"
 
 #include <cstdio>
 

@@ -15,14 +15,14 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/TextField.h"
 #include "session/FocusAppController.h"
-#include "tasks/SessionTaskCard.h"
-#include "tasks/TimerTaskRow.h"
+#include "session/TimerStartConfiguration.h"
 #include "ui/design/OrvaneButtonStyles.h"
 #include "ui/design/OrvaneChrome.h"
 #include "ui/design/OrvaneFont.h"
 #include "ui/design/OrvanePalette.h"
-#include "ui/timer/TimerLaunchMenu.h"
-#include "ui/timer/TimerStartConfiguration.h"
+#include "ui/design/TimerLaunchMenu.h"
+#include "ui/tasks/SessionTaskCard.h"
+#include "ui/tasks/TimerTaskRow.h"
 
 namespace orvane {
 

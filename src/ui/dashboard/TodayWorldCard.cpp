@@ -10,11 +10,11 @@
 #include "platform/ui/Stack.h"
 #include "platform/ui/Text.h"
 #include "session/FocusAppController.h"
+#include "session/TimerStartConfiguration.h"
 #include "ui/design/OrvaneButtonStyles.h"
 #include "ui/design/OrvaneChrome.h"
 #include "ui/design/OrvaneFont.h"
 #include "ui/design/OrvanePalette.h"
-#include "ui/timer/TimerStartConfiguration.h"
 #include "wallpaper/AssetSpriteView.h"
 
 #include <algorithm>

@@ -5,13 +5,13 @@
 #include "platform/ui/Stack.h"
 #include "platform/ui/Text.h"
 #include "session/FocusAppController.h"
+#include "session/TimerStartConfiguration.h"
 #include "ui/dashboard/TodayDashboardView.h"
 #include "ui/design/OrvaneButtonStyles.h"
 #include "ui/design/OrvaneChrome.h"
 #include "ui/design/OrvaneFont.h"
 #include "ui/design/OrvanePalette.h"
-#include "ui/timer/TimerLaunchMenu.h"
-#include "ui/timer/TimerStartConfiguration.h"
+#include "ui/design/TimerLaunchMenu.h"
 
 namespace orvane {
 

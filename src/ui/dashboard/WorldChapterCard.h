@@ -7,7 +7,7 @@
 #include "model/species/TreeSpecies.h"
 #include "platform/ui/Context.h"
 #include "platform/ui/View.h"
-#include "ui/timer/TimerLaunchMenuEntry.h"
+#include "session/TimerLaunchMenuEntry.h"
 #include "world/layout/WorldProgressSummary.h"
 
 #include <functional>

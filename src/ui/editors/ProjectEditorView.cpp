@@ -11,12 +11,12 @@
 #include "platform/ui/Stack.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextField.h"
-#include "tasks/ProjectReminderListsView.h"
 #include "ui/design/OrvanePalette.h"
 #include "ui/editors/ProjectColorPickerView.h"
 #include "ui/editors/ProjectNameField.h"
 #include "ui/editors/ProjectPrimaryButtonStyle.h"
 #include "ui/editors/RoundedCardBackground.h"
+#include "ui/tasks/ProjectReminderListsView.h"
 #include "world/theme/ForestTheme.h"
 
 #include <algorithm>

@@ -13,11 +13,11 @@
 #include "ui/design/OrvaneAppearanceModifier.h"
 #include "ui/design/OrvanePalette.h"
 #include "ui/design/SettingsBlocks.h"
+#include "ui/design/TimerNumberControl.h"
+#include "ui/design/TimerPrimaryButtonStyle.h"
+#include "ui/design/TimerSettingRow.h"
 #include "ui/editors/RoundedCardBackground.h"
 #include "ui/editors/TimerPresetEditorState.h"
-#include "ui/settings/TimerNumberControl.h"
-#include "ui/settings/TimerPrimaryButtonStyle.h"
-#include "ui/settings/TimerSettingRow.h"
 #include "world/theme/ForestTheme.h"
 
 #include <algorithm>

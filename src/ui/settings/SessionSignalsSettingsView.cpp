@@ -8,7 +8,7 @@
 #include "ui/design/OrvaneButtonStyles.h"
 #include "ui/design/OrvanePalette.h"
 #include "ui/design/SettingsBlocks.h"
-#include "ui/settings/TimerNumberControl.h"
+#include "ui/design/TimerNumberControl.h"
 #include "ui/settings/TimerSettingsView.h"
 
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "focusmode/SystemFocusSettings.h"
+#include "model/settings/SystemFocusSettings.h"
 #include "platform/ui/Binding.h"
 #include "platform/ui/Context.h"
 #include "platform/ui/View.h"

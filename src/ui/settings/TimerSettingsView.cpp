@@ -10,9 +10,9 @@
 #include "ui/design/OrvaneFont.h"
 #include "ui/design/OrvanePalette.h"
 #include "ui/design/SettingsBlocks.h"
+#include "ui/design/TimerLaunchMenu.h"
+#include "ui/design/TimerNumberControl.h"
 #include "ui/editors/TimerPresetManagementView.h"
-#include "ui/settings/TimerNumberControl.h"
-#include "ui/timer/TimerLaunchMenu.h"
 #include "wallpaper/AssetSpriteView.h"
 #include "world/theme/ForestTheme.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "model/settings/PomodoroSettings.h"
-#include "ui/timer/TimerLaunchMenuEntry.h"
 #include "platform/ui/Binding.h"
 #include "platform/ui/Context.h"
 #include "platform/ui/View.h"
+#include "session/TimerLaunchMenuEntry.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,12 +1,12 @@
 #include "ui/settings/UpdateSettingsView.h"
 
-#include "app/services/UpdateController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Stack.h"
 #include "ui/design/OrvaneButtonStyles.h"
 #include "ui/design/OrvanePalette.h"
 #include "ui/design/SettingsBlocks.h"
 #include "ui/settings/UpdateNotificationControl.h"
+#include "updates/UpdateController.h"
 
 namespace orvane {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/notices/ReleaseNotice.h"
 #include "platform/ui/Context.h"
 #include "platform/ui/View.h"
+#include "updates/ReleaseNotice.h"
 
 namespace orvane {
 

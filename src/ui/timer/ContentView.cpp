@@ -1,7 +1,5 @@
 #include "ui/timer/ContentView.h"
 
-#include "app/notices/ReleaseNotice.h"
-#include "app/notices/ReleaseNoticeBar.h"
 #include "platform/observe/NotificationCenter.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/ui/Button.h"
@@ -12,16 +10,18 @@
 #include "platform/ui/Stack.h"
 #include "platform/ui/Text.h"
 #include "session/FocusAppController.h"
+#include "session/TimerStartConfiguration.h"
 #include "tasks/TaskSyncCoordinator.h"
 #include "ui/design/OrvaneAppearanceModifier.h"
 #include "ui/design/OrvaneButtonStyles.h"
 #include "ui/design/OrvaneChrome.h"
 #include "ui/design/OrvaneFont.h"
 #include "ui/design/OrvanePalette.h"
+#include "ui/timer/ReleaseNoticeBar.h"
 #include "ui/timer/TimerSessionPanel.h"
-#include "ui/timer/TimerStartConfiguration.h"
 #include "ui/timer/TimerStartView.h"
 #include "ui/timer/TimerSurfaceLimits.h"
+#include "updates/ReleaseNotice.h"
 
 #include <algorithm>
 

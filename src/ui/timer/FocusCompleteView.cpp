@@ -9,14 +9,14 @@
 #include "platform/ui/Text.h"
 #include "session/FocusAppController.h"
 #include "session/SessionKindTitle.h"
+#include "session/TimerStartConfiguration.h"
 #include "stats/metrics/WorldObjectLookups.h"
-#include "tasks/SessionTaskCard.h"
 #include "ui/design/OrvaneButtonStyles.h"
 #include "ui/design/OrvaneFont.h"
 #include "ui/design/OrvanePalette.h"
+#include "ui/tasks/SessionTaskCard.h"
 #include "ui/timer/EndTimerPresetConfirmation.h"
 #include "ui/timer/SessionSurfaceTexts.h"
-#include "ui/timer/TimerStartConfiguration.h"
 #include "wallpaper/AssetSpriteView.h"
 
 #include <cmath>

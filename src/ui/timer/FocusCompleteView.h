@@ -5,10 +5,10 @@
 // done and what comes next, that session's task, and the buttons of the next step. It keeps only
 // the end-preset confirmation flag.
 
+#include "platform/foundation/UUID.h"
 #include "platform/ui/Context.h"
 #include "platform/ui/View.h"
-#include "platform/foundation/UUID.h"
-#include "ui/timer/FloatingTimerPresentation.h"
+#include "session/FloatingTimerPresentation.h"
 
 #include <functional>
 #include <optional>

@@ -1,5 +1,6 @@
 #include "ui/timer/FocusInProgressView.h"
 
+#include "model/projects/ProjectLookup.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -7,18 +8,17 @@
 #include "platform/ui/Stack.h"
 #include "platform/ui/Text.h"
 #include "session/FocusAppController.h"
+#include "session/FocusClockText.h"
 #include "session/SessionKindTitle.h"
+#include "session/TimerStartConfiguration.h"
 #include "stats/metrics/WorldObjectLookups.h"
-#include "tasks/SessionTaskCard.h"
 #include "ui/design/OrvaneButtonStyles.h"
 #include "ui/design/OrvaneChrome.h"
 #include "ui/design/OrvaneFont.h"
 #include "ui/design/OrvanePalette.h"
+#include "ui/tasks/SessionTaskCard.h"
 #include "ui/timer/EndTimerPresetConfirmation.h"
-#include "ui/timer/FocusClockText.h"
-#include "ui/timer/ProjectLookup.h"
 #include "ui/timer/SessionSurfaceTexts.h"
-#include "ui/timer/TimerStartConfiguration.h"
 #include "wallpaper/AssetSpriteView.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 
 #include "platform/ui/Context.h"
 #include "platform/ui/View.h"
-#include "ui/timer/FloatingTimerPresentation.h"
+#include "session/FloatingTimerPresentation.h"
 
 #include <functional>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "ui/timer/IntentionFieldText.h"
 
-#include "ui/timer/TimerStartConfiguration.h"
+#include "session/TimerStartConfiguration.h"
 
 namespace orvane {
 

@@ -15,8 +15,8 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/State.h"
 #include "platform/ui/View.h"
+#include "session/FloatingTimerPresentation.h"
 #include "ui/timer/CircularDurationScale.h"
-#include "ui/timer/FloatingTimerPresentation.h"
 
 #include <cstdint>
 #include <functional>

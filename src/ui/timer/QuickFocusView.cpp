@@ -4,9 +4,9 @@
 #include "platform/ui/KeyboardShortcut.h"
 #include "platform/ui/Stack.h"
 #include "session/FocusAppController.h"
+#include "session/TimerStartConfiguration.h"
 #include "tasks/TaskSyncCoordinator.h"
 #include "ui/timer/TimerSessionPanel.h"
-#include "ui/timer/TimerStartConfiguration.h"
 #include "ui/timer/TimerStartView.h"
 #include "ui/timer/TimerSurfaceLimits.h"
 

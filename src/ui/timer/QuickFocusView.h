@@ -8,7 +8,7 @@
 #include "platform/display/Geometry.h"
 #include "platform/ui/Context.h"
 #include "platform/ui/View.h"
-#include "ui/dashboard/DashboardNavigationState.h"
+#include "ui/design/DashboardNavigationState.h"
 
 #include <functional>
 

@@ -9,9 +9,9 @@
 #include "platform/ui/Context.h"
 #include "platform/ui/Environment.h"
 #include "platform/ui/View.h"
-#include "ui/dashboard/DashboardNavigationState.h"
-#include "ui/timer/QuickPanelIconButton.h"
-#include "ui/timer/QuickPanelRowHeightKey.h"
+#include "ui/design/DashboardNavigationState.h"
+#include "ui/design/QuickPanelIconButton.h"
+#include "ui/design/QuickPanelRowHeightKey.h"
 
 #include <cstdint>
 #include <functional>

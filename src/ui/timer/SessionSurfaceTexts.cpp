@@ -3,7 +3,7 @@
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/DateFormatter.h"
 #include "session/FocusAppController.h"
-#include "ui/timer/TimerStartConfiguration.h"
+#include "session/TimerStartConfiguration.h"
 #include "world/layout/ForestLayoutCatalog.h"
 
 #include <algorithm>

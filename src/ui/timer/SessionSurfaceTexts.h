@@ -4,14 +4,14 @@
 // time of the status lines, the name of the session sound, the titles of the buttons, the latest
 // planted tree and the growth images of a species.
 
-#include "audio/FocusSoundSettings.h"
 #include "model/session/FocusSession.h"
+#include "model/sound/FocusSoundSettings.h"
 #include "model/species/TreeSpecies.h"
 #include "model/world/WorldObject.h"
 #include "platform/foundation/Date.h"
 #include "platform/ui/View.h"
-#include "tasks/SessionTaskCard.h"
-#include "ui/timer/FloatingTimerPresentation.h"
+#include "session/FloatingTimerPresentation.h"
+#include "ui/tasks/SessionTaskCard.h"
 
 #include <cstdint>
 #include <optional>

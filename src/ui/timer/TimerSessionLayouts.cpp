@@ -4,27 +4,26 @@
 
 #include "ui/timer/TimerSessionPanel.h"
 
+#include "model/projects/ProjectLookup.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/Stack.h"
 #include "platform/ui/Text.h"
 #include "session/FocusAppController.h"
+#include "session/FocusClockText.h"
 #include "session/SessionKindTitle.h"
+#include "session/TimerStartConfiguration.h"
 #include "stats/metrics/WorldObjectLookups.h"
-#include "tasks/SessionTaskCard.h"
-#include "tasks/TimerTaskRow.h"
-#include "ui/dashboard/DashboardSidebarFocusCard.h"
 #include "ui/design/OrvaneButtonStyles.h"
 #include "ui/design/OrvaneChrome.h"
 #include "ui/design/OrvaneFont.h"
 #include "ui/design/OrvanePalette.h"
-#include "ui/timer/FocusClockText.h"
-#include "ui/timer/ProjectLookup.h"
+#include "ui/design/QuickPanelIconButton.h"
+#include "ui/tasks/SessionTaskCard.h"
+#include "ui/tasks/TimerTaskRow.h"
 #include "ui/timer/QuickPanelComponents.h"
-#include "ui/timer/QuickPanelIconButton.h"
 #include "ui/timer/SessionSurfaceTexts.h"
-#include "ui/timer/TimerStartConfiguration.h"
 #include "wallpaper/AssetSpriteView.h"
 
 #include "platform/foundation/Text.h"
@@ -120,7 +119,7 @@ std::optional<std::string> TimerSessionPanel::ringTreeImage(const FloatingTimerP
 View TimerSessionPanel::controlsRow(const FloatingTimerPresentation& p, const Local& local) const {
     FocusAppController* c = &controller;
     std::vector<View> row{
-        Button(DashboardSidebarFocusCard::primaryActionLabel(p), [c] { c->togglePause(); })
+        Button(primaryActionLabel(p), [c] { c->togglePause(); })
             .buttonStyle(OrvanePrimaryButtonStyle{OrvanePalette::fixedCream(), OrvanePalette::fixedInk(), OrvanePrimaryButtonStyle::Size::regular})
             .keyboardShortcut(KeyEquivalent::returnKey()),
     };
@@ -289,6 +288,11 @@ View TimerSessionPanel::completionLayout(const FloatingTimerPresentation& p, con
     if (p.secondaryAction) buttons.push_back(secondaryButton(*p.secondaryAction, local, false));
     rows.push_back(VStack(HorizontalAlignment::center, 8, ViewList(std::move(buttons))));
     return VStack(HorizontalAlignment::leading, 16, ViewList(std::move(rows))).padding(EdgeInsets{16, 18, 18, 18});
+}
+
+View TimerSessionPanel::primaryActionLabel(const FloatingTimerPresentation& presentation) {
+    const bool pausing = presentation.primaryAction.value == FloatingTimerPresentation::PrimaryAction::Case::pause;
+    return Label(presentation.primaryAction.title(), pausing ? "pause.fill" : "play.fill").frame({.maxWidth = infinity});
 }
 
 } // namespace orvane

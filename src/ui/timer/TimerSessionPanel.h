@@ -10,8 +10,8 @@
 #include "platform/display/Geometry.h"
 #include "platform/ui/Context.h"
 #include "platform/ui/View.h"
-#include "ui/dashboard/DashboardNavigationState.h"
-#include "ui/timer/FloatingTimerPresentation.h"
+#include "session/FloatingTimerPresentation.h"
+#include "ui/design/DashboardNavigationState.h"
 
 #include <functional>
 #include <optional>
@@ -36,6 +36,10 @@ struct TimerSessionPanel {
     std::function<void(platform::display::Size)> onPreferredSizeChange;
 
     platform::ui::View body(platform::ui::Context& context) const;
+
+    // The primary button's face on the timer surfaces: the action's title with "pause.fill" for
+    // pause and "play.fill" otherwise, across the full width, centred.
+    static platform::ui::View primaryActionLabel(const FloatingTimerPresentation& presentation);
 
     // The view's own state.
     struct Local {

@@ -10,8 +10,8 @@
 #include "model/projects/FocusProject.h"
 #include "platform/ui/Context.h"
 #include "platform/ui/View.h"
-#include "ui/dashboard/DashboardNavigationState.h"
-#include "ui/timer/TimerLaunchMenuEntry.h"
+#include "session/TimerLaunchMenuEntry.h"
+#include "ui/design/DashboardNavigationState.h"
 
 #include <functional>
 #include <optional>

@@ -198,10 +198,8 @@ TEST_F(NotifierItemTest, TheMenuIsExportedAndOnlyItsCurrentChoosableItemsRun) {
     std::vector<std::string> ran;
     int opened = 0;
     auto opening = item->menuWillOpen.connect([&] { ++opened; });
-    auto disabled = ui::MenuItem::button("Pause", [&] { ran.push_back("Pause"); });
-    disabled.enabled = false;
-    item->setMenu({ui::MenuItem::button("Start_Focus", [&] { ran.push_back("Start"); }), ui::MenuItem::separator(),
-                   disabled});
+    TrayMenuItem disabled{.title = "Pause", .enabled = false, .action = [&] { ran.push_back("Pause"); }};
+    item->setMenu({{.title = "Start_Focus", .action = [&] { ran.push_back("Start"); }}, {.isSeparator = true}, disabled});
 
     Owned reply(menuCall(*item, "GetLayout", g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0))));
     ASSERT_TRUE(reply);
@@ -239,7 +237,7 @@ TEST_F(NotifierItemTest, TheMenuIsExportedAndOnlyItsCurrentChoosableItemsRun) {
     EXPECT_EQ(ran, std::vector<std::string>{"Start"});
 
     // A new menu: a click meant for an item of the old one does nothing.
-    item->setMenu({ui::MenuItem::button("Stop", [&] { ran.push_back("Stop"); })});
+    item->setMenu({{.title = "Stop", .action = [&] { ran.push_back("Stop"); }}});
     event(*item, ids[0], "clicked");
     drain();
     EXPECT_EQ(ran, std::vector<std::string>{"Start"});

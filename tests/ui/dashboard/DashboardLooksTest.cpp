@@ -8,10 +8,10 @@
 #include "platform/ui/ViewDriver.h"
 #include "support/SnapshotSupport.h"
 #include "ui/dashboard/DashboardBrandHeader.h"
-#include "ui/dashboard/DashboardSection.h"
 #include "ui/dashboard/DashboardSettingsNavigation.h"
 #include "ui/dashboard/DashboardSidebarFocusCard.h"
 #include "ui/dashboard/DashboardSidebarNavigationRow.h"
+#include "ui/design/DashboardSection.h"
 #include "ui/design/OrvanePalette.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "ui/dashboard/DashboardNavigationState.h"
+#include "ui/design/DashboardNavigationState.h"
 
 #include <gtest/gtest.h>
 

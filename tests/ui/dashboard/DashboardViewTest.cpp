@@ -5,7 +5,7 @@
 #include "DashboardFixture.h"
 
 #include "platform/display/InputEvent.h"
-#include "ui/timer/FloatingTimerPresentation.h"
+#include "session/FloatingTimerPresentation.h"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,10 @@
 #include "platform/ui/ViewDriver.h"
 #include "session/ControllerFixture.h"
 #include "support/SnapshotSupport.h"
-#include "ui/settings/TimerNumberControl.h"
-#include "ui/settings/TimerPrimaryButtonStyle.h"
+#include "ui/design/TimerNumberControl.h"
+#include "ui/design/TimerPrimaryButtonStyle.h"
+#include "ui/design/TimerSettingRow.h"
 #include "ui/settings/TimerResetButton.h"
-#include "ui/settings/TimerSettingRow.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "TimerSettingsFixture.h"
 
 #include "platform/ui/Stack.h"
-#include "ui/settings/TimerNumberControl.h"
+#include "ui/design/TimerNumberControl.h"
 #include "ui/settings/TimerResetButton.h"
 
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 #include "TimerSettingsFixture.h"
 
 #include "BuildInfo.h"
-#include "app/UpdateFakes.h"
-#include "app/services/UpdateController.h"
 #include "diagnostics/BundleVersionInfo.h"
 #include "ui/settings/UpdateSettingsView.h"
+#include "updates/UpdateController.h"
+#include "updates/UpdateFakes.h"
 
 #include <gtest/gtest.h>
 

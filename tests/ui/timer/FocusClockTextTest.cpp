@@ -1,6 +1,6 @@
 #include "platform/ui/ViewDriver.h"
 #include "session/FocusClockState.h"
-#include "ui/timer/FocusClockText.h"
+#include "session/FocusClockText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include "SessionPanelFixture.h"
 
-#include "app/notices/ReleaseNotice.h"
 #include "platform/foundation/ProcessRunner.h"
 #include "platform/observe/NotificationCenter.h"
 #include "platform/ui/DynamicTypeSize.h"
 #include "support/SnapshotSupport.h"
 #include "ui/timer/ContentView.h"
 #include "ui/timer/QuickFocusView.h"
+#include "updates/ReleaseNotice.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 // presentation at the engine's current time, and task lists linked to projects.
 
 #include "session/ControllerFixture.h"
+#include "session/FloatingTimerPresentation.h"
+#include "session/TimerStartConfiguration.h"
 #include "tasks/TaskFixtures.h"
-#include "ui/timer/FloatingTimerPresentation.h"
-#include "ui/timer/TimerStartConfiguration.h"
 
 namespace orvane::testing {
 

@@ -9,8 +9,8 @@
 #include "platform/ui/nodes/MenuNodes.h"
 #include "support/SnapshotSupport.h"
 #include "ui/design/OrvaneDesign.h"
+#include "ui/design/TimerLaunchMenu.h"
 #include "ui/timer/EndTimerPresetConfirmation.h"
-#include "ui/timer/TimerLaunchMenu.h"
 
 #include <gtest/gtest.h>
 

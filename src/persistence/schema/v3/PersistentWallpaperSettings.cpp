@@ -1,7 +1,7 @@
 #include "persistence/schema/v3/PersistentWallpaperSettings.h"
 
-#include "audio/FocusSoundSettings.h"
 #include "model/settings/WallpaperSettings.h"
+#include "model/sound/FocusSoundSettings.h"
 #include "persistence/store/RowReader.h"
 #include "persistence/store/RowWriter.h"
 #include "platform/foundation/Json.h"

@@ -1,10 +1,10 @@
 #include "persistence/schema/v4/PersistentSessionTask.h"
 
 #include "model/session/FocusSession.h"
+#include "model/tasks/ExternalTaskReference.h"
 #include "persistence/store/RowReader.h"
 #include "persistence/store/RowWriter.h"
 #include "platform/foundation/Json.h"
-#include "tasks/ExternalTaskReference.h"
 
 namespace orvane::ORVANESchemaV4 {
 

@@ -1,9 +1,9 @@
 #include "persistence/schema/v4/PersistentTaskIntegration.h"
 
+#include "model/tasks/TaskIntegrationState.h"
 #include "persistence/store/RowReader.h"
 #include "persistence/store/RowWriter.h"
 #include "platform/foundation/Json.h"
-#include "tasks/TaskIntegrationState.h"
 
 namespace orvane::ORVANESchemaV4 {
 

@@ -1,0 +1,178 @@
+#include "ui/companion/FennoluxPetSpriteLayerView.h"
+
+#include "companion/PetSpriteAtlas.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace orvane {
+
+using platform::ui::Rect;
+using platform::ui::Size;
+
+FennoluxPetSpriteLayerView::FennoluxPetSpriteLayerView(platform::RunLoop& loop) : loop_(loop) {}
+
+FennoluxPetSpriteLayerView::~FennoluxPetSpriteLayerView() { frameTimer_.cancel(); }
+
+FennoluxPetSpriteLayerView::UnitRect FennoluxPetSpriteLayerView::cellRect(int row, int column) {
+    double w = 1.0 / PetSpriteAtlas::columns, h = 1.0 / PetSpriteAtlas::rows;
+    return {column * w, 1 - (row + 1) * h, w, h};
+}
+
+double FennoluxPetSpriteLayerView::frameTolerance(double duration) {
+    return duration < 0.5 ? std::min(duration * 0.15, 0.08) : std::min(duration * 0.25, 0.3);
+}
+
+void FennoluxPetSpriteLayerView::apply(const Configuration& configuration) {
+    if (configuration_ && *configuration_ == configuration) return;
+    apply(configuration, configuration.animation.playback(configuration.reducesMotion, configuration.reducedPerformance));
+}
+
+void FennoluxPetSpriteLayerView::apply(const Configuration& configuration, FennoluxPetAnimationPlayback playback) {
+    configuration_ = configuration;
+    frameTimer_.cancel();
+    playback_ = std::move(playback);
+    frameIndex_ = 0;
+    showCurrentFrame();
+    if (configuration.isActive) scheduleNextFrame();
+}
+
+void FennoluxPetSpriteLayerView::setSpritesheet(platform::scene::TexturePtr sheet) {
+    if (sheet == spritesheet_) return;
+    spritesheet_ = std::move(sheet);
+    opaqueBounds_.clear();
+    redraw_->setNeedsDisplay();
+}
+
+void FennoluxPetSpriteLayerView::showCurrentFrame() {
+    if (!playback_ || frameIndex_ < 0 || frameIndex_ >= static_cast<int>(playback_->frames.size())) return;
+    const auto& frame = playback_->frames[static_cast<std::size_t>(frameIndex_)];
+    contentsRect_ = cellRect(frame.row, frame.column);
+}
+
+void FennoluxPetSpriteLayerView::scheduleNextFrame() {
+    if (frameTimer_.isScheduled() || !configuration_ || !configuration_->isActive || !playback_) return;
+    int count = static_cast<int>(playback_->frames.size());
+    if (count < 2 || frameIndex_ < 0 || frameIndex_ >= count) return;
+    double duration = playback_->frames[static_cast<std::size_t>(frameIndex_)].duration;
+    if (!(duration > 0)) return;
+    std::weak_ptr<bool> alive = alive_;
+    frameTimer_ = loop_.oneShot(
+        duration,
+        [this, alive] {
+            if (!alive.expired()) advanceFrame();
+        },
+        frameTolerance(duration));
+}
+
+void FennoluxPetSpriteLayerView::advanceFrame() {
+    frameTimer_ = {};
+    if (!configuration_ || !configuration_->isActive || !playback_) return;
+    int count = static_cast<int>(playback_->frames.size());
+    int next = frameIndex_ + 1;
+    if (next >= count) {
+        auto loopStart = playback_->loopStartIndex;
+        if (!loopStart || *loopStart < 0 || *loopStart >= count) return;
+        next = *loopStart;
+    }
+    frameIndex_ = next;
+    auto before = contentsRect_;
+    showCurrentFrame();
+    redrawChangedCell(before);
+    scheduleNextFrame();
+}
+
+void FennoluxPetSpriteLayerView::redrawChangedCell(const std::optional<UnitRect>& before) {
+    // A loop of one cell (or a repeated cell) has nothing new to show.
+    if (contentsRect_ == before) return;
+    if (!drawnSize_ || !before || !contentsRect_ || !spritesheet_) return redraw_->setNeedsDisplay();
+    Rect area = drawnArea(*before, *drawnSize_).united(drawnArea(*contentsRect_, *drawnSize_));
+    if (!area.isEmpty()) redraw_->setNeedsDisplay(area);
+}
+
+void FennoluxPetSpriteLayerView::updateContentsScale(std::optional<double> windowScale, std::optional<double> fallback) {
+    double scale = 2;
+    if (windowScale && *windowScale > 0) scale = *windowScale;
+    else if (fallback && *fallback > 0) scale = *fallback;
+    contentsScale_ = scale;
+}
+
+Rect FennoluxPetSpriteLayerView::fittedCellRect(Size size) {
+    double aspect = double(PetSpriteAtlas::cellWidth) / PetSpriteAtlas::cellHeight;
+    double width = size.width, height = size.height;
+    if (width <= 0 || height <= 0) return {0, 0, 0, 0};
+    if (width / height > aspect) width = height * aspect;
+    else height = width / aspect;
+    return {(size.width - width) / 2, (size.height - height) / 2, width, height};
+}
+
+namespace {
+
+// A cell in the sheet's pixels (top-left origin).
+Rect cellPixels(const platform::scene::Texture& sheet, const FennoluxPetSpriteLayerView::UnitRect& cell) {
+    auto shown = sheet.pixelRect();
+    double x = shown.origin.x, y = shown.origin.y, w = shown.size.width, h = shown.size.height;
+    return {x + cell.x * w, y + (1 - cell.y - cell.height) * h, cell.width * w, cell.height * h};
+}
+
+} // namespace
+
+Rect FennoluxPetSpriteLayerView::drawnArea(const UnitRect& cell, Size size) const {
+    if (!spritesheet_) return {};
+    Rect pixels = cellPixels(*spritesheet_, cell);
+    Rect target = fittedCellRect(size);
+    if (pixels.isEmpty() || target.isEmpty()) return {};
+    auto key = std::pair{static_cast<int>(std::lround(pixels.x)), static_cast<int>(std::lround(pixels.y))};
+    auto found = opaqueBounds_.find(key);
+    if (found == opaqueBounds_.end()) {
+        // The filter blends each drawn pixel from its neighbours in the sheet, one pixel beyond
+        // the cell included.
+        cairo_surface_t* image = spritesheet_->cairoSurface();
+        int width = cairo_image_surface_get_width(image), height = cairo_image_surface_get_height(image);
+        int stride = cairo_image_surface_get_stride(image);
+        const unsigned char* data = cairo_image_surface_get_data(image);
+        int x0 = std::max(0, static_cast<int>(std::floor(pixels.x)) - 1), y0 = std::max(0, static_cast<int>(std::floor(pixels.y)) - 1);
+        int x1 = std::min(width, static_cast<int>(std::ceil(pixels.maxX())) + 1), y1 = std::min(height, static_cast<int>(std::ceil(pixels.maxY())) + 1);
+        int left = x1, top = y1, right = x0, bottom = y0;
+        for (int y = y0; data && y < y1; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+            for (int x = x0; x < x1; ++x) {
+                if (row[x] == 0) continue;
+                left = std::min(left, x), right = std::max(right, x + 1);
+                top = std::min(top, y), bottom = std::max(bottom, y + 1);
+            }
+        }
+        Rect bounds = right > left ? Rect(left, top, right - left, bottom - top) : Rect();
+        found = opaqueBounds_.emplace(key, bounds).first;
+    }
+    const Rect& bounds = found->second;
+    if (bounds.isEmpty()) return {};
+    double sx = target.width / pixels.width, sy = target.height / pixels.height;
+    Rect area((bounds.x - pixels.x) * sx + target.x, (bounds.y - pixels.y) * sy + target.y, bounds.width * sx, bounds.height * sy);
+    // One sheet pixel more for the filter, and a point for rounding onto device pixels.
+    return area.insetBy(-(sx + 1), -(sy + 1)).intersection(target);
+}
+
+void FennoluxPetSpriteLayerView::draw(cairo_t* cr, Size size) const {
+    drawnSize_ = size;
+    if (!spritesheet_ || !contentsRect_) return;
+    Rect target = fittedCellRect(size);
+    if (target.width <= 0 || target.height <= 0) return;
+    Rect cell = cellPixels(*spritesheet_, *contentsRect_);
+    double cellX = cell.x, cellY = cell.y, cellW = cell.width, cellH = cell.height;
+    if (cellW <= 0 || cellH <= 0) return;
+    cairo_save(cr);
+    cairo_rectangle(cr, target.x, target.y, target.width, target.height);
+    cairo_clip(cr);
+    cairo_translate(cr, target.x, target.y);
+    cairo_scale(cr, target.width / cellW, target.height / cellH);
+    cairo_set_source_surface(cr, spritesheet_->cairoSurface(), -cellX, -cellY);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+} // namespace orvane

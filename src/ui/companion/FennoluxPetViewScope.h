@@ -1,0 +1,67 @@
+#pragma once
+
+// What one build of the pet view sees: the two controllers, its view state, the tracker and the
+// environment's values. Cheap to copy; actions keep a copy and read the controllers at the moment
+// they run, so a click always acts on the timer as it is then.
+
+#include "platform/runloop/Clock.h"
+#include "platform/ui/State.h"
+#include "platform/ui/TaskToken.h"
+#include "ui/companion/FennoluxPetView.h"
+
+#include <memory>
+
+namespace orvane {
+
+class FennoluxPetMouseLookTracker;
+
+class FennoluxPetView::Scope {
+public:
+    FocusAppController& controller;
+    FennoluxPetWindowController& windowController;
+    const platform::Clock& clock;
+    platform::RunLoop& loop;
+    platform::ui::State<bool> isHovering;
+    platform::ui::State<bool> isFootBarHovering;
+    platform::ui::State<bool> showsCompletion;
+    std::shared_ptr<FennoluxPetMouseLookTracker> mouseLookTracker;
+    bool accessibilityReduceMotion = false;
+    platform::ui::DynamicTypeSize dynamicTypeSize = platform::ui::DynamicTypeSize::large;
+
+    FennoluxPetPresentation presentation() const;
+    bool reducesMotion() const;
+    bool tracksMouseLook(const FennoluxPetPresentation& presentation) const;
+    bool largeText() const { return isLargeText(dynamicTypeSize); }
+
+    platform::ui::View composition(const FennoluxPetPresentation& presentation) const;
+
+    // Chips.
+    platform::ui::View chipRow() const;
+    void toggleWallpaperHidden(bool shownAsHidden) const;
+    platform::ui::Color accentColor(const FennoluxPetPresentation& presentation) const;
+
+    // Session slot.
+    platform::ui::View audioCompanion() const;
+    std::string speechText(const FennoluxPetPresentation& presentation) const;
+    platform::ui::View speechBubble(const std::string& text) const;
+    platform::ui::View statusCapsule(const FennoluxPetPresentation& presentation) const;
+    platform::ui::View actionCard(const FennoluxPetPresentation& presentation) const;
+    void performPrimaryAction() const;
+    void performSecondaryAction(FloatingTimerPresentation::SecondaryAction action) const;
+
+    // Stage.
+    platform::ui::View stage(const FennoluxPetPresentation& presentation) const;
+    void handleSpriteClick() const;
+
+    // Reactions.
+    void synchronizeLargeText() const;
+    void closeActionsOnModeChange() const;
+    void updateMouseLookTracking(bool tracks) const;
+    void completionTask(const platform::ui::TaskToken& token) const;
+
+private:
+    // Closes the action card, resizing the panel (animated when asked).
+    void collapseActions(bool animated) const;
+};
+
+} // namespace orvane

@@ -1,0 +1,264 @@
+#include "ui/stats/history/SessionExplorerView.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/ContentUnavailableView.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/LazyList.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Shape.h"
+#include "platform/ui/Stack.h"
+#include "platform/ui/Text.h"
+#include "session/FocusAppController.h"
+#include "stats/history/SessionExplorerIndex.h"
+#include "stats/history/SessionExplorerSupport.h"
+#include "ui/design/OrvaneChrome.h"
+#include "ui/design/OrvaneFont.h"
+#include "ui/design/OrvanePalette.h"
+#include "ui/stats/history/SessionExplorerParts.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+namespace orvane {
+
+using namespace platform::ui;
+using history::Selection;
+using history::WorldObjectLookup;
+
+namespace {
+
+constexpr double firstHeaderHeight = 40;
+constexpr double headerHeight = 48;
+constexpr double rowHeight = 50;
+
+// What the page derives from the history and the world only when they change: the choices of
+// the filter bar and the world objects by id.
+struct PageCache {
+    std::uint64_t historyRevision = 0;
+    std::uint64_t projectsRevision = 0;
+    bool hasListableSessions = false;
+    std::vector<SessionExplorerProjectOption> projectChoices;
+    bool hasUnassignedSessions = false;
+    std::vector<std::string> worldChoices;
+
+    std::uint64_t worldRevision = 0;
+    std::shared_ptr<const WorldObjectLookup> objects;
+};
+
+// The list as one build showed it, for the rows the lazy list builds later and for the reactions
+// that run after the build. The sessions it points to live in the controller's history; rows are
+// only built while that history is the one the snapshot was taken from.
+struct ListSnapshot {
+    std::vector<const FocusSession*> listed;
+    std::vector<SessionDayGroup> groups;
+    struct Item {
+        std::size_t group = 0;
+        const FocusSession* session = nullptr;  // none: the group's day header
+    };
+    std::vector<Item> items;
+    std::uint64_t historyRevision = 0;
+    std::uint64_t worldRevision = 0;
+    std::shared_ptr<const WorldObjectLookup> objects;
+    std::optional<UUID> selected;
+    std::set<Date> expandedDays;
+    Date now;
+    platform::Calendar calendar;
+
+    bool isExpanded(std::size_t group) const { return group == 0 || expandedDays.count(groups[group].day) != 0; }
+    const FocusSession* find(const std::optional<UUID>& id) const {
+        if (!id) return nullptr;
+        for (const FocusSession* session : listed)
+            if (session->id == *id) return session;
+        return nullptr;
+    }
+};
+
+// Changes whenever the listed sessions or their order change. Within one history the sessions
+// are told apart by where they are kept, which reads none of them; a new history counts as a
+// change, and the selection's repair that follows it changes nothing when the list is the same.
+std::uint64_t fingerprint(const std::vector<const FocusSession*>& listed, std::uint64_t historyRevision) {
+    std::uint64_t hash = hashCombine(historyRevision, listed.size());
+    for (const FocusSession* session : listed) hash = hashCombine(hash, reinterpret_cast<std::uintptr_t>(session));
+    return hash;
+}
+
+View titleRow(std::size_t count) {
+    char number[32];
+    std::snprintf(number, sizeof number, "%lld", static_cast<long long>(count));
+    return HStack(VerticalAlignment::bottom, 18,
+                  {VStack(HorizontalAlignment::leading, 4,
+                          {Text("History").font(OrvaneFont::display40()).foreground(OrvanePalette::textPrimary()),
+                           Text("Every focus session, newest first.").font(OrvaneFont::regular14()).foreground(OrvanePalette::textSecondary())}),
+                   Spacer(16),
+                   HStack(VerticalAlignment::firstTextBaseline, 5,
+                          {Text(number).font(OrvaneFont::display22()).monospacedDigit().foreground(OrvanePalette::textPrimary()),
+                           Text(count == 1 ? "session" : "sessions").font(OrvaneFont::regular14()).foreground(OrvanePalette::textSecondary())})
+                       .accessibilityElement(AccessibilityChildren::combine)});
+}
+
+View dayHeader(const ListSnapshot& list, std::size_t group, const State<std::set<Date>>& expandedDays) {
+    const bool isFirst = group == 0;
+    const bool expanded = list.isExpanded(group);
+    const Date day = list.groups[group].day;
+    View chevron = isFirst ? View()
+                           : Image::symbol(expanded ? "chevron.up" : "chevron.down")
+                                 .font(Font::system(10, FontWeight::semibold))
+                                 .foreground(OrvanePalette::textSecondary());
+    View label = HStack(VerticalAlignment::firstTextBaseline,
+                        {Text(SessionExplorerView::dayTitle(day, list.now, list.calendar))
+                             .font(Font::named("Figtree-Bold", 14))
+                             .foreground(OrvanePalette::textPrimary()),
+                         Spacer(), Text(SessionExplorerView::daySummary(list.groups[group])).font(OrvaneFont::regular12()).foreground(OrvanePalette::textSecondary()),
+                         chevron})
+                     .padding(Edges::horizontal, 20)
+                     .frame({.maxWidth = infinity, .minHeight = isFirst ? firstHeaderHeight : headerHeight, .maxHeight = isFirst ? firstHeaderHeight : headerHeight})
+                     .contentShape(Rectangle());
+    if (!isFirst) label = label.overlay(Rectangle().fill(OrvanePalette::border()).frame({.height = 1}), Alignment::top());
+    View header = Button(label, [expandedDays, day, isFirst] { expandedDays.modify([&](std::set<Date>& days) { SessionExplorerView::toggleDay(day, isFirst, days); }); })
+                      .buttonStyle(ButtonStyle::plain());
+    if (!isFirst) header = header.accessibilityValue(expanded ? "Expanded" : "Collapsed");
+    return header;
+}
+
+View sessionList(std::shared_ptr<const ListSnapshot> list, FocusAppController* controller, const Selection& selection,
+                 const State<std::set<Date>>& expandedDays) {
+    LazyRows rows;
+    rows.count = list->items.size();
+    rows.id = [list](std::size_t i) -> ViewID {
+        const auto& item = list->items[i];
+        if (item.session) return ViewID(item.session->id);
+        // A header goes by its day; a damaged day that no whole number can hold, by its place.
+        const double day = list->groups[item.group].day.secondsSinceReferenceDate;
+        if (std::isfinite(day) && std::abs(day) < 9.0e18) return ViewID(static_cast<std::int64_t>(day));
+        return ViewID("day at " + std::to_string(i));
+    };
+    rows.estimatedHeight = [list](std::size_t i) {
+        const auto& item = list->items[i];
+        return item.session ? rowHeight : item.group == 0 ? firstHeaderHeight : headerHeight;
+    };
+    rows.build = [list, controller, selection, expandedDays](std::size_t i) -> View {
+        // A history or world changed since: the page is about to be built again.
+        if (controller->sessionHistory().revision() != list->historyRevision || controller->worldState().revision() != list->worldRevision)
+            return View();
+        const auto& item = list->items[i];
+        if (!item.session) return dayHeader(*list, item.group, expandedDays);
+        const UUID id = item.session->id;
+        return history::sessionRow(*item.session, list->selected == id, *controller, *list->objects, list->calendar, [selection, id] { selection.set(id); });
+    };
+    return ScrollView(LazyVList(std::move(rows)).padding(Edges::vertical, 8)).scrollIndicators(ScrollIndicatorVisibility::automatic);
+}
+
+} // namespace
+
+void history::Selection::set(const std::optional<UUID>& session) const {
+    if (id.get() == session) return;
+    id.set(session);
+    copiesIntention.set(false);
+    preparationMessage.set(std::nullopt);
+}
+
+View SessionExplorerView::body(Context& context) const {
+    // What the page reads, and nothing else: the clock of a running session ticks without it.
+    context.observe(controller->sessionHistory());
+    context.observe(controller->worldState());
+    context.observe(controller->projects());
+    context.observe(controller->activeSession());
+    context.observe(controller->pendingBreakKind());
+    context.observe(controller->settings());
+    context.observe(controller->taskSync().sessionTasks);
+    auto query = context.state(SessionExplorerQuery::defaultQuery());
+    Selection selection{context.state(std::optional<UUID>()), context.state(false), context.state(std::optional<std::string>())};
+    auto expandedDays = context.state(std::set<Date>());
+    auto searchIsFocused = context.state(false);
+    auto index = context.state(std::make_shared<SessionExplorerIndex>());
+    auto cache = context.state(std::make_shared<PageCache>());
+
+    // The user's calendar and zone as they are now, read at every draw.
+    const platform::Calendar calendar = platform::Calendar::current();
+    const Date now = context.clock().now();
+    FocusAppController* c = controller;
+    const auto& history = c->sessionHistory();
+    const auto& tasks = c->taskSync().sessionTasks;
+    SessionExplorerTexts texts{c->projects().revision(), tasks.revision(), [c](const std::optional<UUID>& id) { return c->projectName(id); },
+                               [&tasks](const UUID& id) -> std::optional<std::string> {
+                                   auto found = tasks.get().find(id);
+                                   if (found == tasks.get().end()) return std::nullopt;
+                                   return found->second.title;
+                               }};
+    SessionExplorerIndex& explorer = **index;
+    auto list = std::make_shared<ListSnapshot>(ListSnapshot{.now = now, .calendar = calendar});
+    list->listed = explorer.filteredSessions(history, *query, now, calendar, texts);
+
+    // What the listable sessions decide (the placeholder and the choices) changes only with the
+    // history and the projects.
+    PageCache& kept = **cache;
+    if (kept.historyRevision != history.revision() || kept.projectsRevision != c->projects().revision()) {
+        const auto listable = explorer.filteredSessions(history, SessionExplorerQuery::defaultQuery(), now, calendar);
+        kept.historyRevision = history.revision();
+        kept.projectsRevision = c->projects().revision();
+        kept.hasListableSessions = !listable.empty();
+        kept.projectChoices = projectChoices(listable, *c);
+        kept.hasUnassignedSessions = hasUnassignedSessions(listable);
+        kept.worldChoices = worldChoices(listable);
+    }
+    if (!kept.objects || kept.worldRevision != c->worldState().revision()) {
+        kept.worldRevision = c->worldState().revision();
+        kept.objects = std::make_shared<const WorldObjectLookup>(c->worldState().get().objects);
+    }
+
+    list->groups = explorer.dayGroups(list->listed, calendar);
+    list->historyRevision = history.revision();
+    list->worldRevision = kept.worldRevision;
+    list->objects = kept.objects;
+    list->selected = *selection.id;
+    list->expandedDays = *expandedDays;
+    for (std::size_t g = 0; g < list->groups.size(); ++g) {
+        list->items.push_back({g, nullptr});
+        if (!list->isExpanded(g)) continue;
+        for (const FocusSession* session : list->groups[g].sessions) list->items.push_back({g, session});
+    }
+    std::shared_ptr<const ListSnapshot> shown = list;
+
+    View listColumn;
+    if (shown->listed.empty())
+        listColumn = !kept.hasListableSessions
+                         ? ContentUnavailableView("No focus history yet", "clock", "Completed and cancelled focus sessions will appear here.")
+                         : ContentUnavailableView("No matching sessions", "line.3.horizontal.decrease.circle", "Try changing the search or filters.");
+    else
+        listColumn = sessionList(shown, c, selection, expandedDays);
+    listColumn = listColumn.foreground(OrvanePalette::textPrimary())
+                     .frame({.minWidth = 360, .maxWidth = infinity, .maxHeight = infinity})
+                     .modifier(OrvaneCardModifier{})
+                     .clipShape(RoundedRectangle(18))
+                     .accessibilityIdentifier("history.sessions");
+
+    View detailColumn = View(history::DetailPane{c, shown->find(*selection.id), selection, onShowReward, onShowNextFocus, now, calendar})
+                            .frame({.width = 320})
+                            .frame({.maxHeight = infinity, .alignment = Alignment::top()})
+                            .accessibilityIdentifier("history.details");
+
+    View filterBar = history::FilterBar{query, searchIsFocused, kept.projectChoices, kept.hasUnassignedSessions, kept.worldChoices};
+
+    const std::optional<UUID> requested = requestedSessionID;
+    return VStack(HorizontalAlignment::leading, 18,
+                  {showsHeader ? titleRow(shown->listed.size()) : View(), filterBar,
+                   HStack(VerticalAlignment::top, 20, {listColumn, detailColumn}).frame({.maxHeight = infinity, .alignment = Alignment::topLeading()})})
+        .padding(EdgeInsets{showsHeader ? 30.0 : 0.0, 32, 30, 32})
+        .frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::topLeading()})
+        .background(View(OrvanePalette::canvas()))
+        .onAppear([shown, selection, expandedDays, requested] {
+            auto chosen = applyRequestedSession(requested, selection.id.get(), shown->listed);
+            selection.set(SessionExplorerSupport::resolvedSelection(chosen, shown->listed));
+            expandedDays.modify([&](std::set<Date>& days) { expandSelectedDay(shown->find(selection.id.get()), shown->calendar, days); });
+        })
+        .onChange(requested, [shown, selection, expandedDays, requested] {
+            selection.set(applyRequestedSession(requested, selection.id.get(), shown->listed));
+            expandedDays.modify([&](std::set<Date>& days) { expandSelectedDay(shown->find(selection.id.get()), shown->calendar, days); });
+        })
+        .onChange(fingerprint(shown->listed, shown->historyRevision), [shown, selection] {
+            selection.set(SessionExplorerSupport::resolvedSelection(selection.id.get(), shown->listed));
+        });
+}
+
+} // namespace orvane

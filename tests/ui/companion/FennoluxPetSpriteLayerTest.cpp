@@ -1,0 +1,328 @@
+#include "companion/FennoluxPetAtlasCache.h"
+#include "companion/PetSpriteAtlasError.h"
+#include "platform/runloop/ManualRunLoop.h"
+#include "platform/ui/ViewDriver.h"
+#include "platform/ui/ViewGraph.h"
+#include "ui/companion/FennoluxPetSpriteLayerView.h"
+#include "ui/companion/FennoluxPetSpriteView.h"
+#include "wallpaper/HalloweenArt.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace orvane::testing {
+namespace {
+
+using platform::ui::Size;
+using Layer = FennoluxPetSpriteLayerView;
+using Config = Layer::Configuration;
+using Anim = FennoluxPetAnimation;
+
+// A sheet of the real geometry whose every cell is one flat colour: red = column, green = row.
+platform::scene::TexturePtr colouredSheet() {
+    return platform::scene::Texture::fromDrawing(PetSpriteAtlas::sheetWidth, PetSpriteAtlas::sheetHeight, [](cairo_t* cr) {
+        for (int row = 0; row < PetSpriteAtlas::rows; ++row)
+            for (int column = 0; column < PetSpriteAtlas::columns; ++column) {
+                cairo_set_source_rgb(cr, column * 30 / 255.0, row * 20 / 255.0, 0.5);
+                cairo_rectangle(cr, column * PetSpriteAtlas::cellWidth, row * PetSpriteAtlas::cellHeight, PetSpriteAtlas::cellWidth,
+                                PetSpriteAtlas::cellHeight);
+                cairo_fill(cr);
+            }
+    });
+}
+
+// A sheet whose cells are clear but for a small square placed by row and column; cell (4, 5) also
+// has a line along its right edge, where the filter reaches in from its neighbour (4, 6).
+platform::scene::TexturePtr sparseSheet() {
+    return platform::scene::Texture::fromDrawing(PetSpriteAtlas::sheetWidth, PetSpriteAtlas::sheetHeight, [](cairo_t* cr) {
+        for (int row = 0; row < PetSpriteAtlas::rows; ++row)
+            for (int column = 0; column < PetSpriteAtlas::columns; ++column) {
+                if (row == 5) continue;   // a clear row
+                cairo_set_source_rgba(cr, column / 8.0, row / 11.0, 0.5, 0.9);
+                cairo_rectangle(cr, column * PetSpriteAtlas::cellWidth + 10 + column * 20, row * PetSpriteAtlas::cellHeight + 12 + row * 15, 21, 17);
+                cairo_fill(cr);
+            }
+        cairo_set_source_rgb(cr, 1, 1, 0);
+        cairo_rectangle(cr, 6 * PetSpriteAtlas::cellWidth - 1, 4 * PetSpriteAtlas::cellHeight, 1, PetSpriteAtlas::cellHeight);
+        cairo_fill(cr);
+    });
+}
+
+PetSpriteAtlas atlasWith(platform::scene::TexturePtr sheet) { return PetSpriteAtlas{PetSpriteManifest{}, std::move(sheet)}; }
+
+struct SpriteLayerTest : ::testing::Test {
+    platform::ManualRunLoop loop;
+    Layer layer{loop};
+    int redraws = 0;
+
+    Config active(Anim animation) { return Config{animation, false, false, true}; }
+    // The cell shown now, as (row, column).
+    std::pair<int, int> cell() const {
+        auto r = *layer.contentsRect();
+        return {static_cast<int>(std::lround((1 - r.y) * 11)) - 1, static_cast<int>(std::lround(r.x * 8))};
+    }
+};
+
+TEST_F(SpriteLayerTest, CellRectanglesCountRowsFromTheTop) {
+    EXPECT_EQ(Layer::cellRect(0, 0), (Layer::UnitRect{0, 10.0 / 11, 1.0 / 8, 1.0 / 11}));
+    EXPECT_EQ(Layer::cellRect(10, 7), (Layer::UnitRect{7.0 / 8, 0, 1.0 / 8, 1.0 / 11}));
+}
+
+TEST_F(SpriteLayerTest, FramesStepWithTheirDurationsAndLoop) {
+    layer.apply(active(Anim::idle()));
+    EXPECT_EQ(cell(), std::make_pair(0, 0));
+    EXPECT_TRUE(layer.hasPendingFrame());
+    loop.advance(1.67);
+    EXPECT_EQ(layer.frameIndex(), 0);
+    loop.advance(0.02);
+    EXPECT_EQ(layer.frameIndex(), 1);
+    EXPECT_EQ(cell(), std::make_pair(0, 1));
+    loop.advance(0.66 + 0.66 + 0.84 + 0.84 + 1.92);   // the rest of the cycle: back to the first frame
+    EXPECT_EQ(layer.frameIndex(), 0);
+    EXPECT_TRUE(layer.hasPendingFrame());
+}
+
+TEST_F(SpriteLayerTest, TheSameConfigurationKeepsTheFrameAndTheTimer) {
+    layer.apply(active(Anim::idle()));
+    loop.advance(1.7);
+    ASSERT_EQ(layer.frameIndex(), 1);
+    layer.apply(active(Anim::idle()));
+    EXPECT_EQ(layer.frameIndex(), 1);
+    EXPECT_TRUE(layer.hasPendingFrame());
+    loop.advance(0.67);   // the pending timer still runs on its own schedule
+    EXPECT_EQ(layer.frameIndex(), 2);
+}
+
+TEST_F(SpriteLayerTest, EveryChangeStartsAgainAtTheFirstFrame) {
+    layer.apply(active(Anim::idle()));
+    loop.advance(1.7);
+    layer.apply(Config{Anim::idle(), false, false, false});
+    EXPECT_EQ(layer.frameIndex(), 0);
+    EXPECT_FALSE(layer.hasPendingFrame());
+    loop.advance(10);
+    EXPECT_EQ(layer.frameIndex(), 0);
+    layer.apply(active(Anim::idle()));
+    EXPECT_TRUE(layer.hasPendingFrame());
+    EXPECT_EQ(cell(), std::make_pair(0, 0));
+
+    layer.apply(active(Anim::look(3)));
+    EXPECT_EQ(cell(), std::make_pair(9, 3));
+    layer.apply(active(Anim::look(12)));
+    EXPECT_EQ(cell(), std::make_pair(10, 4));
+}
+
+TEST_F(SpriteLayerTest, StillPosesCostNoTimer) {
+    for (Config config : {active(Anim::look(5)), Config{Anim::running(), true, false, true}, Config{Anim::idle(), true, true, true}}) {
+        Layer still(loop);
+        still.apply(config);
+        EXPECT_FALSE(still.hasPendingFrame());
+        EXPECT_EQ(still.frameIndex(), 0);
+    }
+}
+
+TEST_F(SpriteLayerTest, LoopStartDecidesBetweenHoldingAndCycling) {
+    std::vector<FennoluxPetAnimationFrame> frames{{3, 0, 0.1}, {3, 1, 0.1}, {3, 2, 0.1}};
+    struct Case {
+        std::optional<int> loopStart;
+        int afterTenSteps;
+        bool pending;
+    };
+    for (Case c : {Case{std::nullopt, 2, false}, Case{3, 2, false}, Case{-1, 2, false}, Case{0, 1, true}}) {
+        Layer l(loop);
+        l.apply(active(Anim::waving()), FennoluxPetAnimationPlayback{frames, c.loopStart});
+        loop.advance(0.35);   // three steps: 1, 2, then past the end
+        loop.advance(0.35);   // looping goes on: 10 steps in 1.05 s end on frame 1
+        loop.advance(0.35);
+        EXPECT_EQ(l.frameIndex(), c.afterTenSteps) << (c.loopStart ? *c.loopStart : 99);
+        EXPECT_EQ(l.hasPendingFrame(), c.pending);
+    }
+}
+
+TEST_F(SpriteLayerTest, ReducedPerformanceHalvesTheFrameRate) {
+    layer.apply(Config{Anim::runningRight(), false, true, true});
+    loop.advance(0.2);
+    EXPECT_EQ(layer.frameIndex(), 0);
+    loop.advance(0.05);
+    EXPECT_EQ(layer.frameIndex(), 1);
+}
+
+TEST_F(SpriteLayerTest, TimerToleranceFollowsTheFrameLength) {
+    struct Case {
+        double duration, tolerance;
+    };
+    for (Case c : {Case{0.12, 0.018}, Case{0.4, 0.06}, Case{0.6, 0.15}, Case{1.68, 0.3}, Case{0.49, 0.0735}})
+        EXPECT_NEAR(Layer::frameTolerance(c.duration), c.tolerance, 1e-12) << c.duration;
+    layer.apply(active(Anim::running()));
+    EXPECT_NEAR(layer.pendingFrameTolerance(), 0.018, 1e-12);
+}
+
+TEST_F(SpriteLayerTest, SheetsAreComparedByIdentityAndNeverRestartTheAnimation) {
+    auto first = colouredSheet(), second = colouredSheet();
+    layer.setSpritesheet(first);
+    layer.apply(active(Anim::idle()));
+    loop.advance(1.7);
+    layer.setSpritesheet(first);
+    layer.setSpritesheet(second);
+    EXPECT_EQ(layer.spritesheet(), second);
+    EXPECT_EQ(layer.frameIndex(), 1);
+    EXPECT_TRUE(layer.hasPendingFrame());
+    layer.setSpritesheet(nullptr);
+    EXPECT_EQ(layer.spritesheet(), nullptr);
+}
+
+TEST_F(SpriteLayerTest, ContentsScaleFallsBackToTheMainScreenThenTwo) {
+    layer.updateContentsScale(1.5, 3);
+    EXPECT_EQ(layer.contentsScale(), 1.5);
+    layer.updateContentsScale(std::nullopt, 3);
+    EXPECT_EQ(layer.contentsScale(), 3);
+    layer.updateContentsScale(std::nullopt);
+    EXPECT_EQ(layer.contentsScale(), 2);
+}
+
+TEST_F(SpriteLayerTest, TheCellIsFittedCentredWithItsAspect) {
+    auto r = Layer::fittedCellRect({144, 156});
+    EXPECT_NEAR(r.width, 144, 1e-9);
+    EXPECT_NEAR(r.height, 156, 1e-9);
+    r = Layer::fittedCellRect({200, 156});
+    EXPECT_NEAR(r.width, 144, 1e-9);
+    EXPECT_NEAR(r.x, 28, 1e-9);
+}
+
+TEST_F(SpriteLayerTest, AFrameChangeRedrawsOnlyWhereEitherCellHasPixelsAndLooksLikeAWholeDrawing) {
+    layer.setSpritesheet(sparseSheet());
+    // Neighbours, a clear cell on either side of a change, a far jump, and back.
+    FennoluxPetAnimationPlayback playback{{{0, 1, 1}, {0, 0, 1}, {0, 1, 1}, {5, 3, 1}, {4, 6, 1}, {10, 7, 1}, {5, 2, 1}, {5, 4, 1}, {0, 1, 1}}, std::nullopt};
+    for (double scale : {1.0, 2.0}) {
+        for (Size size : {Size{144, 156}, Size{200, 150}}) {
+            layer.apply(active(Anim::idle()), playback);
+            int width = static_cast<int>(size.width * scale), height = static_cast<int>(size.height * scale);
+            auto surface = [&] { return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height); };
+            cairo_surface_t* kept = surface();
+            cairo_t* cr = cairo_create(kept);
+            cairo_scale(cr, scale, scale);
+            layer.draw(cr, size);
+            for (std::size_t i = 1; i < playback.frames.size(); ++i) {
+                auto before = *layer.contentsRect();
+                layer.advanceFrame();
+                auto now = *layer.contentsRect();
+                platform::ui::Rect area = layer.drawnArea(before, size).united(layer.drawnArea(now, size));
+                bool clearToClear = playback.frames[i - 1].row == 5 && playback.frames[i].row == 5;
+                EXPECT_EQ(area.isEmpty(), clearToClear) << i;
+                if (playback.frames[i - 1].row != 4 && playback.frames[i].row != 4) EXPECT_LT(area.area(), size.width * size.height / 4) << i;
+                // Only the area is drawn again (on whole device pixels, as windows do), over the
+                // drawing of the cell before.
+                cairo_save(cr);
+                double x0 = std::floor(area.x * scale) / scale, y0 = std::floor(area.y * scale) / scale;
+                cairo_rectangle(cr, x0, y0, std::ceil(area.maxX() * scale) / scale - x0, std::ceil(area.maxY() * scale) / scale - y0);
+                cairo_clip(cr);
+                cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+                cairo_paint(cr);
+                cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+                layer.draw(cr, size);
+                cairo_restore(cr);
+                cairo_surface_flush(kept);
+
+                cairo_surface_t* whole = surface();
+                cairo_t* fresh = cairo_create(whole);
+                cairo_scale(fresh, scale, scale);
+                layer.draw(fresh, size);
+                cairo_destroy(fresh);
+                cairo_surface_flush(whole);
+                // Clipped drawing may round a channel differently by a unit or two; a part left out is
+                // off by far more.
+                int worst = 0;
+                const unsigned char* a = cairo_image_surface_get_data(kept);
+                const unsigned char* b = cairo_image_surface_get_data(whole);
+                for (std::size_t k = 0; k < static_cast<std::size_t>(cairo_image_surface_get_stride(kept)) * height; ++k)
+                    worst = std::max(worst, std::abs(a[k] - b[k]));
+                EXPECT_LE(worst, 3) << "scale " << scale << ", size " << size.width << "×" << size.height << ", change " << i;
+                cairo_surface_destroy(whole);
+            }
+            cairo_destroy(cr);
+            cairo_surface_destroy(kept);
+        }
+    }
+}
+
+// ---- In a view tree
+
+struct SpriteViewTest : ::testing::Test {
+    platform::ManualRunLoop loop;
+    platform::scene::TexturePtr normal = colouredSheet();
+    platform::scene::TexturePtr halloween = colouredSheet();
+    bool halloweenFails = false;
+    bool normalFails = false;
+    FennoluxPetAtlasCache cache{[this](bool isHalloween) {
+        if (isHalloween ? halloweenFails : normalFails) throw PetSpriteAtlasError::missingSpritesheet();
+        return atlasWith(isHalloween ? halloween : normal);
+    }};
+
+    platform::ui::View sprite(Anim animation, bool active = true, bool useHalloween = false) {
+        return platform::ui::View(FennoluxPetSpriteView{animation, false, false, active, &cache})
+            .environment<HalloweenArtKey>(useHalloween);
+    }
+    platform::ui::Environment environment() { return platform::ui::Environment{}.withRunLoop(loop); }
+};
+
+TEST_F(SpriteViewTest, DrawsTheShownCellFromTheSheetAndStepsOnItsTimer) {
+    platform::ui::ViewDriver driver(sprite(Anim::idle()), {96, 104}, environment());
+    auto colour = driver.pixel({48, 52});
+    EXPECT_NEAR(colour.r, 0, 0.02);
+    EXPECT_NEAR(colour.b, 0.5, 0.02);
+    driver.advance(1.7);
+    EXPECT_NEAR(driver.pixel({48, 52}).r, 30 / 255.0, 0.02);   // column 1
+    EXPECT_NEAR(driver.pixel({48, 52}).g, 0, 0.02);            // row 0
+}
+
+TEST_F(SpriteViewTest, AFailedHalloweenSkinShowsTheNormalSheetAndNoSkinDrawsNothing) {
+    halloweenFails = true;
+    EXPECT_EQ(FennoluxPetSpriteView::spritesheet(cache, true), normal);
+    EXPECT_EQ(FennoluxPetSpriteView::spritesheet(cache, false), normal);
+
+    FennoluxPetAtlasCache broken{[](bool) -> PetSpriteAtlas { throw PetSpriteAtlasError::missingManifest(); }};
+    EXPECT_EQ(FennoluxPetSpriteView::spritesheet(broken, true), nullptr);
+    platform::ui::ViewDriver driver(platform::ui::View(FennoluxPetSpriteView{Anim::idle(), false, false, true, &broken}), {96, 104},
+                                    environment());
+    EXPECT_EQ(driver.pixel({48, 52}).a, 0);
+}
+
+TEST_F(SpriteViewTest, TheHalloweenFlagPicksTheHalloweenSheet) {
+    EXPECT_EQ(FennoluxPetSpriteView::spritesheet(cache, true), halloween);
+}
+
+TEST_F(SpriteViewTest, DrawsAtTheBackingScaleOfWhereItIsShown) {
+    platform::ui::ViewDriver driver(sprite(Anim::idle()), {96, 104}, environment());
+    auto sharp = driver.render(2);
+    EXPECT_EQ(sharp.width, 192);
+    // Every device pixel of the fitted cell comes from the sheet: the cell's flat colour.
+    EXPECT_NEAR(sharp.at(1, 1).b, 0.5, 0.02);
+    EXPECT_NEAR(sharp.at(190, 206).b, 0.5, 0.02);
+}
+
+TEST_F(SpriteViewTest, ANewFrameAsksItsWindowOnlyForWhereTheCellsDraw) {
+    normal = sparseSheet();
+    platform::ui::ViewGraph graph(sprite(Anim::idle()).frame(144, 156).padding(10), environment());
+    graph.setSize({164, 176});
+    graph.update();
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 164, 176);
+    cairo_t* cr = cairo_create(image);
+    graph.render(cr, 1);
+    cairo_destroy(cr);
+    cairo_surface_destroy(image);
+    std::vector<platform::ui::Rect> asked;
+    graph.onNeedsDisplay = [&](const platform::ui::Rect& area) { asked.push_back(area); };
+    loop.advance(1.7);   // idle: row 0, column 0 to column 1
+    Layer expected(loop);
+    expected.setSpritesheet(normal);
+    auto area = expected.drawnArea(Layer::cellRect(0, 0), {144, 156}).united(expected.drawnArea(Layer::cellRect(0, 1), {144, 156}));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], (platform::ui::Rect{area.x + 10, area.y + 10, area.width, area.height}));
+    EXPECT_LT(asked[0].area(), 144 * 156 / 4);
+}
+
+} // namespace
+} // namespace orvane::testing
