@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvane {
+namespace orvane::notice_views_test {
 namespace {
 
 using namespace platform::ui;
@@ -219,4 +219,4 @@ TEST(HalloweenPumpkin, TheGlowSitsAtItsFootWiderThanThePumpkin) {
 }
 
 } // namespace
-} // namespace orvane
+} // namespace orvane::notice_views_test

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace orvane {
+namespace orvane::focus_sound_controller_test {
 namespace {
 
 using testing::FakeAudioSystem;
@@ -393,4 +393,4 @@ TEST(SessionAudioCoordinator, SpotifyIsAskedOnlyForTheAuthorisedSessionWithItsSo
 }
 
 } // namespace
-} // namespace orvane
+} // namespace orvane::focus_sound_controller_test

@@ -16,6 +16,8 @@
 #include <fstream>
 #include <map>
 
+namespace store_opening_test {
+
 using namespace orvane;
 using orvane::testing::rowCount;
 using orvane::testing::StoreFixture;
@@ -350,3 +352,5 @@ TEST(StoreSchema, VersionsListTheirEntitiesInOrder) {
     EXPECT_EQ(ORVANESchemaV2::models()[0]->attributes.size(), 13u);
     EXPECT_EQ(ORVANEMigrationPlan::stages().size(), 3u);
 }
+
+} // namespace store_opening_test

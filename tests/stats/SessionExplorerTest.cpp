@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace session_explorer_test {
+
 using namespace orvane;
 using namespace orvane::statstest;
 namespace support = orvane::SessionExplorerSupport;
@@ -214,3 +216,5 @@ TEST(SessionExplorerIndex, KeepsFindingTasksWhenTheHistoryShrinksFarBelowItsText
     EXPECT_EQ(h.count("groceries"), 1u);
     EXPECT_EQ(h.count("note 11"), 0u);
 }
+
+} // namespace session_explorer_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace button_style_test {
+
 using namespace orvane;
 using namespace orvane::platform::ui;
 using orvane::test::describe;
@@ -166,3 +168,5 @@ TEST(OrvanePointingHandCursor, PushesOnceAndAlwaysPops) {
     }
     EXPECT_EQ(cursors.depth(), depth);
 }
+
+} // namespace button_style_test

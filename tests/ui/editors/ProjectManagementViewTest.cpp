@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace project_management_view_test {
+
 using namespace orvane;
 using namespace orvane::platform::ui;
 using EditorAction = ProjectManagementView::EditorAction;
@@ -214,3 +216,5 @@ TEST_F(ProjectsPage, LockedWhileASessionOrRoutineRuns) {
         EXPECT_TRUE(d->label("New Project").isEnabled());
     }
 }
+
+} // namespace project_management_view_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace routines_test {
+
 using namespace orvane;
 using namespace orvane::platform::ui;
 using orvane::test::describe;
@@ -306,3 +308,5 @@ TEST_F(Routines, OnlyAvailableWorldsAreOffered) {
     d->tap(d->text("Meadow"));
     EXPECT_EQ(presetEditor.draft.get()->worldID, "meadow");
 }
+
+} // namespace routines_test

@@ -13,6 +13,8 @@
 
 #include <filesystem>
 
+namespace system_focus_page_test {
+
 using namespace orvane;
 using namespace orvane::platform::ui;
 using namespace orvane::testing;
@@ -174,3 +176,5 @@ TEST_F(FocusBlock, OpenShortcutsShowsTheShortcutsFolder) {
     EXPECT_EQ(openedTargets(), std::vector<std::string>{folder.string()});
     EXPECT_TRUE(std::filesystem::is_directory(folder)) << "made on first use";
 }
+
+} // namespace system_focus_page_test
