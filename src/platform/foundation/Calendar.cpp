@@ -116,6 +116,8 @@ Calendar::Calendar(std::string timeZoneID, int firstWeekday, std::string localeI
     impl_->calendar->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
 }
 
+bool Calendar::knowsTimeZone(const std::string& timeZoneID) { return knownZone(timeZoneID) != nullptr; }
+
 Calendar::Calendar(const Calendar& other) : impl_(std::make_unique<Impl>(*other.impl_)) {}
 Calendar& Calendar::operator=(const Calendar& other) {
     if (this != &other) impl_ = std::make_unique<Impl>(*other.impl_);
