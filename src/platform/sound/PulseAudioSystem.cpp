@@ -126,7 +126,7 @@ public:
             if (pa_sample_spec_valid(&spec)) {
                 pa_proplist* properties = pa_proplist_new();
                 pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, role_ == AudioRole::music ? "music" : "event");
-                const char* name = role_ == AudioRole::music ? "Kestrune focus sound" : "Kestrune sounds";
+                const char* name = role_ == AudioRole::music ? "ORVANE focus sound" : "ORVANE sounds";
                 stream_ = pa_stream_new_with_proplist(system_->context, name, &spec, nullptr, properties);
                 pa_proplist_free(properties);
             }

@@ -59,6 +59,11 @@ TEST(PulseAudioSystem, FollowsTheDefaultSinkAndReportsOnlyStreamsMovedElsewhere)
     ASSERT_TRUE(output->start(source));
     EXPECT_TRUE(output->isRunning());
     EXPECT_FALSE(audio->makeOutput(AudioFormat{0, 2}, AudioRole::music)->start(source));
+    // The desktop's sound settings list it under the program's name.
+    auto inputs = server.pactlOutput({"list", "sink-inputs"});
+    ASSERT_TRUE(inputs);
+    EXPECT_NE(inputs->find("application.name = \"ORVANE\""), std::string::npos) << *inputs;
+    EXPECT_NE(inputs->find("media.name = \"ORVANE focus sound\""), std::string::npos) << *inputs;
 
     // Another default sink: its id and name. The stream follows it; that is the new device's
     // news, so the stream itself reports nothing.
