@@ -90,10 +90,8 @@ bool writeAll(int fd, std::string_view data) {
 fs::path shortcutsDirectory() { return paths::configDirectory() / "Shortcuts"; }
 
 bool ensureShortcutsDirectory(const fs::path& folder, std::string* error) {
-    std::error_code ignored;
-    fs::create_directories(folder.parent_path(), ignored);
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        fail(error, folder.string() + ": " + std::strerror(errno));
+    if (auto made = paths::createDirectoriesDurably(folder, 0700); made && made != std::errc::not_a_directory) {
+        fail(error, folder.string() + ": " + made.message());
         return false;
     }
     struct stat info {};
@@ -244,8 +242,12 @@ bool addShortcutDocument(const fs::path& document, const fs::path& folder, std::
         ::unlink(temporary.c_str());
         return false;
     }
+    // Until the folder is synced a power cut may bring the old document back, or none at all.
     Fd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folderFd.valid()) ::fsync(folderFd.get());
+    if (!folderFd.valid() || ::fsync(folderFd.get()) != 0) {
+        fail(error, folder.string() + ": " + std::strerror(errno));
+        return false;
+    }
     return true;
 }
 

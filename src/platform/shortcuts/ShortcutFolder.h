@@ -13,8 +13,8 @@ namespace orvane::platform::shortcuts {
 
 // $XDG_CONFIG_HOME/Kestrune/Shortcuts.
 std::filesystem::path shortcutsDirectory();
-// Creates the folder (mode 0700) when it is missing. False, with the reason, when that fails or
-// the path is not a folder.
+// Creates the folder (mode 0700) and those missing above it, durably, when it is missing. False,
+// with the reason, when that fails or the path is not a folder.
 bool ensureShortcutsDirectory(const std::filesystem::path& folder, std::string* error = nullptr);
 
 inline constexpr std::string_view documentExtension = ".shortcut";
@@ -49,8 +49,9 @@ std::optional<Shortcut> findShortcut(const std::filesystem::path& folder, std::s
 bool isDoNotDisturbDocument(std::string_view contents);
 
 // Copies a ".shortcut" document into `folder` under its own file name, atomically (temporary
-// file, fsync, rename), mode 0600, never following a link. False, with the reason, when the file
-// is not such a document or cannot be copied; an older copy then stays as it was.
+// file, fsync, rename, fsync of the folder), mode 0600, never following a link. False, with the
+// reason, when the file is not such a document or cannot be copied, an older copy then staying as
+// it was, or when the folder cannot be synced after the rename.
 bool addShortcutDocument(const std::filesystem::path& document, const std::filesystem::path& folder,
                          std::string* error = nullptr);
 

@@ -203,6 +203,7 @@ TEST_F(ProjectsPage, LockedWhileASessionOrRoutineRuns) {
         d->update();
         EXPECT_TRUE(d->text("Project management is locked until the current routine ends."));
         EXPECT_FALSE(d->label("New Project").isEnabled());
+        EXPECT_DOUBLE_EQ(d->text("New Project").opacity(), 0.5);   // and looks it
         // Rows still open, the editor locked.
         d->tap(d->label("Study, 0 sessions · 0h 0m"));
         EXPECT_TRUE(d->text("Edit project"));
@@ -214,6 +215,7 @@ TEST_F(ProjectsPage, LockedWhileASessionOrRoutineRuns) {
         d->update();
         EXPECT_TRUE(d->texts("Project management is locked until the current routine ends.").empty());
         EXPECT_TRUE(d->label("New Project").isEnabled());
+        EXPECT_DOUBLE_EQ(d->text("New Project").opacity(), 1);
     }
 }
 

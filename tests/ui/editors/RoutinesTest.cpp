@@ -4,6 +4,7 @@
 #include "EditorsFixture.h"
 
 #include "platform/ui/ScreenMetrics.h"
+#include "ui/design/OrvaneButtonStyles.h"
 #include "ui/editors/TimerPresetEditorSheet.h"
 #include "ui/editors/TimerPresetManagementView.h"
 
@@ -120,6 +121,7 @@ TEST_F(Routines, EverythingIsLockedWithASentenceWhileASessionRuns) {
     EXPECT_TRUE(d->text("Finish the current session or routine to manage routines."));
     EXPECT_FALSE(d->label("New routine").isEnabled());
     EXPECT_FALSE(d->label("Edit").isEnabled());
+    EXPECT_DOUBLE_EQ(d->text("Edit").opacity(), disabledButtonOpacity);   // and looks it
     EXPECT_FALSE(d->label("Options for Classic 25/5").isEnabled());
     d->tap(d->text("Classic 25/5"));
     EXPECT_EQ(controller->selectedTimerPresetID().get(), std::nullopt);
