@@ -37,14 +37,15 @@ function(orvane_test name)
   add_executable(${name}_tests ${sources})
   target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name}_tests PRIVATE ${ARG_DEPS} orvane::testsupport GTest::gtest GTest::gmock)
-  # The two folders a test program reads live in one generated file of its own, not on every
-  # compile line, so the other objects do not depend on where the checkout lies.
+  # The folders a test program uses live in one generated file of its own, not on every compile
+  # line, so the other objects do not depend on where the checkout lies.
   set(paths_source ${CMAKE_CURRENT_BINARY_DIR}/${name}_TestPaths.cpp)
   file(CONFIGURE OUTPUT ${paths_source} CONTENT [=[
 #include "support/TestPaths.h"
 namespace orvane::test {
 std::filesystem::path sourceDirectory() { return "@CMAKE_CURRENT_SOURCE_DIR@"; }
 std::filesystem::path resourceDirectory() { return "@ORVANE_RESOURCE_DIR@"; }
+std::filesystem::path buildDirectory() { return "@CMAKE_CURRENT_BINARY_DIR@"; }
 }
 ]=] @ONLY)
   target_sources(${name}_tests PRIVATE ${paths_source})

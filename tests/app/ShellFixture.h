@@ -9,6 +9,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/ViewContent.h"
 #include "platform/ui/ViewDriver.h"
+#include "support/SnapshotSupport.h"
 #include "ui/design/OrvaneAppearanceTheme.h"
 
 #include <filesystem>
@@ -47,12 +48,10 @@ struct ShellFixture : ControllerFixture {
         applyToApplication(theme);
     }
 
-    // Draws a window and writes it where a person can look at it: <build>/tests/app-screenshots.
-    static void screenshot(platform::display::Window& window, const std::string& name) {
-        auto folder = std::filesystem::current_path() / "app-screenshots";
-        std::filesystem::create_directories(folder);
+    // Draws a window and compares it with its committed snapshot (tests/app/snapshots).
+    static void snapshotWindow(platform::display::Window& window, const std::string& name) {
         window.displayIfNeeded();
-        ASSERT_TRUE(window.writePNG(folder / (name + ".png"))) << name;
+        snapshotImage([&](const std::filesystem::path& file) { ASSERT_TRUE(window.writePNG(file)) << name; }, name);
     }
 };
 
