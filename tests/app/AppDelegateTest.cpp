@@ -516,6 +516,20 @@ TEST_F(AppDelegateTest, UpdatesItemOffersADeferredInstallation) {
 TEST_F(AppDelegateTest, OpenProjectFolderNeedsAFolderThatResolves) {
     auto& d = launched();
     auto folderItem = [&] { return d.validatedMainMenu().items[1].submenu->items[8]; };
+    ASSERT_EQ(folderItem().title, "Open Project Folder");
+    EXPECT_FALSE(folderItem().enabled);   // the selected project has no folder
+
+    ProjectDraft linked = ProjectDraft::newProject(engine.now());
+    linked.project.name = "Notes";
+    linked.project.folderLink = ProjectFolderLink{"bookmark-1", "/home/me/Notes"};
+    folders["bookmark-1"] = "/home/me/Notes";
+    ASSERT_TRUE(d.controller()->saveProject(linked));
+    ASSERT_EQ(d.controller()->selectedProjectID().get(), linked.project.id);
+    EXPECT_TRUE(folderItem().enabled);
+    d.perform(MenuAction::openProjectFolderCommand);
+    EXPECT_EQ(openedFolders, std::vector<std::string>{"/home/me/Notes"});
+
+    folders.erase("bookmark-1");   // moved away or deleted since
     EXPECT_FALSE(folderItem().enabled);
 }
 
