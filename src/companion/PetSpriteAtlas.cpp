@@ -60,6 +60,20 @@ bool staysInsideFolder(const std::string& text) {
     return true;
 }
 
+// The sheet a manifest in `folder` names, with every link on the way resolved; none when it is
+// missing or, through a link to a file or a folder, lies outside `folder`.
+std::optional<fs::path> sheetInsideFolder(const fs::path& folder, const std::string& text) {
+    if (!staysInsideFolder(text)) return std::nullopt;
+    std::error_code error;
+    const fs::path root = fs::canonical(folder.empty() ? fs::path(".") : folder, error);
+    if (error) return std::nullopt;
+    fs::path sheet = fs::canonical(root / text, error);
+    if (error) return std::nullopt;
+    const fs::path inside = sheet.lexically_relative(root);
+    if (inside.empty() || *inside.begin() == ".." || inside == ".") return std::nullopt;
+    return sheet;
+}
+
 std::uint32_t bigEndian(const std::string& bytes, std::size_t at) {
     auto b = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])); };
     return (b(0) << 24) | (b(1) << 16) | (b(2) << 8) | b(3);
@@ -91,8 +105,9 @@ PetSpriteAtlas PetSpriteAtlas::load(const fs::path& manifestURL, const std::opti
     if (spritesheetURL) {
         sheetURL = *spritesheetURL;
     } else {
-        if (!staysInsideFolder(manifest.spritesheetPath)) throw PetSpriteAtlasError::missingSpritesheet();
-        sheetURL = manifestURL.parent_path() / manifest.spritesheetPath;
+        auto inside = sheetInsideFolder(manifestURL.parent_path(), manifest.spritesheetPath);
+        if (!inside) throw PetSpriteAtlasError::missingSpritesheet();
+        sheetURL = std::move(*inside);
     }
     std::string bytes;
     switch (readRegularFile(sheetURL, maximumSheetBytes, bytes)) {

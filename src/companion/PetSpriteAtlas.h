@@ -28,9 +28,9 @@ struct PetSpriteAtlas {
     platform::scene::TexturePtr cgImage;
 
     // Reads the manifest at `manifestURL` and the sheet it names beside it (or `spritesheetURL`
-    // when given). The manifest's sheet path must stay inside the manifest's folder, and only a
-    // regular file is read, so a manifest cannot make the program read elsewhere or wait on a
-    // pipe or a device.
+    // when given). The manifest's sheet path must stay inside the manifest's folder, also once
+    // its links are followed, and only a regular file is read, so a manifest cannot make the
+    // program read elsewhere or wait on a pipe or a device.
     static PetSpriteAtlas load(const std::filesystem::path& manifestURL,
                                const std::optional<std::filesystem::path>& spritesheetURL = std::nullopt);
 

@@ -50,9 +50,10 @@ WorldStore::~WorldStore() = default;
 
 std::unique_ptr<ModelContainer> WorldStore::makeContainer(const fs::path& directory, bool inMemory) {
     if (inMemory) return ModelContainer::inMemory();
-    std::error_code error;
-    fs::create_directories(directory, error);
-    if (error) throw fs::filesystem_error("cannot create the store folder", directory, error);
+    // Made durable at once: the first completed sessions must not vanish with a folder that a
+    // power cut never saw.
+    if (auto error = platform::paths::createDirectoriesDurably(directory))
+        throw fs::filesystem_error("cannot create the store folder", directory, error);
     return ModelContainer::open(directory / storeFileName);
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 
 namespace orvane {
 
@@ -30,8 +31,8 @@ std::optional<std::string> occurrenceOf(const Reminder& reminder) {
     return RemindersTaskProvider::occurrenceKey(*reminder.due);
 }
 
-// Due dates written in a zone of their own are read in that zone; one calendar per zone serves a
-// whole fetch.
+// Due dates written in a zone of their own are read in that zone, and in the user's zone when it
+// names none we know (a calendar would read it as UTC); one calendar per zone serves a whole fetch.
 class DueDates {
 public:
     explicit DueDates(const platform::Calendar& user) : user_(user) {}
@@ -39,13 +40,17 @@ public:
     const platform::Calendar& calendarFor(const ReminderDue& due) {
         if (due.timeZoneID.empty()) return user_;
         auto found = zones_.find(due.timeZoneID);
-        if (found == zones_.end()) found = zones_.emplace(due.timeZoneID, platform::Calendar(due.timeZoneID)).first;
-        return found->second;
+        if (found == zones_.end()) {
+            std::optional<platform::Calendar> zone;
+            if (platform::Calendar::knowsTimeZone(due.timeZoneID)) zone.emplace(due.timeZoneID);
+            found = zones_.emplace(due.timeZoneID, std::move(zone)).first;
+        }
+        return found->second ? *found->second : user_;
     }
 
 private:
     const platform::Calendar& user_;
-    std::map<std::string, platform::Calendar> zones_;
+    std::map<std::string, std::optional<platform::Calendar>> zones_;
 };
 
 ExternalTask taskFor(const Reminder& reminder, const ReminderList& list, DueDates& dueDates) {

@@ -21,6 +21,8 @@ struct TaskSyncCoordinator::Refresh {
     std::function<void()> done;
     std::set<std::string> existingShownLists;
     std::vector<ExternalTask> fetched;   // all of them, also beyond the cache limit
+    // The state the refresh started its work from, and its copy of it with what it learns.
+    TaskIntegrationState before;
     TaskIntegrationState working;
     std::vector<ExternalTask> vanished;
 };
@@ -58,8 +60,9 @@ void TaskSyncCoordinator::refreshFetched(const std::shared_ptr<Refresh>& run, st
     if (generation_ != run->start) return finishRefresh(run);
     lists.set(std::move(fetchedLists));
     run->fetched = std::move(fetched);
+    run->before = state();
     auto& working = run->working;
-    working = state();
+    working = run->before;
     // Lists deleted in the task source leave the shown lists.
     working.listIDs = run->existingShownLists;
     working.cache.assign(run->fetched.begin(), run->fetched.begin() + std::min(run->fetched.size(), cacheLimit));
@@ -112,20 +115,28 @@ void TaskSyncCoordinator::checkPending(const std::shared_ptr<Refresh>& run) {
 
 void TaskSyncCoordinator::completeRefresh(const std::shared_ptr<Refresh>& run) {
     if (generation_ != run->start) return finishRefresh(run);
-    auto& working = run->working;
+    // The lookups left the main loop free: a task picked or a preference changed meanwhile is
+    // already saved. Only what the refresh learned goes over the state as it is now.
+    const TaskIntegrationState& learned = run->working;
+    TaskIntegrationState updated = state();
+    for (const auto& id : run->before.listIDs)
+        if (!run->existingShownLists.contains(id)) updated.listIDs.erase(id);
+    updated.cache = learned.cache;
+    updated.refreshedAt = learned.refreshedAt;
+    if (updated.pending == run->before.pending) updated.pending = learned.pending;
     // The selection follows its task's current titles, from every fetched task, not only the
     // cached ones; a task no longer open is no longer selected.
-    if (working.selectedTask) {
-        const std::string id = working.selectedTask->id();
+    if (updated.selectedTask) {
+        const std::string id = updated.selectedTask->id();
         std::optional<ExternalTaskReference> current;
         for (const auto& task : run->fetched)
             if (task.id() == id && !task.isCompleted) {
                 current = task.reference;
                 break;
             }
-        working.selectedTask = current;
+        updated.selectedTask = current;
     }
-    if (save(working) && state().pending)
+    if (save(updated) && state().pending)
         errorMessage.set("A task change needs checking. Open the linked session to retry, or open Reminders.");
     finishRefresh(run);
 }

@@ -41,7 +41,7 @@
 
 #include <fstream>
 
-namespace orvane {
+namespace orvane::app_delegate_test {
 namespace {
 
 using namespace testing;
@@ -928,4 +928,4 @@ TEST_F(ShellLooks, MenuBarWithTheFocusMenuRunningAndPaused) {
 }
 
 } // namespace
-} // namespace orvane
+} // namespace orvane::app_delegate_test

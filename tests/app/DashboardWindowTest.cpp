@@ -12,6 +12,8 @@
 
 #include <limits>
 
+namespace dashboard_window_test {
+
 using namespace orvane;
 using namespace orvane::testing;
 using platform::display::Rect;
@@ -315,3 +317,5 @@ TEST(DeferredWindowResize, AResizerGoneBeforeItsTurnDoesNothing) {
     loop.runUntilIdle();
     EXPECT_EQ(applied, 0);
 }
+
+} // namespace dashboard_window_test

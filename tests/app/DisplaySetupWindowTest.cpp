@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvane {
+namespace orvane::display_setup_window_test {
 namespace {
 
 namespace display = platform::display;
@@ -183,4 +183,4 @@ TEST_F(SetupWindow, AControllerReplacedWhileItsWindowIsOpenTakesTheWindowAlong) 
 }
 
 } // namespace
-} // namespace orvane
+} // namespace orvane::display_setup_window_test

@@ -5,6 +5,8 @@
 
 #include "app/services/GlobalHotKeyMonitor.h"
 
+namespace global_hot_key_monitor_test {
+
 using namespace orvane;
 using namespace orvane::testing;
 
@@ -71,3 +73,5 @@ TEST_F(HotKeyOnX11, ACombinationAnotherProgramHoldsStaysUnregisteredUntilItIsFre
     monitor.registerHotKey();
     EXPECT_TRUE(monitor.isRegistered());
 }
+
+} // namespace global_hot_key_monitor_test

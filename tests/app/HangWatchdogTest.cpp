@@ -18,6 +18,8 @@
 #include <future>
 #include <mutex>
 
+namespace hang_watchdog_test {
+
 using namespace orvane;
 using Hang = MainThreadHangWatchdog::Hang;
 
@@ -203,3 +205,5 @@ TEST(MainThreadHangWatchdog, ANestedLoopHeldOpenPastTheLimitsIsNoHang) {
     }
     changed.notify_all();
 }
+
+} // namespace hang_watchdog_test

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvane {
+namespace orvane::looks_test {
 namespace {
 
 using namespace platform::ui;
@@ -97,4 +97,4 @@ TEST_F(Looks, ReleaseNoticeBarAndHalloweenCard) {
 }
 
 } // namespace
-} // namespace orvane
+} // namespace orvane::looks_test

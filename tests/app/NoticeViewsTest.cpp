@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvane {
+namespace orvane::notice_views_test {
 namespace {
 
 using namespace platform::ui;
@@ -92,7 +92,7 @@ TEST_F(Bar, TheAvailableVariantNamesTheNewVersion) {
     auto d = updatedTo("1.2.2", 57);
     notice->setAvailableVersion("1.3.0");
     EXPECT_TRUE(d->text("ORVANE 1.3.0 is available"));
-    EXPECT_EQ(helpedText(*d, "Opens ORVANE in the App Store"), "Update");
+    EXPECT_EQ(helpedText(*d, "Shows what changed in this version"), "Update");
     // Nowhere to buy it here: it shows what changed, like the updated variant.
     d->tap(d->label("Update"));
     EXPECT_EQ(presented, 1);
@@ -219,4 +219,4 @@ TEST(HalloweenPumpkin, TheGlowSitsAtItsFootWiderThanThePumpkin) {
 }
 
 } // namespace
-} // namespace orvane
+} // namespace orvane::notice_views_test

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvane {
+namespace orvane::onboarding_test {
 namespace {
 
 using namespace platform::ui;
@@ -246,4 +246,4 @@ TEST(OnboardingArtworkPictures, EachStepDrawsItsTreesAndAnUnknownSpeciesStillDra
 }
 
 } // namespace
-} // namespace orvane
+} // namespace orvane::onboarding_test

@@ -24,6 +24,8 @@
 #include <map>
 #include <optional>
 
+namespace program_on_x11_test {
+
 using namespace orvane;
 using namespace orvane::testing;
 
@@ -275,3 +277,5 @@ TEST_F(ProgramOnX11, ALostDisplayConnectionEndsTheProgramCleanly) {
     ASSERT_TRUE(WIFEXITED(*exitStatus)) << programLog();
     EXPECT_EQ(WEXITSTATUS(*exitStatus), 0) << programLog();
 }
+
+} // namespace program_on_x11_test

@@ -7,6 +7,8 @@
 #include "platform/display/Window.h"
 #include "platform/observe/NotificationCenter.h"
 
+namespace quick_focus_window_test {
+
 using namespace orvane;
 using namespace orvane::testing;
 using platform::display::Rect;
@@ -224,3 +226,5 @@ TEST_F(QuickFocusPanel, Snapshots) {
         reduceMotion(false);
     }
 }
+
+} // namespace quick_focus_window_test

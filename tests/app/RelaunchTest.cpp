@@ -18,6 +18,8 @@
 #include <thread>
 #include <unistd.h>
 
+namespace relaunch_test {
+
 using namespace orvane;
 using orvane::testing::TempDirectory;
 using Plan = MainThreadHangWatchdog::RelaunchPlan;
@@ -191,3 +193,5 @@ TEST(Relaunch, StartsTheNewCopyInASessionOfItsOwnWithNothingInherited) {
     EXPECT_EQ(MainThreadHangWatchdog::spawnRelaunch(plan, &error), -1);
     EXPECT_NE(error.find("missing"), std::string::npos);
 }
+
+} // namespace relaunch_test

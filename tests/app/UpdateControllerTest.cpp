@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvane {
+namespace orvane::update_controller_test {
 namespace {
 
 using testing::RecordingAlerts;
@@ -233,4 +233,4 @@ TEST_F(Updates, ReportsAfterTheControllerIsGoneChangeNothing) {
 }
 
 } // namespace
-} // namespace orvane
+} // namespace orvane::update_controller_test

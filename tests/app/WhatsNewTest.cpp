@@ -10,7 +10,7 @@
 
 #include <future>
 
-namespace orvane {
+namespace orvane::whats_new_test {
 namespace {
 
 namespace display = platform::display;
@@ -173,4 +173,4 @@ TEST_F(WhatsNew, TheChangelogLinkIsLeftOutWithoutATitle) {
 }
 
 } // namespace
-} // namespace orvane
+} // namespace orvane::whats_new_test

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace orvane {
+namespace orvane::focus_sound_controller_test {
 namespace {
 
 using testing::FakeAudioSystem;
@@ -406,4 +406,4 @@ TEST(SessionAudioCoordinator, SpotifyIsAskedOnlyForTheAuthorisedSessionWithItsSo
 }
 
 } // namespace
-} // namespace orvane
+} // namespace orvane::focus_sound_controller_test

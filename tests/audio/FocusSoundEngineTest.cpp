@@ -14,7 +14,7 @@
 #include <cmath>
 #include <thread>
 
-namespace orvane {
+namespace orvane::focus_sound_engine_test {
 namespace {
 
 using testing::FakeAudioSystem;
@@ -235,4 +235,4 @@ TEST(FocusSoundOutputMonitor, ReportsEachChangeOfTheDefaultDevice) {
 }
 
 } // namespace
-} // namespace orvane
+} // namespace orvane::focus_sound_engine_test

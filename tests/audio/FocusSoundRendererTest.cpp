@@ -43,7 +43,7 @@ void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
-namespace orvane {
+namespace orvane::focus_sound_renderer_test {
 namespace {
 
 constexpr double rate = 48000;
@@ -394,4 +394,4 @@ TEST(FocusSoundRenderer, TheRenderThreadOnlySeesWholeControlCopies) {
 }
 
 } // namespace
-} // namespace orvane
+} // namespace orvane::focus_sound_renderer_test

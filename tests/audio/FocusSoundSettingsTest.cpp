@@ -6,6 +6,8 @@
 
 #include <limits>
 
+namespace focus_sound_settings_test {
+
 using namespace orvane;
 using platform::json::DecodingError;
 using platform::json::parse;
@@ -149,3 +151,5 @@ TEST(FocusSoundTexture, SeedCutoffAndVoices) {
         EXPECT_LE(cutoff, 1050);
     }
 }
+
+} // namespace focus_sound_settings_test

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace orvane {
+namespace orvane::session_audio_coordinator_test {
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -334,4 +334,4 @@ TEST_F(Coordinator, AGoneCoordinatorNeitherHandsOffNorHearsSpotify) {
 }
 
 } // namespace
-} // namespace orvane
+} // namespace orvane::session_audio_coordinator_test

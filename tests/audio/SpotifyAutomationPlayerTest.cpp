@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace orvane {
+namespace orvane::spotify_automation_player_test {
 namespace {
 
 using platform::dbus::DesktopApplication;
@@ -224,4 +224,4 @@ TEST(DesktopApplication, LaunchesTheEntrysCommandAsArgumentsWithoutAShell) {
 }
 
 } // namespace
-} // namespace orvane
+} // namespace orvane::spotify_automation_player_test

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace orvane {
+namespace orvane::spotify_playback_controller_test {
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -441,4 +441,4 @@ TEST_F(SpotifyControl, WhileAFailureStandsNothingStartsButOwnedPlaybackIsStillRe
 }
 
 } // namespace
-} // namespace orvane
+} // namespace orvane::spotify_playback_controller_test

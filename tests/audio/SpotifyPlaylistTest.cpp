@@ -6,6 +6,8 @@
 
 #include <unordered_set>
 
+namespace spotify_playlist_test {
+
 using namespace orvane;
 
 namespace {
@@ -73,3 +75,5 @@ TEST(SpotifyControlError, Descriptions) {
     }
     EXPECT_EQ(seen.size(), 5u);
 }
+
+} // namespace spotify_playlist_test

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace orvane {
+namespace orvane::you_tube_embedded_player_test {
 namespace {
 
 using platform::web::FakeWebView;
@@ -217,4 +217,4 @@ TEST_F(YouTubePlayerTest, APageNeverKeepsItsPlayerAlive) {
 }
 
 } // namespace
-} // namespace orvane
+} // namespace orvane::you_tube_embedded_player_test

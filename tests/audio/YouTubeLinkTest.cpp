@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace you_tube_link_test {
+
 using namespace orvane;
 
 namespace {
@@ -100,3 +102,5 @@ TEST(YouTubeLinkVideoID, Rule) {
     for (const char* id : {"", "abcdefghij", "abcdefghijkl", "abcdefghij.", "abcdefghi\xC3\xA9"})
         EXPECT_FALSE(YouTubeLink::isValidVideoID(id)) << id;
 }
+
+} // namespace you_tube_link_test

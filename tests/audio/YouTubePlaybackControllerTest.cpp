@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace orvane {
+namespace orvane::you_tube_playback_controller_test {
 namespace {
 
 using testing::FakeYouTubePlayer;
@@ -354,4 +354,4 @@ TEST_F(YouTubeControllerTest, EventsOfAStoppedPlayerAreIgnored) {
 }
 
 } // namespace
-} // namespace orvane
+} // namespace orvane::you_tube_playback_controller_test

@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-namespace orvane {
+namespace orvane::you_tube_player_page_test {
 namespace {
 
 const std::string token = "0F1E2D3C-4B5A-4978-8A9B-ACBDCEDFE0F1";
@@ -170,4 +170,4 @@ TEST(YouTubePlayerPage, OpeningOnYouTube) {
 }
 
 } // namespace
-} // namespace orvane
+} // namespace orvane::you_tube_player_page_test

@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-namespace orvane {
+namespace orvane::you_tube_web_player_test {
 namespace {
 
 using namespace platform;
@@ -273,4 +273,4 @@ TEST_F(WebPlayerTest, AProcessThatDiesFailsThePlayback) {
 }
 
 } // namespace
-} // namespace orvane
+} // namespace orvane::you_tube_web_player_test

@@ -92,6 +92,27 @@ TEST(PetSpriteAtlas, ManifestsAndSheetsAreCheckedInOrder) {
     EXPECT_NO_THROW(PetSpriteAtlas::load(dir.write("pet.json", manifest(2, "gone.png")), dir / "elsewhere/other.png"));
 }
 
+// Links are followed before the check: a skin folder cannot lend its manifest a file from outside.
+TEST(PetSpriteAtlas, ALinkedSheetMustStayInsideTheManifestsFolder) {
+    TempDirectory dir;
+    writeSheet(dir / "outside/sheet.png", 1536, 2288);
+    writeSheet(dir / "skin/art/sheet.png", 1536, 2288);
+    fs::create_symlink(dir / "outside/sheet.png", dir / "skin/link.png");
+    fs::create_symlink("../outside/sheet.png", dir / "skin/climbing.png");
+    fs::create_directory_symlink(dir / "outside", dir / "skin/linked");
+    fs::create_symlink("art/sheet.png", dir / "skin/relative.png");
+    fs::create_symlink(dir / "skin/art/sheet.png", dir / "skin/absolute.png");
+    fs::create_directory_symlink(dir / "skin", dir / "skin-link");
+
+    for (const char* sheet : {"link.png", "climbing.png", "linked/sheet.png"})
+        EXPECT_EQ(loadError(dir.write("skin/pet.json", manifest(2, sheet))), PetSpriteAtlasError::missingSpritesheet())
+            << sheet;
+    for (const char* sheet : {"art/sheet.png", "relative.png", "absolute.png"})
+        EXPECT_NO_THROW(PetSpriteAtlas::load(dir.write("skin/pet.json", manifest(2, sheet)))) << sheet;
+    // A skin folder reached through a link of its own keeps what lies inside it.
+    EXPECT_NO_THROW(PetSpriteAtlas::load(dir / "skin-link/pet.json"));
+}
+
 TEST(PetSpriteAtlas, CellsAreCutInsideTheSheetOnly) {
     TempDirectory dir;
     writeSheet(dir / "sheet.png", 1536, 2288);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace focus_shortcut_setup_test {
+
 using namespace orvane;
 using orvane::testing::RecordingShortcutRunner;
 using orvane::testing::ShortcutRunnerLog;
@@ -215,3 +217,5 @@ TEST_F(SetupFixture, TheDefaultOpenerAddsTheShortcutToTheShortcutsFolder) {
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0].name, "ORVANE Focus");
 }
+
+} // namespace focus_shortcut_setup_test

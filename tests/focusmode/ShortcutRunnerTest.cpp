@@ -10,6 +10,8 @@
 #include <regex>
 #include <sys/stat.h>
 
+namespace shortcut_runner_test {
+
 using namespace orvane;
 using platform::FakeProcessRunner;
 using platform::ManualRunLoop;
@@ -259,3 +261,5 @@ TEST(NoopShortcutRunner, AnswersOnALaterTurnWithoutStartingAnything) {
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(lists, 1);
 }
+
+} // namespace shortcut_runner_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace system_focus_controller_test {
+
 using namespace orvane;
 using orvane::testing::RecordingShortcutRunner;
 using orvane::testing::ShortcutRunnerLog;
@@ -317,3 +319,5 @@ TEST_F(ControllerFixture, AnswersForAControllerThatIsGoneDoNothing) {
     loop.advance(10);
     EXPECT_EQ(engaged(), std::nullopt);
 }
+
+} // namespace system_focus_controller_test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace system_focus_settings_test {
+
 using namespace orvane;
 using Source = SystemFocusSettings::Source;
 
@@ -36,3 +38,5 @@ TEST(SystemFocusSettings, StoredFormIsNormalised) {
     EXPECT_EQ(SystemFocusSettings::settingsDefaultsKey, "systemFocus.settings");
     EXPECT_EQ(SystemFocusSettings::engagedDefaultsKey, "systemFocus.engaged");
 }
+
+} // namespace system_focus_settings_test

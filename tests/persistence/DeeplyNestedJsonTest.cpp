@@ -14,6 +14,8 @@
 
 #include <functional>
 
+namespace deeply_nested_json_test {
+
 using namespace orvane;
 namespace json = orvane::platform::json;
 
@@ -99,3 +101,5 @@ TEST(DeeplyNestedJson, EachReaderTakesWhatIsUnderTheLimitAndFallsBackAboveIt) {
         }
     }
 }
+
+} // namespace deeply_nested_json_test

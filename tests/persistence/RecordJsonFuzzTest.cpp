@@ -27,6 +27,8 @@
 #include <limits>
 #include <random>
 
+namespace record_json_fuzz_test {
+
 using namespace orvane;
 using orvane::testing::numberedID;
 namespace json = orvane::platform::json;
@@ -317,3 +319,5 @@ TEST(RecordJson, AlteredDocumentsThatReadWriteWhatReadsBackTheSame) {
         EXPECT_GE(read, r.rounds / 5) << r.name;
     }
 }
+
+} // namespace record_json_fuzz_test

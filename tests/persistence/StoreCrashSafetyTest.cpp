@@ -19,6 +19,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace store_crash_safety_test {
+
 using namespace orvane;
 using namespace orvane::testing;
 
@@ -159,3 +161,5 @@ TEST(StoreCrashSafety, EveryAcknowledgedCompletionSurvivesAKillAtAnyPoint) {
     EXPECT_GT(killedMidway, 8);
     EXPECT_GT(acknowledgedSessions.size(), 50u);
 }
+
+} // namespace store_crash_safety_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace store_guards_test {
+
 using namespace orvane;
 using orvane::testing::rowCount;
 using orvane::testing::StoreFixture;
@@ -161,3 +163,5 @@ TEST(StoreGuards, AFailingUpgradeAtOpeningIsRecordedAndOpeningGoesOn) {
         EXPECT_THROW(f.open(std::move(environment)), StoreError);
     }
 }
+
+} // namespace store_guards_test

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace store_id_spelling_test {
+
 using namespace orvane;
 using namespace orvane::testing;
 
@@ -178,3 +180,5 @@ TEST(StoreIdSpelling, ARunningRowWithoutAUuidIsClosedAtRestoreAndNeverChosen) {
     EXPECT_FALSE(store->loadActiveSession(UUID{}, true, Date(3000)));
     EXPECT_EQ(rowsNaming(f, "PersistentFocusSession", "statusRawValue", "CANCELLED"), 2);
 }
+
+} // namespace store_id_spelling_test

@@ -10,15 +10,20 @@
 #include "persistence/store/StoreError.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Paths.h"
+#include "support/FsyncWatch.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <map>
 
+namespace store_opening_test {
+
 using namespace orvane;
 using orvane::testing::rowCount;
 using orvane::testing::StoreFixture;
+
+extern "C" int fsync(int fd) { return orvane::testing::watchedFsync(fd); }
 
 namespace {
 
@@ -120,6 +125,22 @@ TEST(StoreOpening, ANewStoreIsSeededOnceWithTwoSaves) {
     EXPECT_EQ(again->mainContext().commitCount(), 0);
     EXPECT_EQ(again->fetchRows<PersistentFocusProject>().size(), 4u);
     EXPECT_EQ(again->fetchRows<PersistentAppPreferences>().size(), 1u);
+}
+
+TEST(StoreOpening, ANewStoreFolderIsDurableBeforeAnythingIsStoredInIt) {
+    orvane::testing::ScopedFsyncWatch watch;
+    StoreFixture f;
+    const auto root = std::filesystem::canonical(f.folder.path());
+    ASSERT_TRUE(f.open());
+    auto synced = watch.takeSynced();
+    ASSERT_FALSE(synced.empty());
+    EXPECT_EQ(synced.front(), root);
+
+    // Where the folder cannot be made durable, the store does not open in it.
+    StoreFixture other;
+    watch.failFolder(std::filesystem::canonical(other.folder.path()));
+    EXPECT_THROW(other.open(), std::filesystem::filesystem_error);
+    EXPECT_FALSE(std::filesystem::exists(other.storeFile()));
 }
 
 TEST(StoreOpening, ArchivedProjectsAreNotReplacedByTheDefaults) {
@@ -350,3 +371,5 @@ TEST(StoreSchema, VersionsListTheirEntitiesInOrder) {
     EXPECT_EQ(ORVANESchemaV2::models()[0]->attributes.size(), 13u);
     EXPECT_EQ(ORVANEMigrationPlan::stages().size(), 3u);
 }
+
+} // namespace store_opening_test

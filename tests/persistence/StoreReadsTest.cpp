@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace store_reads_test {
+
 using namespace orvane;
 using namespace orvane::testing;
 
@@ -378,3 +380,5 @@ TEST(StoreReads, TheDisplaySetupFlagLivesInUserDefaultsOrInMemory) {
         EXPECT_FALSE(f.open()->isDisplaySetupCompleted()); // memory only, per store object
     }
 }
+
+} // namespace store_reads_test

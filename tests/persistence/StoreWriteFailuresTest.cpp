@@ -26,6 +26,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace store_write_failures_test {
+
 using namespace orvane;
 using namespace orvane::testing;
 
@@ -198,3 +200,5 @@ TEST(StoreWriteFailures, ADamagedFileFoundWhileStagingIsAFailedRead) {
     EXPECT_EQ(f.count(DiagnosticEvent::storeReadFailed), 1);
     EXPECT_THROW(store->save(), WorldStoreReadError);
 }
+
+} // namespace store_write_failures_test

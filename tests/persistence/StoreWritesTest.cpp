@@ -21,6 +21,8 @@
 #include <cmath>
 #include <limits>
 
+namespace store_writes_test {
+
 using namespace orvane;
 using namespace orvane::testing;
 
@@ -406,3 +408,5 @@ TEST(StoreWrites, WallpaperFlagsChangeOutsideTheStoreOnlyAfterASuccessfulSave) {
         EXPECT_EQ(store->loadWallpaperSettings(), settings);
     }
 }
+
+} // namespace store_writes_test

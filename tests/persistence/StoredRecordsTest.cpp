@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace stored_records_test {
+
 using namespace orvane;
 using orvane::testing::StoreFixture;
 using platform::json::parse;
@@ -269,3 +271,5 @@ TEST(StoredTaskRecords, RetentionFollowsTheLastRefresh) {
     EXPECT_EQ(states[0].state(), refreshed);
     EXPECT_EQ(states[0].retentionExpiresAt, march31);
 }
+
+} // namespace stored_records_test

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+namespace stored_sessions_test {
+
 using namespace orvane;
 using orvane::testing::StoreFixture;
 
@@ -144,3 +146,5 @@ TEST(StoredSessions, MissingValuesInARowReadAsTheirFallbacks) {
     EXPECT_FALSE(bare.endedAt);
     EXPECT_FALSE(bare.generatedObjectId);
 }
+
+} // namespace stored_sessions_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace stored_wallpaper_test {
+
 using namespace orvane;
 
 namespace {
@@ -98,3 +100,5 @@ TEST(StoredWallpaperSettings, ReadingFallsBackOnWhatItDoesNotKnow) {
     EXPECT_EQ(FocusSoundSettings{}.source, FocusSoundSource::noise);
     EXPECT_EQ(FocusSoundSettings{}.noiseKind, FocusSoundKind::forest);
 }
+
+} // namespace stored_wallpaper_test

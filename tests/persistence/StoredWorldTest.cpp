@@ -9,6 +9,8 @@
 
 #include <map>
 
+namespace stored_world_test {
+
 using namespace orvane;
 using orvane::testing::rowCount;
 using orvane::testing::StoreFixture;
@@ -182,3 +184,5 @@ TEST(ForestPlacementUpgrade, MovesOnlyTreesOnTheirLegacySlotAndOnlyOnce) {
         EXPECT_EQ(f.open()->mainContext().commitCount(), 0);
     }
 }
+
+} // namespace stored_world_test

@@ -13,6 +13,8 @@
 #include <limits>
 #include <random>
 
+namespace chapters_test {
+
 using namespace orvane;
 using namespace orvane::statstest;
 
@@ -240,3 +242,5 @@ TEST(ChapterProjectMetrics, OnlyTheChaptersOwnTreesCount) {
     EXPECT_EQ(second.projects[0].treeCount, 1);
     EXPECT_EQ(chapterProjectMetrics(ForestArchiveChapter{}, f.objects, f.sessions, {}), ChapterProjectMetrics{});
 }
+
+} // namespace chapters_test

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+namespace day_metrics_test {
+
 using namespace orvane;
 using namespace orvane::statstest;
 
@@ -120,3 +122,5 @@ TEST(DayMetrics, LatestFocusedDayIsTheLastWithTime) {
     ASSERT_TRUE(latestFocusedDay(days));
     EXPECT_EQ(latestFocusedDay(days)->day, Date(10));
 }
+
+} // namespace day_metrics_test

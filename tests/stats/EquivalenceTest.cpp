@@ -19,6 +19,8 @@
 #include <random>
 #include <set>
 
+namespace equivalence_test {
+
 using namespace orvane;
 using namespace orvane::statstest;
 namespace text = orvane::platform::text;
@@ -467,3 +469,5 @@ INSTANTIATE_TEST_SUITE_P(Zones, Equivalence,
                              std::replace(name.begin(), name.end(), '/', '_');
                              return name;
                          });
+
+} // namespace equivalence_test

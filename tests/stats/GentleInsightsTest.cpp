@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace gentle_insights_test {
+
 using namespace orvane;
 using namespace orvane::statstest;
 
@@ -153,3 +155,5 @@ TEST(GentleInsights, AtMostOneOfEachKindInTheFixedOrder) {
     EXPECT_EQ(gentleInsightKindFromString("projectShare"), GentleInsight::Kind::projectShare);
     EXPECT_FALSE(gentleInsightKindFromString("ProjectShare"));
 }
+
+} // namespace gentle_insights_test

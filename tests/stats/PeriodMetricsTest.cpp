@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace period_metrics_test {
+
 using namespace orvane;
 using namespace orvane::statstest;
 
@@ -90,3 +92,5 @@ TEST(PeriodMetrics, TimeBlocksGoByTheHourTheSessionStarted) {
     EXPECT_EQ(blocks, expected);
     EXPECT_EQ(makeTimeBlocks({}, cal), DashboardTimeBlock::emptyBlocks());
 }
+
+} // namespace period_metrics_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace progress_snapshot_test {
+
 using namespace orvane;
 using namespace orvane::statstest;
 
@@ -137,3 +139,5 @@ TEST(ProgressSnapshot, TheWeeklyComparisonMovesWithTheInstant) {
     ASSERT_EQ(later.gentleInsights.size(), 3u);
     EXPECT_EQ(later.gentleInsights[0].highlight, "+25 min");
 }
+
+} // namespace progress_snapshot_test

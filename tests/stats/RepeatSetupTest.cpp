@@ -9,6 +9,8 @@
 #include <cmath>
 #include <limits>
 
+namespace repeat_setup_test {
+
 using namespace orvane;
 using namespace orvane::statstest;
 namespace support = orvane::SessionExplorerSupport;
@@ -111,3 +113,5 @@ TEST(RepeatSetup, FirstCharacterIsOneUserPerceivedCharacter) {
     EXPECT_EQ(firstCharacter("\U0001F1E9\U0001F1EA flag"), "\U0001F1E9\U0001F1EA");
     EXPECT_EQ(firstCharacter(" x"), " ");
 }
+
+} // namespace repeat_setup_test

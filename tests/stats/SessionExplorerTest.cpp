@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace session_explorer_test {
+
 using namespace orvane;
 using namespace orvane::statstest;
 namespace support = orvane::SessionExplorerSupport;
@@ -150,6 +152,19 @@ TEST(SessionExplorerQuery, SevenDaysStartAtLocalMidnightAcrossTheClockChange) {
     EXPECT_EQ(interval->end, at(cal, 2024, 4, 3));
     EXPECT_FALSE(dateInterval(SessionExplorerPeriod::all, now, cal));
     EXPECT_EQ(dateInterval(SessionExplorerPeriod::thirtyDays, now, cal)->start, at(cal, 2024, 4, 17));
+
+    // Havana's midnight happens twice on 5 November 2023; a window starting that day starts at
+    // the first one, so a session ending between the two midnights is in it.
+    const Calendar havana = calendarIn("America/Havana");
+    const Date firstMidnight = Date::fromUnixSeconds(1699156800);  // 2023-11-05 04:00 UTC
+    ASSERT_EQ(havana.startOfDay(firstMidnight + 12 * 3600), firstMidnight);
+    for (auto [period, today] : {std::pair{SessionExplorerPeriod::sevenDays, at(havana, 2023, 11, 11, 12)},
+                                 std::pair{SessionExplorerPeriod::thirtyDays, at(havana, 2023, 12, 4, 12)}}) {
+        SCOPED_TRACE(std::string(title(period)));
+        const auto window = dateInterval(period, today, havana);
+        EXPECT_EQ(window->start, firstMidnight);
+        EXPECT_TRUE(window->contains(firstMidnight + 1800));
+    }
 }
 
 TEST(SessionExplorerQuery, ListingOrderAndSelectionRepair) {
@@ -214,3 +229,5 @@ TEST(SessionExplorerIndex, KeepsFindingTasksWhenTheHistoryShrinksFarBelowItsText
     EXPECT_EQ(h.count("groceries"), 1u);
     EXPECT_EQ(h.count("note 11"), 0u);
 }
+
+} // namespace session_explorer_test

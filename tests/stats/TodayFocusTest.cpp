@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace today_focus_test {
+
 using namespace orvane;
 using namespace orvane::statstest;
 
@@ -44,3 +46,5 @@ TEST(TodayFocus, TotalsKeepCancelledSecondsApartAndStartFromZeroAtMidnight) {
     EXPECT_EQ(todayFocusSummary(sessions, objects, at(cal, 2024, 3, 12, 0, 5), cal), (TodayFocusSummary{1, 0, 2400, 0}));
     EXPECT_EQ(todayFocusSummary(sessions, {}, lateEvening, cal).plantedObjects, 0);
 }
+
+} // namespace today_focus_test

@@ -33,11 +33,11 @@ inline std::vector<std::string> environmentWith(const std::map<std::string, std:
     return variables;
 }
 
-// Starts `argv` with `environment` on top of ours, its standard output and error appended to
-// `output`. The process id, or -1 when it cannot start.
-inline pid_t spawnWith(std::vector<std::string> argv, const std::map<std::string, std::string>& environment,
-                       const std::filesystem::path& output) {
-    std::vector<std::string> variables = environmentWith(environment);
+// Starts `argv` with exactly `variables` ("NAME=value") as its environment, its standard output
+// appended to `output` and its standard error to `errors` (empty: to `output` as well). The
+// process id, or -1 when it cannot start.
+inline pid_t spawnWithExactly(std::vector<std::string> argv, std::vector<std::string> variables,
+                              const std::filesystem::path& output, const std::filesystem::path& errors = {}) {
     std::vector<char*> envp;
     for (auto& v : variables) envp.push_back(v.data());
     envp.push_back(nullptr);
@@ -48,11 +48,19 @@ inline pid_t spawnWith(std::vector<std::string> argv, const std::map<std::string
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    if (errors.empty()) posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    else posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     pid_t pid = -1;
     int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     return rc == 0 ? pid : -1;
+}
+
+// Starts `argv` with `environment` on top of ours, its standard output and error appended to
+// `output`. The process id, or -1 when it cannot start.
+inline pid_t spawnWith(std::vector<std::string> argv, const std::map<std::string, std::string>& environment,
+                       const std::filesystem::path& output) {
+    return spawnWithExactly(std::move(argv), environmentWith(environment), output);
 }
 
 inline std::string contentsOf(const std::filesystem::path& file) {

@@ -1,6 +1,7 @@
 // The task provider over a private Evolution Data Server: its own bus, with HOME and the XDG
 // folders in a temporary home, so nothing touches the user's task lists.
 
+#include "platform/foundation/Calendar.h"
 #include "platform/reminders/EdsReminderStore.h"
 #include "platform/runloop/MainRunLoop.h"
 #include "support/PrivateBus.h"
@@ -13,12 +14,19 @@
 #include <libecal/libecal.h>
 #include <libedataserver/libedataserver.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace orvane {
 namespace {
@@ -35,6 +43,44 @@ bool dataServerInstalled() {
     return true;
 }
 
+// A FIFO that tells whether this process opened it. Its name goes through this process's own
+// descriptor of its folder, so another process that opens the same name (the data server opens
+// zone files under TZIDs itself) finds nothing there. A writer waits on it in a thread of its own,
+// so a reader here gets an empty stream at once rather than waiting for good, and is counted.
+class FifoTrap {
+public:
+    explicit FifoTrap(const std::filesystem::path& folder)
+        : path_(folder / "fifo"), folder_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (folder_ < 0 || ::mkfifo(path_.c_str(), 0600) != 0) throw std::runtime_error("no FIFO at " + path_.string());
+        waiter_ = std::thread([this] {
+            while (!closing_) {
+                const int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);   // until a reader comes
+                if (fd < 0) return;
+                if (!closing_) ++openings_;
+                ::close(fd);
+            }
+        });
+    }
+    ~FifoTrap() {
+        closing_ = true;
+        // Our own reader releases the waiting writer, and is kept open until it has seen that.
+        const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        waiter_.join();
+        if (fd >= 0) ::close(fd);
+        ::close(folder_);
+    }
+    // The FIFO's name as only this process reaches it.
+    std::string ownName() const { return "/proc/self/fd/" + std::to_string(folder_) + "/fifo"; }
+    int openings() const { return openings_; }
+
+private:
+    std::filesystem::path path_;
+    int folder_;
+    std::atomic<bool> closing_ = false;
+    std::atomic<int> openings_ = 0;
+    std::thread waiter_;
+};
+
 // The test's own hands on the task lists, as another task application would have them.
 class TaskListsByHand {
 public:
@@ -48,11 +94,20 @@ public:
         if (registry_) g_object_unref(registry_);
     }
 
-    // A local task list with a colour, opened for writing.
-    std::string createList(const char* title, const char* color) {
+    // A local task list with a colour, opened for writing. `tasks` (VTODOs) go into its file before
+    // the data server first reads it, so they stay exactly as written: the server rewrites tasks
+    // created through it (a zone it cannot read becomes UTC), never those it finds in its file.
+    std::string createList(const char* title, const char* color, const std::string& tasks = "") {
         GError* error = nullptr;
         ESource* source = e_source_new(nullptr, nullptr, &error);
         check(source, error);
+        if (!tasks.empty()) {
+            const auto folder =
+                std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "evolution/tasks" / e_source_get_uid(source);
+            std::filesystem::create_directories(folder);
+            std::ofstream(folder / "tasks.ics") << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//ORVANE tests//EN\r\n"
+                                                << tasks << "END:VCALENDAR\r\n";
+        }
         e_source_set_parent(source, "local-stub");
         e_source_set_display_name(source, title);
         auto* list = E_SOURCE_TASK_LIST(e_source_get_extension(source, E_SOURCE_EXTENSION_TASK_LIST));
@@ -127,26 +182,56 @@ private:
     ECalClient* client_ = nullptr;
 };
 
-class EvolutionDataServer : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!dataServerInstalled()) GTEST_SKIP() << "evolution-data-server is not installed here";
+// A private data server, and the environment that points at it while it stands.
+struct PrivateDataServer {
+    testing::TempDirectory home;
+    std::map<std::string, std::optional<std::string>> saved;
+    std::unique_ptr<testing::PrivateBus> bus;
+    std::string unavailable;   // why there is none
+
+    PrivateDataServer() {
+        if (!dataServerInstalled()) {
+            unavailable = "evolution-data-server is not installed here";
+            return;
+        }
         std::filesystem::create_directories(home / "no-modules");
         // No registry modules: no online accounts, keyring or prompts, only local task lists.
-        environment = {{"HOME", home.path().string()},
-                       {"XDG_CONFIG_HOME", (home / "config").string()},
-                       {"XDG_DATA_HOME", (home / "data").string()},
-                       {"XDG_CACHE_HOME", (home / "cache").string()},
-                       {"GSETTINGS_BACKEND", "memory"},
-                       {"EDS_REGISTRY_MODULES", (home / "no-modules").string()}};
+        std::map<std::string, std::string> environment{{"HOME", home.path().string()},
+                                                       {"XDG_CONFIG_HOME", (home / "config").string()},
+                                                       {"XDG_DATA_HOME", (home / "data").string()},
+                                                       {"XDG_CACHE_HOME", (home / "cache").string()},
+                                                       {"GSETTINGS_BACKEND", "memory"},
+                                                       {"EDS_REGISTRY_MODULES", (home / "no-modules").string()}};
         bus = std::make_unique<testing::PrivateBus>(environment);
-        if (bus->address().empty()) GTEST_SKIP() << "dbus-daemon cannot start a private bus";
+        if (bus->address().empty()) {
+            unavailable = "dbus-daemon cannot start a private bus";
+            return;
+        }
         environment["DBUS_SESSION_BUS_ADDRESS"] = bus->address();
         for (const auto& [name, value] : environment) {
             const char* previous = std::getenv(name.c_str());
             saved[name] = previous ? std::optional<std::string>(previous) : std::nullopt;
             setenv(name.c_str(), value.c_str(), 1);
         }
+    }
+    ~PrivateDataServer() {
+        bus.reset();
+        for (const auto& [name, value] : saved) {
+            if (value) setenv(name.c_str(), value->c_str(), 1);
+            else unsetenv(name.c_str());
+        }
+    }
+};
+
+class EvolutionDataServer : public ::testing::Test {
+protected:
+    // One data server serves the whole suite: its client library speaks over GLib's single session
+    // bus connection of the process, which never connects again once its bus is gone.
+    static void SetUpTestSuite() { server = std::make_unique<PrivateDataServer>(); }
+    static void TearDownTestSuite() { server.reset(); }
+
+    void SetUp() override {
+        if (!server->unavailable.empty()) GTEST_SKIP() << server->unavailable;
         auto owned = std::make_unique<EdsReminderStore>(loop);
         store = owned.get();
         provider = std::make_unique<RemindersTaskProvider>(std::move(owned));
@@ -155,11 +240,6 @@ protected:
     void TearDown() override {
         byHand.reset();
         provider.reset();
-        bus.reset();
-        for (const auto& [name, value] : saved) {
-            if (value) setenv(name.c_str(), value->c_str(), 1);
-            else unsetenv(name.c_str());
-        }
     }
 
     // Runs the loop until `done`, at most a minute (the data server starts on demand, on a busy machine).
@@ -195,10 +275,7 @@ protected:
         throw std::runtime_error("no task " + title);
     }
 
-    testing::TempDirectory home;
-    std::map<std::string, std::string> environment;
-    std::map<std::string, std::optional<std::string>> saved;
-    std::unique_ptr<testing::PrivateBus> bus;
+    static inline std::unique_ptr<PrivateDataServer> server;
     MainRunLoop loop;
     EdsReminderStore* store = nullptr;
     std::unique_ptr<RemindersTaskProvider> provider;
@@ -285,6 +362,60 @@ TEST_F(EvolutionDataServer, ReadsAndWritesTheDesktopsTaskLists) {
 
     byHand->remove("call");
     EXPECT_TRUE(task(call.reference).error().is(TaskProviderError::unavailable));
+}
+
+// A TZID is someone else's text: zone names and their aliases are read as their zone, anything
+// else in the user's zone, and nothing is ever opened under it (a FIFO would hold the store's
+// thread for good).
+TEST_F(EvolutionDataServer, TaskZonesAreReadAsNamesOnly) {
+    struct NewYork {
+        NewYork() { platform::Calendar::setCurrentForTesting(platform::Calendar("America/New_York")); }
+        ~NewYork() { platform::Calendar::resetCurrent(); }
+    } user;
+    testing::TempDirectory scratch;
+    FifoTrap fifo(scratch.path());
+    const std::string trap = "../../../../../../../../../.." + fifo.ownName();
+    struct Case {
+        std::string tzid;
+        Date due;
+    } cases[] = {
+        {"UTC", testing::utc(2026, 12, 24, 17)},
+        {"GMT", testing::utc(2026, 12, 24, 17)},
+        {"/freeassociation.sourceforge.net/UTC", testing::utc(2026, 12, 24, 17)},
+        {"Europe/Berlin", testing::utc(2026, 12, 24, 16)},
+        {"posix/Europe/Berlin", testing::utc(2026, 12, 24, 16)},
+        {"localtime", testing::utc(2026, 12, 24, 22)},
+        {trap, testing::utc(2026, 12, 24, 22)},
+        {"/freeassociation.sourceforge.net/" + trap, testing::utc(2026, 12, 24, 22)},
+    };
+    std::string written;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        written += "BEGIN:VTODO\r\nUID:zone" + std::to_string(i) + "\r\nSUMMARY:" + cases[i].tzid + "\r\nDUE;TZID=" +
+                   cases[i].tzid + ":20261224T170000\r\nEND:VTODO\r\n";
+    written += "BEGIN:VTODO\r\nUID:repeating\r\nSUMMARY:Repeating\r\nDUE;TZID=/freeassociation.sourceforge.net/" + trap +
+               ":20261224T170000\r\nRRULE:FREQ=DAILY\r\nEND:VTODO\r\n";
+    byHand = std::make_unique<TaskListsByHand>();
+    const std::string zones = byHand->createList("Zones", "#0080ff", written);
+
+    const auto open = tasks(zones);
+    for (const auto& c : cases) {
+        EXPECT_EQ(named(open, c.tzid).dueDate, c.due) << c.tzid;
+        EXPECT_TRUE(named(open, c.tzid).dueHasTime) << c.tzid;
+    }
+    EXPECT_EQ(fifo.openings(), 0) << "reading";
+    // Completing looks zones up only to move a repeating task on: one whose zone climbs out of
+    // the zone folder stays as it is, and the others are completed and reopened.
+    for (const auto& c : {cases[6], cases[7]}) {
+        EXPECT_TRUE(setCompleted(named(open, c.tzid).reference, true).ok()) << c.tzid;
+        EXPECT_TRUE(setCompleted(named(open, c.tzid).reference, false).ok()) << c.tzid;
+    }
+    auto repeating = setCompleted(named(open, "Repeating").reference, true);
+    ASSERT_FALSE(repeating.ok());
+    EXPECT_EQ(repeating.error().message(), "cannot complete the task repeating: its time zone names a path");
+    auto still = task(named(open, "Repeating").reference);   // the same occurrence, still open
+    ASSERT_TRUE(still.ok());
+    EXPECT_FALSE(still.value().isCompleted);
+    EXPECT_EQ(fifo.openings(), 0) << "completing";
 }
 
 } // namespace

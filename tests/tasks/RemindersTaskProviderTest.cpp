@@ -1,6 +1,7 @@
 #include "platform/foundation/Calendar.h"
 #include "platform/reminders/MemoryReminderStore.h"
 #include "platform/runloop/ManualRunLoop.h"
+#include "support/UtcDate.h"
 #include "tasks/RemindersTaskProvider.h"
 #include "tasks/TaskProviderError.h"
 
@@ -163,6 +164,27 @@ TEST_F(RemindersProvider, TasksAreMappedFromTheirReminders) {
     EXPECT_EQ(task.reference.occurrence, "undated");
     EXPECT_FALSE(task.dueDate);
     EXPECT_FALSE(task.dueHasTime);
+}
+
+// A time of day is read in its own zone; a zone name that no calendar knows is read in the user's
+// zone, never as UTC.
+TEST_F(RemindersProvider, DueTimesAreReadInTheirZoneOrTheUsers) {
+    const platform::Calendar newYork("America/New_York");
+    struct Case {
+        const char* zone;
+        std::optional<Date> due;
+    } cases[] = {
+        {"UTC", testing::utc(2026, 12, 24, 17)},
+        {"Europe/Berlin", testing::utc(2026, 12, 24, 16)},
+        {"", testing::utc(2026, 12, 24, 22)},
+        {"posix/Europe/Berlin", testing::utc(2026, 12, 24, 22)},
+        {"Nowhere/Special", testing::utc(2026, 12, 24, 22)},
+    };
+    Reminder r = reminder("call", "work10");
+    for (const auto& c : cases) {
+        r.due = ReminderDue{2026, 12, 24, 17, 0, 0, c.zone};
+        EXPECT_EQ(RemindersTaskProvider::makeTask(r, store->taskLists[0], newYork).dueDate, c.due) << c.zone;
+    }
 }
 
 TEST_F(RemindersProvider, OccurrenceKeysAndColours) {

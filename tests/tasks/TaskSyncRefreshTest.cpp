@@ -101,6 +101,35 @@ TEST_F(Refresh, LooksUpTheLastTwentyTasksThatLeftTheOpenOnes) {
     EXPECT_FALSE(sync.errorMessage.get());
 }
 
+TEST_F(Refresh, WhatIsSavedWhileTasksAreLookedUpStaysAndTheRefreshAddsWhatItLearned) {
+    auto write = openTask("inbox", "write", "Write"), read = openTask("inbox", "read", "Read");
+    auto done = openTask("inbox", "done", "Done elsewhere");
+    auto state = shown({write, read, done});
+    state.selectedTask = write.reference;
+    read.reference.title = "Read chapter two";   // renamed in the task source since
+    auto& sync = openInbox(state, {write, read, completed(done)});
+    source->holdsAnswers = true;
+    sync.refresh();
+    ASSERT_TRUE(source->answerNext());   // the lists
+    ASSERT_TRUE(source->answerNext());   // the open tasks: now the task that left is looked up
+    ASSERT_EQ(source->lookups, std::vector<std::string>{done.id()});
+    ASSERT_EQ(source->heldAnswers(), 1u);
+
+    // The picker, open meanwhile, takes another task; the settings change a preference.
+    sync.selectTask(state.cache[1].reference);
+    auto changed = sync.state();
+    changed.preferences.offersNextTask = false;
+    ASSERT_TRUE(sync.save(changed));
+    settle();
+
+    EXPECT_EQ(sync.state().selectedTask, read.reference);   // the pick, with its current title
+    EXPECT_FALSE(sync.state().preferences.offersNextTask);
+    EXPECT_EQ(cachedIDs(), (std::vector<std::string>{"write", "read", "done"}));
+    EXPECT_TRUE(sync.state().cache[2].isCompleted);
+    EXPECT_EQ(sync.state().refreshedAt, loop.clock().now());
+    EXPECT_EQ(stored(), sync.state());
+}
+
 TEST_F(Refresh, APendingChangeIsClearedOnceItArrivedAndFlaggedWhileItHasNot) {
     auto task = openTask("inbox", "a");
     auto state = shown({task});

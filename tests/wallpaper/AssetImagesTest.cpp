@@ -16,6 +16,8 @@
 
 #include <limits>
 
+namespace asset_images_test {
+
 using namespace orvane;
 using namespace orvane::testing;
 namespace ui = orvane::platform::ui;
@@ -154,3 +156,5 @@ TEST_F(AssetImages, MemoryPressureEmptiesEveryCache) {
     events.memoryPressure.emit(platform::system::MemoryPressure::critical);
     for (auto* cache : caches) EXPECT_EQ(cache->count(), 0u) << cache->name();
 }
+
+} // namespace asset_images_test

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+namespace desktop_windows_x11_test {
+
 using namespace orvane;
 using namespace orvane::testing;
 
@@ -169,3 +171,5 @@ TEST_F(DesktopWindowsOnX11, OneDesktopWindowPerMonitorBelowTheDesktopIconsShowin
     EXPECT_EQ(std::find(order.begin(), order.end(), xid), order.end());
     EXPECT_TRUE(host->windows().empty());
 }
+
+} // namespace desktop_windows_x11_test

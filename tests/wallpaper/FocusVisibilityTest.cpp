@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace focus_visibility_test {
+
 using namespace orvane;
 using namespace orvane::testing;
 using platform::scene::Color;
@@ -142,3 +144,5 @@ TEST_F(FocusVisibility, RestoringEndsAtTheRecordedAlphasWhetherTheFadeFinishedOr
         shadow->removeFromParent();
     }
 }
+
+} // namespace focus_visibility_test

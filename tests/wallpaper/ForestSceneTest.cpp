@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace forest_scene_test {
+
 using namespace orvane;
 using namespace orvane::testing;
 using platform::Date;
@@ -378,3 +380,5 @@ TEST_F(ForestScene, ABakedLayerHoldsOnlyWhatItsMaskShowsAndItsArtIsLetGo) {
     EXPECT_TRUE(ForestSceneCaches::assets().contains("test/plain#linear"));
     ForestSceneCaches::assets().removeAllObjects();
 }
+
+} // namespace forest_scene_test

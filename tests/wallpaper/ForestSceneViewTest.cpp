@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace forest_scene_view_test {
+
 using namespace orvane;
 using namespace orvane::testing;
 namespace ui = orvane::platform::ui;
@@ -99,3 +101,5 @@ TEST_F(SceneInAWindow, DisappearingTakesTheSceneAwayAndStopsItsFrames) {
     driver.update();
     EXPECT_EQ(scene->renderHost(), nullptr);
 }
+
+} // namespace forest_scene_view_test

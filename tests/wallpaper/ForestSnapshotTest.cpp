@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace forest_snapshot_test {
+
 using namespace orvane;
 using namespace orvane::testing;
 
@@ -56,3 +58,5 @@ TEST(ForestSnapshots, TheForestAsTheDesktopShowsIt) {
         EXPECT_EQ(spritesNamed(*forest, "world-tree").size(), shot.state.objects.size()) << shot.name;
     }
 }
+
+} // namespace forest_snapshot_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace halloween_art_test {
+
 using namespace orvane;
 using namespace orvane::testing;
 namespace ui = orvane::platform::ui;
@@ -38,3 +40,5 @@ TEST_F(HalloweenArt, FollowsTheWallpaperSettingsBelowTheModifier) {
     EXPECT_EQ(outside.pixel({50, 50}).b, 1);
     ForestRenderingCacheCoordinator::purgeAll();
 }
+
+} // namespace halloween_art_test

@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace halloween_test {
+
 using namespace orvane;
 using namespace orvane::testing;
 using platform::scene::Color;
@@ -150,3 +152,5 @@ TEST(PlacementMapOverlay, PaintsEveryCellAboveTheTreesInItsKindsColour) {
     // Above every tree.
     for (const auto& tree : spritesNamed(*forest, "world-tree")) EXPECT_LT(tree->zPosition(), 95);
 }
+
+} // namespace halloween_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace landscape_snapshot_test {
+
 using namespace orvane;
 using namespace orvane::testing;
 
@@ -44,3 +46,5 @@ TEST(LandscapeSnapshots, TheLandscapeAsTheDesktopShowsIt) {
         EXPECT_EQ(forest->childNamed("focus-rim")->isHidden(), !shot.focus) << shot.name;
     }
 }
+
+} // namespace landscape_snapshot_test

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+namespace landscape_test {
+
 using namespace orvane;
 using namespace orvane::testing;
 using platform::scene::Color;
@@ -321,3 +323,5 @@ TEST_F(Landscape, TheAtmosphereTintCoversTheIslandsTop) {
     EXPECT_EQ(tint->fillColor(), (Color{palette.tintRed, palette.tintGreen, palette.tintBlue, palette.tintOpacity}));
     EXPECT_EQ(tint->lineWidth(), 0);
 }
+
+} // namespace landscape_test

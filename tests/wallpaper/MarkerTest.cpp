@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace marker_test {
+
 using namespace orvane;
 using namespace orvane::testing;
 using platform::Date;
@@ -295,3 +297,5 @@ TEST_F(Marker, TheDimmerFadesOnlyWhenFocusStartsOrEnds) {
     EXPECT_EQ(dimmer()->alpha(), 0);
     EXPECT_FALSE(dimmer()->hasActions());
 }
+
+} // namespace marker_test

@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+namespace paths_test {
+
 using namespace orvane;
 using namespace orvane::testing;
 using platform::scene::Color;
@@ -198,3 +200,5 @@ TEST_F(Paths, DetailSpritesStandInSurfaceOrMapSpace) {
     EXPECT_EQ(a->alpha(), 0.7);
     EXPECT_EQ(a->zPosition(), 15.2);
 }
+
+} // namespace paths_test

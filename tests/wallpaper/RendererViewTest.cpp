@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace renderer_view_test {
+
 using namespace orvane;
 using namespace orvane::testing;
 using platform::scene::Point;
@@ -163,3 +165,5 @@ TEST(SceneTextureBaker, BakesAtTheBackingScaleAndLeavesTheNodeInPlace) {
     EXPECT_FALSE(baker.bake(*layer, Rect{10, 10, 100, 0.5}, 2));
     EXPECT_EQ(parent->indexOfChild(*layer), 1u);
 }
+
+} // namespace renderer_view_test

@@ -12,6 +12,8 @@
 
 #include <cmath>
 
+namespace scene_caches_test {
+
 using namespace orvane;
 using namespace orvane::testing;
 using platform::scene::Color;
@@ -146,3 +148,5 @@ TEST(RendererMetrics, IslandPointsBecomeAClosedScenePath) {
     EXPECT_EQ(path.elements()[3].verb, platform::scene::Path::Verb::close);
     EXPECT_TRUE(metrics.mapPath({}).isEmpty());
 }
+
+} // namespace scene_caches_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace scene_view_test {
+
 using namespace orvane;
 using namespace orvane::testing;
 namespace ui = orvane::platform::ui;
@@ -167,3 +169,5 @@ TEST_F(SceneView, InAViewTreeTheSceneTakesClicksOnlyWhileActiveWithAHandler) {
     EXPECT_FALSE(hits(true, false));
     EXPECT_FALSE(hits(false, true));
 }
+
+} // namespace scene_view_test

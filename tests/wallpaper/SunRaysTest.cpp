@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sun_rays_test {
+
 using namespace orvane;
 using namespace orvane::testing;
 using platform::scene::Color;
@@ -166,3 +168,5 @@ TEST(SunRayLayer, TwoRaysThenEightLinkedAndFourAmbientMotes) {
     }
     EXPECT_NEAR(lowest, 0.1309, 1e-4);
 }
+
+} // namespace sun_rays_test

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace canvas_layout_test {
+
 using namespace orvane;
 
 namespace {
@@ -191,3 +193,5 @@ TEST(WallpaperBackgroundPalette, FollowsThemeFocusAndHalloween) {
                                                     71.0 / 255, 33.0 / 255, 29.0 / 255, 58.0 / 255, 0.3, 0.18}));
     EXPECT_EQ(backgroundPalette(theme, false, true).focusTint, 0);
 }
+
+} // namespace canvas_layout_test

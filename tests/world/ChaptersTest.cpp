@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <random>
 
+namespace chapters_test {
+
 using namespace orvane;
 using Catalog = ForestLayoutCatalog;
 
@@ -152,3 +154,5 @@ TEST(ForestChapters, NewTreeSlot) {
     auto preview = Catalog::nextPlacementSlot(objects, seed, "twin-groves");
     EXPECT_EQ(preview, slotOf(layout(2).treeSlots[450 + Catalog::placementSeedHash(seed, "twin-groves") % 50]));
 }
+
+} // namespace chapters_test

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace dense_placement_test {
+
 using namespace orvane;
 
 namespace {
@@ -146,3 +148,5 @@ TEST(ForestDensePlacement, OrderedByAreaDealsGroveAfterGrove) {
     EXPECT_EQ(idsOf(ForestDensePlacement::orderedByArea(mixed, layout)),
               (std::vector<std::int64_t>{10, 20, 30, 11, 31, 12}));
 }
+
+} // namespace dense_placement_test

@@ -13,6 +13,8 @@
 #include <set>
 #include <string>
 
+namespace environment_test {
+
 using namespace orvane;
 
 namespace {
@@ -280,3 +282,5 @@ TEST(ForestDecorationKind, StringsMatchExactly) {
         EXPECT_EQ(forestSurfaceFeatureKindFromString(toString(kind)), kind);
     EXPECT_FALSE(forestSurfaceFeatureKindFromString("pond"));
 }
+
+} // namespace environment_test

@@ -11,6 +11,8 @@
 #include <set>
 #include <string>
 
+namespace halloween_test {
+
 using namespace orvane;
 
 namespace {
@@ -191,3 +193,5 @@ TEST(HalloweenDecorations, ScarecrowSearch) {
     EXPECT_FALSE(Halloween::scarecrowPoint("twin-groves", {}, {}, mx, my, 0.05));
     EXPECT_FALSE(Halloween::scarecrowPoint("nowhere", {}, {}, 5, 5, 0.05));
 }
+
+} // namespace halloween_test

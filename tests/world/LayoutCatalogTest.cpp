@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace layout_catalog_test {
+
 using namespace orvane;
 
 namespace {
@@ -196,3 +198,5 @@ TEST(ForestLayoutCatalog, TreeSlotValidity) {
         "thin", "Thin", {}, {{"thin/line", ForestReservedArea::Kind::path, {{0, 0}, {1, 1}}}}, {}};
     EXPECT_TRUE(thin.isValidTreeSlot(slotAt(0.5, 0.5, 1), 0));
 }
+
+} // namespace layout_catalog_test

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace placement_map_test {
+
 using namespace orvane;
 
 namespace {
@@ -208,3 +210,5 @@ TEST(ForestPlacementMap, FittingStopsWhenTheIslandIsFull) {
     ASSERT_EQ(fitted.size(), 1u);
     EXPECT_EQ(fitted[0].id, "a");
 }
+
+} // namespace placement_map_test

@@ -7,6 +7,8 @@
 #include <limits>
 #include <vector>
 
+namespace render_state_test {
+
 using namespace orvane;
 
 TEST(TreeWidthScale, FollowsThePlannedMinutes) {
@@ -74,3 +76,5 @@ TEST(WallpaperRenderState, EveryFieldTakesPartInEquality) {
     b.treeSlotsOverride->front().radius = 0.05;
     EXPECT_NE(a, b);
 }
+
+} // namespace render_state_test

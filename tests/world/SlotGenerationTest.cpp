@@ -10,6 +10,8 @@
 #include <set>
 #include <string>
 
+namespace slot_generation_test {
+
 using namespace orvane;
 
 namespace {
@@ -174,3 +176,5 @@ TEST(ForestSlotGeneration, BlueprintPicksKeepTheirSpacing) {
         EXPECT_LT(quota.groves[0][i].column, 30);
     }
 }
+
+} // namespace slot_generation_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace spawn_point_test {
+
 using namespace orvane;
 using platform::json::DecodingError;
 using platform::json::parse;
@@ -74,3 +76,5 @@ TEST(ObjectType, StoredStringMatchesExactly) {
     EXPECT_FALSE(objectTypeFromString("Tree"));
     EXPECT_FALSE(objectTypeFromString(" tree"));
 }
+
+} // namespace spawn_point_test

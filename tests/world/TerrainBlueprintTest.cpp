@@ -5,6 +5,8 @@
 
 #include <map>
 
+namespace terrain_blueprint_test {
+
 using namespace orvane;
 
 namespace {
@@ -275,3 +277,5 @@ TEST(ForestTerrainBlueprint, EverySquareGridHasADrawablePathBesideThePond) {
         }
     }
 }
+
+} // namespace terrain_blueprint_test

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <functional>
 
+namespace theme_test {
+
 using namespace orvane;
 using orvane::testing::TempDirectory;
 
@@ -400,3 +402,5 @@ TEST(TreeSpeciesResolution, IdsInAnotherNormalFormNameTheSameSpecies) {
     settings.selectedTreeSpeciesID = decomposed;
     EXPECT_EQ(settings.sanitized(theme).selectedTreeSpeciesID, decomposed);   // kept, not turned into oak
 }
+
+} // namespace theme_test

@@ -14,11 +14,11 @@ namespace orvane::platform::display {
 
 // One row of the icon's menu, as a tray that draws menus itself shows it.
 struct TrayMenuItem {
-    std::string title;  // empty for a separator
+    std::string title{};  // empty for a separator
     bool isSeparator = false;
     bool enabled = true;
     bool checked = false;
-    std::function<void()> action;
+    std::function<void()> action{};
     // Chosen by a click: an enabled row with an action.
     bool isChoosable() const { return !isSeparator && enabled && action != nullptr; }
 };

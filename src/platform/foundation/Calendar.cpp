@@ -116,6 +116,8 @@ Calendar::Calendar(std::string timeZoneID, int firstWeekday, std::string localeI
     impl_->calendar->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
 }
 
+bool Calendar::knowsTimeZone(const std::string& timeZoneID) { return knownZone(timeZoneID) != nullptr; }
+
 Calendar::Calendar(const Calendar& other) : impl_(std::make_unique<Impl>(*other.impl_)) {}
 Calendar& Calendar::operator=(const Calendar& other) {
     if (this != &other) impl_ = std::make_unique<Impl>(*other.impl_);
@@ -261,7 +263,15 @@ Date adding(icu::Calendar& c, Date date, UCalendarDateFields field, int amount) 
     UErrorCode status = U_ZERO_ERROR;
     c.setTime(base, status);
     c.add(field, amount, status);
-    const double result = c.getTime(status);
+    // ICU's add lands on whichever of a twice-occurring wall time keeps the old offset, which is
+    // the later one when stepping back over a fall-back night. Setting the wall time it reached
+    // again resolves it the way every other date of ours is: the earlier one.
+    const int32_t year = c.get(UCAL_EXTENDED_YEAR, status), month0 = c.get(UCAL_MONTH, status),
+                  day = c.get(UCAL_DATE, status), hour = c.get(UCAL_HOUR_OF_DAY, status),
+                  minute = c.get(UCAL_MINUTE, status), second = c.get(UCAL_SECOND, status),
+                  millisecond = c.get(UCAL_MILLISECOND, status);
+    double result = wallTime(c, year, month0, day, hour, minute, second, status);
+    result += millisecond;
     if (U_FAILURE(status)) return date;
     return date + (result - base) / 1000.0;
 }

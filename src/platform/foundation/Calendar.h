@@ -40,6 +40,8 @@ public:
     // `timeZoneID` is an Olson name ("Europe/Berlin"); an unknown name falls back to UTC.
     // `firstWeekday` is 1 = Sunday … 7 = Saturday; 0 takes the locale's.
     explicit Calendar(std::string timeZoneID, int firstWeekday = 0, std::string localeID = "");
+    // True when `timeZoneID` names a zone (or an alias of one) rather than falling back to UTC.
+    static bool knowsTimeZone(const std::string& timeZoneID);
     Calendar(const Calendar& other);
     Calendar& operator=(const Calendar& other);
     Calendar(Calendar&&) noexcept;

@@ -7,7 +7,9 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace orvane::platform::paths {
 
@@ -84,6 +86,47 @@ void setResourceDirectory(fs::path path) {
 
 namespace {
 
+std::error_code lastError() { return {errno, std::system_category()}; }
+
+std::error_code syncFolder(const fs::path& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return lastError();
+    std::error_code result;
+    if (::fsync(fd) != 0) result = lastError();
+    ::close(fd);
+    return result;
+}
+
+} // namespace
+
+std::error_code createDirectoriesDurably(const fs::path& folder, unsigned mode) {
+    fs::path target = folder;
+    if (!target.has_filename()) target = target.parent_path();   // "a/b/" names "a/b"
+    // The folders to make, deepest first, up to the first that exists.
+    std::vector<fs::path> missing;
+    for (fs::path at = target; !at.empty();) {
+        struct stat info {};
+        if (::stat(at.c_str(), &info) == 0) {
+            if (at == target && !S_ISDIR(info.st_mode)) return std::make_error_code(std::errc::not_a_directory);
+            break;
+        }
+        if (errno != ENOENT) return lastError();
+        missing.push_back(at);
+        fs::path up = at.parent_path();
+        if (up == at) break;
+        at = std::move(up);
+    }
+    for (auto made = missing.rbegin(); made != missing.rend(); ++made)
+        if (::mkdir(made->c_str(), *made == target ? static_cast<mode_t>(mode) : 0777) != 0 && errno != EEXIST)
+            return lastError();
+    // Each new folder's entry lives in its parent: the first folder that existed, then the new ones.
+    for (auto made = missing.rbegin(); made != missing.rend(); ++made)
+        if (auto error = syncFolder(made->parent_path())) return error;
+    return {};
+}
+
+namespace {
+
 // Writes through `temporary` (opened with `flags`), fsyncs it, renames it over `path` and fsyncs
 // the folder.
 bool writeThrough(const fs::path& path, std::string_view contents, const fs::path& temporary, int flags,
@@ -95,9 +138,9 @@ bool writeThrough(const fs::path& path, std::string_view contents, const fs::pat
         if (error) *error = what + ": " + std::strerror(code);
         return false;
     };
-    std::error_code ec;
     auto folder = path.parent_path();
-    if (!folder.empty()) fs::create_directories(folder, ec);
+    if (!folder.empty())
+        if (auto made = createDirectoriesDurably(folder)) return fail("cannot create " + folder.string(), made.value());
 
     int fd = ::open(temporary.c_str(), flags | O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) return fail("cannot create " + temporary.string(), errno);
@@ -122,12 +165,9 @@ bool writeThrough(const fs::path& path, std::string_view contents, const fs::pat
     }
     if (::close(fd) != 0) return fail("cannot close " + temporary.string(), errno);
     if (::rename(temporary.c_str(), path.c_str()) != 0) return fail("cannot replace " + path.string(), errno);
-    // Make the rename itself durable.
-    int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    leftover.reset();
+    // Make the rename itself durable; until then a power cut may bring the old file back.
+    if (auto synced = syncFolder(folder)) return fail("cannot flush " + (folder.empty() ? fs::path(".") : folder).string(), synced.value());
     return true;
 }
 

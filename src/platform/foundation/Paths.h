@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 #include <string>
+#include <system_error>
 
 namespace orvane::platform::paths {
 
@@ -29,8 +30,17 @@ void setResourceDirectory(std::filesystem::path path);
 // The running executable's own path.
 std::filesystem::path executablePath();
 
+// Creates `folder` (with `mode`, less the umask) and the folders missing above it, as
+// create_directories does, and makes each new folder durable: the parent of every folder made is
+// fsynced, up to the first folder that existed, so a power cut cannot take a new folder with the
+// files later written into it. Nothing to do when the folder exists; an error when it cannot be
+// made, is not a folder, or a parent cannot be synced.
+std::error_code createDirectoriesDurably(const std::filesystem::path& folder, unsigned mode = 0777);
+
 // Writes `contents` to `path` atomically: a temporary file beside it, fsync, rename, fsync of the
-// folder. Creates missing folders. Returns false (and leaves any old file untouched) on failure.
+// folder. Creates missing folders durably. Returns false (and leaves any old file untouched) on
+// failure; a folder that cannot be synced after the rename is a failure too, though the new file
+// may then already be in place.
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view contents, std::string* error = nullptr);
 // The same through a temporary file of the caller's own name beside `path`, for a writer that must
 // not share temporary names with other writers of the file.

@@ -21,7 +21,7 @@ public:
     struct Options {
         // Empty: the session bus. Tests point it at a private bus.
         std::string busAddress;
-        std::string applicationName = "Kestrune";
+        std::string applicationName = notifyingApplicationName;
     };
 
     // Without `reminders`, requests with a trigger are dropped.

@@ -5,6 +5,9 @@
 
 namespace orvane::platform::notify {
 
+// The application a notification comes from, as the desktop shows it beside the notification.
+inline constexpr char notifyingApplicationName[] = "ORVANE";
+
 // Repeats every week at a local wall-clock time.
 struct WeeklyTrigger {
     int weekday = 1;  // 1 = Sunday … 7 = Saturday

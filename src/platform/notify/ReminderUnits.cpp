@@ -12,6 +12,7 @@ namespace orvane::platform::notify::units {
 namespace {
 
 constexpr char requestMarker[] = "# Kestrune-Request: ";
+constexpr char unitHeader[] = "# Written by ORVANE for a weekly focus reminder; replaced whenever its settings change.\n";
 constexpr const char* weekdayNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 
 std::string validUTF8(const std::string& text) {
@@ -39,7 +40,7 @@ bool isBareWord(const std::string& word) {
 
 std::string unitDescription(const NotificationRequest& request) {
     // The identifier was validated: unit-name characters only, nothing systemd would expand.
-    return "Description=Kestrune reminder " + request.identifier + "\n";
+    return "Description=ORVANE reminder " + request.identifier + "\n";
 }
 
 } // namespace
@@ -122,7 +123,7 @@ std::string timerUnit(const NotificationRequest& request) {
     char calendar[32];
     std::snprintf(calendar, sizeof calendar, "%s *-*-* %02d:%02d:00", weekdayNames[t.weekday - 1], t.hour, t.minute);
     std::ostringstream out;
-    out << "# Written by Kestrune for a weekly focus reminder; replaced whenever its settings change.\n"
+    out << unitHeader
         << requestMarker << json::dump(record.take()) << "\n\n"
         << "[Unit]\n"
         << unitDescription(request) << "\n"
@@ -136,7 +137,7 @@ std::string timerUnit(const NotificationRequest& request) {
 
 std::string serviceUnit(const NotificationRequest& request, const std::string& applicationName) {
     std::ostringstream out;
-    out << "# Written by Kestrune for a weekly focus reminder; replaced whenever its settings change.\n\n"
+    out << unitHeader << "\n"
         << "[Unit]\n"
         << unitDescription(request) << "\n"
         << "[Service]\n"

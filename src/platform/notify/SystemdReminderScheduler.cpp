@@ -20,11 +20,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char applicationName[] = "Kestrune";
 constexpr double systemctlTimeout = 30;
 
 void logError(const std::string& message) {
-    SystemLog::shared().log(LogLevel::error, applicationName, "reminders", message);
+    SystemLog::shared().log(LogLevel::error, "Kestrune", "reminders", message);
 }
 
 // Runs tasks one after another on a thread of its own; the destructor finishes the queue.
@@ -153,7 +152,7 @@ struct SystemdReminderScheduler::Impl {
             systemctl({"disable", "--now", timerName});  // the old timer must not stay armed
         std::string error;
         if (!paths::writeFileAtomically(unitFile(request.identifier, ".service"),
-                                        units::serviceUnit(request, applicationName), &error) ||
+                                        units::serviceUnit(request, notifyingApplicationName), &error) ||
             !paths::writeFileAtomically(unitFile(request.identifier, ".timer"), units::timerUnit(request), &error)) {
             logError("cannot write the units of " + request.identifier + ": " + error);
             return;

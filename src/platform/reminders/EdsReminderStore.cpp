@@ -3,6 +3,7 @@
 #include "platform/dbus/Bus.h"
 #include "platform/dbus/GioThread.h"
 #include "platform/foundation/SystemLog.h"
+#include "platform/reminders/ReminderTimeZone.h"
 #include "platform/runloop/RunLoop.h"
 
 #include <gio/gdesktopappinfo.h>
@@ -70,17 +71,6 @@ std::optional<ReminderColor> parseColor(const char* text) {
     return ReminderColor{channels[0], channels[1], channels[2]};
 }
 
-// The Olson name of a TZID as task lists write it ("Europe/Berlin", or libical's own
-// "/freeassociation.sourceforge.net/Europe/Berlin"); empty when it names no zone we know, which is
-// then read in the user's zone.
-std::string zoneName(const char* tzid) {
-    if (!tzid) return {};
-    ICalTimezone* zone = i_cal_timezone_get_builtin_timezone_from_tzid(tzid);
-    if (!zone) zone = i_cal_timezone_get_builtin_timezone(tzid);
-    const char* location = zone ? i_cal_timezone_get_location(zone) : nullptr;
-    return location ? location : "";
-}
-
 // The DUE of a task as it is written: a DATE has no time; a DATE-TIME keeps its own zone's fields.
 std::optional<ReminderDue> readDue(ICalComponent* component) {
     Owned<ICalProperty> property(i_cal_component_get_first_property(component, I_CAL_DUE_PROPERTY));
@@ -98,8 +88,10 @@ std::optional<ReminderDue> readDue(ICalComponent* component) {
         if (i_cal_time_is_utc(time.get())) {
             due.timeZoneID = "UTC";
         } else {
+            // Read as a name only: libical's own lookup opens a file under whatever the TZID says.
             Owned<ICalParameter> tzid(i_cal_property_get_first_parameter(property.get(), I_CAL_TZID_PARAMETER));
-            if (tzid) due.timeZoneID = zoneName(i_cal_parameter_get_tzid(tzid.get()));
+            const char* name = tzid ? i_cal_parameter_get_tzid(tzid.get()) : nullptr;
+            if (name) due.timeZoneID = reminderTimeZoneID(name);
         }
     }
     return due;
@@ -167,6 +159,19 @@ void startRepeatingTaskOnItsDueDate(ICalComponent* task) {
     if (Owned<ICalParameter> tzid(i_cal_property_get_first_parameter(due.get(), I_CAL_TZID_PARAMETER)); tzid)
         i_cal_property_take_parameter(start, i_cal_parameter_clone(tzid.get()));
     i_cal_component_take_property(task, start);
+}
+
+// Whether any of the task's own properties carries a TZID that would make libical open a file
+// outside its zone folder.
+bool namesZoneOutsideZoneFolder(ICalComponent* task) {
+    for (ICalProperty* next = i_cal_component_get_first_property(task, I_CAL_ANY_PROPERTY); next;) {
+        Owned<ICalProperty> property(next);
+        Owned<ICalParameter> tzid(i_cal_property_get_first_parameter(property.get(), I_CAL_TZID_PARAMETER));
+        const char* name = tzid ? i_cal_parameter_get_tzid(tzid.get()) : nullptr;
+        if (name && tzidLeavesZoneFolder(name)) return true;
+        next = i_cal_component_get_next_property(task, I_CAL_ANY_PROPERTY);
+    }
+    return false;
 }
 
 void reopen(ICalComponent* task) {
@@ -450,6 +455,11 @@ struct EdsReminderStore::Impl {
         ECalClient* opened = open.at(listID).client;
         GError* error = nullptr;
         if (completed) {
+            // Moving a repeating task on looks its zones up by name, and a FIFO named there would
+            // hold this thread for good.
+            const bool repeats = hasProperty(task.get(), I_CAL_RRULE_PROPERTY) || hasProperty(task.get(), I_CAL_RDATE_PROPERTY);
+            if (repeats && namesZoneOutsideZoneFolder(task.get()))
+                return ReminderStoreError{"cannot complete the task " + reminderID + ": its time zone names a path"};
             startRepeatingTaskOnItsDueDate(task.get());
             // Completes the task, or moves a repeating one on to its next occurrence.
             if (!e_cal_util_mark_task_complete_sync(task.get(), static_cast<time_t>(-1), opened, cancellable, &error))

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -38,7 +39,17 @@ bool travelsAsOneLine(std::string_view name) {
 }
 
 bool isListableName(std::string_view fileName) {
-    return !fileName.starts_with('.') && !fileName.starts_with('-') && travelsAsOneLine(fileName);
+    return !fileName.starts_with('.') && !fileName.starts_with('-') && travelsAsOneLine(fileName) &&
+           !hasControlCharacters(fileName);
+}
+
+bool isControlCharacter(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+// The length of the UTF-8 sequence that starts `text`; 0 when it starts with no whole one.
+std::size_t sequenceLength(std::string_view text) {
+    for (std::size_t length = 1; length <= std::min<std::size_t>(4, text.size()); ++length)
+        if (text::isValidUTF8(text.substr(0, length))) return length;
+    return 0;
 }
 
 class Fd {
@@ -79,10 +90,8 @@ bool writeAll(int fd, std::string_view data) {
 fs::path shortcutsDirectory() { return paths::configDirectory() / "Shortcuts"; }
 
 bool ensureShortcutsDirectory(const fs::path& folder, std::string* error) {
-    std::error_code ignored;
-    fs::create_directories(folder.parent_path(), ignored);
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        fail(error, folder.string() + ": " + std::strerror(errno));
+    if (auto made = paths::createDirectoriesDurably(folder, 0700); made && made != std::errc::not_a_directory) {
+        fail(error, folder.string() + ": " + made.message());
         return false;
     }
     struct stat info {};
@@ -95,7 +104,32 @@ bool ensureShortcutsDirectory(const fs::path& folder, std::string* error) {
 
 bool isRefusedName(std::string_view name) {
     return name.empty() || name.starts_with('-') || name.find('/') != std::string_view::npos ||
-           name.find('\0') != std::string_view::npos || name == "." || name == "..";
+           hasControlCharacters(name) || name == "." || name == "..";
+}
+
+bool hasControlCharacters(std::string_view text) {
+    if (!text::isValidUTF8(text)) return true;
+    std::u32string scalars = text::toUTF32(text);
+    return std::any_of(scalars.begin(), scalars.end(), isControlCharacter);
+}
+
+std::string printable(std::string_view text) {
+    std::string shown;
+    while (!text.empty()) {
+        const std::size_t length = sequenceLength(text);
+        const std::string_view piece = text.substr(0, std::max<std::size_t>(length, 1));
+        if (length == 0 || isControlCharacter(text::toUTF32(piece)[0])) {
+            for (unsigned char byte : piece) {
+                char escaped[5];
+                std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+                shown += escaped;
+            }
+        } else {
+            shown += piece;
+        }
+        text.remove_prefix(piece.size());
+    }
+    return shown;
 }
 
 std::optional<std::string> readSmallFile(const fs::path& path, std::size_t limit) {
@@ -208,8 +242,12 @@ bool addShortcutDocument(const fs::path& document, const fs::path& folder, std::
         ::unlink(temporary.c_str());
         return false;
     }
+    // Until the folder is synced a power cut may bring the old document back, or none at all.
     Fd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folderFd.valid()) ::fsync(folderFd.get());
+    if (!folderFd.valid() || ::fsync(folderFd.get()) != 0) {
+        fail(error, folder.string() + ": " + std::strerror(errno));
+        return false;
+    }
     return true;
 }
 

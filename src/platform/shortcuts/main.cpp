@@ -25,6 +25,13 @@ namespace {
 
 constexpr int usageStatus = 2;
 
+// A message on standard error. Names and paths in it come from elsewhere, so their control
+// characters are shown escaped rather than handed to the terminal.
+int complain(const std::string& message, int status) {
+    std::fprintf(stderr, "orvane-shortcuts: %s\n", printable(message).c_str());
+    return status;
+}
+
 int usage() {
     std::fputs("usage: orvane-shortcuts list\n"
                "       orvane-shortcuts run NAME [--input-path FILE]\n"
@@ -44,20 +51,14 @@ int list() {
 int execute(const Shortcut& shortcut, const std::optional<std::string>& inputPath) {
     if (inputPath) {
         int input = ::open(inputPath->c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (input < 0 || ::dup2(input, STDIN_FILENO) < 0) {
-            std::fprintf(stderr, "orvane-shortcuts: %s: %s\n", inputPath->c_str(), std::strerror(errno));
-            return 1;
-        }
+        if (input < 0 || ::dup2(input, STDIN_FILENO) < 0) return complain(*inputPath + ": " + std::strerror(errno), 1);
         ::close(input);
     }
-    if (::chdir(shortcut.path.parent_path().c_str()) != 0) {
-        std::fprintf(stderr, "orvane-shortcuts: %s: %s\n", shortcut.path.parent_path().c_str(), std::strerror(errno));
-        return 1;
-    }
+    if (::chdir(shortcut.path.parent_path().c_str()) != 0)
+        return complain(shortcut.path.parent_path().string() + ": " + std::strerror(errno), 1);
     std::vector<char*> argv{const_cast<char*>(shortcut.name.c_str()), nullptr};
     ::execv(shortcut.path.c_str(), argv.data());
-    std::fprintf(stderr, "orvane-shortcuts: %s: %s\n", shortcut.path.c_str(), std::strerror(errno));
-    return 1;
+    return complain(shortcut.path.string() + ": " + std::strerror(errno), 1);
 }
 
 int switchFocus(const std::optional<std::string>& inputPath) {
@@ -82,17 +83,11 @@ int switchFocus(const std::optional<std::string>& inputPath) {
 int run(const std::vector<std::string_view>& arguments) {
     if (arguments.size() != 2 && !(arguments.size() == 4 && arguments[2] == "--input-path")) return usage();
     std::string name(arguments[1]);
-    if (isRefusedName(name)) {
-        std::fprintf(stderr, "orvane-shortcuts: \"%s\" cannot be a shortcut's name\n", name.c_str());
-        return usageStatus;
-    }
+    if (isRefusedName(name)) return complain("\"" + name + "\" cannot be a shortcut's name", usageStatus);
     std::optional<std::string> inputPath;
     if (arguments.size() == 4) inputPath = std::string(arguments[3]);
     auto shortcut = findShortcut(shortcutsDirectory(), name);
-    if (!shortcut) {
-        std::fprintf(stderr, "orvane-shortcuts: no shortcut named \"%s\"\n", name.c_str());
-        return 1;
-    }
+    if (!shortcut) return complain("no shortcut named \"" + name + "\"", 1);
     if (shortcut->kind == Shortcut::Kind::executable) return execute(*shortcut, inputPath);
     return switchFocus(inputPath);
 }
@@ -100,10 +95,7 @@ int run(const std::vector<std::string_view>& arguments) {
 int add(const std::vector<std::string_view>& arguments) {
     if (arguments.size() != 2) return usage();
     std::string error;
-    if (!addShortcutDocument(std::string(arguments[1]), shortcutsDirectory(), &error)) {
-        std::fprintf(stderr, "orvane-shortcuts: %s\n", error.c_str());
-        return 1;
-    }
+    if (!addShortcutDocument(std::string(arguments[1]), shortcutsDirectory(), &error)) return complain(error, 1);
     return 0;
 }
 

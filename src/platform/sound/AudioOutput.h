@@ -21,7 +21,9 @@ public:
     virtual bool isRunning() const = 0;
 
     // Called on the main loop when a stream that was playing is moved to another device or fails:
-    // what it renders may now be wrong for where it goes, or it no longer plays.
+    // what it renders may now be wrong for where it goes, or it no longer plays. A stream that
+    // follows the default output to a new device is not reported here: the system's output
+    // device changes with it, and that is the one report of the change.
     std::function<void()> onConfigurationChange;
 };
 

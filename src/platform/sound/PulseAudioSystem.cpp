@@ -126,7 +126,7 @@ public:
             if (pa_sample_spec_valid(&spec)) {
                 pa_proplist* properties = pa_proplist_new();
                 pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, role_ == AudioRole::music ? "music" : "event");
-                const char* name = role_ == AudioRole::music ? "Kestrune focus sound" : "Kestrune sounds";
+                const char* name = role_ == AudioRole::music ? "ORVANE focus sound" : "ORVANE sounds";
                 stream_ = pa_stream_new_with_proplist(system_->context, name, &spec, nullptr, properties);
                 pa_proplist_free(properties);
             }
@@ -213,9 +213,36 @@ private:
         if (self->ready_ && !PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) self->reportConfigurationChange();
     }
 
-    static void onMoved(pa_stream*, void* data) {
+    // A stream the server moved to the new default output is the default output's change, which
+    // the system reports as a new device; reporting the move as well would restart the sound
+    // twice for one change. Only a move elsewhere (the user sent our stream to another output) is
+    // the stream's own news. The server answers in order, so the default it names is the one
+    // current at the move or later.
+    struct MoveCheck {
+        PulseAudioOutput* output;
+        std::weak_ptr<int> token;
+        std::string sink;
+    };
+
+    static void onMoved(pa_stream* stream, void* data) {
         auto* self = static_cast<PulseAudioOutput*>(data);
-        if (self->ready_) self->reportConfigurationChange();
+        if (!self->ready_) return;
+        const char* sink = pa_stream_get_device_name(stream);
+        auto* check = new MoveCheck{self, self->token_, sink ? sink : ""};
+        if (pa_operation* op = pa_context_get_server_info(self->system_->context, onMovedServerInfo, check)) {
+            pa_operation_unref(op);
+        } else {
+            delete check;
+            self->reportConfigurationChange();
+        }
+    }
+
+    static void onMovedServerInfo(pa_context*, const pa_server_info* info, void* data) {
+        std::unique_ptr<MoveCheck> check(static_cast<MoveCheck*>(data));
+        const std::string defaultSink = info && info->default_sink_name ? info->default_sink_name : "";
+        if (defaultSink == check->sink) return;
+        // The stream is only touched under the lock we hold here, and only while its token lives.
+        if (check->token.lock()) check->output->reportConfigurationChange();
     }
 
     // Only a stream that played reports: one refused on its way up is `start`'s false. A report

@@ -12,7 +12,8 @@ public:
     struct Options {
         // Empty: the default server. Never spawns one.
         std::string server;
-        std::string applicationName = "Kestrune";
+        // The name the desktop's sound settings show for us.
+        std::string applicationName = "ORVANE";
         // Seconds to wait for the server to accept us.
         double connectTimeout = 5;
     };

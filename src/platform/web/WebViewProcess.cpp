@@ -6,6 +6,7 @@
 #include "platform/runloop/RunLoop.h"
 #include "platform/ui/NativeView.h"
 #include "platform/web/LineReader.h"
+#include "platform/web/ViewID.h"
 
 #include <cerrno>
 #include <csignal>
@@ -89,9 +90,11 @@ public:
     }
     // From the connection.
     void receive(const Json& event);
+    // The process says so, or it is gone: told once, whichever comes first.
     void processEnded();
 
 private:
+    void announceEnd();
     void send(Json message);
     void sendEmbed();
     void refreshVisibility(const std::shared_ptr<ui::NativeView>& view);
@@ -237,10 +240,9 @@ void Connection::readAvailable() {
             } catch (const std::exception&) {
                 continue;
             }
-            if (!event.is_object()) continue;
-            auto view = event.find("view");
-            if (view == event.end() || !view->is_number_integer()) continue;
-            auto found = views.find(view->get<int>());
+            auto view = viewIDOf(event);
+            if (!view) continue;
+            auto found = views.find(*view);
             if (found == views.end()) continue;
             if (auto target = found->second.lock()) target->receive(event);
             if (ended) return;
@@ -301,7 +303,7 @@ void ProcessWebView::load(const std::string& html, const std::string& baseURL) {
             // The helper could not start: the page is gone before it began.
             std::weak_ptr<ProcessWebView> weak = weak_from_this();
             owner->runLoop().post([weak] {
-                if (auto v = weak.lock()) v->processEnded();
+                if (auto v = weak.lock()) v->announceEnd();
             });
             ended_ = true;
             return;
@@ -406,9 +408,14 @@ void ProcessWebView::receive(const Json& event) {
 }
 
 void ProcessWebView::processEnded() {
+    if (ended_) return;
+    ended_ = true;
+    announceEnd();
+}
+
+void ProcessWebView::announceEnd() {
     if (tornDown_) return;
     auto keep = shared_from_this();
-    ended_ = true;
     auto replies = std::move(replies_);
     replies_.clear();
     refreshVisibility(attached_);

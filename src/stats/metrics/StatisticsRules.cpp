@@ -21,6 +21,10 @@ double countedSeconds(double actualDurationSeconds) {
 
 double countedSeconds(const FocusSession& session) { return countedSeconds(session.actualDurationSeconds); }
 
+double ownSeconds(double durationSeconds) {
+    return std::isfinite(durationSeconds) && durationSeconds > 0 ? durationSeconds : 0;
+}
+
 bool listsNewestFirst(Date timeA, const UUID& idA, Date timeB, const UUID& idB) {
     auto key = [](Date t) {
         return std::isnan(t.secondsSinceReferenceDate) ? -std::numeric_limits<double>::infinity()

@@ -32,6 +32,9 @@ Date referenceTime(const FocusSession& session);
 // turn a total into "nan min" or overflow it.
 double countedSeconds(double actualDurationSeconds);
 double countedSeconds(const FocusSession& session);
+// One session's own length as its row and its detail show it: a negative, NaN or infinite length
+// reads 0, and a long one reads in full (the day's cap above only keeps totals sound).
+double ownSeconds(double durationSeconds);
 
 // Newest first: later reference time first, equal times by the id text ascending. A NaN time
 // sorts as the oldest, so the order stays strict on damaged records.

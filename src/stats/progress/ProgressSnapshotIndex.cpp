@@ -332,12 +332,18 @@ ProgressDashboardSnapshot ProgressSnapshotIndex::makeSnapshot(
     ProgressDashboardSnapshot snapshot{figures->second.summary, figures->second.periodMetrics, today.recentDays,
                                        today.recentProjectSegments, today.chartMaximumMinutes,
                                        figures->second.projectMetrics, {}, figures->second.maximumProjectFocusSeconds};
-    if (s.completed.withAnyDate > 0) {
-        if (auto weekly = s.weeklyComparison(now, calendar)) snapshot.gentleInsights.push_back(std::move(*weekly));
-        if (today.focusWindow) snapshot.gentleInsights.push_back(*today.focusWindow);
-        if (today.projectShare) snapshot.gentleInsights.push_back(*today.projectShare);
-    }
+    snapshot.gentleInsights = gentleInsights(now, calendar);
     return snapshot;
+}
+
+std::vector<GentleInsight> ProgressSnapshotIndex::gentleInsights(Date now, const platform::Calendar& calendar) const {
+    const State& s = *state_;
+    std::vector<GentleInsight> insights;
+    if (!s.today || s.completed.withAnyDate == 0) return insights;
+    if (auto weekly = s.weeklyComparison(now, calendar)) insights.push_back(std::move(*weekly));
+    if (s.today->focusWindow) insights.push_back(*s.today->focusWindow);
+    if (s.today->projectShare) insights.push_back(*s.today->projectShare);
+    return insights;
 }
 
 } // namespace orvane

@@ -36,6 +36,10 @@ public:
                                            const platform::Published<std::vector<FocusProject>>& projects,
                                            const ProjectNameLookup& projectName);
 
+    // The snapshot's insights at `now`: only the weekly comparison moves with the instant itself.
+    // For the lists, calendar and day of the last `makeSnapshot`.
+    std::vector<GentleInsight> gentleInsights(Date now, const platform::Calendar& calendar) const;
+
     // How many snapshots every index of the process has made: a page shows that a redraw for a
     // hover reused its last snapshot.
     static std::uint64_t snapshotsMade();

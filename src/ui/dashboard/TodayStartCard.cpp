@@ -79,12 +79,11 @@ View TodayDashboardView::startHead(const Local& local) const {
 // ---- Routine tiles.
 
 View TodayDashboardView::presetRow() const {
-    const bool configurationIdle = controller.timerStartConfiguration().isIdle();
+    // Disabled, the tiles fade themselves.
     return presetTiles()
         .accessibilityElement(AccessibilityChildren::contain)
         .accessibilityLabel("Routine")
-        .disabled(!(configurationIdle && controller.isIdle()))
-        .opacity(configurationIdle ? 1 : 0.55);
+        .disabled(!(controller.timerStartConfiguration().isIdle() && controller.isIdle()));
 }
 
 View TodayDashboardView::presetTiles() const {

@@ -43,7 +43,8 @@ View OrvanePrimaryButtonStyle::makeBody(const ButtonConfiguration& c) const {
                     .padding(Edges::horizontal, m.horizontalPadding)
                     .frame({.minHeight = m.primaryMinHeight})
                     .background(RoundedRectangle(primaryRadius).fill(tint.opacity(opacity)))
-                    .contentShape(RoundedRectangle(primaryRadius));
+                    .contentShape(RoundedRectangle(primaryRadius))
+                    .opacity(c.isEnabled ? 1 : disabledButtonOpacity);
     return focusRing(body, c, primaryRadius);
 }
 
@@ -59,7 +60,8 @@ View OrvaneSecondaryButtonStyle::makeBody(const ButtonConfiguration& c) const {
                     .frame({.minHeight = m.secondaryMinHeight})
                     .background(RoundedRectangle(secondaryRadius).fill(c.isPressed ? OrvanePalette::controlFillActive() : OrvanePalette::controlFill()))
                     .overlay(RoundedRectangle(secondaryRadius).stroke(OrvanePalette::controlBorder(), 1))
-                    .contentShape(RoundedRectangle(secondaryRadius));
+                    .contentShape(RoundedRectangle(secondaryRadius))
+                    .opacity(c.isEnabled ? 1 : disabledButtonOpacity);
     return focusRing(body, c, secondaryRadius);
 }
 

@@ -10,10 +10,14 @@
 
 namespace orvane {
 
+// How the design system's buttons draw while disabled: faded whole, so a button that would do
+// nothing never looks pressable.
+inline constexpr double disabledButtonOpacity = 0.4;
+
 // The filled button of a surface's main action: the label in bold on a rounded fill of `tint`,
 // lighter while hovered (0.88) and pressed (0.76, which wins). The label is `foreground`, else
-// `onAccent`. A disabled button keeps its colours; callers dim it themselves. Only the height
-// has a minimum (42 points, 48 when large): a long label widens or wraps the button, never clips.
+// `onAccent`. Disabled, it fades. Only the height has a minimum (42 points, 48 when large): a
+// long label widens or wraps the button, never clips.
 //   Button("Start Focus", start).buttonStyle(OrvanePrimaryButtonStyle{OrvanePalette::actionTint()})
 struct OrvanePrimaryButtonStyle {
     enum class Size { compact, regular, large };
@@ -28,7 +32,7 @@ struct OrvanePrimaryButtonStyle {
 
 // The quiet outlined button beside a primary one: the label in semibold `tint` on `controlFill`
 // (`controlFillActive` while pressed) with a `controlBorder` outline; at least 38 points high,
-// 40 when large.
+// 40 when large. Disabled, it fades.
 struct OrvaneSecondaryButtonStyle {
     platform::ui::Color tint;
     OrvanePrimaryButtonStyle::Size size = OrvanePrimaryButtonStyle::Size::regular;

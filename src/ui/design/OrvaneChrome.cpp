@@ -6,6 +6,7 @@
 #include "platform/ui/Stack.h"
 #include "platform/ui/Text.h"
 #include "ui/design/ColorFromHex.h"
+#include "ui/design/OrvaneButtonStyles.h"
 #include "ui/design/OrvaneFont.h"
 #include "ui/design/OrvanePalette.h"
 
@@ -42,7 +43,7 @@ View OrvaneSelectableTileStyle::makeBody(const ButtonConfiguration& c) const {
         .frame({.maxWidth = infinity, .alignment = Alignment::leading()})
         .background(RoundedRectangle(12).fill(isSelected ? OrvanePalette::controlFillActive() : OrvanePalette::fieldFill()))
         .overlay(RoundedRectangle(12).stroke(isSelected ? OrvanePalette::selectionBorder() : OrvanePalette::border(), isSelected ? 1.5 : 1))
-        .opacity(c.isPressed ? 0.82 : 1)
+        .opacity(!c.isEnabled ? disabledButtonOpacity : c.isPressed ? 0.82 : 1)
         .contentShape(RoundedRectangle(12));
     return focusRing(tile, c, 12);
 }

@@ -37,7 +37,8 @@ struct OrvanePanelModifier {
 
 // A tile that shows one choice among several (display modes, sound sources, periods): the label
 // leading in a full-width tile, on `controlFillActive` with a 1.5-point `selectionBorder` when
-// selected, else on `fieldFill` with a 1-point `border`; at 0.82 while pressed.
+// selected, else on `fieldFill` with a 1-point `border`; at 0.82 while pressed, faded while
+// disabled.
 struct OrvaneSelectableTileStyle {
     bool isSelected = false;
     platform::ui::View makeBody(const platform::ui::ButtonConfiguration& configuration) const;

@@ -1,6 +1,7 @@
 #include "ui/design/TimerPrimaryButtonStyle.h"
 
 #include "platform/ui/Shape.h"
+#include "ui/design/OrvaneButtonStyles.h"
 #include "ui/design/OrvanePalette.h"
 
 namespace orvane {
@@ -8,8 +9,7 @@ namespace orvane {
 using namespace platform::ui;
 
 View TimerPrimaryButtonStyle::makeBody(const ButtonConfiguration& c) const {
-    bool isEnabled = c.isEnabled;
-    double opacity = !isEnabled ? 0.4 : c.isPressed ? 0.75 : 1;
+    double opacity = !c.isEnabled ? disabledButtonOpacity : c.isPressed ? 0.75 : 1;
     View body = c.label.font(Font::named("Figtree-Bold", 13))
                     .foreground(OrvanePalette::onAccent())
                     .padding(EdgeInsets::symmetric(14, 10))

@@ -272,8 +272,7 @@ View ProjectEditorView::body(Context& context) const {
     // --- g. Save
     View saveButton = Button(Text(current.isNew ? "Create Project" : "Save Changes").frame({.maxWidth = infinity}), onSave)
                           .buttonStyle(ProjectPrimaryButtonStyle{})
-                          .disabled(!canSave)
-                          .opacity(canSave ? 1 : 0.5);
+                          .disabled(!canSave);
 
     blocks.push_back(advancedBlock);
     blocks.push_back(saveButton);

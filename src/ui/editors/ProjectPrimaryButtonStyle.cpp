@@ -9,6 +9,9 @@ using namespace platform::ui;
 
 namespace {
 
+// Half, the look a project that cannot be saved yet has always had.
+constexpr double disabledOpacity = 0.5;
+
 // The label colour stays dark on the accent in both appearances.
 const Color& labelColor() {
     static const Color color = Color::rgb(0.08, 0.11, 0.07);
@@ -23,7 +26,7 @@ View ProjectPrimaryButtonStyle::makeBody(const ButtonConfiguration& c) const {
                     .padding(EdgeInsets::symmetric(16, 13))
                     .background(RoundedRectangle(12).fill(OrvanePalette::moss().opacity(c.isPressed ? 0.75 : 1)))
                     .contentShape(RoundedRectangle(12))
-                    .opacity(c.isPressed ? 0.9 : 1);
+                    .opacity(!c.isEnabled ? disabledOpacity : c.isPressed ? 0.9 : 1);
     return focusRing(body, c, 12);
 }
 

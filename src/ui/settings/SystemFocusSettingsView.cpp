@@ -103,9 +103,9 @@ View SystemFocusSettingsView::body(Context& context) const {
     const SystemFocusSettings& settings = f->settings().get();
     const bool configured = isConfigured(*f);
     std::vector<View> rows;
-    rows.push_back(View(SettingsRow{"Turn on Focus during sessions",
+    rows.push_back(View(SettingsRow{"Turn on Do Not Disturb during sessions",
                                     "On while a session runs. Off when you pause, take a break, finish or cancel.",
-                                    settingsSwitch("Turn on Focus during sessions", settingBinding(f, &SystemFocusSettings::isEnabled))})
+                                    settingsSwitch("Turn on Do Not Disturb during sessions", settingBinding(f, &SystemFocusSettings::isEnabled))})
                        // Switching off is always possible; switching on waits for a ready shortcut.
                        .disabled(!configured && !settings.isEnabled));
 
@@ -113,7 +113,7 @@ View SystemFocusSettingsView::body(Context& context) const {
         rows.push_back(SettingsRow{"Turn-on Shortcut", std::nullopt, shortcutPicker("Turn-on Shortcut", f, &SystemFocusSettings::onShortcut)});
         rows.push_back(SettingsRow{"Turn-off Shortcut", std::nullopt, shortcutPicker("Turn-off Shortcut", f, &SystemFocusSettings::offShortcut)});
         rows.push_back(SettingsRow{
-            "Create in Shortcuts", "Add two programs to the Shortcuts folder: one that turns a Focus on and one that turns it off.",
+            "Create in Shortcuts", "Add two programs to the Shortcuts folder: one that turns Do Not Disturb on and one that turns it off.",
             HStack(VerticalAlignment::center, 8, {
                                                      Button("Open Shortcuts", openShortcuts).buttonStyle(quietButton()),
                                                      Button("Refresh", "arrow.clockwise", [f] { f->refreshShortcuts(); })
@@ -121,7 +121,7 @@ View SystemFocusSettingsView::body(Context& context) const {
                                                          .disabled(f->isLoadingShortcuts().get()),
                                                  })});
     } else if (lists(f->availableShortcuts().get(), SystemFocusController::focusShortcutName)) {
-        rows.push_back(SettingsRow{"ORVANE Focus Shortcut", "Added. It uses Do Not Disturb; to use another Focus, edit it in Shortcuts.",
+        rows.push_back(SettingsRow{"ORVANE Focus Shortcut", "Added. It uses Do Not Disturb.",
                                    Button("Edit in Shortcuts", openShortcuts).buttonStyle(quietButton())});
     } else {
         const bool awaiting = f->isAwaitingInstall().get();
@@ -129,7 +129,7 @@ View SystemFocusSettingsView::body(Context& context) const {
         rows.push_back(SettingsRow{
             "ORVANE Focus Shortcut",
             awaiting ? "Confirm \u201cAdd Shortcut\u201d in Shortcuts. ORVANE turns this on once it's added."
-                     : "Your computer asks you once to add the Shortcut that switches your Focus.",
+                     : "Your computer asks you once to add the Shortcut that switches Do Not Disturb.",
             HStack(VerticalAlignment::center, 8, {
                                                      awaiting ? ProgressView().controlSize(ControlSize::small) : View(),
                                                      Button("Add Shortcut", [f] { f->installShortcut(); })
@@ -137,13 +137,13 @@ View SystemFocusSettingsView::body(Context& context) const {
                                                  })});
     }
 
-    rows.push_back(SettingsRow{"Use my own Shortcuts", "Pick one Shortcut that turns a Focus on and one that turns it off.",
+    rows.push_back(SettingsRow{"Use my own Shortcuts", "Pick one Shortcut that turns Do Not Disturb on and one that turns it off.",
                                settingsSwitch("Use my own Shortcuts", sourceBinding(f))});
 
     const bool testing = f->isTesting().get();
     rows.push_back(SettingsRow{
         "Test",
-        "Turns the Focus on for " + std::to_string(static_cast<int>(SystemFocusController::testDuration)) + " seconds, then off.",
+        "Turns Do Not Disturb on for " + std::to_string(static_cast<int>(SystemFocusController::testDuration)) + " seconds, then off.",
         HStack(VerticalAlignment::center, 8, {
                                                  testing ? ProgressView().controlSize(ControlSize::small) : View(),
                                                  Button("Test", "play.fill", [f] { f->testFocus(); })
@@ -156,7 +156,7 @@ View SystemFocusSettingsView::body(Context& context) const {
         rows.push_back(SettingsSection::rowChrome(Text(*error).font(OrvaneFont::regular13()).foreground(OrvanePalette::coral()).fixedSize(false, true)));
 
     auto* activation = context.environment().get<ApplicationActivationKey>();
-    return View(SettingsSection{"Do Not Disturb", "Turn on Do Not Disturb or another Focus while a session runs.", {},
+    return View(SettingsSection{"Do Not Disturb", "Turn on Do Not Disturb while a session runs.", {},
                                 {SettingsCard{ViewList(std::move(rows))}}})
         .task([f, activation](TaskToken token) {
             f->refreshShortcuts();

@@ -18,9 +18,10 @@ View ReleaseNoticeBar::body(Context& context) const {
     const auto& available = notice.availableVersion().get();
     std::string message = available ? "ORVANE " + *available + " is available"
                                     : "Updated to " + releaseVersionLabel(notice.version(), notice.build());
-    // There is no store page to open: the available variant also shows what changed.
+    // There is no store page to open: the available variant also shows what changed, and its
+    // tooltip says so.
     const char* actionTitle = available ? "Update" : "What's new";
-    const char* actionHelp = available ? "Opens ORVANE in the App Store" : "Shows what changed in this version";
+    const char* actionHelp = "Shows what changed in this version";
 
     View action = Button(Text(actionTitle).font(Font::named("Figtree-SemiBold", 12)).foreground(OrvanePalette::accentText()),
                          [shown] {

@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+namespace alpha_shape_test {
+
 using orvane::platform::display::detail::AlphaShape;
 
 namespace {
@@ -74,3 +76,5 @@ TEST(AlphaShape, EqualRowsShareABandAndAnInvalidatedShapeIsReadWhole) {
     EXPECT_TRUE(shape.update(image.pixels.data(), image.stride(), {}));
     EXPECT_EQ(covered(shape), image.truth());
 }
+
+} // namespace alpha_shape_test

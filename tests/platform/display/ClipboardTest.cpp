@@ -9,6 +9,8 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewContent.h"
 
+namespace clipboard_test {
+
 using namespace orvane::platform;
 using namespace orvane::platform::display;
 using orvane::testing::X11Fixture;
@@ -134,3 +136,5 @@ TEST_F(X11Fixture, TextAnotherProgramOwnsIsPastedIntoTheFocusedField) {
     EXPECT_EQ(*field.text, "Note: ");
     XDestroyWindow(peer, owner.window);
 }
+
+} // namespace clipboard_test

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+namespace geometry_test {
+
 using namespace orvane::platform::display;
+// Xlib names a type Screen too, and the X11 tests share this unit.
+using orvane::platform::display::Screen;
 
 TEST(ScreenSpace, ConvertsRootRectanglesAroundThePrimaryMonitor) {
     struct Case {
@@ -91,3 +95,5 @@ TEST(Keys, TextForKeysyms) {
     };
     for (const auto& c : cases) EXPECT_EQ(textForKeysym(c.keysym), c.text) << std::hex << c.keysym;
 }
+
+} // namespace geometry_test

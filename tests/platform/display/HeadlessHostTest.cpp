@@ -6,6 +6,8 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+namespace headless_host_test {
+
 using namespace orvane::platform;
 using namespace orvane::platform::display;
 
@@ -191,3 +193,5 @@ TEST_F(HeadlessFixture, ScreensPointerAndTrayAreDrivenByTheCaller) {
     host.setTrayAvailable(false);
     EXPECT_FALSE(item->frame());
 }
+
+} // namespace headless_host_test

@@ -12,6 +12,8 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/ViewContent.h"
 
+namespace hosted_content_test {
+
 using namespace orvane::platform;
 using namespace orvane::platform::display;
 using orvane::testing::near;
@@ -169,3 +171,5 @@ TEST_F(X11Fixture, EachKindOfWindowShowsAViewTreeOrAScene) {
     screenshot(u, "view-popup");
     screenshot(DefaultRootWindow(peer), "hosted-screen");
 }
+
+} // namespace hosted_content_test

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+namespace status_notifier_item_test {
+
 using namespace orvane::platform;
 using namespace orvane::platform::display;
 using orvane::testing::NotifierWatcher;
@@ -275,3 +277,5 @@ TEST_F(X11Fixture, TheTrayIconMovesToTheXEmbedTrayWhileNoPanelWatchesAndBack) {
     EXPECT_EQ(watcher.registered()[1], item->notifierItem().serviceName());
     EXPECT_TRUE(item->isDocked());
 }
+
+} // namespace status_notifier_item_test

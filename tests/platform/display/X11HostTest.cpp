@@ -20,6 +20,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace x11_host_test {
+
 using namespace orvane::platform;
 using namespace orvane::platform::display;
 
@@ -581,3 +583,4 @@ TEST_F(X11Fixture, ADesktopWindowLetsItsImageGoAtRestAndRedrawsOnlyWhatChangesAf
     EXPECT_TRUE(near(pixelAt(d, 1000, 400), 0x1a6699ul));
 }
 
+} // namespace x11_host_test

@@ -7,6 +7,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+namespace x11_native_surface_test {
+
 using namespace orvane::platform;
 using namespace orvane::platform::display;
 
@@ -95,3 +97,5 @@ TEST_F(X11Fixture, ASurfaceEmbedsAnotherProgramsWindowAndTakesItAlongBetweenWind
     XDestroyWindow(peer, client);
     XSync(peer, False);
 }
+
+} // namespace x11_native_surface_test

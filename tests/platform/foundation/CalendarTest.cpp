@@ -92,6 +92,7 @@ TEST(CalendarArithmetic, AddingDaysKeepsTheWallTime) {
         {utc(2024, 3, 24, 9), 14, utc(2024, 4, 7, 8)},
         {utc(2024, 3, 30, 1, 30), 1, utc(2024, 3, 31, 1)},  // 02:30 does not exist: 03:00, the first moment after
         {utc(2024, 10, 26, 0, 30), 1, utc(2024, 10, 27, 0, 30)}, // 02:30 happens twice: the first
+        {utc(2024, 10, 28, 1, 30), -1, utc(2024, 10, 27, 0, 30)}, // the first also going back
         {utc(2024, 12, 31, 12), 1, utc(2025, 1, 1, 12)},
     };
     for (const auto& c : cases) {
@@ -101,6 +102,16 @@ TEST(CalendarArithmetic, AddingDaysKeepsTheWallTime) {
     // Fractions of a second survive the round trip.
     const Date precise = utc(2024, 3, 30, 9) + 0.25;
     EXPECT_EQ(berlin.addingDays(berlin.addingDays(precise, 1), -1), precise);
+
+    // Midnight happens twice in Havana on 3 November 2024: a week or a day back from a later
+    // midnight lands on the first one, where that day starts.
+    const Calendar havana("America/Havana");
+    const Date twiceMidnight = havana.startOfDay(utc(2024, 11, 3, 18));
+    EXPECT_EQ(twiceMidnight, utc(2024, 11, 3, 4));
+    EXPECT_EQ(havana.addingDays(utc(2024, 11, 10, 5), -7), twiceMidnight);
+    EXPECT_EQ(havana.addingDays(utc(2024, 11, 4, 5), -1), twiceMidnight);
+    EXPECT_EQ(havana.addingMonths(utc(2024, 12, 3, 5), -1), twiceMidnight);
+    EXPECT_EQ(havana.addingDays(utc(2024, 11, 2, 4), 1), twiceMidnight);
 }
 
 TEST(CalendarArithmetic, MonthsAndYearsClampTheDay) {

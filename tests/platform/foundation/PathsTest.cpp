@@ -1,5 +1,6 @@
 #include "platform/foundation/Paths.h"
 
+#include "support/FsyncWatch.h"
 #include "support/TempDirectory.h"
 #include "support/TestPaths.h"
 
@@ -7,11 +8,15 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <sys/resource.h>
 #include <unistd.h>
 
 using namespace orvane::platform;
 namespace fs = std::filesystem;
+using orvane::testing::ScopedFsyncWatch;
+
+extern "C" int fsync(int fd) { return orvane::testing::watchedFsync(fd); }
 
 namespace {
 
@@ -149,4 +154,55 @@ TEST(WriteFileAtomically, UnwritableFolderKeepsTheOldFile) {
     fs::permissions(dir / "locked", fs::perms::owner_all);
     EXPECT_FALSE(written);
     EXPECT_EQ(paths::readFile(file), "old");
+}
+
+TEST(DurableFolders, EachNewFolderIsSyncedInItsParentUpToTheFirstThatExisted) {
+    ScopedFsyncWatch watch;
+    orvane::testing::TempDirectory dir;
+    const fs::path root = fs::canonical(dir.path());
+    ASSERT_FALSE(paths::createDirectoriesDurably(root / "a" / "b" / "c"));
+    EXPECT_TRUE(fs::is_directory(root / "a" / "b" / "c"));
+    EXPECT_EQ(watch.takeSynced(), (std::vector<fs::path>{root, root / "a", root / "a" / "b"}));
+    // There already: nothing to make, nothing to sync.
+    ASSERT_FALSE(paths::createDirectoriesDurably(root / "a" / "b" / "c" / ""));
+    EXPECT_TRUE(watch.takeSynced().empty());
+
+    ASSERT_FALSE(paths::createDirectoriesDurably(root / "private", 0700));
+    EXPECT_EQ(fs::status(root / "private").permissions() & fs::perms::all, fs::perms::owner_all);
+    dir.write("file", "a file where a folder should be");
+    EXPECT_EQ(paths::createDirectoriesDurably(root / "file"), std::errc::not_a_directory);
+    // A parent that cannot be synced: the new folder is not durable, and says so.
+    watch.failFolder(root / "a");
+    EXPECT_EQ(paths::createDirectoriesDurably(root / "a" / "new"), std::errc::io_error);
+}
+
+TEST(WriteFileAtomically, NewFoldersAreDurableAndAFolderThatCannotBeSyncedFailsTheWrite) {
+    ScopedFsyncWatch watch;
+    orvane::testing::TempDirectory dir;
+    const fs::path root = fs::canonical(dir.path());
+    const fs::path file = root / "config" / "Kestrune" / "defaults.json";
+    ASSERT_TRUE(paths::writeFileAtomically(file, "{}"));
+    // The two new folders in their parents, then the rename in its folder.
+    EXPECT_EQ(watch.takeSynced(), (std::vector<fs::path>{root, root / "config", file.parent_path()}));
+
+    struct Case {
+        const char* name;
+        fs::path failing;
+        fs::path written;
+    };
+    const Case cases[] = {
+        {"the folder after the rename", file.parent_path(), file},
+        {"the parent of a new folder", root, root / "other" / "state.json"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        watch.failFolder(c.failing);
+        std::string error;
+        EXPECT_FALSE(paths::writeFileAtomically(c.written, "{\"a\": 1}", &error));
+        EXPECT_NE(error.find(std::strerror(EIO)), std::string::npos) << error;
+    }
+    watch.failFolder(std::nullopt);
+    // No temporary file is left behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
+    EXPECT_FALSE(fs::exists(root / "other" / "state.json"));
 }

@@ -58,7 +58,7 @@ TEST_F(CenterFixture, ShowsNotificationsWithTheirOwnIdentifiersAndSound) {
     settle(center);
     auto shown = server.shown();
     ASSERT_EQ(shown.size(), 3u);
-    EXPECT_EQ(shown[0].application, "Kestrune");
+    EXPECT_EQ(shown[0].application, "ORVANE");
     EXPECT_EQ(shown[0].identifier, "focus-complete-A");
     EXPECT_EQ(shown[0].title, "Focus complete");
     EXPECT_EQ(shown[0].body, "Oak planted. Short Break is ready.");

@@ -109,10 +109,11 @@ TEST_F(SchedulerFixture, WritesOneTimerPerWeekdayAndRemovesThemAgain) {
     auto service = paths::readFile(units / "kestrune.reminder.4.service").value();
     EXPECT_NE(service.find("\nExecStart=gdbus call --session --dest org.freedesktop.Notifications "
                            "--object-path /org/freedesktop/Notifications --method "
-                           "org.freedesktop.Notifications.Notify \"'Kestrune'\" \"uint32 0\" \"''\" "
+                           "org.freedesktop.Notifications.Notify \"'ORVANE'\" \"uint32 0\" \"''\" "
                            "\"'Ready to focus?'\" \"'Make your focus visible with a calm session.'\""),
               std::string::npos)
         << service;
+    EXPECT_NE(service.find("\nDescription=ORVANE reminder kestrune.reminder.4\n"), std::string::npos) << service;
     EXPECT_EQ(pending(*scheduler), (std::vector<NotificationRequest>{reminder(2), reminder(4), reminder(6)}));
 
     runner.requests.clear();

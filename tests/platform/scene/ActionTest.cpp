@@ -6,6 +6,8 @@
 #include <limits>
 #include <vector>
 
+namespace action_test {
+
 using namespace orvane::platform::scene;
 
 namespace {
@@ -189,3 +191,5 @@ TEST(SceneActions, ZeroAndBadDurationsFinishAtOnce) {
     EXPECT_DOUBLE_EQ(s.node->position().x, 3);
     EXPECT_FALSE(s.node->hasActions());
 }
+
+} // namespace action_test

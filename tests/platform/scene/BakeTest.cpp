@@ -9,6 +9,8 @@
 
 #include <limits>
 
+namespace bake_test {
+
 using namespace orvane::platform::scene;
 using namespace orvane::platform::scene::testing;
 
@@ -93,3 +95,5 @@ TEST(SceneBake, TintedCopiesMadeOnlyForTheBakeAreNotKept) {
     EXPECT_EQ(texel(*baked, 4, 4), (Pixel{255, 0, 0, 255})) << "drawn with both tints";
     EXPECT_EQ(storage.tintKeys().size(), 1u) << "the green copy went with the bake";
 }
+
+} // namespace bake_test

@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+namespace frame_ticker_test {
+
 using namespace orvane::platform;
 using namespace orvane::platform::scene;
 using namespace orvane::platform::scene::testing;
@@ -198,3 +200,5 @@ TEST(SceneFrameTicker, ATargetHoldingTheLastFrameGetsOnlyTheChangedPixels) {
     ASSERT_TRUE(ticker.renderFrame());
     EXPECT_EQ(target.image.at(15, 0), clear);
 }
+
+} // namespace frame_ticker_test

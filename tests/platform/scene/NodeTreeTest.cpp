@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace node_tree_test {
+
 using namespace orvane::platform::scene;
 
 namespace {
@@ -152,3 +154,5 @@ TEST(SceneNodeTree, SizeChangesReachTheScene) {
     scene->setSize({12, 10});
     EXPECT_EQ(scene->changes, (std::vector<Size>{{10, 10}}));
 }
+
+} // namespace node_tree_test

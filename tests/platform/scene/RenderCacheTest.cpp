@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace render_cache_test {
+
 using namespace orvane::platform::scene;
 using namespace orvane::platform::scene::testing;
 
@@ -307,3 +309,5 @@ TEST(SceneRenderCache, ARebuiltNodeThatDrawsAnythingElseIsDrawnAgain) {
         EXPECT_TRUE(changed.drawnRight()) << c.change;
     }
 }
+
+} // namespace render_cache_test

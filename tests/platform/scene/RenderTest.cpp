@@ -9,6 +9,8 @@
 #include <functional>
 #include <limits>
 
+namespace render_test {
+
 using namespace orvane::platform::scene;
 using namespace orvane::platform::scene::testing;
 
@@ -267,3 +269,5 @@ TEST(SceneRendering, BadValuesDrawNothingInsteadOfBreakingTheFrame) {
     EXPECT_EQ(image.atFromBottom(1, 1), opaque(0, 1, 0)) << "later nodes still draw";
     EXPECT_EQ(image.atFromBottom(3, 3).a, 0);
 }
+
+} // namespace render_test

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace scene_content_test {
+
 using namespace orvane::platform;
 using namespace orvane::platform::scene;
 using namespace orvane::platform::scene::testing;
@@ -148,3 +150,5 @@ TEST_F(SceneWindowFixture, PointerEventsArriveInSceneCoordinates) {
         heard.clear();
     }
 }
+
+} // namespace scene_content_test

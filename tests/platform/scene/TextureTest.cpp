@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace texture_test {
+
 using namespace orvane::platform::scene;
 using namespace orvane::platform::scene::testing;
 
@@ -44,3 +46,5 @@ TEST(SceneTexture, SubTexturesShareThePixelsOfTheirPart) {
     EXPECT_EQ(right->cairoSurface(), base->cairoSurface());
     EXPECT_EQ(base->subTexture(Rect(2, 2, 1, 1)), nullptr);
 }
+
+} // namespace texture_test

@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/ProcessRunner.h"
+#include "platform/shortcuts/ShortcutFolder.h"
 #include "support/TempDirectory.h"
 #include "support/TestPaths.h"
 
@@ -124,6 +125,33 @@ TEST_F(ToolFixture, AddTakesOnlyShortcutDocuments) {
     EXPECT_EQ(platform::paths::readFile(outside), "keep");
     EXPECT_FALSE(fs::is_symlink(folder() / "ORVANE Focus.shortcut"));
     EXPECT_EQ(tool({"list"}).standardOutput, "ORVANE Focus\n");
+}
+
+// An escape sequence in a name would act on the terminal that shows the listing or a message, and
+// on the settings list: such names are neither listed nor run, and messages show them escaped.
+TEST_F(ToolFixture, NamesWithControlCharactersAreRefused) {
+    script("Plain", "true\n");
+    const std::string names[] = {"Red \x1b[31mAlert", "Title\x1b]0;pwned\x07", "Tab\there", "Bell\x07",
+                                 "CSI \xc2\x9b" "2J", "Raw \x9b" "2J", "Delete\x7f"};
+    for (const auto& name : names) script(name, "touch ran\n");
+    scratch.write("Red \x1b[31mFocus.shortcut", focusDocument);
+
+    EXPECT_EQ(tool({"list"}).standardOutput, "Plain\n");
+    std::vector<ProcessResult> runs;
+    for (const auto& name : names) runs.push_back(tool({"run", name}));
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        EXPECT_EQ(status(runs[i]), 2) << platform::shortcuts::printable(names[i]);
+        // One line, with nothing for the terminal to act on.
+        const std::string_view message = runs[i].standardError;
+        EXPECT_TRUE(message.ends_with('\n') && !platform::shortcuts::hasControlCharacters(message.substr(0, message.size() - 1)))
+            << message;
+    }
+    EXPECT_FALSE(fs::exists(folder() / "ran"));
+    EXPECT_EQ(runs[0].standardError, "orvane-shortcuts: \"Red \\x1B[31mAlert\" cannot be a shortcut's name\n");
+
+    ProcessResult added = tool({"add", (scratch / "Red \x1b[31mFocus.shortcut").string()});
+    EXPECT_EQ(status(added), 1);
+    EXPECT_EQ(added.standardError, "orvane-shortcuts: Red \\x1B[31mFocus.shortcut: not a name a shortcut can have\n");
 }
 
 // The shortcut is started with argv, never through a shell, so nothing in its name is run.

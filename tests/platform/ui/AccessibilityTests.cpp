@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace accessibility_test {
+
 using namespace orvane::platform::ui;
 
 namespace {
@@ -73,3 +75,5 @@ TEST(AccessibilityTree, AdjustableAndDefaultActions) {
     ViewDriver plain(Text("Just text"), {100, 40});
     EXPECT_FALSE(plain.accessibilityActivate(plain.accessibilityElement("Just text")));
 }
+
+} // namespace accessibility_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace api_test {
+
 using namespace orvane::platform::ui;
 
 namespace {
@@ -35,3 +37,5 @@ TEST(ViewApi, TheGuideExampleBuilds) {
     ViewDriver none(RoundMarkers{0, 0}, {300, 40});
     EXPECT_EQ(none.label("Round 2 of 4").findAll([](const Node& n) { return n.kind() == NodeKind::shape; }).size(), 1u);
 }
+
+} // namespace api_test

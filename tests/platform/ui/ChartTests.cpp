@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace chart_test {
+
 using namespace orvane::platform::ui;
 using orvane::Date;
 
@@ -184,3 +186,5 @@ TEST(Chart, MarksOutsideTheListedDaysAreLeftOut) {
     ViewDriver d(chart, {400, 200});
     for (const char* label : {"before", "after", "not a number"}) EXPECT_THROW(d.label(label).frame(), std::logic_error) << label;
 }
+
+} // namespace chart_test

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace color_test {
+
 using namespace orvane::platform::ui;
 
 TEST(Colors, HexTexts) {
@@ -60,3 +62,5 @@ TEST(Colors, OpacityMultipliesAndGroupOpacityComposesOnce) {
     EXPECT_NEAR(d.pixel({2, 2}).a, 0.5, 0.01);
     EXPECT_DOUBLE_EQ(d.root().find([](const Node& n) { return n.kind() == NodeKind::shape; }).opacity(), 0.5);
 }
+
+} // namespace color_test

@@ -10,6 +10,8 @@
 #include <limits>
 #include <memory>
 
+namespace color_well_test {
+
 using namespace orvane::platform::ui;
 
 namespace {
@@ -114,3 +116,5 @@ TEST(DisclosureGroups, ShowTheirContentOnlyWhileExpanded) {
     EXPECT_TRUE(d.accessibilityActivate(d.accessibilityElement("Advanced")));
     EXPECT_TRUE(d.texts("Linked folder").empty());
 }
+
+} // namespace color_well_test

@@ -18,6 +18,8 @@
 
 #include <cmath>
 
+namespace control_test {
+
 using namespace orvane::platform::ui;
 namespace platform = orvane::platform;
 namespace keys = orvane::platform::display::keys;
@@ -242,3 +244,5 @@ TEST(Links, OpenThroughTheEnvironment) {
     EXPECT_EQ(*opened, (std::vector<std::string>{"https://example.org/privacy"}));
     EXPECT_TRUE(d.accessibilityElement("Privacy").has(AccessibilityTrait::link));
 }
+
+} // namespace control_test

@@ -27,6 +27,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+namespace gallery_test {
+
 using namespace orvane::platform::ui;
 namespace platform = orvane::platform;
 namespace keys = orvane::platform::display::keys;
@@ -155,3 +157,5 @@ TEST(Gallery, PresentationsInBothAppearances) {
     EXPECT_EQ(tooltip.presentations().size(), 1u);
     EXPECT_EQ(alert.presentations().size(), 1u);
 }
+
+} // namespace gallery_test

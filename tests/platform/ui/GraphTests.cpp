@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+namespace graph_test {
+
 using namespace orvane::platform::ui;
 using orvane::platform::Published;
 using orvane::platform::Signal;
@@ -190,3 +192,5 @@ TEST(ViewTree, AViewUsedTwiceGetsTwoNodesAndTwoGraphsDoNotShareOne) {
     EXPECT_EQ(other.identifier("dot").frame(), Rect(20, 20, 10, 10));
     EXPECT_EQ(d.findAll([](const Node& n) { return n.accessibility.identifier == std::optional<std::string>("dot"); })[0].frame().y, 5);
 }
+
+} // namespace graph_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace hit_test_test {
+
 using namespace orvane::platform::ui;
 
 namespace {
@@ -97,3 +99,5 @@ TEST(HitTesting, SwitchingHitsOffAndOnKeepsTheStateBelow) {
     d.tap(d.label("Switch"));
     EXPECT_TRUE(d.label("Count 1"));
 }
+
+} // namespace hit_test_test

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <set>
 
+namespace image_test {
+
 using namespace orvane::platform::ui;
 namespace paths = orvane::platform::paths;
 
@@ -100,3 +102,5 @@ TEST(Images, AssetsLoadFromTheResourceFolderAndKeepTheirShape) {
     }
     paths::setResourceDirectory(previous);
 }
+
+} // namespace image_test

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace keyboard_test {
+
 using namespace orvane::platform::ui;
 namespace display = orvane::platform::display;
 namespace keys = orvane::platform::display::keys;
@@ -449,3 +451,5 @@ TEST(KeyboardFocus, PreviewHandlersSeeKeysBeforeTheFocusedFieldOutermostFirst) {
     d.type("s");
     EXPECT_EQ(*field.text, "Reads");
 }
+
+} // namespace keyboard_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace layout_test {
+
 using namespace orvane::platform::ui;
 
 namespace {
@@ -311,3 +313,5 @@ TEST(StackLayout, ALabelBesideSpacersKeepsItsWholeWidth) {
     EXPECT_EQ(label.frame().size(), natural);
     EXPECT_NEAR(label.frame().midX(), 150, 0.01);
 }
+
+} // namespace layout_test

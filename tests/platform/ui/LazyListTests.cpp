@@ -14,6 +14,8 @@
 #include <memory>
 #include <set>
 
+namespace lazy_list_test {
+
 using namespace orvane::platform::ui;
 
 namespace {
@@ -146,3 +148,5 @@ TEST(ContentUnavailable, TitleSymbolAndDescriptionSitCentredAsOneElement) {
     auto element = d.accessibilityElement("No matching sessions, Try changing the search or filters.");
     EXPECT_EQ(element.label, "No matching sessions, Try changing the search or filters.");
 }
+
+} // namespace lazy_list_test

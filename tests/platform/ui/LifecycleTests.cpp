@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace lifecycle_test {
+
 using namespace orvane::platform::ui;
 namespace platform = orvane::platform;
 
@@ -239,3 +241,5 @@ TEST(Animations, ASwitchKnobSlidesUnlessMotionIsReduced) {
         EXPECT_FALSE(d.graph().isAnimating());
     }
 }
+
+} // namespace lifecycle_test

@@ -11,6 +11,8 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+namespace native_view_test {
+
 using namespace orvane::platform;
 using namespace orvane::platform::ui;
 
@@ -108,3 +110,5 @@ TEST_F(NativeViewTest, ASurfaceFollowsItsViewAcrossWindows) {
 }
 
 } // namespace
+
+} // namespace native_view_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pointer_test {
+
 using namespace orvane::platform::ui;
 namespace display = orvane::platform::display;
 
@@ -195,3 +197,5 @@ TEST(PointerInput, WindowMonitorsSeePressesAndKeysFirst) {
     EXPECT_EQ(*seen, (std::vector<std::string>{"press", "release", "key"}));
     EXPECT_EQ(*taps, 1);  // monitors never swallow events
 }
+
+} // namespace pointer_test

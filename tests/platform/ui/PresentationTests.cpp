@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace presentation_test {
+
 using namespace orvane::platform::ui;
 namespace platform = orvane::platform;
 namespace keys = orvane::platform::display::keys;
@@ -172,3 +174,5 @@ TEST(Tooltips, ShowAfterTheHoverDelayAndHideOnLeavingOrPressing) {
     d.hover({280, 30});
     EXPECT_TRUE(d.presentations().empty());
 }
+
+} // namespace presentation_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace scroll_test {
+
 using namespace orvane::platform::ui;
 namespace platform = orvane::platform;
 
@@ -117,3 +119,5 @@ TEST(ScrollViews, ScrollingToAnIdAnimatesInsideWithAnimation) {
     d.advance(0.3);
     EXPECT_EQ(offsetOf(d).y, 300);
 }
+
+} // namespace scroll_test

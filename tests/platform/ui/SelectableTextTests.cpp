@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace selectable_text_test {
+
 using namespace orvane::platform;
 using namespace orvane::platform::ui;
 namespace keys = orvane::platform::display::keys;
@@ -117,3 +119,5 @@ TEST(SelectableText, AWindowCopiesToItsHostsClipboard) {
     loop.runUntilIdle();
     EXPECT_EQ(host.clipboard().text(), "Outline chapter two");
 }
+
+} // namespace selectable_text_test

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace shape_test {
+
 using namespace orvane::platform::ui;
 
 namespace {
@@ -171,3 +173,5 @@ TEST(ShapeRendering, ShadowFallsOutsideAndBlurSpreads) {
     EXPECT_GT(bb.alphaAt(27, 50), 0);
     EXPECT_LT(bb.alphaAt(31, 50), 0.9);
 }
+
+} // namespace shape_test

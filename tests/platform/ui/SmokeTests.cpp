@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+namespace smoke_test {
+
 using namespace orvane::platform::ui;
 
 TEST(Smoke, Builds) {
     ViewDriver d(VStack({Text("Hello"), Text("World")}), {200, 100});
     EXPECT_TRUE(d.text("Hello"));
 }
+
+} // namespace smoke_test

@@ -20,6 +20,8 @@
 #include <filesystem>
 #include <string>
 
+namespace snapshot_test {
+
 using namespace orvane::platform::ui;
 
 namespace {
@@ -234,3 +236,5 @@ TEST(Snapshots, ShapesAtDoubleScale) {
     ViewDriver driver(ShapesSample{}, {620, 470});
     snapshot(driver, "shapes", 2);
 }
+
+} // namespace snapshot_test

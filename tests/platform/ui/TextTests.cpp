@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace text_test {
+
 using namespace orvane::platform::ui;
 
 namespace {
@@ -126,3 +128,5 @@ TEST(TextEdges, EmptyAndInvalidTextMeasureWithoutTrouble) {
     EXPECT_GT(d.text(std::string("ok\xff\xfe bytes")).frame().width, 0);
     d.writePNG(std::filesystem::temp_directory_path() / "orvane-ui-text-edges.png");
 }
+
+} // namespace text_test

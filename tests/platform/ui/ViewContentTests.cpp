@@ -15,6 +15,8 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+namespace view_content_test {
+
 using namespace orvane::platform;
 using namespace orvane::platform::ui;
 
@@ -300,3 +302,5 @@ TEST(ViewContent, RedrawingOnlyTheDamageGivesTheImageOfAFullDrawing) {
         EXPECT_EQ(differing, 0) << "step " << step;
     }
 }
+
+} // namespace view_content_test

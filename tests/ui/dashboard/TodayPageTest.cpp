@@ -4,6 +4,7 @@
 #include "platform/ui/Presentation.h"
 #include "support/SnapshotSupport.h"
 #include "ui/design/DesignTestSupport.h"
+#include "ui/design/OrvaneButtonStyles.h"
 #include "stats/history/SessionExplorerSupport.h"
 
 #include <gtest/gtest.h>
@@ -179,7 +180,7 @@ TEST_F(TodayPage, PresetRowIsDimmedAndInertWhileNotIdle) {
     launch();
     EXPECT_DOUBLE_EQ(d().text("Custom").opacity(), 1);
     c().startFocus();
-    EXPECT_DOUBLE_EQ(d().text("Custom").opacity(), 0.55);
+    EXPECT_DOUBLE_EQ(d().text("Custom").opacity(), disabledButtonOpacity);
     d().tap(d().text("Classic 25/5"));
     EXPECT_FALSE(c().selectedTimerPresetID().get());
 }

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace appearance_theme_test {
+
 using namespace orvane;
 using namespace orvane::platform::ui;
 namespace display = orvane::platform::display;
@@ -163,3 +165,5 @@ TEST_F(AppearanceTest, ThemedContentForcesItsThemeOnItsPresentations) {
     EXPECT_EQ(driver.text("Inside").colorScheme(), ColorScheme::light);
     EXPECT_EQ(describe(*driver.text("Inside").fill()), "#201E1D");
 }
+
+} // namespace appearance_theme_test

@@ -5,9 +5,13 @@
 #include "platform/ui/Stack.h"
 #include "platform/ui/Text.h"
 #include "ui/design/OrvaneButtonStyles.h"
+#include "ui/design/OrvaneChrome.h"
 #include "ui/design/OrvanePalette.h"
+#include "ui/design/TimerPrimaryButtonStyle.h"
 
 #include <gtest/gtest.h>
+
+namespace button_style_test {
 
 using namespace orvane;
 using namespace orvane::platform::ui;
@@ -89,8 +93,8 @@ TEST(OrvaneButtonStyles, PrimaryLabelIsOnAccentUnlessGivenAndTheFillFollowsHover
     EXPECT_TRUE(pressed);
 }
 
-TEST(OrvaneButtonStyles, SecondaryFillDarkensWhilePressedAndADisabledButtonKeepsItsColours) {
-    ViewDriver driver(VStack({secondary("Later", ButtonSize::regular), primary("Off", ButtonSize::regular).disabled()}).fixedSize(), {300, 200});
+TEST(OrvaneButtonStyles, SecondaryFillDarkensWhilePressed) {
+    ViewDriver driver(secondary("Later", ButtonSize::regular).fixedSize(), {300, 200});
     driver.setColorScheme(ColorScheme::dark);
     Inspected fill = fillOf(driver, "Later");
     EXPECT_EQ(describe(*fill.fill()), "#263021");  // controlFill
@@ -101,10 +105,30 @@ TEST(OrvaneButtonStyles, SecondaryFillDarkensWhilePressedAndADisabledButtonKeeps
     driver.pressPointer({frame.midX(), frame.midY()});
     EXPECT_EQ(describe(*fillOf(driver, "Later").fill()), "#2B3826");  // controlFillActive
     driver.releasePointer({frame.midX(), frame.midY()});
+}
 
-    EXPECT_EQ(describe(*fillOf(driver, "Off").fill()), "#AEBF92");
-    EXPECT_EQ(driver.label("Off").opacity(), 1);
-    EXPECT_EQ(describe(*driver.text("Off").fill()), "#101510");
+TEST(OrvaneButtonStyles, EveryStyleFadesADisabledButtonWhole) {
+    struct Case {
+        const char* style;
+        ButtonStyle made;
+    };
+    const Case cases[] = {
+        {"primary", OrvanePrimaryButtonStyle{OrvanePalette::actionTint(), std::nullopt, ButtonSize::regular}},
+        {"secondary", OrvaneSecondaryButtonStyle{OrvanePalette::textPrimary(), ButtonSize::compact}},
+        {"selectable tile", OrvaneSelectableTileStyle{true}},
+        {"timer primary", TimerPrimaryButtonStyle{}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.style);
+        ViewDriver driver(VStack({Button("On", [] {}).buttonStyle(c.made), Button("Off", [] {}).buttonStyle(c.made).disabled()}).fixedSize(),
+                          {300, 200});
+        EXPECT_EQ(driver.text("On").opacity(), 1);
+        EXPECT_EQ(shapesUnder(driver.label("On")).at(0).opacity(), 1);
+        // The label and the fill behind it fade together, colours unchanged.
+        EXPECT_DOUBLE_EQ(driver.text("Off").opacity(), disabledButtonOpacity);
+        EXPECT_DOUBLE_EQ(shapesUnder(driver.label("Off")).at(0).opacity(), disabledButtonOpacity);
+        EXPECT_EQ(*shapesUnder(driver.label("Off")).at(0).fill(), *shapesUnder(driver.label("On")).at(0).fill());
+    }
 }
 
 TEST(OrvaneButtonStyles, ALongLabelIsNeverClipped) {
@@ -166,3 +190,5 @@ TEST(OrvanePointingHandCursor, PushesOnceAndAlwaysPops) {
     }
     EXPECT_EQ(cursors.depth(), depth);
 }
+
+} // namespace button_style_test

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace control_test {
+
 using namespace orvane;
 using namespace orvane::platform::ui;
 using orvane::test::describe;
@@ -211,3 +213,5 @@ TEST(OrvaneSelectableTileStyle, SelectedTilesAreFilledAndOutlinedAndDimWhilePres
     EXPECT_EQ(shapesUnder(driver.label("Every display")).at(1).strokeStyle()->lineWidth, 1.5);
     EXPECT_NEAR(driver.text("Main display").opacity(), 1, 1e-9);
 }
+
+} // namespace control_test

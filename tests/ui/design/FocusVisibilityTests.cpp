@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace focus_visibility_test {
+
 using namespace orvane;
 using namespace orvane::platform::ui;
 namespace display = orvane::platform::display;
@@ -146,3 +148,5 @@ TEST(KeyboardFocusVisibility, EachWindowFollowsItsOwnInputAndEventsStillReachThe
         first.graph().pointerEvent(press);
     }
 }
+
+} // namespace focus_visibility_test

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+namespace font_test {
+
 using namespace orvane;
 using namespace orvane::platform::ui;
 namespace fs = std::filesystem;
@@ -142,3 +144,5 @@ TEST(OrvaneFont, RegisterFontsRunsOncePerProcess) {
     diagnostics.setEnabled(false);
     orvane::platform::paths::setResourceDirectory(resources);
 }
+
+} // namespace font_test

@@ -22,6 +22,8 @@
 
 #include <filesystem>
 
+namespace gallery_test {
+
 using namespace orvane;
 using namespace orvane::platform::ui;
 namespace display = orvane::platform::display;
@@ -172,3 +174,5 @@ TEST(DesignGallery, ThroughTheWindowHostInTheStoredTheme) {
     orvane::platform::UserDefaults::setStandardForTesting(nullptr);
     ApplicationAppearance::shared().setAppearance(std::nullopt);
 }
+
+} // namespace gallery_test

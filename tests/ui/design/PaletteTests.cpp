@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace palette_test {
+
 using namespace orvane;
 using orvane::platform::ui::Color;
 using orvane::platform::ui::ColorScheme;
@@ -109,3 +111,5 @@ TEST(OrvanePalette, EverySecondNameIsItsEntrysColour) {
         EXPECT_TRUE(second().isDynamic());
     }
 }
+
+} // namespace palette_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace settings_blocks_test {
+
 using namespace orvane;
 using namespace orvane::platform::ui;
 using orvane::test::describe;
@@ -143,3 +145,5 @@ TEST(SettingsMenuLabel, OneLineTruncatedThirtyFourHighAndClickableAllOver) {
     driver.tap(Point{button.frame().minX() + 3, button.frame().midY()});
     EXPECT_TRUE(opened);
 }
+
+} // namespace settings_blocks_test

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace editors_gallery_test {
+
 using namespace orvane;
 using namespace orvane::platform::ui;
 
@@ -89,3 +91,5 @@ TEST_F(Gallery, Routines) {
         d.tap(d.label("Create Preset"));
     });
 }
+
+} // namespace editors_gallery_test

@@ -11,6 +11,8 @@
 #include <limits>
 #include <memory>
 
+namespace project_color_picker_test {
+
 using namespace orvane;
 using namespace orvane::platform::ui;
 using orvane::test::describe;
@@ -113,3 +115,5 @@ TEST(ProjectColorPicker, SwatchesWriteTheirHexAndTheWellWritesItsPick) {
     d.tap({410, 410});
     EXPECT_EQ(marked(d), "custom");
 }
+
+} // namespace project_color_picker_test

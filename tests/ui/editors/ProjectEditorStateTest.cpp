@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace project_editor_state_test {
+
 using namespace orvane;
 
 namespace {
@@ -95,3 +97,5 @@ TEST(ProjectEditorState, DiscardRestoresTheBaselineBeforeTheParkedActionSeesIt) 
     EXPECT_EQ(runs, 1);
     EXPECT_FALSE(state.showDiscard.get());
 }
+
+} // namespace project_editor_state_test

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+namespace project_editor_view_test {
+
 using namespace orvane;
 using namespace orvane::platform::ui;
 using orvane::test::describe;
@@ -240,3 +242,5 @@ TEST_F(ProjectEditorViewTest, PreferredFocusOffersTheTimerDefaultAndEachChoiceOn
     EXPECT_TRUE(d->text("30 min"));
     EXPECT_TRUE(d->texts("Use timer default").empty());
 }
+
+} // namespace project_editor_view_test

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace project_management_view_test {
+
 using namespace orvane;
 using namespace orvane::platform::ui;
 using EditorAction = ProjectManagementView::EditorAction;
@@ -201,6 +203,7 @@ TEST_F(ProjectsPage, LockedWhileASessionOrRoutineRuns) {
         d->update();
         EXPECT_TRUE(d->text("Project management is locked until the current routine ends."));
         EXPECT_FALSE(d->label("New Project").isEnabled());
+        EXPECT_DOUBLE_EQ(d->text("New Project").opacity(), 0.5);   // and looks it
         // Rows still open, the editor locked.
         d->tap(d->label("Study, 0 sessions · 0h 0m"));
         EXPECT_TRUE(d->text("Edit project"));
@@ -212,5 +215,8 @@ TEST_F(ProjectsPage, LockedWhileASessionOrRoutineRuns) {
         d->update();
         EXPECT_TRUE(d->texts("Project management is locked until the current routine ends.").empty());
         EXPECT_TRUE(d->label("New Project").isEnabled());
+        EXPECT_DOUBLE_EQ(d->text("New Project").opacity(), 1);
     }
 }
+
+} // namespace project_management_view_test

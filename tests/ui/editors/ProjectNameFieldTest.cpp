@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace project_name_field_test {
+
 using namespace orvane;
 using namespace orvane::platform::ui;
 namespace keys = orvane::platform::display::keys;
@@ -124,3 +126,5 @@ TEST_F(ProjectNameFieldTest, TextSetFromOutsideReplacesWhatIsShown) {
     EXPECT_EQ(d.accessibilityElement("Project name").value, "");
     EXPECT_TRUE(caller.textWrites.empty());
 }
+
+} // namespace project_name_field_test

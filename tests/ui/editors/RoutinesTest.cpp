@@ -4,10 +4,13 @@
 #include "EditorsFixture.h"
 
 #include "platform/ui/ScreenMetrics.h"
+#include "ui/design/OrvaneButtonStyles.h"
 #include "ui/editors/TimerPresetEditorSheet.h"
 #include "ui/editors/TimerPresetManagementView.h"
 
 #include <gtest/gtest.h>
+
+namespace routines_test {
 
 using namespace orvane;
 using namespace orvane::platform::ui;
@@ -118,6 +121,7 @@ TEST_F(Routines, EverythingIsLockedWithASentenceWhileASessionRuns) {
     EXPECT_TRUE(d->text("Finish the current session or routine to manage routines."));
     EXPECT_FALSE(d->label("New routine").isEnabled());
     EXPECT_FALSE(d->label("Edit").isEnabled());
+    EXPECT_DOUBLE_EQ(d->text("Edit").opacity(), disabledButtonOpacity);   // and looks it
     EXPECT_FALSE(d->label("Options for Classic 25/5").isEnabled());
     d->tap(d->text("Classic 25/5"));
     EXPECT_EQ(controller->selectedTimerPresetID().get(), std::nullopt);
@@ -306,3 +310,5 @@ TEST_F(Routines, OnlyAvailableWorldsAreOffered) {
     d->tap(d->text("Meadow"));
     EXPECT_EQ(presetEditor.draft.get()->worldID, "meadow");
 }
+
+} // namespace routines_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace timer_preset_editor_state_test {
+
 using namespace orvane;
 
 namespace {
@@ -141,3 +143,5 @@ TEST_F(PresetEditor, AHostClosesFirstThenFollowsUp) {
     presetEditor.dismiss();
     EXPECT_EQ(followUps, 3);
 }
+
+} // namespace timer_preset_editor_state_test

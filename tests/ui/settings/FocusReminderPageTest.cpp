@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace focus_reminder_page_test {
+
 using namespace orvane;
 using namespace orvane::platform::ui;
 using namespace orvane::testing;
@@ -131,3 +133,5 @@ TEST_F(ReminderPage, ChipsAndPresetsChooseTheDays) {
     EXPECT_TRUE(isBold(*d, "Every day"));
     EXPECT_TRUE(d->text("Every day at 9:00 AM"));
 }
+
+} // namespace focus_reminder_page_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace look_page_test {
+
 using namespace orvane;
 using namespace orvane::platform::ui;
 using namespace orvane::testing;
@@ -109,3 +111,5 @@ TEST_F(LookPage, SetAreaIsNeverOfferedAndTheCompanionRowTogglesIt) {
     d->tap(d->text("Show or hide"));
     EXPECT_EQ(toggles, 1);
 }
+
+} // namespace look_page_test

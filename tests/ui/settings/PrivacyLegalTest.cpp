@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace privacy_legal_test {
+
 using namespace orvane;
 using namespace orvane::platform::ui;
 using namespace orvane::testing;
@@ -54,3 +56,5 @@ TEST_F(Links, PrivacyParagraphsWrapAndAreNeverCut) {
     }
     EXPECT_GT(narrowHeight, 2 * wideHeight);
 }
+
+} // namespace privacy_legal_test

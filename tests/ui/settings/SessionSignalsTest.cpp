@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace session_signals_test {
+
 using namespace orvane;
 using namespace orvane::platform::ui;
 using namespace orvane::testing;
@@ -118,3 +120,5 @@ TEST_F(Signals, TheTestPlaysTheChimeWhateverIsChosenAndDucksRenderingNoise) {
     d.reset();
     controller.reset();
 }
+
+} // namespace session_signals_test

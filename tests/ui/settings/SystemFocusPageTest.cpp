@@ -13,6 +13,8 @@
 
 #include <filesystem>
 
+namespace system_focus_page_test {
+
 using namespace orvane;
 using namespace orvane::platform::ui;
 using namespace orvane::testing;
@@ -59,7 +61,7 @@ struct FocusBlock : TimerSettingsFixture {
     }
 };
 
-const char* mainSwitch = "Turn on Focus during sessions";
+const char* mainSwitch = "Turn on Do Not Disturb during sessions";
 const char* testButton = "Test Do Not Disturb";
 
 } // namespace
@@ -68,7 +70,7 @@ TEST_F(FocusBlock, AddingTheProgramsShortcutTurnsTheFeatureOnOnceItIsListed) {
     auto d = block();
     EXPECT_FALSE(toggle(*d, mainSwitch).isEnabled());
     EXPECT_FALSE(named(*d, testButton).isEnabled());
-    EXPECT_TRUE(d->text("Your computer asks you once to add the Shortcut that switches your Focus."));
+    EXPECT_TRUE(d->text("Your computer asks you once to add the Shortcut that switches Do Not Disturb."));
     EXPECT_FALSE(spinnerShown(*d));
 
     d->tap(d->text("Add Shortcut"));
@@ -80,7 +82,7 @@ TEST_F(FocusBlock, AddingTheProgramsShortcutTurnsTheFeatureOnOnceItIsListed) {
     log->shortcuts = {"ORVANE Focus"};
     engine.loop.advance(2);
     d->advance(1);
-    EXPECT_TRUE(d->text("Added. It uses Do Not Disturb; to use another Focus, edit it in Shortcuts."));
+    EXPECT_TRUE(d->text("Added. It uses Do Not Disturb."));
     EXPECT_TRUE(d->text("Edit in Shortcuts"));
     EXPECT_FALSE(spinnerShown(*d));
     EXPECT_TRUE(isOn(*d, mainSwitch));
@@ -97,6 +99,41 @@ TEST_F(FocusBlock, AddingTheProgramsShortcutTurnsTheFeatureOnOnceItIsListed) {
     d->advance(1);
     EXPECT_EQ(focus->settings().get().source, Source::orvane);
     EXPECT_FALSE(isOn(*d, mainSwitch));
+}
+
+TEST_F(FocusBlock, EveryTextCallsTheDesktopsModeDoNotDisturb) {
+    // Texts and what assistive technology reads that still say "Focus" for the mode; the
+    // program's shortcut alone keeps the word, in its name.
+    auto focusWords = [](ViewDriver& d) {
+        std::vector<std::string> read;
+        for (auto& text : d.findAll([](const Node& n) { return n.kind() == NodeKind::text; })) read.push_back(text.text());
+        for (auto& element : d.accessibilityElements()) read.push_back(element.label);
+        std::vector<std::string> found;
+        for (const auto& text : read) {
+            std::string rest = text;
+            for (std::size_t at; (at = rest.find("ORVANE Focus")) != std::string::npos;) rest.erase(at, 12);
+            if (rest.find("Focus") != std::string::npos) found.push_back(text);
+        }
+        return found;
+    };
+    auto d = block();
+    for (const char* text : {"Turn on Do Not Disturb while a session runs.", "Turn on Do Not Disturb during sessions",
+                             "Pick one Shortcut that turns Do Not Disturb on and one that turns it off.",
+                             "Turns Do Not Disturb on for 3 seconds, then off."})
+        EXPECT_TRUE(d->text(text)) << text;
+    EXPECT_EQ(focusWords(*d), std::vector<std::string>{});
+
+    log->shortcuts = {"ORVANE Focus"};
+    focus->refreshShortcuts();
+    settle(*d);
+    EXPECT_TRUE(d->text("Added. It uses Do Not Disturb."));
+    EXPECT_EQ(focusWords(*d), std::vector<std::string>{});
+
+    log->shortcuts = {"Quiet On", "Quiet Off"};
+    focus->updateSettings({true, Source::custom, "Quiet On", "Quiet Off"});
+    settle(*d);
+    EXPECT_TRUE(d->text("Add two programs to the Shortcuts folder: one that turns Do Not Disturb on and one that turns it off."));
+    EXPECT_EQ(focusWords(*d), std::vector<std::string>{});
 }
 
 TEST_F(FocusBlock, TheUsersPairKeepsAStoredNameThatIsNoLongerListed) {
@@ -174,3 +211,5 @@ TEST_F(FocusBlock, OpenShortcutsShowsTheShortcutsFolder) {
     EXPECT_EQ(openedTargets(), std::vector<std::string>{folder.string()});
     EXPECT_TRUE(std::filesystem::is_directory(folder)) << "made on first use";
 }
+
+} // namespace system_focus_page_test

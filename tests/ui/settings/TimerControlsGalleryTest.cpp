@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace timer_controls_gallery_test {
+
 using namespace orvane;
 using namespace orvane::platform::ui;
 
@@ -43,3 +45,5 @@ TEST_F(TimerControlsGallery, BothAppearances) {
         snapshot(*d, name);
     }
 }
+
+} // namespace timer_controls_gallery_test

@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+namespace timer_controls_test {
+
 using namespace orvane;
 using namespace orvane::platform::ui;
 namespace keys = orvane::platform::display::keys;
@@ -175,3 +177,5 @@ TEST(TimerSettingRow, LeavesAnEmptyDetailOut) {
     EXPECT_GT(d.text("Focus").frame().minX(), 16 + 12);
     EXPECT_EQ(d.text("control").frame().maxX(), 400 - 16);
 }
+
+} // namespace timer_controls_test

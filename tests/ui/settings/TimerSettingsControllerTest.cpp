@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace timer_settings_controller_test {
+
 using namespace orvane;
 using namespace orvane::platform::ui;
 using orvane::testing::ObservingSettings;
@@ -130,3 +132,5 @@ TEST_F(TimerControls, ResetIsDisabledWhileSomethingRunsAndChangesNothingOnceASes
     EXPECT_EQ(c.activeTimerPresetRun().get(), std::nullopt);
     EXPECT_TRUE(enabled());
 }
+
+} // namespace timer_settings_controller_test

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace timer_settings_page_test {
+
 using namespace orvane;
 using namespace orvane::platform::ui;
 using namespace orvane::testing;
@@ -202,3 +204,5 @@ TEST(TimerSettingsTreeMenu, AStoredSpeciesTheThemeLacksMarksNoEntry) {
     EXPECT_EQ(chosen, std::vector<std::string>{theme[1].id});
     EXPECT_TRUE(TimerSettingsView::treeEntries(theme, theme[0].id, [](const std::string&) {})[0].selected);
 }
+
+} // namespace timer_settings_page_test

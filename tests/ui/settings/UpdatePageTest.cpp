@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace update_page_test {
+
 using namespace orvane;
 using namespace orvane::platform::ui;
 using namespace orvane::testing;
@@ -125,3 +127,5 @@ TEST_F(UpdatePage, TheVersionRowAndItsChangelog) {
 TEST(UpdateSettingsInstalled, TheRunningBuildReadsAsTheShellReadsIt) {
     EXPECT_EQ(ReleaseNotice::bundleVersion(BundleVersionInfo::main()).version, buildinfo::version);
 }
+
+} // namespace update_page_test

@@ -5,6 +5,8 @@
 #include "stats/history/SessionExplorerSupport.h"
 #include "ui/design/DesignTestSupport.h"
 
+#include <limits>
+
 namespace orvane {
 namespace {
 
@@ -125,6 +127,30 @@ TEST_F(HistoryDetail, TimesAndDurationsOfTheFacts) {
     auto dropped = cancelled(local(3, 1, 9, 5), 10.4, 90);
     dropped.timerPresetName = "Deep 90";
     EXPECT_EQ(SessionExplorerView::sessionDurationText(dropped), "10 min of 1 hr 30 min · Deep 90");
+
+    // A session's own length is never capped at a day; a damaged one reads 0.
+    struct Case {
+        double actual, planned;
+        SessionStatus status;
+        const char* text;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN(), infinite = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {25 * 3600, 25 * 3600, SessionStatus::completed, "25 hr · Custom focus"},
+        {90000 + 30 * 60, 0, SessionStatus::completed, "25 hr 30 min · Custom focus"},
+        {nan, 1500, SessionStatus::completed, "0 min · Custom focus"},
+        {-600, 1500, SessionStatus::completed, "0 min · Custom focus"},
+        {infinite, 1500, SessionStatus::completed, "0 min · Custom focus"},
+        {600, 26 * 3600, SessionStatus::cancelled, "10 min of 26 hr · Custom focus"},
+        {600, -infinite, SessionStatus::cancelled, "10 min of 0 min · Custom focus"},
+    };
+    for (const auto& c : cases) {
+        auto s = session(local(3, 1, 9, 5), 25);
+        s.actualDurationSeconds = c.actual;
+        s.plannedDurationSeconds = c.planned;
+        s.status = c.status;
+        EXPECT_EQ(SessionExplorerView::sessionDurationText(s), c.text);
+    }
 }
 
 TEST_F(HistoryDetail, RepeatingIsBlockedWhileASessionRunsABreakWaitsOrTheProjectIsGone) {

@@ -20,6 +20,19 @@ struct HistoryPage : testing::HistoryFixture {
 
     void threeDays() { storeAll({morning, early, yesterday, friday}, {}, {book}); }
     bool isSelected(std::string_view rowText) { return elementStartingWith(rowText).has(AccessibilityTrait::selected); }
+    // The first section's header is plain text: no button, no trait, no value, no chevron, and
+    // nothing the keyboard can reach.
+    void expectPlainFirstHeader(std::string_view title) {
+        SCOPED_TRACE(title);
+        auto header = elementStartingWith(title);
+        EXPECT_EQ(header.traits, 0u);
+        EXPECT_EQ(header.value, "");
+        EXPECT_FALSE(buttonAround(title));
+        EXPECT_TRUE(symbolsUnder(Inspected(header.node)).empty());
+        const Node* text = &d().text(title).node();
+        for (Node* n : d().graph().focusOrder())
+            EXPECT_FALSE(Inspected(n).find([&](const Node& inner) { return &inner == text; })) << "the header takes the keyboard focus";
+    }
     const LazyListNode& list() {
         auto found = d().root().find([](const Node& n) { return dynamic_cast<const LazyListNode*>(&n) != nullptr; });
         return dynamic_cast<const LazyListNode&>(found.node());
@@ -90,9 +103,7 @@ TEST_F(HistoryPage, DayHeadersOpenAndCloseExceptTheFirst) {
     threeDays();
     d().tap(d().text("Today"));
     EXPECT_TRUE(d().text("Outline chapter two"));
-    auto today = elementStartingWith("Today");
-    EXPECT_EQ(today.value, "");
-    EXPECT_TRUE(symbolsUnder(buttonAround("Today")).empty());
+    expectPlainFirstHeader("Today");
 
     EXPECT_EQ(symbolsUnder(buttonAround("Yesterday")), std::vector<std::string>{"chevron.down"});
     d().tap(d().text("Yesterday"));
@@ -111,8 +122,7 @@ TEST_F(HistoryPage, ShowingOnlyCancelledSessionsMakesTheirNewestDayTheOpenFirstS
     choose("More filters", "Cancelled");
     EXPECT_FALSE(d().text("Today"));
     EXPECT_TRUE(d().text("Gave up early"));
-    EXPECT_TRUE(symbolsUnder(buttonAround("Yesterday")).empty());
-    EXPECT_EQ(elementStartingWith("Yesterday").value, "");
+    expectPlainFirstHeader("Yesterday");
     EXPECT_TRUE(isSelected("Gave up early"));
 }
 

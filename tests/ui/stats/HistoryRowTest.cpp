@@ -49,7 +49,8 @@ TEST_F(HistoryRow, RowsShowWhatTheSessionGrewItsTitleAndItsDuration) {
     removed.rewardTreeSpeciesID = "sugi";
     auto bare = session(local(3, 2, 7, 0), 20, std::nullopt);
     auto dropped = cancelled(local(3, 2, 6, 0), 10, 25, book.id, "Gave up");
-    storeAll({planted, removed, bare, dropped}, {birch}, {book});
+    auto marathon = session(local(3, 1, 2, 0), 25 * 60, book.id, "Marathon");   // ends at 3:00 AM today
+    storeAll({planted, removed, bare, dropped, marathon}, {birch}, {book});
 
     EXPECT_EQ(iconOf("Outline chapter two"), "birch_mature_v2.png");
     EXPECT_EQ(iconOf("Tree was removed"), "sugi_mature_v2.png");
@@ -60,6 +61,8 @@ TEST_F(HistoryRow, RowsShowWhatTheSessionGrewItsTitleAndItsDuration) {
     EXPECT_EQ(buttonAround("Outline chapter two").text(), "Outline chapter two 9:05 AM – 9:30 AM · Book 25 min");
     EXPECT_EQ(buttonAround("Unassigned").text(), "Unassigned 7:00 AM – 7:20 AM 20 min");
     EXPECT_EQ(buttonAround("Gave up").text(), "Gave up 6:00 AM – 6:10 AM · Book · ended early 10 min");
+    // A session shows its own length, even beyond the day that caps it in totals.
+    EXPECT_EQ(buttonAround("Marathon").text(), "Marathon 2:00 AM – 3:00 AM · Book 25 hr");
     EXPECT_EQ(d().text("Outline chapter two").font(), Font::named("Figtree-SemiBold", 14));
     EXPECT_EQ(elementStartingWith("Gave up").value, "Cancelled");
     EXPECT_EQ(elementStartingWith("Unassigned").value, "Completed");

@@ -189,6 +189,25 @@ TEST(ProgressPage, PointingAtADayShowsItWithoutANewSnapshot) {
     EXPECT_EQ(ProgressSnapshotIndex::snapshotsMade(), made + 1);
 }
 
+TEST(ProgressPage, TheWeekSoFarMovesOnWithTheInstantWhileThePageStaysOpen) {
+    ProgressPage page;
+    page.add(focusSession(page.today(10, 2), 30 * minute));   // this Monday
+    page.add(focusSession(page.today(16, 7), 60 * minute));   // last Wednesday, ending at 16:00
+    auto d = page.driver();
+    EXPECT_TRUE(d->text("+30 min"));
+    const auto made = ProgressSnapshotIndex::snapshotsMade();
+
+    // At 17:00 last week had caught up by then; a hover redraws the page in the same day.
+    d->advance(2 * 3600);
+    d->hover({axisLabel(*d, "2").frame().midX(), plotMiddle(*d, "1 hr")});
+    EXPECT_EQ(stripText(*d), "Monday, March 2 · 30 min · 1 session Unassigned 30 min");
+    EXPECT_TRUE(d->text("\u221230 min"));
+    EXPECT_TRUE(d->text("You focused 30 min less than at this point last week."));
+    EXPECT_FALSE(d->text("+30 min"));
+    // Everything else of the day was kept.
+    EXPECT_EQ(ProgressSnapshotIndex::snapshotsMade(), made);
+}
+
 TEST(ProgressPage, ThePeriodPickerShowsThePeriodInOnePlace) {
     ProgressPage page;
     page.add(focusSession(calendarIn("Europe/Berlin").addingDays(page.today(9), -60), 30 * minute));

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvane {
+namespace orvane::floating_timer_presentation_test {
 namespace {
 
 using Presentation = FloatingTimerPresentation;
@@ -272,4 +272,4 @@ TEST_F(FloatingTimer, TheButtonsDriveTheController) {
 }
 
 } // namespace
-} // namespace orvane
+} // namespace orvane::floating_timer_presentation_test

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-namespace orvane {
+namespace orvane::focus_clock_text_test {
 namespace {
 
 TEST(FocusClockString, MinutesBelowAnHourHoursFromThenOn) {
@@ -46,4 +46,4 @@ TEST(FocusClockText, TheClockFormatIsTheBareString) {
 }
 
 } // namespace
-} // namespace orvane
+} // namespace orvane::focus_clock_text_test

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvane {
+namespace orvane::focus_pages_test {
 namespace {
 
 using namespace platform::ui;
@@ -289,4 +289,4 @@ TEST_F(FocusPagesLooks, InProgressAndComplete) {
 }
 
 } // namespace
-} // namespace orvane
+} // namespace orvane::focus_pages_test

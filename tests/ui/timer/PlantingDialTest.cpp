@@ -10,7 +10,7 @@
 #include <cmath>
 #include <memory>
 
-namespace orvane {
+namespace orvane::planting_dial_test {
 namespace {
 
 using namespace platform::ui;
@@ -224,4 +224,4 @@ TEST_F(Dial, ReduceMotionMovesTheHandleAtOnce) {
 }
 
 } // namespace
-} // namespace orvane
+} // namespace orvane::planting_dial_test

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvane {
+namespace orvane::popover_test {
 namespace {
 
 using namespace platform::ui;
@@ -234,4 +234,4 @@ TEST_F(PopoverLooks, WelcomeAndStartPanelWithTheReleaseBar) {
 }
 
 } // namespace
-} // namespace orvane
+} // namespace orvane::popover_test

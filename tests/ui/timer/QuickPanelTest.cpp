@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvane {
+namespace orvane::quick_panel_test {
 namespace {
 
 using namespace platform::ui;
@@ -189,4 +189,4 @@ TEST(QuickPanelRowLabel, RowsTakeTheEnvironmentsHeightAndCutLongTitles) {
 }
 
 } // namespace
-} // namespace orvane
+} // namespace orvane::quick_panel_test

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvane {
+namespace orvane::session_panel_test {
 namespace {
 
 using namespace platform::ui;
@@ -384,4 +384,4 @@ TEST_F(SessionPanelLooks, BetweenSessions) {
 }
 
 } // namespace
-} // namespace orvane
+} // namespace orvane::session_panel_test

@@ -11,7 +11,7 @@
 
 #include <cmath>
 
-namespace orvane {
+namespace orvane::session_redraw_test {
 namespace {
 
 using namespace platform::ui;
@@ -124,4 +124,4 @@ TEST_F(SessionRedraw, TheTickRedrawsOnlyTheDashboardPagesClock) {
 }
 
 } // namespace
-} // namespace orvane
+} // namespace orvane::session_redraw_test

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvane {
+namespace orvane::timer_launch_menu_test {
 namespace {
 
 using namespace platform::ui;
@@ -264,4 +264,4 @@ TEST_F(LaunchMenuLooks, TheProjectMenuOpenAndTheConfirmationInBothAppearances) {
 }
 
 } // namespace
-} // namespace orvane
+} // namespace orvane::timer_launch_menu_test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvane {
+namespace orvane::timer_start_configuration_test {
 namespace {
 
 using Configuration = testing::TimerFixture;
@@ -248,4 +248,4 @@ TEST_F(Configuration, WithTasksConnectedAProjectShowsItsListsAndOpenTasks) {
 }
 
 } // namespace
-} // namespace orvane
+} // namespace orvane::timer_start_configuration_test

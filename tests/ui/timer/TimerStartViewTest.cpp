@@ -14,7 +14,7 @@
 
 #include <cmath>
 
-namespace orvane {
+namespace orvane::timer_start_view_test {
 namespace {
 
 using namespace platform::ui;
@@ -413,4 +413,4 @@ TEST_F(Snap, FirstTreeHeader) {
 }
 
 } // namespace
-} // namespace orvane
+} // namespace orvane::timer_start_view_test

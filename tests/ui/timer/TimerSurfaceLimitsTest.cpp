@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace orvane {
+namespace orvane::timer_surface_limits_test {
 namespace {
 
 using platform::display::Rect;
@@ -55,4 +55,4 @@ TEST(TimerSurfaceLimits, TheSameFramePublishesOnce) {
 }
 
 } // namespace
-} // namespace orvane
+} // namespace orvane::timer_surface_limits_test

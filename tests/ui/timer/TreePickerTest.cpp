@@ -8,7 +8,7 @@
 
 #include <memory>
 
-namespace orvane {
+namespace orvane::tree_picker_test {
 namespace {
 
 using namespace platform::ui;
@@ -188,4 +188,4 @@ TEST_F(Picker, TheTreeLabelTogglesThePickerAndItsChevron) {
 }
 
 } // namespace
-} // namespace orvane
+} // namespace orvane::tree_picker_test

@@ -10,6 +10,7 @@
 // sanitized.
 
 #include "platform/web/LineReader.h"
+#include "platform/web/ViewID.h"
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
@@ -353,10 +354,9 @@ std::string text(const Json& message, const char* key) {
 }
 
 void perform(const Json& message) {
-    if (!message.is_object()) return;
-    auto id = message.find("view");
-    if (id == message.end() || !id->is_number_integer()) return;
-    int viewID = id->get<int>();
+    auto id = orvane::platform::web::viewIDOf(message);
+    if (!id) return;
+    int viewID = *id;
     std::string op = text(message, "op");
     if (op == "tearDown") return tearDown(viewID);
     View& view = viewFor(viewID);

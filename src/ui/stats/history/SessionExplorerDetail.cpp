@@ -136,7 +136,6 @@ View DetailPane::body() const {
                          })
                       .buttonStyle(OrvanePrimaryButtonStyle{OrvanePalette::accentControl(), std::nullopt, OrvanePrimaryButtonStyle::Size::regular})
                       .disabled(blockReason.has_value())
-                      .opacity(blockReason ? 0.5 : 1)
                       .help("Prepares the same project and planned duration. The timer does not start on its own.");
     View showTree;
     if (grown)

@@ -56,7 +56,7 @@ View sessionRow(const FocusSession& session, bool isSelected, const FocusAppCont
                                      .foreground(OrvanePalette::textSecondary())
                                      .lineLimit(1)}),
                          Spacer(8),
-                         Text(formattedFocusDuration(countedSeconds(session.actualDurationSeconds)))
+                         Text(formattedFocusDuration(ownSeconds(session.actualDurationSeconds)))
                              .font(OrvaneFont::regular13())
                              .foreground(OrvanePalette::textSecondary())})
                      .padding(Edges::horizontal, 20)

@@ -193,9 +193,9 @@ std::string SessionExplorerView::sessionTimeText(const FocusSession& session, Da
 }
 
 std::string SessionExplorerView::sessionDurationText(const FocusSession& session) {
-    std::string text = formattedFocusDuration(countedSeconds(session.actualDurationSeconds));
+    std::string text = formattedFocusDuration(ownSeconds(session.actualDurationSeconds));
     if (session.status != SessionStatus::completed)
-        text += " of " + formattedFocusDuration(countedSeconds(session.plannedDurationSeconds));
+        text += " of " + formattedFocusDuration(ownSeconds(session.plannedDurationSeconds));
     return text + " · " + session.timerPresetName.value_or("Custom focus");
 }
 

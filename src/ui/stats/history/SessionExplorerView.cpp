@@ -114,11 +114,13 @@ View dayHeader(const ListSnapshot& list, std::size_t group, const State<std::set
                      .padding(Edges::horizontal, 20)
                      .frame({.maxWidth = infinity, .minHeight = isFirst ? firstHeaderHeight : headerHeight, .maxHeight = isFirst ? firstHeaderHeight : headerHeight})
                      .contentShape(Rectangle());
-    if (!isFirst) label = label.overlay(Rectangle().fill(OrvanePalette::border()).frame({.height = 1}), Alignment::top());
-    View header = Button(label, [expandedDays, day, isFirst] { expandedDays.modify([&](std::set<Date>& days) { SessionExplorerView::toggleDay(day, isFirst, days); }); })
-                      .buttonStyle(ButtonStyle::plain());
-    if (!isFirst) header = header.accessibilityValue(expanded ? "Expanded" : "Collapsed");
-    return header;
+    // The newest day is always open: its header toggles nothing, so it is no button to press or
+    // to reach with the keyboard.
+    if (isFirst) return label.accessibilityElement(AccessibilityChildren::combine);
+    label = label.overlay(Rectangle().fill(OrvanePalette::border()).frame({.height = 1}), Alignment::top());
+    return Button(label, [expandedDays, day] { expandedDays.modify([&](std::set<Date>& days) { SessionExplorerView::toggleDay(day, false, days); }); })
+        .buttonStyle(ButtonStyle::plain())
+        .accessibilityValue(expanded ? "Expanded" : "Collapsed");
 }
 
 View sessionList(std::shared_ptr<const ListSnapshot> list, FocusAppController* controller, const Selection& selection,

@@ -25,7 +25,8 @@ namespace {
 
 // The page's last snapshot and what it was made from. A redraw for a hover or a click on the
 // chart changes none of these and reuses it; a new period, a change of the lists, another zone or
-// first weekday, or a new day makes the next one.
+// first weekday, or a new day makes the next one. The weekly comparison alone is taken again at
+// every drawing, since "this point last week" moves on with the instant.
 class SnapshotMemo {
 public:
     struct Figures {
@@ -41,7 +42,14 @@ public:
                 calendar.timeZoneID(),
                 calendar.firstWeekday()};
         const bool sameDay = today_.start <= now && now < today_.end;
-        if (figures_.snapshot && sameDay && key == key_) return figures_;
+        if (figures_.snapshot && sameDay && key == key_) {
+            if (auto insights = index_.gentleInsights(now, calendar); insights != figures_.snapshot->gentleInsights) {
+                auto moved = std::make_shared<ProgressDashboardSnapshot>(*figures_.snapshot);
+                moved->gentleInsights = std::move(insights);
+                figures_.snapshot = std::move(moved);
+            }
+            return figures_;
+        }
         auto snapshot = std::make_shared<const ProgressDashboardSnapshot>(index_.makeSnapshot(
             period, now, calendar, *source.sessionHistory, *source.worldState, *source.projects, source.projectName));
         // The recent days and the zone are unchanged by a new period: their texts stay.
