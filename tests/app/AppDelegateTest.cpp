@@ -26,6 +26,8 @@
 #include "platform/ui/ViewContent.h"
 #include "platform/ui/ViewDriver.h"
 #include "session/ControllerFixture.h"
+#include "support/ProcessSettings.h"
+#include "support/ScopedAppearance.h"
 #include "support/SnapshotSupport.h"
 #include "support/TestPaths.h"
 #include "ui/companion/FennoluxPetWindowController.h"
@@ -93,19 +95,16 @@ struct DelegateFixture : ControllerFixture {
     std::vector<std::string> steps;  // what the environment was asked, in order
     ReleaseNotice::BundleVersion version{"1.2.0", 120};
     std::filesystem::path iconFile = resourcePath("OrvaneMenuBarIcon.png");
+    // The program applies the stored theme to the whole application.
+    ScopedStandardDefaults standard{defaults};
+    ScopedAppearance appearance;
     std::unique_ptr<AppDelegate> delegate;
     bool terminated = false;
 
     static std::filesystem::path resourcePath(const std::string& name);
 
-    DelegateFixture() {
-        platform::UserDefaults::setStandardForTesting(&defaults);
-        alerts.countEvents = [this] { return engine.events().size(); };
-    }
-    ~DelegateFixture() override {
-        delegate.reset();
-        platform::UserDefaults::setStandardForTesting(nullptr);
-    }
+    DelegateFixture() { alerts.countEvents = [this] { return engine.events().size(); }; }
+    ~DelegateFixture() override { delegate.reset(); }
 
     AppDelegate& make() {
         AppEnvironment environment{

@@ -9,6 +9,8 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/ViewContent.h"
 #include "platform/ui/ViewDriver.h"
+#include "support/ProcessSettings.h"
+#include "support/ScopedAppearance.h"
 #include "support/SnapshotSupport.h"
 #include "ui/design/OrvaneAppearanceTheme.h"
 
@@ -19,14 +21,14 @@
 namespace orvane::testing {
 
 struct ShellFixture : ControllerFixture {
+    ScopedStandardDefaults standard{defaults};
+    ScopedAppearance appearance;   // `useTheme` sets the application's
     std::unique_ptr<platform::display::HeadlessHost> host;
 
     void SetUp() override {
-        platform::UserDefaults::setStandardForTesting(&defaults);
         launch();
         host = std::make_unique<platform::display::HeadlessHost>(engine.loop);
     }
-    void TearDown() override { platform::UserDefaults::setStandardForTesting(nullptr); }
 
     // Runs what the last changes queued (draws, deferred resizes), as the next turns would.
     void turn() { engine.loop.runUntilIdle(); }
