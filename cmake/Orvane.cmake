@@ -28,7 +28,7 @@ endfunction()
 # program and its fixtures (fonts, painted art, a private X server or bus) costs more than most
 # cases do. SHARDS splits a long executable so its parts run side by side; COST is its rough run
 # time, so that CTest starts the long ones first. A failing case is named in the output, with the
-# command that runs it alone.
+# command that runs it alone and the one that runs its program's tests in the same order again.
 function(orvane_test name)
   cmake_parse_arguments(ARG "" "SHARDS;COST" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -38,14 +38,15 @@ function(orvane_test name)
   add_executable(${name}_tests ${sources})
   target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name}_tests PRIVATE ${ARG_DEPS} orvane::testsupport GTest::gtest GTest::gmock)
-  # The two folders a test program reads live in one generated file of its own, not on every
-  # compile line, so the other objects do not depend on where the checkout lies.
+  # The folders a test program uses live in one generated file of its own, not on every compile
+  # line, so the other objects do not depend on where the checkout lies.
   set(paths_source ${CMAKE_CURRENT_BINARY_DIR}/${name}_TestPaths.cpp)
   file(CONFIGURE OUTPUT ${paths_source} CONTENT [=[
 #include "support/TestPaths.h"
 namespace orvane::test {
 std::filesystem::path sourceDirectory() { return "@CMAKE_CURRENT_SOURCE_DIR@"; }
 std::filesystem::path resourceDirectory() { return "@ORVANE_RESOURCE_DIR@"; }
+std::filesystem::path buildDirectory() { return "@CMAKE_CURRENT_BINARY_DIR@"; }
 }
 ]=] @ONLY)
   target_sources(${name}_tests PRIVATE ${paths_source})
@@ -71,7 +72,9 @@ function(orvane_test_run target)
   if(NOT ARG_COST)
     set(ARG_COST 1)
   endif()
-  set(arguments --gtest_brief=1 --gtest_print_time=0)
+  # Shuffled, a new order each run, so that no test leans on what an earlier one left behind; the
+  # test program prints the seed and the command that runs the same order again.
+  set(arguments --gtest_brief=1 --gtest_print_time=0 --gtest_shuffle)
   if(ARG_FILTER)
     list(APPEND arguments --gtest_filter=${ARG_FILTER})
   endif()

@@ -26,6 +26,8 @@
 #include "platform/ui/ViewContent.h"
 #include "platform/ui/ViewDriver.h"
 #include "session/ControllerFixture.h"
+#include "support/ProcessSettings.h"
+#include "support/ScopedAppearance.h"
 #include "support/SnapshotSupport.h"
 #include "support/TestPaths.h"
 #include "ui/companion/FennoluxPetWindowController.h"
@@ -93,19 +95,16 @@ struct DelegateFixture : ControllerFixture {
     std::vector<std::string> steps;  // what the environment was asked, in order
     ReleaseNotice::BundleVersion version{"1.2.0", 120};
     std::filesystem::path iconFile = resourcePath("OrvaneMenuBarIcon.png");
+    // The program applies the stored theme to the whole application.
+    ScopedStandardDefaults standard{defaults};
+    ScopedAppearance appearance;
     std::unique_ptr<AppDelegate> delegate;
     bool terminated = false;
 
     static std::filesystem::path resourcePath(const std::string& name);
 
-    DelegateFixture() {
-        platform::UserDefaults::setStandardForTesting(&defaults);
-        alerts.countEvents = [this] { return engine.events().size(); };
-    }
-    ~DelegateFixture() override {
-        delegate.reset();
-        platform::UserDefaults::setStandardForTesting(nullptr);
-    }
+    DelegateFixture() { alerts.countEvents = [this] { return engine.events().size(); }; }
+    ~DelegateFixture() override { delegate.reset(); }
 
     AppDelegate& make() {
         AppEnvironment environment{
@@ -516,6 +515,20 @@ TEST_F(AppDelegateTest, UpdatesItemOffersADeferredInstallation) {
 TEST_F(AppDelegateTest, OpenProjectFolderNeedsAFolderThatResolves) {
     auto& d = launched();
     auto folderItem = [&] { return d.validatedMainMenu().items[1].submenu->items[8]; };
+    ASSERT_EQ(folderItem().title, "Open Project Folder");
+    EXPECT_FALSE(folderItem().enabled);   // the selected project has no folder
+
+    ProjectDraft linked = ProjectDraft::newProject(engine.now());
+    linked.project.name = "Notes";
+    linked.project.folderLink = ProjectFolderLink{"bookmark-1", "/home/me/Notes"};
+    folders["bookmark-1"] = "/home/me/Notes";
+    ASSERT_TRUE(d.controller()->saveProject(linked));
+    ASSERT_EQ(d.controller()->selectedProjectID().get(), linked.project.id);
+    EXPECT_TRUE(folderItem().enabled);
+    d.perform(MenuAction::openProjectFolderCommand);
+    EXPECT_EQ(openedFolders, std::vector<std::string>{"/home/me/Notes"});
+
+    folders.erase("bookmark-1");   // moved away or deleted since
     EXPECT_FALSE(folderItem().enabled);
 }
 

@@ -9,8 +9,9 @@
 #include "platform/foundation/SystemLog.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/runloop/ManualRunLoop.h"
-#include "platform/ui/ApplicationAppearance.h"
 #include "session/FocusAppController.h"
+#include "support/ProcessSettings.h"
+#include "support/ScopedAppearance.h"
 #include "support/TempDirectory.h"
 #include "support/UtcDate.h"
 #include "updates/UpdateController.h"
@@ -33,6 +34,8 @@ struct AppFixture : ::testing::Test {
     AppDiagnostics diagnostics{nullptr, false, &loop.fakeClock(), &log};
     TempDirectory folder;
     platform::UserDefaults defaults;
+    ScopedStandardDefaults standard{defaults};
+    ScopedAppearance appearance;
     bool writesFail = false;
     std::unique_ptr<WorldStore> store;
     std::unique_ptr<FocusAppController> controller;
@@ -40,8 +43,6 @@ struct AppFixture : ::testing::Test {
     FakeUpdater::Record updater;
 
     AppFixture() {
-        platform::UserDefaults::setStandardForTesting(&defaults);
-        platform::ui::ApplicationAppearance::shared().setAppearance(std::nullopt);
         WorldStoreEnvironment environment;
         environment.diagnostics = &diagnostics;
         environment.clock = &loop.fakeClock();
@@ -58,8 +59,6 @@ struct AppFixture : ::testing::Test {
     ~AppFixture() override {
         controller.reset();
         store.reset();
-        platform::UserDefaults::setStandardForTesting(nullptr);
-        platform::ui::ApplicationAppearance::shared().setAppearance(std::nullopt);
     }
 
     FocusAppController& c() { return *controller; }

@@ -269,7 +269,7 @@ TEST_F(DashboardWindow, Snapshots) {
                                          std::pair{Destination::soundSettings, "sound"}}) {
             dashboard->show(destination);
             turn();
-            screenshot(window(), std::string("dashboard-") + name + "-" + std::string(toString(theme)));
+            snapshotWindow(window(), std::string("dashboard-") + name + "-" + std::string(toString(theme)));
             dashboard->closeWindow();
             turn();
         }

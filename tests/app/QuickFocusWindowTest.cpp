@@ -222,7 +222,7 @@ TEST_F(QuickFocusPanel, Snapshots) {
         panelController.show();
         turn();
         turn();
-        screenshot(*panelController.panel(), std::string("quick-focus-") + std::string(toString(theme)));
+        snapshotWindow(*panelController.panel(), std::string("quick-focus-") + std::string(toString(theme)));
         reduceMotion(false);
     }
 }

@@ -9,6 +9,9 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/ViewContent.h"
 #include "platform/ui/ViewDriver.h"
+#include "support/ProcessSettings.h"
+#include "support/ScopedAppearance.h"
+#include "support/SnapshotSupport.h"
 #include "ui/design/OrvaneAppearanceTheme.h"
 
 #include <filesystem>
@@ -18,14 +21,14 @@
 namespace orvane::testing {
 
 struct ShellFixture : ControllerFixture {
+    ScopedStandardDefaults standard{defaults};
+    ScopedAppearance appearance;   // `useTheme` sets the application's
     std::unique_ptr<platform::display::HeadlessHost> host;
 
     void SetUp() override {
-        platform::UserDefaults::setStandardForTesting(&defaults);
         launch();
         host = std::make_unique<platform::display::HeadlessHost>(engine.loop);
     }
-    void TearDown() override { platform::UserDefaults::setStandardForTesting(nullptr); }
 
     // Runs what the last changes queued (draws, deferred resizes), as the next turns would.
     void turn() { engine.loop.runUntilIdle(); }
@@ -47,12 +50,10 @@ struct ShellFixture : ControllerFixture {
         applyToApplication(theme);
     }
 
-    // Draws a window and writes it where a person can look at it: <build>/tests/app-screenshots.
-    static void screenshot(platform::display::Window& window, const std::string& name) {
-        auto folder = std::filesystem::current_path() / "app-screenshots";
-        std::filesystem::create_directories(folder);
+    // Draws a window and compares it with its committed snapshot (tests/app/snapshots).
+    static void snapshotWindow(platform::display::Window& window, const std::string& name) {
         window.displayIfNeeded();
-        ASSERT_TRUE(window.writePNG(folder / (name + ".png"))) << name;
+        snapshotImage([&](const std::filesystem::path& file) { ASSERT_TRUE(window.writePNG(file)) << name; }, name);
     }
 };
 

@@ -217,10 +217,19 @@ TEST_F(Updates, AnAbortClearsTheInstallationAndSaysSo) {
 TEST_F(Updates, ReportsAfterTheControllerIsGoneChangeNothing) {
     auto u = running();
     auto observer = updater.canCheckObserver;
-    observer(false);  // posted, then the controller goes
-    u.reset();
+    ASSERT_TRUE(observer);
+    // A report lands on a later turn of the main loop, whatever thread it came from.
+    observer(false);
+    EXPECT_TRUE(u->canCheckForUpdates().get());
     loop.runUntilIdle();
-    SUCCEED();
+    EXPECT_FALSE(u->canCheckForUpdates().get());
+
+    observer(true);  // posted, then the controller goes
+    u.reset();
+    EXPECT_FALSE(updater.canCheckObserver) << "the controller stops listening as it goes";
+    observer(false);  // a report already on its way
+    // Both find the controller gone and touch nothing (the sanitizer build fails on a use after free).
+    loop.runUntilIdle();
 }
 
 } // namespace

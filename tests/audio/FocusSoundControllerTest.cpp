@@ -3,7 +3,6 @@
 #include "audio/FocusSoundEngineError.h"
 #include "audio/SessionAudioCoordinator.h"
 #include "audio/YouTubePlaybackController.h"
-#include "world/layout/ForestLayoutCatalog.h"
 
 #include "FakeAudio.h"
 #include "FakeSpotify.h"
@@ -117,18 +116,32 @@ TEST_F(ControllerTest, AFocusSessionPlaysItsTextureAtTheOutputsLevel) {
 }
 
 TEST_F(ControllerTest, TheTextureComesFromTheForestThatReceivesTheNextObject) {
-    for (std::int64_t trees : {-5, 0, 7, 40, 41, 500}) {
-        const std::int64_t element = std::max<std::int64_t>(trees, 0);
-        const std::int64_t forest = ForestLayoutCatalog::forestIndex(element);
-        for (auto species : {std::optional<std::string>{}, std::optional<std::string>{"pine"}}) {
-            sound->sync(focus(SessionStatus::running, species), trees, enabled(), 600);
-            EXPECT_EQ(player->plays.back().texture,
-                      FocusSoundTexture::make(forest, species.value_or("oak"),
-                                              element - ForestLayoutCatalog::startElementCount(forest)))
-                << trees;
-        }
+    // The built-in catalog fills forests of 500 trees. The seeds are the 64-bit FNV-1a hashes of
+    // "tannewyk:<forest>:<species>" and the cutoffs 600 + seed mod 451, worked out apart from the
+    // program; a fourth voice joins per 125 trees of the forest.
+    constexpr std::uint64_t oak0 = 0x4ed0705e9eb37bdfull, oak1 = 0xb7a01070312ff98cull, pine0 = 0xc23f5e2702514428ull,
+                            pine1 = 0x3f30fad2f87e19edull, birch2 = 0x7bf7f2876b57720aull;
+    struct Case {
+        std::int64_t trees;
+        std::optional<std::string> species;
+        FocusSoundTexture texture;
+    };
+    const Case cases[] = {
+        {-5, std::nullopt, {oak0, 732, 1}},   // no trees yet: the first forest, unplanted
+        {0, std::nullopt, {oak0, 732, 1}},
+        {124, std::nullopt, {oak0, 732, 1}},
+        {125, std::nullopt, {oak0, 732, 2}},
+        {499, std::nullopt, {oak0, 732, 4}},   // the last tree of the first forest
+        {500, std::nullopt, {oak1, 753, 1}},   // the next forest starts with one voice
+        {760, std::nullopt, {oak1, 753, 3}},
+        {7, "pine", {pine0, 1007, 1}},
+        {640, "pine", {pine1, 885, 2}},
+        {1000, "birch", {birch2, 1050, 1}},
+    };
+    for (const auto& [trees, species, texture] : cases) {
+        sound->sync(focus(SessionStatus::running, species), trees, enabled(), 600);
+        EXPECT_EQ(player->plays.back().texture, texture) << trees << " " << species.value_or("(no species)");
     }
-    EXPECT_NE(ForestLayoutCatalog::forestIndex(500), 0) << "the table reaches a later forest";
 }
 
 TEST_F(ControllerTest, ABreakForgetsTheTexture) {

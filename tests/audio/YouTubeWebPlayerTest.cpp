@@ -209,7 +209,7 @@ TEST_F(WebPlayerTest, PlaysReportsAndHandsOverItsLastPositionInsideTheProgramsWi
     EXPECT_EQ(a.width, 360);
     EXPECT_EQ(a.height, 203);
     // And it shows the page: the stand-in player's green, where the program's window has it.
-    auto screenshot = std::filesystem::current_path() / "youtube-screenshots" / "embedded-player.png";
+    auto screenshot = test::pictureFolder("youtube-screenshots") / "embedded-player.png";
     EXPECT_TRUE(waitFor([&] { return isStandInGreen(pixelAt(peer, static_cast<::Window>(window->nativeID()), 200, 120, screenshot)); }, 10))
         << "see " << screenshot;
     XCloseDisplay(peer);

@@ -1,9 +1,8 @@
 #include "companion/FennoluxPetAtlasCache.h"
 #include "companion/PetSpriteAtlas.h"
 #include "platform/foundation/Json.h"
-#include "platform/foundation/Paths.h"
+#include "support/ProcessSettings.h"
 #include "support/TempDirectory.h"
-#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -44,8 +43,7 @@ PetSpriteAtlasError loadError(const fs::path& manifestURL) {
 // The resource folder pointed at a scratch one for the test's length.
 struct ScratchResources {
     TempDirectory folder;
-    ScratchResources() { platform::paths::setResourceDirectory(folder.path()); }
-    ~ScratchResources() { platform::paths::setResourceDirectory(test::resourceDirectory()); }
+    ScopedResourceFolder current{folder.path()};
 };
 
 TEST(PetSpriteAtlas, ManifestsAndSheetsAreCheckedInOrder) {

@@ -4,6 +4,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/shortcuts/ShortcutFolder.h"
+#include "support/ProcessSettings.h"
 #include "support/TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -28,15 +29,12 @@ struct SetupFixture : ::testing::Test {
     platform::UserDefaults defaults;
     std::shared_ptr<ShortcutRunnerLog> log = std::make_shared<ShortcutRunnerLog>(loop);
     orvane::testing::TempDirectory resources;
+    orvane::testing::ScopedResourceFolder resourceFolder{resources.path()};
     std::vector<std::filesystem::path> opened;
     bool openSucceeds = true;
     std::unique_ptr<SystemFocusController> focus;
 
-    SetupFixture() {
-        resources.write("Resources/Shortcuts/ORVANE Focus.shortcut", shortcutDocument);
-        platform::paths::setResourceDirectory(resources.path());
-    }
-    ~SetupFixture() override { platform::paths::setResourceDirectory({}); }
+    SetupFixture() { resources.write("Resources/Shortcuts/ORVANE Focus.shortcut", shortcutDocument); }
 
     SystemFocusController& launch() {
         auto open = [this](const std::filesystem::path& file) {
@@ -207,13 +205,12 @@ TEST(FocusShortcutResource, FoundAtTheTopOfTheResourcesFirst) {
 // folder, where the tool lists it.
 TEST_F(SetupFixture, TheDefaultOpenerAddsTheShortcutToTheShortcutsFolder) {
     orvane::testing::TempDirectory config;
-    platform::paths::setConfigDirectory(config.path());
+    orvane::testing::ScopedConfigFolder configFolder(config.path());
     SystemFocusController c(std::make_unique<RecordingShortcutRunner>(log), &defaults, nullptr, 2, &loop);
     c.installShortcut();
     EXPECT_TRUE(c.isAwaitingInstall().get());
     EXPECT_EQ(SystemFocusController::shortcutsFolder(), config / "Shortcuts");
     auto listed = platform::shortcuts::listShortcuts(SystemFocusController::shortcutsFolder());
-    platform::paths::setConfigDirectory({});
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0].name, "ORVANE Focus");
 }

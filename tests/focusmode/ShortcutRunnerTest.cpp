@@ -3,6 +3,7 @@
 
 #include "platform/foundation/Paths.h"
 #include "platform/runloop/ManualRunLoop.h"
+#include "support/ProcessSettings.h"
 #include "support/TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -189,9 +190,8 @@ TEST_F(RunnerFixture, NamesAreComparedUntrimmed) {
 
 // Without a runtime folder the file goes into a private folder of its own, which goes with it.
 TEST_F(RunnerFixture, WithoutARuntimeFolderTheInputGetsAPrivateFolder) {
-    std::optional<std::string> saved;
-    if (const char* value = std::getenv("XDG_RUNTIME_DIR")) saved = value;
-    ::unsetenv("XDG_RUNTIME_DIR");
+    orvane::testing::ScopedEnvironment environment;
+    environment.set("XDG_RUNTIME_DIR", std::nullopt);
     auto runner = makeRunner();
     SystemShortcutRunner::Options options;
     options.processes = &processes;
@@ -208,7 +208,6 @@ TEST_F(RunnerFixture, WithoutARuntimeFolderTheInputGetsAPrivateFolder) {
     std::optional<ShortcutRunError> outcome = ShortcutRunError::failed;
     SystemShortcutRunner(std::move(options)).run("ORVANE Focus", "off", [&](auto error) { outcome = error; });
     loop.runUntilIdle();
-    if (saved) ::setenv("XDG_RUNTIME_DIR", saved->c_str(), 1);
     EXPECT_EQ(outcome, std::nullopt);
     EXPECT_EQ(inputSeen, "off");
     EXPECT_TRUE(S_ISDIR(folderMode));

@@ -7,6 +7,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/SystemLog.h"
 #include "platform/foundation/UserDefaults.h"
+#include "support/ProcessSettings.h"
 #include "support/TempDirectory.h"
 #include "world/theme/ForestTheme.h"
 
@@ -57,9 +58,8 @@ Outcome defaults(int depth) {
     orvane::testing::TempDirectory folder;
     auto file = folder.write("defaults.json", withDeepKey(Json{{"appearance.theme", "dark"}}, depth));
     platform::CapturingSystemLog log;
-    platform::SystemLog::setSharedForTesting(&log);
+    orvane::testing::ScopedSystemLog captured(log);
     platform::UserDefaults defaults(file);
-    platform::SystemLog::setSharedForTesting(nullptr);
     bool noted = !log.entries().empty();
     if (defaults.stringValue("appearance.theme") == "dark" && defaults.contains("unknownKey") && !noted)
         return Outcome::read;

@@ -11,6 +11,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Paths.h"
 #include "support/FsyncWatch.h"
+#include "support/ProcessSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -326,7 +327,7 @@ TEST(StoreOpening, AnEmptyFileBecomesANewStore) {
 
 TEST(StoreOpening, WithoutAFolderUsesTheDataFolderAndRemovesTheLegacyStatistics) {
     platform::UserDefaults defaults;
-    platform::UserDefaults::setStandardForTesting(&defaults);
+    orvane::testing::ScopedStandardDefaults standard(defaults);
     defaults.set("orvane.usageStatistics.revoked.v1", true);
     defaults.set("unrelated", true);
     auto folder = platform::paths::applicationSupportDirectory();
@@ -345,7 +346,6 @@ TEST(StoreOpening, WithoutAFolderUsesTheDataFolderAndRemovesTheLegacyStatistics)
     EXPECT_FALSE(std::filesystem::exists(folder / "usage-statistics-v1.json"));
     EXPECT_FALSE(defaults.contains("orvane.usageStatistics.revoked.v1"));
     EXPECT_TRUE(defaults.contains("unrelated"));
-    platform::UserDefaults::setStandardForTesting(nullptr);
     std::filesystem::remove_all(folder);
 }
 

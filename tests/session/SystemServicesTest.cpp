@@ -9,6 +9,7 @@
 #include "session/SystemCompletionSoundPlayer.h"
 #include "session/SystemFocusCompletionFeedback.h"
 #include "session/SystemFocusReminderScheduler.h"
+#include "support/ProcessSettings.h"
 #include "support/TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -153,8 +154,7 @@ struct Reminders : ::testing::Test {
     std::shared_ptr<UnitWritingCenter> center = std::make_shared<UnitWritingCenter>(loop, folder.path());
     SystemFocusReminderScheduler scheduler{center};
 
-    Reminders() { platform::Calendar::setCurrentForTesting(platform::Calendar("UTC")); }
-    ~Reminders() override { platform::Calendar::resetCurrent(); }
+    testing::ScopedCalendar utc{platform::Calendar("UTC")};
 
     std::set<std::string> timers() const {
         std::set<std::string> names;

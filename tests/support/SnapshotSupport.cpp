@@ -9,8 +9,6 @@
 #include <filesystem>
 #include <string>
 
-#include <unistd.h>
-
 namespace {
 
 double meanDifference(const std::filesystem::path& a, const std::filesystem::path& b, bool& sameSize) {
@@ -47,11 +45,14 @@ void snapshotImage(const std::function<void(const std::filesystem::path&)>& writ
         write(committed);
         return;
     }
-    // Named for this process: every clone on the machine runs these tests into the same folder.
-    std::filesystem::path fresh = std::filesystem::temp_directory_path() / "orvane-ui-snapshots" / (name + "-" + std::to_string(::getpid()) + ".png");
-    std::filesystem::create_directories(fresh.parent_path());
+    std::filesystem::path fresh = orvane::test::pictureFolder("snapshots") / (name + ".png");
     write(fresh);
-    if (!std::filesystem::exists(committed)) return;
+    // A look with nothing to compare with would pass whatever it drew.
+    if (!std::filesystem::exists(committed)) {
+        ADD_FAILURE() << name << ": no committed snapshot; run with ORVANE_UPDATE_SNAPSHOTS=1 to write it, and look at it ("
+                      << fresh << ")";
+        return;
+    }
     bool sameSize = false;
     double difference = meanDifference(committed, fresh, sameSize);
     EXPECT_TRUE(sameSize) << name << ": size differs from the committed snapshot (" << fresh << ")";

@@ -12,6 +12,7 @@
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Text.h"
 #include "platform/observe/Published.h"
+#include "support/ProcessSettings.h"
 
 #include <algorithm>
 #include <map>
@@ -23,6 +24,8 @@
 namespace orvane::test {
 
 struct TenYearHistory {
+    // Names sort as in English while the history lives.
+    testing::ScopedCollationLocale english{"en_US"};
     platform::Calendar calendar{"Europe/Berlin", 2, "en_US"};
     Date now;
     platform::Published<std::vector<FocusSession>> sessions;
@@ -32,7 +35,6 @@ struct TenYearHistory {
     std::map<UUID, std::string> tasks;
 
     explicit TenYearHistory(int days = 3652) {
-        platform::text::setCollationLocale("en_US");
         std::mt19937_64 random(2024);
         auto pick = [&](std::uint64_t n) { return random() % n; };
         const char* colors[] = {"#AEBF92", "#6E9F98", "#D67E6F", "#B68B56", "#7A8A5E", "#3A7BD5",

@@ -5,6 +5,7 @@
 #include "platform/reminders/EdsReminderStore.h"
 #include "platform/runloop/MainRunLoop.h"
 #include "support/PrivateBus.h"
+#include "support/ProcessSettings.h"
 #include "support/TempDirectory.h"
 #include "support/UtcDate.h"
 #include "tasks/RemindersTaskProvider.h"
@@ -185,7 +186,7 @@ private:
 // A private data server, and the environment that points at it while it stands.
 struct PrivateDataServer {
     testing::TempDirectory home;
-    std::map<std::string, std::optional<std::string>> saved;
+    testing::ScopedEnvironment processEnvironment;
     std::unique_ptr<testing::PrivateBus> bus;
     std::string unavailable;   // why there is none
 
@@ -208,19 +209,10 @@ struct PrivateDataServer {
             return;
         }
         environment["DBUS_SESSION_BUS_ADDRESS"] = bus->address();
-        for (const auto& [name, value] : environment) {
-            const char* previous = std::getenv(name.c_str());
-            saved[name] = previous ? std::optional<std::string>(previous) : std::nullopt;
-            setenv(name.c_str(), value.c_str(), 1);
-        }
+        for (const auto& [name, value] : environment) processEnvironment.set(name, value);
     }
-    ~PrivateDataServer() {
-        bus.reset();
-        for (const auto& [name, value] : saved) {
-            if (value) setenv(name.c_str(), value->c_str(), 1);
-            else unsetenv(name.c_str());
-        }
-    }
+    // The bus goes first, then the environment is put back as it was.
+    ~PrivateDataServer() { bus.reset(); }
 };
 
 class EvolutionDataServer : public ::testing::Test {

@@ -10,6 +10,7 @@
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/runloop/ManualRunLoop.h"
+#include "support/ProcessSettings.h"
 #include "support/TempDirectory.h"
 #include "support/UtcDate.h"
 #include "tasks/TaskSyncCoordinator.h"
@@ -33,12 +34,11 @@ struct TaskSyncFixture : ::testing::Test {
     std::unique_ptr<TaskSyncCoordinator> sync;
     int changes = 0;
     const platform::Calendar berlin{"Europe/Berlin", 0, "en_US"};
+    ScopedCalendar currentCalendar{berlin};
 
-    TaskSyncFixture() { platform::Calendar::setCurrentForTesting(berlin); }
     ~TaskSyncFixture() override {
         sync.reset();
         store.reset();
-        platform::Calendar::resetCurrent();
     }
 
     void openStore() {

@@ -5,10 +5,10 @@
 // object carrying its "worldObjectID"), render states, and a resource folder of small coloured
 // PNGs.
 
-#include "platform/foundation/Paths.h"
 #include "platform/scene/FrameTarget.h"
 #include "platform/scene/SpriteNode.h"
 #include "platform/scene/Texture.h"
+#include "support/ProcessSettings.h"
 #include "support/TempDirectory.h"
 #include "wallpaper/scene/ForestWallpaperScene.h"
 #include "world/dressing/ForestEnvironmentCatalog.h"
@@ -106,11 +106,9 @@ inline WallpaperRenderState stateWith(std::vector<WorldObject> objects) {
     return state;
 }
 
-// A resource folder of its own for one test; the program's is back afterwards.
+// A resource folder of its own for one test; the one before is back afterwards.
 class ResourceFolder {
 public:
-    ResourceFolder() { platform::paths::setResourceDirectory(folder_.path()); }
-    ~ResourceFolder() { platform::paths::setResourceDirectory({}); }
     const std::filesystem::path& path() const { return folder_.path(); }
 
     // A PNG of one colour, `width` × `height` pixels, at a path relative to the folder; with
@@ -130,6 +128,7 @@ public:
 
 private:
     TempDirectory folder_;
+    ScopedResourceFolder current_{folder_.path()};
 };
 
 } // namespace orvane::testing

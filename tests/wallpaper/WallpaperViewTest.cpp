@@ -2,6 +2,7 @@
 
 #include "platform/scene/ShapeNode.h"
 #include "platform/system/SystemEvents.h"
+#include "support/TestPaths.h"
 #include "wallpaper/ForestRenderingCacheCoordinator.h"
 #include "wallpaper/scene/ForestSceneCaches.h"
 
@@ -80,8 +81,7 @@ TEST_F(DesktopWallpaper, ManyChangesInOneTurnUpdateTheSceneOnce) {
 TEST_F(DesktopWallpaper, TheWindowShowsTheScene) {
     drawFixtureForest(forest());
     engine.loop.advance(1.1);
-    auto folder = std::filesystem::current_path() / "wallpaper-screenshots";
-    std::filesystem::create_directories(folder);
+    auto folder = orvane::test::pictureFolder("wallpaper-screenshots");
     auto written = display->host.writeVisibleWindows(folder);
     ASSERT_EQ(written.size(), 1u);
     auto png = folder / "desktop-wallpaper.png";

@@ -1,6 +1,7 @@
 #include "WallpaperFixture.h"
 
 #include "model/settings/OrvaneAppearanceTheme.h"
+#include "support/ProcessSettings.h"
 #include "wallpaper/ForestRenderingCacheCoordinator.h"
 #include "wallpaper/scene/ForestSceneCaches.h"
 
@@ -74,15 +75,15 @@ TEST_F(WallpaperFixture, TheMainScreenModeOpensOneDesktopWindowOnTheMainDisplay)
 }
 
 TEST_F(WallpaperFixture, NewWindowsTakeTheStoredAppearanceTheme) {
+    ScopedStandardDefaults standard(defaults);
     start({right});
     for (auto [theme, appearance] : std::vector<std::pair<const char*, display::Appearance>>{
              {"cream", display::Appearance::light}, {"dark", display::Appearance::dark}, {"system", display::Appearance::system}}) {
-        platform::UserDefaults::standard().set(orvaneAppearanceThemeKey, theme);
+        defaults.set(orvaneAppearanceThemeKey, theme);
         windows->apply(settings(WallpaperDisplayMode::mainScreen));
         EXPECT_EQ(windowFor(2)->window().options().appearance, appearance) << theme;
         windows->closeAllWindows();
     }
-    platform::UserDefaults::standard().remove(orvaneAppearanceThemeKey);
 }
 
 TEST_F(WallpaperFixture, SwitchingToTheMainScreenKeepsItsWindowAndClosesTheOthers) {

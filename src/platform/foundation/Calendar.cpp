@@ -200,10 +200,10 @@ Calendar Calendar::current() {
     return *state.detected;
 }
 
-void Calendar::setCurrentForTesting(const Calendar& calendar) {
+std::optional<Calendar> Calendar::setCurrentForTesting(std::optional<Calendar> calendar) {
     CurrentState& state = currentState();
     std::lock_guard lock(state.mutex);
-    state.forTesting = calendar;
+    return std::exchange(state.forTesting, std::move(calendar));
 }
 
 void Calendar::resetCurrent() {

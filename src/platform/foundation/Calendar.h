@@ -50,8 +50,9 @@ public:
 
     // The user's zone (TZ, else /etc/localtime) and locale.
     static Calendar current();
-    // Replaces what `current()` returns, for tests; `resetCurrent()` undoes it.
-    static void setCurrentForTesting(const Calendar& calendar);
+    // Replaces what `current()` returns, for tests; none, or `resetCurrent()`, undoes it. Returns
+    // the replacement it replaces.
+    static std::optional<Calendar> setCurrentForTesting(std::optional<Calendar> calendar);
     static void resetCurrent();
 
     const std::string& timeZoneID() const;

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+#include <utility>
 
 namespace orvane::platform::paths {
 
@@ -71,17 +72,17 @@ fs::path resourceDirectory() {
 
 fs::path resource(const std::string& relativePath) { return resourceDirectory() / relativePath; }
 
-void setApplicationSupportDirectory(fs::path path) {
+fs::path setApplicationSupportDirectory(fs::path path) {
     std::lock_guard lock(overridesMutex);
-    supportOverride = std::move(path);
+    return std::exchange(supportOverride, std::move(path));
 }
-void setConfigDirectory(fs::path path) {
+fs::path setConfigDirectory(fs::path path) {
     std::lock_guard lock(overridesMutex);
-    configOverride = std::move(path);
+    return std::exchange(configOverride, std::move(path));
 }
-void setResourceDirectory(fs::path path) {
+fs::path setResourceDirectory(fs::path path) {
     std::lock_guard lock(overridesMutex);
-    resourceOverride = std::move(path);
+    return std::exchange(resourceOverride, std::move(path));
 }
 
 namespace {

@@ -22,10 +22,11 @@ std::filesystem::path resourceDirectory();
 // A path relative to R as the program writes it ("assets/…", "Resources/Sounds/…").
 std::filesystem::path resource(const std::string& relativePath);
 
-// Overrides for tests (an empty path restores the default).
-void setApplicationSupportDirectory(std::filesystem::path path);
-void setConfigDirectory(std::filesystem::path path);
-void setResourceDirectory(std::filesystem::path path);
+// Overrides for tests (an empty path restores the default). Each returns the override it replaces,
+// so that a test can put back what it found.
+std::filesystem::path setApplicationSupportDirectory(std::filesystem::path path);
+std::filesystem::path setConfigDirectory(std::filesystem::path path);
+std::filesystem::path setResourceDirectory(std::filesystem::path path);
 
 // The running executable's own path.
 std::filesystem::path executablePath();

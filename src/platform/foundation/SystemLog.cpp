@@ -16,7 +16,7 @@ SystemLog& SystemLog::shared() {
     return replaced ? *replaced : syslogLog;
 }
 
-void SystemLog::setSharedForTesting(SystemLog* log) { sharedOverride.store(log); }
+SystemLog* SystemLog::setSharedForTesting(SystemLog* log) { return sharedOverride.exchange(log); }
 
 void SyslogSystemLog::log(LogLevel level, const std::string& subsystem, const std::string& category,
                           const std::string& message) {

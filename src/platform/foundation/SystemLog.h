@@ -19,7 +19,8 @@ public:
 
     // The process-wide log (syslog unless replaced).
     static SystemLog& shared();
-    static void setSharedForTesting(SystemLog* log);
+    // Replaces it, for tests (nullptr restores syslog); returns the replacement it replaces.
+    static SystemLog* setSharedForTesting(SystemLog* log);
 };
 
 class SyslogSystemLog final : public SystemLog {

@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <utility>
 
 namespace orvane::platform::text {
 
@@ -288,10 +289,16 @@ bool localizedStandardContains(std::string_view haystack, std::string_view needl
     return searchWith(*collators().caseAndAccentBlind, haystack, needle);
 }
 
-void setCollationLocale(std::string localeID) {
+std::string setCollationLocale(std::string localeID) {
     std::lock_guard lock(localeMutex);
-    collationLocaleID = std::move(localeID);
+    std::string previous = std::exchange(collationLocaleID, std::move(localeID));
     localeGeneration.fetch_add(1, std::memory_order_acq_rel);
+    return previous;
+}
+
+std::string collationLocale() {
+    std::lock_guard lock(localeMutex);
+    return collationLocaleID;
 }
 
 std::string uppercased(std::string_view text) {

@@ -64,8 +64,10 @@ std::string localizedStandardSortKey(std::string_view text);
 bool localizedCaseInsensitiveContains(std::string_view haystack, std::string_view needle);
 // Locale-aware search ignoring case and diacritics ("cafe" finds "Café").
 bool localizedStandardContains(std::string_view haystack, std::string_view needle);
-// The locale the localized functions use; empty means the process's locale (LANG). For tests.
-void setCollationLocale(std::string localeID);
+// The locale the localized functions use; empty means the process's locale (LANG). For tests:
+// returns the one it replaces.
+std::string setCollationLocale(std::string localeID);
+std::string collationLocale();
 
 // Full Unicode case mapping, the same in every locale ("straße" → "STRASSE").
 std::string uppercased(std::string_view text);

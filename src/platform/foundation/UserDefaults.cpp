@@ -92,7 +92,7 @@ UserDefaults& UserDefaults::standard() {
     return defaults;
 }
 
-void UserDefaults::setStandardForTesting(UserDefaults* defaults) { standardOverride.store(defaults); }
+UserDefaults* UserDefaults::setStandardForTesting(UserDefaults* defaults) { return standardOverride.exchange(defaults); }
 
 bool UserDefaults::contains(const std::string& key) const { return impl_->find(key).has_value(); }
 

@@ -30,8 +30,9 @@ public:
 
     // $XDG_CONFIG_HOME/Kestrune/defaults.json.
     static UserDefaults& standard();
-    // Replaces what `standard()` returns, for tests; nullptr restores the file-backed one.
-    static void setStandardForTesting(UserDefaults* defaults);
+    // Replaces what `standard()` returns, for tests; nullptr restores the file-backed one. Returns
+    // the replacement it replaces (nullptr when there was none).
+    static UserDefaults* setStandardForTesting(UserDefaults* defaults);
 
     bool contains(const std::string& key) const;
     void remove(const std::string& key);

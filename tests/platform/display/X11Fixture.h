@@ -9,6 +9,7 @@
 
 #include "platform/display/X11Host.h"
 #include "platform/runloop/MainRunLoop.h"
+#include "support/TestPaths.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -30,13 +31,6 @@ namespace orvane::testing {
 
 using namespace orvane::platform;
 using namespace orvane::platform::display;
-
-// The screenshots land in the build tree, for a person to look at.
-inline std::filesystem::path screenshotFolder() {
-    auto folder = std::filesystem::current_path() / "display-screenshots";
-    std::filesystem::create_directories(folder);
-    return folder;
-}
 
 class X11Fixture : public ::testing::Test {
 protected:
@@ -163,7 +157,8 @@ protected:
         XDestroyImage(image);
         return p;
     }
-    // A real screenshot of a window, read back from the server.
+    // A real screenshot of a window, read back from the server, into the build tree for a person
+    // to look at.
     void screenshot(::Window w, const std::string& name) {
         auto a = attributes(w);
         XImage* image = XGetImage(peer, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
@@ -171,7 +166,7 @@ protected:
         auto format = a.depth == 32 ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24;
         auto* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(image->data), format, a.width,
                                                       a.height, image->bytes_per_line);
-        cairo_surface_write_to_png(s, (screenshotFolder() / (name + ".png")).c_str());
+        cairo_surface_write_to_png(s, (orvane::test::pictureFolder("display-screenshots") / (name + ".png")).c_str());
         cairo_surface_destroy(s);
         XDestroyImage(image);
     }

@@ -1,4 +1,5 @@
 #include "platform/foundation/Calendar.h"
+#include "support/ProcessSettings.h"
 #include "support/UtcDate.h"
 
 #include <gtest/gtest.h>
@@ -20,18 +21,11 @@ using orvane::testing::utc;
 
 constexpr double hour = 3600, day = 86400;
 
-// Restores TZ and the current calendar after tests that change them.
+// Puts TZ and the current calendar back after tests that change them.
 class CurrentCalendar : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (const char* tz = std::getenv("TZ")) savedTZ = tz;
-    }
-    void TearDown() override {
-        if (savedTZ) setenv("TZ", savedTZ->c_str(), 1);
-        else unsetenv("TZ");
-        Calendar::resetCurrent();
-    }
-    std::optional<std::string> savedTZ;
+    orvane::testing::ScopedEnvironment environment;
+    orvane::testing::ScopedCalendar userCalendar{std::nullopt};
 };
 
 } // namespace
@@ -234,7 +228,7 @@ TEST_F(CurrentCalendar, ReadsTheZoneFromTZ) {
     };
     for (const auto& [tz, id] : cases) {
         SCOPED_TRACE(tz);
-        setenv("TZ", tz, 1);
+        environment.set("TZ", tz);
         EXPECT_EQ(Calendar::current().timeZoneID(), id);
     }
 }
@@ -244,7 +238,7 @@ TEST_F(CurrentCalendar, TestsCanReplaceTheCurrentCalendar) {
     EXPECT_EQ(Calendar::current().timeZoneID(), "Asia/Tokyo");
     EXPECT_EQ(Calendar::current().firstWeekday(), 2);
     Calendar::resetCurrent();
-    setenv("TZ", "Europe/Berlin", 1);
+    environment.set("TZ", "Europe/Berlin");
     EXPECT_EQ(Calendar::current().timeZoneID(), "Europe/Berlin");
 }
 

@@ -1,6 +1,7 @@
 #include "platform/foundation/Paths.h"
 
 #include "support/FsyncWatch.h"
+#include "support/ProcessSettings.h"
 #include "support/TempDirectory.h"
 #include "support/TestPaths.h"
 
@@ -20,54 +21,13 @@ extern "C" int fsync(int fd) { return orvane::testing::watchedFsync(fd); }
 
 namespace {
 
-// Sets or clears environment variables for one test and puts them back afterwards.
-class ScopedEnvironment {
-public:
-    void set(const char* name, const char* value) {
-        if (!saved_.count(name)) {
-            const char* old = std::getenv(name);
-            saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-        }
-        if (value) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~ScopedEnvironment() {
-        for (const auto& [name, value] : saved_) {
-            if (value) {
-                ::setenv(name.c_str(), value->c_str(), 1);
-            } else {
-                ::unsetenv(name.c_str());
-            }
-        }
-    }
-
-private:
-    std::map<std::string, std::optional<std::string>> saved_;
-};
-
 // The test program points the user folders at scratch places; these tests look underneath.
 class PathsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        support_ = paths::applicationSupportDirectory();
-        config_ = paths::configDirectory();
-        resources_ = paths::resourceDirectory();
-        paths::setApplicationSupportDirectory({});
-        paths::setConfigDirectory({});
-        paths::setResourceDirectory({});
-    }
-    void TearDown() override {
-        paths::setApplicationSupportDirectory(support_);
-        paths::setConfigDirectory(config_);
-        paths::setResourceDirectory(resources_);
-    }
-    ScopedEnvironment environment;
-
-private:
-    fs::path support_, config_, resources_;
+    orvane::testing::ScopedDataFolder defaultDataFolder{fs::path()};
+    orvane::testing::ScopedConfigFolder defaultConfigFolder{fs::path()};
+    orvane::testing::ScopedResourceFolder defaultResourceFolder{fs::path()};
+    orvane::testing::ScopedEnvironment environment;
 };
 
 } // namespace
@@ -82,14 +42,14 @@ TEST_F(PathsTest, UserFoldersFollowXdgVariables) {
     EXPECT_EQ(paths::runtimeDirectory(), fs::path("/run/user/1000"));
 
     // Unset, empty or relative values fall back to the defaults under home.
-    environment.set("XDG_DATA_HOME", nullptr);
+    environment.set("XDG_DATA_HOME", std::nullopt);
     environment.set("XDG_CONFIG_HOME", "relative/config");
     EXPECT_EQ(paths::applicationSupportDirectory(), fs::path("/home/someone/.local/share/Kestrune"));
     EXPECT_EQ(paths::configDirectory(), fs::path("/home/someone/.config/Kestrune"));
     environment.set("XDG_RUNTIME_DIR", "");
     EXPECT_EQ(paths::runtimeDirectory(), fs::temp_directory_path());
 
-    paths::setConfigDirectory("/elsewhere");
+    EXPECT_EQ(paths::setConfigDirectory("/elsewhere"), fs::path()) << "the override it replaces, to put back";
     EXPECT_EQ(paths::configDirectory(), fs::path("/elsewhere"));
 }
 

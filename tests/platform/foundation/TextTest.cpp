@@ -1,4 +1,5 @@
 #include "platform/foundation/Text.h"
+#include "support/ProcessSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,7 @@ const std::string thumbWithTone = "\U0001F44D\U0001F3FD";
 // The localized functions read a process-wide locale; every test here pins it and puts it back.
 class LocalizedText : public ::testing::Test {
 protected:
-    void SetUp() override { setCollationLocale("en_US"); }
-    void TearDown() override { setCollationLocale(""); }
+    orvane::testing::ScopedCollationLocale english{"en_US"};
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/SystemLog.h"
+#include "support/ProcessSettings.h"
 #include "support/TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -149,13 +150,12 @@ TEST(UserDefaults, DamagedFileStartsEmptyAndIsReplacedOnTheFirstWrite) {
 
 TEST(UserDefaults, DeeplyNestedFileStartsEmptyWithTheDamageNotedAndTheNextWriteIsSmall) {
     CapturingSystemLog log;
-    SystemLog::setSharedForTesting(&log);
+    orvane::testing::ScopedSystemLog captured(log);
     orvane::testing::TempDirectory dir;
     std::string deep = std::string(100000, '[') + std::string(100000, ']');
     auto file = dir.write("defaults.json", R"({"theme":"dark","window.frame":)" + deep + "}");
 
     UserDefaults defaults(file);  // used to overflow the stack while loading
-    SystemLog::setSharedForTesting(nullptr);
     EXPECT_FALSE(defaults.contains("theme"));
     EXPECT_FALSE(defaults.contains("window.frame"));
     auto entries = log.entries();
@@ -202,8 +202,9 @@ TEST(UserDefaults, StandardLivesInTheConfigFolderAndCanBeReplaced) {
     standard.remove("orvane.test.probe");
 
     UserDefaults replacement;
-    UserDefaults::setStandardForTesting(&replacement);
+    UserDefaults* before = UserDefaults::setStandardForTesting(&replacement);
     EXPECT_EQ(&UserDefaults::standard(), &replacement);
-    UserDefaults::setStandardForTesting(nullptr);
+    EXPECT_EQ(UserDefaults::setStandardForTesting(nullptr), &replacement) << "the one it replaces, to put back";
     EXPECT_EQ(&UserDefaults::standard(), &standard);
+    UserDefaults::setStandardForTesting(before);
 }

@@ -3,6 +3,7 @@
 #include "platform/foundation/ProcessRunner.h"
 #include "platform/notify/SystemdReminderScheduler.h"
 #include "platform/runloop/ManualRunLoop.h"
+#include "support/ProcessSettings.h"
 #include "support/TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -35,13 +36,12 @@ ProcessResult exited(int code, std::string out = "") {
 class SchedulerFixture : public ::testing::Test {
 protected:
     SchedulerFixture() {
-        Calendar::setCurrentForTesting(Calendar("UTC"));
         runner.handler = [this](const ProcessRequest& r) {
             if (r.arguments.size() == 2 && r.arguments[1] == "is-system-running") return managerAnswer;
             return exited(0);
         };
     }
-    ~SchedulerFixture() override { Calendar::resetCurrent(); }
+    orvane::testing::ScopedCalendar utc{Calendar("UTC")};
 
     std::unique_ptr<SystemdReminderScheduler> makeScheduler(fs::path directory = {}) {
         SystemdReminderScheduler::Options options;

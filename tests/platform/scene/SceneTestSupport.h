@@ -4,6 +4,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SpriteNode.h"
 #include "platform/scene/Texture.h"
+#include "support/TestPaths.h"
 
 #include <cairo.h>
 
@@ -65,10 +66,9 @@ public:
         return true;
     }
 
-    // Written to the temporary folder so a person can look at what a test drew.
+    // Written into the test program's build folder so a person can look at what a test drew.
     void save(const std::string& name) const {
-        auto dir = std::filesystem::temp_directory_path() / "orvane-scene-renders";
-        std::filesystem::create_directories(dir);
+        auto dir = orvane::test::pictureFolder("scene-renders");
         cairo_surface_write_to_png(surface(), (dir / (name + ".png")).c_str());
     }
 

@@ -5,6 +5,7 @@
 #include "platform/system/FileChooser.h"
 #include "platform/system/SystemMonitor.h"
 #include "support/TempDirectory.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -107,7 +108,7 @@ TEST_F(BusFixture, WithoutAPortalOurOwnDialogAsksForThePath) {
     EXPECT_EQ(window->kind(), display::WindowKind::normal);
     EXPECT_TRUE(window->isKey());
     display.displayAll();
-    window->writePNG(std::filesystem::current_path() / "file-dialog.png");
+    window->writePNG(orvane::test::pictureFolder("system-screenshots") / "file-dialog.png");
 
     auto type = [&](std::uint32_t keysym, std::string text) {
         display.sendKey({display::KeyEvent::Kind::press, keysym, std::move(text), {}, false});

@@ -1,5 +1,5 @@
 // The standard controls and presentations in both appearances, written as PNGs for review into
-// the temporary folder (orvane-ui-gallery). Two of them are kept as loose snapshots.
+// ui-gallery/ in the test program's build folder. Two of them are kept as loose snapshots.
 
 #include "platform/foundation/Calendar.h"
 #include "platform/runloop/ManualRunLoop.h"
@@ -19,6 +19,7 @@
 #include "platform/ui/Toggle.h"
 #include "platform/ui/ViewDriver.h"
 #include "support/SnapshotSupport.h"
+#include "support/TestPaths.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -87,7 +88,7 @@ struct ControlsGallery {
     }
 };
 
-std::filesystem::path galleryFolder() { return std::filesystem::temp_directory_path() / "orvane-ui-gallery"; }
+std::filesystem::path galleryFolder() { return orvane::test::pictureFolder("ui-gallery"); }
 
 void write(ViewDriver& d, const std::string& name) {
     for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {

@@ -1,8 +1,8 @@
-#include "platform/foundation/Paths.h"
 #include "platform/ui/IconPainter.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Stack.h"
 #include "platform/ui/ViewDriver.h"
+#include "support/ProcessSettings.h"
 #include "support/TempDirectory.h"
 #include "support/TestPaths.h"
 
@@ -15,7 +15,6 @@
 namespace image_test {
 
 using namespace orvane::platform::ui;
-namespace paths = orvane::platform::paths;
 
 namespace {
 
@@ -84,8 +83,7 @@ TEST(Symbols, SizeAndWeightComeFromTheFont) {
 TEST(Images, AssetsLoadFromTheResourceFolderAndKeepTheirShape) {
     orvane::testing::TempDirectory folder;
     writePNG(folder / "assets/tree.png", 40, 20);
-    auto previous = paths::resourceDirectory();
-    paths::setResourceDirectory(folder.path());
+    orvane::testing::ScopedResourceFolder resources(folder.path());
     {
         ViewDriver d(VStack({
                          Image::asset("assets/tree.png").accessibilityIdentifier("natural"),
@@ -100,7 +98,6 @@ TEST(Images, AssetsLoadFromTheResourceFolderAndKeepTheirShape) {
         EXPECT_EQ(d.identifier("missing").frame().size(), (Size{0, 0}));
         EXPECT_NEAR(d.pixel(Point{image.frame().midX(), image.frame().midY()}).r, 1, 0.01);
     }
-    paths::setResourceDirectory(previous);
 }
 
 } // namespace image_test

@@ -201,7 +201,7 @@ TEST(Animations, TransitionsFadeViewsInAndOut) {
     struct Sample {
         std::shared_ptr<bool> shown;
         View body() const {
-            View tile = Rectangle().fill(Color::black()).frame(40, 40).transition(Transition::opacity());
+            View tile = Rectangle().fill(Color::black()).frame(40, 40).accessibilityIdentifier("tile").transition(Transition::opacity());
             return ZStack({Color::white(), *shown ? tile : View()}).frame(100, 100).animation(Animation::linear(0.4), *shown);
         }
     };
@@ -216,6 +216,7 @@ TEST(Animations, TransitionsFadeViewsInAndOut) {
     EXPECT_NEAR(centre(), 0.5, 0.02);
     d.advance(0.3);
     EXPECT_NEAR(centre(), 0, 0.01);
+    EXPECT_TRUE(d.identifier("tile"));
     *shown = false;
     d.graph().invalidate();
     d.update();

@@ -2,6 +2,7 @@
 #include "platform/ui/Stack.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/ViewDriver.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -126,7 +127,7 @@ TEST(TextEdges, EmptyAndInvalidTextMeasureWithoutTrouble) {
     ViewDriver d(VStack({Text(""), Text(std::string("ok\xff\xfe bytes"))}), {300, 100});
     EXPECT_EQ(d.text("").frame().width, 0);
     EXPECT_GT(d.text(std::string("ok\xff\xfe bytes")).frame().width, 0);
-    d.writePNG(std::filesystem::temp_directory_path() / "orvane-ui-text-edges.png");
+    d.writePNG(orvane::test::pictureFolder("text-pictures") / "text-edges.png");
 }
 
 } // namespace text_test

@@ -9,6 +9,7 @@
 #include "platform/ui/Stack.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/ViewContent.h"
+#include "support/ScopedAppearance.h"
 #include "support/SnapshotSupport.h"
 #include "support/TempDirectory.h"
 
@@ -140,6 +141,7 @@ TEST(ViewContent, PresentationsOpenInWindowsOfTheirOwn) {
 }
 
 TEST(ViewContent, WindowsFollowTheApplicationsAppearanceUnlessTheirContentForcesOne) {
+    orvane::testing::ScopedAppearance restored;
     ManualRunLoop loop;
     display::HeadlessHost host(loop);
     auto& appearance = ApplicationAppearance::shared();
@@ -170,7 +172,6 @@ TEST(ViewContent, WindowsFollowTheApplicationsAppearanceUnlessTheirContentForces
     auto later = open(swatch());
     loop.runUntilIdle();
     EXPECT_EQ(pixelOf(host.writeVisibleWindows(temp.path()).at(2), 30, 20), 0xffff0000u);
-    appearance.setDesktopColorScheme(ColorScheme::dark);
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/runloop/ManualRunLoop.h"
 #include "session/FocusAppController.h"
+#include "support/ScopedAppearance.h"
 #include "support/TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,8 @@
 namespace orvane::testing {
 
 struct SoundControllerFixture : ::testing::Test {
+    // Windows apply the stored theme to the whole application.
+    ScopedAppearance appearance;
     platform::ManualRunLoop loop;
     platform::CapturingSystemLog log;
     AppDiagnostics diagnostics{nullptr, false, &loop.fakeClock(), &log};

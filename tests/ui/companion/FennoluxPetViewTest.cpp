@@ -204,15 +204,21 @@ TEST_F(PetViewTest, HidingAndShowingThePetStartsItsViewAfresh) {
 
 TEST_F(PetViewTest, TheAudioCompanionShowsSpotifyWhileItOwnsThePlayback) {
     startView();
-    EXPECT_FALSE(has("pibbet.audio"));
+    EXPECT_FALSE(driver->label("Open on YouTube"));
+    EXPECT_FALSE(driver->label("Open Spotify"));
     pet->applyAudioPresentation({true, true});
     follow();
     EXPECT_TRUE(driver->label("Open on YouTube"));
+    EXPECT_FALSE(driver->label("Open Spotify"));
+
+    // Owning the playback is enough: the chosen source stays YouTube.
     c().sessionAudio().spotify().isOwned.set(true);
     pet->applyAudioPresentation({true, false});
     follow();
     ASSERT_NE(c().wallpaperSettings().get().focusSound.source, FocusSoundSource::spotify);
-    EXPECT_TRUE(driver->findAll([](const ui::Node& n) { return n.accessibility.label && *n.accessibility.label == "Open on YouTube"; }).empty());
+    EXPECT_TRUE(driver->label("Open Spotify"));
+    EXPECT_TRUE(driver->label("Stop Spotify audio"));
+    EXPECT_FALSE(driver->label("Open on YouTube"));
 }
 
 TEST_F(PetViewTest, ReducedMotionFollowsAnyOfItsThreeSources) {

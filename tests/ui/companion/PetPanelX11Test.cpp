@@ -4,6 +4,7 @@
 
 #include "platform/display/X11Fixture.h"
 
+#include "support/ScopedAppearance.h"
 #include "support/StoredSession.h"
 #include "ui/companion/FennoluxPetWindowController.h"
 
@@ -15,6 +16,7 @@ using namespace orvane::testing;
 namespace {
 
 struct PetPanelOnX11 : X11Fixture {
+    ScopedAppearance appearance;   // the panel applies the stored theme to the application
     std::unique_ptr<StoredSession> session;
     std::unique_ptr<FennoluxPetWindowController> pet;
 

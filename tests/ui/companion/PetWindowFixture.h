@@ -5,6 +5,8 @@
 
 #include "platform/display/HeadlessHost.h"
 #include "session/ControllerFixture.h"
+#include "support/ProcessSettings.h"
+#include "support/ScopedAppearance.h"
 #include "ui/companion/FennoluxPetWindowController.h"
 
 #include <memory>
@@ -14,6 +16,10 @@ namespace orvane::testing {
 namespace display = platform::display;
 
 struct PetWindowFixture : ControllerFixture {
+    // The companion's views read the stored theme from the standard defaults, as the program's do.
+    ScopedStandardDefaults standard{defaults};
+    // The panel applies the stored theme to the whole application.
+    ScopedAppearance appearance;
     std::unique_ptr<display::HeadlessHost> host;
     std::unique_ptr<FennoluxPetWindowController> pet;
     int quickFocusRequests = 0;

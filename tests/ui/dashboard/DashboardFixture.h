@@ -7,6 +7,7 @@
 
 #include "platform/ui/Stack.h"
 #include "platform/ui/ViewDriver.h"
+#include "support/ProcessSettings.h"
 #include "ui/dashboard/DashboardView.h"
 #include "ui/editors/ProjectEditorState.h"
 #include "ui/editors/TimerPresetEditorState.h"
@@ -22,14 +23,11 @@ struct DashboardFixture : TodayPageFixture {
     std::shared_ptr<ProjectEditorState> projects = std::make_shared<ProjectEditorState>();
     std::shared_ptr<TimerPresetEditorState> presets = std::make_shared<TimerPresetEditorState>();
     UpdateController* updates = nullptr;
+    // The window's look follows the stored theme: the fixture's own defaults keep it.
+    ScopedStandardDefaults standard{defaults};
     std::unique_ptr<platform::ui::ViewDriver> window;
 
-    // The window's look follows the stored theme: the fixture's own defaults keep it.
-    DashboardFixture() { platform::UserDefaults::setStandardForTesting(&defaults); }
-    ~DashboardFixture() override {
-        window.reset();
-        platform::UserDefaults::setStandardForTesting(nullptr);
-    }
+    ~DashboardFixture() override { window.reset(); }
 
     DashboardView view(std::optional<DashboardSection> selection = DashboardSection::today,
                        DashboardSettingsSection settingsSection = DashboardSettingsSection::timer) {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace orvane {
 namespace {
 
@@ -21,19 +23,29 @@ TEST(DashboardSettingsRules, TheBadgeCountsTheIntegrationsThatAreOn) {
     EXPECT_EQ(DashboardView::settingsBadges(true, true), (Badges{{S::integrations, "2 on"}}));
 }
 
-TEST(DashboardSettingsRules, PagesRunAsWideAsTheyNeed) {
-    for (S section : allDashboardSettingsSections) {
-        auto expected = section == S::projects ? std::nullopt : section == S::timer ? std::optional(960.0) : std::optional(720.0);
-        EXPECT_EQ(DashboardView::settingsContentMaxWidth(section), expected) << toString(section);
-    }
-}
-
 TEST(DashboardSettingsRules, TheProjectsPageScrollsToWhatOpened) {
     EXPECT_EQ(DashboardView::scrollProjectsOnDraftChange(true), (DashboardView::ProjectScroll{"project-editor", Animation::easeInOut(0.2)}));
     EXPECT_EQ(DashboardView::scrollProjectsOnDraftChange(false), (DashboardView::ProjectScroll{"project-list", Animation::easeInOut(0.2)}));
 }
 
 struct SettingsDetail : testing::DashboardFixture {};
+
+TEST_F(SettingsDetail, PagesRunAsWideAsTheyNeed) {
+    launch();
+    // The Timer page stops at 960 points, the Projects page takes the whole column (up to the
+    // column's 40-point margin) and the others stop at 720; none runs past the column.
+    for (S section : view().availableSettingsSections()) {
+        open(DashboardSection::settings, section);
+        for (double width : {2400.0, 1320.0}) {
+            window->setSize({width, 820});
+            settle();
+            Rect page = window->identifier("dashboard.settings." + std::string(toString(section))).frame();
+            const double column = width - 40 - page.x;
+            const double expected = section == S::projects ? column : std::min(column, section == S::timer ? 960.0 : 720.0);
+            EXPECT_DOUBLE_EQ(page.width, expected) << toString(section) << " in a window " << width << " wide";
+        }
+    }
+}
 
 TEST_F(SettingsDetail, WithoutAnUpdateControllerThereIsNoUpdatesPage) {
     launch();

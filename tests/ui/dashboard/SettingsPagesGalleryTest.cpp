@@ -8,9 +8,9 @@
 #include "platform/display/HeadlessHost.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/ApplicationAppearance.h"
 #include "platform/ui/Stack.h"
 #include "platform/ui/ViewContent.h"
+#include "support/ProcessSettings.h"
 #include "support/SnapshotSupport.h"
 #include "support/TempDirectory.h"
 #include "ui/audio/FocusSoundSettingsView.h"
@@ -52,19 +52,14 @@ struct SettingsGallery : TimerSettingsFixture {
     UpdateController updates{defaults, [] { return false; }, alerts, engine.loop};
     std::shared_ptr<ShortcutRunnerLog> log = std::make_shared<ShortcutRunnerLog>(engine.loop);
     TempDirectory config;
+    ScopedStandardDefaults standard{defaults};
+    ScopedConfigFolder configFolder{config.path()};
     std::unique_ptr<SystemFocusController> focus;
 
     SettingsGallery() {
-        platform::UserDefaults::setStandardForTesting(&defaults);
-        platform::paths::setConfigDirectory(config.path());
         focus = std::make_unique<SystemFocusController>(std::make_unique<RecordingShortcutRunner>(log), &defaults, nullptr, 2, &engine.loop);
     }
-    ~SettingsGallery() override {
-        focus.reset();
-        platform::paths::setConfigDirectory({});
-        platform::UserDefaults::setStandardForTesting(nullptr);
-        ApplicationAppearance::shared().setAppearance(std::nullopt);
-    }
+    ~SettingsGallery() override { focus.reset(); }
 
     // A page as the settings detail shows it: on the page background, inset.
     static View onCanvas(View page) {

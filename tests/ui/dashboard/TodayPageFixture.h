@@ -6,6 +6,7 @@
 
 #include "platform/foundation/Calendar.h"
 #include "platform/ui/ViewDriver.h"
+#include "support/ProcessSettings.h"
 #include "ui/dashboard/TodayDashboardView.h"
 
 #include <memory>
@@ -17,13 +18,10 @@ namespace orvane::testing {
 struct TodayPageFixture : TimerFixture {
     std::vector<UUID> rewards, shownSessions;
     int historyOpened = 0, worldOpened = 0, presetsManaged = 0, newProjects = 0;
+    ScopedCalendar currentCalendar{platform::Calendar("UTC")};
     std::unique_ptr<platform::ui::ViewDriver> driver;
 
-    TodayPageFixture() { platform::Calendar::setCurrentForTesting(platform::Calendar("UTC")); }
-    ~TodayPageFixture() override {
-        driver.reset();
-        platform::Calendar::resetCurrent();
-    }
+    ~TodayPageFixture() override { driver.reset(); }
 
     TodayDashboardView page() {
         return TodayDashboardView{

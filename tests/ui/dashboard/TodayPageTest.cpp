@@ -99,9 +99,8 @@ TEST_F(TodayPage, FiguresKeptBetweenRebuildsMoveWithTheHistoryTheProjectsAndTheD
 }
 
 TEST(TodayHeaderDate, ReadsInEnglishWhateverTheLanguage) {
-    platform::Calendar::setCurrentForTesting(platform::Calendar("Europe/Berlin", 0, "de_DE"));
+    testing::ScopedCalendar german(platform::Calendar("Europe/Berlin", 0, "de_DE"));
     EXPECT_EQ(Page::headerDateText(utc(2026, 12, 11, 12)), "Friday, 11 December");
-    platform::Calendar::resetCurrent();
 }
 
 TEST_F(TodayPage, HalloweenNoticeLeavesWhileASessionRuns) {

@@ -7,6 +7,8 @@
 #include "platform/ui/Stack.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/ViewContent.h"
+#include "support/ProcessSettings.h"
+#include "support/ScopedAppearance.h"
 #include "ui/design/OrvaneAppearanceModifier.h"
 #include "ui/design/OrvaneAppearanceTheme.h"
 #include "ui/design/OrvanePalette.h"
@@ -28,19 +30,9 @@ namespace {
 // Memory defaults as the standard ones, and the application's appearance as a fresh process has it.
 class AppearanceTest : public ::testing::Test {
 protected:
-    AppearanceTest() {
-        UserDefaults::setStandardForTesting(&defaults);
-        resetAppearance();
-    }
-    ~AppearanceTest() override {
-        UserDefaults::setStandardForTesting(nullptr);
-        resetAppearance();
-    }
-    static void resetAppearance() {
-        ApplicationAppearance::shared().setAppearance(std::nullopt);
-        ApplicationAppearance::shared().setDesktopColorScheme(ColorScheme::dark);
-    }
+    orvane::testing::ScopedAppearance appearance;
     UserDefaults defaults;
+    orvane::testing::ScopedStandardDefaults standard{defaults};
 };
 
 // A page in palette colours with a counter of its own, to see that a theme change keeps state.

@@ -1,9 +1,10 @@
 #include "diagnostics/AppDiagnostics.h"
-#include "platform/foundation/Paths.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/Stack.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/ViewDriver.h"
+#include "support/ProcessSettings.h"
 #include "support/TempDirectory.h"
 #include "support/TestPaths.h"
 #include "ui/design/OrvaneFont.h"
@@ -117,8 +118,7 @@ TEST(OrvaneFont, FacesResolveByTheirNamesOnceRegistered) {
 TEST(OrvaneFont, WithoutCaprasimoDisplayTextFallsBackToTheSystemFace) {
     if (FontLibrary::shared().face("Caprasimo-Regular")) GTEST_SKIP() << "Caprasimo is already registered in this process";
     const fs::path& folder = folderWith(FileIs::absent, FileIs::present);
-    fs::path resources = orvane::platform::paths::resourceDirectory();
-    orvane::platform::paths::setResourceDirectory(folder);
+    orvane::testing::ScopedResourceFolder resources(folder);
     EXPECT_EQ(eventsOfRegistering(folder), std::vector<DiagnosticEvent>{DiagnosticEvent::fontMissing});
     EXPECT_TRUE(FontLibrary::shared().face("Figtree-SemiBold"));
     {
@@ -126,14 +126,14 @@ TEST(OrvaneFont, WithoutCaprasimoDisplayTextFallsBackToTheSystemFace) {
         EXPECT_GT(widthOf(driver, "display"), 0);
         EXPECT_EQ(widthOf(driver, "display"), widthOf(driver, "system"));
     }
-    orvane::platform::paths::setResourceDirectory(resources);
 }
 
 TEST(OrvaneFont, RegisterFontsRunsOncePerProcess) {
     // Start-up registers from the resource folder; here one that holds neither file.
     orvane::testing::TempDirectory empty;
-    fs::path resources = orvane::platform::paths::resourceDirectory();
-    orvane::platform::paths::setResourceDirectory(empty.path());
+    orvane::testing::ScopedResourceFolder resources(empty.path());
+    orvane::platform::UserDefaults defaults;   // where the shared diagnostics keep their switch
+    orvane::testing::ScopedStandardDefaults standard(defaults);
     auto& diagnostics = AppDiagnostics::shared();
     diagnostics.setEnabled(true);
     OrvaneFont::registerFonts();
@@ -142,7 +142,6 @@ TEST(OrvaneFont, RegisterFontsRunsOncePerProcess) {
     for (auto& entry : diagnostics.entries()) events.push_back(entry.event);
     EXPECT_EQ(events, (std::vector<DiagnosticEvent>{DiagnosticEvent::recordingEnabled, DiagnosticEvent::fontMissing, DiagnosticEvent::fontMissing}));
     diagnostics.setEnabled(false);
-    orvane::platform::paths::setResourceDirectory(resources);
 }
 
 } // namespace font_test

@@ -1,11 +1,10 @@
 // The design system's pieces side by side in both appearances, kept as loose snapshots and
-// written for review into the temporary folder (orvane-design-gallery); one more through the
+// written for review into design-gallery/ in the test program's build folder; one more through the
 // headless window host, themed from the stored theme.
 
 #include "platform/display/HeadlessHost.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/runloop/ManualRunLoop.h"
-#include "platform/ui/ApplicationAppearance.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Shape.h"
@@ -14,7 +13,10 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/ViewContent.h"
+#include "support/ProcessSettings.h"
+#include "support/ScopedAppearance.h"
 #include "support/SnapshotSupport.h"
+#include "support/TestPaths.h"
 #include "ui/design/OrvaneDesign.h"
 
 #include <cairo.h>
@@ -136,13 +138,12 @@ struct Gallery {
 
 constexpr Size gallerySize{760, 1060};
 
-fs::path galleryFolder() { return fs::temp_directory_path() / "orvane-design-gallery"; }
+fs::path galleryFolder() { return orvane::test::pictureFolder("design-gallery"); }
 
 } // namespace
 
 TEST(DesignGallery, EveryPieceInBothAppearances) {
     ViewDriver driver(Gallery{}, gallerySize);
-    fs::create_directories(galleryFolder());
     for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
         driver.setColorScheme(scheme);
         const char* name = scheme == ColorScheme::dark ? "design-gallery-dark" : "design-gallery-light";
@@ -154,8 +155,9 @@ TEST(DesignGallery, EveryPieceInBothAppearances) {
 }
 
 TEST(DesignGallery, ThroughTheWindowHostInTheStoredTheme) {
+    orvane::testing::ScopedAppearance appearance;   // the stored theme sets the application's
     orvane::platform::UserDefaults defaults;
-    orvane::platform::UserDefaults::setStandardForTesting(&defaults);
+    orvane::testing::ScopedStandardDefaults standard(defaults);
     defaults.set(orvaneAppearanceThemeKey, "cream");
     orvane::platform::ManualRunLoop loop;
     display::HeadlessHost host(loop);
@@ -171,8 +173,6 @@ TEST(DesignGallery, ThroughTheWindowHostInTheStoredTheme) {
     auto* row = cairo_image_surface_get_data(image) + 4 * cairo_image_surface_get_stride(image);
     EXPECT_EQ(reinterpret_cast<std::uint32_t*>(row)[4] & 0xFFFFFF, 0xF5EAD8u);  // the cream canvas
     cairo_surface_destroy(image);
-    orvane::platform::UserDefaults::setStandardForTesting(nullptr);
-    ApplicationAppearance::shared().setAppearance(std::nullopt);
 }
 
 } // namespace gallery_test

@@ -5,6 +5,7 @@
 
 #include "platform/ui/ViewDriver.h"
 #include "session/ControllerFixture.h"
+#include "support/ScopedAppearance.h"
 #include "ui/editors/ProjectEditorState.h"
 #include "ui/editors/TimerPresetEditorState.h"
 
@@ -13,6 +14,8 @@
 namespace orvane::testing {
 
 struct EditorsFixture : ControllerFixture {
+    // Windows apply the stored theme to the whole application.
+    ScopedAppearance appearance;
     ProjectEditorState projectEditor;
     TimerPresetEditorState presetEditor;
 

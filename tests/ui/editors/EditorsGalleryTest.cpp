@@ -7,6 +7,7 @@
 
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Stack.h"
+#include "support/ProcessSettings.h"
 #include "support/SnapshotSupport.h"
 #include "ui/design/OrvanePalette.h"
 #include "ui/editors/ProjectColorPickerView.h"
@@ -23,6 +24,7 @@ using namespace orvane::platform::ui;
 namespace {
 
 struct Gallery : orvane::testing::EditorsFixture {
+    orvane::testing::ScopedStandardDefaults standard{defaults};
     std::vector<std::pair<ColorScheme, const char*>> appearances{{ColorScheme::dark, "dark"}, {ColorScheme::light, "light"}};
 
     View page(View content) {
@@ -31,14 +33,13 @@ struct Gallery : orvane::testing::EditorsFixture {
     // Shot in both appearances; the routine sheet themes itself from the stored theme.
     void shoot(const std::function<View()>& make, Size size, const std::string& name, const std::function<void(ViewDriver&)>& prepare = nullptr) {
         for (auto [scheme, suffix] : appearances) {
-            platform::UserDefaults::standard().set("appearance.theme", scheme == ColorScheme::dark ? "dark" : "cream");
+            defaults.set("appearance.theme", scheme == ColorScheme::dark ? "dark" : "cream");
             auto d = drive(page(make()), size);
             d->setColorScheme(scheme);
             if (prepare) prepare(*d);
             engine.loop.advance(0);
             snapshot(*d, name + "-" + suffix);
         }
-        platform::UserDefaults::standard().remove("appearance.theme");
     }
     View projects() { return View(ProjectManagementView{controller.get(), &projectEditor}); }
     View routines() { return View(TimerPresetManagementView{controller.get(), &presetEditor}); }

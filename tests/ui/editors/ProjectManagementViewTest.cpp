@@ -3,6 +3,7 @@
 #include "platform/foundation/Text.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/Stack.h"
+#include "support/ProcessSettings.h"
 #include "ui/editors/ProjectManagementView.h"
 #include "ui/editors/ProjectPanelsLayout.h"
 
@@ -58,12 +59,13 @@ TEST_F(ProjectsPage, SearchMatchesNamesIgnoringCaseButNotAccents) {
         for (const auto& p : ProjectManagementView::filteredProjects(projects, search)) found.push_back(p.name);
         return found;
     };
-    platform::text::setCollationLocale("en_US");
-    EXPECT_EQ(names("   ").size(), 5u);
-    EXPECT_EQ(names(" work "), (std::vector<std::string>{"Deep Work", "Work", "Homework"}));
-    EXPECT_EQ(names("wörk"), (std::vector<std::string>{"Wörkshop"}));
-    EXPECT_EQ(names("WORK"), names("work"));
-    platform::text::setCollationLocale("");
+    {
+        orvane::testing::ScopedCollationLocale english("en_US");
+        EXPECT_EQ(names("   ").size(), 5u);
+        EXPECT_EQ(names(" work "), (std::vector<std::string>{"Deep Work", "Work", "Homework"}));
+        EXPECT_EQ(names("wörk"), (std::vector<std::string>{"Wörkshop"}));
+        EXPECT_EQ(names("WORK"), names("work"));
+    }
 
     show();
     EXPECT_EQ(listed().size(), controller->projects().get().size());

@@ -4,7 +4,7 @@
 #include "TimerSettingsFixture.h"
 
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/ApplicationAppearance.h"
+#include "support/ProcessSettings.h"
 #include "ui/settings/LookSettingsView.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +21,7 @@ struct LookPage : TimerSettingsFixture {
     int toggles = 0;
     int areaRequests = 0;
 
-    LookPage() { platform::UserDefaults::setStandardForTesting(&defaults); }
-    ~LookPage() override { platform::UserDefaults::setStandardForTesting(nullptr); }
+    ScopedStandardDefaults standard{defaults};
 
     std::unique_ptr<ViewDriver> page() {
         FocusAppController* c = controller ? controller.get() : &launch();
@@ -51,7 +50,6 @@ TEST_F(LookPage, TheThemeCardsFollowTheStoredTheme) {
     EXPECT_EQ(selectedThemes(*d), std::vector<std::string>{"Cream"});
     d->tap(d->label("Match system"));
     EXPECT_EQ(defaults.stringValue("appearance.theme"), "system");
-    ApplicationAppearance::shared().setAppearance(std::nullopt);
 }
 
 TEST_F(LookPage, TheWallpaperRowsShowTheDefaultRecord) {

@@ -6,6 +6,7 @@
 #include "focusmode/SystemFocusController.h"
 #include "platform/foundation/Paths.h"
 #include "platform/ui/ApplicationActivation.h"
+#include "support/ProcessSettings.h"
 #include "support/TempDirectory.h"
 #include "ui/settings/SystemFocusSettingsView.h"
 
@@ -25,20 +26,16 @@ namespace {
 struct FocusBlock : TimerSettingsFixture {
     std::shared_ptr<ShortcutRunnerLog> log = std::make_shared<ShortcutRunnerLog>(engine.loop);
     TempDirectory resources, config;
+    ScopedResourceFolder resourceFolder{resources.path()};
+    ScopedConfigFolder configFolder{config.path()};
     platform::Signal<bool> activation;
     std::unique_ptr<SystemFocusController> focus;
 
     FocusBlock() {
         resources.write("Resources/Shortcuts/ORVANE Focus.shortcut", R"({"format": "orvane-shortcut", "action": "doNotDisturb"})");
-        platform::paths::setResourceDirectory(resources.path());
-        platform::paths::setConfigDirectory(config.path());
         focus = std::make_unique<SystemFocusController>(std::make_unique<RecordingShortcutRunner>(log), &defaults, nullptr, 2, &engine.loop);
     }
-    ~FocusBlock() override {
-        focus.reset();
-        platform::paths::setResourceDirectory({});
-        platform::paths::setConfigDirectory({});
-    }
+    ~FocusBlock() override { focus.reset(); }
 
     std::unique_ptr<ViewDriver> block() {
         auto d = drive(SystemFocusSettingsView{focus.get()}, {700, 620});

@@ -13,6 +13,7 @@
 #include "platform/ui/ViewDriver.h"
 #include "platform/ui/nodes/MenuNodes.h"
 #include "session/ControllerFixture.h"
+#include "support/ScopedAppearance.h"
 #include "ui/settings/TimerSettingsView.h"
 
 #include <cstdint>
@@ -25,6 +26,8 @@
 namespace orvane::testing {
 
 struct TimerSettingsFixture : ControllerFixture {
+    // Windows apply the stored theme to the whole application.
+    ScopedAppearance appearance;
     platform::FakeProcessRunner processes;
 
     platform::ui::Environment environment() {

@@ -3,6 +3,7 @@
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/ViewDriver.h"
 #include "platform/ui/nodes/TextNode.h"
+#include "support/ProcessSettings.h"
 #include "ui/stats/chapters/ChapterProjectsView.h"
 
 #include <gtest/gtest.h>
@@ -23,8 +24,7 @@ ChapterProjectShare share(std::string name, std::int64_t trees, double treeShare
 }
 
 struct ChapterProjects : ::testing::Test {
-    ChapterProjects() { platform::Calendar::setCurrentForTesting(platform::Calendar("Europe/Berlin", 2, "en_US")); }
-    ~ChapterProjects() override { platform::Calendar::resetCurrent(); }
+    testing::ScopedCalendar currentCalendar{platform::Calendar("Europe/Berlin", 2, "en_US")};
     std::unique_ptr<ViewDriver> show(ForestArchiveChapter chapter, ChapterProjectMetrics metrics, Size size = {310, 600}) {
         return std::make_unique<ViewDriver>(View(ChapterProjectsView{std::move(chapter), std::move(metrics)}), size);
     }

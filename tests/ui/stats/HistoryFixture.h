@@ -10,6 +10,8 @@
 #include "platform/ui/ViewDriver.h"
 #include "platform/ui/nodes/ImageNode.h"
 #include "platform/ui/nodes/TextNode.h"
+#include "support/ProcessSettings.h"
+#include "support/ScopedAppearance.h"
 #include "ui/stats/history/SessionExplorerView.h"
 
 #include <gtest/gtest.h>
@@ -27,17 +29,16 @@
 namespace orvane::testing {
 
 struct HistoryFixture : ControllerFixture {
+    // Windows apply the stored theme to the whole application.
+    ScopedAppearance appearance;
     platform::Calendar calendar{"Europe/Berlin", 2, "en_US"};
+    ScopedCalendar currentCalendar{calendar};
     std::optional<UUID> requested;
     std::vector<UUID> rewardsShown;
     int nextFocusShown = 0;
     std::unique_ptr<platform::ui::ViewDriver> driver;
 
-    HistoryFixture() { platform::Calendar::setCurrentForTesting(calendar); }
-    ~HistoryFixture() override {
-        driver.reset();
-        platform::Calendar::resetCurrent();
-    }
+    ~HistoryFixture() override { driver.reset(); }
 
     Date local(int month, int day, int hour, int minute, int year = 2026) const { return *calendar.date(year, month, day, hour, minute); }
 

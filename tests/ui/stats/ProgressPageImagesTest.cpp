@@ -1,21 +1,21 @@
 // The Progress page as a window shows it, in both appearances: empty, over the last four months
 // of the ten-year history, with a day under the pointer, and with "All time" chosen. The images
-// are written for review into the temporary folder (orvane-progress-page-<process id>); the populated page is
-// also kept as a loose snapshot.
+// are written for review into progress-page/ in the test program's build folder; the populated
+// page is also kept as a loose snapshot.
 
 #include "ProgressPageFixture.h"
 
 #include "platform/display/HeadlessHost.h"
 #include "platform/ui/ApplicationAppearance.h"
 #include "platform/ui/ViewContent.h"
+#include "support/ScopedAppearance.h"
 #include "support/SnapshotSupport.h"
 #include "support/TenYearHistory.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-
-#include <unistd.h>
 
 using namespace orvane;
 using namespace orvane::statstest;
@@ -27,8 +27,7 @@ namespace {
 
 constexpr Size pageSize{1400, 900};
 
-// One folder per process: every clone on the machine runs these tests.
-fs::path imageFolder() { return fs::temp_directory_path() / ("orvane-progress-page-" + std::to_string(::getpid())); }
+fs::path imageFolder() { return orvane::test::pictureFolder("progress-page"); }
 
 // The last 120 days of the history, shown on the evening of its last day.
 struct LivedIn {
@@ -50,11 +49,8 @@ struct LivedIn {
 // `name`-light.png or `name`-dark.png.
 void writeWindow(platform::ManualRunLoop& loop, View view, Environment environment, const std::string& name,
                  const std::function<void(display::HeadlessHost&, display::Window&, ViewContent&)>& act = {}) {
-    fs::create_directories(imageFolder());
-    // Windows draw in the application's appearance; it is the desktop's again afterwards.
-    struct AppearanceReset {
-        ~AppearanceReset() { ApplicationAppearance::shared().setAppearance(std::nullopt); }
-    } reset;
+    // Windows draw in the application's appearance; it is as before again afterwards.
+    orvane::testing::ScopedAppearance appearance;
     for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
         ApplicationAppearance::shared().setAppearance(scheme);
         display::HeadlessHost host(loop);

@@ -5,6 +5,7 @@
 #include "platform/ui/Shape.h"
 #include "platform/ui/Stack.h"
 #include "platform/ui/ViewDriver.h"
+#include "support/ProcessSettings.h"
 #include "ui/tasks/RemindersUpdatedText.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +21,7 @@ using platform::Date;
 struct RemindersUpdatedTextTest : ::testing::Test {
     const platform::Calendar berlin{"Europe/Berlin", 0, "en_US"};
     const Date now{763480800};   // Wednesday 12 March 2025, 15:00 in Berlin
-    RemindersUpdatedTextTest() { platform::Calendar::setCurrentForTesting(berlin); }
-    ~RemindersUpdatedTextTest() override { platform::Calendar::resetCurrent(); }
+    testing::ScopedCalendar currentCalendar{berlin};
 };
 
 TEST_F(RemindersUpdatedTextTest, JustNowForTheFirstMinuteAndForTimesThatAreNoPast) {

@@ -7,8 +7,9 @@
 #include "tasks/TaskSyncFixture.h"
 
 #include "model/projects/FocusProject.h"
-#include "platform/ui/ApplicationAppearance.h"
 #include "platform/ui/ViewDriver.h"
+#include "support/ProcessSettings.h"
+#include "support/ScopedAppearance.h"
 #include "support/SnapshotSupport.h"
 #include "ui/design/OrvaneAppearanceTheme.h"
 
@@ -21,18 +22,8 @@
 namespace orvane::testing {
 
 struct TaskViewFixture : TaskSyncFixture {
-    TaskViewFixture() {
-        platform::UserDefaults::setStandardForTesting(&defaults);
-        resetAppearance();
-    }
-    ~TaskViewFixture() override {
-        platform::UserDefaults::setStandardForTesting(nullptr);
-        resetAppearance();
-    }
-    static void resetAppearance() {
-        platform::ui::ApplicationAppearance::shared().setAppearance(std::nullopt);
-        platform::ui::ApplicationAppearance::shared().setDesktopColorScheme(platform::ui::ColorScheme::dark);
-    }
+    ScopedAppearance appearance;
+    ScopedStandardDefaults standard{defaults};
 
     // The view in a driver on the loop, built and with every answer it asked for given.
     std::unique_ptr<platform::ui::ViewDriver> show(platform::ui::View view, platform::ui::Size size) {

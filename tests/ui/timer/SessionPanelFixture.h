@@ -8,6 +8,7 @@
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/ViewDriver.h"
+#include "support/ProcessSettings.h"
 #include "support/UtcDate.h"
 #include "ui/timer/TimerSessionPanel.h"
 #include "ui/timer/TimerSurfaceLimits.h"
@@ -19,6 +20,8 @@ namespace orvane::testing {
 
 struct SessionSurfaceFixture : TimerFixture {
     platform::UserDefaults themeDefaults;
+    ScopedStandardDefaults standard{themeDefaults};
+    ScopedCalendar currentCalendar{platform::Calendar("UTC")};
     TimerSurfaceLimits limits;
     std::vector<DashboardNavigationState::Destination> navigated;
     std::vector<platform::display::Size> reported;
@@ -30,16 +33,10 @@ struct SessionSurfaceFixture : TimerFixture {
     SessionSurfaceFixture() {
         // The driver's appearance decides (the stored theme follows the desktop).
         themeDefaults.set("appearance.theme", "system");
-        platform::UserDefaults::setStandardForTesting(&themeDefaults);
-        platform::Calendar::setCurrentForTesting(platform::Calendar("UTC"));
         // 2:05 PM: a 25-minute focus started now ends at 2:30 PM.
         engine.loop.setNow(utc(2026, 3, 2, 14, 5, 0));
     }
-    ~SessionSurfaceFixture() override {
-        driver.reset();
-        platform::Calendar::resetCurrent();
-        platform::UserDefaults::setStandardForTesting(nullptr);
-    }
+    ~SessionSurfaceFixture() override { driver.reset(); }
 
     // The panel as the Quick Focus panel (`quick`) or the popover builds it.
     TimerSessionPanel panel(bool quick = false) {

@@ -6,11 +6,14 @@
 #include "session/ControllerFixture.h"
 #include "session/FloatingTimerPresentation.h"
 #include "session/TimerStartConfiguration.h"
+#include "support/ScopedAppearance.h"
 #include "tasks/TaskFixtures.h"
 
 namespace orvane::testing {
 
 struct TimerFixture : ControllerFixture {
+    // Windows apply the stored theme to the whole application.
+    ScopedAppearance appearance;
     static inline const UUID work = FocusProject::defaultProjects()[0].id;
     static inline const UUID study = FocusProject::defaultProjects()[1].id;
     static inline const UUID personal = FocusProject::defaultProjects()[2].id;

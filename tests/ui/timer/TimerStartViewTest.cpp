@@ -4,6 +4,7 @@
 #include "platform/ui/Presentation.h"
 #include "platform/ui/ViewDriver.h"
 #include "platform/ui/nodes/MenuNodes.h"
+#include "support/ProcessSettings.h"
 #include "support/SnapshotSupport.h"
 #include "ui/design/OrvanePalette.h"
 #include "ui/timer/CircularDurationScale.h"
@@ -24,6 +25,7 @@ using Destination = DashboardNavigationState::Destination;
 
 struct StartPanel : testing::TimerFixture {
     platform::UserDefaults themeDefaults;
+    testing::ScopedStandardDefaults standard{themeDefaults};
     TimerSurfaceLimits limits;
     std::vector<Destination> navigated;
     int started = 0;
@@ -32,12 +34,8 @@ struct StartPanel : testing::TimerFixture {
     StartPanel() {
         // The driver's appearance decides (the stored theme follows the desktop).
         themeDefaults.set("appearance.theme", "system");
-        platform::UserDefaults::setStandardForTesting(&themeDefaults);
     }
-    ~StartPanel() override {
-        driver.reset();
-        platform::UserDefaults::setStandardForTesting(nullptr);
-    }
+    ~StartPanel() override { driver.reset(); }
 
     TimerStartView view() {
         return TimerStartView{c(), limits, [this](Destination d) { navigated.push_back(d); }, [] {}, [] {}, [this] { ++started; }};
