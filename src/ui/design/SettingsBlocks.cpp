@@ -5,6 +5,7 @@
 #include "platform/ui/Shape.h"
 #include "platform/ui/Stack.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 #include "ui/design/OrvaneFont.h"
 #include "ui/design/OrvanePalette.h"
 
@@ -13,6 +14,10 @@
 namespace orvane {
 
 using namespace platform::ui;
+
+View settingsSwitch(const std::string& title, Binding<bool> isOn) {
+    return Toggle(title, std::move(isOn)).labelsHidden().toggleStyle(ToggleStyle::switchStyle).tint(OrvanePalette::accentControl());
+}
 
 View SettingsSection::body() const {
     std::vector<View> heading{Text(platform::text::uppercased(title))

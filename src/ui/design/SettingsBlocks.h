@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/Binding.h"
 #include "platform/ui/View.h"
 
 #include <optional>
@@ -42,6 +43,10 @@ struct SettingsRow {
 
     platform::ui::View body() const;
 };
+
+// The switch of a settings row: its title kept for assistive technology but not shown (the row
+// shows it), tinted with the accent.
+platform::ui::View settingsSwitch(const std::string& title, platform::ui::Binding<bool> isOn);
 
 // The face of a pop-up menu button: an optional leading view, the title on one line (truncated
 // when it must), a chevron; 34 points high on `fieldFill` with a `controlBorder` outline, and

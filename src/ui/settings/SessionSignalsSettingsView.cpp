@@ -3,7 +3,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Picker.h"
 #include "platform/ui/Stack.h"
-#include "platform/ui/Toggle.h"
 #include "session/FocusAppController.h"
 #include "ui/design/OrvaneButtonStyles.h"
 #include "ui/design/OrvanePalette.h"
@@ -18,10 +17,6 @@ namespace orvane {
 using namespace platform::ui;
 
 namespace {
-
-View settingsSwitch(const std::string& title, Binding<bool> isOn) {
-    return Toggle(title, std::move(isOn)).labelsHidden().toggleStyle(ToggleStyle::switchStyle).tint(OrvanePalette::accentControl());
-}
 
 View intervalPicker(const std::string& title, Binding<std::int64_t> selection, const std::vector<std::int64_t>& values,
                     std::string (*text)(std::int64_t)) {

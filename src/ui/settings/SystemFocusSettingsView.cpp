@@ -8,7 +8,6 @@
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/Stack.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/Toggle.h"
 #include "ui/design/OrvaneButtonStyles.h"
 #include "ui/design/OrvaneFont.h"
 #include "ui/design/OrvanePalette.h"
@@ -27,10 +26,6 @@ namespace {
 
 bool lists(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-View settingsSwitch(const std::string& title, Binding<bool> isOn) {
-    return Toggle(title, std::move(isOn)).labelsHidden().toggleStyle(ToggleStyle::switchStyle).tint(OrvanePalette::accentControl());
 }
 
 ButtonStyle quietButton() { return OrvaneSecondaryButtonStyle{OrvanePalette::textSecondary(), ButtonSize::compact}; }

@@ -4,7 +4,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Stack.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/Toggle.h"
 #include "session/FocusAppController.h"
 #include "ui/design/OrvaneChrome.h"
 #include "ui/design/OrvaneFont.h"
@@ -51,10 +50,6 @@ View pickerCell(const std::string& title, const std::string& value, std::vector<
                 std::optional<View> leading) {
     View label = View(SettingsMenuLabel{value, std::move(leading)}).frame({.maxWidth = infinity, .alignment = Alignment::leading()});
     return cell(title, TimerLaunchMenu{title, value, std::move(entries), label});
-}
-
-View settingsSwitch(const std::string& title, Binding<bool> isOn) {
-    return Toggle(title, std::move(isOn)).labelsHidden().toggleStyle(ToggleStyle::switchStyle).tint(OrvanePalette::accentControl());
 }
 
 View startChoices(FocusAppController* c) {

@@ -2,7 +2,6 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Picker.h"
-#include "platform/ui/Toggle.h"
 #include "session/FocusAppController.h"
 #include "ui/design/OrvaneButtonStyles.h"
 #include "ui/design/OrvanePalette.h"
@@ -24,10 +23,6 @@ template <class T> Binding<T> wallpaperBinding(FocusAppController* c, T Wallpape
                           changed.*field = value;
                           c->saveWallpaperSettings(changed);
                       });
-}
-
-View settingsSwitch(const std::string& title, Binding<bool> isOn) {
-    return Toggle(title, std::move(isOn)).labelsHidden().toggleStyle(ToggleStyle::switchStyle).tint(OrvanePalette::accentControl());
 }
 
 } // namespace

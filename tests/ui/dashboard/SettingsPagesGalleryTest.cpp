@@ -53,6 +53,8 @@ struct SettingsGallery : TimerSettingsFixture {
     std::shared_ptr<ShortcutRunnerLog> log = std::make_shared<ShortcutRunnerLog>(engine.loop);
     TempDirectory config;
     std::unique_ptr<SystemFocusController> focus;
+    // The companion as the program has it: on the desktop and kept on top.
+    platform::Published<bool> pibbetShown{true}, pibbetOnTop{true};
 
     SettingsGallery() {
         platform::UserDefaults::setStandardForTesting(&defaults);
@@ -87,7 +89,7 @@ struct SettingsGallery : TimerSettingsFixture {
             {"updates", UpdateSettingsView{&updates, {"1.2.2", 42}}, {720, 320}},
             {"privacy", PrivacySettingsView{}, {720, 460}},
             {"legal", LegalSettingsView{}, {620, 240}},
-            {"look", LookSettingsView{c, nullptr, [] {}, [] {}}, {860, 850}},
+            {"look", LookSettingsView{c, PibbetSettingsSection::Companion{&pibbetShown, &pibbetOnTop, {}, {}, {}}, [] {}, [] {}}, {860, 900}},
             {"do-not-disturb", SystemFocusSettingsView{focus.get()}, {720, 380}},
         };
     }
