@@ -81,8 +81,4 @@ View SettingsMenuLabel::body() const {
         .contentShape(RoundedRectangle(9));
 }
 
-View settingsSwitch(const std::string& title, Binding<bool> isOn) {
-    return Toggle(title, std::move(isOn)).labelsHidden().toggleStyle(ToggleStyle::switchStyle).tint(OrvanePalette::accentControl());
-}
-
 } // namespace orvane
