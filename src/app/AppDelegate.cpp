@@ -15,6 +15,9 @@
 #include "platform/display/DisplayHost.h"
 #include "platform/display/StatusItem.h"
 #include "platform/foundation/SystemLog.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/runloop/AsyncProcess.h"
+#include "platform/ui/ApplicationEnvironment.h"
 #include "platform/system/SystemEvents.h"
 #include "session/FocusAppController.h"
 #include "ui/companion/FennoluxPetWindowController.h"
@@ -43,6 +46,8 @@ AppDelegate::AppDelegate(AppEnvironment environment)
 
 AppDelegate::~AppDelegate() {
     alive_.reset();
+    // What the views were handed points into this delegate's services.
+    if (installedProgramEnvironment_) platform::ui::ApplicationEnvironment::shared().reset();
     if (display::Window::unhandledKeyHandler() && controller_) display::Window::unhandledKeyHandler() = nullptr;
 }
 
@@ -81,7 +86,9 @@ void AppDelegate::finishLaunching() {
     if (env_.makeWatchdog) {
         auto watchdog = env_.makeWatchdog(watchdogConfiguration());
         if (watchdog) {
-            auto plan = watchdog->relaunchPlan();
+            // Everything the hang path needs is known before the watch starts: on a hang it only
+            // counts the relaunch in the program's defaults file and starts the new copy.
+            auto plan = MainThreadHangWatchdog::RelaunchPlan::make(env_.defaults.file().value_or(std::filesystem::path()), env_.executable);
             watchdog->onHang = [plan](const MainThreadHangWatchdog::Hang&) { handleMainThreadHang(plan); };
             watchdog->start();
             hangWatchdog_ = std::move(watchdog);
@@ -91,9 +98,12 @@ void AppDelegate::finishLaunching() {
     // 6. Render caches, emptied on memory pressure.
     ForestRenderingCacheCoordinator::shared().watch(env_.events);
 
-    // 7. Appearance: the stored theme; "system" follows the desktop's colour scheme.
+    // 7. Appearance: the stored theme; "system" follows the desktop's colour scheme. With it,
+    // what the views of every window get from the program: the desktop's text size, links that
+    // open in the desktop's default application, and the program becoming active again.
     observers_.push_back(followDesktopColorScheme(env_.events.colorScheme));
     applyToApplication(storedOrvaneAppearanceTheme());
+    installProgramEnvironment();
 
     // 8. Activation policy: accessory.
     env_.display.setListsNormalWindows(false);
@@ -184,6 +194,17 @@ void AppDelegate::finishLaunching() {
     // 25. Deferred checks.
     scheduleDisplaySetupCheck();
     scheduleWhatsNewOnLaunch();
+}
+
+void AppDelegate::installProgramEnvironment() {
+    auto& program = platform::ui::ApplicationEnvironment::shared();
+    installedProgramEnvironment_ = true;
+    observers_.push_back(env_.events.textScalingFactor.sink(
+        [](double factor) { platform::ui::ApplicationEnvironment::shared().setDynamicTypeSize(platform::ui::dynamicTypeSizeForTextScale(factor)); }));
+    program.setOpenURL([runner = &env_.runner, loop = &env_.loop](const std::string& url) {
+        platform::openWithDefaultApplication(*runner, *loop, url);
+    });
+    program.setActivation(&env_.display.activeChanged);
 }
 
 bool AppDelegate::isOtherEditionRunning() {

@@ -77,6 +77,8 @@ struct AppEnvironment {
     SavePanel& savePanel;
     platform::ProcessRunning& runner;
     std::vector<std::string> arguments;  // the launch arguments, without the program's name
+    // The program's own executable, which a hang starts again (empty: this process's).
+    std::filesystem::path executable;
 
     // Opens the store in its default folder; throws when it cannot.
     std::function<std::unique_ptr<WorldStore>()> openStore;
@@ -198,6 +200,7 @@ private:
     bool isOtherEditionRunning();
     void showOtherEditionAlertAndQuit();
     void showStoreOpenFailureAndQuit(const std::string& error);
+    void installProgramEnvironment();
     void registerGlobalHotKey();
     void installStatusItem();
     void installSystemObservers();
@@ -262,6 +265,7 @@ private:
     std::vector<platform::Timer> pending_;
     platform::Signal<> menuNeedsUpdate_;
     bool terminated_ = false;
+    bool installedProgramEnvironment_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -145,11 +145,9 @@ void AppDelegate::showPopover() {
     auto screen = statusButtonScreen();
     timerSurfaceLimits_.updateAvailableSize(screen ? std::optional(screen->visibleFrame) : std::nullopt, popoverVerticalInset);
     timerSurfaceLimits_.isPresented.set(true);
-    // Before the tray has told where its icon is, the popover opens at the top right of the
-    // primary screen, where trays usually are.
     Rect anchor;
     if (auto frame = statusButtonFrame()) anchor = *frame;
-    else if (auto primary = env_.display.primaryScreen()) anchor = {primary->visibleFrame.maxX() - 40, primary->visibleFrame.minY(), 24, 1};
+    else if (auto primary = env_.display.primaryScreen()) anchor = panelCornerAnchor(*primary);
     popover_->show(anchor);
     env_.loop.post(weakly([](AppDelegate&) { platform::NotificationCenter::defaultCenter().post(popoverDidOpenNotification); }));
 }

@@ -12,13 +12,14 @@
 
 namespace orvane {
 
+// Desktop switches and screen changes come once, through the system events (which the display
+// feeds); the activation is the display's own.
 void AppDelegate::installSystemObservers() {
     auto& e = env_.events;
     auto on = [this](auto reaction) {
         return [this, reaction] { (this->*reaction)(); };
     };
     observers_.push_back(e.activeSpaceChanged.connect(on(&AppDelegate::activeSpaceDidChange)));
-    observers_.push_back(env_.display.desktopChanged.connect(on(&AppDelegate::activeSpaceDidChange)));
     observers_.push_back(e.willSleep.connect(on(&AppDelegate::willSleep)));
     observers_.push_back(e.didWake.connect(on(&AppDelegate::didWake)));
     observers_.push_back(e.screensDidSleep.connect(on(&AppDelegate::screensDidSleep)));
@@ -30,7 +31,6 @@ void AppDelegate::installSystemObservers() {
     observers_.push_back(e.reduceMotion.observe([this](bool) { accessibilityDisplayOptionsDidChange(); }));
     observers_.push_back(e.lowPowerMode.observe([this](bool) { powerStateDidChange(); }));
     observers_.push_back(e.screenParametersChanged.connect(on(&AppDelegate::screenParametersDidChange)));
-    observers_.push_back(env_.display.screensChanged.connect(on(&AppDelegate::screenParametersDidChange)));
     observers_.push_back(env_.display.activeChanged.connect([this](bool active) {
         if (active) applicationDidBecomeActive();
     }));

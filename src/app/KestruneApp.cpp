@@ -49,6 +49,52 @@ sigset_t quitSignals() {
 
 } // namespace
 
+KestruneApp::KestruneApp(SystemEdge edge) : edge_(std::move(edge)) {
+    monitor_ = std::make_unique<platform::system::SystemMonitor>(edge_.loop, events_, &edge_.display, edge_.buses);
+    alerts_ = std::make_unique<DialogAlertPresenter>(edge_.display, edge_.loop);
+    platform::system::FileChooser::Options chooserOptions;
+    chooserOptions.sessionBusAddress = edge_.buses.sessionBusAddress;
+    chooser_ = std::make_unique<platform::system::FileChooser>(edge_.loop, edge_.display, chooserOptions);
+    savePanel_ = std::make_unique<FileChooserSavePanel>(*chooser_);
+
+    const auto& arguments = edge_.arguments;
+    bool recovered = std::find(arguments.begin(), arguments.end(), MainThreadHangWatchdog::recoveredFromHangArgument) != arguments.end();
+    std::filesystem::path lockFolder = edge_.runtimeDirectory.empty() ? platform::paths::runtimeDirectory() : edge_.runtimeDirectory;
+    platform::RunLoop* loop = &edge_.loop;
+    AppEnvironment environment{
+        .loop = edge_.loop,
+        .display = edge_.display,
+        .events = events_,
+        .defaults = platform::UserDefaults::standard(),
+        .diagnostics = AppDiagnostics::shared(),
+        .alerts = *alerts_,
+        .savePanel = *savePanel_,
+        .runner = edge_.runner,
+        .arguments = arguments,
+        .executable = edge_.executable,
+        .openStore = [] { return std::make_unique<WorldStore>(); },
+        .makeController = [](WorldStore& store) { return FocusAppController::makeDefault(store); },
+        .acquireInstanceLock =
+            [recovered, lockFolder] {
+                // A copy started in place of a hung one waits for that one to finish exiting.
+                return platform::system::SingleInstanceLock::acquire(instanceLockName, lockFolder, recovered ? recoveredLockPatience : 0);
+            },
+        .makeWatchdog =
+            [loop, clocks = edge_.watchdogClocks](const MainThreadHangWatchdog::Configuration& c) {
+                return std::make_unique<MainThreadHangWatchdog>(*loop, c, clocks);
+            },
+        .registerFonts = [] { OrvaneFont::registerFonts(); },
+        .makeUpdater = {},
+        .updateInfo = UpdateConfiguration::buildInformation(),
+        .version = ReleaseNotice::bundleVersion(BundleVersionInfo::main()),
+        .statusIconFile = platform::paths::resource("OrvaneMenuBarIcon.png"),
+        .logoFile = platform::paths::resource("OrvaneLogo.png"),
+    };
+    delegate_ = std::make_unique<AppDelegate>(std::move(environment));
+}
+
+KestruneApp::~KestruneApp() = default;
+
 int KestruneApp::main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     for (const auto& a : arguments) {
@@ -70,43 +116,16 @@ int KestruneApp::main(int argc, char** argv) {
         if (signalFd >= 0) ::close(signalFd);
         return 1;
     }
-
-    platform::system::SystemEvents events;
-    platform::system::SystemMonitor monitor(loop, events, display.get());
-    DialogAlertPresenter alerts(*display, loop);
-    platform::system::FileChooser chooser(loop, *display);
-    FileChooserSavePanel savePanel(chooser);
     platform::SystemProcessRunner runner;
-
-    bool recovered = std::find(arguments.begin(), arguments.end(), MainThreadHangWatchdog::recoveredFromHangArgument) != arguments.end();
-    AppEnvironment environment{
-        .loop = loop,
-        .display = *display,
-        .events = events,
-        .defaults = platform::UserDefaults::standard(),
-        .diagnostics = AppDiagnostics::shared(),
-        .alerts = alerts,
-        .savePanel = savePanel,
-        .runner = runner,
-        .arguments = arguments,
-        .openStore = [] { return std::make_unique<WorldStore>(); },
-        .makeController = [](WorldStore& store) { return FocusAppController::makeDefault(store); },
-        .acquireInstanceLock =
-            [recovered] {
-                // A copy started in place of a hung one waits for that one to finish exiting.
-                return recovered ? platform::system::SingleInstanceLock::acquire(instanceLockName, platform::paths::runtimeDirectory(),
-                                                                                 recoveredLockPatience)
-                                 : platform::system::SingleInstanceLock::acquire(instanceLockName);
-            },
-        .makeWatchdog = [&loop](const MainThreadHangWatchdog::Configuration& c) { return std::make_unique<MainThreadHangWatchdog>(loop, c); },
-        .registerFonts = [] { OrvaneFont::registerFonts(); },
-        .makeUpdater = {},
-        .updateInfo = UpdateConfiguration::buildInformation(),
-        .version = ReleaseNotice::bundleVersion(BundleVersionInfo::main()),
-        .statusIconFile = platform::paths::resource("OrvaneMenuBarIcon.png"),
-        .logoFile = platform::paths::resource("OrvaneLogo.png"),
-    };
-    AppDelegate delegate(std::move(environment));
+    KestruneApp app(SystemEdge{.loop = loop,
+                               .display = *display,
+                               .runner = runner,
+                               .arguments = arguments,
+                               .buses = {},
+                               .watchdogClocks = {},
+                               .executable = platform::paths::executablePath(),
+                               .runtimeDirectory = platform::paths::runtimeDirectory()});
+    AppDelegate& delegate = app.delegate();
     delegate.onTerminated = [&loop] { loop.quit(); };
 
     platform::FdWatch signalWatch;

@@ -12,6 +12,17 @@ namespace display = platform::display;
 using display::Rect;
 using display::Size;
 
+Rect panelCornerAnchor(const display::Screen& screen) {
+    const Rect& work = screen.visibleFrame;
+    // Screen space has y up: the top of the work area is its maxY.
+    bool cutAtTop = work.maxY() < screen.frame.maxY();
+    bool cutAtBottom = work.minY() > screen.frame.minY();
+    double edge = cutAtBottom && !cutAtTop ? work.minY() : work.maxY();
+    // A sliver at the edge where a tray icon would sit: the popup opens away from it, into the
+    // work area, and is kept inside it.
+    return {work.maxX() - 40, edge, 24, 0};
+}
+
 StatusPopover::StatusPopover(display::DisplayHost& display, platform::RunLoop& loop) : display_(display), loop_(loop) {}
 
 StatusPopover::~StatusPopover() {

@@ -4,6 +4,7 @@
 // bottom of the screen), sized by its content, closed by an outside click or Escape.
 
 #include "platform/display/Geometry.h"
+#include "platform/display/Screen.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/ui/View.h"
 
@@ -20,6 +21,11 @@ class ViewContent;
 }
 
 namespace orvane {
+
+// Where the popover opens before the tray has said where its icon is, which most trays never do:
+// the corner of `screen` beside the desktop's panel. That is the top right, unless the work area
+// is cut only at the bottom (a panel along the bottom edge): then the bottom right.
+platform::display::Rect panelCornerAnchor(const platform::display::Screen& screen);
 
 class StatusPopover {
 public:

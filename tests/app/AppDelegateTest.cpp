@@ -8,6 +8,7 @@
 #include "app/MainMenu.h"
 #include "app/MainMenuBar.h"
 #include "app/StatusImage.h"
+#include "app/StatusPopover.h"
 #include "app/notices/WhatsNewWindowController.h"
 #include "app/services/GlobalHotKeyMonitor.h"
 #include "app/windows/DashboardWindowController.h"
@@ -385,6 +386,46 @@ TEST_F(AppDelegateTest, ARightClickClosesThePopoverAndOpensTheTwoItemMenu) {
     d.showPopover();
     item().menuWillOpen.emit();
     EXPECT_FALSE(d.isPopoverShown());
+}
+
+TEST(StatusPopoverPlacement, WithoutTheIconsPlaceThePopoverOpensBesideThePanel) {
+    struct Case {
+        const char* name;
+        display::Rect frame, visible;
+        display::Rect anchor;
+    };
+    const Case cases[] = {
+        {"panel at the top", {0, 0, 1440, 900}, {0, 0, 1440, 872}, {1400, 872, 24, 0}},
+        {"panel at the bottom", {0, 0, 1440, 900}, {0, 28, 1440, 872}, {1400, 28, 24, 0}},
+        {"no panel", {0, 0, 1440, 900}, {0, 0, 1440, 900}, {1400, 900, 24, 0}},
+        {"panels at both", {0, 0, 1440, 900}, {0, 28, 1440, 844}, {1400, 872, 24, 0}},
+        {"a dock at the side", {1440, 0, 1920, 1080}, {1440, 0, 1860, 1080}, {3260, 1080, 24, 0}},
+    };
+    for (const auto& c : cases) {
+        display::Screen screen;
+        screen.frame = c.frame;
+        screen.visibleFrame = c.visible;
+        EXPECT_EQ(panelCornerAnchor(screen), c.anchor) << c.name;
+    }
+}
+
+TEST_F(AppDelegateTest, APopoverOpenedBeforeTheTraySaysWhereItsIconIsOpensAtThePanelsCorner) {
+    host.setTrayAvailable(false);  // a tray that never tells where the icon is
+    auto& d = launched();
+    // The primary screen's panel runs along the bottom: the popover opens above it, at the right.
+    d.showPopover();
+    ASSERT_TRUE(d.isPopoverShown());
+    display::Rect shown = d.popoverWindow()->frame();
+    EXPECT_EQ(shown.maxX(), 1440);
+    EXPECT_EQ(shown.minY(), 28 + 4);
+    d.togglePopover();
+    // With the panel at the top it opens below it.
+    screens[0].visibleFrame = {0, 0, 1440, 872};
+    host.setScreens(screens);
+    d.showPopover();
+    shown = d.popoverWindow()->frame();
+    EXPECT_EQ(shown.maxX(), 1440);
+    EXPECT_EQ(shown.maxY(), 872 - 4);
 }
 
 TEST_F(AppDelegateTest, OpeningThePopoverHidesQuickFocus) {

@@ -2,6 +2,7 @@
 // how it follows the size the view asks for.
 
 #include "ShellFixture.h"
+#include "WindowProbe.h"
 
 #include "app/windows/QuickFocusWindowController.h"
 #include "platform/display/Window.h"
@@ -225,6 +226,28 @@ TEST_F(QuickFocusPanel, Snapshots) {
         snapshotWindow(*panelController.panel(), std::string("quick-focus-") + std::string(toString(theme)));
         reduceMotion(false);
     }
+}
+
+TEST_F(QuickFocusPanel, HiddenItDoesNoViewWorkAndIsUpToDateWhenShownAgain) {
+    quickFocus->show();
+    turn();
+    engine.loop.advance(1);
+    quickFocus->hide();
+    const int draws = panel().drawCount();
+    c().startFocus();
+    engine.loop.advance(60);  // a minute of focus
+    EXPECT_EQ(panel().drawCount(), draws);
+    auto& view = dynamic_cast<platform::ui::ViewContent&>(*panel().content());
+    EXPECT_TRUE(view.graph().needsUpdate()) << "the hidden panel was brought up to date";
+
+    // Shown again, it opens at the size of the running session's panel and shows its time.
+    quickFocus->show();
+    const Rect opened = panel().frame();
+    turn();
+    engine.loop.advance(0.5);
+    EXPECT_EQ(panel().frame(), opened);
+    EXPECT_TRUE((WindowProbe{host.get(), host->windows().front()}.shows("24:00")));
+    EXPECT_GT(panel().drawCount(), draws);
 }
 
 } // namespace quick_focus_window_test

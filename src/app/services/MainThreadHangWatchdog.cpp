@@ -61,12 +61,14 @@ struct MainThreadHangWatchdog::State {
     }
 };
 
-MainThreadHangWatchdog::RelaunchPlan MainThreadHangWatchdog::RelaunchPlan::make(std::filesystem::path defaultsFile) {
+MainThreadHangWatchdog::RelaunchPlan MainThreadHangWatchdog::RelaunchPlan::make(std::filesystem::path defaultsFile,
+                                                                              std::filesystem::path executable) {
     RelaunchPlan plan;
     plan.defaultsFile = defaultsFile.empty() ? platform::paths::configDirectory() / "defaults.json" : std::move(defaultsFile);
     plan.temporaryFile = plan.defaultsFile;
     plan.temporaryFile += ".relaunch-budget.tmp";
-    plan.arguments = {platform::paths::executablePath().string(), recoveredFromHangArgument};
+    if (executable.empty()) executable = platform::paths::executablePath();
+    plan.arguments = {executable.string(), recoveredFromHangArgument};
     return plan;
 }
 
@@ -103,7 +105,6 @@ void MainThreadHangWatchdog::start() {
             if (pthread_getcpuclockid(pthread_self(), &clock) == 0) state_->mainThreadClock = clock;
         }
     }
-    plan_ = RelaunchPlan::make();
     auto& probes = state_->probes;
     if (!probes.uptime) probes.uptime = [] { return platform::SystemClock::shared().monotonic(); };
     if (!probes.mainThreadCPUTime) {

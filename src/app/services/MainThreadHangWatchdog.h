@@ -57,16 +57,16 @@ public:
         std::function<void(double seconds)> sleep;
     };
 
-    // What a relaunch needs, prepared at `start` so that the hang path looks nothing up: the user
-    // defaults file and a temporary file of the watchdog's own beside it, and the argv of the new
-    // copy (this executable, "--recovered-from-hang").
+    // What a relaunch needs, prepared before the watch starts so that the hang path looks nothing
+    // up: the user defaults file and a temporary file of the watchdog's own beside it, and the
+    // argv of the new copy (the program's executable, "--recovered-from-hang").
     struct RelaunchPlan {
         std::filesystem::path defaultsFile;
         std::filesystem::path temporaryFile;
         std::vector<std::string> arguments;
-        // For `defaultsFile` ($XDG_CONFIG_HOME/Kestrune/defaults.json when empty) and the running
-        // executable.
-        static RelaunchPlan make(std::filesystem::path defaultsFile = {});
+        // For `defaultsFile` ($XDG_CONFIG_HOME/Kestrune/defaults.json when empty) and `executable`
+        // (the running one when empty).
+        static RelaunchPlan make(std::filesystem::path defaultsFile = {}, std::filesystem::path executable = {});
     };
 
     static constexpr const char* recoveredFromHangArgument = "--recovered-from-hang";
@@ -91,7 +91,6 @@ public:
     // reported hang (or with the watchdog).
     void start();
     const Configuration& configuration() const { return configuration_; }
-    const RelaunchPlan& relaunchPlan() const { return plan_; }
     bool isRunning() const;
 
     // Whether one more relaunch fits in the budget, at most three within any 900 seconds, and if
@@ -109,7 +108,6 @@ private:
     static void watch(std::shared_ptr<State> state);
 
     Configuration configuration_;
-    RelaunchPlan plan_;
     std::shared_ptr<State> state_;
     std::thread thread_;
 };

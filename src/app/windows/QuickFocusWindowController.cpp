@@ -86,7 +86,14 @@ std::optional<Rect> QuickFocusWindowController::panelScreenVisibleFrame() const 
 void QuickFocusWindowController::show() {
     updateSurfaceLimits();
     surfaceLimits_.isPresented.set(true);
+    const bool shownBefore = panel_ != nullptr;
     if (!panel_) makePanel();
+    // Hidden, the panel did no view work: it catches up before it is shown again, and takes the
+    // size its content asks for now rather than growing or shrinking on screen.
+    if (shownBefore && !panel_->isVisible()) {
+        panel_->updateContentIfNeeded();
+        if (contentResize_.hasPending()) contentResize_.flush();
+    }
     platform::NotificationCenter::defaultCenter().post(presentationDidBeginNotification, panel_.get());
     reposition();
     panel_->showAndActivate();

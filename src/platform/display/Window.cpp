@@ -85,7 +85,7 @@ void Window::contentNeedsDisplay(const Rect& area) {
         for (const auto& r : damage_) all = all.united(r);
         damage_ = {all};
     }
-    scheduleDisplay();
+    if (drawsNow()) scheduleDisplay();
 }
 
 void Window::contentNeedsDisplay() {
@@ -97,7 +97,7 @@ void Window::contentNeedsDisplay() {
 void Window::contentNeedsUpdate() {
     if (closed_) return;
     contentNeedsUpdate_ = true;
-    scheduleDisplay();
+    if (drawsNow()) scheduleDisplay();
 }
 
 void Window::contentPreferredSizeChanged() { preferredSizeChanged.emit(); }
@@ -114,12 +114,17 @@ void Window::scheduleDisplay() {
     });
 }
 
+void Window::updateContentIfNeeded() {
+    if (closed_ || !contentNeedsUpdate_) return;
+    contentNeedsUpdate_ = false;
+    if (content_) content_->prepareForDisplay();
+}
+
 void Window::displayIfNeeded() {
-    if (closed_) return;
-    if (contentNeedsUpdate_) {
-        contentNeedsUpdate_ = false;
-        if (content_) content_->prepareForDisplay();
-    }
+    // Hidden, nothing is drawn or brought up to date: showing the window damages it all, and that
+    // draw pass catches up.
+    if (closed_ || !drawsNow()) return;
+    updateContentIfNeeded();
     if (closed_ || damage_.empty() || !isReadyToRender()) return;
     auto damage = std::move(damage_);
     damage_.clear();

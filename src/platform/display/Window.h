@@ -82,8 +82,13 @@ public:
 
     void setNeedsDisplay() { contentNeedsDisplay(); }
     void setNeedsDisplay(const Rect& area) { contentNeedsDisplay(area); }
-    // Draws pending damage now instead of at the end of the turn.
+    // Draws pending damage now instead of at the end of the turn. A window that is not shown
+    // does no drawing and no content work: what changes meanwhile waits, and is brought up to
+    // date when the window is shown again.
     void displayIfNeeded();
+    // Brings the content up to date now, shown or not: before a window is shown, so that what it
+    // measures (its preferred size) is current.
+    void updateContentIfNeeded();
     bool needsDisplay() const { return !damage_.empty(); }
     // How many draw passes ran (for tests: unchanged content draws nothing).
     int drawCount() const { return drawCount_; }
@@ -126,6 +131,9 @@ protected:
     // False while the window cannot draw into its image (the server still reads it): damage
     // waits, and the host calls `scheduleDisplay` once it can, so one change is one draw pass.
     virtual bool isReadyToRender() const { return true; }
+    // A window that another program shows (a tray's icon) draws even though it never asked to
+    // be shown.
+    virtual bool drawsWhileHidden() const { return false; }
     void scheduleDisplay();
     virtual void destroyNative() = 0;
     virtual std::vector<Screen> hostScreens() const = 0;
@@ -156,6 +164,7 @@ private:
     int drawCount_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     void attach(const std::shared_ptr<WindowContent>& content, ContentHost* host);
+    bool drawsNow() const { return isVisible() || drawsWhileHidden(); }
 };
 
 } // namespace orvane::platform::display

@@ -94,6 +94,8 @@ UserDefaults& UserDefaults::standard() {
 
 UserDefaults* UserDefaults::setStandardForTesting(UserDefaults* defaults) { return standardOverride.exchange(defaults); }
 
+const std::optional<std::filesystem::path>& UserDefaults::file() const { return impl_->file; }
+
 bool UserDefaults::contains(const std::string& key) const { return impl_->find(key).has_value(); }
 
 void UserDefaults::remove(const std::string& key) { change(key, std::nullopt); }

@@ -71,6 +71,8 @@ public:
 
     // False when the last write to the file failed.
     bool lastWriteSucceeded() const;
+    // The file behind these defaults; none in memory.
+    const std::optional<std::filesystem::path>& file() const;
 
 private:
     void change(const std::string& key, std::optional<Json> value);

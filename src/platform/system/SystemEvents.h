@@ -29,6 +29,9 @@ struct SystemEvents {
     Published<ColorScheme> colorScheme{ColorScheme::dark};
     // Without a desktop setting: off.
     Published<bool> reduceMotion{false};
+    // How much larger than standard the desktop draws text (1: standard). Without a desktop
+    // setting: 1.
+    Published<double> textScalingFactor{1.0};
     // The power-saver profile is active. Without one: off.
     Published<bool> lowPowerMode{false};
 };

@@ -7,6 +7,7 @@
 #include "platform/system/detail/Portal.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -109,6 +110,7 @@ struct SystemMonitor::Impl {
             subscribe(sessionBus, portalName, portalSettings, "SettingChanged", portalPath, nullptr, onSettingChanged);
             readSetting("org.freedesktop.appearance", "color-scheme");
             readSetting("org.gnome.desktop.interface", "enable-animations");
+            readSetting("org.gnome.desktop.interface", "text-scaling-factor");
         }
         ready = true;
     }
@@ -172,6 +174,12 @@ struct SystemMonitor::Impl {
                    g_variant_is_of_type(v, G_VARIANT_TYPE_BOOLEAN)) {
             bool reduce = !g_variant_get_boolean(v);
             toMain([reduce](SystemEvents& e) { e.reduceMotion.set(reduce); });
+        } else if (std::strcmp(ns, "org.gnome.desktop.interface") == 0 && std::strcmp(key, "text-scaling-factor") == 0 &&
+                   g_variant_is_of_type(v, G_VARIANT_TYPE_DOUBLE)) {
+            double factor = g_variant_get_double(v);
+            // A factor no desktop would send keeps the standard size.
+            if (!std::isfinite(factor) || factor <= 0) factor = 1.0;
+            toMain([factor](SystemEvents& e) { e.textScalingFactor.set(factor); });
         }
         g_variant_unref(v);
     }

@@ -20,8 +20,8 @@ namespace orvane::platform::system {
 // - sleep and wake: logind's PrepareForSleep (system bus);
 // - session active: the Active property of our logind session;
 // - low-power mode: the power-profiles daemon's ActiveProfile ("power-saver");
-// - colour scheme and reduce motion: the desktop portal's settings ("color-scheme",
-//   "enable-animations"), read at start and followed;
+// - colour scheme, reduce motion and text size: the desktop portal's settings ("color-scheme",
+//   "enable-animations", "text-scaling-factor"), read at start and followed;
 // - memory pressure: a pressure-stall trigger on /proc/pressure/memory, where the kernel allows it;
 // - desktop and monitor changes: from the display host, when one is given.
 // A service that does not answer leaves its values at their defaults. GDBus runs on a thread of

@@ -87,6 +87,8 @@ struct Environment {
         }
         return Key::defaultValue();
     }
+    // Whether `Key` was set here or above (rather than left at its default).
+    template <class Key> bool has() const { return custom_ && custom_->count(std::type_index(typeid(Key))) > 0; }
     template <class Key> void set(typename Key::Value value) {
         auto copy = custom_ ? std::make_shared<CustomValues>(*custom_) : std::make_shared<CustomValues>();
         (*copy)[std::type_index(typeid(Key))] = std::move(value);

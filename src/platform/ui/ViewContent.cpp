@@ -1,6 +1,7 @@
 #include "platform/ui/ViewContent.h"
 
 #include "platform/ui/ApplicationAppearance.h"
+#include "platform/ui/ApplicationEnvironment.h"
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/WindowPresentationHost.h"
 #include "platform/ui/detail/NativeViewPlacements.h"
@@ -64,10 +65,15 @@ bool samePixels(cairo_surface_t* image, const display::Rect& area, double scale,
 } // namespace
 
 ViewContent::ViewContent(View root, Environment environment)
-    : ViewContent(std::make_shared<ViewGraph>(std::move(root), inAppearance(std::move(environment), ApplicationAppearance::shared().colorScheme()))) {
+    : ViewContent(std::make_shared<ViewGraph>(std::move(root),
+                                              inAppearance(ApplicationEnvironment::shared().applied(environment, environment),
+                                                           ApplicationAppearance::shared().colorScheme()))) {
+    own_ = std::move(environment);
     appearance_ = ApplicationAppearance::shared().changed.connect([this](ColorScheme scheme) {
         graph_->setEnvironment(inAppearance(graph_->environment(), scheme));
     });
+    program_ = ApplicationEnvironment::shared().changed.connect(
+        [this] { graph_->setEnvironment(ApplicationEnvironment::shared().applied(graph_->environment(), own_)); });
 }
 
 ViewContent::ViewContent(std::shared_ptr<ViewGraph> graph)

@@ -27,7 +27,8 @@ class NativeViewPlacements;
 class ViewContent final : public display::WindowContent {
 public:
     // The tree is drawn in the application's appearance (ApplicationAppearance), and again
-    // whenever that changes; the environment's own colour scheme is not used.
+    // whenever that changes; the environment's own colour scheme is not used. The program's
+    // values (ApplicationEnvironment) fill in what `environment` leaves unset, and are followed.
     explicit ViewContent(View root, Environment environment = {});
     // Shows a graph someone else owns (a presentation's, which takes the appearance of the view
     // that opened it).
@@ -73,6 +74,9 @@ private:
     // The native views in the tree follow their containers into this window.
     std::unique_ptr<detail::NativeViewPlacements> nativeViews_;
     Subscription appearance_;
+    // What the content was given itself, which the program's values never replace.
+    Environment own_;
+    Subscription program_;
 };
 
 } // namespace orvane::platform::ui

@@ -10,6 +10,7 @@
 #include "platform/ui/Text.h"
 #include "session/FocusAppController.h"
 #include "ui/audio/FocusSoundSettingsView.h"
+#include "ui/companion/FennoluxPetWindowController.h"
 #include "ui/dashboard/DashboardBindings.h"
 #include "ui/dashboard/DashboardSettingsNavigation.h"
 #include "ui/dashboard/DashboardView.h"
@@ -32,6 +33,25 @@
 namespace orvane {
 
 using namespace platform::ui;
+
+namespace {
+
+// The companion's section of the look page over its window controller; none without one. The
+// commands check that the controller still lives.
+std::optional<PibbetSettingsSection::Companion> pibbetSettings(const std::shared_ptr<FennoluxPetWindowController>& pet) {
+    if (!pet) return std::nullopt;
+    FennoluxPetWindowController* p = pet.get();
+    auto command = [p, alive = p->lifetime()](void (FennoluxPetWindowController::*action)()) {
+        return [p, alive, action] {
+            if (!alive.expired()) (p->*action)();
+        };
+    };
+    return PibbetSettingsSection::Companion{&p->isVisible, &p->isPinnedAboveOtherFloatingWindows, command(&FennoluxPetWindowController::show),
+                                            command(&FennoluxPetWindowController::hide),
+                                            command(&FennoluxPetWindowController::togglePinnedAboveFloatingWindows)};
+}
+
+} // namespace
 
 std::set<DashboardSettingsSection> DashboardView::availableSettingsSections() const {
     std::set<DashboardSettingsSection> sections(allDashboardSettingsSections.begin(), allDashboardSettingsSections.end());
@@ -132,7 +152,7 @@ View DashboardView::settingsPage(const State<Navigation>& navigation, DashboardS
         break;
     case DashboardSettingsSection::notifications: page = FocusReminderSettingsView{&controller}; break;
     case DashboardSettingsSection::look:
-        page = LookSettingsView{&controller, pibbet.lock().get(), onToggleFennolux, onDefineWallpaperArea};
+        page = LookSettingsView{&controller, pibbetSettings(pibbet.lock()), onToggleFennolux, onDefineWallpaperArea};
         break;
     case DashboardSettingsSection::projects: page = ProjectManagementView{&controller, projectEditorState.get()}; break;
     case DashboardSettingsSection::integrations:

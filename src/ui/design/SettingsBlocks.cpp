@@ -15,6 +15,10 @@ namespace orvane {
 
 using namespace platform::ui;
 
+View settingsSwitch(const std::string& title, Binding<bool> isOn) {
+    return Toggle(title, std::move(isOn)).labelsHidden().toggleStyle(ToggleStyle::switchStyle).tint(OrvanePalette::accentControl());
+}
+
 View SettingsSection::body() const {
     std::vector<View> heading{Text(platform::text::uppercased(title))
                                   .font(Font::named("Figtree-SemiBold", 12))
@@ -75,10 +79,6 @@ View SettingsMenuLabel::body() const {
         .background(RoundedRectangle(9).fill(OrvanePalette::fieldFill()))
         .overlay(RoundedRectangle(9).stroke(OrvanePalette::controlBorder(), 1))
         .contentShape(RoundedRectangle(9));
-}
-
-View settingsSwitch(const std::string& title, Binding<bool> isOn) {
-    return Toggle(title, std::move(isOn)).labelsHidden().toggleStyle(ToggleStyle::switchStyle).tint(OrvanePalette::accentControl());
 }
 
 } // namespace orvane

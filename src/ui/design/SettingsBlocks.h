@@ -44,6 +44,10 @@ struct SettingsRow {
     platform::ui::View body() const;
 };
 
+// The switch of a settings row: its title kept for assistive technology but not shown (the row
+// shows it), tinted with the accent.
+platform::ui::View settingsSwitch(const std::string& title, platform::ui::Binding<bool> isOn);
+
 // The face of a pop-up menu button: an optional leading view, the title on one line (truncated
 // when it must), a chevron; 34 points high on `fieldFill` with a `controlBorder` outline, and
 // clickable all over.
@@ -53,9 +57,5 @@ struct SettingsMenuLabel {
 
     platform::ui::View body() const;
 };
-
-// A settings row's on/off control: a switch in the accent colour, its title kept for assistive
-// technology but not shown (the row shows it).
-platform::ui::View settingsSwitch(const std::string& title, platform::ui::Binding<bool> isOn);
 
 } // namespace orvane

@@ -14,7 +14,7 @@ using namespace platform::ui;
 
 namespace {
 
-// The companion row that needs nothing of the companion: one button that shows or hides it.
+// Without the companion's window: one button that shows or hides it.
 View companionSection(const std::function<void()>& onTogglePibbet) {
     View toggle = Button("Show or hide", [onTogglePibbet] {
                           if (onTogglePibbet) onTogglePibbet();
@@ -30,7 +30,7 @@ View LookSettingsView::body() const {
     return VStack(HorizontalAlignment::leading, 24, {
                                                         AppThemeSettingsSection{},
                                                         WallpaperSettingsView{controller, onDefineWallpaperArea},
-                                                        companionSection(onTogglePibbet),
+                                                        pibbet ? View(PibbetSettingsSection{*pibbet}) : companionSection(onTogglePibbet),
                                                     });
 }
 

@@ -3,7 +3,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Picker.h"
 #include "platform/ui/Stack.h"
-#include "platform/ui/Toggle.h"
 #include "session/FocusAppController.h"
 #include "ui/design/OrvaneButtonStyles.h"
 #include "ui/design/OrvanePalette.h"

@@ -8,7 +8,6 @@
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/Stack.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/Toggle.h"
 #include "ui/design/OrvaneButtonStyles.h"
 #include "ui/design/OrvaneFont.h"
 #include "ui/design/OrvanePalette.h"

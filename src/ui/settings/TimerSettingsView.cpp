@@ -4,7 +4,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Stack.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/Toggle.h"
 #include "session/FocusAppController.h"
 #include "ui/design/OrvaneChrome.h"
 #include "ui/design/OrvaneFont.h"

@@ -41,6 +41,9 @@ struct FakeBusHandlers {
             if (std::string(key) == "color-scheme")
                 g_dbus_method_invocation_return_value(invocation,
                                                       g_variant_new("(v)", g_variant_new_uint32(bus->colorScheme)));
+            else if (std::string(key) == "text-scaling-factor")
+                g_dbus_method_invocation_return_value(invocation,
+                                                      g_variant_new("(v)", g_variant_new_double(bus->textScalingFactor)));
             else
                 g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.portal.Error.NotFound", "no");
         } else if ((m == "OpenFile" || m == "SaveFile") && bus->hasFileChooser) {
@@ -121,6 +124,12 @@ void FakeBus::emitColorScheme(unsigned scheme) {
     colorScheme = scheme;
     emit("/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings", "SettingChanged",
          g_variant_new("(ssv)", "org.freedesktop.appearance", "color-scheme", g_variant_new_uint32(scheme)));
+}
+
+void FakeBus::emitTextScalingFactor(double factor) {
+    textScalingFactor = factor;
+    emit("/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings", "SettingChanged",
+         g_variant_new("(ssv)", "org.gnome.desktop.interface", "text-scaling-factor", g_variant_new_double(factor)));
 }
 
 } // namespace orvane::testing

@@ -20,6 +20,7 @@ public:
     // What the stand-ins answer.
     bool sessionActive = true;
     unsigned colorScheme = 1;
+    double textScalingFactor = 1.0;
     // The file URI the file chooser answers with; empty: the user cancelled.
     std::string chosenURI;
     bool hasFileChooser = true;
@@ -27,6 +28,7 @@ public:
     void emitPrepareForSleep(bool starting);
     void emitSessionActive(bool active);
     void emitColorScheme(unsigned scheme);
+    void emitTextScalingFactor(double factor);
     // Blocks until the service thread has handled everything before.
     void flush();
 

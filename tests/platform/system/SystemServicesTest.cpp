@@ -37,9 +37,11 @@ TEST_F(BusFixture, SystemEventsFollowLogindAndThePortal) {
     SystemEvents events;
     display::HeadlessHost display(loop);
     bus.colorScheme = 2;  // the desktop prefers light
+    bus.textScalingFactor = 1.25;
     SystemMonitor monitor(loop, events, &display, {bus.address(), bus.address(), false});
     ASSERT_TRUE(spin([&] { return monitor.isReady(); }));
     ASSERT_TRUE(spin([&] { return events.colorScheme() == ColorScheme::light; }));
+    ASSERT_TRUE(spin([&] { return events.textScalingFactor() == 1.25; }));
     EXPECT_TRUE(events.sessionActive());
     EXPECT_FALSE(events.lowPowerMode());  // no power-profiles service: off
     EXPECT_FALSE(events.reduceMotion());  // no animation setting: off
@@ -62,6 +64,10 @@ TEST_F(BusFixture, SystemEventsFollowLogindAndThePortal) {
     ASSERT_TRUE(spin([&] { return !events.sessionActive(); }));
     bus.emitColorScheme(1);
     ASSERT_TRUE(spin([&] { return events.colorScheme() == ColorScheme::dark; }));
+    bus.emitTextScalingFactor(1.5);
+    ASSERT_TRUE(spin([&] { return events.textScalingFactor() == 1.5; }));
+    bus.emitTextScalingFactor(0);  // no desktop sends it: the standard size
+    ASSERT_TRUE(spin([&] { return events.textScalingFactor() == 1.0; }));
 }
 
 TEST_F(BusFixture, WithoutServicesTheDefaultsStand) {
@@ -75,6 +81,7 @@ TEST_F(BusFixture, WithoutServicesTheDefaultsStand) {
     EXPECT_EQ(events.colorScheme(), ColorScheme::dark);
     EXPECT_TRUE(events.sessionActive());
     EXPECT_FALSE(events.reduceMotion());
+    EXPECT_EQ(events.textScalingFactor(), 1.0);
 }
 
 TEST_F(BusFixture, ThePortalChoosesTheFolder) {

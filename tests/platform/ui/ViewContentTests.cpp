@@ -1,6 +1,9 @@
 #include "platform/display/HeadlessHost.h"
 #include "platform/runloop/ManualRunLoop.h"
+#include "platform/ui/ApplicationActivation.h"
 #include "platform/ui/ApplicationAppearance.h"
+#include "platform/ui/ApplicationEnvironment.h"
+#include "platform/ui/DynamicTypeSize.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FontLibrary.h"
@@ -302,6 +305,123 @@ TEST(ViewContent, RedrawingOnlyTheDamageGivesTheImageOfAFullDrawing) {
         cairo_surface_destroy(whole);
         EXPECT_EQ(differing, 0) << "step " << step;
     }
+}
+
+namespace {
+
+// Reads what the program hands down, as a page does, and counts its own updates.
+struct ProgramValuesProbe {
+    std::shared_ptr<Environment> seen;
+    std::shared_ptr<int> bodies;
+    View body(Context& context) const {
+        *seen = context.environment();
+        ++*bodies;
+        return Rectangle().fill(Color::rgb(0, 0, 1)).frame(60, 40);
+    }
+};
+
+struct ProgramValuesWindow {
+    std::shared_ptr<Environment> seen = std::make_shared<Environment>();
+    std::shared_ptr<int> bodies = std::make_shared<int>(0);
+    std::shared_ptr<display::Window> window;
+};
+
+} // namespace
+
+TEST(ViewContent, EveryWindowTakesTheProgramsValuesUnlessItsContentSetsItsOwn) {
+    ManualRunLoop loop;
+    display::HeadlessHost host(loop);
+    auto& program = ApplicationEnvironment::shared();
+    std::vector<std::string> opened;
+    Signal<bool> activation;
+    auto open = [&](Environment own) {
+        ProgramValuesWindow made;
+        made.window = host.createWindow(display::WindowOptions::normal("Probe", {60, 40}));
+        made.window->setContent(std::make_shared<ViewContent>(ProgramValuesProbe{made.seen, made.bodies}, own));
+        made.window->show();
+        loop.runUntilIdle();
+        return made;
+    };
+    auto before = open({});
+    program.setOpenURL([&](const std::string& url) { opened.push_back(url); });
+    program.setActivation(&activation);
+    program.setDynamicTypeSize(DynamicTypeSize::accessibility1);
+    loop.runUntilIdle();
+    Environment own;
+    std::vector<std::string> ownOpened;
+    own.openURL = [&](const std::string& url) { ownOpened.push_back(url); };
+    own.set<DynamicTypeSizeKey>(DynamicTypeSize::small);
+    auto owning = open(own);
+    auto after = open({});
+
+    for (auto* made : {&before, &after}) {
+        ASSERT_TRUE(made->seen->openURL);
+        made->seen->openURL("https://example.org/privacy/");
+        EXPECT_EQ(made->seen->get<ApplicationActivationKey>(), &activation);
+        EXPECT_EQ(dynamicTypeSize(*made->seen), DynamicTypeSize::accessibility1);
+    }
+    EXPECT_EQ(opened.size(), 2u);
+    owning.seen->openURL("mailto:hello@example.org");
+    EXPECT_EQ(ownOpened, std::vector<std::string>{"mailto:hello@example.org"});
+    EXPECT_EQ(dynamicTypeSize(*owning.seen), DynamicTypeSize::small);
+    EXPECT_EQ(owning.seen->get<ApplicationActivationKey>(), &activation);
+
+    // A new text size reaches the open windows at once.
+    program.setDynamicTypeSize(DynamicTypeSize::large);
+    loop.runUntilIdle();
+    EXPECT_EQ(dynamicTypeSize(*before.seen), DynamicTypeSize::large);
+    EXPECT_EQ(dynamicTypeSize(*owning.seen), DynamicTypeSize::small);
+
+    program.reset();
+    loop.runUntilIdle();
+    EXPECT_FALSE(after.seen->openURL);
+    EXPECT_EQ(after.seen->get<ApplicationActivationKey>(), nullptr);
+}
+
+namespace {
+
+// A swatch that counts how often it is built.
+struct CountingSwatch {
+    std::shared_ptr<std::optional<State<bool>>> handle;
+    std::shared_ptr<int> bodies;
+    View body(Context& context) const {
+        ++*bodies;
+        auto red = context.state<bool>(true);
+        *handle = red;
+        return Rectangle().fill(*red ? Color::rgb(1, 0, 0) : Color::rgb(0, 1, 0)).frame(60, 40);
+    }
+};
+
+} // namespace
+
+TEST(ViewContent, AHiddenWindowDoesNoViewWorkAndCatchesUpWhenShown) {
+    ManualRunLoop loop;
+    display::HeadlessHost host(loop);
+    auto handle = std::make_shared<std::optional<State<bool>>>();
+    auto bodies = std::make_shared<int>(0);
+    auto content = std::make_shared<ViewContent>(CountingSwatch{handle, bodies});
+    auto window = host.createWindow(display::WindowOptions::normal("Swatch", {60, 40}));
+    window->setContent(content);
+    window->show();
+    loop.runUntilIdle();
+    ASSERT_EQ(window->drawCount(), 1);
+    const int built = *bodies;
+
+    window->hide();
+    for (bool red : {false, true, false}) {
+        (*handle)->set(red);
+        loop.runUntilIdle();
+        window->displayIfNeeded();
+    }
+    EXPECT_EQ(window->drawCount(), 1);
+    EXPECT_EQ(*bodies, built);
+
+    window->show();
+    loop.runUntilIdle();
+    EXPECT_EQ(window->drawCount(), 2);
+    EXPECT_EQ(*bodies, built + 1);
+    orvane::testing::TempDirectory temp;
+    EXPECT_EQ(pixelOf(host.writeVisibleWindows(temp.path()).at(0), 30, 20), 0xff00ff00u);
 }
 
 } // namespace view_content_test

@@ -55,6 +55,8 @@ struct SettingsGallery : TimerSettingsFixture {
     ScopedStandardDefaults standard{defaults};
     ScopedConfigFolder configFolder{config.path()};
     std::unique_ptr<SystemFocusController> focus;
+    // The companion as the program has it: on the desktop and kept on top.
+    platform::Published<bool> pibbetShown{true}, pibbetOnTop{true};
 
     SettingsGallery() {
         focus = std::make_unique<SystemFocusController>(std::make_unique<RecordingShortcutRunner>(log), &defaults, nullptr, 2, &engine.loop);
@@ -82,7 +84,7 @@ struct SettingsGallery : TimerSettingsFixture {
             {"updates", UpdateSettingsView{&updates, {"1.2.2", 42}}, {720, 320}},
             {"privacy", PrivacySettingsView{}, {720, 460}},
             {"legal", LegalSettingsView{}, {620, 240}},
-            {"look", LookSettingsView{c, nullptr, [] {}, [] {}}, {860, 850}},
+            {"look", LookSettingsView{c, PibbetSettingsSection::Companion{&pibbetShown, &pibbetOnTop, {}, {}, {}}, [] {}, [] {}}, {860, 900}},
             {"do-not-disturb", SystemFocusSettingsView{focus.get()}, {720, 380}},
         };
     }

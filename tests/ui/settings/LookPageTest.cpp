@@ -1,11 +1,12 @@
 // The look page: the theme cards over the stored theme, the wallpaper rows over the engine, and
-// the companion row.
+// the companion's section (or, without the companion's window, its one button).
 
 #include "TimerSettingsFixture.h"
 
 #include "platform/foundation/UserDefaults.h"
 #include "support/ProcessSettings.h"
 #include "ui/settings/LookSettingsView.h"
+#include "ui/settings/PibbetSettingsSection.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +24,29 @@ struct LookPage : TimerSettingsFixture {
 
     ScopedStandardDefaults standard{defaults};
 
-    std::unique_ptr<ViewDriver> page() {
+    // The companion's window as the page sees it: what it publishes, and its commands counted.
+    platform::Published<bool> pibbetVisible{false}, pibbetOnTop{true};
+    std::vector<std::string> pibbetCalls;
+
+    std::unique_ptr<ViewDriver> page(bool withCompanion = false) {
         FocusAppController* c = controller ? controller.get() : &launch();
-        return drive(LookSettingsView{c, nullptr, [this] { ++toggles; }, [this] { ++areaRequests; }}, {760, 1100});
+        std::optional<PibbetSettingsSection::Companion> pibbet;
+        if (withCompanion)
+            pibbet = PibbetSettingsSection::Companion{
+                &pibbetVisible, &pibbetOnTop,
+                [this] {
+                    pibbetCalls.push_back("show");
+                    pibbetVisible.set(true);
+                },
+                [this] {
+                    pibbetCalls.push_back("hide");
+                    pibbetVisible.set(false);
+                },
+                [this] {
+                    pibbetCalls.push_back("toggle on top");
+                    pibbetOnTop.set(!pibbetOnTop.get());
+                }};
+        return drive(LookSettingsView{c, pibbet, [this] { ++toggles; }, [this] { ++areaRequests; }}, {760, 1200});
     }
     static std::vector<std::string> selectedThemes(ViewDriver& d) {
         std::vector<std::string> selected;
@@ -108,6 +129,49 @@ TEST_F(LookPage, SetAreaIsNeverOfferedAndTheCompanionRowTogglesIt) {
     EXPECT_TRUE(d->text("Your companion on the desktop. Also with Ctrl+Alt+T."));
     d->tap(d->text("Show or hide"));
     EXPECT_EQ(toggles, 1);
+}
+
+TEST_F(LookPage, TheCompanionsSectionFollowsItsWindowAndCallsItsCommands) {
+    auto d = page(true);
+    EXPECT_FALSE(d->text("Show or hide"));
+    EXPECT_TRUE(d->text("A small companion on your desktop. Also with Ctrl+Alt+T."));
+    EXPECT_TRUE(d->text("Stay above other floating panels."));
+    EXPECT_FALSE(isOn(*d, "Pibbet companion"));
+    EXPECT_TRUE(isOn(*d, "Keep on top"));
+
+    d->tap(toggle(*d, "Pibbet companion"));
+    d->update();
+    EXPECT_TRUE(isOn(*d, "Pibbet companion"));
+    // Hidden from elsewhere (the main menu): the switch follows.
+    pibbetVisible.set(false);
+    d->update();
+    EXPECT_FALSE(isOn(*d, "Pibbet companion"));
+    d->tap(toggle(*d, "Pibbet companion"));
+    d->update();
+    d->tap(toggle(*d, "Pibbet companion"));
+    d->update();
+    EXPECT_EQ(pibbetCalls, (std::vector<std::string>{"show", "show", "hide"}));
+
+    // Pinning follows the companion, which only has a toggle.
+    pibbetCalls.clear();
+    d->tap(toggle(*d, "Keep on top"));
+    d->update();
+    EXPECT_FALSE(isOn(*d, "Keep on top"));
+    EXPECT_EQ(pibbetCalls, std::vector<std::string>{"toggle on top"});
+    EXPECT_EQ(toggles, 0);
+}
+
+TEST_F(LookPage, KeepOnTopPressesTheCompanionsToggleOnlyForARealChange) {
+    auto onTop = PibbetSettingsSection::onTopBinding(
+        {&pibbetVisible, &pibbetOnTop, {}, {}, [this] { pibbetCalls.push_back("toggle on top"); }});
+    for (bool pinned : {true, false}) {
+        pibbetOnTop.set(pinned);
+        pibbetCalls.clear();
+        onTop.set(pinned);
+        EXPECT_TRUE(pibbetCalls.empty()) << pinned;
+        onTop.set(!pinned);
+        EXPECT_EQ(pibbetCalls.size(), 1u) << pinned;
+    }
 }
 
 } // namespace look_page_test

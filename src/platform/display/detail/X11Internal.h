@@ -224,6 +224,7 @@ public:
 protected:
     void render(const std::vector<Rect>& damage) override;
     bool isReadyToRender() const override { return putsInFlight_ == 0; }
+    bool drawsWhileHidden() const override { return setup_.trayIcon; }
     void destroyNative() override;
     std::vector<Screen> hostScreens() const override;
 
