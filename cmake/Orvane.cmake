@@ -13,6 +13,7 @@ function(orvane_library name)
     add_library(orvane_${name} STATIC ${sources})
     target_include_directories(orvane_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
     target_link_libraries(orvane_${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+    set_target_properties(orvane_${name} PROPERTIES UNITY_BUILD ${ORVANE_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 16)
   else()
     add_library(orvane_${name} INTERFACE)
     target_include_directories(orvane_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
@@ -48,11 +49,13 @@ std::filesystem::path resourceDirectory() { return "@ORVANE_RESOURCE_DIR@"; }
 }
 ]=] @ONLY)
   target_sources(${name}_tests PRIVATE ${paths_source})
-  # A folder's test sources compile as a few large units: each test file parses the same heavy
-  # headers, and compiling them together costs a fifth of compiling them one by one. So a test
-  # file's helpers must not clash with another's in the same folder.
+  # Test files keep their helpers in a namespace of their own, since a folder's tests compile
+  # together (ORVANE_UNITY_BUILD).
   set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-                                                 UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+                                                 UNITY_BUILD ${ORVANE_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 16)
+  # A fixture in a file's unnamed namespace is a test's base; compiled inside a larger unit GCC
+  # takes the file for a header and warns about it, wrongly.
+  target_compile_options(${name}_tests PRIVATE -Wno-subobject-linkage)
   orvane_test_run(${name}_tests SHARDS ${ARG_SHARDS} COST ${ARG_COST})
 endfunction()
 

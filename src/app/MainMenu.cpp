@@ -5,7 +5,6 @@
 namespace orvane {
 
 namespace display = platform::display;
-using namespace menuModifiers;
 
 namespace {
 
@@ -37,6 +36,7 @@ MainMenuItem MainMenuItem::separator() {
 }
 
 bool MainMenuItem::matches(const display::KeyEvent& event) const {
+    using menuModifiers::command, menuModifiers::option, menuModifiers::shift;
     if (isSeparator || !action || keyEquivalent.empty() || event.kind != display::KeyEvent::Kind::press) return false;
     auto m = event.modifiers.withoutLocks();
     bool wantsShift = (modifiers & shift) != 0;
@@ -53,6 +53,7 @@ bool MainMenuItem::matches(const display::KeyEvent& event) const {
 }
 
 MainMenu makeMainMenu() {
+    using menuModifiers::command, menuModifiers::option, menuModifiers::shift;
     const auto delegate = MenuTarget::delegate;
     const auto responder = MenuTarget::firstResponder;
 

@@ -14,7 +14,7 @@ namespace orvane {
 
 namespace {
 constexpr std::int64_t currentSeedVersion = 1;
-constexpr const char* busyMessage = "Finish the current preset before managing timer presets.";
+constexpr const char* presetsBusyMessage = "Finish the current preset before managing timer presets.";
 
 std::int64_t clampedTo(std::int64_t value, std::int64_t low, std::int64_t high) { return std::clamp(value, low, high); }
 } // namespace
@@ -89,7 +89,7 @@ void FocusAppController::selectTimerPreset(const std::optional<UUID>& presetID) 
 
 bool FocusAppController::createTimerPreset(const TimerPreset& preset) {
     if (!isIdle()) {
-        timerPresetErrorMessage_.set(busyMessage);
+        timerPresetErrorMessage_.set(presetsBusyMessage);
         return false;
     }
     TimerPreset normalized = preset;
@@ -116,7 +116,7 @@ bool FocusAppController::createTimerPreset(const TimerPreset& preset) {
 
 void FocusAppController::deleteTimerPreset(const UUID& presetID) {
     if (!isIdle()) {
-        timerPresetErrorMessage_.set(busyMessage);
+        timerPresetErrorMessage_.set(presetsBusyMessage);
         return;
     }
     try {

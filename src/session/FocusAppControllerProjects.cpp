@@ -15,7 +15,7 @@
 namespace orvane {
 
 namespace {
-constexpr const char* busyMessage = "Finish or cancel the current session before changing projects.";
+constexpr const char* projectsBusyMessage = "Finish or cancel the current session before changing projects.";
 constexpr const char* defaultColor = "#4F8EF7";
 
 std::string resolvedSpecies(const FocusProject& project) {
@@ -79,7 +79,7 @@ void FocusAppController::selectProject(const UUID& projectID, bool minutesChosen
 
 std::optional<UUID> FocusAppController::saveProject(const ProjectDraft& draft) {
     if (!isIdle()) {
-        projectErrorMessage_.set(busyMessage);
+        projectErrorMessage_.set(projectsBusyMessage);
         return std::nullopt;
     }
     FocusProject p = draft.project;
@@ -124,7 +124,7 @@ std::optional<UUID> FocusAppController::saveProject(const ProjectDraft& draft) {
 
 void FocusAppController::updateProject(const FocusProject& edited) {
     if (!isIdle()) {
-        projectErrorMessage_.set(busyMessage);
+        projectErrorMessage_.set(projectsBusyMessage);
         return;
     }
     if (auto message = edited.validationMessage()) {
@@ -189,7 +189,7 @@ void FocusAppController::reloadProjects(const std::optional<UUID>& preferredProj
 
 void FocusAppController::archiveProject(const UUID& projectID) {
     if (!isIdle()) {
-        projectErrorMessage_.set(busyMessage);
+        projectErrorMessage_.set(projectsBusyMessage);
         return;
     }
     if (projects_.get().size() < 2) {

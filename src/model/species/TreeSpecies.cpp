@@ -1,5 +1,6 @@
 #include "model/species/TreeSpecies.h"
 
+#include "model/HashCombine.h"
 #include "platform/foundation/Json.h"
 
 #include <cstdint>
@@ -84,9 +85,7 @@ const TreeSpecies* TreeSpecies::catalogEntry(const std::string& id) {
 } // namespace orvane
 
 namespace {
-void combine(std::uint64_t& seed, std::size_t value) {
-    seed ^= static_cast<std::uint64_t>(value) + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2);
-}
+using orvane::detail::combine;
 template <class T> void combineOptional(std::uint64_t& seed, const std::optional<T>& value) {
     combine(seed, value.has_value());
     if (value) combine(seed, std::hash<T>{}(*value));

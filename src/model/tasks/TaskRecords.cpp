@@ -1,4 +1,5 @@
 #include "model/tasks/ExternalTask.h"
+#include "model/HashCombine.h"
 #include "model/tasks/ExternalTaskReference.h"
 #include "model/tasks/PendingTaskAction.h"
 #include "model/tasks/TaskIntegrationPreferences.h"
@@ -155,9 +156,7 @@ Json TaskIntegrationState::toJSON() const {
 } // namespace orvane
 
 namespace {
-void combine(std::uint64_t& seed, std::size_t value) {
-    seed ^= static_cast<std::uint64_t>(value) + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2);
-}
+using orvane::detail::combine;
 } // namespace
 
 std::size_t std::hash<orvane::ExternalTaskReference>::operator()(const orvane::ExternalTaskReference& r) const noexcept {

@@ -4,7 +4,9 @@
 // reads as U+FFFD, and every text these functions return is valid UTF-8.
 // Callable from any thread.
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,8 +18,21 @@ bool isWhitespaceOrNewline(char32_t c);
 // True for letters, marks and numbers (general categories L*, M* and N*).
 bool isAlphanumeric(char32_t c);
 
+namespace detail {
+// A table, because stored ids are parsed by the hundred thousand when a long history loads, and
+// digits and letters mix at random.
+inline constexpr std::array<std::int8_t, 256> hexDigitValues = [] {
+    std::array<std::int8_t, 256> table{};
+    for (auto& v : table) v = -1;
+    for (int c = '0'; c <= '9'; ++c) table[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c) table[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c - 'a' + 10);
+    for (int c = 'A'; c <= 'F'; ++c) table[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c - 'A' + 10);
+    return table;
+}();
+} // namespace detail
+
 // The value of a hexadecimal digit (either case), or −1 for any other character.
-int hexDigitValue(char c);
+inline int hexDigitValue(char c) { return detail::hexDigitValues[static_cast<unsigned char>(c)]; }
 
 // Removes white space and line breaks from both ends.
 std::string trimmed(std::string_view text);

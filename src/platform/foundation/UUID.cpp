@@ -1,5 +1,7 @@
 #include "platform/foundation/UUID.h"
 
+#include "platform/foundation/Text.h"
+
 #include <array>
 #include <cstdint>
 #include <random>
@@ -8,20 +10,6 @@
 
 namespace orvane::platform {
 
-namespace {
-// The value of each hexadecimal digit, -1 for every other byte. A table, because stored ids are
-// parsed by the hundred thousand when a long history loads, and digits and letters mix at random.
-constexpr std::array<std::int8_t, 256> hexValues = [] {
-    std::array<std::int8_t, 256> table{};
-    for (auto& v : table) v = -1;
-    for (int c = '0'; c <= '9'; ++c) table[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c - '0');
-    for (int c = 'a'; c <= 'f'; ++c) table[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c - 'a' + 10);
-    for (int c = 'A'; c <= 'F'; ++c) table[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(c - 'A' + 10);
-    return table;
-}();
-
-int hexValue(char c) { return hexValues[static_cast<unsigned char>(c)]; }
-} // namespace
 
 UUID UUID::random() {
     UUID id;
@@ -52,8 +40,8 @@ std::optional<UUID> UUID::parse(std::string_view text) {
             ++i;
             continue;
         }
-        int hi = hexValue(text[i]);
-        int lo = hexValue(text[i + 1]);
+        int hi = platform::text::hexDigitValue(text[i]);
+        int lo = platform::text::hexDigitValue(text[i + 1]);
         if (hi < 0 || lo < 0) return std::nullopt;
         id.bytes[byte++] = static_cast<std::uint8_t>(hi * 16 + lo);
         i += 2;

@@ -5,6 +5,7 @@
 #include "platform/dbus/Bus.h"
 #include "platform/dbus/GioThread.h"
 #include "platform/system/detail/PathDialogContent.h"
+#include "platform/system/detail/Portal.h"
 
 #include <cstdlib>
 #include <gio/gio.h>
@@ -13,8 +14,8 @@ namespace orvane::platform::system {
 
 namespace {
 
-constexpr char portalName[] = "org.freedesktop.portal.Desktop";
-constexpr char portalPath[] = "/org/freedesktop/portal/desktop";
+using detail::portalName;
+using detail::portalPath;
 constexpr char fileChooserInterface[] = "org.freedesktop.portal.FileChooser";
 constexpr char requestInterface[] = "org.freedesktop.portal.Request";
 constexpr int portalCallTimeoutMs = 10000;

@@ -4,6 +4,7 @@
 #include "platform/runloop/RunLoop.h"
 #include "platform/dbus/Bus.h"
 #include "platform/dbus/GioThread.h"
+#include "platform/system/detail/Portal.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -23,8 +24,8 @@ constexpr char logindPath[] = "/org/freedesktop/login1";
 constexpr char logindManager[] = "org.freedesktop.login1.Manager";
 constexpr char powerName[] = "net.hadess.PowerProfiles";
 constexpr char powerPath[] = "/net/hadess/PowerProfiles";
-constexpr char portalName[] = "org.freedesktop.portal.Desktop";
-constexpr char portalPath[] = "/org/freedesktop/portal/desktop";
+using detail::portalName;
+using detail::portalPath;
 constexpr char portalSettings[] = "org.freedesktop.portal.Settings";
 constexpr char propertiesInterface[] = "org.freedesktop.DBus.Properties";
 

@@ -17,7 +17,7 @@ using detail::ControlPalette;
 
 namespace {
 
-double unit(double v) { return v > 0 ? std::min(v, 1.0) : 0; }
+double unitValue(double v) { return v > 0 ? std::min(v, 1.0) : 0; }
 
 constexpr double squareWidth = 200;
 constexpr double squareHeight = 140;
@@ -33,9 +33,9 @@ struct ColorChooser {
         HSB current = chosen->value_or(HSB::fromRGB(selection.get()));
         Binding<RGBA> out = selection;
         auto pick = [chosen, out](HSB hsb) {
-            hsb.hue = unit(hsb.hue);
-            hsb.saturation = unit(hsb.saturation);
-            hsb.brightness = unit(hsb.brightness);
+            hsb.hue = unitValue(hsb.hue);
+            hsb.saturation = unitValue(hsb.saturation);
+            hsb.brightness = unitValue(hsb.brightness);
             chosen.set(hsb);
             out.set(hsb.rgb());
         };
@@ -122,7 +122,7 @@ struct Well {
 } // namespace
 
 HSB HSB::fromRGB(const RGBA& color) {
-    double r = unit(color.r), g = unit(color.g), b = unit(color.b);
+    double r = unitValue(color.r), g = unitValue(color.g), b = unitValue(color.b);
     double high = std::max({r, g, b}), low = std::min({r, g, b});
     double delta = high - low;
     HSB hsb;
@@ -140,7 +140,7 @@ HSB HSB::fromRGB(const RGBA& color) {
 }
 
 RGBA HSB::rgb() const {
-    double h = unit(hue) * 6, s = unit(saturation), v = unit(brightness);
+    double h = unitValue(hue) * 6, s = unitValue(saturation), v = unitValue(brightness);
     if (h >= 6) h = 0;
     int sector = static_cast<int>(std::floor(h));
     double f = h - sector;

@@ -9,6 +9,7 @@
 #include "platform/ui/ViewGraph.h"
 #include "platform/ui/detail/ControlPalette.h"
 #include "platform/ui/detail/GraphState.h"
+#include "platform/ui/detail/Interaction.h"
 #include "platform/ui/nodes/InteractiveNode.h"
 
 #include <algorithm>
@@ -54,10 +55,7 @@ ClockFormat clockFormat(const platform::Calendar& calendar) {
     return f;
 }
 
-bool plain(Modifiers m) {
-    m = m.withoutLocks();
-    return !m.has(Modifier::control) && !m.has(Modifier::alt) && !m.has(Modifier::super);
-}
+using detail::plain;
 
 std::string twoDigits(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 

@@ -8,12 +8,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace orvane::platform::ui {
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 
 RGBA interpolate(const RGBA& a, const RGBA& b, double t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};

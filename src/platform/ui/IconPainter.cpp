@@ -7,12 +7,13 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <numbers>
 
 namespace orvane::platform::ui {
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 double rad(double degrees) { return degrees * pi / 180; }
 
 // Drawing on the 24-unit grid of a symbol, with the colour already set as the source.

@@ -10,6 +10,7 @@
 #include "platform/ui/ViewGraph.h"
 #include "platform/ui/detail/ControlPalette.h"
 #include "platform/ui/detail/GraphState.h"
+#include "platform/ui/detail/Interaction.h"
 #include "platform/ui/nodes/MenuNodes.h"
 
 #include <algorithm>
@@ -21,10 +22,7 @@ using detail::ControlPalette;
 
 namespace {
 
-bool plain(Modifiers m) {
-    m = m.withoutLocks();
-    return !m.has(Modifier::control) && !m.has(Modifier::alt) && !m.has(Modifier::super);
-}
+using detail::plain;
 
 // A small chevron pointing down (and, for pop-up buttons, a second one pointing up above it).
 View chevrons(bool both) {

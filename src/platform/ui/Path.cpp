@@ -4,12 +4,13 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace orvane::platform::ui {
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
+using std::numbers::pi;
 // How far along each edge a continuous (smoothed) corner reaches, in multiples of its radius.
 constexpr double continuousReach = 1.52866483;
 

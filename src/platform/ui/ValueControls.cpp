@@ -16,6 +16,7 @@
 #include "platform/ui/ViewGraph.h"
 #include "platform/ui/detail/ControlPalette.h"
 #include "platform/ui/detail/GraphState.h"
+#include "platform/ui/detail/Interaction.h"
 #include "platform/ui/nodes/ValueControlNodes.h"
 
 #include <cairo.h>
@@ -30,10 +31,7 @@ using detail::ControlPalette;
 
 namespace {
 
-bool plain(Modifiers m) {
-    m = m.withoutLocks();
-    return !m.has(Modifier::control) && !m.has(Modifier::alt) && !m.has(Modifier::super);
-}
+using detail::plain;
 
 bool showsRing(const InteractiveNode& node, const detail::GraphState* graph) {
     return graph && graph->interaction().focused == node.identity() && graph->interaction().windowFocused && node.environment().focusEffectEnabled;

@@ -1,6 +1,7 @@
 #include "platform/ui/View.h"
 
 #include "platform/ui/Shape.h"
+#include "platform/ui/detail/WrapNode.h"
 #include "platform/ui/nodes/BasicNodes.h"
 #include "platform/ui/nodes/EffectNodes.h"
 #include "platform/ui/nodes/ModifierNodes.h"
@@ -34,28 +35,24 @@ ViewList::ViewList(std::initializer_list<ViewListItem> items) {
 
 namespace modify {
 
-namespace {
-template <class N, class... Args> View wrap(const View& v, Args&&... args) {
-    return View(std::make_shared<N>(v.node(), std::forward<Args>(args)...));
-}
-} // namespace
+using detail::wrapNode;
 
 View padding(const View& v, EdgeInsets insets) {
     auto clean = [](double x) { return std::isfinite(x) ? x : 0.0; };
     insets = {clean(insets.top), clean(insets.leading), clean(insets.bottom), clean(insets.trailing)};
-    return wrap<PaddingNode>(v, insets);
+    return wrapNode<PaddingNode>(v, insets);
 }
 
 View frame(const View& v, const Frame& f) {
     bool flexible = f.minWidth || f.idealWidth || f.maxWidth || f.minHeight || f.idealHeight || f.maxHeight;
     View result = v;
-    if (f.width || f.height) result = wrap<FrameNode>(result, f.width, f.height, f.alignment);
-    if (flexible) result = wrap<FlexibleFrameNode>(result, f);
-    if (!flexible && !f.width && !f.height) result = wrap<FrameNode>(result, std::nullopt, std::nullopt, f.alignment);
+    if (f.width || f.height) result = wrapNode<FrameNode>(result, f.width, f.height, f.alignment);
+    if (flexible) result = wrapNode<FlexibleFrameNode>(result, f);
+    if (!flexible && !f.width && !f.height) result = wrapNode<FrameNode>(result, std::nullopt, std::nullopt, f.alignment);
     return result;
 }
 
-View fixedSize(const View& v, bool h, bool vert) { return wrap<FixedSizeNode>(v, h, vert); }
+View fixedSize(const View& v, bool h, bool vert) { return wrapNode<FixedSizeNode>(v, h, vert); }
 
 View layoutPriority(const View& v, double priority) {
     View result = v;
@@ -69,14 +66,14 @@ View background(const View& v, const View& decoration, Alignment alignment, bool
 
 View background(const View& v, const Paint& paint, const Shape& shape) { return background(v, shape.fill(paint), Alignment::center(), false); }
 
-View aspectRatio(const View& v, std::optional<double> ratio, ContentMode mode) { return wrap<AspectRatioNode>(v, ratio, mode); }
+View aspectRatio(const View& v, std::optional<double> ratio, ContentMode mode) { return wrapNode<AspectRatioNode>(v, ratio, mode); }
 
 View alignmentGuide(const View& v, HorizontalAlignment g, std::function<double(const ViewDimensions&)> compute) {
-    return wrap<AlignmentGuideNode>(v, g, std::nullopt, std::move(compute));
+    return wrapNode<AlignmentGuideNode>(v, g, std::nullopt, std::move(compute));
 }
 
 View alignmentGuide(const View& v, VerticalAlignment g, std::function<double(const ViewDimensions&)> compute) {
-    return wrap<AlignmentGuideNode>(v, std::nullopt, g, std::move(compute));
+    return wrapNode<AlignmentGuideNode>(v, std::nullopt, g, std::move(compute));
 }
 
 View id(const View& v, const ViewID& id) {
@@ -90,28 +87,28 @@ View colorScheme(const View& v, ColorScheme scheme) {
 }
 
 View transformEnvironment(const View& v, std::function<void(Environment&)> change) {
-    return wrap<EnvironmentNode>(v, std::move(change));
+    return wrapNode<EnvironmentNode>(v, std::move(change));
 }
 
 View transform(const View& v, double dx, double dy, Angle angle, double scale, UnitPoint anchor) {
-    return wrap<TransformNode>(v, dx, dy, angle, scale, anchor);
+    return wrapNode<TransformNode>(v, dx, dy, angle, scale, anchor);
 }
 
-View opacity(const View& v, double o) { return wrap<OpacityNode>(v, o); }
+View opacity(const View& v, double o) { return wrapNode<OpacityNode>(v, o); }
 
 View clip(const View& v, const Shape* shape) {
-    return wrap<ClipNode>(v, shape ? std::optional<Shape>(*shape) : std::nullopt);
+    return wrapNode<ClipNode>(v, shape ? std::optional<Shape>(*shape) : std::nullopt);
 }
 
-View shadow(const View& v, const Color& color, double radius, double x, double y) { return wrap<ShadowNode>(v, color, radius, x, y); }
+View shadow(const View& v, const Color& color, double radius, double x, double y) { return wrapNode<ShadowNode>(v, color, radius, x, y); }
 
-View blur(const View& v, double radius) { return wrap<BlurNode>(v, radius); }
+View blur(const View& v, double radius) { return wrapNode<BlurNode>(v, radius); }
 
-View hidden(const View& v, bool h) { return h ? wrap<HiddenNode>(v) : v; }
+View hidden(const View& v, bool h) { return h ? wrapNode<HiddenNode>(v) : v; }
 
-View allowsHitTesting(const View& v, bool enabled) { return wrap<HitTestingNode>(v, enabled); }
+View allowsHitTesting(const View& v, bool enabled) { return wrapNode<HitTestingNode>(v, enabled); }
 
-View contentShape(const View& v, const Shape& shape) { return wrap<ContentShapeNode>(v, shape); }
+View contentShape(const View& v, const Shape& shape) { return wrapNode<ContentShapeNode>(v, shape); }
 
 View accessibility(const View& v, const std::function<void(Accessibility&)>& change) {
     View result = v;
@@ -125,7 +122,7 @@ View help(const View& v, std::string text) {
     return result;
 }
 
-View onSizeChange(const View& v, std::function<void(Size)> action) { return wrap<SizeReaderNode>(v, std::move(action)); }
+View onSizeChange(const View& v, std::function<void(Size)> action) { return wrapNode<SizeReaderNode>(v, std::move(action)); }
 
 View textSelection(const View& v, bool enabled) {
     if (!enabled) return v;

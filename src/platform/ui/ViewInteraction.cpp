@@ -2,17 +2,14 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/View.h"
+#include "platform/ui/detail/WrapNode.h"
 #include "platform/ui/nodes/GestureNodes.h"
 #include "platform/ui/nodes/LifecycleNodes.h"
 #include "platform/ui/nodes/ModifierNodes.h"
 
 namespace orvane::platform::ui::modify {
 
-namespace {
-template <class N, class... Args> View wrap(const View& v, Args&&... args) {
-    return View(std::make_shared<N>(v.node(), std::forward<Args>(args)...));
-}
-} // namespace
+using detail::wrapNode;
 
 View accessibilityActions(const View& v, std::function<void(AccessibilityAdjustment)> adjust, std::function<void()> activate) {
     View result = v;
@@ -28,41 +25,41 @@ View accessibilityActions(const View& v, std::function<void(AccessibilityAdjustm
     return result;
 }
 
-View onTapGesture(const View& v, std::function<void()> action, int count) { return wrap<TapGestureNode>(v, std::move(action), count); }
+View onTapGesture(const View& v, std::function<void()> action, int count) { return wrapNode<TapGestureNode>(v, std::move(action), count); }
 View onSpatialTap(const View& v, std::function<void(Point)> action, int count) {
-    return wrap<TapGestureNode>(v, std::move(action), count);
+    return wrapNode<TapGestureNode>(v, std::move(action), count);
 }
-View gesture(const View& v, DragGesture drag) { return wrap<DragGestureNode>(v, std::move(drag)); }
-View trackingPointer(const View& v, PointerTracking tracking) { return wrap<PointerTrackingNode>(v, std::move(tracking)); }
-View onHover(const View& v, std::function<void(bool)> action) { return wrap<HoverNode>(v, std::move(action)); }
+View gesture(const View& v, DragGesture drag) { return wrapNode<DragGestureNode>(v, std::move(drag)); }
+View trackingPointer(const View& v, PointerTracking tracking) { return wrapNode<PointerTrackingNode>(v, std::move(tracking)); }
+View onHover(const View& v, std::function<void(bool)> action) { return wrapNode<HoverNode>(v, std::move(action)); }
 View onContinuousHover(const View& v, std::function<void(const HoverPhase&)> action) {
-    return wrap<ContinuousHoverNode>(v, std::move(action));
+    return wrapNode<ContinuousHoverNode>(v, std::move(action));
 }
-View cursor(const View& v, PointerShape cursor) { return wrap<CursorNode>(v, cursor); }
-View onWindowEvent(const View& v, std::function<void(const WindowEvent&)> monitor) { return wrap<WindowEventMonitorNode>(v, std::move(monitor)); }
+View cursor(const View& v, PointerShape cursor) { return wrapNode<CursorNode>(v, cursor); }
+View onWindowEvent(const View& v, std::function<void(const WindowEvent&)> monitor) { return wrapNode<WindowEventMonitorNode>(v, std::move(monitor)); }
 
 View buttonStyle(const View& v, const ButtonStyle& style) {
     auto shared = std::make_shared<const ButtonStyle>(style);
     return transformEnvironment(v, [shared](Environment& e) { e.buttonStyle = shared; });
 }
 
-View keyboardShortcut(const View& v, KeyboardShortcut shortcut) { return wrap<KeyboardShortcutNode>(v, shortcut); }
-View focusable(const View& v, bool focusable) { return wrap<FocusableNode>(v, focusable); }
+View keyboardShortcut(const View& v, KeyboardShortcut shortcut) { return wrapNode<KeyboardShortcutNode>(v, shortcut); }
+View focusable(const View& v, bool focusable) { return wrapNode<FocusableNode>(v, focusable); }
 View focusBinding(const View& v, std::function<bool()> wants, std::function<void(bool)> set) {
-    return wrap<FocusBindingNode>(v, std::move(wants), std::move(set));
+    return wrapNode<FocusBindingNode>(v, std::move(wants), std::move(set));
 }
-View onKeyPress(const View& v, std::function<bool(const KeyEvent&)> handler) { return wrap<KeyHandlerNode>(v, std::move(handler)); }
-View onKeyPreview(const View& v, std::function<bool(const KeyEvent&)> handler) { return wrap<KeyPreviewNode>(v, std::move(handler)); }
-View onSubmit(const View& v, std::function<void()> action) { return wrap<SubmitNode>(v, std::move(action)); }
+View onKeyPress(const View& v, std::function<bool(const KeyEvent&)> handler) { return wrapNode<KeyHandlerNode>(v, std::move(handler)); }
+View onKeyPreview(const View& v, std::function<bool(const KeyEvent&)> handler) { return wrapNode<KeyPreviewNode>(v, std::move(handler)); }
+View onSubmit(const View& v, std::function<void()> action) { return wrapNode<SubmitNode>(v, std::move(action)); }
 
 View lifecycle(const View& v, std::function<void()> onAppear, std::function<void()> onDisappear) {
-    return wrap<LifecycleNode>(v, std::move(onAppear), std::move(onDisappear));
+    return wrapNode<LifecycleNode>(v, std::move(onAppear), std::move(onDisappear));
 }
 View onChange(const View& v, ChangeValue value, std::function<void(const void*, const void*)> action) {
-    return wrap<ChangeNode>(v, std::move(value), std::move(action));
+    return wrapNode<ChangeNode>(v, std::move(value), std::move(action));
 }
-View task(const View& v, std::optional<ChangeValue> id, std::function<void(TaskToken)> work) { return wrap<TaskNode>(v, std::move(id), std::move(work)); }
-View animation(const View& v, std::optional<Animation> animation, ChangeValue value) { return wrap<AnimationNode>(v, animation, std::move(value)); }
-View transition(const View& v, Transition transition) { return wrap<TransitionNode>(v, std::move(transition)); }
+View task(const View& v, std::optional<ChangeValue> id, std::function<void(TaskToken)> work) { return wrapNode<TaskNode>(v, std::move(id), std::move(work)); }
+View animation(const View& v, std::optional<Animation> animation, ChangeValue value) { return wrapNode<AnimationNode>(v, animation, std::move(value)); }
+View transition(const View& v, Transition transition) { return wrapNode<TransitionNode>(v, std::move(transition)); }
 
 } // namespace orvane::platform::ui::modify

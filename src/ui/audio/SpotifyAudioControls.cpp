@@ -6,6 +6,7 @@
 #include "platform/ui/Shape.h"
 #include "platform/ui/Stack.h"
 #include "platform/ui/Text.h"
+#include "ui/audio/PlayerIconButton.h"
 #include "ui/design/OrvaneDesign.h"
 
 #include <string>
@@ -13,12 +14,6 @@
 namespace orvane {
 
 using namespace platform::ui;
-
-namespace {
-View iconButton(const char* symbol, const char* label, std::function<void()> action) {
-    return Button(Image::symbol(symbol), std::move(action)).accessibilityLabel(label);
-}
-} // namespace
 
 void SpotifyAudioControls::togglePause(SpotifyPlaybackController& playback) {
     if (!playback.isOwned.get()) return;
@@ -43,9 +38,9 @@ View SpotifyAudioControls::body(Context& context) const {
     View header = HStack(VerticalAlignment::center, 8, {
                                                            Label("Spotify", "music.note").font(OrvaneFont::semibold11()),
                                                            Spacer(),
-                                                           iconButton("arrow.up.right.square", "Open Spotify",
+                                                           playerIconButton("arrow.up.right.square", "Open Spotify",
                                                                       [spotify] { spotify->player().openApp(); }),
-                                                           owned ? iconButton("stop.fill", "Stop Spotify audio",
+                                                           owned ? playerIconButton("stop.fill", "Stop Spotify audio",
                                                                               [spotify] { spotify->dismiss(); })
                                                                  : View(),
                                                        })
@@ -54,7 +49,7 @@ View SpotifyAudioControls::body(Context& context) const {
     View action;
     if (error) action = Button("Retry", retry);
     else if (owned)
-        action = iconButton(playing ? "pause.fill" : "play.fill", playing ? "Pause Spotify audio" : "Resume Spotify audio",
+        action = playerIconButton(playing ? "pause.fill" : "play.fill", playing ? "Pause Spotify audio" : "Resume Spotify audio",
                             [spotify] { togglePause(*spotify); });
     View controls = HStack(VerticalAlignment::center, 8, {
                                                              Text(error ? *error : playback.status.get())

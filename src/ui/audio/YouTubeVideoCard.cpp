@@ -6,6 +6,7 @@
 #include "platform/ui/Shape.h"
 #include "platform/ui/Stack.h"
 #include "platform/ui/Text.h"
+#include "ui/audio/PlayerIconButton.h"
 #include "ui/audio/YouTubePlayerSurface.h"
 #include "ui/design/OrvaneDesign.h"
 
@@ -17,10 +18,6 @@ namespace orvane {
 using namespace platform::ui;
 
 namespace {
-
-View iconButton(const char* symbol, const char* label, std::function<void()> action) {
-    return Button(Image::symbol(symbol), std::move(action)).accessibilityLabel(label);
-}
 
 // Over the video while it cannot show anything yet: what went wrong, or that it is loading.
 View overlay(const char* symbol, const std::string& text) {
@@ -63,7 +60,7 @@ View YouTubeVideoCard::body(Context& context) const {
                      .overlay(RoundedRectangle(8).stroke(OrvanePalette::textPrimary().opacity(0.08), 1));
 
     View action = error ? View(Button("Retry", retry))
-                        : iconButton(playing ? "pause.fill" : "play.fill", playing ? "Pause YouTube" : "Resume YouTube",
+                        : playerIconButton(playing ? "pause.fill" : "play.fill", playing ? "Pause YouTube" : "Resume YouTube",
                                      [youtube] { togglePause(*youtube); });
     View controls = HStack(VerticalAlignment::center, 8,
                            {Text(error ? std::string("Playback needs attention") : playback.status.get())
@@ -71,10 +68,10 @@ View YouTubeVideoCard::body(Context& context) const {
                                 .foreground(OrvanePalette::textSecondary())
                                 .lineLimit(1),
                             Spacer(4), action.buttonStyle(ButtonStyle::bordered()),
-                            iconButton("arrow.up.right.square", "Open on YouTube", [youtube] { youtube->player().openOnYouTube(); })
+                            playerIconButton("arrow.up.right.square", "Open on YouTube", [youtube] { youtube->player().openOnYouTube(); })
                                 .help("Open on YouTube")
                                 .buttonStyle(ButtonStyle::plain()),
-                            iconButton("stop.fill", "Stop YouTube", [youtube] { stopForSession(*youtube); })
+                            playerIconButton("stop.fill", "Stop YouTube", [youtube] { stopForSession(*youtube); })
                                 .help("Stop music; keep focusing")
                                 .buttonStyle(ButtonStyle::plain())})
                         .frame({.height = 32});

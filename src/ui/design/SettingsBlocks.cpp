@@ -5,6 +5,7 @@
 #include "platform/ui/Shape.h"
 #include "platform/ui/Stack.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 #include "ui/design/OrvaneFont.h"
 #include "ui/design/OrvanePalette.h"
 
@@ -74,6 +75,10 @@ View SettingsMenuLabel::body() const {
         .background(RoundedRectangle(9).fill(OrvanePalette::fieldFill()))
         .overlay(RoundedRectangle(9).stroke(OrvanePalette::controlBorder(), 1))
         .contentShape(RoundedRectangle(9));
+}
+
+View settingsSwitch(const std::string& title, Binding<bool> isOn) {
+    return Toggle(title, std::move(isOn)).labelsHidden().toggleStyle(ToggleStyle::switchStyle).tint(OrvanePalette::accentControl());
 }
 
 } // namespace orvane

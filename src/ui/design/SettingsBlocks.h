@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/Binding.h"
 #include "platform/ui/View.h"
 
 #include <optional>
@@ -52,5 +53,9 @@ struct SettingsMenuLabel {
 
     platform::ui::View body() const;
 };
+
+// A settings row's on/off control: a switch in the accent colour, its title kept for assistive
+// technology but not shown (the row shows it).
+platform::ui::View settingsSwitch(const std::string& title, platform::ui::Binding<bool> isOn);
 
 } // namespace orvane

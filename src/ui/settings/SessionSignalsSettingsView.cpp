@@ -19,10 +19,6 @@ using namespace platform::ui;
 
 namespace {
 
-View settingsSwitch(const std::string& title, Binding<bool> isOn) {
-    return Toggle(title, std::move(isOn)).labelsHidden().toggleStyle(ToggleStyle::switchStyle).tint(OrvanePalette::accentControl());
-}
-
 View intervalPicker(const std::string& title, Binding<std::int64_t> selection, const std::vector<std::int64_t>& values,
                     std::string (*text)(std::int64_t)) {
     std::vector<PickerOption<std::int64_t>> options;

@@ -29,10 +29,6 @@ bool lists(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-View settingsSwitch(const std::string& title, Binding<bool> isOn) {
-    return Toggle(title, std::move(isOn)).labelsHidden().toggleStyle(ToggleStyle::switchStyle).tint(OrvanePalette::accentControl());
-}
-
 ButtonStyle quietButton() { return OrvaneSecondaryButtonStyle{OrvanePalette::textSecondary(), ButtonSize::compact}; }
 
 // "None", then the listed names; a stored name that is not listed (the shortcut is gone, or the

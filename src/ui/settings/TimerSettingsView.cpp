@@ -53,10 +53,6 @@ View pickerCell(const std::string& title, const std::string& value, std::vector<
     return cell(title, TimerLaunchMenu{title, value, std::move(entries), label});
 }
 
-View settingsSwitch(const std::string& title, Binding<bool> isOn) {
-    return Toggle(title, std::move(isOn)).labelsHidden().toggleStyle(ToggleStyle::switchStyle).tint(OrvanePalette::accentControl());
-}
-
 View startChoices(FocusAppController* c) {
     FocusProject project = c->selectedProject();
     std::vector<TimerLaunchMenuEntry> projects;

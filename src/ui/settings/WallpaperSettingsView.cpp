@@ -26,10 +26,6 @@ template <class T> Binding<T> wallpaperBinding(FocusAppController* c, T Wallpape
                       });
 }
 
-View settingsSwitch(const std::string& title, Binding<bool> isOn) {
-    return Toggle(title, std::move(isOn)).labelsHidden().toggleStyle(ToggleStyle::switchStyle).tint(OrvanePalette::accentControl());
-}
-
 } // namespace
 
 View WallpaperSettingsView::body(Context& context) const {

@@ -41,7 +41,7 @@ using platform::ui::View;
 using platform::ui::ViewList;
 using platform::ui::VStack;
 using platform::ui::infinity;
-using Kind = SessionTaskCard::Status::Kind;
+using StatusKind = SessionTaskCard::Status::Kind;
 
 namespace {
 
@@ -87,10 +87,10 @@ SessionTaskCard::Colors SessionTaskCard::colors() const {
 
 SessionTaskCard::Status SessionTaskCard::status(const TaskSyncCoordinator& sync, const ExternalTaskReference& task) {
     const auto& state = sync.state();
-    if (!state.isConnected || sync.accessDenied()) return {Kind::disconnected, std::nullopt};
-    if (!state.listIDs.contains(task.listID)) return {Kind::listHidden, std::nullopt};
-    if (auto cached = sync.cachedTask(task)) return {cached->isCompleted ? Kind::completed : Kind::open, cached};
-    return {Kind::missing, std::nullopt};
+    if (!state.isConnected || sync.accessDenied()) return {StatusKind::disconnected, std::nullopt};
+    if (!state.listIDs.contains(task.listID)) return {StatusKind::listHidden, std::nullopt};
+    if (auto cached = sync.cachedTask(task)) return {cached->isCompleted ? StatusKind::completed : StatusKind::open, cached};
+    return {StatusKind::missing, std::nullopt};
 }
 
 std::string SessionTaskCard::summary(const ExternalTaskReference& task) const {
@@ -156,8 +156,8 @@ View SessionTaskCard::taskRow(const ExternalTaskReference& task, const Status& c
 
     View leading;
     switch (current.kind) {
-    case Kind::open:
-    case Kind::completed: {
+    case StatusKind::open:
+    case StatusKind::completed: {
         const bool done = current.task->isCompleted;
         const bool canMove = done ? current.task->canReopen : current.task->canComplete;
         leading = Button(View(TaskStatusCircle{color, circleSize, done, false}).contentShape(Circle()),
@@ -168,27 +168,27 @@ View SessionTaskCard::taskRow(const ExternalTaskReference& task, const Status& c
                       .disabled(!canMove || !sync->canChange(task));
         break;
     }
-    case Kind::disconnected:
-    case Kind::listHidden: leading = View(TaskStatusCircle{color, circleSize, false, false}).opacity(0.5); break;
-    case Kind::missing: leading = TaskStatusCircle{color, circleSize, false, true}; break;
+    case StatusKind::disconnected:
+    case StatusKind::listHidden: leading = View(TaskStatusCircle{color, circleSize, false, false}).opacity(0.5); break;
+    case StatusKind::missing: leading = TaskStatusCircle{color, circleSize, false, true}; break;
     }
 
-    const bool subdued = current.kind == Kind::completed || current.kind == Kind::missing;
+    const bool subdued = current.kind == StatusKind::completed || current.kind == StatusKind::missing;
     Text title = Text(task.title)
                      .font(taskfonts::semibold(context == Context::running ? 16 : 15))
                      .foreground(subdued ? palette.muted : palette.primary);
-    if (current.kind == Kind::completed) title = title.strikethrough(true, palette.muted);
+    if (current.kind == StatusKind::completed) title = title.strikethrough(true, palette.muted);
 
     std::vector<View> row{
         leading,
         VStack(HorizontalAlignment::leading, 3, {View(title).lineLimit(2), statusLine(task, current, palette)})
             .frame({.maxWidth = infinity, .alignment = Alignment::leading()}),
     };
-    if (current.kind == Kind::completed && current.task->canReopen && context != Context::completion)
+    if (current.kind == StatusKind::completed && current.task->canReopen && context != Context::completion)
         row.push_back(smallButton("Reopen", palette.primary, palette.buttonFill, std::nullopt,
                                   [coordinator, task] { coordinator->setCompleted(false, task); })
                           .disabled(!sync->canChange(task)));
-    if (current.kind != Kind::missing)
+    if (current.kind != StatusKind::missing)
         row.push_back(Button(Image::symbol("arrow.up.forward.square")
                                  .font(platform::ui::Font::system(14))
                                  .foreground(palette.muted)
@@ -199,12 +199,12 @@ View SessionTaskCard::taskRow(const ExternalTaskReference& task, const Status& c
                           .help("Open in Reminders")
                           .accessibilityLabel("Open in Reminders"));
     return onCard(HStack(VerticalAlignment::top, 12, ViewList(std::move(row))), palette.cardFill, palette.cardOutline,
-                  current.kind == Kind::missing);
+                  current.kind == StatusKind::missing);
 }
 
 View SessionTaskCard::statusLine(const ExternalTaskReference& task, const Status& current, const Colors& palette) const {
     switch (current.kind) {
-    case Kind::completed:
+    case StatusKind::completed:
         return HStack(VerticalAlignment::center, 5, {
                                                         ReminderListBadge{listColorHex(*sync, task.listID), 12},
                                                         Text(listTitle(*sync, task) + " · Completed in Reminders")
@@ -212,14 +212,14 @@ View SessionTaskCard::statusLine(const ExternalTaskReference& task, const Status
                                                             .foreground(palette.muted)
                                                             .lineLimit(1),
                                                     });
-    case Kind::open:
+    case StatusKind::open:
         if (context == Context::completion && sync->answeredCompletionPrompts().contains(sessionID))
             return caption("Still open · stays selected for your next focus", palette.muted);
         return TaskMetaLine{sync, task, current.task, std::nullopt, true, palette.muted, palette.overdue};
-    case Kind::disconnected: return caption("Reminders · " + task.listTitle, palette.muted);
-    case Kind::listHidden:
+    case StatusKind::disconnected: return caption("Reminders · " + task.listTitle, palette.muted);
+    case StatusKind::listHidden:
         return caption(listTitle(*sync, task) + " is no longer shown at the timer. This session keeps the task.", palette.muted);
-    case Kind::missing:
+    case StatusKind::missing:
         return caption(context == Context::running ? "No longer in Reminders. Your focus keeps running and History keeps the name."
                                                    : "No longer in Reminders. History keeps the name.",
                        palette.muted);
@@ -270,9 +270,9 @@ View SessionTaskCard::question(const ExternalTaskReference& task, const Colors& 
 std::optional<View> SessionTaskCard::hint(const Status& current, const Colors& palette) const {
     if (context != Context::running) return std::nullopt;
     std::string text;
-    if (current.kind == Kind::completed)
+    if (current.kind == StatusKind::completed)
         text = "Done. Your focus keeps running until the timer ends.";
-    else if (current.kind == Kind::open && current.task->canComplete)
+    else if (current.kind == StatusKind::open && current.task->canComplete)
         text = "Tick the circle when the task is done. It never stops the timer.";
     else
         return std::nullopt;
@@ -296,7 +296,7 @@ View SessionTaskCard::pendingLine(const ExternalTaskReference& task, const Color
 std::optional<View> SessionTaskCard::nextTaskOffer(const ExternalTaskReference& task, const Status& current,
                                                    const Colors& palette) const {
     if (!onSelectTask || context == Context::history) return std::nullopt;
-    if (context == Context::completion && current.kind != Kind::completed) return std::nullopt;
+    if (context == Context::completion && current.kind != StatusKind::completed) return std::nullopt;
     auto next = sync->nextTask(task);
     if (!next) return std::nullopt;
     auto selected = sync->selectedTask();

@@ -10,7 +10,7 @@
 namespace orvane {
 
 namespace text = platform::text;
-using Kind = TaskPickerView::Scope::Kind;
+using ScopeKind = TaskPickerView::Scope::Kind;
 
 std::vector<std::string> TaskPickerView::projectListIDs() const {
     return project ? sync->linkedListIDs(project->id) : std::vector<std::string>{};
@@ -20,9 +20,9 @@ TaskPickerView::Scope TaskPickerView::effectiveScope(const ViewState& state) con
     // The stored choice is a wish: it is never rewritten, so a hidden list comes back with its list.
     const Scope wish = state.scope.value_or(Scope::project());
     switch (wish.kind) {
-    case Kind::project: return projectListIDs().empty() ? Scope::all() : Scope::project();
-    case Kind::all: return Scope::all();
-    case Kind::list: return sync->state().listIDs.contains(wish.listID) ? wish : Scope::all();
+    case ScopeKind::project: return projectListIDs().empty() ? Scope::all() : Scope::project();
+    case ScopeKind::all: return Scope::all();
+    case ScopeKind::list: return sync->state().listIDs.contains(wish.listID) ? wish : Scope::all();
     }
     return Scope::all();
 }
@@ -30,9 +30,9 @@ TaskPickerView::Scope TaskPickerView::effectiveScope(const ViewState& state) con
 std::vector<ExternalTask> TaskPickerView::scopedTasks(const ViewState& state) const {
     std::vector<ExternalTask> tasks = sync->openTasks();
     const Scope scope = effectiveScope(state);
-    if (scope.kind == Kind::list) {
+    if (scope.kind == ScopeKind::list) {
         std::erase_if(tasks, [&](const ExternalTask& t) { return t.reference.listID != scope.listID; });
-    } else if (scope.kind == Kind::project) {
+    } else if (scope.kind == ScopeKind::project) {
         const auto lists = projectListIDs();
         std::erase_if(tasks, [&](const ExternalTask& t) {
             return std::find(lists.begin(), lists.end(), t.reference.listID) == lists.end();
@@ -83,9 +83,9 @@ std::vector<TaskPickerView::Group> TaskPickerView::groups(const ViewState& state
 std::string TaskPickerView::scopeTitle(const ViewState& state) const {
     const Scope scope = effectiveScope(state);
     switch (scope.kind) {
-    case Kind::project: return project ? project->name : "Project";
-    case Kind::all: return "All lists";
-    case Kind::list: {
+    case ScopeKind::project: return project ? project->name : "Project";
+    case ScopeKind::all: return "All lists";
+    case ScopeKind::list: {
         auto list = sync->list(scope.listID);
         return list ? list->title : "List";
     }

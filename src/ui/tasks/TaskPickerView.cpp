@@ -30,7 +30,7 @@ namespace orvane {
 
 using namespace platform::ui;
 namespace keys = platform::display::keys;
-using Kind = TaskPickerView::Scope::Kind;
+using ScopeKind = TaskPickerView::Scope::Kind;
 
 namespace {
 
@@ -143,9 +143,9 @@ View TaskPickerView::chipStrip(const ViewState& state, const State<ViewState>& v
     std::vector<View> chips;
     for (const ScopeChip& chip : scopeChips(state)) {
         std::vector<View> label;
-        if (chip.scope.kind == Kind::project)
+        if (chip.scope.kind == ScopeKind::project)
             label.push_back(ProjectDot{*chip.colorHex, 8});
-        else if (chip.scope.kind == Kind::list)
+        else if (chip.scope.kind == ScopeKind::list)
             label.push_back(Circle().fill(colorFromHex(*chip.colorHex)).frame(8, 8));
         label.push_back(Text(chip.openCount ? chip.title + " " + std::to_string(*chip.openCount) : chip.title));
         const Color& ink = chip.isSelected ? OrvanePalette::surface() : OrvanePalette::textPrimary();
@@ -248,7 +248,7 @@ View TaskPickerView::noMatch(const ViewState& state, const State<ViewState>& vie
             .multilineTextAlignment(TextAlignment::center)
             .fixedSize(false, true),
     };
-    if (effectiveScope(state).kind != Kind::all)
+    if (effectiveScope(state).kind != ScopeKind::all)
         lines.push_back(HStack(VerticalAlignment::center, 4,
                                {
                                    Text("Searching " + scopeTitle(state) + "."),

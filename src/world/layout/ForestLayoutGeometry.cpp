@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace orvane {
 
 namespace {
-constexpr double pi = 3.141592653589793;
+using std::numbers::pi;
 constexpr int ellipseCorners = 20;
 } // namespace
 

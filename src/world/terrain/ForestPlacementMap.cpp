@@ -6,12 +6,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 
 namespace orvane {
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
+using std::numbers::pi;
 constexpr double landmarkClearance = 0.075;
 constexpr double treeMargin = 0.02;
 constexpr double fittingRadius = 0.018;

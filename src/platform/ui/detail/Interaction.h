@@ -14,6 +14,13 @@
 
 namespace orvane::platform::ui::detail {
 
+// A key pressed without Ctrl, Alt or Super (Shift and the locks aside): what a control's own keys
+// answer to, leaving chords to menus and shortcuts.
+inline bool plain(display::Modifiers m) {
+    m = m.withoutLocks();
+    return !m.has(display::Modifier::control) && !m.has(display::Modifier::alt) && !m.has(display::Modifier::super);
+}
+
 // Text being edited in a focused field.
 struct TextEditState {
     std::string text;
