@@ -1,6 +1,7 @@
 // The store at the size of years of daily use: 60,000 sessions and 30,000 planted trees. What a
-// launch reads, what one completed session costs, whole and its commit alone, and one saved step
-// of a volume drag.
+// launch reads, the store alone and as the controller reads it; what one completed session costs,
+// whole, its commit alone and through the controller with its reloads; and one saved step of a
+// volume drag.
 
 #include "audio/FocusSoundController.h"
 #include "audio/SpotifyPlaybackController.h"
@@ -31,11 +32,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <ctime>
 #include <unistd.h>
 
 using namespace orvane;
 
 namespace {
+
+double threadCPUSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 constexpr int kSessions = 60'000;
 constexpr int kObjects = 30'000;
@@ -166,16 +174,31 @@ void BM_OpenAndLoadAtLaunch(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenAndLoadAtLaunch)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The same, with each load as often as the controller's construction asks for it: the history
-// three times, the trees twice (once for the world, once for the statistics).
+// A controller as the program builds one over the store, with the run loop and diagnostics of a
+// benchmark; the rest are the controller's own defaults.
+struct ControllerOverStore {
+    platform::ManualRunLoop loop;
+    platform::CapturingSystemLog log;
+    AppDiagnostics diagnostics{nullptr, false, &loop.fakeClock(), &log};
+    std::unique_ptr<FocusAppController> controller;
+
+    explicit ControllerOverStore(WorldStore& store) {
+        FocusAppController::Collaborators c;
+        c.loop = &loop;
+        c.diagnostics = &diagnostics;
+        c.spotify = std::make_unique<SpotifyPlaybackController>(nullptr, false, &loop);
+        controller = std::make_unique<FocusAppController>(store, std::move(c));
+    }
+};
+
+// Opening the store and everything the controller reads while it is built: the launch as a user
+// waits for it.
 void BM_OpenAndLoadAsTheControllerAsks(benchmark::State& state) {
     auto& filled = FilledStore::shared();
     for (auto _ : state) {
         auto store = filled.open();
-        benchmark::DoNotOptimize(store->loadSessions());
-        benchmark::DoNotOptimize(store->loadSessions());
-        benchmark::DoNotOptimize(store->loadWorldObjects());
-        loadEverything(*store, state);
+        ControllerOverStore launched(*store);
+        if (launched.controller->sessionHistory().get().size() < kSessions) state.SkipWithError("the store lost rows");
     }
 }
 BENCHMARK(BM_OpenAndLoadAsTheControllerAsks)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
@@ -245,6 +268,34 @@ void BM_CompletedSessionCommit(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CompletedSessionCommit)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A focus session completed through the controller: its store write with the durable commit and
+// everything the controller then brings up to date (world, history, statistics, the next break).
+// Starting each session and its running seconds are left out of the time.
+void BM_CompletedFocusWithReloads(benchmark::State& state) {
+    auto store = FilledStore::shared().open();
+    ControllerOverStore launched(*store);
+    auto& controller = *launched.controller;
+    double cpu = 0;
+    for (auto _ : state) {
+        controller.startFocus();
+        if (!controller.activeSession().get()) state.SkipWithError("the focus did not start");
+        double length = controller.activeSession().get()->plannedDurationSeconds;
+        std::size_t before = controller.sessionHistory().get().size();
+        // The seconds of the session tick by untimed; only its last one, which completes it, counts.
+        launched.loop.advance(length - 0.5);
+        auto begin = std::chrono::steady_clock::now();
+        double cpuBegin = threadCPUSeconds();
+        launched.loop.advance(1);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+        cpu += threadCPUSeconds() - cpuBegin;
+        if (controller.sessionHistory().get().size() != before + 1) state.SkipWithError("the focus did not complete");
+    }
+    // The main thread's own time in the completion, which other programs on the machine disturb
+    // less than the wall time.
+    state.counters["completion_cpu_ms"] = benchmark::Counter(cpu * 1000 / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_CompletedFocusWithReloads)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -145,6 +145,13 @@ public:
     // Kept outside the store file; no read check.
     bool isDisplaySetupCompleted() const;
 
+    // Bring lists that `loadSessions` / `loadWorldObjects` gave up to date after writes that
+    // changed only the rows with the given ids: those entries are replaced by the rows stored now,
+    // in the load's order, so the list equals a fresh load while only those rows are read. A
+    // failed read leaves the load's fallback, an empty list.
+    void refreshSessions(std::vector<FocusSession>& sessions, const std::vector<UUID>& ids);
+    void refreshWorldObjects(std::vector<WorldObject>& objects, const std::vector<UUID>& ids);
+
     // ---- Complete writes: each stages its rows and ends with one `save`, so that everything it
     // changes reaches the file together or not at all. Any error is thrown with nothing left
     // staged.
@@ -156,6 +163,11 @@ public:
     // continues: all four in one save.
     WorldState recordCompletedPresetSession(const FocusSession& session, const WorldObject& object,
                                             const ActiveTimerPresetRun& run, const FocusSession& next);
+    // The same two writes without reading the world back, for a caller that keeps its lists and
+    // brings them up to date with `refreshSessions` and `refreshWorldObjects`.
+    void saveCompletedSession(const FocusSession& session, const WorldObject& object);
+    void saveCompletedPresetSession(const FocusSession& session, const WorldObject& object,
+                                    const ActiveTimerPresetRun& run, const FocusSession& next);
     void savePomodoroSettings(const PomodoroSettings& settings);
     // The Halloween and hidden flags change where they are kept only once the save succeeded.
     void saveWallpaperSettings(const WallpaperSettings& settings);

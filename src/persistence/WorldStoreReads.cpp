@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numeric>
+#include <utility>
 
 namespace orvane {
 
@@ -77,15 +78,66 @@ template <class E> std::optional<E> firstOf(std::vector<E> rows) {
     return std::move(rows.front());
 }
 
+MomentAndID sessionKey(const FocusSession& s) { return {s.endedAt.value_or(s.startedAt), s.id}; }
+MomentAndID objectKey(const WorldObject& o) { return {o.createdAt, o.id}; }
+
 // Newest first: by end (start when unfinished) descending, then id ascending.
+bool newerSession(const MomentAndID& a, const MomentAndID& b) {
+    if (int c = compareMoments(a.moment, b.moment)) return c > 0;
+    return a.id < b.id;
+}
+// Oldest first: by creation ascending, then id ascending.
+bool olderObject(const MomentAndID& a, const MomentAndID& b) {
+    if (int c = compareMoments(a.moment, b.moment)) return c < 0;
+    return a.id < b.id;
+}
+
 void orderNewestFirst(std::vector<FocusSession>& sessions) {
     std::vector<MomentAndID> keys;
     keys.reserve(sessions.size());
-    for (const auto& s : sessions) keys.push_back({s.endedAt.value_or(s.startedAt), s.id});
-    orderByKeys(sessions, keys, [](const MomentAndID& a, const MomentAndID& b) {
-        if (int c = compareMoments(a.moment, b.moment)) return c > 0;
-        return a.id < b.id;
-    });
+    for (const auto& s : sessions) keys.push_back(sessionKey(s));
+    orderByKeys(sessions, keys, newerSession);
+}
+
+// The records of rows fetched id by id, lowest row first.
+template <class T> std::vector<T> inRowOrder(std::vector<std::pair<std::int64_t, T>> rows) {
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<T> records;
+    records.reserve(rows.size());
+    for (auto& row : rows) records.push_back(std::move(row.second));
+    return records;
+}
+
+// Replaces the entries of `items` with the given ids by `fresh` (their rows as stored now, lowest
+// row first), each where a full load would put it. Keys tie only between rows of one id, and those
+// keep their row order, so the result is the full load's to the element.
+template <class T, class Key, class Less>
+void replaceByID(std::vector<T>& items, const std::vector<UUID>& ids, std::vector<T> fresh, Key key, Less less) {
+    std::erase_if(items, [&](const T& item) { return std::find(ids.begin(), ids.end(), item.id) != ids.end(); });
+    // A load sizes its list exactly; growing it by one would move every entry to new memory.
+    // Room for an eighth more makes that happen once in thousands of refreshes.
+    if (items.capacity() < items.size() + fresh.size()) items.reserve(items.size() + fresh.size() + items.size() / 8);
+    for (auto& item : fresh) {
+        auto at = std::upper_bound(items.begin(), items.end(), item,
+                                   [&](const T& a, const T& b) { return less(key(a), key(b)); });
+        items.insert(at, std::move(item));
+    }
+}
+
+// The rows of `ids` read afresh into `items` (see `WorldStore::refreshSessions`).
+template <class E, class T, class Convert, class Key, class Less>
+void refreshByID(WorldStore& store, std::vector<T>& items, const std::vector<UUID>& ids, Convert convert, Key key, Less less) {
+    std::vector<std::pair<std::int64_t, T>> rows;
+    try {
+        for (auto id = ids.begin(); id != ids.end(); ++id) {
+            if (std::find(ids.begin(), id, *id) != id) continue; // an id named twice is read once
+            store.forEachRow<E>("id", *id, [&](E&& row) { rows.emplace_back(*row.rowID, convert(row)); });
+        }
+    } catch (...) {
+        items.clear();
+        return;
+    }
+    replaceByID(items, ids, inRowOrder(std::move(rows)), key, less);
 }
 
 } // namespace
@@ -133,11 +185,18 @@ std::vector<WorldObject> WorldStore::loadWorldObjects() {
     } catch (...) {
         return {};
     }
-    orderByKeys(objects, keys, [](const MomentAndID& a, const MomentAndID& b) {
-        if (int c = compareMoments(a.moment, b.moment)) return c < 0;
-        return a.id < b.id;
-    });
+    orderByKeys(objects, keys, olderObject);
     return objects;
+}
+
+void WorldStore::refreshSessions(std::vector<FocusSession>& sessions, const std::vector<UUID>& ids) {
+    refreshByID<PersistentFocusSession>(
+        *this, sessions, ids, [](const PersistentFocusSession& row) { return row.focusSession(); }, sessionKey, newerSession);
+}
+
+void WorldStore::refreshWorldObjects(std::vector<WorldObject>& objects, const std::vector<UUID>& ids) {
+    refreshByID<PersistentWorldObject>(
+        *this, objects, ids, [](const PersistentWorldObject& row) { return row.worldObject(); }, objectKey, olderObject);
 }
 
 PomodoroSettings WorldStore::loadPomodoroSettings() {

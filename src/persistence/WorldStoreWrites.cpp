@@ -48,22 +48,31 @@ void WorldStore::stageCompletion(const FocusSession& session, const WorldObject&
     upsertSession(stored);
 }
 
-WorldState WorldStore::recordCompletedSession(const FocusSession& session, const WorldObject& object) {
+void WorldStore::saveCompletedSession(const FocusSession& session, const WorldObject& object) {
     staging([&] {
         stageCompletion(session, object);
         save();
     });
-    return currentWorldState();
 }
 
-WorldState WorldStore::recordCompletedPresetSession(const FocusSession& session, const WorldObject& object,
-                                                    const ActiveTimerPresetRun& run, const FocusSession& next) {
+void WorldStore::saveCompletedPresetSession(const FocusSession& session, const WorldObject& object,
+                                            const ActiveTimerPresetRun& run, const FocusSession& next) {
     staging([&] {
         stageCompletion(session, object);
         upsertSession(next);
         replaceActiveTimerPresetRun(run);
         save();
     });
+}
+
+WorldState WorldStore::recordCompletedSession(const FocusSession& session, const WorldObject& object) {
+    saveCompletedSession(session, object);
+    return currentWorldState();
+}
+
+WorldState WorldStore::recordCompletedPresetSession(const FocusSession& session, const WorldObject& object,
+                                                    const ActiveTimerPresetRun& run, const FocusSession& next) {
+    saveCompletedPresetSession(session, object, run, next);
     return currentWorldState();
 }
 

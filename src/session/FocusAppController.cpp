@@ -109,8 +109,6 @@ FocusAppController::FocusAppController(WorldStore& store, Collaborators c)
 }
 
 void FocusAppController::loadStoredState() {
-    reloadWorldState();
-    stats_.set(FocusStats::rebuild(store_.loadSessions(), store_.loadWorldObjects(), platform::Calendar::current()));
     settings_.set(store_.loadPomodoroSettings());
     wallpaperSettings_.set(store_.loadWallpaperSettings());
 
@@ -126,7 +124,7 @@ void FocusAppController::loadStoredState() {
     std::optional<FocusSession> restored = restoreSavedSession(savedRun);
     // Read after the restore: the restore closes every other open session, and the history must
     // not show those as still running.
-    sessionHistory_.set(store_.loadSessions());
+    reloadStoredHistory();
 
     auto isActiveProject = [this](const UUID& id) {
         for (const auto& p : projects_.get())
@@ -325,20 +323,41 @@ void FocusAppController::completeOnboarding() {
 
 void FocusAppController::reloadHistoryAndStats() {
     sessionHistory_.set(store_.loadSessions());
-    stats_.set(FocusStats::rebuild(store_.loadSessions(), store_.loadWorldObjects(), platform::Calendar::current()));
+    stats_.set(FocusStats::rebuild(sessionHistory_.get(), store_.loadWorldObjects(), platform::Calendar::current()));
 }
 
-void FocusAppController::reloadWorldState() {
+void FocusAppController::reloadStoredHistory() {
+    auto sessions = store_.loadSessions();
     auto objects = store_.loadWorldObjects();
-    double total = FocusStats::rebuild(store_.loadSessions(), objects, platform::Calendar::current()).totalFocusSeconds;
-    worldState_.set(WorldState{std::move(objects), total});
+    FocusStats stats = FocusStats::rebuild(sessions, objects, platform::Calendar::current());
+    worldState_.set(WorldState{std::move(objects), stats.totalFocusSeconds});
+    sessionHistory_.set(std::move(sessions));
+    stats_.set(std::move(stats));
+}
+
+void FocusAppController::refreshAfterCompletion(const std::vector<UUID>& sessionIDs, const UUID& objectID) {
+    // Everything else in the lists is as stored: every other write of a session is followed by a
+    // reload, and the one row written meanwhile (the running session) is among `sessionIDs`.
+    // Reading ten years of history again would cost a completion most of a tenth of a second.
+    std::vector<FocusSession> sessions = sessionHistory_.get();
+    store_.refreshSessions(sessions, sessionIDs);
+    std::vector<WorldObject> objects = worldState_.get().objects;
+    store_.refreshWorldObjects(objects, {objectID});
+    FocusStats stats = FocusStats::rebuild(sessions, objects, platform::Calendar::current());
+    worldState_.set(WorldState{std::move(objects), stats.totalFocusSeconds});
+    sessionHistory_.set(std::move(sessions));
+    stats_.set(std::move(stats));
 }
 
 std::int64_t FocusAppController::firstWorldTreeCount() const {
-    std::int64_t trees = 0;
-    for (const auto& object : worldState_.get().objects)
-        if (object.worldID == "tannewyk") ++trees;
-    return trees;
+    // Asked every second of a session: counted again only when the world changed.
+    if (firstWorldTrees_.revision != worldState_.revision()) {
+        std::int64_t trees = 0;
+        for (const auto& object : worldState_.get().objects)
+            if (object.worldID == "tannewyk") ++trees;
+        firstWorldTrees_ = {worldState_.revision(), trees};
+    }
+    return firstWorldTrees_.count;
 }
 
 void FocusAppController::reloadSessionTasks() {

@@ -312,7 +312,11 @@ private:
     // Shared steps.
     AppPreferences preferencesRecord() const;
     void reloadHistoryAndStats();
-    void reloadWorldState();
+    // The world, the history and the statistics, each list read once.
+    void reloadStoredHistory();
+    // After a completion that wrote only the rows of these sessions and this object: the world,
+    // history and statistics a full reload gives, reading only those rows.
+    void refreshAfterCompletion(const std::vector<UUID>& sessionIDs, const UUID& objectID);
     // The trees of the first world, whatever world is active: the focus noise grows with them.
     std::int64_t firstWorldTreeCount() const;
     // The object the store holds for a completed session: `made`, or one an earlier attempt stored.
@@ -336,6 +340,12 @@ private:
     AppDiagnostics& diagnostics_;
 
     platform::Published<WorldState> worldState_;
+    // `firstWorldTreeCount` for the world of one revision.
+    struct TreeCount {
+        std::uint64_t revision = 0;
+        std::int64_t count = 0;
+    };
+    mutable TreeCount firstWorldTrees_;
     platform::Published<std::vector<FocusSession>> sessionHistory_;
     platform::Published<FocusStats> stats_;
     platform::Published<std::optional<FocusSession>> activeSession_;

@@ -52,12 +52,12 @@ bool FocusAppController::handleFocusCompletion(const FocusSession& session) {
     bool wasOnboarded = hasCompletedOnboarding_.get();
     WorldObject object = makeWorldObject(session);
     try {
-        worldState_.set(store_.recordCompletedSession(session, object));
+        store_.saveCompletedSession(session, object);
     } catch (const std::exception&) {
         return false;
     }
     pendingCompletionSession_.reset();
-    reloadHistoryAndStats();
+    refreshAfterCompletion({session.id}, object.id);
 
     WorldObject planted = plantedObject(session, object);
     completionEffect_.set(plantingEffect(planted, session));

@@ -142,14 +142,14 @@ void FocusAppController::handlePresetSessionCompletion(const FocusSession& compl
         // The break starts where the focus ended, not when this handling runs.
         FocusSession pause = makePresetRoundSession(next, true, end);
         try {
-            worldState_.set(store_.recordCompletedPresetSession(completed, object, next, pause));
+            store_.saveCompletedPresetSession(completed, object, next, pause);
         } catch (const std::exception&) {
             failPresetTransition();
             return;
         }
         activeTimerPresetRun_.set(next);
         pendingCompletionSession_.reset();
-        reloadHistoryAndStats();
+        refreshAfterCompletion({completed.id, pause.id}, object.id);
 
         WorldObject planted = plantedObject(completed, object);
         completionEffect_.set(plantingEffect(planted, completed));

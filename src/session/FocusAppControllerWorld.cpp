@@ -94,8 +94,7 @@ void FocusAppController::resetProgress() {
         return;
     }
     reloadSessionTasks();
-    reloadWorldState();
-    reloadHistoryAndStats();
+    reloadStoredHistory();
     completionEffect_.set(std::nullopt);
     pendingBreakKind_.set(std::nullopt);
     statusText_.set("Progress reset");

@@ -325,6 +325,50 @@ TEST(StoreReads, SessionTaskLinksSkipUnreadableRowsAndTheLaterRowWins) {
     EXPECT_FALSE(store->readErrorMessage());
 }
 
+// Lists refreshed for a few ids equal fresh loads: rows changed, added, removed, an id named twice
+// and an id with two rows, whose keys tie and whose row order must hold.
+TEST(StoreReads, RefreshedListsEqualFreshLoads) {
+    StoreFixture f;
+    auto store = f.open();
+    auto a = completedFocus(1, Date(1000), 500);
+    auto b = completedFocus(2, Date(3000), 500);
+    auto gone = completedFocus(3, Date(2000), 500);
+    for (const auto& s : {a, b, gone}) store->upsertSession(s);
+    store->upsertWorldObject(plantedTree(11, a, Date(1500)));
+    store->upsertWorldObject(plantedTree(12, b, Date(3500)));
+    store->save();
+    auto sessions = store->loadSessions();
+    auto objects = store->loadWorldObjects();
+
+    auto moved = a;
+    moved.endedAt = Date(4000);   // now the newest
+    auto added = completedFocus(4, Date(2500), 100);
+    auto tree = plantedTree(13, added, Date(2600));
+    store->upsertSession(moved);
+    store->upsertSession(added);
+    store->mainContext().removeAll<PersistentFocusSession>("id", gone.id);
+    store->upsertWorldObject(tree);
+    store->save();
+    // A second row of one id, as a damaged store may hold: both stay, in row order.
+    auto twin = added;
+    twin.actualDurationSeconds = 7;
+    store->mainContext().insert(PersistentFocusSession(twin));
+    store->save();
+
+    store->refreshSessions(sessions, {moved.id, added.id, gone.id, added.id});
+    store->refreshWorldObjects(objects, {tree.id});
+    EXPECT_EQ(sessions, store->loadSessions());
+    EXPECT_EQ(objects, store->loadWorldObjects());
+    EXPECT_EQ(idsOf(sessions), (std::vector<UUID>{a.id, b.id, added.id, added.id}));
+
+    // A failed read leaves what a failed load gives.
+    store->readValidator = [] { throw StoreError("damaged"); };
+    store->refreshSessions(sessions, {a.id});
+    store->refreshWorldObjects(objects, {tree.id});
+    EXPECT_TRUE(sessions.empty());
+    EXPECT_TRUE(objects.empty());
+}
+
 TEST(StoreReads, AFailedReadGivesEachLoadsFallbackAndBlocksSaves) {
     StoreFixture f;
     auto store = f.open();

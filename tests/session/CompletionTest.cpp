@@ -171,5 +171,49 @@ TEST_F(Completion, ABreakWhosePreferencesCannotBeSavedStartsNoFocusByItself) {
     EXPECT_FALSE(c.autoStartCountdown().get());
 }
 
+// A completion reads back only what it wrote; the lists must still be what a fresh read of the
+// store gives, with older entries that sort on both sides of the new ones and tie with them.
+TEST_F(Completion, AfterACompletionTheListsAreWhatTheStoreHolds) {
+    openStore();
+    Date start = engine.now();
+    Date end = start + 1500;   // where the first focus ends
+    struct Earlier {
+        double endOffset;
+        double seconds;
+        SessionKind kind;
+    };
+    // Lengths whose sum depends on its order; ends before, at and after the new one's.
+    for (auto [endOffset, seconds, kind] : {Earlier{-3 * 86400.0, 0.1, SessionKind::focus}, Earlier{0, 0.3, SessionKind::focus},
+                                            Earlier{0, 86400.7, SessionKind::focus}, Earlier{600, 1.7, SessionKind::focus},
+                                            Earlier{-700, 300, SessionKind::shortBreak}}) {
+        FocusSession s = testing::runningSession(end + endOffset - seconds, seconds, seconds, kind);
+        s.status = SessionStatus::completed;
+        s.actualDurationSeconds = seconds;
+        s.endedAt = end + endOffset;
+        storeSession(s);
+        if (kind != SessionKind::focus) continue;
+        WorldObject tree;
+        tree.id = UUID::random();
+        tree.createdAt = end + endOffset;
+        tree.createdFromSessionId = s.id;
+        tree.growthStage = 5;
+        store->upsertWorldObject(tree);
+        store->save();
+    }
+
+    auto& c = launch();
+    c.startFocus();
+    ASSERT_EQ(*active().expectedEndDate(), end);
+    finishActiveSession();
+    ASSERT_EQ(c.worldState().get().objects.size(), 5u);
+    expectListsAsStored();
+
+    // Again over lists that were brought up to date rather than read.
+    c.startFocus();
+    finishActiveSession();
+    expectListsAsStored();
+    EXPECT_EQ(c.stats().get().completedFocusSessions, 6);
+}
+
 } // namespace
 } // namespace orvane

@@ -11,7 +11,9 @@
 #include "audio/YouTubePlaybackController.h"
 #include "model/projects/ProjectFolderAccessError.h"
 #include "model/projects/ProjectFolderAccessing.h"
+#include "model/world/FocusStats.h"
 #include "persistence/WorldStore.h"
+#include "platform/foundation/Calendar.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/web/FakeWebView.h"
 #include "session/FocusAppController.h"
@@ -234,6 +236,18 @@ struct ControllerFixture : ::testing::Test {
     void storeSession(const FocusSession& session) {
         store->upsertSession(session);
         store->save();
+    }
+
+    // The controller's world, history and statistics are exactly what reading the store afresh
+    // gives: every entry, its order and the sums to the last bit.
+    void expectListsAsStored() {
+        auto sessions = store->loadSessions();
+        auto objects = store->loadWorldObjects();
+        auto stats = FocusStats::rebuild(sessions, objects, platform::Calendar::current());
+        EXPECT_EQ(controller->sessionHistory().get(), sessions);
+        EXPECT_EQ(controller->worldState().get().objects, objects);
+        EXPECT_EQ(controller->worldState().get().totalFocusSeconds, stats.totalFocusSeconds);
+        EXPECT_EQ(controller->stats().get(), stats);
     }
 
     // Runs the timer until the active session has completed.

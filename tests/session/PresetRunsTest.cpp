@@ -40,6 +40,8 @@ TEST_F(PresetRuns, AFourRoundPresetWalksThroughItsPhases) {
     EXPECT_TRUE(feedback->deliveries.back().playsSound);
     EXPECT_EQ(c.worldState().get().objects.size(), 1u);
     EXPECT_FALSE(c.pendingBreakKind().get());
+    // The running break is in the history, as stored, beside the completed round.
+    expectListsAsStored();
 
     finishActiveSession();
     EXPECT_EQ(run().phase, TimerPresetRunPhase::awaitingFocus);
@@ -54,6 +56,7 @@ TEST_F(PresetRuns, AFourRoundPresetWalksThroughItsPhases) {
 
     c.startFocus();   // round 2
     finishActiveSession();
+    expectListsAsStored();
     auto deliveriesBeforeSkip = feedback->deliveries.size();
     UUID skippedBreak = active().id;
     c.skipBreak();

@@ -84,7 +84,10 @@ bool ForestLayoutCatalog::plantedBefore(const WorldObject& a, const WorldObject&
 }
 
 std::vector<WorldObject> ForestLayoutCatalog::sortedObjects(std::vector<WorldObject> objects) {
-    std::stable_sort(objects.begin(), objects.end(), plantedBefore);
+    // The world's list usually comes in planting order already; checking costs far less than
+    // sorting thirty thousand trees again.
+    if (!std::is_sorted(objects.begin(), objects.end(), plantedBefore))
+        std::stable_sort(objects.begin(), objects.end(), plantedBefore);
     return objects;
 }
 
