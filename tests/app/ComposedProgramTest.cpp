@@ -20,6 +20,8 @@
 #include "platform/ui/ViewContent.h"
 #include "session/FocusAppController.h"
 #include "support/ChildProcess.h"
+#include "support/ProcessSettings.h"
+#include "support/ScopedAppearance.h"
 #include "support/TempDirectory.h"
 #include "support/UtcDate.h"
 #include "ui/companion/FennoluxPetWindowController.h"
@@ -82,25 +84,6 @@ private:
     std::vector<platform::ProcessRequest> requests_;
 };
 
-// Sets an environment variable for the life of the object.
-class ScopedVariable {
-public:
-    ScopedVariable(std::string name, const std::string& value) : name_(std::move(name)) {
-        if (const char* old = std::getenv(name_.c_str())) old_ = old;
-        ::setenv(name_.c_str(), value.c_str(), 1);
-    }
-    ~ScopedVariable() {
-        if (old_) ::setenv(name_.c_str(), old_->c_str(), 1);
-        else ::unsetenv(name_.c_str());
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
-
 // A home with the XDG folders in it.
 struct ProgramHome {
     TempDirectory root;
@@ -146,9 +129,11 @@ platform::ManualRunLoop& mainLoop() {
 }
 
 struct ComposedProgram : ::testing::Test {
+    // The program follows the desktop's colour scheme into the application's appearance.
+    orvane::testing::ScopedAppearance appearance;
     FakeBus bus;
     ProgramHome home;
-    std::vector<std::unique_ptr<ScopedVariable>> variables;
+    orvane::testing::ScopedEnvironment environment;
     platform::ManualRunLoop& loop = mainLoop();
     // A panel along the bottom of the primary screen.
     std::vector<display::Screen> screens{
@@ -159,23 +144,24 @@ struct ComposedProgram : ::testing::Test {
     std::unique_ptr<platform::UserDefaults> defaults;
     std::unique_ptr<KestruneApp> app;
     fs::path previousData, previousConfig;
+    platform::UserDefaults* previousDefaults = nullptr;
 
     void SetUp() override {
         if (bus.address().empty()) GTEST_SKIP() << "dbus-daemon cannot start a private bus";
-        for (const auto& [name, value] : home.variables(bus.address())) variables.push_back(std::make_unique<ScopedVariable>(name, value));
+        for (const auto& [name, value] : home.variables(bus.address())) environment.set(name, value);
         previousData = platform::paths::applicationSupportDirectory();
         previousConfig = platform::paths::configDirectory();
         ProgramHome::useFolders(home.data, home.config);
         platform::RunLoop::setMain(&loop);
         processDiagnostics().setEnabled(true);
         defaults = std::make_unique<platform::UserDefaults>(platform::paths::configDirectory() / "defaults.json");
-        platform::UserDefaults::setStandardForTesting(defaults.get());
+        previousDefaults = platform::UserDefaults::setStandardForTesting(defaults.get());
     }
     void TearDown() override {
         app.reset();
         loop.runUntilIdle();
         processDiagnostics().setEnabled(false);
-        platform::UserDefaults::setStandardForTesting(nullptr);
+        platform::UserDefaults::setStandardForTesting(previousDefaults);
         platform::RunLoop::setMain(nullptr);
         platform::paths::setApplicationSupportDirectory(previousData);
         platform::paths::setConfigDirectory(previousConfig);
@@ -345,6 +331,10 @@ TEST(ComposedProgramHang, Child) {
     const char* stub = std::getenv("ORVANE_HANG_STUB");
     if (!stub) GTEST_SKIP() << "run by ComposedProgram.HangRelaunchesTheProgram";
     ProgramHome::useFolders(std::getenv("XDG_DATA_HOME"), std::getenv("XDG_CONFIG_HOME"));
+    // The standard defaults may already have been made over the test program's scratch folder (the
+    // check around each test reads them): the program's are those of this home, as in main().
+    platform::UserDefaults defaults(platform::paths::configDirectory() / "defaults.json");
+    platform::UserDefaults::setStandardForTesting(&defaults);
     platform::ManualRunLoop& loop = mainLoop();
     platform::RunLoop::setMain(&loop);
     display::HeadlessHost host(loop);
