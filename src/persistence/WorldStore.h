@@ -148,9 +148,9 @@ public:
     // Bring lists that `loadSessions` / `loadWorldObjects` gave up to date after writes that
     // changed only the rows with the given ids: those entries are replaced by the rows stored now,
     // in the load's order, so the list equals a fresh load while only those rows are read. A
-    // failed read leaves the load's fallback, an empty list.
-    void refreshSessions(std::vector<FocusSession>& sessions, const std::vector<UUID>& ids);
-    void refreshWorldObjects(std::vector<WorldObject>& objects, const std::vector<UUID>& ids);
+    // failed read leaves the load's fallback, an empty list. Each returns whether the list changed.
+    bool refreshSessions(std::vector<FocusSession>& sessions, const std::vector<UUID>& ids);
+    bool refreshWorldObjects(std::vector<WorldObject>& objects, const std::vector<UUID>& ids);
 
     // ---- Complete writes: each stages its rows and ends with one `save`, so that everything it
     // changes reaches the file together or not at all. Any error is thrown with nothing left

@@ -110,10 +110,17 @@ template <class T> std::vector<T> inRowOrder(std::vector<std::pair<std::int64_t,
 
 // Replaces the entries of `items` with the given ids by `fresh` (their rows as stored now, lowest
 // row first), each where a full load would put it. Keys tie only between rows of one id, and those
-// keep their row order, so the result is the full load's to the element.
+// keep their row order, so the result is the full load's to the element. Returns whether the list
+// differs from before.
 template <class T, class Key, class Less>
-void replaceByID(std::vector<T>& items, const std::vector<UUID>& ids, std::vector<T> fresh, Key key, Less less) {
-    std::erase_if(items, [&](const T& item) { return std::find(ids.begin(), ids.end(), item.id) != ids.end(); });
+bool replaceByID(std::vector<T>& items, const std::vector<UUID>& ids, std::vector<T> fresh, Key key, Less less) {
+    auto named = [&](const T& item) { return std::find(ids.begin(), ids.end(), item.id) != ids.end(); };
+    // Only the few entries that go are kept, to compare: the rest of the list is never copied.
+    std::vector<std::pair<std::size_t, T>> gone;
+    const std::size_t count = items.size();
+    for (std::size_t i = 0; i < count; ++i)
+        if (named(items[i])) gone.emplace_back(i, items[i]);
+    if (!gone.empty()) std::erase_if(items, named);
     // A load sizes its list exactly; growing it by one would move every entry to new memory.
     // Room for an eighth more makes that happen once in thousands of refreshes.
     if (items.capacity() < items.size() + fresh.size()) items.reserve(items.size() + fresh.size() + items.size() / 8);
@@ -122,11 +129,15 @@ void replaceByID(std::vector<T>& items, const std::vector<UUID>& ids, std::vecto
                                    [&](const T& a, const T& b) { return less(key(a), key(b)); });
         items.insert(at, std::move(item));
     }
+    // Same length, and every place an old entry left holds an entry equal to it (so one of the
+    // fresh rows): the kept entries fill the other places in their order, as before.
+    if (items.size() != count) return true;
+    return std::any_of(gone.begin(), gone.end(), [&](const auto& g) { return !(items[g.first] == g.second); });
 }
 
 // The rows of `ids` read afresh into `items` (see `WorldStore::refreshSessions`).
 template <class E, class T, class Convert, class Key, class Less>
-void refreshByID(WorldStore& store, std::vector<T>& items, const std::vector<UUID>& ids, Convert convert, Key key, Less less) {
+bool refreshByID(WorldStore& store, std::vector<T>& items, const std::vector<UUID>& ids, Convert convert, Key key, Less less) {
     std::vector<std::pair<std::int64_t, T>> rows;
     try {
         for (auto id = ids.begin(); id != ids.end(); ++id) {
@@ -134,10 +145,11 @@ void refreshByID(WorldStore& store, std::vector<T>& items, const std::vector<UUI
             store.forEachRow<E>("id", *id, [&](E&& row) { rows.emplace_back(*row.rowID, convert(row)); });
         }
     } catch (...) {
+        bool had = !items.empty();
         items.clear();
-        return;
+        return had;
     }
-    replaceByID(items, ids, inRowOrder(std::move(rows)), key, less);
+    return replaceByID(items, ids, inRowOrder(std::move(rows)), key, less);
 }
 
 } // namespace
@@ -189,13 +201,13 @@ std::vector<WorldObject> WorldStore::loadWorldObjects() {
     return objects;
 }
 
-void WorldStore::refreshSessions(std::vector<FocusSession>& sessions, const std::vector<UUID>& ids) {
-    refreshByID<PersistentFocusSession>(
+bool WorldStore::refreshSessions(std::vector<FocusSession>& sessions, const std::vector<UUID>& ids) {
+    return refreshByID<PersistentFocusSession>(
         *this, sessions, ids, [](const PersistentFocusSession& row) { return row.focusSession(); }, sessionKey, newerSession);
 }
 
-void WorldStore::refreshWorldObjects(std::vector<WorldObject>& objects, const std::vector<UUID>& ids) {
-    refreshByID<PersistentWorldObject>(
+bool WorldStore::refreshWorldObjects(std::vector<WorldObject>& objects, const std::vector<UUID>& ids) {
+    return refreshByID<PersistentWorldObject>(
         *this, objects, ids, [](const PersistentWorldObject& row) { return row.worldObject(); }, objectKey, olderObject);
 }
 

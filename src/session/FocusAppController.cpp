@@ -338,14 +338,17 @@ void FocusAppController::reloadStoredHistory() {
 void FocusAppController::refreshAfterCompletion(const std::vector<UUID>& sessionIDs, const UUID& objectID) {
     // Everything else in the lists is as stored: every other write of a session is followed by a
     // reload, and the one row written meanwhile (the running session) is among `sessionIDs`.
-    // Reading ten years of history again would cost a completion most of a tenth of a second.
-    std::vector<FocusSession> sessions = sessionHistory_.get();
-    store_.refreshSessions(sessions, sessionIDs);
-    std::vector<WorldObject> objects = worldState_.get().objects;
-    store_.refreshWorldObjects(objects, {objectID});
-    FocusStats stats = FocusStats::rebuild(sessions, objects, platform::Calendar::current());
-    worldState_.set(WorldState{std::move(objects), stats.totalFocusSeconds});
-    sessionHistory_.set(std::move(sessions));
+    // Reading ten years of history again would cost a completion most of a tenth of a second, and
+    // so would copying it: the lists are brought up to date where they lie.
+    sessionHistory_.edit([&](std::vector<FocusSession>& sessions) { return store_.refreshSessions(sessions, sessionIDs); });
+    FocusStats stats;
+    worldState_.edit([&](WorldState& world) {
+        bool changed = store_.refreshWorldObjects(world.objects, {objectID});
+        stats = FocusStats::rebuild(sessionHistory_.get(), world.objects, platform::Calendar::current());
+        changed = changed || world.totalFocusSeconds != stats.totalFocusSeconds;
+        world.totalFocusSeconds = stats.totalFocusSeconds;
+        return changed;
+    });
     stats_.set(std::move(stats));
 }
 

@@ -289,7 +289,6 @@ public:
     // ---- Worlds, repeated setups and the progress reset.
 
     WorldDefinition activeWorld() const;
-    std::vector<WorldObject> activeWorldObjects() const;
     std::optional<WorldProgressSummary> activeWorldProgress() const;
     bool canChangeActiveWorld() const;
     void setActiveWorld(const std::string& worldID);

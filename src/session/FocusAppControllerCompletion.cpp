@@ -86,10 +86,8 @@ void FocusAppController::failCompletion() {
 }
 
 WorldObject FocusAppController::makeWorldObject(const FocusSession& session) const {
-    std::vector<WorldObject> sameWorld;
-    for (const auto& object : worldState_.get().objects)
-        if (object.worldID == session.worldID) sameWorld.push_back(object);
-    WorldPlacementSlot slot = ForestLayoutCatalog::nextPlacementSlot(sameWorld, session.id, std::nullopt);
+    WorldPlacementSlot slot =
+        ForestLayoutCatalog::nextPlacementSlot(worldState_.get().objects, session.id, std::nullopt, session.worldID);
 
     WorldObject object;
     object.id = UUID::random();

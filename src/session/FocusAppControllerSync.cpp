@@ -80,15 +80,8 @@ void FocusAppController::updateIntervalChime() {
     feedback_->playChime();
 }
 
-std::vector<WorldObject> FocusAppController::activeWorldObjects() const {
-    std::vector<WorldObject> objects;
-    for (const auto& object : worldState_.get().objects)
-        if (object.worldID == activeWorldID_.get()) objects.push_back(object);
-    return objects;
-}
-
 ForestSlice FocusAppController::currentForestSlice() const {
-    return ForestLayoutCatalog::currentSlice(activeWorldObjects());
+    return ForestLayoutCatalog::currentSlice(worldState_.get().objects, activeWorldID_.get());
 }
 
 bool FocusAppController::shouldThrottleRendering() const {
@@ -106,7 +99,8 @@ WallpaperRenderState FocusAppController::wallpaperRenderState() const {
 
     const auto& session = activeSession_.get();
     if (session && session->kind == SessionKind::focus) {
-        auto slot = ForestLayoutCatalog::nextPlacementSlot(activeWorldObjects(), session->id, slice.layout.id);
+        auto slot = ForestLayoutCatalog::nextPlacementSlot(worldState_.get().objects, session->id, slice.layout.id,
+                                                           activeWorldID_.get());
         WallpaperTreePreview preview;
         preview.placementId = slot.placementId;
         preview.positionX = slot.x;

@@ -355,18 +355,31 @@ TEST(StoreReads, RefreshedListsEqualFreshLoads) {
     store->mainContext().insert(PersistentFocusSession(twin));
     store->save();
 
-    store->refreshSessions(sessions, {moved.id, added.id, gone.id, added.id});
-    store->refreshWorldObjects(objects, {tree.id});
+    EXPECT_TRUE(store->refreshSessions(sessions, {moved.id, added.id, gone.id, added.id}));
+    EXPECT_TRUE(store->refreshWorldObjects(objects, {tree.id}));
     EXPECT_EQ(sessions, store->loadSessions());
     EXPECT_EQ(objects, store->loadWorldObjects());
     EXPECT_EQ(idsOf(sessions), (std::vector<UUID>{a.id, b.id, added.id, added.id}));
 
+    // Rows read back as they were listed (the twin pair too, in place) change nothing; a row
+    // changed in place does.
+    EXPECT_FALSE(store->refreshSessions(sessions, {b.id, added.id}));
+    EXPECT_FALSE(store->refreshWorldObjects(objects, {tree.id}));
+    EXPECT_EQ(sessions, store->loadSessions());
+    auto renamed = b;
+    renamed.focusIntention = "Renamed";
+    store->upsertSession(renamed);
+    store->save();
+    EXPECT_TRUE(store->refreshSessions(sessions, {b.id}));
+    EXPECT_EQ(sessions, store->loadSessions());
+
     // A failed read leaves what a failed load gives.
     store->readValidator = [] { throw StoreError("damaged"); };
-    store->refreshSessions(sessions, {a.id});
-    store->refreshWorldObjects(objects, {tree.id});
+    EXPECT_TRUE(store->refreshSessions(sessions, {a.id}));
+    EXPECT_TRUE(store->refreshWorldObjects(objects, {tree.id}));
     EXPECT_TRUE(sessions.empty());
     EXPECT_TRUE(objects.empty());
+    EXPECT_FALSE(store->refreshSessions(sessions, {a.id}));
 }
 
 TEST(StoreReads, AFailedReadGivesEachLoadsFallbackAndBlocksSaves) {

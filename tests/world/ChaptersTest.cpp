@@ -155,4 +155,26 @@ TEST(ForestChapters, NewTreeSlot) {
     EXPECT_EQ(preview, slotOf(layout(2).treeSlots[450 + Catalog::placementSeedHash(seed, "twin-groves") % 50]));
 }
 
+// Another world's trees, mixed in and standing on slots still free in this world's forest, change
+// nothing once the world is named.
+TEST(ForestChapters, ANamedWorldCountsOnlyItsOwnTrees) {
+    auto ours = plantedObjects(520); // twenty into the second forest
+    for (auto& o : ours) o.worldID = "tannewyk";
+    auto theirs = plantedObjects(40);
+    for (std::size_t i = 0; i < theirs.size(); ++i) {
+        theirs[i].worldID = "elsewhere";
+        theirs[i].createdAt = Date(505.5 + static_cast<double>(i));
+        theirs[i].placementId = layout(1).treeSlots[i].id;
+    }
+    auto mixed = ours;
+    mixed.insert(mixed.end(), theirs.begin(), theirs.end());
+    mixed = shuffled(mixed);
+    UUID seed = UUID::fromString("E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
+
+    EXPECT_EQ(Catalog::currentSlice(mixed, "tannewyk"), Catalog::currentSlice(ours));
+    EXPECT_EQ(Catalog::nextPlacementSlot(mixed, seed, std::nullopt, "tannewyk"), Catalog::nextPlacementSlot(ours, seed, std::nullopt));
+    EXPECT_EQ(Catalog::nextPlacementSlot(mixed, seed, "twin-groves", "tannewyk"), Catalog::nextPlacementSlot(ours, seed, "twin-groves"));
+    EXPECT_EQ(Catalog::currentSlice(mixed).objects.size(), 60u); // unnamed, every tree counts
+}
+
 } // namespace chapters_test

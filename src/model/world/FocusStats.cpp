@@ -4,6 +4,7 @@
 #include "model/world/FocusDurationText.h"
 #include "platform/foundation/Json.h"
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -40,20 +41,26 @@ public:
 
     Date startOfDay(Date moment) {
         double t = moment.secondsSinceReferenceDate;
+        // The history comes ordered by time, so most moments fall in the day of the one before.
+        if (last_ != known_.end() && t >= last_->first && t < last_->second) return Date(last_->first);
         auto after = known_.upper_bound(t);
         if (after != known_.begin()) {
             auto day = std::prev(after);
-            if (t < day->second) return Date(day->first);
+            if (t < day->second) {
+                last_ = day;
+                return Date(day->first);
+            }
         }
         auto interval = calendar_.dayInterval(moment);
         if (interval.contains(moment))
-            known_[interval.start.secondsSinceReferenceDate] = interval.end.secondsSinceReferenceDate;
+            last_ = known_.insert_or_assign(interval.start.secondsSinceReferenceDate, interval.end.secondsSinceReferenceDate).first;
         return interval.start;
     }
 
 private:
     const platform::Calendar& calendar_;
     std::map<double, double, MomentLess> known_; // day start → day end
+    std::map<double, double, MomentLess>::iterator last_ = known_.end(); // the day found last
 };
 
 } // namespace
@@ -93,10 +100,16 @@ FocusStats FocusStats::rebuild(const std::vector<FocusSession>& sessions, const 
     FocusStats stats;
     DayStarts days(calendar);
     std::map<double, DailyFocusStatsAccumulator, MomentLess> buckets;
+    DailyFocusStatsAccumulator* last = nullptr; // the bucket of the day asked last
     auto bucket = [&](Date moment) -> DailyFocusStatsAccumulator& {
         Date day = days.startOfDay(moment);
+        // Bit for bit, so that the bucket keeps exactly the day the map lookup would give it.
+        if (last && std::bit_cast<std::uint64_t>(last->day.secondsSinceReferenceDate) ==
+                        std::bit_cast<std::uint64_t>(day.secondsSinceReferenceDate))
+            return *last;
         auto& b = buckets[day.secondsSinceReferenceDate];
         b.day = day;
+        last = &b;
         return b;
     };
 

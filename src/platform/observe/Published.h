@@ -49,6 +49,15 @@ public:
         change(copy);
         return set(std::move(copy));
     }
+    // Changes the value where it lies, without the copy `modify` makes, for values too large to
+    // copy on every change (years of history). `change` returns whether it changed anything;
+    // observers are told only then.
+    template <class F> bool edit(F&& change) {
+        if (!change(value_)) return false;
+        revision_ = nextPublishedRevision();
+        changed_.emit(value_);
+        return true;
+    }
 
     // Called with every later change; not with the current value (the "skip the first value" form).
     [[nodiscard]] Subscription observe(std::function<void(const T&)> onChange) const {

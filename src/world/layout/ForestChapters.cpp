@@ -38,25 +38,27 @@ WorldPlacementSlot slotAt(const ForestLayoutTemplate& layout, std::int64_t index
     return placementOf(layout.treeSlots[static_cast<std::size_t>(index)]);
 }
 
-std::map<UUID, std::string> assign(std::vector<WorldObject>::const_iterator first,
-                                   std::vector<WorldObject>::const_iterator last,
-                                   const std::vector<ForestSpawnPoint>& slots) {
+// Objects by pointer, so that picking out one world's trees and ordering them never copies them.
+using PlantedObjects = std::vector<const WorldObject*>;
+using PlantedIterator = PlantedObjects::const_iterator;
+
+std::map<UUID, std::string> assign(PlantedIterator first, PlantedIterator last, const std::vector<ForestSpawnPoint>& slots) {
     std::map<UUID, std::string> assigned;
     std::unordered_set<std::string> offered, claimed;
     for (const auto& slot : slots) offered.insert(slot.id);
 
     for (auto it = first; it != last; ++it) {
-        const auto& stored = it->placementId;
-        if (stored && offered.count(*stored) && !claimed.count(*stored) && !assigned.count(it->id)) {
+        const auto& stored = (*it)->placementId;
+        if (stored && offered.count(*stored) && !claimed.count(*stored) && !assigned.count((*it)->id)) {
             claimed.insert(*stored);
-            assigned[it->id] = *stored;
+            assigned[(*it)->id] = *stored;
         }
     }
 
     std::size_t firstFree = 0; // every slot before it is claimed; claims only grow
     std::size_t position = 0;
     for (auto it = first; it != last; ++it, ++position) {
-        if (assigned.count(it->id)) continue;
+        if (assigned.count((*it)->id)) continue;
         const std::string* taken = nullptr;
         if (position < slots.size() && !claimed.count(slots[position].id)) {
             taken = &slots[position].id;
@@ -66,9 +68,22 @@ std::map<UUID, std::string> assign(std::vector<WorldObject>::const_iterator firs
             taken = &slots[firstFree].id;
         }
         claimed.insert(*taken);
-        assigned[it->id] = *taken;
+        assigned[(*it)->id] = *taken;
     }
     return assigned;
+}
+
+// The objects (of one world, when it is named) in planting order, stable for equal ones.
+PlantedObjects inPlantingOrder(const std::vector<WorldObject>& objects, std::optional<std::string_view> worldID) {
+    PlantedObjects planted;
+    planted.reserve(objects.size());
+    for (const auto& object : objects)
+        if (!worldID || object.worldID == *worldID) planted.push_back(&object);
+    auto before = [](const WorldObject* a, const WorldObject* b) { return ForestLayoutCatalog::plantedBefore(*a, *b); };
+    // The world's list usually comes in planting order already; checking costs far less than
+    // sorting thirty thousand trees again.
+    if (!std::is_sorted(planted.begin(), planted.end(), before)) std::stable_sort(planted.begin(), planted.end(), before);
+    return planted;
 }
 
 } // namespace
@@ -134,10 +149,14 @@ CurrentForest currentForest(std::int64_t n) {
 
 } // namespace
 
-ForestSlice ForestLayoutCatalog::currentSlice(const std::vector<WorldObject>& objects) {
-    auto sorted = sortedObjects(objects);
+ForestSlice ForestLayoutCatalog::currentSlice(const std::vector<WorldObject>& objects,
+                                              std::optional<std::string_view> worldID) {
+    auto sorted = inPlantingOrder(objects, worldID);
     auto forest = currentForest(static_cast<std::int64_t>(sorted.size()));
-    return {forest.index, forest.layout, std::vector<WorldObject>(sorted.begin() + forest.lo, sorted.begin() + forest.hi)};
+    ForestSlice slice{forest.index, forest.layout, {}};
+    slice.objects.reserve(static_cast<std::size_t>(forest.hi - forest.lo));
+    for (auto it = sorted.begin() + forest.lo; it != sorted.begin() + forest.hi; ++it) slice.objects.push_back(**it);
+    return slice;
 }
 
 WorldProgressSummary ForestLayoutCatalog::currentProgress(std::int64_t elementCount) {
@@ -155,7 +174,7 @@ WorldPlacementSlot ForestLayoutCatalog::placementSlot(std::int64_t elementIndex,
 
 std::map<UUID, std::string> ForestLayoutCatalog::placementAssignments(const std::vector<WorldObject>& objects,
                                                                       const std::vector<ForestSpawnPoint>& slots) {
-    auto sorted = sortedObjects(objects);
+    auto sorted = inPlantingOrder(objects, std::nullopt);
     return assign(sorted.begin(), sorted.end(), slots);
 }
 
@@ -169,8 +188,9 @@ std::uint64_t ForestLayoutCatalog::placementSeedHash(const UUID& seed, std::stri
 }
 
 WorldPlacementSlot ForestLayoutCatalog::nextPlacementSlot(const std::vector<WorldObject>& objects, const UUID& seed,
-                                                          std::optional<std::string_view> layoutID) {
-    auto sorted = sortedObjects(objects);
+                                                          std::optional<std::string_view> layoutID,
+                                                          std::optional<std::string_view> worldID) {
+    auto sorted = inPlantingOrder(objects, worldID);
     auto n = static_cast<std::int64_t>(sorted.size());
     std::int64_t forest = forestIndex(n);
     const auto* named = layout(layoutID);

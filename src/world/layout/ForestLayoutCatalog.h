@@ -68,8 +68,10 @@ struct ForestLayoutCatalog {
     static std::int64_t forestIndex(std::int64_t elementCount);
     // The number of a forest's first object (held at the largest number for absurd indexes).
     static std::int64_t startElementCount(std::int64_t forestIndex);
-    // The forest the next object joins, with the objects it holds so far.
-    static ForestSlice currentSlice(const std::vector<WorldObject>& objects);
+    // The forest the next object joins, with the objects it holds so far. Where `worldID` is
+    // named, only that world's objects count (picked out without copying the rest).
+    static ForestSlice currentSlice(const std::vector<WorldObject>& objects,
+                                    std::optional<std::string_view> worldID = std::nullopt);
     // How far that forest has grown, from the number of objects alone (what `currentSlice` would
     // give, without copying or sorting them).
     static WorldProgressSummary currentProgress(std::int64_t elementCount);
@@ -85,9 +87,10 @@ struct ForestLayoutCatalog {
     static std::uint64_t placementSeedHash(const UUID& seed, std::string_view layoutID);
     // The slot of a new tree: one of the first 100 free slots of the current forest's layout (or
     // of the template `layoutID` names), picked by the seed hash; when none is free, the slot of
-    // its own number.
+    // its own number. Where `worldID` is named, only that world's objects count.
     static WorldPlacementSlot nextPlacementSlot(const std::vector<WorldObject>& objects, const UUID& seed,
-                                                std::optional<std::string_view> layoutID);
+                                                std::optional<std::string_view> layoutID,
+                                                std::optional<std::string_view> worldID = std::nullopt);
 };
 
 } // namespace orvane

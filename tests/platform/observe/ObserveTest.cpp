@@ -43,6 +43,24 @@ TEST(Published, RevisionMovesOnlyWithRealChangesAndIsNeverShared) {
     EXPECT_NE(a.revision(), second);
 }
 
+TEST(Published, EditInPlaceTellsObserversOnlyWhenTheChangeSaysSo) {
+    Published<std::vector<int>> list(std::vector<int>{1, 2});
+    const int* storage = list.get().data();
+    std::vector<std::vector<int>> seen;
+    auto sub = list.observe([&](const std::vector<int>& v) { seen.push_back(v); });
+    const auto first = list.revision();
+
+    EXPECT_FALSE(list.edit([](std::vector<int>&) { return false; }));
+    EXPECT_EQ(list.revision(), first);
+    EXPECT_TRUE(list.edit([](std::vector<int>& v) {
+        v[1] = 5;
+        return true;
+    }));
+    EXPECT_NE(list.revision(), first);
+    EXPECT_EQ(seen, (std::vector<std::vector<int>>{{1, 5}}));
+    EXPECT_EQ(list.get().data(), storage); // changed where it lies, never copied
+}
+
 TEST(Signal, DroppedSubscriptionStopsDeliveryEvenDuringEmission) {
     Signal<int> signal;
     std::vector<int> seen;
