@@ -1,3 +1,43 @@
+# orvane_unity(<out> <target> <root> <sources...>)
+# Sets <out> to what <target> compiles for `sources` (all under `root`, one of its include folders).
+# With ORVANE_UNITY_BUILD, that is generated units of up to 16 files each: every file parses the
+# same heavy headers, and compiling them together takes a fraction of the time. A unit includes its
+# files by their path under `root`, never by where the checkout lies, so every clone's units are
+# the same text and the compiler cache serves them all. Without it, the sources themselves.
+function(orvane_unity out target root)
+  set(sources ${ARGN})
+  if(NOT ORVANE_UNITY_BUILD)
+    set(${out} ${sources} PARENT_SCOPE)
+    return()
+  endif()
+  list(SORT sources)
+  set(units)
+  set(text "")
+  set(count 0)
+  list(LENGTH sources remaining)
+  foreach(source ${sources})
+    file(RELATIVE_PATH relative ${root} ${source})
+    string(APPEND text "#include \"${relative}\"\n")
+    math(EXPR count "${count} + 1")
+    math(EXPR remaining "${remaining} - 1")
+    if(count EQUAL 16 OR remaining EQUAL 0)
+      list(LENGTH units index)
+      set(unit ${CMAKE_CURRENT_BINARY_DIR}/unity/${target}_${index}.cpp)
+      set(old "")
+      if(EXISTS ${unit})
+        file(READ ${unit} old)
+      endif()
+      if(NOT old STREQUAL text)
+        file(WRITE ${unit} "${text}")
+      endif()
+      list(APPEND units ${unit})
+      set(text "")
+      set(count 0)
+    endif()
+  endforeach()
+  set(${out} ${units} PARENT_SCOPE)
+endfunction()
+
 # orvane_library(<name> [DIRS <folders...>] [DEPS <targets...>] [PRIVATE_DEPS <targets...>])
 # Builds every .cpp under the calling folder (and under DIRS, relative to src/) into the static
 # library orvane_<name>.
@@ -10,10 +50,13 @@ function(orvane_library name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${patterns})
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   if(sources)
-    add_library(orvane_${name} STATIC ${sources})
+    orvane_unity(units orvane_${name} ${PROJECT_SOURCE_DIR}/src ${sources})
+    add_library(orvane_${name} STATIC ${units})
     target_include_directories(orvane_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
     target_link_libraries(orvane_${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
-    set_target_properties(orvane_${name} PROPERTIES UNITY_BUILD ${ORVANE_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 16)
+    # A file's unnamed-namespace helpers may sit in a larger unit: GCC then takes the file for a
+    # header and warns wrongly that a type in it uses the unnamed namespace.
+    target_compile_options(orvane_${name} PRIVATE -Wno-subobject-linkage)
   else()
     add_library(orvane_${name} INTERFACE)
     target_include_directories(orvane_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
@@ -35,7 +78,8 @@ function(orvane_test name)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name}_tests ${sources})
+  orvane_unity(units ${name}_tests ${PROJECT_SOURCE_DIR}/tests ${sources})
+  add_executable(${name}_tests ${units})
   target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name}_tests PRIVATE ${ARG_DEPS} orvane::testsupport GTest::gtest GTest::gmock)
   # The folders a test program uses live in one generated file of its own, not on every compile
@@ -52,10 +96,7 @@ std::filesystem::path buildDirectory() { return "@CMAKE_CURRENT_BINARY_DIR@"; }
   target_sources(${name}_tests PRIVATE ${paths_source})
   # Test files keep their helpers in a namespace of their own, since a folder's tests compile
   # together (ORVANE_UNITY_BUILD).
-  set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-                                                 UNITY_BUILD ${ORVANE_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 16)
-  # A fixture in a file's unnamed namespace is a test's base; compiled inside a larger unit GCC
-  # takes the file for a header and warns about it, wrongly.
+  set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_options(${name}_tests PRIVATE -Wno-subobject-linkage)
   orvane_test_run(${name}_tests SHARDS ${ARG_SHARDS} COST ${ARG_COST})
 endfunction()
