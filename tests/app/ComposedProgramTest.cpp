@@ -388,6 +388,10 @@ TEST(ComposedProgramHang, Child) {
     const char* stub = std::getenv("ORVANE_HANG_STUB");
     if (!stub) GTEST_SKIP() << "run by ComposedProgram.HangRelaunchesTheProgram";
     ProgramHome::useFolders(std::getenv("XDG_DATA_HOME"), std::getenv("XDG_CONFIG_HOME"));
+    // The test program made its standard defaults over its scratch folder before this test ran:
+    // the program's are the home's, as in the test that starts this one.
+    platform::UserDefaults defaults(platform::paths::configDirectory() / "defaults.json");
+    platform::UserDefaults::setStandardForTesting(&defaults);
     platform::ManualRunLoop& loop = mainLoop();
     platform::RunLoop::setMain(&loop);
     display::HeadlessHost host(loop);
