@@ -73,7 +73,7 @@ KestruneApp::KestruneApp(SystemEdge edge) : edge_(std::move(edge)) {
         .arguments = arguments,
         .executable = edge_.executable,
         .openStore = [] { return std::make_unique<WorldStore>(); },
-        .makeController = [](WorldStore& store) { return FocusAppController::makeDefault(store); },
+        .makeController = [runner = &edge_.runner](WorldStore& store) { return FocusAppController::makeDefault(store, runner); },
         .acquireInstanceLock =
             [recovered, lockFolder] {
                 // A copy started in place of a hung one waits for that one to finish exiting.

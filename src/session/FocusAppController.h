@@ -56,6 +56,10 @@
 #include <string>
 #include <vector>
 
+namespace orvane::platform {
+class ProcessRunning;
+} // namespace orvane::platform
+
 namespace orvane {
 
 class AppDiagnostics;
@@ -97,8 +101,9 @@ public:
     FocusAppController& operator=(const FocusAppController&) = delete;
 
     // The controller of the running program, over the opened store, with the system's
-    // notifications, sounds, reminders and shortcuts.
-    static std::unique_ptr<FocusAppController> makeDefault(WorldStore& store);
+    // notifications, sounds, reminders and shortcuts; the shortcuts tool runs through `processes`
+    // (null: the program's own process runner).
+    static std::unique_ptr<FocusAppController> makeDefault(WorldStore& store, platform::ProcessRunning* processes = nullptr);
 
     // ---- Published state. Observe a field, or `objectWillChange` for any change at all.
 

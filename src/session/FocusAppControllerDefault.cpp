@@ -12,14 +12,14 @@
 
 namespace orvane {
 
-std::unique_ptr<FocusAppController> FocusAppController::makeDefault(WorldStore& store) {
+std::unique_ptr<FocusAppController> FocusAppController::makeDefault(WorldStore& store, platform::ProcessRunning* processes) {
     Collaborators collaborators;
     collaborators.timer = std::make_unique<FocusTimer>();
     auto center = SystemCompletionNotificationCenter::current();
     collaborators.feedback = std::make_unique<SystemFocusCompletionFeedback>(
         std::make_shared<SystemCompletionNotificationCenter>(center), nullptr);
     collaborators.reminderScheduler = std::make_unique<SystemFocusReminderScheduler>(center);
-    collaborators.systemFocus = std::make_unique<SystemFocusController>(std::make_unique<SystemShortcutRunner>(),
+    collaborators.systemFocus = std::make_unique<SystemFocusController>(std::make_unique<SystemShortcutRunner>(SystemShortcutRunner::Options{.processes = processes}),
                                                                         &platform::UserDefaults::standard(), nullptr, 2);
     collaborators.worldRegistry = &WorldRegistry::shared();
     collaborators.audioSystem = &platform::sound::sharedAudioSystem();

@@ -9,6 +9,7 @@
 #include "app/windows/DashboardWindowController.h"
 #include "app/windows/QuickFocusWindowController.h"
 #include "diagnostics/AppDiagnostics.h"
+#include "focusmode/SystemFocusController.h"
 #include "platform/display/HeadlessHost.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
@@ -61,7 +62,13 @@ public:
         platform::ProcessResult result;
         result.outcome = platform::ProcessResult::Outcome::exited;
         result.exitCode = 0;
+        // The shortcuts tool lists the shortcuts the user has.
+        if (request.arguments == std::vector<std::string>{"list"}) result.standardOutput = listing_;
         return result;
+    }
+    void setListing(std::string listing) {
+        std::lock_guard lock(mutex_);
+        listing_ = std::move(listing);
     }
     // The targets handed to xdg-open so far, once at least `count` of them came.
     std::vector<std::string> opened(std::size_t count = 0) {
@@ -82,6 +89,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<platform::ProcessRequest> requests_;
+    std::string listing_;
 };
 
 // A home with the XDG folders in it.
@@ -301,6 +309,38 @@ TEST_F(ComposedProgram, EachLinkInTheDashboardOpensItsAddressOnce) {
         EXPECT_TRUE(opened.back().starts_with(c.address)) << opened.back();
     }
 
+}
+
+TEST_F(ComposedProgram, TheDoNotDisturbBlockOpensTheShortcutsFolderAndLooksAgainOnReturn) {
+    auto window = settingsInTheDashboard();
+    window.press("Integrations");
+    turn();
+    ASSERT_TRUE(window.shows("Turn on Do Not Disturb during sessions"));
+    ASSERT_TRUE(until([&] { return bool(window.labelled("Add Shortcut")); }));
+
+    // The user adds the program's shortcut in the file manager and comes back: the block looks
+    // again and finds it.
+    host.focus(nullptr);
+    turn();
+    runner.setListing(std::string(SystemFocusController::focusShortcutName) + "\n");
+    host.focus(window.window.get());
+    ASSERT_TRUE(until([&] { return bool(window.labelled("Edit in Shortcuts")); }));
+
+    const std::string folder = SystemFocusController::shortcutsFolder().string();
+    window.press("Edit in Shortcuts");
+    turn();
+    auto opened = runner.opened(1);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened.back(), folder);
+
+    // The user's own pair of shortcuts: the folder opens from there too.
+    window.pressControl("Use my own Shortcuts");
+    turn();
+    window.press("Open Shortcuts");
+    turn();
+    opened = runner.opened(2);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened.back(), folder);
 }
 
 TEST_F(ComposedProgram, OneDesktopSwitchIsHandledOnce) {

@@ -52,6 +52,15 @@ struct WindowProbe {
     void press(const std::string& label) const {
         auto found = labelled(label);
         ASSERT_TRUE(found) << "no view labelled " << label;
+        press(found);
+    }
+    // The control labelled `label` (not a text that reads the same, as a row's title does).
+    void pressControl(const std::string& label) const {
+        auto all = root().findAll([&](const platform::ui::Node& n) { return n.accessibility.label == label; });
+        ASSERT_FALSE(all.empty()) << "no control labelled " << label;
+        press(all.back());
+    }
+    void press(const platform::ui::Inspected& found) const {
         auto frame = found.frame();
         platform::display::PointerEvent e;
         e.button = platform::display::PointerButton::left;

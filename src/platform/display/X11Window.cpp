@@ -191,17 +191,19 @@ void X11Window::setTitle(const std::string& title) {
     host_->afterRequests();
 }
 
-void X11Window::applySizeHints() {
+void X11Window::applySizeHints() { applySizeHints(rootFrame_); }
+
+void X11Window::applySizeHints(const Rect& root) {
     XSizeHints* hints = XAllocSizeHints();
     hints->flags = PPosition | PSize | PWinGravity;
     if (options_.frame) hints->flags |= USPosition;
-    hints->x = toPixels(rootFrame_.x);
-    hints->y = toPixels(rootFrame_.y);
-    hints->width = toExtent(rootFrame_.width);
-    hints->height = toExtent(rootFrame_.height);
+    hints->x = toPixels(root.x);
+    hints->y = toPixels(root.y);
+    hints->width = toExtent(root.width);
+    hints->height = toExtent(root.height);
     hints->win_gravity = StaticGravity;
     std::optional<Size> minSize = options_.minSize, maxSize = options_.maxSize;
-    if (!options_.resizable) minSize = maxSize = rootFrame_.size();
+    if (!options_.resizable) minSize = maxSize = root.size();
     if (minSize) {
         hints->flags |= PMinSize;
         hints->min_width = toExtent(minSize->width);
@@ -371,8 +373,10 @@ void X11Window::setFrame(const Rect& frame) {
     Rect root = host_->rootRect(frame);
     root = {double(toPixels(root.x)), double(toPixels(root.y)), double(toExtent(root.width)),
             double(toExtent(root.height))};
+    // A window that cannot be resized is pinned to its size by its hints, and a window manager
+    // keeps a request within the hints it knows: pin the new size before asking for it.
+    if (!options_.resizable) applySizeHints(root);
     requestGeometry(root);
-    if (!options_.resizable) applySizeHints();
     updateRootFrame(root);
     host_->afterRequests();
 }

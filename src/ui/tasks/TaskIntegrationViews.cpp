@@ -350,7 +350,9 @@ View TaskIntegrationsSettingsView::body(Context& context) const {
     } else {
         page.push_back(RemindersConnectCard{sync});
     }
-    if (!focusSection.isEmpty()) page.push_back(focusSection);
+    // A section made of the program's own views shows what it shows only once its body has run,
+    // so it cannot be asked here whether it is empty; the stack leaves out one that turns out so.
+    page.push_back(focusSection);
 
     return VStack(HorizontalAlignment::leading, 26, ViewList(std::move(page)))
         .font(taskfonts::regular(13))

@@ -9,11 +9,14 @@
 
 #include "platform/display/X11Host.h"
 #include "platform/runloop/MainRunLoop.h"
+#include "support/ChildProcess.h"
 #include "support/TestPaths.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -32,6 +35,13 @@ namespace orvane::testing {
 using namespace orvane::platform;
 using namespace orvane::platform::display;
 
+// Colours equal up to rounding in each channel.
+inline bool near(unsigned long a, unsigned long b) {
+    for (int shift : {0, 8, 16})
+        if (std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)) > 1) return false;
+    return true;
+}
+
 class X11Fixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -45,6 +55,7 @@ protected:
         peerWatch = loop.watch(ConnectionNumber(peer), POLLIN, [this](short) { drainPeer(); });
     }
     void TearDown() override {
+        stopCompositor();
         peerWatch.cancel();
         host.reset();
         if (peer) XCloseDisplay(peer);
@@ -170,6 +181,66 @@ protected:
         cairo_surface_destroy(s);
         XDestroyImage(image);
     }
+    // A desktop of one known colour behind every window, as the bare server paints it and as a
+    // compositor does (from the pixmap named on the root window), so that a pixel on screen tells
+    // the desktop from a window's black or white.
+    void paintDesktop(unsigned long colour) {
+        ::Window root = DefaultRootWindow(peer);
+        XSetWindowBackground(peer, root, colour);
+        XClearWindow(peer, root);
+        Pixmap tile = XCreatePixmap(peer, root, 1, 1, DefaultDepth(peer, DefaultScreen(peer)));
+        GC gc = XCreateGC(peer, tile, 0, nullptr);
+        XSetForeground(peer, gc, colour);
+        XFillRectangle(peer, tile, gc, 0, 0, 1, 1);
+        XFreeGC(peer, gc);
+        XChangeProperty(peer, root, atom("_XROOTPMAP_ID"), XA_PIXMAP, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&tile), 1);
+        XSync(peer, False);
+    }
+    // A real compositor (xcompmgr) on the server until `stopCompositor`; false when it cannot
+    // start. It has started once it holds the selection that marks a compositor.
+    bool startCompositor() {
+        compositor = spawnWith({"xcompmgr"}, {{"DISPLAY", Xvfb::displayName()}},
+                               orvane::test::pictureFolder("display-screenshots") / "xcompmgr.log");
+        if (compositor <= 0) return false;
+        return spin([&] { return XGetSelectionOwner(peer, atom("_NET_WM_CM_S0")) != None; });
+    }
+    void stopCompositor() {
+        if (compositor <= 0) return;
+        kill(compositor, SIGTERM);
+        waitpid(compositor, nullptr, 0);
+        compositor = -1;
+        spin([&] { return XGetSelectionOwner(peer, atom("_NET_WM_CM_S0")) == None; });
+    }
+    // The pixels where a window drew nothing at all (what it keeps of its last drawing is fully
+    // clear) but the screen shows something other than `desktop`: a black box or a frame's
+    // background where the desktop should show. Both pictures go into the build tree.
+    int pixelsHidingTheDesktop(const Window& w, unsigned long desktop, const std::string& name) {
+        auto folder = orvane::test::pictureFolder("display-screenshots");
+        if (!w.writePNG(folder / (name + "-drawn.png"))) return -1;
+        auto* drawn = cairo_image_surface_create_from_png((folder / (name + "-drawn.png")).c_str());
+        auto g = rootGeometry(static_cast<::Window>(w.nativeID()));
+        XImage* shown = XGetImage(peer, DefaultRootWindow(peer), g.x, g.y, g.width, g.height, AllPlanes, ZPixmap);
+        int hiding = -1;
+        if (shown && cairo_surface_status(drawn) == CAIRO_STATUS_SUCCESS && cairo_image_surface_get_width(drawn) == g.width &&
+            cairo_image_surface_get_height(drawn) == g.height) {
+            hiding = 0;
+            auto* data = cairo_image_surface_get_data(drawn);
+            int stride = cairo_image_surface_get_stride(drawn);
+            for (int y = 0; y < g.height; ++y)
+                for (int x = 0; x < g.width; ++x) {
+                    auto pixel = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride)[x];
+                    if ((pixel >> 24) == 0 && !near(XGetPixel(shown, x, y) & 0xffffff, desktop)) ++hiding;
+                }
+            auto* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(shown->data), CAIRO_FORMAT_RGB24,
+                                                          g.width, g.height, shown->bytes_per_line);
+            cairo_surface_write_to_png(s, (folder / (name + "-shown.png")).c_str());
+            cairo_surface_destroy(s);
+        }
+        if (shown) XDestroyImage(shown);
+        cairo_surface_destroy(drawn);
+        return hiding;
+    }
     void click(int rootX, int rootY, unsigned button = 1) {
         XTestFakeMotionEvent(peer, -1, rootX, rootY, CurrentTime);
         XTestFakeButtonEvent(peer, button, True, CurrentTime);
@@ -229,17 +300,11 @@ protected:
 
     MainRunLoop loop;
     ::Window trayIcon = 0;
+    pid_t compositor = -1;
     std::unique_ptr<X11Host> host;
     Display* peer = nullptr;
     FdWatch peerWatch;
     std::function<void(XEvent&)> onPeerEvent;
 };
-
-// Colours equal up to rounding in each channel.
-inline bool near(unsigned long a, unsigned long b) {
-    for (int shift : {0, 8, 16})
-        if (std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)) > 1) return false;
-    return true;
-}
 
 } // namespace orvane::testing

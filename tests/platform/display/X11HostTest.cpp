@@ -448,29 +448,36 @@ TEST_F(X11Fixture, AnOpenPopupTakesTheKeysFromOurFocusedWindow) {
 }
 
 TEST_F(X11Fixture, ShowingAndMovingAWindowReportsOnlyFramesItTakes) {
-    auto options = WindowOptions::normal("Setup", {300, 200});
-    options.frame = Rect{100, 100, 300, 200};
-    auto window = host->createWindow(options);
-    std::vector<Rect> reported;
-    auto sub = window->frameChanged.connect([&](Rect r) { reported.push_back(r); });
-    const std::vector<Rect> moves = {{400, 300, 320, 240}, {420, 320, 320, 240}, {200, 150, 360, 260}};
-    window->show();
-    for (const Rect& r : moves) window->setFrame(r);
-    auto settled = [&] {
-        auto g = rootGeometry(static_cast<::Window>(window->nativeID()));
-        return viewable(*window) && g.x == 200 && g.y == 800 - 150 - 260 && g.width == 360 && g.height == 260;
-    };
-    ASSERT_TRUE(spin(settled));
-    settle();
-    EXPECT_EQ(window->frame(), moves.back());
-    // Each report is a frame that was asked for, in the order asked: never one left behind.
-    ASSERT_FALSE(reported.empty());
-    EXPECT_EQ(reported.back(), moves.back());
-    auto next = moves.begin();
-    for (const Rect& r : reported) {
-        next = std::find(next, moves.end(), r);
-        EXPECT_NE(next, moves.end()) << "reported " << r.x << "," << r.y << " " << r.width << "x" << r.height;
-        if (next == moves.end()) break;
+    // A window the user can resize, and a panel of fixed size that the program resizes itself
+    // (its size hints pin it to each new size: a manager must not keep it at the old one).
+    auto fixedPanel = WindowOptions::panel("Quick Focus", {300, 200});
+    fixedPanel.resizable = false;
+    for (auto options : {WindowOptions::normal("Setup", {300, 200}), fixedPanel}) {
+        SCOPED_TRACE(options.title);
+        options.frame = Rect{100, 100, 300, 200};
+        auto window = host->createWindow(options);
+        std::vector<Rect> reported;
+        auto sub = window->frameChanged.connect([&](Rect r) { reported.push_back(r); });
+        const std::vector<Rect> moves = {{400, 300, 320, 240}, {420, 320, 320, 240}, {200, 150, 360, 260}};
+        window->show();
+        for (const Rect& r : moves) window->setFrame(r);
+        auto settled = [&] {
+            auto g = rootGeometry(static_cast<::Window>(window->nativeID()));
+            return viewable(*window) && g.x == 200 && g.y == 800 - 150 - 260 && g.width == 360 && g.height == 260;
+        };
+        ASSERT_TRUE(spin(settled));
+        settle();
+        EXPECT_EQ(window->frame(), moves.back());
+        // Each report is a frame that was asked for, in the order asked: never one left behind.
+        ASSERT_FALSE(reported.empty());
+        EXPECT_EQ(reported.back(), moves.back());
+        auto next = moves.begin();
+        for (const Rect& r : reported) {
+            next = std::find(next, moves.end(), r);
+            EXPECT_NE(next, moves.end()) << "reported " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+            if (next == moves.end()) break;
+        }
+        window->close();
     }
 }
 

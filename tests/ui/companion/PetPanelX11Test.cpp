@@ -94,3 +94,29 @@ TEST_F(PetPanelOnX11, AManagedUtilityPanelAboveOthersOnEveryDesktop) {
     EXPECT_TRUE(viewable(panel));
     pet->close();
 }
+
+// Around the pet the panel draws nothing, and there the desktop shows: cut to the pet's shape on
+// a bare desktop, blended by a compositor while one runs, and cut again once it is gone.
+TEST_F(PetPanelOnX11, TheDesktopShowsAroundThePetWithAndWithoutACompositor) {
+    const unsigned long desktop = 0x4060a0;
+    paintDesktop(desktop);
+    pet->show();
+    auto& panel = *pet->panel();
+    auto drawn = [&] { return viewable(panel) && !panel.needsDisplay(); };
+    auto showsTheDesktop = [&](const std::string& name) {
+        int hiding = -1;
+        spin([&] { return drawn() && (hiding = pixelsHidingTheDesktop(panel, desktop, name)) == 0; });
+        return hiding;
+    };
+    ASSERT_TRUE(spin(drawn));
+    EXPECT_EQ(showsTheDesktop("pet-bare"), 0);
+
+    if (!startCompositor()) GTEST_SKIP() << "xcompmgr cannot start";
+    ASSERT_TRUE(spin([&] { return host->hasCompositor(); }));
+    EXPECT_EQ(showsTheDesktop("pet-composited"), 0);
+
+    stopCompositor();
+    ASSERT_TRUE(spin([&] { return !host->hasCompositor(); }));
+    EXPECT_EQ(showsTheDesktop("pet-bare-again"), 0);
+    pet->close();
+}

@@ -231,6 +231,7 @@ protected:
 private:
     void applyProperties();
     void applySizeHints();
+    void applySizeHints(const Rect& root);
     void applyInputShape();
     void applyShapeFromAlpha(const std::vector<Rect>& areas);
     bool exposedAreaIsShown(const XExposeEvent& expose) const;
