@@ -193,7 +193,7 @@ void X11Window::setTitle(const std::string& title) {
 
 void X11Window::applySizeHints() { applySizeHints(rootFrame_); }
 
-void X11Window::applySizeHints(const Rect& root) {
+void X11Window::applySizeHints(const Rect& root, std::optional<Size> alsoAllowed) {
     XSizeHints* hints = XAllocSizeHints();
     hints->flags = PPosition | PSize | PWinGravity;
     if (options_.frame) hints->flags |= USPosition;
@@ -203,7 +203,13 @@ void X11Window::applySizeHints(const Rect& root) {
     hints->height = toExtent(root.height);
     hints->win_gravity = StaticGravity;
     std::optional<Size> minSize = options_.minSize, maxSize = options_.maxSize;
-    if (!options_.resizable) minSize = maxSize = root.size();
+    if (!options_.resizable) {
+        minSize = maxSize = root.size();
+        if (alsoAllowed) {
+            minSize = Size{std::min(root.width, alsoAllowed->width), std::min(root.height, alsoAllowed->height)};
+            maxSize = Size{std::max(root.width, alsoAllowed->width), std::max(root.height, alsoAllowed->height)};
+        }
+    }
     if (minSize) {
         hints->flags |= PMinSize;
         hints->min_width = toExtent(minSize->width);
@@ -374,9 +380,12 @@ void X11Window::setFrame(const Rect& frame) {
     root = {double(toPixels(root.x)), double(toPixels(root.y)), double(toExtent(root.width)),
             double(toExtent(root.height))};
     // A window that cannot be resized is pinned to its size by its hints, and a window manager
-    // keeps a request within the hints it knows: pin the new size before asking for it.
-    if (!options_.resizable) applySizeHints(root);
+    // keeps a request within the hints it knows. Pinned to the new size before the request, the
+    // manager would resize it at the old place first; pinned after, it would keep the old size. So
+    // the hints allow both sizes while the request is on its way, then pin the new one.
+    if (!options_.resizable) applySizeHints(root, rootFrame_.size());
     requestGeometry(root);
+    if (!options_.resizable) applySizeHints(root);
     updateRootFrame(root);
     host_->afterRequests();
 }

@@ -231,7 +231,8 @@ protected:
 private:
     void applyProperties();
     void applySizeHints();
-    void applySizeHints(const Rect& root);
+    // With `alsoAllowed`, a window of fixed size may also take that size (while it moves to `root`).
+    void applySizeHints(const Rect& root, std::optional<Size> alsoAllowed = std::nullopt);
     void applyInputShape();
     void applyShapeFromAlpha(const std::vector<Rect>& areas);
     bool exposedAreaIsShown(const XExposeEvent& expose) const;
