@@ -214,8 +214,11 @@ protected:
     }
     // The pixels where a window drew nothing at all (what it keeps of its last drawing is fully
     // clear) but the screen shows something other than `desktop`: a black box or a frame's
-    // background where the desktop should show. Both pictures go into the build tree.
-    int pixelsHidingTheDesktop(const Window& w, unsigned long desktop, const std::string& name) {
+    // background where the desktop should show. With `clearBelow`, pixels drawn with less alpha
+    // count as nothing too: a window that nothing blends shows no soft edges. Both pictures go
+    // into the build tree.
+    int pixelsHidingTheDesktop(const Window& w, unsigned long desktop, const std::string& name,
+                               std::uint32_t clearBelow = 1) {
         auto folder = orvane::test::pictureFolder("display-screenshots");
         if (!w.writePNG(folder / (name + "-drawn.png"))) return -1;
         auto* drawn = cairo_image_surface_create_from_png((folder / (name + "-drawn.png")).c_str());
@@ -230,7 +233,7 @@ protected:
             for (int y = 0; y < g.height; ++y)
                 for (int x = 0; x < g.width; ++x) {
                     auto pixel = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride)[x];
-                    if ((pixel >> 24) == 0 && !near(XGetPixel(shown, x, y) & 0xffffff, desktop)) ++hiding;
+                    if ((pixel >> 24) < clearBelow && !near(XGetPixel(shown, x, y) & 0xffffff, desktop)) ++hiding;
                 }
             auto* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(shown->data), CAIRO_FORMAT_RGB24,
                                                           g.width, g.height, shown->bytes_per_line);
