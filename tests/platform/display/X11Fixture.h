@@ -22,6 +22,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -253,6 +254,11 @@ protected:
     void key(KeySym sym, bool press) {
         XTestFakeKeyEvent(peer, XKeysymToKeycode(peer, sym), press ? True : False, CurrentTime);
         XSync(peer, False);
+    }
+    // Alt+Super+F pressed and let go, F first.
+    void pressQuickFocusHotKey() {
+        for (KeySym k : {XK_Alt_L, XK_Super_L, XK_f}) key(k, true);
+        for (KeySym k : {XK_f, XK_Super_L, XK_Alt_L}) key(k, false);
     }
 
     // A tray manager appears: it owns the tray selection and announces itself on the root window.
