@@ -192,6 +192,13 @@ struct ProgramOnX11 : X11Fixture {
                 frames.push_back(rootGeometry(w));
         return frames;
     }
+    // The window that has the keyboard.
+    ::Window focusedWindow() {
+        ::Window focus = None;
+        int revert = 0;
+        XGetInputFocus(peer, &focus, &revert);
+        return focus;
+    }
     bool windowShown(const std::string& title) {
         for (::Window w : programWindows())
             if (titleOf(w) == title && attributes(w).map_state == IsViewable) return true;
@@ -220,9 +227,15 @@ TEST_F(ProgramOnX11, StartsAsATrayProgramOverBothMonitorsAndQuitsOnSigterm) {
     ASSERT_TRUE(waitFor([&] { return windowShown("Welcome to ORVANE"); })) << "no first-run window\n" << programLog();
     EXPECT_FALSE(windowShown("Quick Focus"));
 
-    for (KeySym k : {XK_Alt_L, XK_Super_L, XK_f}) key(k, true);
-    for (KeySym k : {XK_f, XK_Super_L, XK_Alt_L}) key(k, false);
+    pressQuickFocusHotKey();
     EXPECT_TRUE(waitFor([&] { return windowShown("Quick Focus"); })) << "Alt+Super+F showed no Quick Focus panel\n" << programLog();
+    // Shown for the first time, the panel has the keyboard: Escape hides it.
+    EXPECT_TRUE(waitFor([&] { return titleOf(focusedWindow()) == "Quick Focus"; }, std::chrono::seconds(10)))
+        << "the focus is on \"" << titleOf(focusedWindow()) << "\"\n" << programLog();
+    key(XK_Escape, true);
+    key(XK_Escape, false);
+    EXPECT_TRUE(waitFor([&] { return !windowShown("Quick Focus"); }, std::chrono::seconds(10)))
+        << "Escape left Quick Focus open\n" << programLog();
 
     ASSERT_FALSE(exited()) << programLog();
     kill(pid, SIGTERM);

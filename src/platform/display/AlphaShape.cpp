@@ -6,8 +6,7 @@ namespace orvane::platform::display::detail {
 
 namespace {
 
-// A pixel at least half opaque is part of the window.
-bool opaque(std::uint32_t pixel) { return (pixel >> 24) >= 0x80; }
+bool opaque(std::uint32_t pixel) { return (pixel >> 24) >= AlphaShape::opaqueAlpha; }
 
 } // namespace
 

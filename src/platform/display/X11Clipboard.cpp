@@ -40,7 +40,9 @@ void X11Clipboard::requestText(std::function<void(std::optional<std::string>)> d
         done(owned_);
         return;
     }
-    if (XGetSelectionOwner(host_.display, clipboard_) == None) {
+    ::Window owner = XGetSelectionOwner(host_.display, clipboard_);
+    host_.afterRequests();
+    if (owner == None) {
         done(std::nullopt);
         return;
     }

@@ -385,7 +385,14 @@ void X11Host::Impl::compositorChanged() {
     for (auto& w : all) w->setShapedByAlpha(!compositing);
 }
 
-bool X11Host::hasCompositor() const { return impl_->compositorRunning(); }
+bool X11Host::hasCompositor() const {
+    // What the windows follow, not a fresh look at the selection: one compositor has gone once
+    // every transparent window is cut to shape again. A look at the selection is a round trip that
+    // reads the server's news into Xlib's queue, where it waits until someone drains it.
+    bool running = impl_->compositorActive();
+    impl_->afterRequests();
+    return running;
+}
 bool X11Host::popupHoldsInput() const { return impl_->grabbedBy != 0; }
 
 // MARK: screens

@@ -32,7 +32,8 @@ public:
     // The CLIPBOARD selection: owned with UTF8_STRING and TEXT, read from its owner.
     Clipboard& clipboard() override;
 
-    // A compositing manager runs (transparent windows blend; without one they are cut to shape).
+    // A compositing manager runs, as far as the windows have followed it: transparent windows
+    // blend while one runs, and are cut to shape again once it has gone.
     bool hasCompositor() const;
     // The open popup holds the pointer and keyboard (presses elsewhere close it).
     bool popupHoldsInput() const;

@@ -23,6 +23,7 @@ public:
         if (refused) {
             // Another program holds the combination: give back what we got and stay quiet.
             ungrab();
+            host_->afterRequests();
             return;
         }
         registered_ = true;

@@ -527,6 +527,9 @@ void X11Window::scheduleImageRelease() {
         if (alive.expired() || !host_ || !image_ || putsInFlight_ > 0 || !deferredExposes_.empty()) return;
         std::pair<int, int> size{image_->width, image_->height};
         freeBuffer();
+        // Letting a shared image go waits for the server, which may read news for other windows
+        // into Xlib's queue: a compositor leaving, a panel mapped and waiting for the focus.
+        host_->afterRequests();
         releasedImageSize_ = size;
         // What the last drawing freed on the heap goes back to the system while nothing draws.
         malloc_trim(0);
@@ -567,23 +570,9 @@ void X11Window::render(const std::vector<Rect>& damage) {
         cairo_set_source_surface(copy, scratch, 0, 0);
         cairo_paint(copy);
         cairo_destroy(copy);
-        std::vector<XRectangle> rects;
-        unsigned char* data = cairo_image_surface_get_data(scratch);
-        int stride = cairo_image_surface_get_stride(scratch);
-        for (int y = 0; y < height; ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
-            int x = 0;
-            while (x < width) {
-                while (x < width && (row[x] >> 24) < 0x80) ++x;
-                int start = x;
-                while (x < width && (row[x] >> 24) >= 0x80) ++x;
-                if (x > start)
-                    rects.push_back({static_cast<short>(start), static_cast<short>(y),
-                                     static_cast<unsigned short>(x - start), 1});
-            }
-        }
-        XShapeCombineRectangles(display_, xid_, ShapeBounding, 0, 0, rects.data(), static_cast<int>(rects.size()),
-                                ShapeSet, YXBanded);
+        // The scratch image is drawn whole each pass, so its shape is read whole.
+        sendShapeIfChanged(reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(scratch)),
+                           cairo_image_surface_get_stride(scratch), {{0, 0, width, height}});
         cairo_surface_destroy(scratch);
         areas = {{0, 0, double(width), double(height)}};
     } else {
@@ -629,7 +618,11 @@ void X11Window::applyShapeFromAlpha(const std::vector<Rect>& areas) {
         int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
         drawn.push_back({x0, y0, static_cast<int>(std::ceil(r.maxX())) - x0, static_cast<int>(std::ceil(r.maxY())) - y0});
     }
-    if (!alphaShape_.update(reinterpret_cast<const std::uint32_t*>(image_->data), image_->bytes_per_line, drawn)) return;
+    sendShapeIfChanged(reinterpret_cast<const std::uint32_t*>(image_->data), image_->bytes_per_line, drawn);
+}
+
+void X11Window::sendShapeIfChanged(const std::uint32_t* pixels, int stride, const std::vector<detail::AlphaShape::Box>& drawn) {
+    if (!alphaShape_.update(pixels, stride, drawn)) return;
     std::vector<XRectangle> rects;
     for (const auto& b : alphaShape_.boxes())
         rects.push_back({static_cast<short>(b.x), static_cast<short>(b.y), static_cast<unsigned short>(b.width),

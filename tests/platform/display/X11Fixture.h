@@ -22,6 +22,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -214,8 +215,11 @@ protected:
     }
     // The pixels where a window drew nothing at all (what it keeps of its last drawing is fully
     // clear) but the screen shows something other than `desktop`: a black box or a frame's
-    // background where the desktop should show. Both pictures go into the build tree.
-    int pixelsHidingTheDesktop(const Window& w, unsigned long desktop, const std::string& name) {
+    // background where the desktop should show. With `clearBelow`, pixels drawn with less alpha
+    // count as nothing too: a window that nothing blends shows no soft edges. Both pictures go
+    // into the build tree.
+    int pixelsHidingTheDesktop(const Window& w, unsigned long desktop, const std::string& name,
+                               std::uint32_t clearBelow = 1) {
         auto folder = orvane::test::pictureFolder("display-screenshots");
         if (!w.writePNG(folder / (name + "-drawn.png"))) return -1;
         auto* drawn = cairo_image_surface_create_from_png((folder / (name + "-drawn.png")).c_str());
@@ -230,7 +234,7 @@ protected:
             for (int y = 0; y < g.height; ++y)
                 for (int x = 0; x < g.width; ++x) {
                     auto pixel = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride)[x];
-                    if ((pixel >> 24) == 0 && !near(XGetPixel(shown, x, y) & 0xffffff, desktop)) ++hiding;
+                    if ((pixel >> 24) < clearBelow && !near(XGetPixel(shown, x, y) & 0xffffff, desktop)) ++hiding;
                 }
             auto* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(shown->data), CAIRO_FORMAT_RGB24,
                                                           g.width, g.height, shown->bytes_per_line);
@@ -250,6 +254,11 @@ protected:
     void key(KeySym sym, bool press) {
         XTestFakeKeyEvent(peer, XKeysymToKeycode(peer, sym), press ? True : False, CurrentTime);
         XSync(peer, False);
+    }
+    // Alt+Super+F pressed and let go, F first.
+    void pressQuickFocusHotKey() {
+        for (KeySym k : {XK_Alt_L, XK_Super_L, XK_f}) key(k, true);
+        for (KeySym k : {XK_f, XK_Super_L, XK_Alt_L}) key(k, false);
     }
 
     // A tray manager appears: it owns the tray selection and announces itself on the root window.

@@ -262,12 +262,7 @@ TEST_F(X11Fixture, TheHotKeyRunsOncePerPressWhateverProgramIsInFront) {
     key(XK_Alt_L, false);
     key(XK_Caps_Lock, true);  // with Caps Lock on it still counts
     key(XK_Caps_Lock, false);
-    key(XK_Alt_L, true);
-    key(XK_Super_L, true);
-    key(XK_f, true);
-    key(XK_f, false);
-    key(XK_Super_L, false);
-    key(XK_Alt_L, false);
+    pressQuickFocusHotKey();
     key(XK_Caps_Lock, true);
     key(XK_Caps_Lock, false);
     ASSERT_TRUE(spin([&] { return runs >= 3; }));
@@ -276,12 +271,7 @@ TEST_F(X11Fixture, TheHotKeyRunsOncePerPressWhateverProgramIsInFront) {
 
     hotKey->unregisterHotKey();
     settle();
-    key(XK_Alt_L, true);
-    key(XK_Super_L, true);
-    key(XK_f, true);
-    key(XK_f, false);
-    key(XK_Super_L, false);
-    key(XK_Alt_L, false);
+    pressQuickFocusHotKey();
     settle();
     EXPECT_EQ(runs, 3);
 }
@@ -598,6 +588,52 @@ TEST_F(X11Fixture, ADesktopWindowLetsItsImageGoAtRestAndRedrawsOnlyWhatChangesAf
     settle();
     EXPECT_TRUE(near(pixelAt(d, 100, 400), 0x334c33ul));
     EXPECT_TRUE(near(pixelAt(d, 1000, 400), 0x1a6699ul));
+}
+
+// Quick Focus is made on the first press of its hot key while another program has the keyboard.
+// A panel is no window a manager focuses when it maps it: the new panel asks for the keyboard
+// once it is mapped, and has it on its first showing, so Escape reaches it.
+TEST_F(X11Fixture, APanelTheHotKeyShowsForTheFirstTimeTakesTheKeyboard) {
+    // The pointer rests away from where the panel comes, so no manager hands it the focus for that.
+    XTestFakeMotionEvent(peer, -1, 1200, 20, CurrentTime);
+    focusAnotherProgram();
+    ASSERT_TRUE(spin([&] {
+        ::Window focus = 0;
+        int revert;
+        XGetInputFocus(peer, &focus, &revert);
+        return focus != None && focus != PointerRoot && !host->isActive();
+    }));
+
+    std::shared_ptr<display::Window> panel;
+    std::vector<std::uint32_t> keys;
+    auto hotKey = host->createHotKey(HotKeyCombo::quickFocus(), [&] {
+        if (panel) return;
+        auto options = WindowOptions::panel("Quick Focus", {320, 200});
+        options.hidesOnDeactivate = true;
+        options.resizable = false;
+        panel = host->createWindow(options);
+        auto content = std::make_shared<DrawingContent>(nullptr);
+        content->onKey = [&](const KeyEvent& k) {
+            if (k.kind == KeyEvent::Kind::press) keys.push_back(k.keysym);
+            return true;
+        };
+        panel->setContent(content);
+        panel->setFrame({500, 300, 320, 220});
+        panel->showAndActivate();
+    });
+    hotKey->registerHotKey();
+    ASSERT_TRUE(hotKey->isRegistered());
+    settle();
+
+    pressQuickFocusHotKey();
+    ASSERT_TRUE(spin([&] { return panel && viewable(*panel); }));
+    EXPECT_TRUE(spin([&] { return panel->isKey(); })) << "the panel has the keyboard on its first showing";
+    settle();
+    key(XK_Escape, true);
+    key(XK_Escape, false);
+    EXPECT_TRUE(spin([&] { return !keys.empty(); }));
+    EXPECT_EQ(keys, (std::vector<std::uint32_t>{XK_Escape}));
+    EXPECT_TRUE(panel->isVisible());
 }
 
 } // namespace x11_host_test

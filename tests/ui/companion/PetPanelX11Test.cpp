@@ -4,6 +4,7 @@
 
 #include "platform/display/X11Fixture.h"
 
+#include "platform/display/detail/AlphaShape.h"
 #include "support/ScopedAppearance.h"
 #include "support/StoredSession.h"
 #include "ui/companion/FennoluxPetWindowController.h"
@@ -12,6 +13,7 @@
 
 using namespace orvane;
 using namespace orvane::testing;
+using orvane::platform::display::detail::AlphaShape;
 
 namespace {
 
@@ -103,21 +105,23 @@ TEST_F(PetPanelOnX11, TheDesktopShowsAroundThePetWithAndWithoutACompositor) {
     pet->show();
     auto& panel = *pet->panel();
     auto drawn = [&] { return viewable(panel) && !panel.needsDisplay(); };
-    auto showsTheDesktop = [&](const std::string& name) {
+    // On a bare desktop the pet's soft edges are cut away where they are mostly clear; a
+    // compositor blends them, so there only what is wholly clear must show the desktop as it is.
+    auto showsTheDesktop = [&](const std::string& name, std::uint32_t clearBelow) {
         int hiding = -1;
-        spin([&] { return drawn() && (hiding = pixelsHidingTheDesktop(panel, desktop, name)) == 0; });
+        spin([&] { return drawn() && (hiding = pixelsHidingTheDesktop(panel, desktop, name, clearBelow)) == 0; });
         return hiding;
     };
     ASSERT_TRUE(spin(drawn));
-    EXPECT_EQ(showsTheDesktop("pet-bare"), 0);
+    EXPECT_EQ(showsTheDesktop("pet-bare", AlphaShape::opaqueAlpha), 0);
 
     if (!startCompositor()) GTEST_SKIP() << "xcompmgr cannot start";
     ASSERT_TRUE(spin([&] { return host->hasCompositor(); }));
-    EXPECT_EQ(showsTheDesktop("pet-composited"), 0);
+    EXPECT_EQ(showsTheDesktop("pet-composited", 1), 0);
 
-    // Not checked yet: once the compositor has gone the cut should come back, but now and then the
-    // panel's area stays opaque (the fault behind the black box under a real window manager).
+    // The compositor goes: the panel is cut to the pet again.
     stopCompositor();
     ASSERT_TRUE(spin([&] { return !host->hasCompositor(); }));
+    EXPECT_EQ(showsTheDesktop("pet-bare-again", AlphaShape::opaqueAlpha), 0);
     pet->close();
 }

@@ -22,6 +22,11 @@ public:
         bool operator==(const Box&) const = default;
     };
 
+    // The least alpha of a pixel that is part of the window: with nothing to blend it, a pixel
+    // either shows or lets the desktop through, and one at least half opaque looks more like the
+    // window than like what lies behind it.
+    static constexpr std::uint32_t opaqueAlpha = 0x80;
+
     // A window of this many pixels, whose shape the server does not know yet.
     void reset(int width, int height);
     // The server's shape was set elsewhere: the next update reads every pixel and reports a change.

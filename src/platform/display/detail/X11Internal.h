@@ -235,6 +235,9 @@ private:
     void applySizeHints(const Rect& root, std::optional<Size> alsoAllowed = std::nullopt);
     void applyInputShape();
     void applyShapeFromAlpha(const std::vector<Rect>& areas);
+    // Reads the ARGB pixels within `drawn` (all of them while the server's shape is not known)
+    // and sends the shape when it changed.
+    void sendShapeIfChanged(const std::uint32_t* pixels, int stride, const std::vector<detail::AlphaShape::Box>& drawn);
     bool exposedAreaIsShown(const XExposeEvent& expose) const;
     void setNetState(Atom state, bool on);
     void requestFocus();
