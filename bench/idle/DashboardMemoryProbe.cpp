@@ -98,12 +98,15 @@ bool click(DashboardWindowController& dashboard, const std::string& label) {
 
 double resident() { return probe::residentMB("self"); }
 
-// The heap's own count: what is in use, and what is free but still held from the system.
+// What the resident memory is made of (anonymous memory, pages of mapped files such as fonts,
+// libraries and ICU's data, shared memory such as window images), and the heap's own count: what
+// is in use, and what is free but still held from the system.
 std::string heap() {
     struct mallinfo2 info = mallinfo2();
-    char text[96];
-    std::snprintf(text, sizeof text, "heap in use %6.1f MB, held free %6.1f MB", double(info.uordblks + info.hblkhd) / 1048576,
-                  double(info.fordblks) / 1048576);
+    char text[160];
+    std::snprintf(text, sizeof text, "anon %6.1f, files %5.1f, shared %5.1f MB; heap in use %6.1f MB, held free %6.1f MB",
+                  probe::statusMB("self", "RssAnon"), probe::statusMB("self", "RssFile"), probe::statusMB("self", "RssShmem"),
+                  double(info.uordblks + info.hblkhd) / 1048576, double(info.fordblks) / 1048576);
     return text;
 }
 

@@ -155,12 +155,16 @@ struct PrivateDesktop {
     bool started() const { return !display.empty(); }
 };
 
-// Resident memory of `pid` in MB ("self": this process).
-inline double residentMB(const std::string& pid) {
+// A field of /proc/<pid>/status given in kB ("VmRSS", "RssAnon", ...), in MB; `pid` "self" is
+// this process.
+inline double statusMB(const std::string& pid, const std::string& field) {
     std::ifstream in("/proc/" + pid + "/status");
     for (std::string line; std::getline(in, line);)
-        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+        if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1)) / 1024.0;
     return 0;
 }
+
+// Resident memory of `pid` in MB.
+inline double residentMB(const std::string& pid) { return statusMB(pid, "VmRSS"); }
 
 } // namespace orvane::probe
