@@ -8,19 +8,8 @@
 // Targets at rest: at most 1 % of one core, at most 120 MB resident, and no frame presented
 // between changes. Run by hand in Release (scripts/bench idle_probe); not a test.
 
-#include "BuildInfo.h"
-#include "diagnostics/AppDiagnostics.h"
-#include "diagnostics/BundleVersionInfo.h"
-#include "model/session/FocusSession.h"
-#include "model/world/WorldObject.h"
-#include "model/world/WorldState.h"
-#include "persistence/WorldStore.h"
+#include "ProbeDesktop.h"
 #include "platform/foundation/Paths.h"
-#include "platform/foundation/UserDefaults.h"
-#include "platform/runloop/Clock.h"
-#include "support/ChildProcess.h"
-#include "updates/ReleaseNotice.h"
-#include "world/layout/ForestLayoutCatalog.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -51,82 +40,11 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int treeCount = 150;
+using probe::Home;
+using probe::stop;
+
 constexpr auto settle = std::chrono::seconds(10);
 constexpr auto sampling = std::chrono::seconds(60);
-
-void stop(pid_t pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-}
-
-struct Home {
-    fs::path root;
-    fs::path data, config, runtime, cache;
-
-    Home() {
-        char pattern[] = "/tmp/orvane-idle-XXXXXX";
-        root = mkdtemp(pattern);
-        data = root / "data", config = root / "config", runtime = root / "runtime", cache = root / "cache";
-        for (const auto& folder : {data, config, runtime, cache}) fs::create_directories(folder);
-        chmod(runtime.c_str(), 0700);
-    }
-    ~Home() {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-
-    // 150 trees planted one after another as completed sessions plant them, onboarding done and
-    // this build's notes read; with `focusing`, a 25-minute focus session started a minute ago.
-    void fill(bool focusing) {
-        platform::UserDefaults defaults(config / "Kestrune" / "defaults.json");
-        AppDiagnostics diagnostics(nullptr, false);
-        WorldStoreEnvironment environment;
-        environment.diagnostics = &diagnostics;
-        environment.setupDefaults = &defaults;
-        WorldStore store(data, std::move(environment));
-        platform::Date now = platform::SystemClock::shared().now();
-        platform::Date at = now - 1800.0 * (treeCount + 1);
-        std::vector<WorldObject> planted;
-        const char* species[] = {"oak", "birch", "blossom", "ginkgo", "sugi"};
-        for (int i = 0; i < treeCount; ++i) {
-            FocusSession session;
-            session.id = platform::UUID::random();
-            session.startedAt = at;
-            session.endedAt = at + 1500;
-            session.plannedDurationSeconds = session.runtimeDurationSeconds = session.actualDurationSeconds = 1500;
-            session.status = SessionStatus::completed;
-            auto slot = ForestLayoutCatalog::nextPlacementSlot(planted, session.id, std::nullopt);
-            WorldObject tree;
-            tree.id = platform::UUID::random();
-            tree.createdAt = *session.endedAt;
-            tree.createdFromSessionId = session.id;
-            tree.placementId = slot.placementId;
-            tree.positionX = slot.x;
-            tree.positionY = slot.y;
-            tree.growthStage = 5;
-            tree.plannedDurationSeconds = 1500;
-            tree.treeSpeciesID = species[i % 5];
-            session.generatedObjectId = tree.id;
-            planted = store.recordCompletedSession(session, tree).objects;
-            at += 1800;
-        }
-        store.completeOnboarding(true);
-        defaults.set("orvane.displaySetupCompleted.v1", true);
-        defaults.set(ReleaseNotice::lastAcknowledgedBuildKey, ReleaseNotice::bundleVersion(BundleVersionInfo::main()).build);
-        if (focusing) {
-            FocusSession session;
-            session.id = platform::UUID::random();
-            session.startedAt = now - 60;
-            session.lastStartedAt = session.startedAt;
-            session.plannedDurationSeconds = session.runtimeDurationSeconds = 1500;
-            session.status = SessionStatus::running;
-            store.upsertSession(session);
-            store.save();
-        }
-    }
-};
 
 // The program's CPU time so far, in seconds.
 double cpuSeconds(pid_t pid) {
@@ -143,14 +61,6 @@ double cpuSeconds(pid_t pid) {
         if (n == 15) system = std::stoull(field);
     }
     return double(user + system) / double(sysconf(_SC_CLK_TCK));
-}
-
-// Resident memory in MB.
-double residentMB(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    return 0;
 }
 
 // The program's desktop windows on `display`.
@@ -196,30 +106,18 @@ std::optional<Figures> measure(bool focusing) {
     Home home;
     home.fill(focusing);
 
-    auto displayFile = home.root / "display";
-    pid_t xvfb = testing::spawnWith({"Xvfb", "-displayfd", "1", "-screen", "0", "1920x1080x24", "+extension", "RANDR", "-nolisten", "tcp"},
-                           {}, displayFile);
-    std::string number = testing::awaitLine(displayFile, testing::isDisplayNumber);
-    auto busFile = home.root / "bus";
-    pid_t bus = testing::spawnWith({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1", "--address=unix:tmpdir=/tmp"},
-                          {}, busFile);
-    std::string busAddress = testing::awaitLine(busFile, [](const std::string& line) { return line.starts_with("unix:"); });
-    if (number.empty() || busAddress.empty()) {
+    probe::PrivateDesktop desktop(home, false);
+    if (!desktop.started()) {
         std::fprintf(stderr, "Xvfb or dbus-daemon did not start\n");
-        stop(bus);
-        stop(xvfb);
         return std::nullopt;
     }
-    std::string display = ":" + number;
+    const std::string& display = desktop.display;
+    auto variables = home.variables();
+    variables["DISPLAY"] = display;
+    variables["DBUS_SESSION_BUS_ADDRESS"] = desktop.busAddress;
     fs::path program = platform::paths::executablePath().parent_path().parent_path() / "bin" / "orvane";
     pid_t pid = testing::spawnWith({program.string()},
-                          {{"DISPLAY", display},
-                           {"DBUS_SESSION_BUS_ADDRESS", busAddress},
-                           {"HOME", home.root},
-                           {"XDG_DATA_HOME", home.data},
-                           {"XDG_CONFIG_HOME", home.config},
-                           {"XDG_RUNTIME_DIR", home.runtime},
-                           {"XDG_CACHE_HOME", home.cache}},
+                          variables,
                           home.root / "orvane.log");
 
     Display* x = XOpenDisplay(display.c_str());
@@ -249,7 +147,7 @@ std::optional<Figures> measure(bool focusing) {
         auto nextSample = from;
         while (Clock::now() - from < sampling) {
             if (Clock::now() >= nextSample) {
-                double rss = residentMB(pid);
+                double rss = probe::residentMB(std::to_string(pid));
                 f.rssMeanMB += rss;
                 f.rssMaxMB = std::max(f.rssMaxMB, rss);
                 ++samples;
@@ -275,8 +173,6 @@ std::optional<Figures> measure(bool focusing) {
     }
     if (x) XCloseDisplay(x);
     stop(pid);
-    stop(bus);
-    stop(xvfb);
     return figures;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // Empties every image and texture cache of the forest at once: on the system's memory-pressure
-// warnings, and whenever the wallpaper windows all go away. Whatever is drawn next is loaded or
-// made again.
+// warnings, whenever the wallpaper windows all go away, and when the dashboard closes. Whatever is
+// drawn next is loaded or made again.
 
 #include "platform/observe/Subscription.h"
 

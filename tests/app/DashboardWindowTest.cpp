@@ -6,9 +6,11 @@
 #include "app/windows/DashboardWindowController.h"
 #include "app/windows/DeferredWindowResize.h"
 #include "platform/display/Window.h"
+#include "platform/scene/Texture.h"
 #include "platform/ui/Text.h"
 #include "ui/editors/ProjectEditorState.h"
 #include "ui/editors/TimerPresetEditorState.h"
+#include "wallpaper/scene/ForestSceneCaches.h"
 
 #include <limits>
 
@@ -101,6 +103,16 @@ TEST_F(DashboardWindow, ADashboardRequestOpensTodayOrOnlyBringsTheWindowForward)
     EXPECT_EQ(dashboard->window(), first);
     EXPECT_EQ(revision(), 0);
     EXPECT_EQ(opened, (std::vector<bool>{true, true}));
+}
+
+TEST_F(DashboardWindow, ClosingLetsGoWhatItsPagesLeftInTheCaches) {
+    dashboard->show(Destination::dashboard);
+    // A forest texture a page's preview made and no scene holds any more.
+    ForestSceneCaches::gradients().setObject("left by a page", platform::scene::Texture::fromDrawing(2, 2, [](cairo_t*) {}), 16);
+    dashboard->closeWindow();
+    turn();
+    EXPECT_FALSE(dashboard->window());
+    EXPECT_EQ(ForestSceneCaches::gradients().count(), 0u);
 }
 
 TEST_F(DashboardWindow, ASettingsRequestOpensTheTimerPageAndCountsTwice) {

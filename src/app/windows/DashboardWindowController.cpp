@@ -3,6 +3,7 @@
 #include "model/projects/ProjectDraft.h"
 #include "platform/display/DisplayHost.h"
 #include "platform/runloop/RunLoop.h"
+#include "platform/ui/ResourceCaches.h"
 #include "platform/ui/Stack.h"
 #include "platform/ui/ViewContent.h"
 #include "session/FocusAppController.h"
@@ -10,7 +11,10 @@
 #include "ui/design/OrvaneAppearanceTheme.h"
 #include "ui/editors/ProjectEditorState.h"
 #include "ui/editors/TimerPresetEditorState.h"
+#include "wallpaper/ForestRenderingCacheCoordinator.h"
 #include "wallpaper/HalloweenArt.h"
+
+#include <malloc.h>
 
 #include <algorithm>
 
@@ -20,6 +24,21 @@ namespace display = platform::display;
 using display::Rect;
 using display::Size;
 using platform::ui::View;
+
+namespace {
+
+// The dashboard's pages fill the process's caches far beyond what the windows left open need:
+// laid-out texts and their fonts, decoded images, and the forest textures of the World page's
+// previews. They go when it closes; what stays open lays out or decodes again at its next
+// drawing, and the wallpaper keeps the textures its scene holds. glibc keeps freed pages in its
+// heap; they go back to the system here, while nothing draws.
+void releaseClosedWindowMemory() {
+    platform::ui::purgeResourceCaches();
+    ForestRenderingCacheCoordinator::purgeAll();
+    malloc_trim(0);
+}
+
+} // namespace
 
 DashboardWindowController::DashboardWindowController(FocusAppController& controller, display::DisplayHost& host,
                                                      platform::RunLoop& loop, UpdateController* updates,
@@ -116,7 +135,11 @@ void DashboardWindowController::windowDidClose(display::Window& window) {
     windowSubscriptions_.clear();
     window.setContent(nullptr);
     // The window is still closing (this runs inside its close): it is let go on the next turn.
-    loop_.post([closing = std::move(window_)] { closing->shouldClose = nullptr; });
+    loop_.post([closing = std::move(window_)]() mutable {
+        closing->shouldClose = nullptr;
+        closing.reset();
+        releaseClosedWindowMemory();
+    });
     window_.reset();
     if (onWindowOpenChanged) onWindowOpenChanged(false);
     // An unfinished edit never outlives its window.

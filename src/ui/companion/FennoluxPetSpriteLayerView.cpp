@@ -44,6 +44,7 @@ void FennoluxPetSpriteLayerView::setSpritesheet(platform::scene::TexturePtr shee
     if (sheet == spritesheet_) return;
     spritesheet_ = std::move(sheet);
     opaqueBounds_.clear();
+    scaledCells_.clear();
     redraw_->setNeedsDisplay();
 }
 
@@ -156,23 +157,69 @@ Rect FennoluxPetSpriteLayerView::drawnArea(const UnitRect& cell, Size size) cons
     return area.insetBy(-(sx + 1), -(sy + 1)).intersection(target);
 }
 
+namespace {
+
+// The cell fitted into `target`, drawn from the sheet with the bilinear filter.
+void paintCell(cairo_t* cr, const platform::scene::Texture& sheet, const Rect& target, const Rect& cell) {
+    cairo_save(cr);
+    cairo_rectangle(cr, target.x, target.y, target.width, target.height);
+    cairo_clip(cr);
+    cairo_translate(cr, target.x, target.y);
+    cairo_scale(cr, target.width / cell.width, target.height / cell.height);
+    cairo_set_source_surface(cr, sheet.cairoSurface(), -cell.x, -cell.y);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+} // namespace
+
 void FennoluxPetSpriteLayerView::draw(cairo_t* cr, Size size) const {
     drawnSize_ = size;
     if (!spritesheet_ || !contentsRect_) return;
     Rect target = fittedCellRect(size);
     if (target.width <= 0 || target.height <= 0) return;
     Rect cell = cellPixels(*spritesheet_, *contentsRect_);
-    double cellX = cell.x, cellY = cell.y, cellW = cell.width, cellH = cell.height;
-    if (cellW <= 0 || cellH <= 0) return;
+    if (cell.width <= 0 || cell.height <= 0) return;
+    cairo_matrix_t device;
+    cairo_get_matrix(cr, &device);
+    // Turned or mirrored, the cell is filtered from the sheet each time.
+    if (device.xy != 0 || device.yx != 0 || device.xx <= 0 || device.yy <= 0) return paintCell(cr, *spritesheet_, target, cell);
+    double x = target.x, y = target.y;
+    cairo_user_to_device(cr, &x, &y);
+    double left = std::floor(x), top = std::floor(y);
     cairo_save(cr);
-    cairo_rectangle(cr, target.x, target.y, target.width, target.height);
-    cairo_clip(cr);
-    cairo_translate(cr, target.x, target.y);
-    cairo_scale(cr, target.width / cellW, target.height / cellH);
-    cairo_set_source_surface(cr, spritesheet_->cairoSurface(), -cellX, -cellY);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, scaledCell(cell, target, device, x - left, y - top), left, top);
     cairo_paint(cr);
     cairo_restore(cr);
+}
+
+cairo_surface_t* FennoluxPetSpriteLayerView::scaledCell(const Rect& cell, const Rect& target, const cairo_matrix_t& device,
+                                                          double offsetX, double offsetY) const {
+    ScaledCellKey key{cell.x, cell.y, cell.width, cell.height, target.width, target.height, device.xx, device.yy, offsetX, offsetY};
+    auto found = std::find_if(scaledCells_.begin(), scaledCells_.end(), [&](const ScaledCell& c) { return c.key == key; });
+    if (found != scaledCells_.end()) {
+        scaledCells_.splice(scaledCells_.begin(), scaledCells_, found);
+        return scaledCells_.front().surface.get();
+    }
+    // The same filtering as straight from the sheet, on a grid shifted by whole device pixels: the
+    // pixels come out the same, and drawing them again is a plain copy.
+    int width = static_cast<int>(std::ceil(offsetX + target.width * device.xx));
+    int height = static_cast<int>(std::ceil(offsetY + target.height * device.yy));
+    std::shared_ptr<cairo_surface_t> surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(width, 1), std::max(height, 1)),
+                                             cairo_surface_destroy);
+    cairo_t* cr = cairo_create(surface.get());
+    cairo_matrix_t shifted = device;
+    shifted.x0 = offsetX - target.x * device.xx;
+    shifted.y0 = offsetY - target.y * device.yy;
+    cairo_set_matrix(cr, &shifted);
+    paintCell(cr, *spritesheet_, target, cell);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface.get());
+    scaledCells_.push_front({key, std::move(surface)});
+    if (scaledCells_.size() > scaledCellLimit) scaledCells_.pop_back();
+    return scaledCells_.front().surface.get();
 }
 
 } // namespace orvane

@@ -12,11 +12,14 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Geometry.h"
 
+#include <list>
 #include <map>
 #include <memory>
 #include <optional>
 
 typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo_matrix cairo_matrix_t;
 
 namespace orvane {
 
@@ -100,6 +103,24 @@ private:
     // The bounds of the pixels each cell of the sheet shows (sheet pixels, within the cell grown
     // by the one pixel the filter reaches into), found once per cell and sheet.
     mutable std::map<std::pair<int, int>, platform::ui::Rect> opaqueBounds_;
+    // Cells already filtered to the size and device pixels they were last drawn at, the most
+    // recently drawn first: the eyes following the pointer step through the 16 looks and back,
+    // and each step then costs a copy instead of filtering the sheet again. Enough for every
+    // look and the idle loop; the oldest goes first.
+    struct ScaledCellKey {
+        double x, y, width, height;                // the cell in sheet pixels
+        double targetWidth, targetHeight;          // its drawing, in points
+        double scaleX, scaleY, offsetX, offsetY;   // points to device pixels; the origin within its device pixel
+        bool operator==(const ScaledCellKey&) const = default;
+    };
+    struct ScaledCell {
+        ScaledCellKey key;
+        std::shared_ptr<cairo_surface_t> surface;
+    };
+    static constexpr std::size_t scaledCellLimit = 24;
+    mutable std::list<ScaledCell> scaledCells_;
+    cairo_surface_t* scaledCell(const platform::ui::Rect& cell, const platform::ui::Rect& target, const cairo_matrix_t& device,
+                                double offsetX, double offsetY) const;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 namespace orvane::testing {
 namespace {
@@ -50,6 +51,16 @@ platform::scene::TexturePtr sparseSheet() {
         cairo_rectangle(cr, 6 * PetSpriteAtlas::cellWidth - 1, 4 * PetSpriteAtlas::cellHeight, 1, PetSpriteAtlas::cellHeight);
         cairo_fill(cr);
     });
+}
+
+// The largest difference of one channel between two images of one size.
+int worstDifference(cairo_surface_t* a, cairo_surface_t* b) {
+    int worst = 0;
+    const unsigned char* x = cairo_image_surface_get_data(a);
+    const unsigned char* y = cairo_image_surface_get_data(b);
+    std::size_t bytes = static_cast<std::size_t>(cairo_image_surface_get_stride(a)) * cairo_image_surface_get_height(a);
+    for (std::size_t k = 0; k < bytes; ++k) worst = std::max(worst, std::abs(x[k] - y[k]));
+    return worst;
 }
 
 PetSpriteAtlas atlasWith(platform::scene::TexturePtr sheet) { return PetSpriteAtlas{PetSpriteManifest{}, std::move(sheet)}; }
@@ -234,16 +245,61 @@ TEST_F(SpriteLayerTest, AFrameChangeRedrawsOnlyWhereEitherCellHasPixelsAndLooksL
                 cairo_surface_flush(whole);
                 // Clipped drawing may round a channel differently by a unit or two; a part left out is
                 // off by far more.
-                int worst = 0;
-                const unsigned char* a = cairo_image_surface_get_data(kept);
-                const unsigned char* b = cairo_image_surface_get_data(whole);
-                for (std::size_t k = 0; k < static_cast<std::size_t>(cairo_image_surface_get_stride(kept)) * height; ++k)
-                    worst = std::max(worst, std::abs(a[k] - b[k]));
-                EXPECT_LE(worst, 3) << "scale " << scale << ", size " << size.width << "×" << size.height << ", change " << i;
+                EXPECT_LE(worstDifference(kept, whole), 3) << "scale " << scale << ", size " << size.width << "×" << size.height << ", change " << i;
                 cairo_surface_destroy(whole);
             }
             cairo_destroy(cr);
             cairo_surface_destroy(kept);
+        }
+    }
+}
+
+TEST_F(SpriteLayerTest, ACellDrawnAgainLooksAsFilteredStraightFromTheSheet) {
+    // Cells A, B, A again (drawn from what was kept) and, on a new sheet, A once more.
+    FennoluxPetAnimationPlayback playback{{{0, 1, 1}, {4, 5, 1}, {0, 1, 1}}, std::nullopt};
+    struct Placement {
+        double scale, x, y;
+    };
+    Size size{144, 156};
+    for (auto place : {Placement{1, 0, 0}, Placement{2, 3, 5}, Placement{1.5, 0.3, 0.7}}) {
+        auto sheet = sparseSheet();
+        layer.setSpritesheet(sheet);
+        layer.apply(active(Anim::idle()), playback);
+        int width = static_cast<int>(std::ceil((size.width + place.x) * place.scale)) + 2;
+        int height = static_cast<int>(std::ceil((size.height + place.y) * place.scale)) + 2;
+        auto drawn = [&](const std::function<void(cairo_t*)>& paint) {
+            cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+            cairo_t* cr = cairo_create(surface);
+            cairo_scale(cr, place.scale, place.scale);
+            cairo_translate(cr, place.x, place.y);
+            paint(cr);
+            cairo_destroy(cr);
+            cairo_surface_flush(surface);
+            return surface;
+        };
+        for (std::size_t i = 0; i <= playback.frames.size(); ++i) {
+            if (i == playback.frames.size()) {
+                sheet = colouredSheet();
+                layer.setSpritesheet(sheet);
+            } else if (i > 0) {
+                layer.advanceFrame();
+            }
+            const auto& frame = playback.frames[i % playback.frames.size()];
+            cairo_surface_t* shown = drawn([&](cairo_t* cr) { layer.draw(cr, size); });
+            cairo_surface_t* expected = drawn([&](cairo_t* cr) {
+                auto target = Layer::fittedCellRect(size);
+                cairo_rectangle(cr, target.x, target.y, target.width, target.height);
+                cairo_clip(cr);
+                cairo_translate(cr, target.x, target.y);
+                cairo_scale(cr, target.width / PetSpriteAtlas::cellWidth, target.height / PetSpriteAtlas::cellHeight);
+                cairo_set_source_surface(cr, sheet->cairoSurface(), -frame.column * PetSpriteAtlas::cellWidth,
+                                         -frame.row * PetSpriteAtlas::cellHeight);
+                cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+                cairo_paint(cr);
+            });
+            EXPECT_LE(worstDifference(shown, expected), 1) << "scale " << place.scale << " at " << place.x << ", " << place.y << ", drawing " << i;
+            cairo_surface_destroy(shown);
+            cairo_surface_destroy(expected);
         }
     }
 }

@@ -110,10 +110,16 @@ void TextEngine::refreshFonts() {
     fontGeneration_ = generation;
     pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(fontMap_));
     pango_context_changed(context_);
+    purge();
+}
+
+void TextEngine::purge() {
     for (auto& [key, e] : cache_) g_object_unref(e.layout);
     cache_.clear();
     ages_.clear();
     digits_.clear();
+    // The fonts and fontsets the layouts loaded go with them; the next layout loads what it uses.
+    pango_fc_font_map_cache_clear(PANGO_FC_FONT_MAP(fontMap_));
 }
 
 PangoContext* TextEngine::context() {

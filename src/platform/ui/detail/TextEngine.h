@@ -68,6 +68,8 @@ public:
     PangoContext* context();
     // Advance of each digit 0–9 in a font (with tabular figures asked for), cached.
     const std::array<double, 10>& digitAdvances(const Font& font, double scale);
+    // Lets every cached layout and the fonts they loaded go; each is made again when next asked for.
+    void purge();
 
 private:
     TextEngine();

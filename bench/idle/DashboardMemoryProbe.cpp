@@ -1,0 +1,216 @@
+// Whether closing the dashboard gives back what opening it took. Composes the program in this
+// process as main() does (the same delegate, windows and services over a real X connection) on a
+// private X server with openbox, a private session bus and a home of its own whose store holds 150
+// planted trees, during a focus session. After settling, the popover and Quick Focus are shown
+// and closed once; then the dashboard is opened and every page visited (Today, World, Progress,
+// History and each Settings page, by clicking the sidebar and the settings list), and closed, ten
+// times over. Prints the resident memory (VmRSS) before the first opening, the highest while open
+// and after each closing, and a while after the last.
+//
+// Target: after closing, within 10 MB of the figure before opening, with no growth across the
+// cycles. Run by hand in Release (scripts/bench dashboard_memory_probe); not a test.
+
+#include "ProbeDesktop.h"
+
+#include "app/AppDelegate.h"
+#include "app/KestruneApp.h"
+#include "app/windows/DashboardWindowController.h"
+#include "app/windows/QuickFocusWindowController.h"
+#include "platform/display/Window.h"
+#include "platform/display/X11Host.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/ProcessRunner.h"
+#include "platform/runloop/MainRunLoop.h"
+#include "platform/ui/ViewContent.h"
+#include "platform/ui/ViewDriver.h"
+#include "platform/ui/nodes/TextNode.h"
+#include "ui/design/DashboardSection.h"
+#include "ui/design/DashboardSettingsSection.h"
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace orvane;
+namespace display = platform::display;
+
+namespace {
+
+constexpr int cycles = 10;
+constexpr double settleSeconds = 10;   // launch, the wallpaper's first frames
+constexpr double pageSeconds = 1.0;    // each page drawn and its tick seen
+// After a window closes, before reading: the wallpaper draws where the window was and lets its
+// image go 3 s after drawing.
+constexpr double closedSeconds = 5.0;
+
+// Steps run one after another on the main loop, each after its delay.
+class Script {
+public:
+    explicit Script(platform::RunLoop& loop) : loop_(loop) {}
+    void then(double delay, std::function<void()> step) { steps_.emplace_back(delay, std::move(step)); }
+    void start() { next(); }
+
+private:
+    void next() {
+        if (at_ == steps_.size()) return;
+        auto& [delay, step] = steps_[at_++];
+        timer_ = loop_.oneShot(delay, [this, &step = step] {
+            step();
+            next();
+        });
+    }
+    platform::RunLoop& loop_;
+    std::vector<std::pair<double, std::function<void()>>> steps_;
+    std::size_t at_ = 0;
+    platform::Timer timer_;
+};
+
+// A click, as the pointer gives it, in the middle of the first view of the dashboard that reads
+// `label` (the sidebar and the settings list come before the page in the tree).
+bool click(DashboardWindowController& dashboard, const std::string& label) {
+    auto* window = dashboard.window();
+    auto* content = window ? dynamic_cast<platform::ui::ViewContent*>(window->content().get()) : nullptr;
+    if (!content) return false;
+    platform::ui::Inspected root(content->graph().root(), "the dashboard");
+    auto found = root.find([&](const platform::ui::Node& n) {
+        if (n.accessibility.label) return *n.accessibility.label == label;
+        auto* text = dynamic_cast<const platform::ui::TextNode*>(&n);
+        return text && text->string() == label;
+    });
+    if (!found) return false;
+    auto frame = found.frame();
+    display::PointerEvent e;
+    e.button = display::PointerButton::left;
+    e.location = {frame.x + frame.width / 2, frame.y + frame.height / 2};
+    e.clickCount = 1;
+    e.kind = display::PointerEvent::Kind::press;
+    content->pointerEvent(e);
+    e.kind = display::PointerEvent::Kind::release;
+    content->pointerEvent(e);
+    return true;
+}
+
+double resident() { return probe::residentMB("self"); }
+
+// What the resident memory is made of (anonymous memory, pages of mapped files such as fonts,
+// libraries and ICU's data, shared memory such as window images), and the heap's own count: what
+// is in use, and what is free but still held from the system.
+std::string heap() {
+    struct mallinfo2 info = mallinfo2();
+    char text[160];
+    std::snprintf(text, sizeof text, "anon %6.1f, files %5.1f, shared %5.1f MB; heap in use %6.1f MB, held free %6.1f MB",
+                  probe::statusMB("self", "RssAnon"), probe::statusMB("self", "RssFile"), probe::statusMB("self", "RssShmem"),
+                  double(info.uordblks + info.hblkhd) / 1048576, double(info.fordblks) / 1048576);
+    return text;
+}
+
+} // namespace
+
+int main() {
+    probe::Home home;
+    home.fill(true);
+    probe::PrivateDesktop desktop(home, true);
+    if (!desktop.started()) {
+        std::fprintf(stderr, "Xvfb or dbus-daemon did not start\n");
+        return 1;
+    }
+    for (const auto& [name, value] : home.variables()) setenv(name.c_str(), value.c_str(), 1);
+    setenv("DISPLAY", desktop.display.c_str(), 1);
+    setenv("DBUS_SESSION_BUS_ADDRESS", desktop.busAddress.c_str(), 1);
+
+    platform::MainRunLoop loop;
+    platform::RunLoop::setMain(&loop);
+    auto host = display::X11Host::open(loop);
+    if (!host) {
+        std::fprintf(stderr, "could not open %s\n", desktop.display.c_str());
+        return 1;
+    }
+    platform::SystemProcessRunner runner;
+    // The probe's own steps may hold the loop for a moment: never taken for a hang.
+    MainThreadHangWatchdog::Probes stoppedClock;
+    stoppedClock.uptime = [] { return 0.0; };
+    KestruneApp app(SystemEdge{.loop = loop,
+                               .display = *host,
+                               .runner = runner,
+                               .arguments = {},
+                               .buses = {},
+                               .watchdogClocks = stoppedClock,
+                               .executable = platform::paths::executablePath().parent_path().parent_path() / "bin" / "orvane",
+                               .runtimeDirectory = home.runtime});
+    AppDelegate& delegate = app.delegate();
+    delegate.onTerminated = [&loop] { loop.quit(); };
+
+    double before = 0;
+    bool met = false;
+    struct Cycle {
+        double highest, after;
+        std::string heap;
+    };
+    std::vector<Cycle> figures;
+    double highest = 0;
+    int missed = 0;
+    auto sample = [&] { highest = std::max(highest, resident()); };
+
+    Script script(loop);
+    script.then(0, [&] { delegate.finishLaunching(); });
+    script.then(settleSeconds, [&] {
+        std::printf("after launch:          %6.1f MB  %s\n", resident(), heap().c_str());
+        delegate.showPopover();
+    });
+    script.then(pageSeconds, [&] { delegate.togglePopover(); });
+    script.then(pageSeconds, [&] { delegate.perform(MenuAction::showQuickFocus); });
+    script.then(pageSeconds, [&] {
+        if (auto* quickFocus = delegate.quickFocusWindowController()) quickFocus->hide();
+    });
+    script.then(closedSeconds, [&] {
+        before = resident();
+        std::printf("before the dashboard:  %6.1f MB  %s\n", before, heap().c_str());
+    });
+    for (int cycle = 0; cycle < cycles; ++cycle) {
+        script.then(0, [&] {
+            highest = 0;
+            delegate.perform(MenuAction::openDashboard);
+        });
+        for (auto section : allDashboardSections) {
+            script.then(pageSeconds, [&, section] {
+                sample();
+                if (!click(*delegate.dashboardWindowController(), std::string(title(section)))) ++missed;
+            });
+            if (section != DashboardSection::settings) continue;
+            for (const auto& group : dashboardSettingsGroups())
+                for (auto page : group.sections)
+                    script.then(pageSeconds, [&, page] {
+                        sample();
+                        if (!click(*delegate.dashboardWindowController(), std::string(title(page)))) ++missed;
+                    });
+        }
+        script.then(pageSeconds, [&] {
+            sample();
+            delegate.dashboardWindowController()->closeWindow();
+        });
+        script.then(closedSeconds, [&] { figures.push_back({highest, resident(), heap()}); });
+    }
+    script.then(settleSeconds, [&] {
+        double after = resident();
+        std::printf("cycle  open (highest)  after closing\n");
+        for (std::size_t i = 0; i < figures.size(); ++i)
+            std::printf("%5zu  %10.1f MB  %10.1f MB  %s\n", i + 1, figures[i].highest, figures[i].after, figures[i].heap.c_str());
+        std::printf("%.0f s after the last: %6.1f MB (%+.1f MB over before the dashboard)  %s\n", settleSeconds, after, after - before,
+                    heap().c_str());
+        if (missed) std::printf("%d click(s) found no view to press\n", missed);
+        double growth = figures.size() > 1 ? figures.back().after - figures.front().after : 0;
+        met = after - before <= 10 && growth <= 2;
+        std::printf("target (within 10 MB of before, no growth over %d cycles: %+.1f MB): %s\n", cycles, growth, met ? "met" : "NOT met");
+        // Torn down without the quit questions a running focus would ask.
+        delegate.connectionLost();
+    });
+    script.start();
+    loop.run();
+    return met ? 0 : 1;
+}

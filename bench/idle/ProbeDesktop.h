@@ -1,0 +1,170 @@
+#pragma once
+
+// What the probes of the whole program stand it on: a home of its own whose store holds 150
+// planted trees, a private X server and session bus (and, where asked, a window manager), and the
+// process's resident memory as /proc reports it.
+
+#include "BuildInfo.h"
+#include "diagnostics/AppDiagnostics.h"
+#include "diagnostics/BundleVersionInfo.h"
+#include "model/session/FocusSession.h"
+#include "model/world/WorldObject.h"
+#include "model/world/WorldState.h"
+#include "persistence/WorldStore.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/runloop/Clock.h"
+#include "support/ChildProcess.h"
+#include "updates/ReleaseNotice.h"
+#include "world/layout/ForestLayoutCatalog.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvane::probe {
+
+namespace fs = std::filesystem;
+
+constexpr int treeCount = 150;
+
+inline void stop(pid_t pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+}
+
+struct Home {
+    fs::path root;
+    fs::path data, config, runtime, cache;
+
+    Home() {
+        char pattern[] = "/tmp/orvane-probe-XXXXXX";
+        root = mkdtemp(pattern);
+        data = root / "data", config = root / "config", runtime = root / "runtime", cache = root / "cache";
+        for (const auto& folder : {data, config, runtime, cache}) fs::create_directories(folder);
+        chmod(runtime.c_str(), 0700);
+    }
+    ~Home() {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+    Home(const Home&) = delete;
+    Home& operator=(const Home&) = delete;
+
+    // The program's variables for this home.
+    std::map<std::string, std::string> variables() const {
+        return {{"HOME", root},
+                {"XDG_DATA_HOME", data},
+                {"XDG_CONFIG_HOME", config},
+                {"XDG_RUNTIME_DIR", runtime},
+                {"XDG_CACHE_HOME", cache}};
+    }
+
+    // 150 trees planted one after another as completed sessions plant them, onboarding done and
+    // this build's notes read; with `focusing`, a 25-minute focus session started a minute ago.
+    void fill(bool focusing) {
+        platform::UserDefaults defaults(config / "Kestrune" / "defaults.json");
+        AppDiagnostics diagnostics(nullptr, false);
+        WorldStoreEnvironment environment;
+        environment.diagnostics = &diagnostics;
+        environment.setupDefaults = &defaults;
+        WorldStore store(data, std::move(environment));
+        platform::Date now = platform::SystemClock::shared().now();
+        platform::Date at = now - 1800.0 * (treeCount + 1);
+        std::vector<WorldObject> planted;
+        const char* species[] = {"oak", "birch", "blossom", "ginkgo", "sugi"};
+        for (int i = 0; i < treeCount; ++i) {
+            FocusSession session;
+            session.id = platform::UUID::random();
+            session.startedAt = at;
+            session.endedAt = at + 1500;
+            session.plannedDurationSeconds = session.runtimeDurationSeconds = session.actualDurationSeconds = 1500;
+            session.status = SessionStatus::completed;
+            auto slot = ForestLayoutCatalog::nextPlacementSlot(planted, session.id, std::nullopt);
+            WorldObject tree;
+            tree.id = platform::UUID::random();
+            tree.createdAt = *session.endedAt;
+            tree.createdFromSessionId = session.id;
+            tree.placementId = slot.placementId;
+            tree.positionX = slot.x;
+            tree.positionY = slot.y;
+            tree.growthStage = 5;
+            tree.plannedDurationSeconds = 1500;
+            tree.treeSpeciesID = species[i % 5];
+            session.generatedObjectId = tree.id;
+            planted = store.recordCompletedSession(session, tree).objects;
+            at += 1800;
+        }
+        store.completeOnboarding(true);
+        defaults.set("orvane.displaySetupCompleted.v1", true);
+        defaults.set(ReleaseNotice::lastAcknowledgedBuildKey, ReleaseNotice::bundleVersion(BundleVersionInfo::main()).build);
+        if (focusing) {
+            FocusSession session;
+            session.id = platform::UUID::random();
+            session.startedAt = now - 60;
+            session.lastStartedAt = session.startedAt;
+            session.plannedDurationSeconds = session.runtimeDurationSeconds = 1500;
+            session.status = SessionStatus::running;
+            store.upsertSession(session);
+            store.save();
+        }
+    }
+};
+
+// A private X server (1920 × 1080, one screen) and session bus, with openbox on the server when
+// asked; stopped when this goes.
+struct PrivateDesktop {
+    std::string display;  // ":N"
+    std::string busAddress;
+    pid_t xvfb = -1, bus = -1, manager = -1;
+
+    PrivateDesktop(const Home& home, bool windowManager) {
+        auto displayFile = home.root / "display";
+        xvfb = testing::spawnWith({"Xvfb", "-displayfd", "1", "-screen", "0", "1920x1080x24", "+extension", "RANDR", "-nolisten", "tcp"},
+                                  {}, displayFile);
+        std::string number = testing::awaitLine(displayFile, testing::isDisplayNumber);
+        auto busFile = home.root / "bus";
+        bus = testing::spawnWith({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1", "--address=unix:tmpdir=/tmp"},
+                                 {}, busFile);
+        busAddress = testing::awaitLine(busFile, [](const std::string& line) { return line.starts_with("unix:"); });
+        if (number.empty() || busAddress.empty()) return;
+        display = ":" + number;
+        // The machine's own openbox configuration, never the person's who runs the probe.
+        if (windowManager)
+            manager = testing::spawnWith({"openbox", "--sm-disable"}, {{"DISPLAY", display}, {"XDG_CONFIG_HOME", "/dev/null"}},
+                                         home.root / "openbox.log");
+    }
+    ~PrivateDesktop() {
+        stop(manager);
+        stop(bus);
+        stop(xvfb);
+    }
+    PrivateDesktop(const PrivateDesktop&) = delete;
+    PrivateDesktop& operator=(const PrivateDesktop&) = delete;
+
+    bool started() const { return !display.empty(); }
+};
+
+// A field of /proc/<pid>/status given in kB ("VmRSS", "RssAnon", ...), in MB; `pid` "self" is
+// this process.
+inline double statusMB(const std::string& pid, const std::string& field) {
+    std::ifstream in("/proc/" + pid + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1)) / 1024.0;
+    return 0;
+}
+
+// Resident memory of `pid` in MB.
+inline double residentMB(const std::string& pid) { return statusMB(pid, "VmRSS"); }
+
+} // namespace orvane::probe
