@@ -20,6 +20,7 @@ void GraphState::beginBuild() {
     building_ = std::move(changed_);
     changed_.clear();
     buildingAll_ = std::exchange(allChanged_, false);
+    keepsPreviousTree_ = !transitions_.empty();
 }
 
 void GraphState::endBuild() {

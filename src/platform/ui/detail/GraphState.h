@@ -120,6 +120,9 @@ public:
     void touchTransition(std::uint64_t identity, const Node* node, std::vector<std::uint64_t> ancestors);
     // The tree the build replaces: views that leave it under a transition keep it alive.
     void setPreviousTree(NodePtr tree) { previousTree_ = std::move(tree); }
+    // While views with transitions exist, a build leaves the tree it replaces as it was (the
+    // views that leave are drawn from it) and copies the nodes it takes from it.
+    bool keepsPreviousTree() const { return keepsPreviousTree_; }
 
     // Views that draw continuously (spinners) ask for frames in each build.
     void requestFrames(std::uint64_t identity) { frameRequests_[identity] = pass_; }
@@ -189,6 +192,7 @@ private:
     platform::RunLoop* runLoop_ = nullptr;
     std::unordered_map<std::uint64_t, TimelineRecord> timelines_;
     NodePtr previousTree_;
+    bool keepsPreviousTree_ = false;
     // Last, so that it goes first: views torn down with the state find it gone.
     std::shared_ptr<const std::function<void(const Rect&)>> displayRequest_;
 };

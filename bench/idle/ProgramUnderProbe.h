@@ -1,0 +1,222 @@
+#pragma once
+
+// The program of this build, started as a user runs it, for the probes that measure it from
+// outside: a private X server (1920 × 1080, no window manager), a private session bus and a home
+// of its own whose store holds 150 planted trees and whose onboarding is complete.
+
+#include "BuildInfo.h"
+#include "diagnostics/AppDiagnostics.h"
+#include "diagnostics/BundleVersionInfo.h"
+#include "model/session/FocusSession.h"
+#include "model/world/WorldObject.h"
+#include "model/world/WorldState.h"
+#include "persistence/WorldStore.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/runloop/Clock.h"
+#include "support/ChildProcess.h"
+#include "updates/ReleaseNotice.h"
+#include "world/layout/ForestLayoutCatalog.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace orvane::bench {
+
+namespace fs = std::filesystem;
+
+constexpr int treeCount = 150;
+
+inline void stop(pid_t pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+}
+
+struct Home {
+    fs::path root;
+    fs::path data, config, runtime, cache;
+
+    Home() {
+        char pattern[] = "/tmp/orvane-idle-XXXXXX";
+        root = mkdtemp(pattern);
+        data = root / "data", config = root / "config", runtime = root / "runtime", cache = root / "cache";
+        for (const auto& folder : {data, config, runtime, cache}) fs::create_directories(folder);
+        chmod(runtime.c_str(), 0700);
+    }
+    ~Home() {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+
+    // 150 trees planted one after another as completed sessions plant them, onboarding done and
+    // this build's notes read; with `focusing`, a 25-minute focus session started a minute ago.
+    void fill(bool focusing) {
+        platform::UserDefaults defaults(config / "Kestrune" / "defaults.json");
+        AppDiagnostics diagnostics(nullptr, false);
+        WorldStoreEnvironment environment;
+        environment.diagnostics = &diagnostics;
+        environment.setupDefaults = &defaults;
+        WorldStore store(data, std::move(environment));
+        platform::Date now = platform::SystemClock::shared().now();
+        platform::Date at = now - 1800.0 * (treeCount + 1);
+        std::vector<WorldObject> planted;
+        const char* species[] = {"oak", "birch", "blossom", "ginkgo", "sugi"};
+        for (int i = 0; i < treeCount; ++i) {
+            FocusSession session;
+            session.id = platform::UUID::random();
+            session.startedAt = at;
+            session.endedAt = at + 1500;
+            session.plannedDurationSeconds = session.runtimeDurationSeconds = session.actualDurationSeconds = 1500;
+            session.status = SessionStatus::completed;
+            auto slot = ForestLayoutCatalog::nextPlacementSlot(planted, session.id, std::nullopt);
+            WorldObject tree;
+            tree.id = platform::UUID::random();
+            tree.createdAt = *session.endedAt;
+            tree.createdFromSessionId = session.id;
+            tree.placementId = slot.placementId;
+            tree.positionX = slot.x;
+            tree.positionY = slot.y;
+            tree.growthStage = 5;
+            tree.plannedDurationSeconds = 1500;
+            tree.treeSpeciesID = species[i % 5];
+            session.generatedObjectId = tree.id;
+            planted = store.recordCompletedSession(session, tree).objects;
+            at += 1800;
+        }
+        store.completeOnboarding(true);
+        defaults.set("orvane.displaySetupCompleted.v1", true);
+        defaults.set(ReleaseNotice::lastAcknowledgedBuildKey, ReleaseNotice::bundleVersion(BundleVersionInfo::main()).build);
+        if (focusing) {
+            FocusSession session;
+            session.id = platform::UUID::random();
+            session.startedAt = now - 60;
+            session.lastStartedAt = session.startedAt;
+            session.plannedDurationSeconds = session.runtimeDurationSeconds = 1500;
+            session.status = SessionStatus::running;
+            store.upsertSession(session);
+            store.save();
+        }
+    }
+};
+
+// The CPU time so far (user + system, in seconds) of a process, or of one thread of it.
+inline double cpuSeconds(pid_t pid, std::optional<pid_t> thread = std::nullopt) {
+    std::string path = "/proc/" + std::to_string(pid) + (thread ? "/task/" + std::to_string(*thread) : std::string()) + "/stat";
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    auto close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    unsigned long long user = 0, system = 0;
+    // Fields from the state on: state(3) … utime(14) stime(15).
+    for (int n = 3; n <= 15 && fields >> field; ++n) {
+        if (n == 14) user = std::stoull(field);
+        if (n == 15) system = std::stoull(field);
+    }
+    return double(user + system) / double(sysconf(_SC_CLK_TCK));
+}
+
+// Resident memory in MB.
+inline double residentMB(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+// The first value of a window's property, if it has one.
+inline std::optional<long> firstValue(Display* display, ::Window w, Atom property, Atom type) {
+    Atom actual;
+    int format;
+    unsigned long count = 0, after;
+    unsigned char* data = nullptr;
+    std::optional<long> value;
+    if (XGetWindowProperty(display, w, property, 0, 1, False, type, &actual, &format, &count, &after, &data) == Success && data &&
+        count > 0)
+        value = *reinterpret_cast<long*>(data);
+    if (data) XFree(data);
+    return value;
+}
+
+// The windows of the program `pid` on `display` that `matches` takes.
+inline std::vector<::Window> programWindows(Display* display, pid_t pid, const std::function<bool(::Window)>& matches) {
+    Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    std::vector<::Window> found;
+    std::function<void(::Window)> walk = [&](::Window w) {
+        if (firstValue(display, w, pidAtom, XA_CARDINAL) == pid && matches(w)) found.push_back(w);
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, w, &root, &parent, &children, &count)) return;
+        std::vector<::Window> list(children, children + count);
+        if (children) XFree(children);
+        for (::Window child : list) walk(child);
+    };
+    walk(DefaultRootWindow(display));
+    return found;
+}
+
+// The program's desktop windows on `display`.
+inline std::vector<::Window> desktopWindows(Display* display, pid_t pid) {
+    Atom typeAtom = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+    Atom desktopType = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
+    return programWindows(display, pid, [&](::Window w) { return firstValue(display, w, typeAtom, XA_ATOM) == long(desktopType); });
+}
+
+// The program running on a private X server and session bus, in `home`; all of it ends with this.
+struct ProgramUnderProbe {
+    pid_t xvfb = -1, bus = -1, pid = -1;
+    std::string display;
+
+    explicit ProgramUnderProbe(const Home& home) {
+        auto displayFile = home.root / "display";
+        xvfb = testing::spawnWith({"Xvfb", "-displayfd", "1", "-screen", "0", "1920x1080x24", "+extension", "RANDR", "-nolisten", "tcp"},
+                                  {}, displayFile);
+        std::string number = testing::awaitLine(displayFile, testing::isDisplayNumber);
+        auto busFile = home.root / "bus";
+        bus = testing::spawnWith({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1", "--address=unix:tmpdir=/tmp"},
+                                 {}, busFile);
+        std::string busAddress = testing::awaitLine(busFile, [](const std::string& line) { return line.starts_with("unix:"); });
+        if (number.empty() || busAddress.empty()) {
+            std::fprintf(stderr, "Xvfb or dbus-daemon did not start\n");
+            return;
+        }
+        display = ":" + number;
+        fs::path program = platform::paths::executablePath().parent_path().parent_path() / "bin" / "orvane";
+        pid = testing::spawnWith({program.string()},
+                                 {{"DISPLAY", display},
+                                  {"DBUS_SESSION_BUS_ADDRESS", busAddress},
+                                  {"HOME", home.root},
+                                  {"XDG_DATA_HOME", home.data},
+                                  {"XDG_CONFIG_HOME", home.config},
+                                  {"XDG_RUNTIME_DIR", home.runtime},
+                                  {"XDG_CACHE_HOME", home.cache}},
+                                 home.root / "orvane.log");
+    }
+    ~ProgramUnderProbe() {
+        stop(pid);
+        stop(bus);
+        stop(xvfb);
+    }
+    ProgramUnderProbe(const ProgramUnderProbe&) = delete;
+    ProgramUnderProbe& operator=(const ProgramUnderProbe&) = delete;
+
+    bool started() const { return pid > 0 && !display.empty(); }
+};
+
+} // namespace orvane::bench
