@@ -10,7 +10,7 @@
 // Target: after closing, within 10 MB of the figure before opening, with no growth across the
 // cycles. Run by hand in Release (scripts/bench dashboard_memory_probe); not a test.
 
-#include "ProbeDesktop.h"
+#include "ProgramUnderProbe.h"
 
 #include "app/AppDelegate.h"
 #include "app/KestruneApp.h"
@@ -96,7 +96,7 @@ bool click(DashboardWindowController& dashboard, const std::string& label) {
     return true;
 }
 
-double resident() { return probe::residentMB("self"); }
+double resident() { return bench::residentMB("self"); }
 
 // What the resident memory is made of (anonymous memory, pages of mapped files such as fonts,
 // libraries and ICU's data, shared memory such as window images), and the heap's own count: what
@@ -105,7 +105,7 @@ std::string heap() {
     struct mallinfo2 info = mallinfo2();
     char text[160];
     std::snprintf(text, sizeof text, "anon %6.1f, files %5.1f, shared %5.1f MB; heap in use %6.1f MB, held free %6.1f MB",
-                  probe::statusMB("self", "RssAnon"), probe::statusMB("self", "RssFile"), probe::statusMB("self", "RssShmem"),
+                  bench::statusMB("self", "RssAnon"), bench::statusMB("self", "RssFile"), bench::statusMB("self", "RssShmem"),
                   double(info.uordblks + info.hblkhd) / 1048576, double(info.fordblks) / 1048576);
     return text;
 }
@@ -113,9 +113,9 @@ std::string heap() {
 } // namespace
 
 int main() {
-    probe::Home home;
+    bench::Home home;
     home.fill(true);
-    probe::PrivateDesktop desktop(home, true);
+    bench::PrivateDesktop desktop(home, true);
     if (!desktop.started()) {
         std::fprintf(stderr, "Xvfb or dbus-daemon did not start\n");
         return 1;

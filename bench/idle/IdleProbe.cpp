@@ -8,10 +8,8 @@
 // Targets at rest: at most 1 % of one core, at most 120 MB resident, and no frame presented
 // between changes. Run by hand in Release (scripts/bench idle_probe); not a test.
 
-#include "ProbeDesktop.h"
-#include "platform/foundation/Paths.h"
+#include "ProgramUnderProbe.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 
@@ -35,64 +33,13 @@
 #include <vector>
 
 using namespace orvane;
-namespace fs = std::filesystem;
+using namespace orvane::bench;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
-using probe::Home;
-using probe::stop;
-
 constexpr auto settle = std::chrono::seconds(10);
 constexpr auto sampling = std::chrono::seconds(60);
-
-// The program's CPU time so far, in seconds.
-double cpuSeconds(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    auto close = text.rfind(')');
-    if (close == std::string::npos) return 0;
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    unsigned long long user = 0, system = 0;
-    // Fields from the state on: state(3) … utime(14) stime(15).
-    for (int n = 3; n <= 15 && fields >> field; ++n) {
-        if (n == 14) user = std::stoull(field);
-        if (n == 15) system = std::stoull(field);
-    }
-    return double(user + system) / double(sysconf(_SC_CLK_TCK));
-}
-
-// The program's desktop windows on `display`.
-std::vector<::Window> desktopWindows(Display* display, pid_t pid) {
-    Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
-    Atom typeAtom = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
-    Atom desktopType = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
-    auto first = [&](::Window w, Atom property, Atom type) -> std::optional<long> {
-        Atom actual;
-        int format;
-        unsigned long count = 0, after;
-        unsigned char* data = nullptr;
-        std::optional<long> value;
-        if (XGetWindowProperty(display, w, property, 0, 1, False, type, &actual, &format, &count, &after, &data) == Success &&
-            data && count > 0)
-            value = *reinterpret_cast<long*>(data);
-        if (data) XFree(data);
-        return value;
-    };
-    std::vector<::Window> found;
-    std::function<void(::Window)> walk = [&](::Window w) {
-        if (first(w, pidAtom, XA_CARDINAL) == pid && first(w, typeAtom, XA_ATOM) == long(desktopType)) found.push_back(w);
-        ::Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(display, w, &root, &parent, &children, &count)) return;
-        std::vector<::Window> list(children, children + count);
-        if (children) XFree(children);
-        for (::Window child : list) walk(child);
-    };
-    walk(DefaultRootWindow(display));
-    return found;
-}
 
 struct Figures {
     double cpuPercent = 0;
@@ -105,20 +52,10 @@ struct Figures {
 std::optional<Figures> measure(bool focusing) {
     Home home;
     home.fill(focusing);
-
-    probe::PrivateDesktop desktop(home, false);
-    if (!desktop.started()) {
-        std::fprintf(stderr, "Xvfb or dbus-daemon did not start\n");
-        return std::nullopt;
-    }
-    const std::string& display = desktop.display;
-    auto variables = home.variables();
-    variables["DISPLAY"] = display;
-    variables["DBUS_SESSION_BUS_ADDRESS"] = desktop.busAddress;
-    fs::path program = platform::paths::executablePath().parent_path().parent_path() / "bin" / "orvane";
-    pid_t pid = testing::spawnWith({program.string()},
-                          variables,
-                          home.root / "orvane.log");
+    ProgramUnderProbe program(home);
+    if (!program.started()) return std::nullopt;
+    pid_t pid = program.pid;
+    const std::string& display = program.display;
 
     Display* x = XOpenDisplay(display.c_str());
     int damageEvent = 0, damageError = 0;
@@ -147,7 +84,7 @@ std::optional<Figures> measure(bool focusing) {
         auto nextSample = from;
         while (Clock::now() - from < sampling) {
             if (Clock::now() >= nextSample) {
-                double rss = probe::residentMB(std::to_string(pid));
+                double rss = residentMB(std::to_string(pid));
                 f.rssMeanMB += rss;
                 f.rssMaxMB = std::max(f.rssMaxMB, rss);
                 ++samples;
@@ -172,7 +109,6 @@ std::optional<Figures> measure(bool focusing) {
         std::fprintf(stderr, "could not watch the program on %s\n", display.c_str());
     }
     if (x) XCloseDisplay(x);
-    stop(pid);
     return figures;
 }
 

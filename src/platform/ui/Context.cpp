@@ -2,6 +2,8 @@
 
 #include "platform/ui/detail/GraphState.h"
 
+#include <algorithm>
+
 namespace orvane::platform::ui {
 
 Context::Context(detail::GraphState& graph, detail::ComponentRecord& record, const Environment& environment, std::uint64_t identity)
@@ -14,10 +16,11 @@ std::shared_ptr<StateSlot>& Context::slotAt(std::size_t index) {
     return record_.slots[index];
 }
 
-std::weak_ptr<const Invalidator> Context::invalidator() const { return graph_.invalidator(); }
+std::weak_ptr<const Invalidator> Context::invalidator() const { return graph_.invalidator(record_, identity_); }
 
 void Context::observeWith(const void* key, const std::function<platform::Subscription(std::function<void()>)>& subscribe) {
-    graph_.observe(key, subscribe);
+    graph_.observe(key, subscribe, identity_);
+    if (std::find(record_.observed.begin(), record_.observed.end(), key) == record_.observed.end()) record_.observed.push_back(key);
 }
 
 } // namespace orvane::platform::ui

@@ -17,7 +17,9 @@ struct ComponentRecord;
 } // namespace detail
 
 // What a view's body sees while it builds: the environment, its own state and a way to observe
-// objects whose changes rebuild it.
+// objects whose changes rebuild it. A body runs again only when its state or an object it
+// observed changed, or its view arrives anew (its parent's body ran) or in another environment;
+// otherwise the graph keeps what it built last time.
 //
 // State slots are matched by the order of `state` calls in a body, like the fields of a struct:
 // call them unconditionally, in the same order, at the top of the body. A slot whose type
@@ -41,13 +43,13 @@ public:
         return State<T>(box);
     }
 
-    // Rebuilds the tree whenever the value changes.
+    // Runs this body again whenever the value changes.
     template <class T> void observe(const platform::Published<T>& value) {
         observeWith(&value, [&value](std::function<void()> changed) {
             return value.observe([changed](const T&) { changed(); });
         });
     }
-    // Rebuilds the tree whenever the signal fires.
+    // Runs this body again whenever the signal fires.
     template <class... Args> void observe(platform::Signal<Args...>& signal) {
         observeWith(&signal, [&signal](std::function<void()> changed) {
             return signal.connect([changed](const Args&...) { changed(); });

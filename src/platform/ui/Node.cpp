@@ -2,6 +2,7 @@
 
 #include "platform/ui/DrawContext.h"
 #include "platform/ui/ResolveContext.h"
+#include "platform/ui/detail/GraphState.h"
 
 #include <cmath>
 
@@ -32,7 +33,8 @@ const Environment& Node::environment() const { return environment_ ? *environmen
 void Node::beginLayoutPass() { ++currentLayoutPass; }
 
 void Node::resolve(ResolveContext& context) {
-    resolvedPass_ = 1;
+    resolvedBy_ = &context.graph();
+    resolvedPass_ = context.graph().pass();
     identity_ = context.identity();
     environment_ = context.environment();
     memoPass_ = 0;

@@ -124,6 +124,10 @@ private:
     friend class ResolveContext;
     Node* parent_ = nullptr;
     std::uint64_t identity_ = 0;
+    // The graph whose build last resolved this node, and which build: a node met again in a later
+    // build of the same graph is resolved where it is; one already placed in this build, or in
+    // another graph's tree, is copied.
+    const void* resolvedBy_ = nullptr;
     std::uint64_t resolvedPass_ = 0;
     std::shared_ptr<const Environment> environment_;
     Rect frame_;

@@ -36,7 +36,8 @@ ResolveContext ResolveContext::withAnimation(std::optional<Animation> animation)
 
 std::shared_ptr<Node> ResolveContext::resolveChild(Node& parent, std::shared_ptr<Node> child, std::size_t index) const {
     if (!child) child = std::make_shared<EmptyNode>();
-    if (child->resolvedPass_ != 0) child = child->clone();
+    if (child->resolvedBy_ && (child->resolvedBy_ != graph_ || child->resolvedPass_ == graph_->pass() || graph_->keepsPreviousTree()))
+        child = child->clone();
     // An explicit id replaces the position, so state follows the id when siblings move.
     std::uint64_t identity = child->id ? hashCombine(identity_, child->id->hash ^ 0xA5A5A5A5A5A5A5A5ull)
                                        : hashCombine(identity_, static_cast<std::uint64_t>(index));

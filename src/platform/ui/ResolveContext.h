@@ -35,8 +35,9 @@ public:
     ResolveContext withAnimation(std::optional<Animation> animation) const;
 
     // Resolves the child at `index` of `parent` and returns the node to keep in the tree. A node
-    // that was already resolved (shared between places or between builds) is copied first, so
-    // each position of a tree owns its node. A null child becomes an empty node.
+    // already placed in this build (shared between places) or in another graph's tree is copied
+    // first, so each position of a tree owns its node; one kept from the last build is resolved
+    // where it is. A null child becomes an empty node.
     std::shared_ptr<Node> resolveChild(Node& parent, std::shared_ptr<Node> child, std::size_t index) const;
 
 private:

@@ -60,8 +60,8 @@ void ScrollNode::resolveContent(ResolveContext& context) {
     Animator::Values v{scroll.offset.x, scroll.offset.y};
     context.graph().animator().target(animationKey(), v, 2, std::nullopt, context.graph().frameTime(), context.graph().pass());
     // The default anchor is this scroll view's, not that of scroll views inside it.
-    auto environment = std::make_shared<Environment>(*context.environment());
-    environment->defaultScrollAnchor.reset();
+    auto environment = context.graph().derivedEnvironment(identity(), context.environment(), nullptr,
+                                                          [](Environment& e) { e.defaultScrollAnchor.reset(); });
     children_[0] = context.withEnvironment(environment).resolveChild(*this, children_[0], 0);
 }
 

@@ -19,7 +19,7 @@ constexpr double indicatorLinger = 1.2;
 } // namespace
 
 ViewGraph::ViewGraph(View root, Environment environment)
-    : rootView_(std::move(root)), environment_(std::move(environment)) {
+    : rootView_(std::move(root)), environment_(std::move(environment)), sharedEnvironment_(std::make_shared<const Environment>(environment_)) {
     state_ = std::make_unique<detail::GraphState>([this] { invalidate(); });
     state_->setOwner(this);
     state_->setRunLoop(runLoop());
@@ -49,6 +49,7 @@ void ViewGraph::setRoot(View root) {
 
 void ViewGraph::setEnvironment(Environment environment) {
     environment_ = std::move(environment);
+    sharedEnvironment_ = std::make_shared<const Environment>(environment_);
     state_->setRunLoop(runLoop());
     damage_->damageAll();
     invalidate();
@@ -75,6 +76,12 @@ void ViewGraph::setOrigin(Point origin) {
 }
 
 void ViewGraph::invalidate() {
+    if (destroying_) return;
+    state_->markAllChanged();
+    scheduleRebuild();
+}
+
+void ViewGraph::scheduleRebuild() {
     if (destroying_) return;
     // Writes made inside `withAnimation` animate the rebuild they cause.
     if (auto animation = currentAnimation()) pendingAnimation_ = animation;
@@ -117,7 +124,7 @@ void ViewGraph::rebuild() {
     pendingAnimation_.reset();
     state_->setPreviousTree(tree_);
     tree_ = std::make_shared<RootNode>(rootView_.node());
-    ResolveContext context(*state_, std::make_shared<const Environment>(environment_), 0x6F7276616E65ull);
+    ResolveContext context(*state_, sharedEnvironment_, 0x6F7276616E65ull);
     context = context.withAnimation(state_->buildAnimation());
     tree_->resolve(context);
     needsLayout_ = true;

@@ -27,8 +27,9 @@ class GraphState;
 class PresentationController;
 } // namespace detail
 
-// A live view tree: what a window host (or the test driver) holds. It rebuilds the tree from the
-// root view when state or observed objects change, lays it out at the host's size, and draws it
+// A live view tree: what a window host (or the test driver) holds. It rebuilds the tree when
+// state or observed objects change, running again only the bodies of the views that own that
+// state or observed those objects, lays it out at the host's size, and draws it
 // into any Cairo context. It takes the window's input and keeps the keyboard focus, the pointer's
 // press and hover, and the presentations its views open. Main thread only.
 //
@@ -56,7 +57,11 @@ public:
     // The size the root view would choose for a proposal (windows that size to their content).
     Size sizeThatFits(ProposedSize proposal);
 
+    // Something no single view owns changed: every body runs in the next update.
     void invalidate();
+    // Views whose state or observed objects changed are known to the graph state: the next
+    // update runs their bodies only, and reuses the rest of the tree.
+    void scheduleRebuild();
     void setNeedsLayout();
     bool needsUpdate() const;
     // Rebuilds and lays out as needed. Size reports (`onSizeChange`) run after layout; if they
@@ -152,6 +157,8 @@ private:
 
     View rootView_;
     Environment environment_;
+    // Shared by every build until the environment changes, so unchanged views can be recognised.
+    std::shared_ptr<const Environment> sharedEnvironment_;
     Size size_;
     Point origin_;
     std::unique_ptr<detail::GraphState> state_;

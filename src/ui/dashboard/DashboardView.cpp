@@ -140,7 +140,11 @@ View DashboardView::body(Context& context) const {
     auto navigation = context.state(initialNavigation());
     context.observe(controller.objectWillChange);
     context.observe(navigationState.revision());
-    if (projectEditorState) context.observe(projectEditorState->showDiscard);
+    if (projectEditorState) {
+        context.observe(projectEditorState->showDiscard);
+        // The settings column scrolls to the project whose editor opens, and back when it closes.
+        context.observe(projectEditorState->draft);
+    }
 
     DashboardView view = *this;
     FocusAppController* shown = &controller;

@@ -13,9 +13,23 @@ GraphState::GraphState(std::function<void()> onInvalidate)
           if (owner_) owner_->setNeedsDisplay(area);
       })) {}
 
+void GraphState::beginBuild() {
+    ++pass_;
+    animations_.clear();
+    // Changes made while this build runs (a body or an appear action writing) wait for the next.
+    building_ = std::move(changed_);
+    changed_.clear();
+    buildingAll_ = std::exchange(allChanged_, false);
+    keepsPreviousTree_ = !transitions_.empty();
+}
+
 void GraphState::endBuild() {
     std::erase_if(components_, [&](const auto& entry) { return entry.second.touched != pass_; });
     std::erase_if(observations_, [&](const auto& entry) { return entry.second.touched != pass_; });
+    for (auto& [key, observation] : observations_)
+        std::erase_if(observation.observers, [&](const auto& entry) { return entry.second != pass_; });
+    std::erase_if(environments_, [&](const auto& entry) { return entry.second.touched != pass_; });
+    building_.clear();
     std::erase_if(sizes_, [&](const auto& entry) { return entry.second.touched != pass_; });
     std::erase_if(lazyLists_, [&](const auto& entry) { return entry.second.touched != pass_; });
     // Views with a transition that left the tree play their removal under the animation of the
@@ -94,16 +108,66 @@ ComponentRecord& GraphState::component(std::uint64_t identity) {
     return record;
 }
 
-void GraphState::observe(const void* key, const std::function<platform::Subscription(std::function<void()>)>& subscribe) {
+void GraphState::markChanged(std::uint64_t identity) {
+    changed_.insert(identity);
+    if (owner_) owner_->scheduleRebuild();
+}
+
+std::weak_ptr<const Invalidator> GraphState::invalidator(ComponentRecord& record, std::uint64_t identity) {
+    if (!record.invalidator) record.invalidator = std::make_shared<Invalidator>([this, identity] { markChanged(identity); });
+    return record.invalidator;
+}
+
+void GraphState::observe(const void* key, const std::function<platform::Subscription(std::function<void()>)>& subscribe,
+                         std::uint64_t observer) {
     auto& observation = observations_[key];
+    if (observation.touched != pass_) observation.subscribe = subscribe;
+    touchObservation(key, observation, observer);
+}
+
+void GraphState::keepObserving(const ComponentRecord& record, std::uint64_t observer) {
+    for (const void* key : record.observed) {
+        auto found = observations_.find(key);
+        // Gone only when the graph was built without this view in between: it then runs anew.
+        if (found != observations_.end() && found->second.subscribe) touchObservation(key, found->second, observer);
+    }
+}
+
+void GraphState::touchObservation(const void* key, Observation& observation, std::uint64_t observer) {
+    observation.observers[observer] = pass_;
     if (observation.touched == pass_) return;
     observation.touched = pass_;
     // Subscribed afresh on every build: an object that died and left its address to another
     // is then never mistaken for the one still observed.
     std::weak_ptr<const Invalidator> weak = invalidator_;
-    observation.subscription = subscribe([weak] {
-        if (auto invalidator = weak.lock()) invalidator->invalidate();
+    observation.subscription = observation.subscribe([this, weak, key] {
+        if (weak.lock()) observationChanged(key);
     });
+}
+
+void GraphState::observationChanged(const void* key) {
+    auto found = observations_.find(key);
+    if (found == observations_.end()) {
+        invalidator_->invalidate();
+        return;
+    }
+    // Every view that read it during the last builds runs again; reading it twice costs nothing.
+    for (const auto& [observer, pass] : found->second.observers) changed_.insert(observer);
+    if (owner_) owner_->scheduleRebuild();
+}
+
+std::shared_ptr<const Environment> GraphState::derivedEnvironment(std::uint64_t identity, const std::shared_ptr<const Environment>& parent,
+                                                                  const std::shared_ptr<const void>& change,
+                                                                  const std::function<void(Environment&)>& apply) {
+    auto& kept = environments_[identity];
+    kept.touched = pass_;
+    if (kept.derived && kept.parent == parent && kept.change == change) return kept.derived;
+    auto environment = std::make_shared<Environment>(*parent);
+    if (apply) apply(*environment);
+    kept.parent = parent;
+    kept.change = change;
+    kept.derived = std::move(environment);
+    return kept.derived;
 }
 
 void GraphState::reportSize(std::uint64_t identity, Size size, const std::function<void(Size)>& action) {

@@ -3,6 +3,8 @@
 #include "platform/observe/Subscription.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/Environment.h"
+#include "platform/ui/Node.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/State.h"
 #include "platform/ui/detail/Animator.h"
@@ -14,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -26,6 +29,16 @@ namespace orvane::platform::ui::detail {
 struct ComponentRecord {
     std::vector<std::shared_ptr<StateSlot>> slots;
     std::uint64_t touched = 0;
+    // What the body last ran as and built: a later build whose view is the same value (the same
+    // body, reached through unchanged parents) in the same environment, with none of what it read
+    // changed, takes this content again instead of running the body.
+    std::shared_ptr<const void> body;
+    std::shared_ptr<const Environment> environment;
+    NodePtr content;
+    // The objects the body observed, watched again while the content is reused.
+    std::vector<const void*> observed;
+    // Writes to the view's state re-run this body.
+    std::shared_ptr<Invalidator> invalidator;
 };
 
 // The row heights a lazy list has measured, by row identity, at one width.
@@ -42,16 +55,31 @@ public:
     explicit GraphState(std::function<void()> onInvalidate);
 
     std::uint64_t pass() const { return pass_; }
-    void beginBuild() {
-        ++pass_;
-        animations_.clear();
-    }
+    void beginBuild();
     // Drops the state of views the last build did not reach.
     void endBuild();
 
     ComponentRecord& component(std::uint64_t identity);
-    void observe(const void* key, const std::function<platform::Subscription(std::function<void()>)>& subscribe);
+    // Whether the body of the view at `identity` must run in this build: something it read
+    // changed, or the whole tree is being built afresh.
+    bool mustRun(std::uint64_t identity) const { return buildingAll_ || building_.count(identity) != 0; }
+    // The view at `identity` read something that changed: its body runs in the next build.
+    void markChanged(std::uint64_t identity);
+    // Every body runs in the next build (a new root, environment, or a change no view owns).
+    void markAllChanged() { allChanged_ = true; }
+    // `observer` is the identity of the view whose body observes `key`.
+    void observe(const void* key, const std::function<platform::Subscription(std::function<void()>)>& subscribe, std::uint64_t observer);
+    // A reused view keeps watching what its body observed when it last ran.
+    void keepObserving(const ComponentRecord& record, std::uint64_t observer);
     std::weak_ptr<const Invalidator> invalidator() const { return invalidator_; }
+    // The invalidator of one view's state: a write re-runs only that view's body.
+    std::weak_ptr<const Invalidator> invalidator(ComponentRecord& record, std::uint64_t identity);
+    // The environment a modifier at `identity` derives from `parent` with the change named by
+    // `change`: the same object as in the last build while both are the same, so views below
+    // can tell that their environment did not change.
+    std::shared_ptr<const Environment> derivedEnvironment(std::uint64_t identity, const std::shared_ptr<const Environment>& parent,
+                                                          const std::shared_ptr<const void>& change,
+                                                          const std::function<void(Environment&)>& apply);
     // Asks the window to draw an area (root points) again without a build: for canvases whose
     // drawing changed on its own. Held weakly, so a request after the graph is gone does nothing.
     std::weak_ptr<const std::function<void(const Rect&)>> displayRequest() const { return displayRequest_; }
@@ -92,6 +120,9 @@ public:
     void touchTransition(std::uint64_t identity, const Node* node, std::vector<std::uint64_t> ancestors);
     // The tree the build replaces: views that leave it under a transition keep it alive.
     void setPreviousTree(NodePtr tree) { previousTree_ = std::move(tree); }
+    // While views with transitions exist, a build leaves the tree it replaces as it was (the
+    // views that leave are drawn from it) and copies the nodes it takes from it.
+    bool keepsPreviousTree() const { return keepsPreviousTree_; }
 
     // Views that draw continuously (spinners) ask for frames in each build.
     void requestFrames(std::uint64_t identity) { frameRequests_[identity] = pass_; }
@@ -105,8 +136,19 @@ public:
 private:
     struct Observation {
         platform::Subscription subscription;
+        std::function<platform::Subscription(std::function<void()>)> subscribe;
+        // The views whose bodies observed it, with the build in which they last did.
+        std::unordered_map<std::uint64_t, std::uint64_t> observers;
         std::uint64_t touched = 0;
     };
+    struct DerivedEnvironment {
+        std::shared_ptr<const Environment> parent;
+        std::shared_ptr<const void> change;
+        std::shared_ptr<const Environment> derived;
+        std::uint64_t touched = 0;
+    };
+    void touchObservation(const void* key, Observation& observation, std::uint64_t observer);
+    void observationChanged(const void* key);
     struct SizeReport {
         Size size;
         std::uint64_t touched = 0;
@@ -116,6 +158,12 @@ private:
     std::shared_ptr<Invalidator> invalidator_;
     std::unordered_map<std::uint64_t, ComponentRecord> components_;
     std::unordered_map<const void*, Observation> observations_;
+    std::unordered_map<std::uint64_t, DerivedEnvironment> environments_;
+    // Views whose bodies run in the next build, and in the one under way.
+    std::unordered_set<std::uint64_t> changed_;
+    std::unordered_set<std::uint64_t> building_;
+    bool allChanged_ = true;
+    bool buildingAll_ = true;
     std::unordered_map<std::uint64_t, SizeReport> sizes_;
     std::unordered_map<std::uint64_t, LazyListMemory> lazyLists_;
     bool layoutPassRequested_ = false;
@@ -144,6 +192,7 @@ private:
     platform::RunLoop* runLoop_ = nullptr;
     std::unordered_map<std::uint64_t, TimelineRecord> timelines_;
     NodePtr previousTree_;
+    bool keepsPreviousTree_ = false;
     // Last, so that it goes first: views torn down with the state find it gone.
     std::shared_ptr<const std::function<void(const Rect&)>> displayRequest_;
 };

@@ -35,53 +35,66 @@ int units(double points) {
 
 guint16 channel16(double v) { return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535)); }
 
-// A number to a ten-thousandth, as raw bytes: keys are made for every measurement of every text,
-// and formatting them was most of the cost of laying out a page.
-void appendNumber(std::string& key, double v) {
-    std::int64_t steps = std::numeric_limits<std::int64_t>::min();  // NaN
-    if (!std::isnan(v)) steps = static_cast<std::int64_t>(std::clamp(std::round(v * 10000), -9.2e18, 9.2e18));
-    char bytes[sizeof steps];
-    std::memcpy(bytes, &steps, sizeof steps);
-    key.append(bytes, sizeof bytes);
-    key += '|';
+// A number to a ten-thousandth: requests that differ by less measure the same.
+std::int64_t steps(double v) {
+    if (std::isnan(v)) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(std::clamp(std::round(v * 10000), -9.2e18, 9.2e18));
 }
 
-std::string keyOf(const TextLayoutRequest& r) {
-    std::string key;
-    key.reserve(64);
-    for (auto& run : r.runs) {
-        key += std::to_string(run.string.size());
-        key += ':';
-        key += run.string;
-        key += run.font.face;
-        key += '|';
-        appendNumber(key, run.font.size);
-        key += std::to_string(run.font.weightOverride ? static_cast<int>(*run.font.weightOverride) : 0);
-        key += run.font.italic ? 'i' : '-';
-        key += run.font.monospacedDigits ? 't' : '-';
-        key += run.strikethrough ? 's' : '-';
-        key += run.underline ? 'u' : '-';
-        appendNumber(key, run.tracking);
-        for (auto* c : {&run.strikethroughColor, &run.color}) {
-            if (*c) {
-                appendNumber(key, (*c)->r); appendNumber(key, (*c)->g); appendNumber(key, (*c)->b); appendNumber(key, (*c)->a);
-            } else {
-                key += 'n';
-            }
-        }
-        key += ';';
+std::int64_t widthKey(const std::optional<double>& width) { return width ? units(*width) : std::numeric_limits<std::int64_t>::min(); }
+
+int weightKey(const Font& font) { return font.weightOverride ? static_cast<int>(*font.weightOverride) : 0; }
+
+bool sameColor(const std::optional<RGBA>& a, const std::optional<RGBA>& b) {
+    if (!a || !b) return !a && !b;
+    return steps(a->r) == steps(b->r) && steps(a->g) == steps(b->g) && steps(a->b) == steps(b->b) && steps(a->a) == steps(b->a);
+}
+
+void mix(std::size_t& hash, std::size_t value) { hash ^= value + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2); }
+
+} // namespace
+
+// Every text is measured on every layout: the cache is looked up by the request itself, hashed
+// and compared field by field, without building a key.
+std::size_t TextEngine::RequestHash::operator()(const TextLayoutRequest& r) const {
+    std::size_t hash = r.runs.size();
+    for (const auto& run : r.runs) {
+        mix(hash, std::hash<std::string_view>()(run.string));
+        mix(hash, std::hash<std::string_view>()(run.font.face));
+        mix(hash, static_cast<std::size_t>(steps(run.font.size)));
+        mix(hash, static_cast<std::size_t>(weightKey(run.font)));
+        mix(hash, static_cast<std::size_t>(steps(run.tracking)));
+        mix(hash, (run.font.italic ? 1u : 0u) | (run.font.monospacedDigits ? 2u : 0u) | (run.strikethrough ? 4u : 0u) |
+                      (run.underline ? 8u : 0u) | (run.color ? 16u : 0u) | (run.strikethroughColor ? 32u : 0u));
+        for (const auto* color : {&run.color, &run.strikethroughColor})
+            if (*color)
+                for (double channel : {(*color)->r, (*color)->g, (*color)->b, (*color)->a}) mix(hash, static_cast<std::size_t>(steps(channel)));
     }
-    key += r.width ? std::to_string(units(*r.width)) : std::string("none");
-    key += '|';
-    key += std::to_string(r.maxLines);
-    key += r.ellipsize ? 'e' : '-';
-    key += static_cast<char>('0' + static_cast<int>(r.truncation));
-    key += static_cast<char>('0' + static_cast<int>(r.alignment));
-    appendNumber(key, r.lineSpacing);
-    appendNumber(key, r.scale);
-    return key;
+    mix(hash, static_cast<std::size_t>(widthKey(r.width)));
+    mix(hash, static_cast<std::size_t>(r.maxLines) * 64 + (r.ellipsize ? 32 : 0) + static_cast<std::size_t>(r.truncation) * 4 +
+                  static_cast<std::size_t>(r.alignment));
+    mix(hash, static_cast<std::size_t>(steps(r.lineSpacing)));
+    mix(hash, static_cast<std::size_t>(steps(r.scale)));
+    return hash;
 }
 
+bool TextEngine::SameLayout::operator()(const TextLayoutRequest& a, const TextLayoutRequest& b) const {
+    if (a.runs.size() != b.runs.size() || widthKey(a.width) != widthKey(b.width) || a.maxLines != b.maxLines ||
+        a.ellipsize != b.ellipsize || a.truncation != b.truncation || a.alignment != b.alignment ||
+        steps(a.lineSpacing) != steps(b.lineSpacing) || steps(a.scale) != steps(b.scale))
+        return false;
+    for (std::size_t i = 0; i < a.runs.size(); ++i) {
+        const auto &x = a.runs[i], &y = b.runs[i];
+        if (x.string != y.string || x.font.face != y.font.face || steps(x.font.size) != steps(y.font.size) ||
+            weightKey(x.font) != weightKey(y.font) || x.font.italic != y.font.italic ||
+            x.font.monospacedDigits != y.font.monospacedDigits || x.strikethrough != y.strikethrough || x.underline != y.underline ||
+            steps(x.tracking) != steps(y.tracking) || !sameColor(x.strikethroughColor, y.strikethroughColor) || !sameColor(x.color, y.color))
+            return false;
+    }
+    return true;
+}
+
+namespace {
 } // namespace
 
 TextEngine& TextEngine::shared() {
@@ -166,8 +179,7 @@ PangoFontDescription* TextEngine::describe(const Font& font, double scale) const
 
 TextEngine::Entry& TextEngine::entry(const TextLayoutRequest& r) {
     refreshFonts();
-    std::string key = keyOf(r);
-    if (auto it = cache_.find(key); it != cache_.end()) {
+    if (auto it = cache_.find(r); it != cache_.end()) {
         ages_.splice(ages_.begin(), ages_, it->second.age);
         return it->second;
     }
@@ -259,13 +271,15 @@ TextEngine::Entry& TextEngine::entry(const TextLayoutRequest& r) {
     m.ellipsized = pango_layout_is_ellipsized(layout);
 
     if (cache_.size() >= cacheCapacity) {
-        auto oldest = cache_.find(ages_.back());
+        auto oldest = cache_.find(*ages_.back());
         g_object_unref(oldest->second.layout);
-        cache_.erase(oldest);
         ages_.pop_back();
+        cache_.erase(oldest);
     }
-    ages_.push_front(key);
-    auto [it, inserted] = cache_.emplace(std::move(key), Entry{layout, m, ages_.begin()});
+    auto [it, inserted] = cache_.emplace(r, Entry{layout, m, {}});
+    // Keys stay where the map put them until they are erased: the age list points at them.
+    ages_.push_front(&it->first);
+    it->second.age = ages_.begin();
     return it->second;
 }
 

@@ -76,7 +76,15 @@ private:
     struct Entry {
         PangoLayout* layout;
         TextMetrics metrics;
-        std::list<std::string>::iterator age;
+        std::list<const TextLayoutRequest*>::iterator age;
+    };
+    // Requests that lay out alike (sizes and widths to the precision the layout uses) are one
+    // entry.
+    struct RequestHash {
+        std::size_t operator()(const TextLayoutRequest& request) const;
+    };
+    struct SameLayout {
+        bool operator()(const TextLayoutRequest& a, const TextLayoutRequest& b) const;
     };
     Entry& entry(const TextLayoutRequest& request);
     void refreshFonts();
@@ -84,8 +92,8 @@ private:
     PangoFontMap* fontMap_ = nullptr;
     PangoContext* context_ = nullptr;
     std::uint64_t fontGeneration_ = 0;
-    std::unordered_map<std::string, Entry> cache_;
-    std::list<std::string> ages_;
+    std::unordered_map<TextLayoutRequest, Entry, RequestHash, SameLayout> cache_;
+    std::list<const TextLayoutRequest*> ages_;
     std::unordered_map<std::string, std::array<double, 10>> digits_;
 };
 

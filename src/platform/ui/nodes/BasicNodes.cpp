@@ -11,7 +11,7 @@
 namespace orvane::platform::ui {
 
 ComponentNode::ComponentNode(std::size_t type, const char* name, std::function<View(Context&)> body)
-    : type_(type), name_(name), body_(std::move(body)) {}
+    : type_(type), name_(name), body_(std::make_shared<const std::function<View(Context&)>>(std::move(body))) {}
 
 double ComponentNode::effectiveLayoutPriority() const {
     if (layoutPriority) return *layoutPriority;
@@ -29,11 +29,22 @@ std::optional<double> ComponentNode::explicitGuide(HorizontalAlignment a, Size s
 void ComponentNode::resolveContent(ResolveContext& context) {
     // The type joins the identity: another view type at the same place starts with fresh state.
     std::uint64_t identity = hashCombine(context.identity(), static_cast<std::uint64_t>(type_));
-    auto& record = context.graph().component(identity);
-    Context body(context.graph(), record, *context.environment(), identity);
-    View content = body_(body);
-    children_.assign(1, content.node());
+    auto& graph = context.graph();
+    auto& record = graph.component(identity);
+    if (record.content && record.body == body_ && record.environment == context.environment() && !graph.mustRun(identity)) {
+        // Nothing the body read changed: what it built last time is resolved again as it is.
+        graph.keepObserving(record, identity);
+        children_.assign(1, record.content);
+    } else {
+        record.observed.clear();
+        Context body(graph, record, *context.environment(), identity);
+        View content = (*body_)(body);
+        record.body = body_;
+        record.environment = context.environment();
+        children_.assign(1, content.node());
+    }
     children_[0] = context.withIdentity(identity).resolveChild(*this, children_[0], 0);
+    record.content = children_[0];
 }
 
 Size ComponentNode::measure(ProposedSize proposal) { return children_.front()->sizeThatFits(proposal); }

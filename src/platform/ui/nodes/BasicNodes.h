@@ -41,7 +41,8 @@ protected:
 private:
     std::size_t type_;
     const char* name_;
-    std::function<View(Context&)> body_;
+    // Shared by the copies of the node, so a later build can tell that it meets the same view.
+    std::shared_ptr<const std::function<View(Context&)>> body_;
 };
 
 // Flexible space along the axis of the stack it is in (both axes elsewhere).

@@ -263,8 +263,7 @@ std::optional<double> AlignmentGuideNode::explicitGuide(HorizontalAlignment a, S
 // --- Environment
 
 void EnvironmentNode::resolveContent(ResolveContext& context) {
-    auto environment = std::make_shared<Environment>(*context.environment());
-    if (change_) change_(*environment);
+    auto environment = context.graph().derivedEnvironment(identity(), context.environment(), change_, *change_);
     children_[0] = context.withEnvironment(std::move(environment)).resolveChild(*this, children_[0], 0);
 }
 

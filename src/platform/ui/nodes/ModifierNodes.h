@@ -153,14 +153,16 @@ private:
 // Changes the environment for its subtree (font, foreground, appearance, custom keys…).
 class EnvironmentNode final : public NodeBase<EnvironmentNode, ModifierNode> {
 public:
-    EnvironmentNode(NodePtr child, std::function<void(Environment&)> change) : NodeBase(std::move(child)), change_(std::move(change)) {}
+    EnvironmentNode(NodePtr child, std::function<void(Environment&)> change)
+        : NodeBase(std::move(child)), change_(std::make_shared<const std::function<void(Environment&)>>(std::move(change))) {}
     const char* kindName() const override { return "Environment"; }
 
 protected:
     void resolveContent(ResolveContext& context) override;
 
 private:
-    std::function<void(Environment&)> change_;
+    // Shared by the node's copies: the same change of the same environment gives the same one.
+    std::shared_ptr<const std::function<void(Environment&)>> change_;
 };
 
 // Reports its size after layout (see `onSizeChange`).

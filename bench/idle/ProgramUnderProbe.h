@@ -1,8 +1,8 @@
 #pragma once
 
-// What the probes of the whole program stand it on: a home of its own whose store holds 150
-// planted trees, a private X server and session bus (and, where asked, a window manager), and the
-// process's resident memory as /proc reports it.
+// What the probes of the whole program stand it on: a home of its own whose store holds 150 planted
+// trees, a private X server and session bus (and, where asked, a window manager), the program of
+// this build started there as a user runs it, and what /proc reports of a process.
 
 #include "BuildInfo.h"
 #include "diagnostics/AppDiagnostics.h"
@@ -11,11 +11,15 @@
 #include "model/world/WorldObject.h"
 #include "model/world/WorldState.h"
 #include "persistence/WorldStore.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/runloop/Clock.h"
 #include "support/ChildProcess.h"
 #include "updates/ReleaseNotice.h"
 #include "world/layout/ForestLayoutCatalog.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -23,15 +27,16 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
-namespace orvane::probe {
+namespace orvane::bench {
 
 namespace fs = std::filesystem;
 
@@ -121,6 +126,74 @@ struct Home {
     }
 };
 
+// The CPU time so far (user + system, in seconds) of a process, or of one thread of it.
+inline double cpuSeconds(pid_t pid, std::optional<pid_t> thread = std::nullopt) {
+    std::string path = "/proc/" + std::to_string(pid) + (thread ? "/task/" + std::to_string(*thread) : std::string()) + "/stat";
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    auto close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    unsigned long long user = 0, system = 0;
+    // Fields from the state on: state(3) … utime(14) stime(15).
+    for (int n = 3; n <= 15 && fields >> field; ++n) {
+        if (n == 14) user = std::stoull(field);
+        if (n == 15) system = std::stoull(field);
+    }
+    return double(user + system) / double(sysconf(_SC_CLK_TCK));
+}
+
+// A field of /proc/<pid>/status given in kB ("VmRSS", "RssAnon", ...), in MB; `pid` "self" is
+// this process.
+inline double statusMB(const std::string& pid, const std::string& field) {
+    std::ifstream in("/proc/" + pid + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1)) / 1024.0;
+    return 0;
+}
+
+// Resident memory of `pid` in MB.
+inline double residentMB(const std::string& pid) { return statusMB(pid, "VmRSS"); }
+
+// The first value of a window's property, if it has one.
+inline std::optional<long> firstValue(Display* display, ::Window w, Atom property, Atom type) {
+    Atom actual;
+    int format;
+    unsigned long count = 0, after;
+    unsigned char* data = nullptr;
+    std::optional<long> value;
+    if (XGetWindowProperty(display, w, property, 0, 1, False, type, &actual, &format, &count, &after, &data) == Success && data &&
+        count > 0)
+        value = *reinterpret_cast<long*>(data);
+    if (data) XFree(data);
+    return value;
+}
+
+// The windows of the program `pid` on `display` that `matches` takes.
+inline std::vector<::Window> programWindows(Display* display, pid_t pid, const std::function<bool(::Window)>& matches) {
+    Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    std::vector<::Window> found;
+    std::function<void(::Window)> walk = [&](::Window w) {
+        if (firstValue(display, w, pidAtom, XA_CARDINAL) == pid && matches(w)) found.push_back(w);
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, w, &root, &parent, &children, &count)) return;
+        std::vector<::Window> list(children, children + count);
+        if (children) XFree(children);
+        for (::Window child : list) walk(child);
+    };
+    walk(DefaultRootWindow(display));
+    return found;
+}
+
+// The program's desktop windows on `display`.
+inline std::vector<::Window> desktopWindows(Display* display, pid_t pid) {
+    Atom typeAtom = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+    Atom desktopType = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
+    return programWindows(display, pid, [&](::Window w) { return firstValue(display, w, typeAtom, XA_ATOM) == long(desktopType); });
+}
+
 // A private X server (1920 × 1080, one screen) and session bus, with openbox on the server when
 // asked; stopped when this goes.
 struct PrivateDesktop {
@@ -155,16 +228,29 @@ struct PrivateDesktop {
     bool started() const { return !display.empty(); }
 };
 
-// A field of /proc/<pid>/status given in kB ("VmRSS", "RssAnon", ...), in MB; `pid` "self" is
-// this process.
-inline double statusMB(const std::string& pid, const std::string& field) {
-    std::ifstream in("/proc/" + pid + "/status");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1)) / 1024.0;
-    return 0;
-}
+// The program running on a private X server and session bus, in `home`; all of it ends with this.
+struct ProgramUnderProbe {
+    PrivateDesktop desktop;
+    pid_t pid = -1;
+    std::string display;
 
-// Resident memory of `pid` in MB.
-inline double residentMB(const std::string& pid) { return statusMB(pid, "VmRSS"); }
+    explicit ProgramUnderProbe(const Home& home) : desktop(home, false) {
+        if (!desktop.started()) {
+            std::fprintf(stderr, "Xvfb or dbus-daemon did not start\n");
+            return;
+        }
+        display = desktop.display;
+        auto variables = home.variables();
+        variables["DISPLAY"] = display;
+        variables["DBUS_SESSION_BUS_ADDRESS"] = desktop.busAddress;
+        fs::path program = platform::paths::executablePath().parent_path().parent_path() / "bin" / "orvane";
+        pid = testing::spawnWith({program.string()}, variables, home.root / "orvane.log");
+    }
+    ~ProgramUnderProbe() { stop(pid); }
+    ProgramUnderProbe(const ProgramUnderProbe&) = delete;
+    ProgramUnderProbe& operator=(const ProgramUnderProbe&) = delete;
 
-} // namespace orvane::probe
+    bool started() const { return pid > 0 && !display.empty(); }
+};
+
+} // namespace orvane::bench

@@ -1,0 +1,137 @@
+// One second of a running focus with a window of the program open: the controller's tick, the
+// view graph's update, and the damaged areas drawn again into the window's kept image, as the
+// window does it. The dashboard is shown on each of its pages, at its window's size, over the
+// stored ten years; the popover at its own size. Counters: the area drawn again per tick (square
+// points) and how many rectangles it came in. Each case runs twice: as the program runs it (only the
+// views that read what changed run their bodies), and with every body run on each tick (the whole
+// window rebuilt), for comparison.
+//
+// Target: at most 1 ms per tick, drawing only the clock's and the progress bar's pixels.
+
+#include "../ViewFrame.h"
+#include "../stats/StoredYears.h"
+
+#include "platform/foundation/ProcessRunner.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/ViewGraph.h"
+#include "ui/dashboard/DashboardView.h"
+#include "ui/editors/ProjectEditorState.h"
+#include "ui/editors/TimerPresetEditorState.h"
+#include "ui/timer/ContentView.h"
+#include "ui/timer/TimerSurfaceLimits.h"
+#include "updates/ReleaseNotice.h"
+
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+
+#include <memory>
+
+using namespace orvane;
+using namespace orvane::platform::ui;
+
+namespace {
+
+// Long enough that no benchmark run reaches its end.
+constexpr double focusLength = 100 * 3600;
+
+// A window's drawing: its graph, and the image it keeps and redraws in part.
+struct Window {
+    ViewGraph graph;
+    cairo_surface_t* image;
+    double drawnArea = 0;
+    double drawnRects = 0;
+
+    Window(View root, Size size, platform::RunLoop& loop)
+        : graph(std::move(root), Environment{}.withRunLoop(loop)),
+          image(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(size.width), int(size.height))) {
+        graph.setSize(size);
+        for (int i = 0; i < 3; ++i) graph.update();
+        bench::drawFrame(graph, image);
+        graph.takeDamage();
+    }
+    ~Window() { cairo_surface_destroy(image); }
+
+    void redraw() {
+        if (graph.needsUpdate()) graph.update();
+        auto damage = graph.takeDamage();
+        cairo_t* cr = cairo_create(image);
+        if (!damage) {
+            damage = std::vector<Rect>{Rect(0, 0, graph.size().width, graph.size().height)};
+        }
+        for (const Rect& area : *damage) {
+            cairo_save(cr);
+            cairo_rectangle(cr, area.x, area.y, area.width, area.height);
+            cairo_clip(cr);
+            cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+            cairo_paint(cr);
+            cairo_restore(cr);
+            graph.render(cr, 1, area);
+            drawnArea += area.width * area.height;
+            drawnRects += 1;
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(image);
+    }
+};
+
+void startLongFocus(FocusAppController& c) {
+    if (!c.isIdle()) c.cancelSession();
+    c.beginFocusSession(focusLength, false);
+}
+
+void tick(benchmark::State& state, Window& window, StoredYears& years, bool wholeWindow) {
+    FocusAppController& c = *years.controller;
+    // The window is already up to date with the running focus.
+    years.loop.advance(1);
+    window.redraw();
+    window.drawnArea = window.drawnRects = 0;
+    for (auto _ : state) {
+        years.loop.advance(1);
+        if (wholeWindow) window.graph.invalidate();
+        window.redraw();
+    }
+    state.counters["drawnPoints2"] = benchmark::Counter(window.drawnArea, benchmark::Counter::kAvgIterations);
+    state.counters["drawnRects"] = benchmark::Counter(window.drawnRects, benchmark::Counter::kAvgIterations);
+    c.cancelSession();
+}
+
+void DashboardTick(benchmark::State& state) {
+    StoredYears& years = storedYears();
+    FocusAppController& c = *years.controller;
+    startLongFocus(c);
+    DashboardNavigationState navigation;
+    auto section = allDashboardSections[static_cast<std::size_t>(state.range(0))];
+    state.SetLabel(std::string(title(section)) + (state.range(1) ? ", whole window rebuilt" : ""));
+    DashboardView dashboard{
+        .controller = c,
+        .onToggleFennolux = [] {},
+        .onDefineWallpaperArea = [] {},
+        .onOpenResolutionPreview = [] {},
+        .selection = section,
+        .projectEditorState = std::make_shared<ProjectEditorState>(),
+        .timerEditorState = std::make_shared<TimerPresetEditorState>(),
+        .navigationState = navigation,
+        .browsedWorldID = c.activeWorldID().get(),
+        .theme = ForestTheme::active(),
+    };
+    Window window(View(dashboard), Size{1320, 820}, years.loop);
+    tick(state, window, years, state.range(1) != 0);
+}
+BENCHMARK(DashboardTick)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+void PopoverTick(benchmark::State& state) {
+    StoredYears& years = storedYears();
+    FocusAppController& c = *years.controller;
+    startLongFocus(c);
+    TimerSurfaceLimits limits;
+    platform::UserDefaults defaults;
+    platform::FakeProcessRunner runner;
+    ReleaseNotice notice("1.0.0", 1, defaults, runner, years.loop);
+    ContentView content{c, limits, notice, [](DashboardNavigationState::Destination) {}, [] {}, [] {}, [](platform::display::Size) {}};
+    Window window(View(content), content.startSurfaceSize(), years.loop);
+    if (state.range(0)) state.SetLabel("whole window rebuilt");
+    tick(state, window, years, state.range(0) != 0);
+}
+BENCHMARK(PopoverTick)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,204 @@
+// What a second of a focus costs with the program's windows open. Starts the program of this
+// build as the idle probe does (ProgramUnderProbe.h), with a 25-minute focus started a minute ago,
+// and measures over 20 s each, after 4 s of settling: every window closed; the Quick Focus panel
+// open (Alt+Super+F; it shows the session panel the tray's popover shows); then the dashboard
+// (Ctrl+1 from the panel) on each page of its sidebar, chosen with a click on the page's row.
+// Each line gives the program's CPU time as a share of one core, its main thread's CPU time per
+// second (one tick of the session clock), and the pixels the program drew per second in the
+// window measured (X damage reports).
+//
+// Targets: the dashboard open during a focus at most 0.3 % of a core, each tick at most 1 ms of
+// the main thread, drawing only the clock's and the progress bar's pixels. Run by hand in Release
+// (scripts/bench dashboard_probe); not a test.
+
+#include "ProgramUnderProbe.h"
+
+#include "app/windows/DashboardWindowController.h"
+#include "platform/runloop/ManualRunLoop.h"
+#include "platform/ui/ViewDriver.h"
+#include "session/FocusAppController.h"
+#include "ui/dashboard/DashboardView.h"
+#include "ui/design/DashboardNavigationState.h"
+#include "ui/editors/ProjectEditorState.h"
+#include "ui/editors/TimerPresetEditorState.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
+#include <X11/keysym.h>
+
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace orvane;
+using namespace orvane::bench;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr auto settle = std::chrono::seconds(4);
+constexpr auto sampling = std::chrono::seconds(20);
+
+// Where the middle of each sidebar row lies in the dashboard's content, found by laying the
+// dashboard out here over the same store, as the window shows it during the focus.
+std::map<DashboardSection, platform::ui::Point> sidebarRows(const Home& home) {
+    platform::ManualRunLoop loop{platform::SystemClock::shared().now()};
+    WorldStore store(home.data);
+    FocusAppController::Collaborators collaborators;
+    collaborators.loop = &loop;
+    FocusAppController controller(store, std::move(collaborators));
+    DashboardNavigationState navigation;
+    DashboardView dashboard{
+        .controller = controller,
+        .onToggleFennolux = [] {},
+        .onDefineWallpaperArea = [] {},
+        .onOpenResolutionPreview = [] {},
+        .selection = DashboardSection::today,
+        .projectEditorState = std::make_shared<ProjectEditorState>(),
+        .timerEditorState = std::make_shared<TimerPresetEditorState>(),
+        .navigationState = navigation,
+        .browsedWorldID = controller.activeWorldID().get(),
+        .theme = ForestTheme::active(),
+    };
+    platform::ui::ViewDriver driver(dashboard, DashboardWindowController::contentSize, platform::ui::Environment{}.withRunLoop(loop));
+    std::map<DashboardSection, platform::ui::Point> rows;
+    for (DashboardSection section : allDashboardSections)
+        if (auto row = driver.text(title(section))) rows[section] = {row.frame().midX(), row.frame().midY()};
+    return rows;
+}
+
+// The program's window of that title, once it is shown.
+std::optional<::Window> windowNamed(Display* x, pid_t pid, const std::string& name) {
+    auto found = programWindows(x, pid, [&](::Window w) {
+        char* title = nullptr;
+        XWindowAttributes attributes;
+        bool named = XFetchName(x, w, &title) && title && name == title;
+        if (title) XFree(title);
+        return named && XGetWindowAttributes(x, w, &attributes) && attributes.map_state == IsViewable;
+    });
+    if (found.empty()) return std::nullopt;
+    return found.front();
+}
+
+std::optional<::Window> awaitWindow(Display* x, pid_t pid, const std::string& name) {
+    for (auto from = Clock::now(); Clock::now() - from < std::chrono::seconds(10); poll(nullptr, 0, 100))
+        if (auto w = windowNamed(x, pid, name)) return w;
+    return std::nullopt;
+}
+
+void keys(Display* x, std::vector<KeySym> held) {
+    for (KeySym k : held) XTestFakeKeyEvent(x, XKeysymToKeycode(x, k), True, CurrentTime);
+    for (auto it = held.rbegin(); it != held.rend(); ++it) XTestFakeKeyEvent(x, XKeysymToKeycode(x, *it), False, CurrentTime);
+    XSync(x, False);
+}
+
+void click(Display* x, int rootX, int rootY) {
+    XTestFakeMotionEvent(x, -1, rootX, rootY, CurrentTime);
+    XTestFakeButtonEvent(x, 1, True, CurrentTime);
+    XTestFakeButtonEvent(x, 1, False, CurrentTime);
+    XSync(x, False);
+}
+
+struct Figures {
+    double cpuPercent = 0;
+    double mainThreadMsPerSecond = 0;
+    double pixelsPerSecond = 0;
+};
+
+// Lets the program settle, then samples it; the pixels are those drawn in `watched`.
+Figures sample(Display* x, int damageEvent, pid_t pid, std::optional<::Window> watched) {
+    for (auto from = Clock::now(); Clock::now() - from < settle;) poll(nullptr, 0, 100);
+    Damage damage = watched ? XDamageCreate(x, *watched, XDamageReportRawRectangles) : 0;
+    XSync(x, False);
+    while (XPending(x) > 0) {
+        XEvent e;
+        XNextEvent(x, &e);
+    }
+    double pixels = 0;
+    double cpuStart = cpuSeconds(pid), mainStart = cpuSeconds(pid, pid);
+    auto from = Clock::now();
+    while (Clock::now() - from < sampling) {
+        pollfd p{ConnectionNumber(x), POLLIN, 0};
+        poll(&p, 1, 100);
+        while (XPending(x) > 0) {
+            XEvent e;
+            XNextEvent(x, &e);
+            if (e.type == damageEvent + XDamageNotify) {
+                const auto& area = reinterpret_cast<XDamageNotifyEvent*>(&e)->area;
+                pixels += double(area.width) * area.height;
+            }
+        }
+    }
+    double seconds = std::chrono::duration<double>(Clock::now() - from).count();
+    if (damage) XDamageDestroy(x, damage);
+    return {100 * (cpuSeconds(pid) - cpuStart) / seconds, 1000 * (cpuSeconds(pid, pid) - mainStart) / seconds, pixels / seconds};
+}
+
+void report(const std::string& what, const Figures& f) {
+    std::printf("%-28s CPU %.2f %% of one core, main thread %.2f ms per second, %.0f pixels drawn per second\n", what.c_str(),
+                f.cpuPercent, f.mainThreadMsPerSecond, f.pixelsPerSecond);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main() {
+    Home home;
+    home.fill(true);
+    auto rows = sidebarRows(home);
+    ProgramUnderProbe program(home);
+    Display* x = program.started() ? XOpenDisplay(program.display.c_str()) : nullptr;
+    int damageEvent = 0, damageError = 0, xtest = 0, major = 0, minor = 0;
+    if (!x || !XDamageQueryExtension(x, &damageEvent, &damageError) || !XTestQueryExtension(x, &xtest, &xtest, &major, &minor)) {
+        std::fprintf(stderr, "could not watch the program\n");
+        return 1;
+    }
+    for (auto from = Clock::now(); Clock::now() - from < std::chrono::seconds(10);) poll(nullptr, 0, 200);
+    report("every window closed:", sample(x, damageEvent, program.pid, std::nullopt));
+
+    keys(x, {XK_Alt_L, XK_Super_L, XK_f});
+    auto panel = awaitWindow(x, program.pid, "Quick Focus");
+    if (!panel) {
+        std::fprintf(stderr, "Alt+Super+F showed no Quick Focus panel\n");
+        return 1;
+    }
+    report("Quick Focus open:", sample(x, damageEvent, program.pid, panel));
+
+    XSetInputFocus(x, *panel, RevertToPointerRoot, CurrentTime);
+    keys(x, {XK_Control_L, XK_1});
+    auto dashboard = awaitWindow(x, program.pid, DashboardWindowController::windowTitle);
+    if (!dashboard) {
+        std::fprintf(stderr, "Ctrl+1 opened no dashboard\n");
+        return 1;
+    }
+    keys(x, {XK_Alt_L, XK_Super_L, XK_f});   // the panel goes again
+    int originX = 0, originY = 0;
+    ::Window child;
+    XTranslateCoordinates(x, *dashboard, DefaultRootWindow(x), 0, 0, &originX, &originY, &child);
+    // The window's menu bar sits above the dashboard's content.
+    XWindowAttributes attributes;
+    XGetWindowAttributes(x, *dashboard, &attributes);
+    const double bar = std::max(0.0, attributes.height - DashboardWindowController::contentSize.height);
+    bool met = true;
+    for (DashboardSection section : allDashboardSections) {
+        auto row = rows.find(section);
+        if (row == rows.end()) {
+            std::fprintf(stderr, "no sidebar row for %s\n", std::string(title(section)).c_str());
+            return 1;
+        }
+        click(x, originX + int(row->second.x), originY + int(bar + row->second.y));
+        auto f = sample(x, damageEvent, program.pid, dashboard);
+        report("dashboard on " + std::string(title(section)) + ":", f);
+        met = met && f.cpuPercent <= 0.3 && f.mainThreadMsPerSecond <= 1;
+    }
+    XCloseDisplay(x);
+    std::printf("targets with the dashboard open (≤ 0.3 %%, ≤ 1 ms per tick): %s\n", met ? "met" : "NOT met");
+    return met ? 0 : 1;
+}

@@ -1,0 +1,185 @@
+#include "platform/observe/Published.h"
+#include "platform/ui/Stack.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/ViewDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace rebuild_scope_test {
+
+using namespace orvane::platform::ui;
+using orvane::platform::Published;
+
+namespace {
+
+using Runs = std::shared_ptr<std::map<std::string, int>>;
+
+struct LabelKey {
+    using Value = std::string;
+    static Value defaultValue() { return "plain"; }
+};
+
+// Shows one published value and counts the runs of its body.
+struct Reader {
+    std::string name;
+    const Published<int>* value;
+    Runs runs;
+    View body(Context& context) const {
+        ++(*runs)[name];
+        context.observe(*value);
+        return Text(name + " " + std::to_string(value->get()) + " " + context.environment().get<LabelKey>());
+    }
+};
+
+// Two readers side by side, under a body that reads nothing itself.
+struct Pair {
+    const Published<int>* a;
+    const Published<int>* b;
+    Runs runs;
+    View body() const {
+        ++(*runs)["pair"];
+        return VStack({Reader{"a", a, runs}, Reader{"b", b, runs}});
+    }
+};
+
+// Reads `a` or `b`, as `useA` says.
+struct Switching {
+    const Published<bool>* useA;
+    const Published<int>* a;
+    const Published<int>* b;
+    Runs runs;
+    View body(Context& context) const {
+        ++(*runs)["switching"];
+        context.observe(*useA);
+        const Published<int>& read = useA->get() ? *a : *b;
+        context.observe(read);
+        return Text(std::to_string(read.get()));
+    }
+};
+
+// A counter whose state the test writes.
+struct Counter {
+    std::string name;
+    std::shared_ptr<std::optional<State<int>>> handle;
+    Runs runs;
+    View body(Context& context) const {
+        ++(*runs)[name];
+        auto count = context.state<int>(0);
+        *handle = count;
+        return Text(name + " " + std::to_string(*count));
+    }
+};
+
+// Hands what it read to a child view that reads nothing itself.
+struct Caption {
+    std::string text;
+    Runs runs;
+    View body() const {
+        ++(*runs)["caption"];
+        return Text(text);
+    }
+};
+struct Captioned {
+    const Published<int>* value;
+    Runs runs;
+    View body(Context& context) const {
+        ++(*runs)["captioned"];
+        context.observe(*value);
+        return Caption{"caption " + std::to_string(value->get()), runs};
+    }
+};
+
+struct RebuildScope : ::testing::Test {
+    Published<int> a{1};
+    Published<int> b{2};
+    Runs runs = std::make_shared<std::map<std::string, int>>();
+};
+
+} // namespace
+
+TEST_F(RebuildScope, AChangeRunsOnlyTheBodiesThatReadIt) {
+    ViewDriver d(Pair{&a, &b, runs});
+    d.update();
+    runs->clear();
+
+    a.set(10);
+    EXPECT_TRUE(d.text("a 10 plain"));
+    EXPECT_TRUE(d.text("b 2 plain"));
+    EXPECT_EQ(*runs, (std::map<std::string, int>{{"a", 1}}));
+
+    // A view taken again as it was keeps watching what it read.
+    b.set(20);
+    a.set(11);
+    EXPECT_TRUE(d.text("a 11 plain"));
+    EXPECT_TRUE(d.text("b 20 plain"));
+    EXPECT_EQ(*runs, (std::map<std::string, int>{{"a", 2}, {"b", 1}}));
+}
+
+TEST_F(RebuildScope, AViewThatStoppedReadingAValueIsNotRunForIt) {
+    Published<bool> useA{true};
+    ViewDriver d(Switching{&useA, &a, &b, runs});
+    EXPECT_TRUE(d.text("1"));
+    useA.set(false);
+    EXPECT_TRUE(d.text("2"));
+    runs->clear();
+
+    a.set(10);
+    EXPECT_FALSE(d.graph().needsUpdate());
+    d.update();
+    EXPECT_TRUE(runs->empty());
+
+    b.set(20);
+    EXPECT_TRUE(d.text("20"));
+    EXPECT_EQ((*runs)["switching"], 1);
+}
+
+TEST_F(RebuildScope, EnvironmentChangesReachEveryView) {
+    ViewDriver d(Pair{&a, &b, runs});
+    d.update();
+    runs->clear();
+    d.changeEnvironment([](Environment& e) { e.set<LabelKey>("fancy"); });
+    EXPECT_TRUE(d.text("a 1 fancy"));
+    EXPECT_TRUE(d.text("b 2 fancy"));
+    EXPECT_EQ(*runs, (std::map<std::string, int>{{"a", 1}, {"b", 1}, {"pair", 1}}));
+}
+
+TEST_F(RebuildScope, AStateWriteRunsOnlyItsOwnView) {
+    auto first = std::make_shared<std::optional<State<int>>>();
+    auto second = std::make_shared<std::optional<State<int>>>();
+    ViewDriver d(VStack({Counter{"first", first, runs}, Counter{"second", second, runs}}));
+    d.update();
+    runs->clear();
+    (*first)->set(5);
+    EXPECT_TRUE(d.text("first 5"));
+    EXPECT_TRUE(d.text("second 0"));
+    EXPECT_EQ(*runs, (std::map<std::string, int>{{"first", 1}}));
+}
+
+TEST_F(RebuildScope, AViewArrivingWithANewValueRunsThoughItReadsNothing) {
+    ViewDriver d(Captioned{&a, runs});
+    EXPECT_TRUE(d.text("caption 1"));
+    runs->clear();
+    a.set(7);
+    EXPECT_TRUE(d.text("caption 7"));
+    EXPECT_EQ(*runs, (std::map<std::string, int>{{"caption", 1}, {"captioned", 1}}));
+}
+
+TEST_F(RebuildScope, AViewRunAgainTakesTheLayoutItsNewSizeNeeds) {
+    ViewDriver d(HStack(VerticalAlignment::center, 0, {Reader{"a", &a, runs}, Text("after")}), Size{600, 100});
+    double before = d.text("after").frame().x;
+    double width = d.text("a 1 plain").frame().width;
+    a.set(123456789);
+    auto grown = d.text("a 123456789 plain");
+    ASSERT_TRUE(grown);
+    EXPECT_GT(grown.frame().width, width);
+    // The stack is centred: the text after it moves by half of what the reader grew, and stays
+    // just after it.
+    EXPECT_NEAR(d.text("after").frame().x, before + (grown.frame().width - width) / 2, 0.5);
+    EXPECT_NEAR(d.text("after").frame().x, grown.frame().maxX(), 0.5);
+}
+
+} // namespace rebuild_scope_test
