@@ -95,11 +95,20 @@ cairo_pattern_t* angularPattern(const AngularGradient& g, ColorScheme scheme, do
 DrawContext::DrawContext(cairo_t* cairo, double scale, std::optional<Rect> visible)
     : cairo_(cairo), scale_(scale), visible_(visible) {}
 
+void DrawContext::setGraph(const detail::GraphState* graph) {
+    graph_ = graph;
+    skipsSubtrees_ = graph && graph->animator().removals().empty() && !graph->animator().isRunning(graph->frameTime());
+}
+
 void DrawContext::drawNode(const Node& node) {
-    if (visible_ && transforms_ == 0 && node.children().empty()) {
-        // Strokes and glyphs may reach a little past a leaf's frame.
-        Rect reach = node.frame().insetBy(-8, -8);
-        if (reach.intersection(*visible_).isEmpty()) return;
+    if (visible_ && transforms_ == 0) {
+        if (node.children().empty()) {
+            // Strokes and glyphs may reach a little past a leaf's frame.
+            Rect reach = node.frame().insetBy(-overhang, -overhang);
+            if (reach.intersection(*visible_).isEmpty()) return;
+        } else if (skipsSubtrees_ && node.subtreeReach() && node.subtreeReach()->intersection(*visible_).isEmpty()) {
+            return;
+        }
     }
     node.draw(*this);
     // Views that left under a transition are drawn by their old parent until they are gone.

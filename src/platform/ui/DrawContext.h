@@ -28,7 +28,11 @@ public:
     cairo_t* cairo() const { return cairo_; }
     double scale() const { return scale_; }
 
-    // Draws a node and its subtree (leaves entirely outside the visible area are skipped).
+    // How far strokes and glyphs may reach past a node's frame.
+    static constexpr double overhang = 8;
+
+    // Draws a node and its subtree. Leaves entirely outside the visible area are skipped, and so
+    // are whole subtrees whose reach misses it while nothing moves on its own.
     void drawNode(const Node& node);
 
     // Sets the source for a paint resolved in `scheme`; gradients are laid out over `bounds`.
@@ -44,7 +48,7 @@ public:
     void beginTransform() { ++transforms_; }
     void endTransform() { --transforms_; }
     // The graph being drawn: views that leave under a transition are drawn from it.
-    void setGraph(const detail::GraphState* graph) { graph_ = graph; }
+    void setGraph(const detail::GraphState* graph);
     const detail::GraphState* graph() const { return graph_; }
 
 private:
@@ -58,6 +62,9 @@ private:
     double alpha_ = 1;
     int transforms_ = 0;
     const detail::GraphState* graph_ = nullptr;
+    // Subtrees are skipped by the reach the graph found after layout, which holds only while no
+    // animation moves what is drawn (entering and leaving views are drawn away from their frames).
+    bool skipsSubtrees_ = false;
 };
 
 } // namespace orvane::platform::ui

@@ -38,6 +38,7 @@ void Node::resolve(ResolveContext& context) {
     identity_ = context.identity();
     environment_ = context.environment();
     memoPass_ = 0;
+    subtreeReach_.reset();
     resolveContent(context);
 }
 
@@ -66,6 +67,7 @@ Size Node::sizeThatFits(ProposedSize proposal) {
 
 void Node::place(const Rect& frame, ProposedSize proposal) {
     frame_ = Rect(sanitizedPosition(frame.x), sanitizedPosition(frame.y), sanitizedLength(frame.width), sanitizedLength(frame.height));
+    subtreeReach_.reset();
     placeContent(frame_, proposal);
 }
 

@@ -19,6 +19,9 @@ namespace orvane::platform::ui {
 class DrawContext;
 class ResolveContext;
 class Node;
+namespace detail {
+class DamageTracker;
+}
 using NodePtr = std::shared_ptr<Node>;
 
 enum class NodeKind {
@@ -107,6 +110,9 @@ public:
     virtual bool drawsSubtree() const { return false; }
     // Where a rectangle of its subtree's drawing ends up (transforms, shadows, blur).
     virtual Rect mapSubtreeRect(const Rect& r) const { return r; }
+    // Where the drawing of this node and everything below it may reach, in root points, as the
+    // graph found it after the last layout; none while the subtree has been placed since.
+    const std::optional<Rect>& subtreeReach() const { return subtreeReach_; }
 
     // Starts a new layout pass: every remembered size is forgotten.
     static void beginLayoutPass();
@@ -122,6 +128,7 @@ protected:
 
 private:
     friend class ResolveContext;
+    friend class detail::DamageTracker;
     Node* parent_ = nullptr;
     std::uint64_t identity_ = 0;
     // The graph whose build last resolved this node, and which build: a node met again in a later
@@ -131,6 +138,7 @@ private:
     std::uint64_t resolvedPass_ = 0;
     std::shared_ptr<const Environment> environment_;
     Rect frame_;
+    mutable std::optional<Rect> subtreeReach_;
 
     struct Measured {
         ProposedSize proposal;

@@ -12,6 +12,7 @@
 #include "platform/ui/Stack.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/ViewContent.h"
+#include "platform/ui/ViewDriver.h"
 #include "support/ScopedAppearance.h"
 #include "support/SnapshotSupport.h"
 #include "support/TempDirectory.h"
@@ -270,6 +271,67 @@ struct Busy {
     }
 };
 } // namespace
+
+namespace {
+// Two canvases that count their drawings, each under an offset (drawn without culling below it),
+// `gap` apart in the middle of the window; the right one enters from 100 points to the left.
+struct Apart {
+    std::shared_ptr<std::optional<State<double>>> gap;
+    std::shared_ptr<std::optional<State<bool>>> shown;
+    std::shared_ptr<int> left, right;
+    View body(Context& context) const {
+        auto g = context.state<double>(60);
+        auto s = context.state<bool>(true);
+        *gap = g;
+        *shown = s;
+        auto counted = [](std::shared_ptr<int> count) {
+            return Canvas([count](DrawContext&, Size) { ++*count; }).frame(20, 20).offset(1, 1);
+        };
+        std::vector<View> row{counted(left)};
+        if (*s) row.push_back(counted(right).transition(Transition::offset(-100, 0)));
+        return HStack(*g, ViewList(std::move(row))).frame(200, 40);
+    }
+};
+} // namespace
+
+TEST(ViewContent, DrawingAnAreaSkipsTheSubtreesThatCannotReachIt) {
+    ManualRunLoop loop;
+    auto gap = std::make_shared<std::optional<State<double>>>();
+    auto shown = std::make_shared<std::optional<State<bool>>>();
+    auto left = std::make_shared<int>(0), right = std::make_shared<int>(0);
+    ViewDriver d(Apart{gap, shown, left, right}, {200, 40}, Environment{}.withRunLoop(loop));
+    d.update();
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 200, 40);
+    auto drawLeftHalf = [&] {
+        *left = *right = 0;
+        cairo_t* cr = cairo_create(image);
+        d.graph().render(cr, 1, Rect(0, 0, 100, 40));
+        cairo_destroy(cr);
+    };
+    drawLeftHalf();
+    EXPECT_EQ(*left, 1);
+    EXPECT_EQ(*right, 0) << "laid out from x 130, it cannot reach the area";
+
+    // Laid out again next to the left one, it reaches into the area.
+    (*gap)->set(0);
+    d.update();
+    drawLeftHalf();
+    EXPECT_EQ(*left, 1);
+    EXPECT_EQ(*right, 1);
+
+    // Halfway in, it is drawn 50 points left of where it is laid out: inside the area.
+    (*gap)->set(60);
+    (*shown)->set(false);
+    d.update();
+    withAnimation(Animation::linear(1), [&] { (*shown)->set(true); });
+    d.advance(0.5);
+    drawLeftHalf();
+    EXPECT_EQ(*right, 1);
+    d.advance(1);
+    drawLeftHalf();
+    EXPECT_EQ(*right, 0);
+    cairo_surface_destroy(image);
+}
 
 TEST(ViewContent, RedrawingOnlyTheDamageGivesTheImageOfAFullDrawing) {
     ManualRunLoop loop;

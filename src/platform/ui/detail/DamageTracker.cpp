@@ -1,5 +1,6 @@
 #include "platform/ui/detail/DamageTracker.h"
 
+#include "platform/ui/DrawContext.h"
 #include "platform/ui/Node.h"
 #include "platform/ui/detail/DrawSignature.h"
 
@@ -23,17 +24,23 @@ Rect DamageTracker::walk(const Node& node, const std::vector<const Node*>& trans
     drawn.signature = node.drawSignature();
     drawn.drawsSubtree = node.drawsSubtree();
     DrawSignature children;
-    Rect below;
+    Rect below, reachBelow;
     std::vector<const Node*> inner = transforms;
     if (drawn.drawsSubtree) inner.push_back(&node);
     for (const auto& child : node.children()) {
         children.add(child->identity());
         below = below.united(walk(*child, inner, into, duplicate));
+        reachBelow = reachBelow.united(*child->subtreeReach_);
     }
     drawn.children = children.value();
     drawn.subtree = drawn.extent.united(below);
     // Shadows and blurs reach past what they wrap.
     if (drawn.drawsSubtree) drawn.subtree = drawn.subtree.united(throughTransforms(node.mapSubtreeRect(below), transforms));
+    // Drawing a damaged area skips a subtree that cannot reach it; like a skipped leaf, each node
+    // is granted strokes and glyphs a little past its frame.
+    Rect reach = drawn.extent.united(throughTransforms(node.frame().insetBy(-DrawContext::overhang, -DrawContext::overhang), transforms)).united(reachBelow);
+    if (drawn.drawsSubtree) reach = reach.united(throughTransforms(node.mapSubtreeRect(reachBelow), transforms));
+    node.subtreeReach_ = reach.united(drawn.subtree);
     if (!into.emplace(node.identity(), drawn).second) duplicate = true;
     return drawn.subtree;
 }
