@@ -76,7 +76,7 @@ std::map<DashboardSection, platform::ui::Point> sidebarRows(const Home& home) {
 
 // The program's window of that title, once it is shown.
 std::optional<::Window> windowNamed(Display* x, pid_t pid, const std::string& name) {
-    auto found = programWindows(x, pid, [&](::Window w) {
+    auto found = testing::programWindows(x, pid, [&](::Window w) {
         char* title = nullptr;
         XWindowAttributes attributes;
         bool named = XFetchName(x, w, &title) && title && name == title;
@@ -117,24 +117,18 @@ Figures sample(Display* x, int damageEvent, pid_t pid, std::optional<::Window> w
     for (auto from = Clock::now(); Clock::now() - from < settle;) poll(nullptr, 0, 100);
     Damage damage = watched ? XDamageCreate(x, *watched, XDamageReportRawRectangles) : 0;
     XSync(x, False);
-    while (XPending(x) > 0) {
-        XEvent e;
-        XNextEvent(x, &e);
-    }
+    takePendingEvents(x);
     double pixels = 0;
     double cpuStart = cpuSeconds(pid), mainStart = cpuSeconds(pid, pid);
     auto from = Clock::now();
     while (Clock::now() - from < sampling) {
         pollfd p{ConnectionNumber(x), POLLIN, 0};
         poll(&p, 1, 100);
-        while (XPending(x) > 0) {
-            XEvent e;
-            XNextEvent(x, &e);
-            if (e.type == damageEvent + XDamageNotify) {
-                const auto& area = reinterpret_cast<XDamageNotifyEvent*>(&e)->area;
-                pixels += double(area.width) * area.height;
-            }
-        }
+        takePendingEvents(x, [&](XEvent& e) {
+            if (e.type != damageEvent + XDamageNotify) return;
+            const auto& area = reinterpret_cast<XDamageNotifyEvent*>(&e)->area;
+            pixels += double(area.width) * area.height;
+        });
     }
     double seconds = std::chrono::duration<double>(Clock::now() - from).count();
     if (damage) XDamageDestroy(x, damage);

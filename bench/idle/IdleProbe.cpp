@@ -70,10 +70,7 @@ std::optional<Figures> measure(bool focusing) {
         std::vector<Damage> damages;
         for (::Window w : windows) damages.push_back(XDamageCreate(x, w, XDamageReportNonEmpty));
         XSync(x, False);
-        while (XPending(x) > 0) {  // what was drawn before the window is watched
-            XEvent e;
-            XNextEvent(x, &e);
-        }
+        takePendingEvents(x);  // what was drawn before the window is watched
         for (Damage d : damages) XDamageSubtract(x, d, None, None);
 
         Figures f;
@@ -92,14 +89,11 @@ std::optional<Figures> measure(bool focusing) {
             }
             pollfd p{ConnectionNumber(x), POLLIN, 0};
             poll(&p, 1, 100);
-            while (XPending(x) > 0) {
-                XEvent e;
-                XNextEvent(x, &e);
-                if (e.type == damageEvent + XDamageNotify) {
-                    ++f.frames;
-                    XDamageSubtract(x, reinterpret_cast<XDamageNotifyEvent*>(&e)->damage, None, None);
-                }
-            }
+            takePendingEvents(x, [&](XEvent& e) {
+                if (e.type != damageEvent + XDamageNotify) return;
+                ++f.frames;
+                XDamageSubtract(x, reinterpret_cast<XDamageNotifyEvent*>(&e)->damage, None, None);
+            });
         }
         double seconds = std::chrono::duration<double>(Clock::now() - from).count();
         f.cpuPercent = 100 * (cpuSeconds(pid) - cpuStart) / seconds;

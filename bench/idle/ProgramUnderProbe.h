@@ -15,6 +15,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/runloop/Clock.h"
 #include "support/ChildProcess.h"
+#include "support/ProgramWindows.h"
 #include "updates/ReleaseNotice.h"
 #include "world/layout/ForestLayoutCatalog.h"
 
@@ -156,42 +157,20 @@ inline double statusMB(const std::string& pid, const std::string& field) {
 // Resident memory of `pid` in MB.
 inline double residentMB(const std::string& pid) { return statusMB(pid, "VmRSS"); }
 
-// The first value of a window's property, if it has one.
-inline std::optional<long> firstValue(Display* display, ::Window w, Atom property, Atom type) {
-    Atom actual;
-    int format;
-    unsigned long count = 0, after;
-    unsigned char* data = nullptr;
-    std::optional<long> value;
-    if (XGetWindowProperty(display, w, property, 0, 1, False, type, &actual, &format, &count, &after, &data) == Success && data &&
-        count > 0)
-        value = *reinterpret_cast<long*>(data);
-    if (data) XFree(data);
-    return value;
-}
-
-// The windows of the program `pid` on `display` that `matches` takes.
-inline std::vector<::Window> programWindows(Display* display, pid_t pid, const std::function<bool(::Window)>& matches) {
-    Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
-    std::vector<::Window> found;
-    std::function<void(::Window)> walk = [&](::Window w) {
-        if (firstValue(display, w, pidAtom, XA_CARDINAL) == pid && matches(w)) found.push_back(w);
-        ::Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(display, w, &root, &parent, &children, &count)) return;
-        std::vector<::Window> list(children, children + count);
-        if (children) XFree(children);
-        for (::Window child : list) walk(child);
-    };
-    walk(DefaultRootWindow(display));
-    return found;
+// Hands each event waiting on `display` to `each`, or drops it.
+inline void takePendingEvents(Display* display, const std::function<void(XEvent&)>& each = {}) {
+    while (XPending(display) > 0) {
+        XEvent e;
+        XNextEvent(display, &e);
+        if (each) each(e);
+    }
 }
 
 // The program's desktop windows on `display`.
 inline std::vector<::Window> desktopWindows(Display* display, pid_t pid) {
     Atom typeAtom = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
     Atom desktopType = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
-    return programWindows(display, pid, [&](::Window w) { return firstValue(display, w, typeAtom, XA_ATOM) == long(desktopType); });
+    return testing::programWindows(display, pid, [&](::Window w) { return testing::firstValue(display, w, typeAtom, XA_ATOM) == long(desktopType); });
 }
 
 // A private X server (1920 × 1080, one screen) and session bus, with openbox on the server when

@@ -12,6 +12,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "support/ChildProcess.h"
 #include "support/PrivateBus.h"
+#include "support/ProgramWindows.h"
 #include "support/TempDirectory.h"
 
 #include <X11/extensions/Xrandr.h>
@@ -157,21 +158,7 @@ struct ProgramOnX11 : X11Fixture {
     std::string programLog() { return "the program said:\n" + contentsOf(home.log); }
 
     // The program's windows anywhere in the tree (a window manager frames them).
-    std::vector<::Window> programWindows() {
-        std::vector<::Window> found;
-        std::function<void(::Window)> walk = [&](::Window w) {
-            auto owner = longsOf(w, "_NET_WM_PID", XA_CARDINAL);
-            if (!owner.empty() && owner[0] == pid) found.push_back(w);
-            ::Window r = 0, parent = 0, *children = nullptr;
-            unsigned count = 0;
-            if (!XQueryTree(peer, w, &r, &parent, &children, &count)) return;
-            std::vector<::Window> list(children, children + count);
-            if (children) XFree(children);
-            for (::Window child : list) walk(child);
-        };
-        walk(DefaultRootWindow(peer));
-        return found;
-    }
+    std::vector<::Window> programWindows() { return orvane::testing::programWindows(peer, pid); }
     std::string titleOf(::Window w) {
         Atom type;
         int format;
