@@ -21,6 +21,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/ProcessRunner.h"
 #include "platform/runloop/MainRunLoop.h"
+#include "platform/ui/ResourceCaches.h"
 #include "platform/ui/ViewContent.h"
 #include "platform/ui/ViewDriver.h"
 #include "platform/ui/nodes/TextNode.h"
@@ -39,6 +40,10 @@
 
 using namespace orvane;
 namespace display = platform::display;
+
+// As the program's main() does, before any library starts.
+[[gnu::used, gnu::section(".preinit_array")]] static void (*const beforeLibraries)(int, char**, char**) =
+    platform::ui::takeGLibSlicesFromMalloc;
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "wallpaper/ForestRenderingCacheCoordinator.h"
 
+#include "platform/scene/Texture.h"
 #include "platform/system/SystemEvents.h"
 #include "wallpaper/AssetSpriteView.h"
 #include "wallpaper/scene/ForestWallpaperScene.h"
@@ -18,6 +19,8 @@ void ForestRenderingCacheCoordinator::watch(platform::system::SystemEvents& even
 void ForestRenderingCacheCoordinator::purgeAll() {
     AssetSpriteView::imageCache().removeAllObjects();
     ForestWallpaperScene::purgeAll();
+    // A shown scene makes the tinted copies it still draws again at its next frame.
+    platform::scene::Texture::releaseTintedCopies();
 }
 
 } // namespace orvane

@@ -20,7 +20,8 @@ public:
     // Purges on every memory-pressure warning of `events` (warning or critical alike) from now on.
     void watch(platform::system::SystemEvents& events);
     // Empties, in this order: "ORVANE forest UI images", "ORVANE SpriteKit assets", "ORVANE
-    // gradients", "ORVANE vignettes", "ORVANE forest contact masks" and "ORVANE sun rays".
+    // gradients", "ORVANE vignettes", "ORVANE forest contact masks" and "ORVANE sun rays", then lets
+    // go of every texture's tinted copies.
     static void purgeAll();
 
 private:

@@ -7,6 +7,7 @@
 #include "app/windows/DeferredWindowResize.h"
 #include "platform/display/Window.h"
 #include "platform/scene/Texture.h"
+#include "platform/scene/TextureImpl.h"
 #include "platform/ui/Text.h"
 #include "ui/editors/ProjectEditorState.h"
 #include "ui/editors/TimerPresetEditorState.h"
@@ -109,10 +110,15 @@ TEST_F(DashboardWindow, ClosingLetsGoWhatItsPagesLeftInTheCaches) {
     dashboard->show(Destination::dashboard);
     // A forest texture a page's preview made and no scene holds any more.
     ForestSceneCaches::gradients().setObject("left by a page", platform::scene::Texture::fromDrawing(2, 2, [](cairo_t*) {}), 16);
+    // A texture the wallpaper keeps, which a preview drew in a colour of its own.
+    auto shared = platform::scene::Texture::fromDrawing(2, 2, [](cairo_t*) {});
+    auto& storage = *shared->impl().storage;
+    storage.tinted(0.5, 1, 1);
     dashboard->closeWindow();
     turn();
     EXPECT_FALSE(dashboard->window());
     EXPECT_EQ(ForestSceneCaches::gradients().count(), 0u);
+    EXPECT_TRUE(storage.tintKeys().empty()) << "the tinted copy went with the window";
 }
 
 TEST_F(DashboardWindow, ASettingsRequestOpensTheTimerPageAndCountsTwice) {

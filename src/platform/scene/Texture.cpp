@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <unordered_set>
 
 namespace orvane::platform::scene {
 
@@ -47,6 +49,17 @@ std::uint32_t quantize(double factor) {
     return static_cast<std::uint32_t>(std::lround(f * 4095));
 }
 
+// The images that keep tinted copies now, so that all the copies can be let go at once.
+struct TintedStorages {
+    std::mutex lock;
+    std::unordered_set<TextureStorage*> storages;
+};
+
+TintedStorages& tintedStorages() {
+    static TintedStorages* registry = new TintedStorages; // never destroyed: images may outlive statics
+    return *registry;
+}
+
 } // namespace
 
 TextureStorage::TextureStorage(cairo_surface_t* surface) : surface_(surface) {
@@ -55,9 +68,30 @@ TextureStorage::TextureStorage(cairo_surface_t* surface) : surface_(surface) {
 }
 
 TextureStorage::~TextureStorage() {
-    for (auto& [key, tint] : tints_) cairo_surface_destroy(tint);
+    dropTints();
     cairo_surface_destroy(surface_);
 }
+
+void TextureStorage::dropTints() {
+    for (auto& [key, tint] : tints_) cairo_surface_destroy(tint);
+    tints_.clear();
+    if (!listed_) return;
+    std::lock_guard<std::mutex> held(tintedStorages().lock);
+    tintedStorages().storages.erase(this);
+    listed_ = false;
+}
+
+void TextureStorage::dropAllTints() {
+    std::lock_guard<std::mutex> held(tintedStorages().lock);
+    for (TextureStorage* storage : tintedStorages().storages) {
+        for (auto& [key, tint] : storage->tints_) cairo_surface_destroy(tint);
+        storage->tints_.clear();
+        storage->listed_ = false;
+    }
+    tintedStorages().storages.clear();
+}
+
+void Texture::releaseTintedCopies() { TextureStorage::dropAllTints(); }
 
 int TextureStorage::width() const { return cairo_image_surface_get_width(surface_); }
 int TextureStorage::height() const { return cairo_image_surface_get_height(surface_); }
@@ -69,10 +103,7 @@ cairo_surface_t* TextureStorage::tinted(double red, double green, double blue) {
     if (auto it = tints_.find(key); it != tints_.end()) return it->second;
     // A handful of tints per image is normal (a tree in a few palettes); more means the tint is
     // animating, and keeping every step would only hoard memory.
-    if (tints_.size() >= 8) {
-        for (auto& [k, tint] : tints_) cairo_surface_destroy(tint);
-        tints_.clear();
-    }
+    if (tints_.size() >= 8) dropTints();
     int w = width(), h = height();
     cairo_surface_t* copy = createImage(w, h);
     if (!copy) return surface_;
@@ -93,6 +124,11 @@ cairo_surface_t* TextureStorage::tinted(double red, double green, double blue) {
         }
     }
     cairo_surface_mark_dirty(copy);
+    if (!listed_) {
+        std::lock_guard<std::mutex> held(tintedStorages().lock);
+        tintedStorages().storages.insert(this);
+        listed_ = true;
+    }
     tints_[key] = copy;
     return copy;
 }
@@ -104,11 +140,13 @@ std::vector<std::uint64_t> TextureStorage::tintKeys() const {
 }
 
 void TextureStorage::dropTintsExcept(const std::vector<std::uint64_t>& kept) {
+    if (kept.empty()) return dropTints();
     std::erase_if(tints_, [&](const auto& entry) {
         if (std::find(kept.begin(), kept.end(), entry.first) != kept.end()) return false;
         cairo_surface_destroy(entry.second);
         return true;
     });
+    if (tints_.empty()) dropTints();
 }
 
 Texture::Texture(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}

@@ -65,6 +65,11 @@ public:
     std::vector<std::uint8_t> rgbaPixels() const;
     bool writePNG(const std::filesystem::path& file) const;
 
+    // Lets go of the tinted copies every image keeps for the sprites that drew it tinted; a later
+    // frame that still draws one makes it again. For a window that closes after drawing shared
+    // images in colours nothing else uses.
+    static void releaseTintedCopies();
+
     struct Impl;
     const Impl& impl() const { return *impl_; }
 

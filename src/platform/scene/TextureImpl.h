@@ -33,11 +33,16 @@ public:
     // drawing that made copies no later frame asks for hands their memory back with it).
     std::vector<std::uint64_t> tintKeys() const;
     void dropTintsExcept(const std::vector<std::uint64_t>& kept);
+    // Lets every tinted copy of every image go (see `Texture::releaseTintedCopies`).
+    static void dropAllTints();
 
 private:
+    void dropTints();
+
     cairo_surface_t* surface_;
     std::uint64_t serial_;
     std::map<std::uint64_t, cairo_surface_t*> tints_;
+    bool listed_ = false; // in the list of images with tinted copies
 };
 
 struct Texture::Impl {

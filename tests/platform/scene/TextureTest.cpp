@@ -1,5 +1,7 @@
 #include "SceneTestSupport.h"
 
+#include "platform/scene/TextureImpl.h"
+
 #include "support/TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +47,45 @@ TEST(SceneTexture, SubTexturesShareThePixelsOfTheirPart) {
     EXPECT_EQ(topLeft->pixelRect(), Rect(0, 0, 2, 1)) << "clipped to the texture; unit y up, rows down";
     EXPECT_EQ(right->cairoSurface(), base->cairoSurface());
     EXPECT_EQ(base->subTexture(Rect(2, 2, 1, 1)), nullptr);
+}
+
+TEST(SceneTexture, TintedCopiesAllGoAtOnceAndTheNextFrameDrawsTheSame) {
+    auto tintedSprite = [](const TexturePtr& texture, Color color, double x) {
+        auto sprite = SpriteNode::make(texture, {4, 4});
+        sprite->setPosition({x, 2});
+        sprite->setColor(color);
+        sprite->setColorBlendFactor(1);
+        return sprite;
+    };
+    auto white = texture(1, 1, {Color::white()});
+    auto gray = texture(1, 1, {{0.5, 0.5, 0.5, 1}});
+    auto scene = makeScene(8, 4);
+    scene->addChild(tintedSprite(white, {1, 0, 0, 1}, 2));
+    scene->addChild(tintedSprite(gray, {0, 1, 0, 1}, 6));
+    Image before = render(*scene, 8, 4);
+    TextureStorage& whiteStorage = *white->impl().storage;
+    TextureStorage& grayStorage = *gray->impl().storage;
+    ASSERT_EQ(whiteStorage.tintKeys().size(), 1u);
+    ASSERT_EQ(grayStorage.tintKeys().size(), 1u);
+    {
+        // Images gone before the release, with their copies or after a bake let them go, are
+        // never reached by it.
+        auto gone = texture(1, 1, {Color::white()});
+        auto blue = makeScene(4, 4);
+        blue->addChild(tintedSprite(gone, {0, 0, 1, 1}, 2));
+        render(*blue, 4, 4);
+        gone->impl().storage->dropTintsExcept({});
+        render(*blue, 4, 4);
+    }
+
+    Texture::releaseTintedCopies();
+    EXPECT_TRUE(whiteStorage.tintKeys().empty());
+    EXPECT_TRUE(grayStorage.tintKeys().empty());
+    Image after = render(*scene, 8, 4);
+    EXPECT_TRUE(after.samePixels(before));
+    EXPECT_EQ(after.at(1, 1), (Pixel{255, 0, 0, 255}));
+    EXPECT_EQ(whiteStorage.tintKeys().size(), 1u) << "made again by the frame that draws it";
+    Texture::releaseTintedCopies();
 }
 
 } // namespace texture_test

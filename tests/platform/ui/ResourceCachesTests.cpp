@@ -58,4 +58,42 @@ TEST(ResourceCaches, WhatIsDrawnAfterAPurgeIsTheSame) {
     }
 }
 
+TEST(ResourceCaches, FontsLetGoLoseTheirGlyphsAndFontsInUseKeepThem) {
+    auto font = [](double size) {
+        cairo_font_face_t* face = cairo_toy_font_face_create("", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+        cairo_matrix_t matrix, identity;
+        cairo_matrix_init_scale(&matrix, size, size);
+        cairo_matrix_init_identity(&identity);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_scaled_font_t* scaled = cairo_scaled_font_create(face, &matrix, &identity, options);
+        cairo_font_options_destroy(options);
+        cairo_font_face_destroy(face);
+        cairo_text_extents_t extents;
+        cairo_scaled_font_text_extents(scaled, "glyphs", &extents);
+        return scaled;
+    };
+    // Notes when cairo finally frees a font.
+    static const cairo_user_data_key_t key{};
+    bool letGoFreed = false, usedFreed = false;
+    auto watch = [](cairo_scaled_font_t* f, bool& freed) {
+        cairo_scaled_font_set_user_data(f, &key, &freed, [](void* flag) { *static_cast<bool*>(flag) = true; });
+    };
+    cairo_scaled_font_t* letGo = font(31.25);
+    cairo_scaled_font_t* used = font(17.75);
+    watch(letGo, letGoFreed);
+    watch(used, usedFreed);
+    cairo_scaled_font_destroy(letGo);
+    ASSERT_FALSE(letGoFreed) << "cairo keeps a font let go for a while";
+
+    purgeResourceCaches();
+    EXPECT_TRUE(letGoFreed);
+    EXPECT_FALSE(usedFreed);
+    cairo_text_extents_t extents;
+    cairo_scaled_font_text_extents(used, "still drawn", &extents);
+    EXPECT_EQ(cairo_scaled_font_status(used), CAIRO_STATUS_SUCCESS);
+    EXPECT_GT(extents.width, 0);
+    cairo_scaled_font_set_user_data(used, &key, nullptr, nullptr);
+    cairo_scaled_font_destroy(used);
+}
+
 } // namespace resource_caches_test
