@@ -59,7 +59,7 @@ void MainRunLoop::armWallTimer(bool force) {
     auto next = nextWallDeadline();
     std::optional<double> at = next ? std::optional<double>(next->unixSeconds()) : std::nullopt;
     // Setting it costs a system call on every turn of the loop, and the deadline rarely moves.
-    if (!force && armedWall_ == at) return;
+    if (!force && armedWall_ && *armedWall_ == at) return;
     armedWall_ = at;
     itimerspec spec = absoluteTime(at);
     // Cancel-on-set makes a read fail with ECANCELED when the clock is set, so we re-arm.
