@@ -23,9 +23,11 @@ constexpr Time doubleClickInterval = 400;
 constexpr double doubleClickDistance = 4;
 // How long a window manager may take to answer a move or resize before its last word counts.
 constexpr double managerAnswerTime = 1.0;
-// The largest area put through the connection rather than shared memory: well within what the
-// connection's buffer takes at once.
-constexpr long plainPutBytes = 128 * 1024;
+// The largest area put through the connection rather than shared memory. Copying tens of
+// kilobytes into the connection costs more than waking once for the server's word that it has
+// read the shared image (the pet's eyes turning redraw some 50-90 kB a dozen times a second);
+// a clock's digits still travel with the request.
+constexpr long plainPutBytes = 16 * 1024;
 // How long a desktop window draws nothing before it lets its image go.
 constexpr double imageReleaseDelay = 3.0;
 

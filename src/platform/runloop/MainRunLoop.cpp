@@ -27,6 +27,7 @@ MainRunLoop::~MainRunLoop() {
 }
 
 void MainRunLoop::wake() {
+    if (turnThread_.load(std::memory_order_relaxed) == std::this_thread::get_id()) return;
     std::uint64_t one = 1;
     // A full counter already means "wake up"; nothing else can go wrong here.
     [[maybe_unused]] auto written = write(wakeFd_, &one, sizeof one);
@@ -54,15 +55,26 @@ void MainRunLoop::armBootTimer() {
     timerfd_settime(bootTimerFd_, TFD_TIMER_ABSTIME, &spec, nullptr);
 }
 
-void MainRunLoop::armWallTimer() {
+void MainRunLoop::armWallTimer(bool force) {
     auto next = nextWallDeadline();
-    itimerspec spec = absoluteTime(next ? std::optional<double>(next->unixSeconds()) : std::nullopt);
+    std::optional<double> at = next ? std::optional<double>(next->unixSeconds()) : std::nullopt;
+    // Setting it costs a system call on every turn of the loop, and the deadline rarely moves.
+    if (!force && armedWall_ && *armedWall_ == at) return;
+    armedWall_ = at;
+    itimerspec spec = absoluteTime(at);
     // Cancel-on-set makes a read fail with ECANCELED when the clock is set, so we re-arm.
     timerfd_settime(wallTimerFd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr);
 }
 
 bool MainRunLoop::runOnce(double maxWait) {
     if (quitRequested_) return false;
+    // Nested turns (a modal loop inside a task) run on the same thread.
+    struct TurnScope {
+        std::atomic<std::thread::id>& slot;
+        std::thread::id outer;
+        explicit TurnScope(std::atomic<std::thread::id>& s) : slot(s), outer(s.exchange(std::this_thread::get_id())) {}
+        ~TurnScope() { slot.store(outer); }
+    } turn(turnThread_);
 
     int timeoutMs = -1;
     if (hasPosted()) {
@@ -91,7 +103,8 @@ bool MainRunLoop::runOnce(double maxWait) {
         std::uint64_t count;
         [[maybe_unused]] auto n = read(wakeFd_, &count, sizeof count);
     }
-    if (ready > 0 && (fds[1].revents & POLLIN)) {
+    bool wallTimerRang = ready > 0 && (fds[1].revents & POLLIN);
+    if (wallTimerRang) {
         std::uint64_t expirations;
         // ECANCELED: the clock was set; the wall timers are re-evaluated below either way.
         [[maybe_unused]] auto n = read(wallTimerFd_, &expirations, sizeof expirations);
@@ -102,7 +115,7 @@ bool MainRunLoop::runOnce(double maxWait) {
     }
 
     fireDueTimers();
-    armWallTimer();
+    armWallTimer(wallTimerRang);
     if (ready > 0) {
         for (std::size_t i = 0; i < watches.size(); ++i) {
             short revents = fds[i + 3].revents;
@@ -115,7 +128,7 @@ bool MainRunLoop::runOnce(double maxWait) {
 
 void MainRunLoop::run() {
     quitRequested_ = false;
-    armWallTimer();
+    armWallTimer(true);
     armBootTimer();
     while (runOnce()) {}
 }

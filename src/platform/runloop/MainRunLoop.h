@@ -2,6 +2,10 @@
 
 #include "platform/runloop/RunLoop.h"
 
+#include <atomic>
+#include <optional>
+#include <thread>
+
 namespace orvane::platform {
 
 // The real loop: sleeps in poll until a timer is due, a task is posted (eventfd), a watched fd is
@@ -26,7 +30,9 @@ private:
     void wake() override;
     void wallTimersChanged() override;
     void bootTimersChanged() override;
-    void armWallTimer();
+    // Sets the wall timer to the earliest wall deadline; unchanged, it is left alone unless
+    // `force` (the timer fired or was cancelled by a change of the clock).
+    void armWallTimer(bool force = false);
     void armBootTimer();
 
     Clock& clock_;
@@ -35,6 +41,11 @@ private:
     int bootTimerFd_ = -1;
     bool quitRequested_ = false;
     int nesting_ = 0;
+    // The thread inside a turn, if any: what it posts is run before the loop sleeps again, so
+    // its posts need not wake the loop.
+    std::atomic<std::thread::id> turnThread_{};
+    // What the wall timer is set to (unix seconds; none while disarmed); unknown before the first setting.
+    std::optional<std::optional<double>> armedWall_;
 };
 
 } // namespace orvane::platform

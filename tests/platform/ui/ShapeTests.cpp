@@ -3,9 +3,12 @@
 #include "platform/ui/Stack.h"
 #include "platform/ui/ViewDriver.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace shape_test {
 
@@ -29,6 +32,24 @@ int paintedOutside(const Bitmap& b, Rect inside, double margin = 1) {
         for (int x = 0; x < b.width; ++x)
             if (b.alphaAt(x, y) > 0 && !allowed.contains({x + 0.5, y + 0.5})) ++count;
     return count;
+}
+// What a window shows after drawing only `area` (points) at `scale`, as a damaged area is drawn.
+std::vector<std::uint32_t> drawnArea(ViewDriver& driver, Size size, double scale, Rect area) {
+    driver.update();
+    int w = static_cast<int>(std::ceil(size.width * scale)), h = static_cast<int>(std::ceil(size.height * scale));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, scale, scale);
+    driver.graph().render(cr, scale, area);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface) + static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(surface));
+        pixels.insert(pixels.end(), row, row + w);
+    }
+    cairo_surface_destroy(surface);
+    return pixels;
 }
 int painted(const Bitmap& b) {
     int count = 0;
@@ -172,6 +193,40 @@ TEST(ShapeRendering, ShadowFallsOutsideAndBlurSpreads) {
     Bitmap bb = blur.render();
     EXPECT_GT(bb.alphaAt(27, 50), 0);
     EXPECT_LT(bb.alphaAt(31, 50), 0.9);
+}
+
+// A shadow drawn again over a part of the window takes its blur from the last drawing when the
+// shape beneath is unchanged: every pixel must come out as a first drawing of that part blurs it,
+// at whole and fractional scales, and again once the shape's and the shadow's colours change.
+TEST(ShapeRendering, AShadowDrawnAgainShowsWhatBlurringAfreshShows) {
+    auto view = [] {
+        return ZStack({Rectangle().fill(Color::white()),
+                       RoundedRectangle(10)
+                           .fill(Color::dynamic(Color::rgb(0.2, 0.4, 0.9, 0.55), Color::rgb(0.9, 0.3, 0.2)))
+                           .frame(50, 36)
+                           .shadow(Color::dynamic(Color::rgb(0.8, 0.8, 1, 0.5), Color::black().opacity(0.4)), 7, 2, 5)})
+            .frame(120, 100);
+    };
+    Size size{120, 100};
+    const Rect areas[] = {
+        {30, 20, 40, 30},   // through the shape and its shadow
+        {72, 62, 30, 25},   // the shadow's lower edge only
+        {0, 0, 120, 100},   // the whole window
+        {61.5, 31.25, 7, 9},  // a sliver along the shape's edge, off the pixel grid
+    };
+    for (double scale : {1.0, 2.0, 1.5}) {
+        ViewDriver drawnBefore(view(), size);
+        drawnArea(drawnBefore, size, scale, {0, 0, size.width, size.height});
+        for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+            drawnBefore.setColorScheme(scheme);
+            for (const Rect& area : areas) {
+                ViewDriver fresh(view(), size);
+                fresh.setColorScheme(scheme);
+                EXPECT_EQ(drawnArea(drawnBefore, size, scale, area), drawnArea(fresh, size, scale, area))
+                    << "scale " << scale << ", area at " << area.x << "," << area.y << (scheme == ColorScheme::dark ? ", dark" : ", light");
+            }
+        }
+    }
 }
 
 } // namespace shape_test

@@ -37,6 +37,13 @@ void boxLine(std::uint8_t* data, int n, int step, int radius, std::vector<int>& 
 
 } // namespace
 
+int blurReach(double sigma) {
+    if (!(sigma > 0.1)) return 0;
+    int radii[3];
+    boxRadii(sigma, radii);
+    return std::max(radii[0], 0) + std::max(radii[1], 0) + std::max(radii[2], 0);
+}
+
 void blurPixels(std::uint8_t* pixels, int width, int height, int stride, double sigma, bool alphaOnly) {
     if (!(sigma > 0.1) || width <= 0 || height <= 0) return;
     int radii[3];

@@ -11,8 +11,10 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace orvane::platform::ui {
 
@@ -37,6 +39,8 @@ bool paintsOneLeaf(const Node& node) {
 struct Layer {
     cairo_surface_t* surface = nullptr;
     double x = 0, y = 0;  // device position
+    // The device pixels the layer covers when nothing clips it: left, top, right, bottom.
+    std::array<double, 4> reach{};
     ~Layer() {
         if (surface) cairo_surface_destroy(surface);
     }
@@ -64,6 +68,7 @@ bool renderLayer(DrawContext& context, const Node& node, const Rect& frame, doub
         clo[0] = std::min(clo[0], x); clo[1] = std::min(clo[1], y);
         chi[0] = std::max(chi[0], x); chi[1] = std::max(chi[1], y);
     }
+    layer.reach = {std::floor(lo[0] - margin), std::floor(lo[1] - margin), std::ceil(hi[0] + margin), std::ceil(hi[1] + margin)};
     double x0 = std::floor(std::max(lo[0] - margin, clo[0] - margin)), y0 = std::floor(std::max(lo[1] - margin, clo[1] - margin));
     double x1 = std::ceil(std::min(hi[0] + margin, chi[0] + margin)), y1 = std::ceil(std::min(hi[1] + margin, chi[1] + margin));
     if (!(x1 > x0) || !(y1 > y0) || (x1 - x0) * (y1 - y0) > 64e6) return false;
@@ -215,6 +220,41 @@ Node* ClipNode::hitTest(Point point) { return clipPath().contains(point) ? child
 
 // --- Shadow
 
+struct ShadowNode::KeptBlur {
+    double sigma = 0;
+    std::array<double, 4> reach{};
+    int x = 0, y = 0, width = 0, height = 0;  // device pixels
+    std::vector<std::uint8_t> alpha;          // the drawing's alpha, row by row
+    std::shared_ptr<cairo_surface_t> mask;    // its blur (A8)
+
+    // Whether `layer`, blurred, shows the same as this wherever it is drawn: the same blur of a
+    // layer cut from the same unclipped area, lying within it with the same alpha. What the
+    // layer shows (its clip) lies further than the blur reaches from where it was cut, so the
+    // alpha there is all the blur reads.
+    bool serves(const Layer& layer, double layerSigma) const {
+        if (sigma != layerSigma || reach != layer.reach) return false;
+        int lx = static_cast<int>(layer.x) - x, ly = static_cast<int>(layer.y) - y;
+        int w = cairo_image_surface_get_width(layer.surface), h = cairo_image_surface_get_height(layer.surface);
+        if (lx < 0 || ly < 0 || lx + w > width || ly + h > height) return false;
+        int stride = cairo_image_surface_get_stride(layer.surface);
+        const unsigned char* data = cairo_image_surface_get_data(layer.surface);
+        for (int row = 0; row < h; ++row) {
+            const auto* pixels = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(row) * stride);
+            const std::uint8_t* kept = alpha.data() + static_cast<std::ptrdiff_t>(ly + row) * width + lx;
+            for (int col = 0; col < w; ++col)
+                if ((pixels[col] >> 24) != kept[col]) return false;
+        }
+        return true;
+    }
+};
+
+namespace {
+
+// Larger drawings are blurred each time rather than kept (two bytes a pixel).
+constexpr long keptBlurPixels = 512 * 512;
+
+} // namespace
+
 ShadowNode::ShadowNode(NodePtr child, Color color, double radius, double x, double y)
     : NodeBase(std::move(child)), color_(color), radius_(std::max(0.0, finiteOr(radius, 0))), x_(finiteOr(x, 0)), y_(finiteOr(y, 0)) {}
 
@@ -225,23 +265,51 @@ void ShadowNode::draw(DrawContext& context) const {
     double sigma = deviceLength(cr, radius_) / 2;
     double ox = x_, oy = y_;
     cairo_user_to_device_distance(cr, &ox, &oy);
+    // Every shadow pixel shown reads alpha from within the blur's reach of it only.
+    double margin = std::ceil(std::max(3 * sigma, double(detail::blurReach(sigma))) + std::hypot(ox, oy)) + 2;
     Layer layer;
-    if (!renderLayer(context, child(), frame(), std::ceil(3 * sigma + std::hypot(ox, oy)) + 2, layer)) return context.drawNode(child());
-    int w = cairo_image_surface_get_width(layer.surface), h = cairo_image_surface_get_height(layer.surface);
-    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_surface_flush(mask);
-    int stride = cairo_image_surface_get_stride(layer.surface);
-    std::memcpy(cairo_image_surface_get_data(mask), cairo_image_surface_get_data(layer.surface), static_cast<std::size_t>(stride) * h);
-    detail::blurPixels(cairo_image_surface_get_data(mask), w, h, stride, sigma, true);
-    cairo_surface_mark_dirty(mask);
+    if (!renderLayer(context, child(), frame(), margin, layer)) return context.drawNode(child());
+    std::shared_ptr<const KeptBlur> blur = kept_;
+    if (!blur || !blur->serves(layer, sigma)) {
+        int w = cairo_image_surface_get_width(layer.surface), h = cairo_image_surface_get_height(layer.surface);
+        int stride = cairo_image_surface_get_stride(layer.surface);
+        std::vector<std::uint8_t> blurred(static_cast<std::size_t>(stride) * h);
+        std::memcpy(blurred.data(), cairo_image_surface_get_data(layer.surface), blurred.size());
+        detail::blurPixels(blurred.data(), w, h, stride, sigma, true);
+        auto kept = std::make_shared<KeptBlur>();
+        kept->sigma = sigma;
+        kept->reach = layer.reach;
+        kept->x = static_cast<int>(layer.x);
+        kept->y = static_cast<int>(layer.y);
+        kept->width = w;
+        kept->height = h;
+        kept->mask.reset(cairo_image_surface_create(CAIRO_FORMAT_A8, w, h), cairo_surface_destroy);
+        cairo_surface_flush(kept->mask.get());
+        unsigned char* maskData = cairo_image_surface_get_data(kept->mask.get());
+        int maskStride = cairo_image_surface_get_stride(kept->mask.get());
+        const unsigned char* source = cairo_image_surface_get_data(layer.surface);
+        kept->alpha.resize(static_cast<std::size_t>(w) * h);
+        for (int row = 0; row < h; ++row) {
+            const auto* drawn = reinterpret_cast<const std::uint32_t*>(source + static_cast<std::ptrdiff_t>(row) * stride);
+            const auto* spread = reinterpret_cast<const std::uint32_t*>(blurred.data() + static_cast<std::ptrdiff_t>(row) * stride);
+            std::uint8_t* alphaRow = kept->alpha.data() + static_cast<std::ptrdiff_t>(row) * w;
+            std::uint8_t* maskRow = maskData + static_cast<std::ptrdiff_t>(row) * maskStride;
+            for (int col = 0; col < w; ++col) {
+                alphaRow[col] = static_cast<std::uint8_t>(drawn[col] >> 24);
+                maskRow[col] = static_cast<std::uint8_t>(spread[col] >> 24);
+            }
+        }
+        cairo_surface_mark_dirty(kept->mask.get());
+        blur = kept;
+        kept_ = static_cast<long>(w) * h <= keptBlurPixels ? blur : nullptr;
+    }
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a * context.alpha());
-    cairo_mask_surface(cr, mask, layer.x + ox, layer.y + oy);
+    cairo_mask_surface(cr, blur->mask.get(), blur->x + ox, blur->y + oy);
     cairo_set_source_surface(cr, layer.surface, layer.x, layer.y);
     cairo_paint(cr);
     cairo_restore(cr);
-    cairo_surface_destroy(mask);
 }
 
 // --- Blur

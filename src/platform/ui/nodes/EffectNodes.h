@@ -4,6 +4,7 @@
 #include "platform/ui/Shape.h"
 #include "platform/ui/detail/AnimatedValue.h"
 
+#include <memory>
 #include <optional>
 
 namespace orvane::platform::ui {
@@ -83,8 +84,13 @@ public:
     Rect mapSubtreeRect(const Rect& r) const override;
 
 private:
+    struct KeptBlur;
     Color color_;
     double radius_, x_, y_;
+    // The blurred alpha of the last drawing and the alpha it came from: redrawing the same
+    // shadow (the pet's eyes following the pointer redraw the views beneath them many times a
+    // second) takes it from here instead of blurring again.
+    mutable std::shared_ptr<const KeptBlur> kept_;
 };
 
 class BlurNode final : public NodeBase<BlurNode, ModifierNode> {
