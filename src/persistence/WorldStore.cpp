@@ -122,7 +122,8 @@ void WorldStore::migrateForestPlacements() {
         std::optional<std::string> placementId;
     };
     std::vector<Tree> trees;
-    forEachRow<PersistentWorldObject>([&](PersistentWorldObject&& row) {
+    // Only the columns the upgrade decides on are read: every opening runs it over every tree.
+    forEachRow<PersistentWorldObjectPlacement>([&](PersistentWorldObjectPlacement&& row) {
         std::string world = platform::text::trimmed(row.worldID.value_or(""));
         if ((world.empty() || world == "tannewyk") && row.typeRawValue == "tree")
             trees.push_back(Tree{*row.rowID, row.createdAt, row.id, std::move(row.placementId)});
