@@ -122,16 +122,19 @@ void WorldStore::migrateForestPlacements() {
         std::optional<std::string> placementId;
     };
     std::vector<Tree> trees;
-    forEachRow<PersistentWorldObject>([&](PersistentWorldObject&& row) {
+    // Only the columns the upgrade decides on are read: every opening runs it over every tree.
+    forEachRow<PersistentWorldObjectPlacement>([&](PersistentWorldObjectPlacement&& row) {
         std::string world = platform::text::trimmed(row.worldID.value_or(""));
         if ((world.empty() || world == "tannewyk") && row.typeRawValue == "tree")
             trees.push_back(Tree{*row.rowID, row.createdAt, row.id, std::move(row.placementId)});
     });
-    // Creation order, ties by the id's text, which orders as its bytes do.
-    std::stable_sort(trees.begin(), trees.end(), [](const Tree& a, const Tree& b) {
+    // Creation order, ties by the id's text, which orders as its bytes do. Trees are stored as
+    // they are planted, so the rows nearly always come in this order already.
+    auto planted = [](const Tree& a, const Tree& b) {
         if (a.createdAt != b.createdAt) return a.createdAt < b.createdAt;
         return a.id < b.id;
-    });
+    };
+    if (!std::is_sorted(trees.begin(), trees.end(), planted)) std::stable_sort(trees.begin(), trees.end(), planted);
     std::map<std::int64_t, WorldPlacementSlot> moves;
     for (std::size_t i = 0; i < trees.size(); ++i) {
         auto index = static_cast<std::int64_t>(i);

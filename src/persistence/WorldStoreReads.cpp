@@ -39,6 +39,20 @@ int compareMoments(Date a, Date b) {
 // and the records are then moved into place within their own list: a large history is ordered
 // without a second copy of it.
 template <class T, class Key, class Less> void orderByKeys(std::vector<T>& items, const std::vector<Key>& keys, Less less) {
+    // The store hands rows back in the order they were last written, which for a history is
+    // nearly always the order of their moments: already in order, or exactly the reverse of it
+    // with no two keys equivalent (then reversing is what the stable sort would do).
+    auto before = [&](std::size_t a, std::size_t b) { return less(keys[a], keys[b]); };
+    bool ascending = true, strictlyDescending = true;
+    for (std::size_t i = 1; i < keys.size() && (ascending || strictlyDescending); ++i) {
+        ascending = ascending && !before(i, i - 1);
+        strictlyDescending = strictlyDescending && before(i, i - 1);
+    }
+    if (ascending) return;
+    if (strictlyDescending) {
+        std::reverse(items.begin(), items.end());
+        return;
+    }
     std::vector<std::uint32_t> order(items.size());
     std::iota(order.begin(), order.end(), 0u);
     std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return less(keys[a], keys[b]); });

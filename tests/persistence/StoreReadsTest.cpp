@@ -94,6 +94,46 @@ TEST(StoreReads, ListsComeInTheirOrderWithTiesBrokenByID) {
     EXPECT_EQ(names, (std::vector<std::string>{"Work", "Study", "Personal", "Deep Work", "older", "alpha", "Beta"}));
 }
 
+// Histories are mostly written in time order, so the rows come back ordered or exactly reversed;
+// the lists must come out the same whatever order the rows were written in.
+TEST(StoreReads, ListsAreOrderedTheSameWhateverOrderTheRowsWereWrittenIn) {
+    // Sessions ending at 1200, 1300, ... 1600, and one more ending at 1300 with a higher id.
+    std::vector<FocusSession> sessions;
+    for (int n = 1; n <= 5; ++n) sessions.push_back(completedFocus(n, Date(1000 + 100 * n), 100));
+    auto tied = completedFocus(9, Date(1250), 50); // ends 1300 with session 2, higher id
+    struct Case {
+        const char* name;
+        std::vector<int> writes; // positions in `sessions`, 5 being `tied`
+        std::vector<int> newestFirst;
+    };
+    const Case cases[] = {
+        {"in time order", {0, 1, 2, 3, 4}, {4, 3, 2, 1, 0}},
+        {"reversed", {4, 3, 2, 1, 0}, {4, 3, 2, 1, 0}},
+        {"in time order with a tie", {0, 1, 5, 2, 3, 4}, {4, 3, 2, 1, 5, 0}},
+        {"reversed with a tie", {4, 3, 2, 5, 1, 0}, {4, 3, 2, 1, 5, 0}},
+        {"mixed", {2, 0, 4, 1, 3}, {4, 3, 2, 1, 0}},
+    };
+    sessions.push_back(tied);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreFixture f;
+        auto store = f.open();
+        for (int i : c.writes) {
+            store->upsertSession(sessions[i]);
+            // Planted in the order the sessions were written, dated by their end.
+            store->upsertWorldObject(plantedTree(20 + i, sessions[i], *sessions[i].endedAt));
+        }
+        store->save();
+        std::vector<UUID> sessionIDs, oldestTrees;
+        for (int i : c.newestFirst) sessionIDs.push_back(sessions[i].id);
+        for (auto i = c.newestFirst.rbegin(); i != c.newestFirst.rend(); ++i) oldestTrees.push_back(numberedID(20 + *i));
+        // Equal creation moments order by id, as equal ends do the other way round.
+        if (c.writes.size() == 6) std::swap(oldestTrees[1], oldestTrees[2]);
+        EXPECT_EQ(idsOf(store->loadSessions()), sessionIDs);
+        EXPECT_EQ(idsOf(store->loadWorldObjects()), oldestTrees);
+    }
+}
+
 TEST(StoreReads, PresetsAreNormalisedAndOrderedWithoutWritingBack) {
     StoreFixture f;
     auto store = f.open();

@@ -10,6 +10,7 @@
 #include "persistence/schema/v1/PersistentPomodoroSettings.h"
 #include "persistence/schema/v1/PersistentTimerPreset.h"
 #include "persistence/schema/v1/PersistentWorldObject.h"
+#include "persistence/schema/v1/PersistentWorldObjectPlacement.h"
 #include "persistence/schema/v2/PersistentFocusProject.h"
 #include "persistence/schema/v3/PersistentWallpaperSettings.h"
 #include "persistence/schema/v4/PersistentSessionTask.h"
@@ -21,6 +22,7 @@ using PersistentFocusSession = ORVANESchemaV1::PersistentFocusSession;
 using PersistentFocusSessionSummary = ORVANESchemaV1::PersistentFocusSessionSummary;
 using PersistentFocusProject = ORVANESchemaV2::PersistentFocusProject;
 using PersistentWorldObject = ORVANESchemaV1::PersistentWorldObject;
+using PersistentWorldObjectPlacement = ORVANESchemaV1::PersistentWorldObjectPlacement;
 using PersistentPomodoroSettings = ORVANESchemaV1::PersistentPomodoroSettings;
 using PersistentWallpaperSettings = ORVANESchemaV3::PersistentWallpaperSettings;
 using PersistentOnboardingState = ORVANESchemaV1::PersistentOnboardingState;

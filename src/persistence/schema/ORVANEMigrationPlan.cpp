@@ -158,19 +158,22 @@ const std::vector<MigrationStage>& ORVANEMigrationPlan::stages() {
 
 // Ids that writes and lookups match on, indexed by their upper-case text: an id matches in any
 // letter case, as it reads, and the index still finds it. No uniqueness: the store keeps ids
-// unique itself.
+// unique itself. The session status is indexed as it is stored, since it is matched exactly:
+// every launch looks for the few open sessions among years of closed ones.
 const std::vector<LookupIndex>& ORVANEMigrationPlan::lookupIndexes() {
     static const std::vector<LookupIndex> list = [] {
-        const std::pair<const char*, const char*> columns[] = {
+        const std::pair<const char*, const char*> ids[] = {
             {"PersistentFocusSession", "id"},  {"PersistentFocusProject", "id"},
             {"PersistentWorldObject", "id"},   {"PersistentWorldObject", "createdFromSessionId"},
             {"PersistentTimerPreset", "id"},   {"PersistentSessionTask", "sessionID"},
         };
         std::vector<LookupIndex> indexes;
-        for (const auto& [table, column] : columns) {
+        auto add = [&](const char* table, const char* column, const std::string& key) {
             std::string name = std::string(table) + "_" + column;
-            indexes.push_back({name, "CREATE INDEX \"" + name + "\" ON \"" + table + "\" (upper(\"" + column + "\"))"});
-        }
+            indexes.push_back({name, "CREATE INDEX \"" + name + "\" ON \"" + table + "\" (" + key + ")"});
+        };
+        for (const auto& [table, column] : ids) add(table, column, "upper(\"" + std::string(column) + "\")");
+        add("PersistentFocusSession", "statusRawValue", "\"statusRawValue\"");
         return indexes;
     }();
     return list;

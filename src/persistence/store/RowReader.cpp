@@ -8,27 +8,42 @@ namespace orvane {
 
 std::int64_t RowReader::rowID() const { return sqlite3_column_int64(statement_, 0); }
 
+// A launch reads a few million values: each read asks the engine once for the value, and for its
+// storage class only when the value could be a NULL (no text, or zero).
+
+bool RowReader::isNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
+
 std::optional<std::string> RowReader::string() {
     int column = column_++;
-    if (sqlite3_column_type(statement_, column) == SQLITE_NULL) return std::nullopt;
-    const auto* text = sqlite3_column_text(statement_, column);
+    std::optional<std::string_view> view = text(column);
+    if (!view) return std::nullopt;
+    return std::string(*view);
+}
+
+std::optional<std::string_view> RowReader::text(int column) {
+    const auto* chars = sqlite3_column_text(statement_, column);
+    if (!chars) {
+        // NULL, or a value the engine could not turn into text, which reads as empty text.
+        if (isNull(column)) return std::nullopt;
+        return std::string_view();
+    }
     int size = sqlite3_column_bytes(statement_, column);
-    if (!text || size <= 0) return std::string();
-    return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size));
+    return std::string_view(reinterpret_cast<const char*>(chars), size > 0 ? static_cast<std::size_t>(size) : 0);
 }
 
 std::optional<double> RowReader::real() {
     int column = column_++;
-    if (sqlite3_column_type(statement_, column) == SQLITE_NULL) return std::nullopt;
     double value = sqlite3_column_double(statement_, column);
+    if (value == 0 && isNull(column)) return std::nullopt;
     if (!std::isfinite(value)) return std::nullopt;
     return value;
 }
 
 std::optional<std::int64_t> RowReader::integer() {
     int column = column_++;
-    if (sqlite3_column_type(statement_, column) == SQLITE_NULL) return std::nullopt;
-    return static_cast<std::int64_t>(sqlite3_column_int64(statement_, column));
+    auto value = static_cast<std::int64_t>(sqlite3_column_int64(statement_, column));
+    if (value == 0 && isNull(column)) return std::nullopt;
+    return value;
 }
 
 std::optional<bool> RowReader::boolean() {
@@ -45,17 +60,14 @@ std::optional<Date> RowReader::date() {
 
 std::optional<UUID> RowReader::uuid() {
     // Parsed in place: ids are read by the hundred thousand when a long history loads.
-    int column = column_++;
-    if (sqlite3_column_type(statement_, column) == SQLITE_NULL) return std::nullopt;
-    const auto* text = sqlite3_column_text(statement_, column);
-    int size = sqlite3_column_bytes(statement_, column);
-    if (!text || size <= 0) return std::nullopt;
-    return UUID::parse(std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size)));
+    std::optional<std::string_view> view = text(column_++);
+    if (!view || view->empty()) return std::nullopt;
+    return UUID::parse(*view);
 }
 
 std::optional<std::string> RowReader::bytes() {
     int column = column_++;
-    if (sqlite3_column_type(statement_, column) == SQLITE_NULL) return std::nullopt;
+    if (isNull(column)) return std::nullopt;
     const void* data = sqlite3_column_blob(statement_, column);
     int size = sqlite3_column_bytes(statement_, column);
     if (!data || size <= 0) return std::string();

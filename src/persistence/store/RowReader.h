@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 struct sqlite3_stmt;
 
@@ -32,6 +33,10 @@ public:
     std::optional<std::string> bytes();
 
 private:
+    // The column's text as the engine holds it, valid until the row moves on.
+    std::optional<std::string_view> text(int column);
+    bool isNull(int column) const;
+
     sqlite3_stmt* statement_;
     int column_;
 };

@@ -164,6 +164,9 @@ bool isWhitespaceOrNewline(char32_t c) {
     case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x85: case 0x2028: case 0x2029:
         return true;
     default:
+        // The space is the only separator in ASCII; trimming long lists of short texts stays out
+        // of the character database.
+        if (c < 0x80) return c == 0x20;
         return c <= 0x10FFFF && u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
     }
 }

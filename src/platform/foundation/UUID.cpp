@@ -31,21 +31,18 @@ UUID UUID::random() {
 }
 
 std::optional<UUID> UUID::parse(std::string_view text) {
-    if (text.size() != 36) return std::nullopt;
+    if (text.size() != 36 || text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-') return std::nullopt;
+    // Where each byte's two digits stand: a long history reads ids by the hundred thousand.
+    static constexpr std::array<std::uint8_t, 16> digitsAt{0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
     UUID id;
-    std::size_t byte = 0;
-    for (std::size_t i = 0; i < 36;) {
-        if (i == 8 || i == 13 || i == 18 || i == 23) {
-            if (text[i] != '-') return std::nullopt;
-            ++i;
-            continue;
-        }
-        int hi = platform::text::hexDigitValue(text[i]);
-        int lo = platform::text::hexDigitValue(text[i + 1]);
-        if (hi < 0 || lo < 0) return std::nullopt;
-        id.bytes[byte++] = static_cast<std::uint8_t>(hi * 16 + lo);
-        i += 2;
+    int invalid = 0; // negative once any digit is not one
+    for (std::size_t i = 0; i < digitsAt.size(); ++i) {
+        int hi = platform::text::hexDigitValue(text[digitsAt[i]]);
+        int lo = platform::text::hexDigitValue(text[digitsAt[i] + 1u]);
+        invalid |= hi | lo;
+        id.bytes[i] = static_cast<std::uint8_t>(hi * 16 + lo);
     }
+    if (invalid < 0) return std::nullopt;
     return id;
 }
 

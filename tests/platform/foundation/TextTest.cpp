@@ -44,6 +44,9 @@ TEST(TextTrimming, RemovesExactlyWhiteSpaceAndLineBreaks) {
             EXPECT_FALSE(isBlank(utf8(c)));
         }
     }
+    // In ASCII exactly the space and the controls from tab to carriage return are white space.
+    for (char32_t c = 0; c < 0x80; ++c)
+        EXPECT_EQ(isWhitespaceOrNewline(c), c == 0x20 || (c >= 0x09 && c <= 0x0D)) << static_cast<unsigned>(c);
 }
 
 TEST(TextTrimming, EmptyAndBlankTexts) {
