@@ -100,8 +100,12 @@ void ButtonNode::resolveContent(ResolveContext& context) {
     c.role = role_;
     c.controlSize = env.controlSize;
     c.tint = env.tint;
-    View body = env.buttonStyle ? env.buttonStyle->makeBody(c) : ButtonStyle::automatic().makeBody(c);
-    children_.assign(1, body.node());
+    ButtonFace shown(c, env.buttonStyle);
+    if (children_.empty() || shown_ != shown) {
+        View body = env.buttonStyle ? env.buttonStyle->makeBody(c) : ButtonStyle::automatic().makeBody(c);
+        children_.assign(1, body.node());
+        shown_ = std::move(shown);
+    }
     children_[0] = context.resolveChild(*this, children_[0], 0);
 }
 

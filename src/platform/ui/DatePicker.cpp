@@ -65,6 +65,8 @@ public:
         accessibility.label = title_;
     }
     const char* kindName() const override { return "DatePicker"; }
+    // Shows the fields being typed, which change without a build.
+    bool layoutFollowsContent() const override { return false; }
     bool isFocusable() const override { return true; }
 
     void focusChanged(ViewGraph& graph, bool focused, FocusReason) override {

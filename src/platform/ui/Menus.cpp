@@ -245,8 +245,12 @@ void MenuButtonNode::resolveContent(ResolveContext& context) {
     c.isFocused = in.focused == identity();
     c.showsFocusRing = env.focusEffectEnabled && in.windowFocused;
     c.controlSize = env.controlSize;
-    View body = face_ ? face_(c) : View();
-    children_.assign(1, body.node());
+    ButtonFace shown(c, nullptr);
+    if (children_.empty() || shown_ != shown) {
+        View body = face_ ? face_(c) : View();
+        children_.assign(1, body.node());
+        shown_ = std::move(shown);
+    }
     children_[0] = context.resolveChild(*this, children_[0], 0);
 }
 
@@ -333,6 +337,12 @@ void SegmentedPickerNode::resolveContent(ResolveContext& context) {
     const auto& in = context.graph().interaction();
     ViewGraph* graph = context.graph().owner();
     bool ring = in.focused == identity() && in.windowFocused && env.focusEffectEnabled;
+    // The same face again would make the same body.
+    if (!children_.empty() && shown_ == std::tuple<bool, bool, const ViewGraph*>(ring, env.isEnabled, graph)) {
+        children_[0] = context.resolveChild(*this, children_[0], 0);
+        return;
+    }
+    shown_ = std::tuple<bool, bool, const ViewGraph*>(ring, env.isEnabled, graph);
     std::vector<View> segments;
     for (std::size_t i = 0; i < items_.size(); ++i) {
         bool on = static_cast<int>(i) == selected_;

@@ -10,6 +10,8 @@ namespace orvane::platform::ui {
 
 namespace {
 std::uint64_t currentLayoutPass = 1;
+std::uint64_t currentLayoutEpoch = 0;
+std::uint64_t lastLayoutEpoch = 0;
 
 const Environment& defaultEnvironment() {
     static const Environment environment;
@@ -30,16 +32,28 @@ Node::Node(const Node& other)
 
 const Environment& Node::environment() const { return environment_ ? *environment_ : defaultEnvironment(); }
 
-void Node::beginLayoutPass() { ++currentLayoutPass; }
+void Node::beginLayoutPass(std::uint64_t epoch) {
+    ++currentLayoutPass;
+    currentLayoutEpoch = epoch;
+}
 
-void Node::resolve(ResolveContext& context) {
+std::uint64_t Node::newLayoutEpoch() { return ++lastLayoutEpoch; }
+
+void Node::resolve(ResolveContext& context, bool inPlace) {
+    const bool kept = inPlace && identity_ == context.identity() && environment_ == context.environment();
+    const std::size_t childCount = children_.size();
     resolvedBy_ = &context.graph();
     resolvedPass_ = context.graph().pass();
     identity_ = context.identity();
     environment_ = context.environment();
-    memoPass_ = 0;
     subtreeReach_.reset();
     resolveContent(context);
+    steady_ = kept && children_.size() == childCount && layoutFollowsContent();
+    for (const auto& child : children_) steady_ = steady_ && child->steady_;
+    if (!steady_) {
+        memoPass_ = 0;
+        placedWith_.reset();
+    }
 }
 
 void Node::resolveContent(ResolveContext& context) {
@@ -50,23 +64,34 @@ void Node::resolveContent(ResolveContext& context) {
 
 Size Node::sizeThatFits(ProposedSize proposal) {
     if (memoPass_ != currentLayoutPass) {
+        // A steady subtree measures as it did in its last layout of the same epoch: the sizes that
+        // layout asked for are kept, the rest forgotten.
+        if (steady_ && memoPass_ != 0 && memoEpoch_ == currentLayoutEpoch)
+            std::erase_if(memo_, [&](const Measured& m) { return m.usedIn != memoPass_; });
+        else
+            memo_.clear();
         memoPass_ = currentLayoutPass;
-        memoCount_ = 0;
-        memoNext_ = 0;
+        memoEpoch_ = currentLayoutEpoch;
     }
-    for (std::uint8_t i = 0; i < memoCount_; ++i)
-        if (memo_[i].proposal == proposal) return memo_[i].size;
+    for (auto& m : memo_)
+        if (m.proposal == proposal) {
+            m.usedIn = currentLayoutPass;
+            return m.size;
+        }
     Size size = measure(proposal);
     size.width = std::isnan(size.width) || size.width < 0 ? 0 : size.width;
     size.height = std::isnan(size.height) || size.height < 0 ? 0 : size.height;
-    memo_[memoNext_] = {proposal, size};
-    memoNext_ = static_cast<std::uint8_t>((memoNext_ + 1) % memo_.size());
-    if (memoCount_ < memo_.size()) ++memoCount_;
+    memo_.push_back({proposal, size, currentLayoutPass});
     return size;
 }
 
 void Node::place(const Rect& frame, ProposedSize proposal) {
-    frame_ = Rect(sanitizedPosition(frame.x), sanitizedPosition(frame.y), sanitizedLength(frame.width), sanitizedLength(frame.height));
+    Rect placed(sanitizedPosition(frame.x), sanitizedPosition(frame.y), sanitizedLength(frame.width), sanitizedLength(frame.height));
+    // Nothing below moved since it was placed here with this proposal: its frames stand.
+    if (steady_ && placedWith_ && *placedWith_ == proposal && placedEpoch_ == currentLayoutEpoch && placed == frame_) return;
+    frame_ = placed;
+    placedWith_ = proposal;
+    placedEpoch_ = currentLayoutEpoch;
     subtreeReach_.reset();
     placeContent(frame_, proposal);
 }

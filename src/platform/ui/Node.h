@@ -7,7 +7,6 @@
 #include "platform/ui/ProposedSize.h"
 #include "platform/ui/ViewID.h"
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -65,6 +64,17 @@ public:
     std::optional<std::string> help;
     std::shared_ptr<const AccessibilityActions> accessibilityActions;
 
+    // Whether the size this node chooses and where it puts its children follow only from what it
+    // was resolved with, its children and the proposal. A node that also reads something that
+    // moves between builds (a scroll offset, an edit, rows measured on the way, content built
+    // while placed) says no, and so is measured and placed again at every layout, with the path
+    // above it.
+    virtual bool layoutFollowsContent() const { return true; }
+    // Nothing below this node changed in the last build (each node was resolved where it was, with
+    // the same environment and the same children): it answers proposals with the sizes it gave
+    // before, and placed where it was, keeps its children's frames.
+    bool isSteady() const { return steady_; }
+
     // Layout priority as a stack sees it; wrappers pass their child's through.
     virtual double effectiveLayoutPriority() const { return layoutPriority.value_or(0); }
     // Empty views take no place and no spacing in stacks.
@@ -78,8 +88,9 @@ public:
     const Environment& environment() const;
     const std::shared_ptr<const Environment>& sharedEnvironment() const { return environment_; }
 
-    // Called by the graph (and by parents for their children) on every build.
-    void resolve(ResolveContext& context);
+    // Called by the graph (and by parents for their children) on every build. `inPlace`: the node
+    // sits at the same place under the same parent as in the build before.
+    void resolve(ResolveContext& context, bool inPlace = false);
 
     // --- Layout.
     // The size this node chooses for a proposal; remembered for the current layout pass.
@@ -114,8 +125,11 @@ public:
     // graph found it after the last layout; none while the subtree has been placed since.
     const std::optional<Rect>& subtreeReach() const { return subtreeReach_; }
 
-    // Starts a new layout pass: every remembered size is forgotten.
-    static void beginLayoutPass();
+    // Starts a new layout pass: every remembered size is forgotten, except those of steady
+    // subtrees measured under the same `epoch` (a graph takes a new one whenever its sizes may
+    // have moved without a build, as while an animation runs).
+    static void beginLayoutPass(std::uint64_t epoch = 0);
+    static std::uint64_t newLayoutEpoch();
 
 protected:
     virtual void resolveContent(ResolveContext& context);
@@ -136,6 +150,12 @@ private:
     // another graph's tree, is copied.
     const void* resolvedBy_ = nullptr;
     std::uint64_t resolvedPass_ = 0;
+    // Which child of its parent the node was resolved as.
+    std::size_t slot_ = 0;
+    bool steady_ = false;
+    // The proposal of the last placement, while its frame stands.
+    std::optional<ProposedSize> placedWith_;
+    std::uint64_t placedEpoch_ = 0;
     std::shared_ptr<const Environment> environment_;
     Rect frame_;
     mutable std::optional<Rect> subtreeReach_;
@@ -143,11 +163,14 @@ private:
     struct Measured {
         ProposedSize proposal;
         Size size;
+        std::uint64_t usedIn = 0;   // the last layout pass that asked for it
     };
     std::uint64_t memoPass_ = 0;
-    std::array<Measured, 4> memo_{};
-    std::uint8_t memoCount_ = 0;
-    std::uint8_t memoNext_ = 0;
+    std::uint64_t memoEpoch_ = 0;
+    // Every proposal of a pass is remembered: stacks ask each child for its least, most and
+    // offered size along both axes, level by level, and a short memory would measure whole
+    // subtrees again many times over.
+    std::vector<Measured> memo_;
 };
 
 // A node of one concrete type that copies itself.

@@ -42,9 +42,12 @@ std::shared_ptr<Node> ResolveContext::resolveChild(Node& parent, std::shared_ptr
     std::uint64_t identity = child->id ? hashCombine(identity_, child->id->hash ^ 0xA5A5A5A5A5A5A5A5ull)
                                        : hashCombine(identity_, static_cast<std::uint64_t>(index));
     ResolveContext context = withIdentity(identity);
+    // Kept at the same place since the build before: what it measured may still hold.
+    const bool inPlace = child->parent_ == &parent && child->slot_ == index && child->resolvedBy_ == graph_ && child->resolvedPass_ + 1 == graph_->pass();
     child->parent_ = &parent;
+    child->slot_ = index;
     graph_->noteAnimation(identity, animation_);
-    child->resolve(context);
+    child->resolve(context, inPlace);
     return child;
 }
 

@@ -41,9 +41,13 @@ void ScrollViewProxy::scrollTo(const ViewID& id, std::optional<UnitPoint> anchor
 View ScrollViewReader(std::function<View(ScrollViewProxy)> content) { return View(std::make_shared<ScrollReaderNode>(std::move(content))); }
 
 void ScrollReaderNode::resolveContent(ResolveContext& context) {
-    ScrollViewProxy proxy(&context.graph(), context.graph().invalidator(), identity());
-    View content = content_ ? content_(proxy) : View();
-    children_.assign(1, content.node());
+    if (children_.empty() || builtIn_ != &context.graph() || builtFor_ != identity()) {
+        ScrollViewProxy proxy(&context.graph(), context.graph().invalidator(), identity());
+        View content = content_ ? content_(proxy) : View();
+        children_.assign(1, content.node());
+        builtIn_ = &context.graph();
+        builtFor_ = identity();
+    }
     children_[0] = context.resolveChild(*this, children_[0], 0);
 }
 

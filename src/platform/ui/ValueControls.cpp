@@ -80,6 +80,12 @@ void ToggleNode::resolveContent(ResolveContext& context) {
     bool ring = showsRing(*this, &context.graph());
     bool pressed = context.graph().interaction().isPressed(identity());
     Paint tint = ControlPalette::tint(env);
+    Shown shown{on, ring, pressed, tint, env.toggleStyle, env.controlSize, env.labelsHidden, env.isEnabled};
+    if (!children_.empty() && shown_ == shown) {
+        children_[0] = context.resolveChild(*this, children_[0], 0);
+        return;
+    }
+    shown_ = shown;
     View control;
     if (env.toggleStyle == ToggleStyle::switchStyle) {
         SwitchMetrics m = switchMetrics(env.controlSize);

@@ -132,12 +132,15 @@ void ViewGraph::rebuild() {
 
 void ViewGraph::layout() {
     needsLayout_ = false;
+    const bool moving = state_->animator().isRunning(state_->frameTime());
+    if (moving || laidOutMoving_ || layoutEpoch_ == 0) layoutEpoch_ = Node::newLayoutEpoch();
+    laidOutMoving_ = moving;
     // A lazy list that measured rows it had only estimated asks for another pass, so the scroll
     // view around it knows its true length; once measured, a row keeps its height, so a few
     // passes settle any list.
     for (int pass = 0; pass < 4; ++pass) {
         byIdentityValid_ = false;
-        Node::beginLayoutPass();
+        Node::beginLayoutPass(layoutEpoch_);
         ProposedSize offer(size_);
         tree_->sizeThatFits(offer);
         tree_->place(Rect(origin_.x, origin_.y, size_.width, size_.height), offer);
@@ -202,7 +205,8 @@ void ViewGraph::scheduleFrames() {
 
 Size ViewGraph::sizeThatFits(ProposedSize proposal) {
     if (!tree_ || needsRebuild_) rebuild();
-    Node::beginLayoutPass();
+    if (layoutEpoch_ == 0) layoutEpoch_ = Node::newLayoutEpoch();
+    Node::beginLayoutPass(layoutEpoch_);
     Size s = tree_->sizeThatFits(proposal);
     needsLayout_ = true;
     return s;

@@ -167,6 +167,10 @@ private:
     NodePtr tree_;
     bool needsRebuild_ = true;
     bool needsLayout_ = true;
+    // Sizes kept from one layout to the next are valid within one epoch; sizes that move without
+    // a build (animations) start a new one, and the first layout after them too.
+    std::uint64_t layoutEpoch_ = 0;
+    bool laidOutMoving_ = false;
     bool destroying_ = false;
     std::function<display::Clipboard*()> clipboard_;
     std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);

@@ -1,3 +1,4 @@
+#include "platform/observe/Published.h"
 #include "platform/runloop/ManualRunLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Shape.h"
@@ -45,6 +46,25 @@ struct Fixture {
         auto out = *log;
         log->clear();
         return out;
+    }
+};
+
+// A bar whose width is state the test writes (through `width`).
+struct Bar {
+    std::shared_ptr<std::optional<State<double>>> width;
+    View body(Context& c) const {
+        auto w = c.state<double>(100);
+        *width = w;
+        return Rectangle().fill(Color::black()).frame(*w, 10).accessibilityIdentifier("bar");
+    }
+};
+
+// Shows a value it observes.
+struct Shown {
+    const platform::Published<std::string>* value;
+    View body(Context& context) const {
+        context.observe(*value);
+        return Text(value->get());
     }
 };
 
@@ -175,14 +195,6 @@ TEST(Animations, AValueIsHalfwayHalfwayThroughAndLandsAtOnceUnderReduceMotion) {
 TEST(Animations, WithAnimationAnimatesTheChangesItMakesAndARetargetStartsFromWhereItIs) {
     platform::ManualRunLoop loop;
     auto width = std::make_shared<std::optional<State<double>>>();
-    struct Bar {
-        std::shared_ptr<std::optional<State<double>>> width;
-        View body(Context& c) const {
-            auto w = c.state<double>(100);
-            *width = w;
-            return Rectangle().fill(Color::black()).frame(*w, 10).accessibilityIdentifier("bar");
-        }
-    };
     ViewDriver d(Bar{width}, {400, 40}, Environment{}.withRunLoop(loop));
     d.update();
     withAnimation(Animation::linear(1), [&] { (*width)->set(300); });
@@ -194,6 +206,25 @@ TEST(Animations, WithAnimationAnimatesTheChangesItMakesAndARetargetStartsFromWhe
     (*width)->set(50);  // without animation: at once
     d.update();
     EXPECT_EQ(d.identifier("bar").frame().width, 50);
+}
+
+TEST(Animations, AFrameKeptByAnUnrelatedRebuildKeepsMovingAndMovesWhatFollowsIt) {
+    platform::ManualRunLoop loop;
+    platform::Published<std::string> clock{"12:00"};
+    auto width = std::make_shared<std::optional<State<double>>>();
+    ViewDriver d(VStack(HorizontalAlignment::leading, 0, {Shown{&clock}, HStack(0, {Bar{width}, Text("after")})}), {400, 100},
+                 Environment{}.withRunLoop(loop));
+    d.update();
+    withAnimation(Animation::linear(1), [&] { (*width)->set(300); });
+    d.advance(0.25);
+    // The bar's own build is over; this rebuild finds it where it was, still moving.
+    clock.set("12:01");
+    d.advance(0.25);
+    EXPECT_NEAR(d.identifier("bar").frame().width, 200, 1e-9);
+    EXPECT_NEAR(d.text("after").frame().x, d.identifier("bar").frame().maxX(), 1e-9);
+    d.advance(1);
+    EXPECT_NEAR(d.identifier("bar").frame().width, 300, 1e-9);
+    EXPECT_NEAR(d.text("after").frame().x, d.identifier("bar").frame().maxX(), 1e-9);
 }
 
 TEST(Animations, TransitionsFadeViewsInAndOut) {

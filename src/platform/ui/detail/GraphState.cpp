@@ -178,6 +178,10 @@ void GraphState::reportSize(std::uint64_t identity, Size size, const std::functi
     if (changed && action && !sizeActionsSuppressed_) pendingSizeActions_.push_back([action, size] { action(size); });
 }
 
+void GraphState::keepSizeReport(std::uint64_t identity) {
+    if (auto it = sizes_.find(identity); it != sizes_.end()) it->second.touched = pass_;
+}
+
 bool GraphState::runSizeActions() {
     auto actions = std::move(pendingSizeActions_);
     pendingSizeActions_.clear();

@@ -93,6 +93,8 @@ public:
 
     // Size reports: called by size readers after layout; actions wait until the layout is done.
     void reportSize(std::uint64_t identity, Size size, const std::function<void(Size)>& action);
+    // A reader whose frame stood since the last layout keeps its last report for this build.
+    void keepSizeReport(std::uint64_t identity);
     // Runs the waiting actions; returns whether any ran.
     bool runSizeActions();
     void setSizeActionsSuppressed(bool suppressed) { sizeActionsSuppressed_ = suppressed; }

@@ -5,6 +5,21 @@
 
 namespace orvane::platform::ui {
 
+// What a button's body is made from, its label aside. Made again for the same face, the body
+// would be the same: a control keeps the one it has, so the label below keeps what it measured.
+struct ButtonFace {
+    bool isPressed, isHovered, isEnabled, isFocused, showsFocusRing;
+    ButtonRole role;
+    ControlSize controlSize;
+    std::optional<Paint> tint;
+    std::shared_ptr<const ButtonStyle> style;
+
+    ButtonFace(const ButtonConfiguration& c, std::shared_ptr<const ButtonStyle> s)
+        : isPressed(c.isPressed), isHovered(c.isHovered), isEnabled(c.isEnabled), isFocused(c.isFocused), showsFocusRing(c.showsFocusRing),
+          role(c.role), controlSize(c.controlSize), tint(c.tint), style(std::move(s)) {}
+    bool operator==(const ButtonFace&) const = default;
+};
+
 class ButtonNode final : public NodeBase<ButtonNode, InteractiveNode> {
 public:
     ButtonNode(NodePtr label, std::function<void()> action, ButtonRole role);
@@ -23,6 +38,7 @@ protected:
     void resolveContent(ResolveContext& context) override;
 
 private:
+    std::optional<ButtonFace> shown_;
     NodePtr label_;
     std::function<void()> action_;
     ButtonRole role_;

@@ -37,6 +37,8 @@ public:
     explicit GeometryReaderNode(std::function<View(const GeometryProxy&)> content) : content_(std::move(content)) {}
     NodeKind kind() const override { return NodeKind::geometryReader; }
     const char* kindName() const override { return "GeometryReader"; }
+    // Its content is built while it is placed.
+    bool layoutFollowsContent() const override { return false; }
 
 protected:
     void resolveContent(ResolveContext& context) override;

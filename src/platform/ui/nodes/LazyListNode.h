@@ -19,6 +19,8 @@ public:
     LazyListNode(LazyRows rows, HorizontalAlignment alignment, double spacing);
     NodeKind kind() const override { return NodeKind::layout; }
     const char* kindName() const override { return "LazyVList"; }
+    // Rows are built, and measured for the first time, while it is placed.
+    bool layoutFollowsContent() const override { return false; }
 
     std::size_t rowCount() const { return rows_.count; }
     // The rows built now, top first (children in the same order).

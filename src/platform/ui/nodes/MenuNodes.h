@@ -3,9 +3,11 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Picker.h"
+#include "platform/ui/nodes/ButtonNode.h"
 #include "platform/ui/nodes/InteractiveNode.h"
 
 #include <functional>
+#include <tuple>
 #include <vector>
 
 namespace orvane::platform::ui {
@@ -30,6 +32,7 @@ protected:
     void resolveContent(ResolveContext& context) override;
 
 private:
+    std::optional<ButtonFace> shown_;
     std::function<View(const ButtonConfiguration&)> face_;
     std::vector<MenuItem> items_;
 };
@@ -49,6 +52,8 @@ protected:
 
 private:
     void choose(ViewGraph* graph, int index) const;
+    // The ring, the dimming and the graph its body was last made for (the segments never change).
+    std::optional<std::tuple<bool, bool, const ViewGraph*>> shown_;
     std::string title_;
     std::vector<PickerItem> items_;
     int selected_;

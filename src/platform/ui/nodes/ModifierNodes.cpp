@@ -271,6 +271,8 @@ void EnvironmentNode::resolveContent(ResolveContext& context) {
 
 void SizeReaderNode::resolveContent(ResolveContext& context) {
     graph_ = &context.graph();
+    // A placement that keeps its frame reports nothing new.
+    graph_->keepSizeReport(identity());
     ModifierNode::resolveContent(context);
 }
 

@@ -9,6 +9,8 @@ class ScrollNode final : public NodeBase<ScrollNode, InteractiveNode> {
 public:
     ScrollNode(NodePtr content, bool horizontal, bool vertical);
     const char* kindName() const override { return "ScrollView"; }
+    // The content sits where the offset shown now puts it.
+    bool layoutFollowsContent() const override { return false; }
 
     // The offset shown now (content point at the view's top-leading corner).
     Point offset() const { return shown_; }
@@ -53,6 +55,10 @@ protected:
 
 private:
     std::function<View(ScrollViewProxy)> content_;
+    // The graph and identity its content was built for: the same reader at the same place shows
+    // the same content, like any view whose body need not run again.
+    const void* builtIn_ = nullptr;
+    std::optional<std::uint64_t> builtFor_;
 };
 
 } // namespace orvane::platform::ui

@@ -24,6 +24,8 @@ public:
 
     explicit TextFieldNode(Model model);
     const char* kindName() const override { return model_.multiline ? "TextEditor" : "TextField"; }
+    // While editing it measures the text being typed, which changes without a build.
+    bool layoutFollowsContent() const override { return false; }
 
     // What it shows: the text being edited while focused, else the bound text.
     std::string text() const;

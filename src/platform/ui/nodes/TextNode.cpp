@@ -97,8 +97,23 @@ TextLayoutRequest TextNode::requestFor(ProposedSize p) const {
     return build(scale, true);
 }
 
+const std::shared_ptr<const TextLayoutRequest>& TextNode::requestAt(ProposedSize proposal) {
+    if (requestsEnvironment_ != sharedEnvironment()) {
+        requestsEnvironment_ = sharedEnvironment();
+        requestCount_ = 0;
+        requestNext_ = 0;
+    }
+    for (std::uint8_t i = 0; i < requestCount_; ++i)
+        if (requests_[i].proposal == proposal) return requests_[i].request;
+    KeptRequest& kept = requests_[requestNext_];
+    kept = {proposal, std::make_shared<const TextLayoutRequest>(requestFor(proposal))};
+    requestNext_ = static_cast<std::uint8_t>((requestNext_ + 1) % requests_.size());
+    if (requestCount_ < requests_.size()) ++requestCount_;
+    return kept.request;
+}
+
 Size TextNode::measure(ProposedSize proposal) {
-    auto request = requestFor(proposal);
+    const auto& request = *requestAt(proposal);
     Size size = TextEngine::shared().measure(request).size;
     // Wrapping keeps a hair of slack; the text never reports more than it was offered.
     if (request.width) size.width = std::min(size.width, *request.width);
@@ -107,12 +122,12 @@ Size TextNode::measure(ProposedSize proposal) {
 
 void TextNode::placeContent(const Rect& frame, ProposedSize proposal) {
     (void)frame;
-    placed_ = std::make_unique<TextLayoutRequest>(requestFor(proposal));
+    placed_ = requestAt(proposal);
 }
 
 std::optional<double> TextNode::explicitGuide(VerticalAlignment a, Size s) {
     if (a != VerticalAlignment::firstTextBaseline && a != VerticalAlignment::lastTextBaseline) return std::nullopt;
-    auto m = TextEngine::shared().measure(requestFor(ProposedSize(s)));
+    auto m = TextEngine::shared().measure(*requestAt(ProposedSize(s)));
     return a == VerticalAlignment::firstTextBaseline ? m.firstBaseline : m.lastBaseline;
 }
 

@@ -3,6 +3,8 @@
 #include "platform/ui/Node.h"
 #include "platform/ui/Text.h"
 
+#include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,8 +50,18 @@ protected:
 
 private:
     detail::TextLayoutRequest requestFor(ProposedSize proposal) const;
+    // The request for a proposal, kept while the environment stays (the runs never change).
+    const std::shared_ptr<const detail::TextLayoutRequest>& requestAt(ProposedSize proposal);
     std::vector<TextRun> runs_;
-    std::unique_ptr<detail::TextLayoutRequest> placed_;
+    std::shared_ptr<const detail::TextLayoutRequest> placed_;
+    struct KeptRequest {
+        ProposedSize proposal;
+        std::shared_ptr<const detail::TextLayoutRequest> request;
+    };
+    std::shared_ptr<const Environment> requestsEnvironment_;
+    std::array<KeptRequest, 4> requests_{};
+    std::uint8_t requestCount_ = 0;
+    std::uint8_t requestNext_ = 0;
 };
 
 } // namespace orvane::platform::ui

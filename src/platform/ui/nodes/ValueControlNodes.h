@@ -24,6 +24,17 @@ protected:
     void resolveContent(ResolveContext& context) override;
 
 private:
+    // What its body was last made for: the same again takes the same body, so the label below
+    // keeps what it measured.
+    struct Shown {
+        bool on, ring, pressed;
+        Paint tint;
+        ToggleStyle style;
+        ControlSize controlSize;
+        bool labelsHidden, isEnabled;
+        bool operator==(const Shown&) const = default;
+    };
+    std::optional<Shown> shown_;
     NodePtr label_;
     Binding<bool> isOn_;
 };

@@ -1,0 +1,215 @@
+#include "platform/observe/Published.h"
+#include "platform/ui/UI.h"
+#include "platform/ui/ViewDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kept_layout_test {
+
+using namespace orvane::platform::ui;
+using orvane::platform::Published;
+
+namespace {
+
+// What the page shows: a clock that ticks, and a row that comes and goes.
+struct Model {
+    Published<std::string> clock{"12:00"};
+    Published<bool> extra{false};
+};
+
+struct Clock {
+    const Published<std::string>* value;
+    View body(Context& context) const {
+        context.observe(*value);
+        return Text(value->get());
+    }
+};
+
+struct ExtraRow {
+    const Published<bool>* shown;
+    View body(Context& context) const {
+        context.observe(*shown);
+        if (!shown->get()) return View();
+        return VStack(HorizontalAlignment::leading, 2, {Text("An extra row"), Text("with a second line")});
+    }
+};
+
+// Counts how often it is asked for sizes and to place its children.
+struct CountingLayout : Layout {
+    int measured = 0;
+    int placed = 0;
+    Size sizeThatFits(ProposedSize proposal, const LayoutSubviews& subviews) override {
+        ++measured;
+        Size size;
+        for (const auto& s : subviews) {
+            Size c = s.sizeThatFits(proposal);
+            size.width = std::max(size.width, c.width);
+            size.height += c.height;
+        }
+        return size;
+    }
+    void placeSubviews(const Rect& bounds, ProposedSize proposal, const LayoutSubviews& subviews) override {
+        ++placed;
+        double y = bounds.y;
+        for (const auto& s : subviews) {
+            s.place({bounds.x, y}, UnitPoint::topLeading(), proposal);
+            y += s.sizeThatFits(proposal).height;
+        }
+    }
+};
+
+// Most of the page reads nothing: the clock sits deep in a row beside a paragraph that wraps in
+// what the clock leaves it, over a part that only a counting layout holds.
+View page(Model& model, std::shared_ptr<CountingLayout> counting = std::make_shared<CountingLayout>()) {
+    return VStack(HorizontalAlignment::leading, 6,
+                  {
+                      Text("Heading").font(Font::system(20)),
+                      HStack(VerticalAlignment::top, 0,
+                             {
+                                 VStack({View(Clock{&model.clock}).padding(4)}).background(Rectangle().fill(Color::black())),
+                                 Text("A paragraph beside the clock that wraps in whatever width the clock leaves it."),
+                             })
+                          .frame({.minHeight = 90, .maxHeight = 90, .alignment = Alignment::topLeading()}),
+                      VStack(HorizontalAlignment::leading, 0, {Text("Above the extra row"), ExtraRow{&model.extra}, Text("Below it")}),
+                      CustomLayout(counting, {Text("Held by a counting layout"), Text("and its second line").padding(3)}).frame(200, 40),
+                      Text("Last"),
+                  })
+        .padding(10)
+        .frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::topLeading()});
+}
+
+// The frames and texts of the whole tree, as the driver lists them.
+std::string layoutOf(ViewDriver& d) {
+    d.update();
+    return d.dump();
+}
+
+} // namespace
+
+// After each kind of change the live graph, which keeps what did not change, lays the page out
+// exactly as a graph built afresh in the changed state does.
+TEST(KeptLayout, EveryChangeLaysOutAsAFreshBuildWould) {
+    struct Case {
+        const char* name;
+        std::function<void(Model&, ViewDriver&)> change;
+        Size size = {360, 400};
+        std::function<void(Environment&)> environment = [](Environment&) {};
+        // Whether the page ends up other than it began.
+        bool moves = true;
+    };
+    const std::vector<Case> cases = {
+        {"a longer clock squeezes the paragraph beside it", [](Model& m, ViewDriver&) { m.clock.set("12:00:00 and a much longer clock"); }},
+        {"a shorter clock gives the paragraph room again",
+         [](Model& m, ViewDriver& d) {
+             m.clock.set("12:00:00 and a much longer clock");
+             d.update();
+             m.clock.set("1");
+         }},
+        {"a row added moves what is below it", [](Model& m, ViewDriver&) { m.extra.set(true); }},
+        {"a row removed moves it back",
+         [](Model& m, ViewDriver& d) {
+             m.extra.set(true);
+             d.update();
+             m.extra.set(false);
+         },
+         {360, 400}, [](Environment&) {}, false},
+        {"a narrower window wraps the kept texts again", [](Model&, ViewDriver& d) { d.setSize({220, 400}); }, {220, 400}},
+        {"a larger text size reaches the kept texts",
+         [](Model&, ViewDriver& d) { d.changeEnvironment([](Environment& e) { e.font = Font::system(19); }); }, {360, 400},
+         [](Environment& e) { e.font = Font::system(19); }},
+        {"a line limit reaches the kept texts",
+         [](Model&, ViewDriver& d) { d.changeEnvironment([](Environment& e) { e.lineLimit = 1; }); }, {360, 400},
+         [](Environment& e) { e.lineLimit = 1; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Model live;
+        ViewDriver d(page(live), {360, 400});
+        const std::string before = layoutOf(d);
+        c.change(live, d);
+        const std::string changed = layoutOf(d);
+        EXPECT_EQ(changed != before, c.moves);
+
+        Environment environment;
+        c.environment(environment);
+        ViewDriver fresh(page(live), c.size, environment);
+        EXPECT_EQ(changed, layoutOf(fresh));
+    }
+}
+
+TEST(KeptLayout, AChangeElsewhereNeitherMeasuresNorPlacesAnUnchangedPartAgain) {
+    Model model;
+    auto counting = std::make_shared<CountingLayout>();
+    ViewDriver d(page(model, counting), {360, 400});
+    const double paragraphWidth = d.text("A paragraph beside the clock that wraps in whatever width the clock leaves it.").frame().width;
+    const int measured = counting->measured, placed = counting->placed;
+
+    // The clock's row keeps its height: what is below it stays where it was.
+    model.clock.set("12:00:00 and a much longer clock");
+    d.update();
+    EXPECT_LT(d.text("A paragraph beside the clock that wraps in whatever width the clock leaves it.").frame().width, paragraphWidth);
+    EXPECT_EQ(counting->measured, measured);
+    EXPECT_EQ(counting->placed, placed);
+
+    // Moved down by a row added above it, it is placed again at its kept size.
+    const double y = d.text("Held by a counting layout").frame().y;
+    model.extra.set(true);
+    d.update();
+    EXPECT_GT(d.text("Held by a counting layout").frame().y, y);
+    EXPECT_EQ(counting->measured, measured);
+    EXPECT_GT(counting->placed, placed);
+
+    // A change of the environment reaches it.
+    d.changeEnvironment([](Environment& e) { e.font = Font::system(19); });
+    d.update();
+    EXPECT_GT(counting->measured, measured);
+}
+
+// Controls make their look from their state: with nothing of it changed, what their labels hold
+// is kept, and views in the labels do not run again for a change elsewhere.
+TEST(KeptLayout, ControlsKeepTheirLabelsWhileTheirLookStays) {
+    struct Probe {
+        std::shared_ptr<std::map<std::string, int>> runs;
+        std::string name;
+        View body() const {
+            ++(*runs)[name];
+            return Text(name);
+        }
+    };
+    Model model;
+    auto runs = std::make_shared<std::map<std::string, int>>();
+    auto isOn = Binding<bool>::variable(false);
+    bool pressed = false;
+    View content = VStack({
+        Clock{&model.clock},
+        Button(Probe{runs, "button label"}, [&] { pressed = true; }),
+        Toggle(HStack({Probe{runs, "toggle label"}}), isOn),
+        Menu(Probe{runs, "menu label"}, {MenuItem{.title = "One"}}),
+        Picker("Picker", {PickerItem{.title = "Left"}, PickerItem{.title = "Right"}}, 0, [](int) {}),
+        ScrollViewReader([runs](ScrollViewProxy) { return ScrollView(View(Probe{runs, "scrolled"})).frame(200, 40); }),
+    });
+    ViewDriver d(content, {400, 400});
+    d.update();
+    runs->clear();
+    const std::string before = d.dump();
+
+    model.clock.set("12:34");
+    EXPECT_TRUE(d.text("12:34"));
+    EXPECT_TRUE(runs->empty()) << runs->size();
+
+    // Their look still follows their state.
+    d.tap(d.text("toggle label"));
+    EXPECT_TRUE(isOn.get());
+    d.tap(d.text("button label"));
+    EXPECT_TRUE(pressed);
+    EXPECT_NE(d.dump(), before);
+}
+
+} // namespace kept_layout_test
