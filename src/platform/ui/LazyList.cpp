@@ -31,7 +31,8 @@ void LazyListNode::resolveContent(ResolveContext& context) {
     graph_->lazyList(identity());
     children_.clear();
     built_.clear();
-    ids_.clear();
+    // The ids stay: they come from this node's own rows, which never change, and a long list
+    // would otherwise make each of them again at every build.
 }
 
 const ViewID& LazyListNode::idOf(std::size_t index) {
@@ -43,13 +44,10 @@ const ViewID& LazyListNode::idOf(std::size_t index) {
     return ids_[index];
 }
 
-double LazyListNode::heightOf(std::size_t index, double width) {
-    if (graph_) {
-        auto& memory = graph_->lazyList(identity());
-        if (memory.width == width) {
-            auto found = memory.heights.find(idOf(index).hash);
-            if (found != memory.heights.end()) return found->second;
-        }
+double LazyListNode::heightOf(std::size_t index, double width, const detail::LazyListMemory* memory) {
+    if (memory && memory->width == width) {
+        auto found = memory->heights.find(idOf(index).hash);
+        if (found != memory->heights.end()) return found->second;
     }
     double estimate = rows_.estimatedHeight ? rows_.estimatedHeight(index) : defaultEstimate;
     return std::isfinite(estimate) ? std::max(0.0, estimate) : defaultEstimate;
@@ -57,8 +55,9 @@ double LazyListNode::heightOf(std::size_t index, double width) {
 
 Size LazyListNode::measure(ProposedSize proposal) {
     double width = proposal.width && std::isfinite(*proposal.width) ? std::max(0.0, *proposal.width) : 0;
+    const detail::LazyListMemory* memory = graph_ ? &graph_->lazyList(identity()) : nullptr;
     double height = 0;
-    for (std::size_t i = 0; i < rows_.count; ++i) height += heightOf(i, width) + (i > 0 ? spacing_ : 0);
+    for (std::size_t i = 0; i < rows_.count; ++i) height += heightOf(i, width, memory) + (i > 0 ? spacing_ : 0);
     return {width, height};
 }
 
@@ -96,7 +95,7 @@ void LazyListNode::placeContent(const Rect& frame, ProposedSize) {
     double y = 0;
     std::size_t index = 0;
     for (; index < rows_.count; ++index) {
-        double h = heightOf(index, width);
+        double h = heightOf(index, width, &memory);
         if (y + h >= top) break;
         y += h + spacing_;
     }
@@ -114,7 +113,7 @@ void LazyListNode::placeContent(const Rect& frame, ProposedSize) {
         }
         ProposedSize offer(width, std::nullopt);
         Size size = node->sizeThatFits(offer);
-        if (std::abs(size.height - heightOf(index, width)) > 1e-6) corrected = true;
+        if (std::abs(size.height - heightOf(index, width, &memory)) > 1e-6) corrected = true;
         memory.heights[idOf(index).hash] = size.height;
         double x = frame.x + (width - size.width) * fraction(alignment_);
         node->place(Rect(x, frame.y + y, size.width, size.height), offer);

@@ -10,6 +10,7 @@ namespace orvane::platform::ui {
 
 namespace detail {
 class GraphState;
+struct LazyListMemory;
 }
 
 // The lazy list: its length is known (measured rows, estimates for the rest); its children are
@@ -33,8 +34,9 @@ protected:
 
 private:
     const ViewID& idOf(std::size_t index);
-    // The height the list counts for a row at `width`: measured, else estimated.
-    double heightOf(std::size_t index, double width);
+    // The height the list counts for a row at `width`: measured (in `memory`, the graph's record
+    // of this list), else estimated.
+    double heightOf(std::size_t index, double width, const detail::LazyListMemory* memory);
     // The part of the list (its own coordinates, top and bottom) that should be built.
     std::pair<double, double> window(const Rect& frame) const;
 
