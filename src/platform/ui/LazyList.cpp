@@ -29,10 +29,12 @@ void LazyListNode::resolveContent(ResolveContext& context) {
     graph_ = &context.graph();
     // Keeps the measured heights for the next build.
     graph_->lazyList(identity());
-    children_.clear();
-    built_.clear();
-    // The ids stay: they come from this node's own rows, which never change, and a long list
-    // would otherwise make each of them again at every build.
+    // The ids and the rows built last time stay: they come from this node's own rows, which never
+    // change, and a long list would otherwise make every id and build every shown row again at
+    // each build. Kept rows are resolved where they sit, so a row whose state or reads changed
+    // runs again as in any container; the layout then builds the rows that came into view.
+    ResolveContext rows = context.withStackAxis(Axis::vertical);
+    for (std::size_t k = 0; k < children_.size(); ++k) children_[k] = rows.resolveChild(*this, children_[k], built_[k]);
 }
 
 const ViewID& LazyListNode::idOf(std::size_t index) {

@@ -1,3 +1,4 @@
+#include "platform/observe/Published.h"
 #include "platform/ui/ContentUnavailableView.h"
 #include "platform/ui/LazyList.h"
 #include "platform/ui/ScrollView.h"
@@ -130,6 +131,70 @@ TEST(LazyLists, RowsTakeClicksAndKeepTheirPlaceAcrossRebuilds) {
     std::set<std::size_t> rebuilt;
     for (auto& [row, times] : *days.built) rebuilt.insert(row);
     EXPECT_EQ(rebuilt, std::set<std::size_t>(visible.begin(), visible.end()));
+}
+
+TEST(LazyLists, AChangeElsewhereBuildsNoRowAndARowThatReadsTheChangeShowsIt) {
+    using orvane::platform::Published;
+    // The clock above the list changes every second; one row reads a value of its own.
+    struct Clock {
+        const Published<int>* seconds;
+        View body(Context& context) const {
+            context.observe(*seconds);
+            return Text("clock " + std::to_string(seconds->get()));
+        }
+    };
+    struct Flag {
+        const Published<int>* mark;
+        View body(Context& context) const {
+            context.observe(*mark);
+            return Text("mark " + std::to_string(mark->get()));
+        }
+    };
+    struct Page {
+        Days days;
+        const Published<int>* seconds;
+        const Published<int>* mark;
+        View body() const {
+            LazyRows rows;
+            rows.count = days.count;
+            rows.id = [](std::size_t i) { return ViewID("day-" + std::to_string(i)); };
+            rows.estimatedHeight = [](std::size_t) { return 40.0; };
+            rows.build = [built = days.built, mark = mark](std::size_t i) -> View {
+                ++(*built)[i];
+                if (i == 2) return Flag{mark};
+                return Text("Day " + std::to_string(i)).frame({.height = Days::height(i)});
+            };
+            return VStack(0, {Clock{seconds}, ScrollView(LazyVList(rows)).frame(300, 400)});
+        }
+    };
+    Days days;
+    Published<int> seconds(0), mark(0);
+    ViewDriver d(Page{days, &seconds, &mark}, {300, 450});
+    auto shown = list(d).builtRows();
+    ASSERT_TRUE(d.text("mark 0"));
+
+    days.built->clear();
+    seconds.set(1);
+    d.update();
+    EXPECT_TRUE(d.text("clock 1"));
+    EXPECT_TRUE(days.built->empty());
+    EXPECT_EQ(list(d).builtRows(), shown);
+    EXPECT_TRUE(d.text("Day 3"));
+
+    // The row that reads the value shows its change without the list building it again.
+    mark.set(7);
+    d.update();
+    EXPECT_TRUE(d.text("mark 7"));
+    EXPECT_TRUE(days.built->empty());
+
+    // Rows coming into view are still built, and the kept ones that leave it go.
+    d.scroll({150, 200}, 0, -3000);
+    EXPECT_FALSE(days.built->empty());
+    EXPECT_FALSE(d.text("mark 7"));
+    seconds.set(2);
+    d.update();
+    EXPECT_TRUE(d.text("clock 2"));
+    EXPECT_FALSE(d.text("Day 3"));
 }
 
 TEST(ContentUnavailable, TitleSymbolAndDescriptionSitCentredAsOneElement) {
