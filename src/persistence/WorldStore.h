@@ -90,19 +90,19 @@ public:
 
     // The read guard and a fetch of every row of one entity, lowest row first. A failure of the
     // check or the fetch goes through `handleReadFailure` and is rethrown.
-    template <StoredEntity E> std::vector<E> fetchRows() {
+    template <ReadableEntity E> std::vector<E> fetchRows() {
         return guardedRead([&] { return mainContext().template fetch<E>(); });
     }
     // The same guard, with the rows handed to `visit` one at a time (see ModelContext::forEach).
-    template <StoredEntity E, class Visit> void forEachRow(Visit&& visit) {
+    template <ReadableEntity E, class Visit> void forEachRow(Visit&& visit) {
         guardedRead([&] { mainContext().template forEach<E>(visit); });
     }
     // The same guard around a fetch of the rows whose attribute equals `value`, lowest row first.
-    template <StoredEntity E> std::vector<E> fetchRows(std::string_view attribute, const ModelContext::AttributeValue& value) {
+    template <ReadableEntity E> std::vector<E> fetchRows(std::string_view attribute, const ModelContext::AttributeValue& value) {
         return guardedRead([&] { return mainContext().template fetch<E>(attribute, value); });
     }
     // The same guard around handing those rows to `visit` one at a time.
-    template <StoredEntity E, class Visit>
+    template <ReadableEntity E, class Visit>
     void forEachRow(std::string_view attribute, const ModelContext::AttributeValue& value, Visit&& visit) {
         guardedRead([&] { mainContext().template forEach<E>(attribute, value, visit); });
     }

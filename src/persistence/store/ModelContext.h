@@ -25,15 +25,18 @@ class Database;
 
 namespace orvane {
 
-// A stored entity: a plain holder of its attribute values that knows its table, reads itself from
-// a row and binds itself to one. `rowID` is the row it was fetched from, none for a new entity.
+// What rows can be read into: a plain holder of attribute values that knows its table (or the
+// columns of one it reads) and reads itself from a row. `rowID` is the row it was fetched from.
 template <class E>
-concept StoredEntity = requires(const E& entity, RowReader& reader, RowWriter& writer) {
+concept ReadableEntity = requires(const E& entity, RowReader& reader) {
     { E::entity() } -> std::same_as<const EntityDescription&>;
     { E::read(reader) } -> std::same_as<E>;
-    entity.write(writer);
     { entity.rowID } -> std::convertible_to<std::optional<std::int64_t>>;
 };
+
+// A stored entity: readable, and binds itself to a row; none for `rowID` is a new entity.
+template <class E>
+concept StoredEntity = ReadableEntity<E> && requires(const E& entity, RowWriter& writer) { entity.write(writer); };
 
 class ModelContext {
 public:
@@ -47,7 +50,7 @@ public:
 
     // Every row of the entity, lowest row first (the "first row" of a single-row entity is the
     // oldest). Throws StoreError.
-    template <StoredEntity E> std::vector<E> fetch() {
+    template <ReadableEntity E> std::vector<E> fetch() {
         std::vector<E> rows;
         rows.reserve(rowCount(E::entity()));
         fetchRows(E::entity(), nullptr, [&](RowReader& reader) {
@@ -59,7 +62,7 @@ public:
     }
     // Every row of the entity, lowest row first, handed to `visit` one at a time: for large loads
     // that convert rows straight into records without keeping the rows.
-    template <StoredEntity E, class Visit> void forEach(Visit&& visit) {
+    template <ReadableEntity E, class Visit> void forEach(Visit&& visit) {
         fetchRows(E::entity(), nullptr, [&](RowReader& reader) {
             E row = E::read(reader);
             row.rowID = reader.rowID();
@@ -67,7 +70,7 @@ public:
         });
     }
     // The rows whose attribute equals `value`, lowest row first, handed to `visit` one at a time.
-    template <StoredEntity E, class Visit> void forEach(std::string_view attribute, const AttributeValue& value, Visit&& visit) {
+    template <ReadableEntity E, class Visit> void forEach(std::string_view attribute, const AttributeValue& value, Visit&& visit) {
         Match match{attribute, value};
         fetchRows(E::entity(), &match, [&](RowReader& reader) {
             E row = E::read(reader);
@@ -78,7 +81,7 @@ public:
     // The rows whose attribute equals `value` (a UUID, in any letter case it is stored in, or a
     // text compared byte for byte), lowest row first: the same rows, in the same order, as a full
     // fetch filtered afterwards.
-    template <StoredEntity E> std::vector<E> fetch(std::string_view attribute, const AttributeValue& value) {
+    template <ReadableEntity E> std::vector<E> fetch(std::string_view attribute, const AttributeValue& value) {
         std::vector<E> rows;
         Match match{attribute, value};
         fetchRows(E::entity(), &match, [&](RowReader& reader) {
@@ -90,7 +93,7 @@ public:
     }
 
     // How many rows the entity has. Throws StoreError.
-    template <StoredEntity E> std::size_t count() { return rowCount(E::entity()); }
+    template <ReadableEntity E> std::size_t count() { return rowCount(E::entity()); }
 
     // Stages a new row; returns its row id. Throws StoreError.
     template <StoredEntity E> std::int64_t insert(const E& entity) {

@@ -3,8 +3,6 @@
 #include "persistence/schema/v1/PersistentWorldObject.h"
 #include "persistence/store/RowReader.h"
 
-#include <stdexcept>
-
 namespace orvane::ORVANESchemaV1 {
 
 const EntityDescription& PersistentWorldObjectPlacement::entity() {
@@ -27,10 +25,6 @@ PersistentWorldObjectPlacement PersistentWorldObjectPlacement::read(RowReader& r
     o.createdAt = row.date().value_or(Date{});
     o.placementId = row.string();
     return o;
-}
-
-void PersistentWorldObjectPlacement::write(RowWriter&) const {
-    throw std::logic_error("a world object's placement is never written");
 }
 
 } // namespace orvane::ORVANESchemaV1

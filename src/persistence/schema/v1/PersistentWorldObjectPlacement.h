@@ -10,13 +10,12 @@
 
 namespace orvane {
 class RowReader;
-class RowWriter;
 } // namespace orvane
 
 namespace orvane::ORVANESchemaV1 {
 
 // The attributes of a stored world object that the placement upgrade of every opening decides
-// on, read from the world-object table without the rest. Never written.
+// on, read from the world-object table without the rest; it is only read, never written.
 struct PersistentWorldObjectPlacement {
     std::optional<std::int64_t> rowID;
 
@@ -29,8 +28,6 @@ struct PersistentWorldObjectPlacement {
     static const EntityDescription& entity();
     // Missing values read as PersistentWorldObject reads them.
     static PersistentWorldObjectPlacement read(RowReader& row);
-    // Throws std::logic_error: a placement is not a row of its own.
-    void write(RowWriter& row) const;
 };
 
 } // namespace orvane::ORVANESchemaV1
