@@ -119,6 +119,9 @@ public:
     // The node changes how everything below it is drawn (opacity, clip, transform, shadow): a
     // change of its signature repaints its whole subtree.
     virtual bool drawsSubtree() const { return false; }
+    // Nothing below it shows (faded out entirely): what changes there repaints nothing until it
+    // shows again, and then repaints its whole subtree.
+    virtual bool hidesSubtree() const { return false; }
     // Where a rectangle of its subtree's drawing ends up (transforms, shadows, blur).
     virtual Rect mapSubtreeRect(const Rect& r) const { return r; }
     // Where the drawing of this node and everything below it may reach, in root points, as the

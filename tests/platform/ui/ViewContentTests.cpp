@@ -20,6 +20,8 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace view_content_test {
 
 using namespace orvane::platform;
@@ -333,6 +335,33 @@ TEST(ViewContent, DrawingAnAreaSkipsTheSubtreesThatCannotReachIt) {
     cairo_surface_destroy(image);
 }
 
+namespace {
+// How many of the pixels a window shows differ from its tree drawn whole, as a new window would
+// draw it. The window lies on its own background; only the fully drawn pixels are compared.
+int pixelsDifferingFromAWholeDrawing(display::HeadlessHost& host, const orvane::testing::TempDirectory& temp, ViewContent& content,
+                                     Size size) {
+    int width = int(size.width), height = int(size.height);
+    auto shown = host.writeVisibleWindows(temp.path()).at(0);
+    cairo_surface_t* whole = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(whole);
+    content.graph().render(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(whole);
+    cairo_surface_t* png = cairo_image_surface_create_from_png(shown.c_str());
+    // An image of another size differs everywhere.
+    int differing = cairo_image_surface_get_width(png) == width && cairo_image_surface_get_height(png) == height ? 0 : width * height;
+    const auto* pixels = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(whole));
+    const auto* seen = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(png));
+    int stride = cairo_image_surface_get_stride(whole) / 4, seenStride = cairo_image_surface_get_stride(png) / 4;
+    for (int y = 0; differing < width * height && y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if ((pixels[y * stride + x] >> 24) == 0xff && seen[y * seenStride + x] != pixels[y * stride + x]) ++differing;
+    cairo_surface_destroy(png);
+    cairo_surface_destroy(whole);
+    return differing;
+}
+} // namespace
+
 TEST(ViewContent, RedrawingOnlyTheDamageGivesTheImageOfAFullDrawing) {
     ManualRunLoop loop;
     display::HeadlessHost host(loop);
@@ -347,26 +376,85 @@ TEST(ViewContent, RedrawingOnlyTheDamageGivesTheImageOfAFullDrawing) {
         (*handle)->set(step);
         loop.runUntilIdle();
         ASSERT_LT(window->lastDamage().front().area(), 200 * 240) << "a change of part redraws part";
-        auto shown = host.writeVisibleWindows(temp.path()).at(0);
-        // The same tree drawn whole, as a new window would.
-        cairo_surface_t* whole = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 200, 240);
-        cairo_t* cr = cairo_create(whole);
-        content->graph().render(cr);
-        cairo_destroy(cr);
-        cairo_surface_flush(whole);
-        cairo_surface_t* png = cairo_image_surface_create_from_png(shown.c_str());
-        ASSERT_EQ(cairo_image_surface_get_width(png), 200);
-        const auto* pixels = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(whole));
-        const auto* seen = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(png));
-        int stride = cairo_image_surface_get_stride(whole) / 4, seenStride = cairo_image_surface_get_stride(png) / 4, differing = 0;
-        for (int y = 0; y < 240; ++y)
-            for (int x = 0; x < 200; ++x)
-                // The window lies on its own background; only the fully drawn pixels are compared.
-                if ((pixels[y * stride + x] >> 24) == 0xff && seen[y * seenStride + x] != pixels[y * stride + x]) ++differing;
-        cairo_surface_destroy(png);
-        cairo_surface_destroy(whole);
-        EXPECT_EQ(differing, 0) << "step " << step;
+        EXPECT_EQ(pixelsDifferingFromAWholeDrawing(host, temp, *content, {200, 240}), 0) << "step " << step;
     }
+}
+
+namespace {
+// A layer kept in the window but faded out, as a page keeps one it will show again: a canvas that
+// cannot tell whether its drawing changed, in a colour the test changes behind its back, under a
+// clock that ticks.
+struct FadedLayer {
+    std::shared_ptr<std::optional<State<bool>>> shown;
+    std::shared_ptr<std::optional<State<int>>> seconds;
+    std::shared_ptr<bool> green;
+    View body(Context& context) const {
+        auto s = context.state<bool>(false);
+        auto t = context.state<int>(0);
+        *shown = s;
+        *seconds = t;
+        auto colour = green;
+        View layer = Canvas([colour](DrawContext& c, Size size) {
+            cairo_set_source_rgb(c.cairo(), 0, *colour ? 1 : 0, *colour ? 0 : 1);
+            cairo_rectangle(c.cairo(), 0, 0, size.width, size.height);
+            cairo_fill(c.cairo());
+        });
+        return ZStack(Alignment::center(), {layer.opacity(*s ? 1 : 0), Text("0:0" + std::to_string(*t)).frame(40, 20)}).frame(160, 100);
+    }
+};
+
+double totalArea(const std::vector<Rect>& areas) {
+    double sum = 0;
+    for (const auto& r : areas) sum += r.area();
+    return sum;
+}
+} // namespace
+
+TEST(ViewContent, AFadedOutLayerIsNoPartOfTheDamageUntilItShowsAgain) {
+    auto shown = std::make_shared<std::optional<State<bool>>>();
+    auto seconds = std::make_shared<std::optional<State<int>>>();
+    auto green = std::make_shared<bool>(false);
+    {
+        ManualRunLoop loop;
+        ViewDriver d(FadedLayer{shown, seconds, green}, {160, 100}, Environment{}.withRunLoop(loop));
+        d.update();
+        d.graph().takeDamage();
+        (*seconds)->set(1);
+        d.update();
+        auto damage = d.graph().takeDamage();
+        ASSERT_TRUE(damage);
+        EXPECT_GT(totalArea(*damage), 0);
+        EXPECT_LE(totalArea(*damage), 60 * 40) << "only the clock, not the hidden canvas under it";
+        (*shown)->set(true);
+        d.update();
+        damage = d.graph().takeDamage();
+        ASSERT_TRUE(damage);
+        EXPECT_TRUE(std::any_of(damage->begin(), damage->end(), [](const Rect& r) { return r.intersection({0, 0, 160, 100}) == Rect(0, 0, 160, 100); }))
+            << "shown again, the whole layer";
+    }
+
+    // In a window: what changed under the layer while it was hidden shows when it comes back.
+    ManualRunLoop loop;
+    display::HeadlessHost host(loop);
+    orvane::testing::TempDirectory temp;
+    auto content = std::make_shared<ViewContent>(FadedLayer{shown, seconds, green});
+    auto window = host.createWindow(display::WindowOptions::normal("Faded", {160, 100}));
+    window->setContent(content);
+    window->show();
+    loop.runUntilIdle();
+    (*shown)->set(true);
+    loop.runUntilIdle();
+    EXPECT_EQ(pixelOf(host.writeVisibleWindows(temp.path()).at(0), 5, 5), 0xff0000ffu);
+    (*shown)->set(false);
+    loop.runUntilIdle();
+    *green = true;
+    (*seconds)->set(2);
+    loop.runUntilIdle();
+    EXPECT_EQ(pixelsDifferingFromAWholeDrawing(host, temp, *content, {160, 100}), 0);
+    (*shown)->set(true);
+    loop.runUntilIdle();
+    EXPECT_EQ(pixelOf(host.writeVisibleWindows(temp.path()).at(0), 5, 5), 0xff00ff00u);
+    EXPECT_EQ(pixelsDifferingFromAWholeDrawing(host, temp, *content, {160, 100}), 0);
 }
 
 namespace {

@@ -67,6 +67,25 @@ TEST_F(WorldPage, TheLiveSceneIsMadeOnTheFirstVisitAndKeptHidden) {
     EXPECT_DOUBLE_EQ(liveLayer().opacity(), 1);
 }
 
+TEST_F(WorldPage, TheHiddenSceneRepaintsNothingWhileAnotherPageTicks) {
+    launch();
+    open();
+    click("World");
+    click("History");
+    c().startFocus();
+    settle();
+    window->graph().takeDamage();
+    engine.loop.advance(1);
+    settle();
+    auto damage = window->graph().takeDamage();
+    ASSERT_TRUE(damage) << "a second of the focus repaints parts of the window";
+    ASSERT_FALSE(damage->empty());
+    Rect page = window->identifier("dashboard.history").frame();
+    double area = 0;
+    for (const Rect& r : *damage) area += r.area();
+    EXPECT_LT(area, page.area() / 20) << "the scene under the page is no part of it";
+}
+
 TEST_F(WorldPage, TheCaptionNamesTheChapterOrTheWorld) {
     std::vector<WorldObject> grown;
     for (int i = 0; i < 537; ++i) grown.push_back(object(todayAt(0) - 86400.0 * 400 + i * 60.0));

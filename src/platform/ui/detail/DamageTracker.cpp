@@ -27,10 +27,14 @@ Rect DamageTracker::walk(const Node& node, const std::vector<const Node*>& trans
     Rect below, reachBelow;
     std::vector<const Node*> inner = transforms;
     if (drawn.drawsSubtree) inner.push_back(&node);
-    for (const auto& child : node.children()) {
-        children.add(child->identity());
-        below = below.united(walk(*child, inner, into, duplicate));
-        reachBelow = reachBelow.united(*child->subtreeReach_);
+    // A hidden subtree is left out: it draws nothing, so nothing in it can damage the window;
+    // its nodes count as new once it shows again.
+    if (!node.hidesSubtree()) {
+        for (const auto& child : node.children()) {
+            children.add(child->identity());
+            below = below.united(walk(*child, inner, into, duplicate));
+            reachBelow = reachBelow.united(*child->subtreeReach_);
+        }
     }
     drawn.children = children.value();
     drawn.subtree = drawn.extent.united(below);

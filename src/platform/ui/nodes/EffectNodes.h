@@ -48,6 +48,7 @@ public:
     void draw(DrawContext& context) const override;
     std::optional<std::uint64_t> drawSignature() const override;
     bool drawsSubtree() const override { return true; }
+    bool hidesSubtree() const override { return opacity() <= 0; }
     Node* hitTest(Point point) override;
 
 protected:
