@@ -124,7 +124,11 @@ std::vector<display::Rect> ViewContent::redraw(double scale) {
     nativeViews_->sync(graph_->root(), graph_->origin(), dynamic_cast<display::Window*>(host()));
     auto damage = graph_->takeDamage();
     if (sameImage && damage) {
-        damage->insert(damage->end(), canvases.begin(), canvases.end());
+        // A canvas's request is in the graph's damage too, unless a pass took it since: each
+        // area is drawn once.
+        for (const auto& area : canvases)
+            if (std::none_of(damage->begin(), damage->end(), [&](const display::Rect& r) { return r.intersection(area) == area; }))
+                damage->push_back(area);
         return redrawAreas(*damage, scale);
     }
     cairo_surface_t* fresh = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);

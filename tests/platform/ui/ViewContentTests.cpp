@@ -251,6 +251,25 @@ TEST(ViewContent, ACanvasRedrawingItsPartsLeavesTheNextChangeToItsOwnArea) {
     EXPECT_EQ(window->lastDamage(), (std::vector<display::Rect>{{0, 10, 60, 40}}));
 }
 
+TEST(ViewContent, ACanvasAskingToRedrawDuringAnUpdateIsDrawnOnce) {
+    ManualRunLoop loop;
+    display::HeadlessHost host(loop);
+    auto handle = std::make_shared<std::optional<State<bool>>>();
+    auto draws = std::make_shared<int>(0);
+    auto redraw = std::make_shared<CanvasRedrawRequest>();
+    View counted = Canvas([draws](DrawContext&, Size) { ++*draws; }, redraw);
+    // Apart, so that drawing the swatch's area does not reach the canvas.
+    auto window = host.createWindow(display::WindowOptions::normal("Counted", {60, 70}));
+    window->setContent(std::make_shared<ViewContent>(VStack(HorizontalAlignment::center, 20, {counted.frame(60, 10), View(Swatch{handle})})));
+    window->show();
+    loop.runUntilIdle();
+    *draws = 0;
+    redraw->setNeedsDisplay({0, 0, 60, 10});
+    (*handle)->set(false);
+    loop.runUntilIdle();
+    EXPECT_EQ(*draws, 1);
+}
+
 namespace {
 // A little of everything a change can touch: text, a stroked arc, an offset, an opacity, a child
 // that comes and goes, and two children that swap.
