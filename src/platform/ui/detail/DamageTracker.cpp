@@ -18,23 +18,25 @@ Rect throughTransforms(Rect r, const std::vector<const Node*>& transforms) {
 
 } // namespace
 
-Rect DamageTracker::walk(const Node& node, const std::vector<const Node*>& transforms, Records& into, bool& duplicate) const {
+Rect DamageTracker::walk(const Node& node, std::vector<const Node*>& transforms, Records& into, bool& duplicate) const {
     Drawn drawn;
     drawn.extent = throughTransforms(node.drawExtent(), transforms);
     drawn.signature = node.drawSignature();
     drawn.drawsSubtree = node.drawsSubtree();
     DrawSignature children;
     Rect below, reachBelow;
-    std::vector<const Node*> inner = transforms;
-    if (drawn.drawsSubtree) inner.push_back(&node);
     // A hidden subtree is left out: it draws nothing, so nothing in it can damage the window;
     // its nodes count as new once it shows again.
-    if (!node.hidesSubtree()) {
+    if (!node.hidesSubtree() && !node.children().empty()) {
+        // One list of the transforms above serves the whole walk: a copy for each node would
+        // allocate for every node below a clip or a scroll view.
+        if (drawn.drawsSubtree) transforms.push_back(&node);
         for (const auto& child : node.children()) {
             children.add(child->identity());
-            below = below.united(walk(*child, inner, into, duplicate));
+            below = below.united(walk(*child, transforms, into, duplicate));
             reachBelow = reachBelow.united(*child->subtreeReach_);
         }
+        if (drawn.drawsSubtree) transforms.pop_back();
     }
     drawn.children = children.value();
     drawn.subtree = drawn.extent.united(below);
@@ -51,8 +53,10 @@ Rect DamageTracker::walk(const Node& node, const std::vector<const Node*>& trans
 
 void DamageTracker::record(const Node* root) {
     Records now;
+    now.reserve(previous_.size());
     bool duplicate = false;
-    if (root) walk(*root, {}, now, duplicate);
+    std::vector<const Node*> transforms;
+    if (root) walk(*root, transforms, now, duplicate);
     // Two nodes of one identity cannot be told apart.
     if (duplicate) all_ = true;
     if (!all_) {

@@ -39,7 +39,7 @@ private:
     using Records = std::unordered_map<std::uint64_t, Drawn>;
     // Records `node` and its subtree into `into`; returns where its subtree draws, and leaves on
     // each node where drawing it may reach (`Node::subtreeReach`).
-    Rect walk(const Node& node, const std::vector<const Node*>& transforms, Records& into, bool& duplicate) const;
+    Rect walk(const Node& node, std::vector<const Node*>& transforms, Records& into, bool& duplicate) const;
     void add(const Rect& area);
 
     Records previous_;
