@@ -15,6 +15,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ViewGraph.h"
 #include "platform/ui/detail/ControlPalette.h"
+#include "platform/ui/detail/DrawSignature.h"
 #include "platform/ui/detail/GraphState.h"
 #include "platform/ui/detail/Interaction.h"
 #include "platform/ui/nodes/ValueControlNodes.h"
@@ -140,6 +141,8 @@ View Toggle(std::string title, Binding<bool> isOn) {
 
 namespace {
 constexpr double arrowsWidth = 15, arrowsHeight = 22, stepperSpacing = 6;
+// The focus ring is stroked this wide around the arrows, centred half of it outside them.
+constexpr double ringReach = 3;
 }
 
 StepperNode::StepperNode(std::string title, std::function<void()> increment, std::function<void()> decrement, bool canIncrement,
@@ -213,13 +216,37 @@ bool StepperNode::keyDown(ViewGraph& graph, const KeyEvent& e) {
 
 bool StepperNode::adjust(ViewGraph& graph, AccessibilityAdjustment a) { return step(graph, a == AccessibilityAdjustment::increment ? 1 : -1); }
 
+int StepperNode::pressedArrow() const {
+    auto* g = state();
+    return g && g->interaction().isPressed(identity()) ? arrowAt(g->interaction().press->start) : 0;
+}
+
+std::optional<std::uint64_t> StepperNode::drawSignature() const {
+    // Everything its arrows are drawn from; its title is a child of its own.
+    const Environment& env = environment();
+    Rect a = arrows();
+    return detail::DrawSignature()
+        .add(a.x)
+        .add(a.y)
+        .add(a.width)
+        .add(a.height)
+        .add(static_cast<int>(env.colorScheme))
+        .add(env.isEnabled)
+        .add(pressedArrow())
+        .add(canIncrement_)
+        .add(canDecrement_)
+        .add(showsRing(*this, state()))
+        .value();
+}
+
+Rect StepperNode::drawExtent() const { return frame().united(arrows().insetBy(-ringReach, -ringReach)); }
+
 void StepperNode::draw(DrawContext& context) const {
     drawChildren(context);
     const Environment& env = environment();
     ColorScheme scheme = env.colorScheme;
     Rect a = arrows();
-    int pressed = 0;
-    if (auto* g = state(); g && g->interaction().isPressed(identity())) pressed = arrowAt(g->interaction().press->start);
+    int pressed = pressedArrow();
     double dim = env.isEnabled ? 1 : 0.45;
     Path body;
     body.addRoundedRect(a, 5);
@@ -252,8 +279,8 @@ void StepperNode::draw(DrawContext& context) const {
     chevron(-1, canDecrement_);
     if (showsRing(*this, state())) {
         Path ring;
-        ring.addRoundedRect(a.insetBy(-1.5, -1.5), 6.5);
-        context.stroke(ring, ControlPalette::accent().opacity(0.55), StrokeStyle{.lineWidth = 3}, scheme, a);
+        ring.addRoundedRect(a.insetBy(-ringReach / 2, -ringReach / 2), 6.5);
+        context.stroke(ring, ControlPalette::accent().opacity(0.55), StrokeStyle{.lineWidth = ringReach}, scheme, a);
     }
 }
 

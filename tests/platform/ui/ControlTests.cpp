@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace control_test {
 
@@ -78,6 +80,89 @@ TEST(Steppers, StepWithinTheRangeAndGreyTheArrowAtEachBound) {
     *value = 40;
     d.graph().invalidate();
     d.tap(down);
+    EXPECT_EQ(*value, 3);
+}
+
+namespace {
+// A stepper under a clock, with handles on the clock and on whether the stepper is enabled.
+struct ClockAndStepper {
+    std::shared_ptr<int> value;
+    std::shared_ptr<std::optional<State<int>>> seconds;
+    std::shared_ptr<std::optional<State<bool>>> enabled;
+    View body(Context& context) const {
+        auto s = context.state<int>(0);
+        auto e = context.state<bool>(true);
+        *seconds = s;
+        *enabled = e;
+        return VStack(8, {Text("0:" + std::to_string(10 + *s)), Stepper("Repeats", bound(value), 1, 3).disabled(!*e)}).padding(10);
+    }
+};
+
+// The image a window keeps: after each update only the damaged areas (on whole pixels) are
+// cleared and drawn again.
+struct KeptImage {
+    Bitmap image;
+    // Returns the areas drawn again; none means the whole image.
+    std::optional<std::vector<Rect>> catchUp(ViewDriver& d) {
+        d.update();
+        auto damage = d.graph().takeDamage();
+        Bitmap whole = d.render();
+        if (!damage || image.pixels.empty()) {
+            image = whole;
+            return std::nullopt;
+        }
+        for (const Rect& r : *damage) {
+            int x0 = std::max(0, int(std::floor(r.x))), y0 = std::max(0, int(std::floor(r.y)));
+            int x1 = std::min(whole.width, int(std::ceil(r.maxX()))), y1 = std::min(whole.height, int(std::ceil(r.maxY())));
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) image.pixels[y * whole.width + x] = whole.pixels[y * whole.width + x];
+        }
+        return damage;
+    }
+    int differingFrom(ViewDriver& d) const {
+        Bitmap whole = d.render();
+        int differing = 0;
+        for (std::size_t i = 0; i < whole.pixels.size(); ++i) differing += whole.pixels[i] != image.pixels[i];
+        return differing;
+    }
+};
+} // namespace
+
+TEST(Steppers, RepaintWhenTheirLookChangesAndOnlyThen) {
+    auto value = std::make_shared<int>(2);
+    auto seconds = std::make_shared<std::optional<State<int>>>();
+    auto enabled = std::make_shared<std::optional<State<bool>>>();
+    ViewDriver d(ClockAndStepper{value, seconds, enabled}, {200, 80});
+    KeptImage kept;
+    kept.catchUp(d);
+    Rect f = d.label("Repeats").frame();
+    Rect arrows(f.maxX() - 15, f.y, 15, f.height);
+    Point up{f.maxX() - 7, f.midY() - 5};
+
+    // The clock ticks: the stepper is no part of the damage.
+    (*seconds)->set(1);
+    auto damage = kept.catchUp(d);
+    ASSERT_TRUE(damage);
+    EXPECT_FALSE(damage->empty());
+    for (const Rect& r : *damage) EXPECT_TRUE(r.intersection(arrows).isEmpty()) << r.x << "," << r.y << " " << r.width << "×" << r.height;
+    EXPECT_EQ(kept.differingFrom(d), 0);
+
+    // Each change of its look shows in the kept image as in a drawing from scratch.
+    const std::vector<std::pair<const char*, std::function<void()>>> changes{
+        {"up arrow held", [&] { d.pressPointer(up); }},
+        {"released: at the upper bound", [&] { d.releasePointer(up); }},
+        {"focused with the keyboard", [&] { d.tab(); }},
+        {"window in the background", [&] { d.setWindowFocused(false); }},
+        {"window in front again", [&] { d.setWindowFocused(true); }},
+        {"disabled", [&] { (*enabled)->set(false); }},
+        {"enabled", [&] { (*enabled)->set(true); }},
+        {"dark", [&] { d.setColorScheme(ColorScheme::dark); }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        kept.catchUp(d);
+        EXPECT_EQ(kept.differingFrom(d), 0) << what;
+    }
     EXPECT_EQ(*value, 3);
 }
 

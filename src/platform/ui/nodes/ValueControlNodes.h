@@ -50,7 +50,9 @@ public:
     bool keyDown(ViewGraph& graph, const KeyEvent& event) override;
     bool adjust(ViewGraph& graph, AccessibilityAdjustment adjustment) override;
     void draw(DrawContext& context) const override;
-    std::optional<std::uint64_t> drawSignature() const override { return std::nullopt; }
+    std::optional<std::uint64_t> drawSignature() const override;
+    // The focus ring reaches past the arrows at the frame's edge.
+    Rect drawExtent() const override;
     Node* hitTest(Point point) override;
 
 protected:
@@ -62,6 +64,8 @@ private:
     Rect arrows() const;
     // Which arrow a point is on: +1 up, -1 down, 0 neither.
     int arrowAt(Point p) const;
+    // The arrow held down now, as `arrowAt` tells it.
+    int pressedArrow() const;
     bool step(ViewGraph& graph, int direction);
     std::string title_;
     std::function<void()> increment_, decrement_;
