@@ -1,7 +1,9 @@
 #include "platform/scene/Renderer.h"
 
 #include "platform/scene/DrawList.h"
+#include "platform/scene/SpriteNode.h"
 #include "platform/scene/Texture.h"
+#include "platform/scene/TextureImpl.h"
 
 #include <cairo.h>
 
@@ -37,7 +39,21 @@ constexpr double fullRedrawShare = 0.6;
 
 cairo_rectangle_int_t toCairo(const PixelBox& box) { return {box.x0, box.y0, box.width(), box.height()}; }
 
+// The tinted copies each live renderer's last frame drew.
+std::vector<const std::vector<TintUse>*>& liveFrameTints() {
+    static auto* renderers = new std::vector<const std::vector<TintUse>*>; // never destroyed: renderers may outlive statics
+    return *renderers;
+}
+
 } // namespace
+
+std::vector<TintUse> tintsInLiveFrames() {
+    std::vector<TintUse> all;
+    for (const auto* tints : liveFrameTints()) all.insert(all.end(), tints->begin(), tints->end());
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    return all;
+}
 
 struct Renderer::Impl {
     FrameConfig config;
@@ -47,15 +63,22 @@ struct Renderer::Impl {
     // The frame is the caller's target itself (held by reference), not a copy of our own.
     bool frameIsTarget = false;
     std::unordered_map<std::uint64_t, DrawnItem> drawn; // by node serial
+    // The tinted copies the frame drew, sorted: they stay when other windows' copies go.
+    std::vector<TintUse> tints;
     RenderStats stats;
 
-    ~Impl() { purge(); }
+    Impl() { liveFrameTints().push_back(&tints); }
+    ~Impl() {
+        purge();
+        std::erase(liveFrameTints(), &tints);
+    }
 
     void purge() {
         if (frame) cairo_surface_destroy(frame);
         frame = nullptr;
         frameIsTarget = false;
         drawn.clear();
+        tints.clear();
         config = {};
     }
     // Draws into `target` from now on. What it holds is unknown unless it is the frame already
@@ -322,6 +345,15 @@ bool Renderer::Impl::compose(const Scene& scene, int width, int height) {
     drawn.reserve(items.size());
     for (size_t i = 0; i < items.size(); ++i)
         drawn[items[i].node->serial()] = DrawnItem{items[i].signature, items[i].looks, items[i].bounds, i, false};
+    tints.clear();
+    forEachSprite(items, [&](const SpriteNode& sprite) {
+        auto tint = sprite.texture() ? spriteTint(sprite) : std::nullopt;
+        if (!tint) return;
+        if (auto key = TextureStorage::tintKey((*tint)[0], (*tint)[1], (*tint)[2]))
+            tints.push_back({sprite.texture()->impl().storage->serial(), *key});
+    });
+    std::sort(tints.begin(), tints.end());
+    tints.erase(std::unique(tints.begin(), tints.end()), tints.end());
     composedVersion = scene.subtreeVersion();
     composedSceneVersion = scene.version();
     return true;
