@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 
 namespace orvane::platform::scene {
 
@@ -196,29 +195,30 @@ cairo_region_t* Renderer::Impl::damage(const std::vector<DrawItem>& items, int w
         cairo_rectangle_int_t r = toCairo(box);
         cairo_region_union_rectangle(region, &r);
     };
+    // Each item's own record from the last frame, if its node was drawn then.
+    std::vector<DrawnItem*> own(items.size());
     for (DrawnItem& old : drawn) old.seen = false;
+    for (size_t i = 0; i < items.size(); ++i)
+        if ((own[i] = drawnFor(items[i].node->serial()))) own[i]->seen = true;
     // A node made anew with the looks and place of one that went (a scene rebuilt from the same
     // state keeps little but its pictures) stands for it: it is drawn again only where the
-    // order around it changed.
-    std::unordered_set<std::uint64_t> present;
-    present.reserve(items.size());
-    for (const DrawItem& item : items) present.insert(item.node->serial());
-    // By looks, then in drawing order, so that nodes that look alike stand for the gone ones in
-    // the order they were drawn.
+    // order around it changed. The gone ones by looks, then in drawing order, so that nodes that
+    // look alike stand for them in the order they were drawn.
     std::vector<DrawnItem*> gone;
     for (DrawnItem& old : drawn)
-        if (!present.contains(old.serial)) gone.push_back(&old);
+        if (!old.seen) gone.push_back(&old);
     std::sort(gone.begin(), gone.end(), [](const DrawnItem* a, const DrawnItem* b) {
         return a->looks != b->looks ? a->looks < b->looks : a->order < b->order;
     });
+    for (DrawnItem& old : drawn) old.seen = false;
     // The item's last look: its own node's, else that of a node gone with the same looks that
     // nothing stood for yet.
-    auto find = [&](const DrawItem& item) -> std::pair<DrawnItem*, bool> {
-        if (DrawnItem* own = drawnFor(item.node->serial())) return {own, true};
-        auto it = std::lower_bound(gone.begin(), gone.end(), item.looks,
+    auto find = [&](size_t i) -> std::pair<DrawnItem*, bool> {
+        if (own[i]) return {own[i], true};
+        auto it = std::lower_bound(gone.begin(), gone.end(), items[i].looks,
                                    [](const DrawnItem* old, std::uint64_t looks) { return old->looks < looks; });
-        while (it != gone.end() && (*it)->looks == item.looks && (*it)->seen) ++it;
-        if (it == gone.end() || (*it)->looks != item.looks) return {nullptr, false};
+        while (it != gone.end() && (*it)->looks == items[i].looks && (*it)->seen) ++it;
+        if (it == gone.end() || (*it)->looks != items[i].looks) return {nullptr, false};
         return {*it, false};
     };
     // Items that kept their looks but changed places with another (a node moved in the tree)
@@ -226,8 +226,9 @@ cairo_region_t* Renderer::Impl::damage(const std::vector<DrawItem>& items, int w
     // where it lies, which covers every overlap whose stacking changed.
     size_t latestOrder = 0;
     bool anyEarlier = false;
-    for (const DrawItem& item : items) {
-        auto [found, sameNode] = find(item);
+    for (size_t i = 0; i < items.size(); ++i) {
+        const DrawItem& item = items[i];
+        auto [found, sameNode] = find(i);
         if (!found) {
             add(item.bounds);
             continue;
