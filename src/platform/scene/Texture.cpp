@@ -95,6 +95,7 @@ void TextureStorage::dropTintsNotIn(const std::vector<TintUse>& drawn) {
 }
 
 void Texture::releaseTintedCopies() { TextureStorage::dropTintsNotIn(tintsInLiveFrames()); }
+void Texture::releaseAllTintedCopies() { TextureStorage::dropTintsNotIn({}); }
 
 int TextureStorage::width() const { return cairo_image_surface_get_width(surface_); }
 int TextureStorage::height() const { return cairo_image_surface_get_height(surface_); }

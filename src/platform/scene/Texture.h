@@ -70,6 +70,9 @@ public:
     // later frame that draws one of the others makes it again. For a window that closes after
     // drawing shared images in colours nothing else uses.
     static void releaseTintedCopies();
+    // Lets go of every tinted copy, those on screen too (made again at their next full frame):
+    // for when the system runs short of memory.
+    static void releaseAllTintedCopies();
 
     struct Impl;
     const Impl& impl() const { return *impl_; }
