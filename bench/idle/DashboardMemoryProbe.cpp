@@ -21,6 +21,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/ProcessRunner.h"
 #include "platform/runloop/MainRunLoop.h"
+#include "platform/system/SystemEvents.h"
 #include "platform/ui/ResourceCaches.h"
 #include "platform/ui/ViewContent.h"
 #include "platform/ui/ViewDriver.h"
@@ -151,6 +152,11 @@ int main() {
                                .runtimeDirectory = home.runtime});
     AppDelegate& delegate = app.delegate();
     delegate.onTerminated = [&loop] { loop.quit(); };
+    // A memory warning from the system (this machine's load) empties the forest's caches, the
+    // wallpaper's tinted copies too, which it makes again at its next full frame: counted, since it
+    // moves the figures by as much as those copies hold.
+    int memoryWarnings = 0;
+    auto counted = app.events().memoryPressure.connect([&](platform::system::MemoryPressure) { ++memoryWarnings; });
 
     double before = 0;
     bool met = false;
@@ -176,7 +182,7 @@ int main() {
     });
     script.then(closedSeconds, [&] {
         before = resident();
-        std::printf("before the dashboard:  %6.1f MB  %s\n", before, heap().c_str());
+        std::printf("before the dashboard:  %6.1f MB  %s; %d memory warning(s) so far\n", before, heap().c_str(), memoryWarnings);
     });
     for (int cycle = 0; cycle < cycles; ++cycle) {
         script.then(0, [&] {
@@ -219,6 +225,7 @@ int main() {
         std::printf("%.0f s after the last: %6.1f MB (%+.1f MB over before the dashboard)  %s\n", lateSeconds, after, after - before,
                     heap().c_str());
         if (missed) std::printf("%d click(s) found no view to press\n", missed);
+        std::printf("memory warnings in all: %d\n", memoryWarnings);
         double growth = figures.size() > 1 ? figures.back().after - figures.front().after : 0;
         met = std::max(afterSettling, after) - before <= 10 && growth <= 2;
         std::printf("target (within 10 MB of before, no growth over %d cycles: %+.1f MB): %s\n", cycles, growth, met ? "met" : "NOT met");
