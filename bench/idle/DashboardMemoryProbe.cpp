@@ -5,7 +5,7 @@
 // and closed once; then the dashboard is opened and every page visited (Today, World, Progress,
 // History and each Settings page, by clicking the sidebar and the settings list), and closed, ten
 // times over. Prints the resident memory (VmRSS) before the first opening, the highest while open
-// and after each closing, and a while after the last.
+// and after each closing, and 10 s and 30 s after the last.
 //
 // Target: after closing, within 10 MB of the figure before opening, with no growth across the
 // cycles. Run by hand in Release (scripts/bench dashboard_memory_probe); not a test.
@@ -21,6 +21,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/ProcessRunner.h"
 #include "platform/runloop/MainRunLoop.h"
+#include "platform/system/SystemEvents.h"
 #include "platform/ui/ResourceCaches.h"
 #include "platform/ui/ViewContent.h"
 #include "platform/ui/ViewDriver.h"
@@ -53,6 +54,7 @@ constexpr double pageSeconds = 1.0;    // each page drawn and its tick seen
 // After a window closes, before reading: the wallpaper draws where the window was and lets its
 // image go 3 s after drawing.
 constexpr double closedSeconds = 5.0;
+constexpr double lateSeconds = 30;     // the last reading, after the last closing
 
 // Steps run one after another on the main loop, each after its delay.
 class Script {
@@ -150,6 +152,11 @@ int main() {
                                .runtimeDirectory = home.runtime});
     AppDelegate& delegate = app.delegate();
     delegate.onTerminated = [&loop] { loop.quit(); };
+    // A memory warning from the system (this machine's load) empties the forest's caches, the
+    // wallpaper's tinted copies too, which it makes again at its next full frame: counted, since it
+    // moves the figures by as much as those copies hold.
+    int memoryWarnings = 0;
+    auto counted = app.events().memoryPressure.connect([&](platform::system::MemoryPressure) { ++memoryWarnings; });
 
     double before = 0;
     bool met = false;
@@ -175,7 +182,7 @@ int main() {
     });
     script.then(closedSeconds, [&] {
         before = resident();
-        std::printf("before the dashboard:  %6.1f MB  %s\n", before, heap().c_str());
+        std::printf("before the dashboard:  %6.1f MB  %s; %d memory warning(s) so far\n", before, heap().c_str(), memoryWarnings);
     });
     for (int cycle = 0; cycle < cycles; ++cycle) {
         script.then(0, [&] {
@@ -201,16 +208,26 @@ int main() {
         });
         script.then(closedSeconds, [&] { figures.push_back({highest, resident(), heap()}); });
     }
+    double afterSettling = 0;
+    std::string heapAfterSettling;
     script.then(settleSeconds, [&] {
+        afterSettling = resident();
+        heapAfterSettling = heap();
+    });
+    // Long after: whatever the windows left open make again has been made by then.
+    script.then(lateSeconds - settleSeconds, [&] {
         double after = resident();
         std::printf("cycle  open (highest)  after closing\n");
         for (std::size_t i = 0; i < figures.size(); ++i)
             std::printf("%5zu  %10.1f MB  %10.1f MB  %s\n", i + 1, figures[i].highest, figures[i].after, figures[i].heap.c_str());
-        std::printf("%.0f s after the last: %6.1f MB (%+.1f MB over before the dashboard)  %s\n", settleSeconds, after, after - before,
+        std::printf("%.0f s after the last: %6.1f MB (%+.1f MB over before the dashboard)  %s\n", settleSeconds, afterSettling,
+                    afterSettling - before, heapAfterSettling.c_str());
+        std::printf("%.0f s after the last: %6.1f MB (%+.1f MB over before the dashboard)  %s\n", lateSeconds, after, after - before,
                     heap().c_str());
         if (missed) std::printf("%d click(s) found no view to press\n", missed);
+        std::printf("memory warnings in all: %d\n", memoryWarnings);
         double growth = figures.size() > 1 ? figures.back().after - figures.front().after : 0;
-        met = after - before <= 10 && growth <= 2;
+        met = std::max(afterSettling, after) - before <= 10 && growth <= 2;
         std::printf("target (within 10 MB of before, no growth over %d cycles: %+.1f MB): %s\n", cycles, growth, met ? "met" : "NOT met");
         // Torn down without the quit questions a running focus would ask.
         delegate.connectionLost();

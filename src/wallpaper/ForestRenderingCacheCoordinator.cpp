@@ -13,7 +13,11 @@ ForestRenderingCacheCoordinator& ForestRenderingCacheCoordinator::shared() {
 }
 
 void ForestRenderingCacheCoordinator::watch(platform::system::SystemEvents& events) {
-    memoryPressureSubscription_ = events.memoryPressure.connect([](platform::system::MemoryPressure) { purgeAll(); });
+    memoryPressureSubscription_ = events.memoryPressure.connect([](platform::system::MemoryPressure) {
+        purgeAll();
+        // Short of memory, the copies the wallpaper shows go too: its frame stays as it is.
+        platform::scene::Texture::releaseAllTintedCopies();
+    });
 }
 
 void ForestRenderingCacheCoordinator::purgeAll() {

@@ -17,11 +17,12 @@ public:
     // The one coordinator of the process, made on first use.
     static ForestRenderingCacheCoordinator& shared();
 
-    // Purges on every memory-pressure warning of `events` (warning or critical alike) from now on.
+    // Purges on every memory-pressure warning of `events` (warning or critical alike) from now on,
+    // the tinted copies that shown scenes draw included.
     void watch(platform::system::SystemEvents& events);
     // Empties, in this order: "ORVANE forest UI images", "ORVANE SpriteKit assets", "ORVANE
     // gradients", "ORVANE vignettes", "ORVANE forest contact masks" and "ORVANE sun rays", then lets
-    // go of every texture's tinted copies.
+    // go of the tinted copies no open scene's last frame drew.
     static void purgeAll();
 
 private:

@@ -77,8 +77,14 @@ void WallpaperView::scheduleEvaluation() {
 
 void WallpaperView::evaluate() {
     SpriteKitWallpaperView next = makeSceneView();
-    SpriteKitWallpaperView previous = std::move(shown_);
-    shown_ = std::move(next);
+    // Most of the controller's changes leave the wallpaper as it is. The shown view lives as long
+    // as the wallpaper: kept, or assigned in place, it keeps its memory where it was instead of
+    // being made again amid what another window allocates for a while (the dashboard).
+    if (next.renderState == shown_.renderState && next.isActive == shown_.isActive &&
+        next.selectedWorldObjectID == shown_.selectedWorldObjectID)
+        return;
+    SpriteKitWallpaperView previous = shown_;
+    shown_ = next;
     shown_.didChange(*holder_.scene, previous);
 }
 

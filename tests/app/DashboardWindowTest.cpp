@@ -6,6 +6,8 @@
 #include "app/windows/DashboardWindowController.h"
 #include "app/windows/DeferredWindowResize.h"
 #include "platform/display/Window.h"
+#include "platform/scene/Renderer.h"
+#include "platform/scene/SpriteNode.h"
 #include "platform/scene/Texture.h"
 #include "platform/scene/TextureImpl.h"
 #include "platform/ui/Text.h"
@@ -110,15 +112,29 @@ TEST_F(DashboardWindow, ClosingLetsGoWhatItsPagesLeftInTheCaches) {
     dashboard->show(Destination::dashboard);
     // A forest texture a page's preview made and no scene holds any more.
     ForestSceneCaches::gradients().setObject("left by a page", platform::scene::Texture::fromDrawing(2, 2, [](cairo_t*) {}), 16);
-    // A texture the wallpaper keeps, which a preview drew in a colour of its own.
+    // A texture the wallpaper keeps, which a preview drew in a colour of its own, and the
+    // wallpaper, still open, in another.
     auto shared = platform::scene::Texture::fromDrawing(2, 2, [](cairo_t*) {});
     auto& storage = *shared->impl().storage;
     storage.tinted(0.5, 1, 1);
+    auto wallpaper = platform::scene::Scene::make({2, 2});
+    auto sprite = platform::scene::SpriteNode::make(shared, {2, 2});
+    sprite->setPosition({1, 1});
+    sprite->setColor({1, 0, 0, 1});
+    sprite->setColorBlendFactor(1);
+    wallpaper->addChild(sprite);
+    platform::scene::Renderer wallpaperRenderer;
+    auto* frame = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 2, 2);
+    wallpaperRenderer.render(*wallpaper, frame);
+    cairo_surface_destroy(frame);
+    cairo_surface_t* wallpapersCopy = storage.tinted(1, 0, 0);
     dashboard->closeWindow();
     turn();
     EXPECT_FALSE(dashboard->window());
     EXPECT_EQ(ForestSceneCaches::gradients().count(), 0u);
-    EXPECT_TRUE(storage.tintKeys().empty()) << "the tinted copy went with the window";
+    EXPECT_EQ(storage.tintKeys(), std::vector<std::uint64_t>{*platform::scene::TextureStorage::tintKey(1, 0, 0)})
+        << "the preview's tinted copy went with the window, the wallpaper's stayed";
+    EXPECT_EQ(storage.tinted(1, 0, 0), wallpapersCopy);
 }
 
 TEST_F(DashboardWindow, ASettingsRequestOpensTheTimerPageAndCountsTwice) {

@@ -1,6 +1,9 @@
 #include "WallpaperFixture.h"
 
+#include "platform/scene/Renderer.h"
 #include "platform/scene/ShapeNode.h"
+#include "platform/scene/SpriteNode.h"
+#include "platform/scene/TextureImpl.h"
 #include "platform/system/SystemEvents.h"
 #include "support/TestPaths.h"
 #include "wallpaper/ForestRenderingCacheCoordinator.h"
@@ -102,8 +105,20 @@ TEST_F(DesktopWallpaper, AMemoryWarningEmptiesTheCachesWhileTheWallpaperKeepsGoi
     platform::system::SystemEvents events;
     ForestRenderingCacheCoordinator::shared().watch(events);
     ForestSceneCaches::assets().setObject("tree", scene::Texture::fromDrawing(2, 2, nullptr), 16);
+    // A picture the wallpaper shows tinted: the copy goes as well, the frame stays.
+    auto shown = scene::Texture::fromDrawing(2, 2, nullptr);
+    auto drawn = scene::Scene::make({2, 2});
+    auto sprite = scene::SpriteNode::make(shown, {2, 2});
+    sprite->setColor({0, 1, 1, 1});
+    sprite->setColorBlendFactor(0.5);
+    drawn->addChild(sprite);
+    scene::Renderer renderer;
+    auto* frame = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 2, 2);
+    renderer.render(*drawn, frame);
+    cairo_surface_destroy(frame);
     events.memoryPressure.emit(platform::system::MemoryPressure::warning);
     EXPECT_EQ(ForestSceneCaches::assets().count(), 0u);
+    EXPECT_TRUE(shown->impl().storage->tintKeys().empty());
     EXPECT_TRUE(view().rendererView().isTicking());
 
     int renders = forest().fullRenderCount();

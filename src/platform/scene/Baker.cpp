@@ -11,23 +11,6 @@
 
 namespace orvane::platform::scene {
 
-namespace {
-
-// The images the items' sprites draw from, with the tinted copies each keeps before the drawing.
-void collectTints(const std::vector<DrawItem>& items, std::map<TextureStorage*, std::vector<std::uint64_t>>& out) {
-    for (const DrawItem& item : items) {
-        if (item.node->kind() == NodeKind::sprite)
-            if (const auto& texture = static_cast<const SpriteNode&>(*item.node).texture()) {
-                TextureStorage* storage = texture->impl().storage.get();
-                if (!out.contains(storage)) out.emplace(storage, storage->tintKeys());
-            }
-        collectTints(item.inner, out);
-        collectTints(item.mask, out);
-    }
-}
-
-} // namespace
-
 std::shared_ptr<Texture> bake(const Node& node, const Rect& rect, double scale) {
     if (!(rect.width() >= 1) || !(rect.height() >= 1) || !std::isfinite(rect.minX()) || !std::isfinite(rect.minY()))
         return nullptr;
@@ -44,8 +27,14 @@ std::shared_ptr<Texture> bake(const Node& node, const Rect& rect, double scale) 
     flattenNode(node, root, items);
     sortDrawList(items);
     computeBounds(items, dfs, PixelBox{0, 0, int(width), int(height)});
+    // The images the items' sprites draw from, with the tinted copies each keeps before the drawing.
     std::map<TextureStorage*, std::vector<std::uint64_t>> tints;
-    collectTints(items, tints);
+    forEachSprite(items, [&](const SpriteNode& sprite) {
+        if (const auto& texture = sprite.texture()) {
+            TextureStorage* storage = texture->impl().storage.get();
+            if (!tints.contains(storage)) tints.emplace(storage, storage->tintKeys());
+        }
+    });
     auto texture = Texture::fromDrawing(int(width), int(height), [&](cairo_t* cr) {
         for (const DrawItem& item : items)
             if (!item.bounds.isEmpty()) paintItem(cr, item, dfs);

@@ -88,12 +88,7 @@ void paintSprite(cairo_t* cr, const SpriteNode& sprite, const DrawItem& item, co
     }
     const Texture::Impl& tex = texture->impl();
     cairo_surface_t* surface = tex.storage->surface();
-    double f = unitClamp(sprite.colorBlendFactor());
-    if (f > 0) {
-        Color c = sprite.color();
-        surface = tex.storage->tinted(1 - f + f * unitClamp(c.red), 1 - f + f * unitClamp(c.green),
-                                      1 - f + f * unitClamp(c.blue));
-    }
+    if (auto tint = spriteTint(sprite)) surface = tex.storage->tinted((*tint)[0], (*tint)[1], (*tint)[2]);
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
     // The unit square (y up) onto the texture's pixels (rows from the top).
     const Rect& px = tex.pixelRect;
@@ -380,6 +375,22 @@ void computeBounds(std::vector<DrawItem>& items, const AffineTransform& dfs, con
             break;
         }
     }
+}
+
+void forEachSprite(const std::vector<DrawItem>& items, const std::function<void(const SpriteNode&)>& visit) {
+    for (const DrawItem& item : items) {
+        if (item.node->kind() == NodeKind::sprite) visit(static_cast<const SpriteNode&>(*item.node));
+        forEachSprite(item.inner, visit);
+        forEachSprite(item.mask, visit);
+    }
+}
+
+std::optional<std::array<double, 3>> spriteTint(const SpriteNode& sprite) {
+    double f = unitClamp(sprite.colorBlendFactor());
+    if (!(f > 0)) return std::nullopt;
+    Color c = sprite.color();
+    return std::array<double, 3>{1 - f + f * unitClamp(c.red), 1 - f + f * unitClamp(c.green),
+                                 1 - f + f * unitClamp(c.blue)};
 }
 
 void paintItem(cairo_t* cr, const DrawItem& item, const AffineTransform& dfs) {

@@ -8,10 +8,15 @@
 #include "platform/scene/CairoFwd.h"
 #include "platform/scene/Node.h"
 
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace orvane::platform::scene {
+
+class SpriteNode;
 
 // Whole device pixels, [x0, x1) × [y0, y1), y down.
 struct PixelBox {
@@ -51,6 +56,11 @@ void flattenNode(const Node& node, const DrawItem& parent, std::vector<DrawItem>
 void sortDrawList(std::vector<DrawItem>& items);
 // Fills in `bounds` (clipped to `clip`) for the items and, for crop nodes, from their insides.
 void computeBounds(std::vector<DrawItem>& items, const AffineTransform& deviceFromScene, const PixelBox& clip);
+// Calls `visit` for every sprite among the items, inside crop nodes and their masks too.
+void forEachSprite(const std::vector<DrawItem>& items, const std::function<void(const SpriteNode&)>& visit);
+// The factors a sprite's picture is multiplied by, red, green and blue; none when it is drawn as
+// it is.
+std::optional<std::array<double, 3>> spriteTint(const SpriteNode& sprite);
 // Draws one item; `cr` holds no transform of its own (identity = device pixels).
 void paintItem(cairo_t* cr, const DrawItem& item, const AffineTransform& deviceFromScene);
 

@@ -1,14 +1,14 @@
 #include "platform/scene/Renderer.h"
 
 #include "platform/scene/DrawList.h"
+#include "platform/scene/SpriteNode.h"
 #include "platform/scene/Texture.h"
+#include "platform/scene/TextureImpl.h"
 
 #include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace orvane::platform::scene {
 
@@ -25,6 +25,7 @@ struct FrameConfig {
 
 // What an item looked like in the last frame.
 struct DrawnItem {
+    std::uint64_t serial = 0; // its node's
     std::uint64_t signature = 0;
     std::uint64_t looks = 0;
     PixelBox bounds;
@@ -37,7 +38,21 @@ constexpr double fullRedrawShare = 0.6;
 
 cairo_rectangle_int_t toCairo(const PixelBox& box) { return {box.x0, box.y0, box.width(), box.height()}; }
 
+// The tinted copies each live renderer's last frame drew.
+std::vector<const std::vector<TintUse>*>& liveFrameTints() {
+    static auto* renderers = new std::vector<const std::vector<TintUse>*>; // never destroyed: renderers may outlive statics
+    return *renderers;
+}
+
 } // namespace
+
+std::vector<TintUse> tintsInLiveFrames() {
+    std::vector<TintUse> all;
+    for (const auto* tints : liveFrameTints()) all.insert(all.end(), tints->begin(), tints->end());
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    return all;
+}
 
 struct Renderer::Impl {
     FrameConfig config;
@@ -46,16 +61,25 @@ struct Renderer::Impl {
     cairo_surface_t* frame = nullptr;
     // The frame is the caller's target itself (held by reference), not a copy of our own.
     bool frameIsTarget = false;
-    std::unordered_map<std::uint64_t, DrawnItem> drawn; // by node serial
+    // By node serial. Refilled in place at each frame, so that a window that stays open (the
+    // wallpaper) keeps it where it was rather than scattering it through memory that others free.
+    std::vector<DrawnItem> drawn;
+    // The tinted copies the frame drew, sorted: they stay when other windows' copies go.
+    std::vector<TintUse> tints;
     RenderStats stats;
 
-    ~Impl() { purge(); }
+    Impl() { liveFrameTints().push_back(&tints); }
+    ~Impl() {
+        purge();
+        std::erase(liveFrameTints(), &tints);
+    }
 
     void purge() {
         if (frame) cairo_surface_destroy(frame);
         frame = nullptr;
         frameIsTarget = false;
-        drawn.clear();
+        drawn = {};
+        tints.clear();
         config = {};
     }
     // Draws into `target` from now on. What it holds is unknown unless it is the frame already
@@ -68,6 +92,11 @@ struct Renderer::Impl {
     }
 
     bool compose(const Scene& scene, int width, int height);
+    DrawnItem* drawnFor(std::uint64_t serial) {
+        auto it = std::lower_bound(drawn.begin(), drawn.end(), serial,
+                                   [](const DrawnItem& item, std::uint64_t s) { return item.serial < s; });
+        return it != drawn.end() && it->serial == serial ? &*it : nullptr;
+    }
     // The pixels to draw again, or none when the whole frame must be drawn.
     cairo_region_t* damage(const std::vector<DrawItem>& items, int width, int height);
 };
@@ -166,32 +195,40 @@ cairo_region_t* Renderer::Impl::damage(const std::vector<DrawItem>& items, int w
         cairo_rectangle_int_t r = toCairo(box);
         cairo_region_union_rectangle(region, &r);
     };
-    for (auto& [serial, old] : drawn) old.seen = false;
+    // Each item's own record from the last frame, if its node was drawn then.
+    std::vector<DrawnItem*> own(items.size());
+    for (DrawnItem& old : drawn) old.seen = false;
+    for (size_t i = 0; i < items.size(); ++i)
+        if ((own[i] = drawnFor(items[i].node->serial()))) own[i]->seen = true;
     // A node made anew with the looks and place of one that went (a scene rebuilt from the same
     // state keeps little but its pictures) stands for it: it is drawn again only where the
-    // order around it changed.
-    std::unordered_set<std::uint64_t> present;
-    present.reserve(items.size());
-    for (const DrawItem& item : items) present.insert(item.node->serial());
-    std::unordered_multimap<std::uint64_t, DrawnItem*> gone; // by looks
-    for (auto& [serial, old] : drawn)
-        if (!present.contains(serial)) gone.emplace(old.looks, &old);
-    // The item's last look: its own node's, else that of a node gone with the same looks.
-    auto find = [&](const DrawItem& item) -> std::pair<DrawnItem*, bool> {
-        if (auto it = drawn.find(item.node->serial()); it != drawn.end()) return {&it->second, true};
-        auto it = gone.find(item.looks);
-        if (it == gone.end()) return {nullptr, false};
-        DrawnItem* old = it->second;
-        gone.erase(it);
-        return {old, false};
+    // order around it changed. The gone ones by looks, then in drawing order, so that nodes that
+    // look alike stand for them in the order they were drawn.
+    std::vector<DrawnItem*> gone;
+    for (DrawnItem& old : drawn)
+        if (!old.seen) gone.push_back(&old);
+    std::sort(gone.begin(), gone.end(), [](const DrawnItem* a, const DrawnItem* b) {
+        return a->looks != b->looks ? a->looks < b->looks : a->order < b->order;
+    });
+    for (DrawnItem& old : drawn) old.seen = false;
+    // The item's last look: its own node's, else that of a node gone with the same looks that
+    // nothing stood for yet.
+    auto find = [&](size_t i) -> std::pair<DrawnItem*, bool> {
+        if (own[i]) return {own[i], true};
+        auto it = std::lower_bound(gone.begin(), gone.end(), items[i].looks,
+                                   [](const DrawnItem* old, std::uint64_t looks) { return old->looks < looks; });
+        while (it != gone.end() && (*it)->looks == items[i].looks && (*it)->seen) ++it;
+        if (it == gone.end() || (*it)->looks != items[i].looks) return {nullptr, false};
+        return {*it, false};
     };
     // Items that kept their looks but changed places with another (a node moved in the tree)
     // are found by their order: an item drawn before one that used to come after it is damaged
     // where it lies, which covers every overlap whose stacking changed.
     size_t latestOrder = 0;
     bool anyEarlier = false;
-    for (const DrawItem& item : items) {
-        auto [found, sameNode] = find(item);
+    for (size_t i = 0; i < items.size(); ++i) {
+        const DrawItem& item = items[i];
+        auto [found, sameNode] = find(i);
         if (!found) {
             add(item.bounds);
             continue;
@@ -208,7 +245,7 @@ cairo_region_t* Renderer::Impl::damage(const std::vector<DrawItem>& items, int w
         latestOrder = std::max(latestOrder, old.order);
         anyEarlier = true;
     }
-    for (const auto& [serial, old] : drawn)
+    for (const DrawnItem& old : drawn)
         if (!old.seen) add(old.bounds);
 
     long long area = 0;
@@ -319,9 +356,18 @@ bool Renderer::Impl::compose(const Scene& scene, int width, int height) {
     cairo_surface_flush(frame);
 
     drawn.clear();
-    drawn.reserve(items.size());
     for (size_t i = 0; i < items.size(); ++i)
-        drawn[items[i].node->serial()] = DrawnItem{items[i].signature, items[i].looks, items[i].bounds, i, false};
+        drawn.push_back(DrawnItem{items[i].node->serial(), items[i].signature, items[i].looks, items[i].bounds, i, false});
+    std::sort(drawn.begin(), drawn.end(), [](const DrawnItem& a, const DrawnItem& b) { return a.serial < b.serial; });
+    tints.clear();
+    forEachSprite(items, [&](const SpriteNode& sprite) {
+        auto tint = sprite.texture() ? spriteTint(sprite) : std::nullopt;
+        if (!tint) return;
+        if (auto key = TextureStorage::tintKey((*tint)[0], (*tint)[1], (*tint)[2]))
+            tints.push_back({sprite.texture()->impl().storage->serial(), *key});
+    });
+    std::sort(tints.begin(), tints.end());
+    tints.erase(std::unique(tints.begin(), tints.end()), tints.end());
     composedVersion = scene.subtreeVersion();
     composedSceneVersion = scene.version();
     return true;

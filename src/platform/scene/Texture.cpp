@@ -81,29 +81,40 @@ void TextureStorage::dropTints() {
     listed_ = false;
 }
 
-void TextureStorage::dropAllTints() {
+void TextureStorage::dropTintsNotIn(const std::vector<TintUse>& drawn) {
     std::lock_guard<std::mutex> held(tintedStorages().lock);
-    for (TextureStorage* storage : tintedStorages().storages) {
-        for (auto& [key, tint] : storage->tints_) cairo_surface_destroy(tint);
-        storage->tints_.clear();
-        storage->listed_ = false;
-    }
-    tintedStorages().storages.clear();
+    std::erase_if(tintedStorages().storages, [&](TextureStorage* storage) {
+        std::erase_if(storage->tints_, [&](const auto& entry) {
+            if (std::binary_search(drawn.begin(), drawn.end(), TintUse{storage->serial_, entry.first})) return false;
+            cairo_surface_destroy(entry.second);
+            return true;
+        });
+        storage->listed_ = !storage->tints_.empty();
+        return !storage->listed_;
+    });
 }
 
-void Texture::releaseTintedCopies() { TextureStorage::dropAllTints(); }
+void Texture::releaseTintedCopies() { TextureStorage::dropTintsNotIn(tintsInLiveFrames()); }
+void Texture::releaseAllTintedCopies() { TextureStorage::dropTintsNotIn({}); }
 
 int TextureStorage::width() const { return cairo_image_surface_get_width(surface_); }
 int TextureStorage::height() const { return cairo_image_surface_get_height(surface_); }
 
-cairo_surface_t* TextureStorage::tinted(double red, double green, double blue) {
+std::optional<std::uint64_t> TextureStorage::tintKey(double red, double green, double blue) {
     std::uint32_t r = quantize(red), g = quantize(green), b = quantize(blue);
-    if (r == 4095 && g == 4095 && b == 4095) return surface_;
-    std::uint64_t key = (std::uint64_t{r} << 24) | (std::uint64_t{g} << 12) | b;
+    if (r == 4095 && g == 4095 && b == 4095) return std::nullopt;
+    return (std::uint64_t{r} << 24) | (std::uint64_t{g} << 12) | b;
+}
+
+cairo_surface_t* TextureStorage::tinted(double red, double green, double blue) {
+    std::optional<std::uint64_t> tint = tintKey(red, green, blue);
+    if (!tint) return surface_;
+    std::uint64_t key = *tint;
     if (auto it = tints_.find(key); it != tints_.end()) return it->second;
     // A handful of tints per image is normal (a tree in a few palettes); more means the tint is
     // animating, and keeping every step would only hoard memory.
     if (tints_.size() >= 8) dropTints();
+    std::uint32_t r = key >> 24, g = (key >> 12) & 4095, b = key & 4095;
     int w = width(), h = height();
     cairo_surface_t* copy = createImage(w, h);
     if (!copy) return surface_;

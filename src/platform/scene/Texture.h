@@ -65,10 +65,14 @@ public:
     std::vector<std::uint8_t> rgbaPixels() const;
     bool writePNG(const std::filesystem::path& file) const;
 
-    // Lets go of the tinted copies every image keeps for the sprites that drew it tinted; a later
-    // frame that still draws one makes it again. For a window that closes after drawing shared
-    // images in colours nothing else uses.
+    // Lets go of the tinted copies images keep for the sprites that drew them tinted, but for
+    // those the last frame of a live renderer drew: what stays on screen keeps its copies, and a
+    // later frame that draws one of the others makes it again. For a window that closes after
+    // drawing shared images in colours nothing else uses.
     static void releaseTintedCopies();
+    // Lets go of every tinted copy, those on screen too (made again at their next full frame):
+    // for when the system runs short of memory.
+    static void releaseAllTintedCopies();
 
     struct Impl;
     const Impl& impl() const { return *impl_; }

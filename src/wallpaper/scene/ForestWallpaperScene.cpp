@@ -79,10 +79,13 @@ void ForestWallpaperScene::update(const WallpaperRenderState& state) {
         applyTargetFrameRate();
         return;
     }
-    std::optional<WallpaperRenderState> previous = std::move(renderState_);
-    renderState_ = state;
+    bool progressOnly = sameSize && renderState_ && isPreviewProgressOnlyChange(*renderState_, state);
+    // Assigned in place: the kept state reuses its memory rather than taking new memory wherever
+    // there is room at the moment, amid what an open window frees again later.
+    if (renderState_) *renderState_ = state;
+    else renderState_ = state;
     applyTargetFrameRate();
-    if (sameSize && previous && isPreviewProgressOnlyChange(*previous, state) && updatePreviewProgress(*state.preview)) {
+    if (progressOnly && updatePreviewProgress(*state.preview)) {
         ++incrementalPreviewUpdateCount_;
         return;
     }

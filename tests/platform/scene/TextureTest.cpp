@@ -1,5 +1,6 @@
 #include "SceneTestSupport.h"
 
+#include "platform/scene/CropNode.h"
 #include "platform/scene/TextureImpl.h"
 
 #include "support/TempDirectory.h"
@@ -49,14 +50,15 @@ TEST(SceneTexture, SubTexturesShareThePixelsOfTheirPart) {
     EXPECT_EQ(base->subTexture(Rect(2, 2, 1, 1)), nullptr);
 }
 
+SpriteNodePtr tintedSprite(const TexturePtr& texture, Color color, double x) {
+    auto sprite = SpriteNode::make(texture, {4, 4});
+    sprite->setPosition({x, 2});
+    sprite->setColor(color);
+    sprite->setColorBlendFactor(1);
+    return sprite;
+}
+
 TEST(SceneTexture, TintedCopiesAllGoAtOnceAndTheNextFrameDrawsTheSame) {
-    auto tintedSprite = [](const TexturePtr& texture, Color color, double x) {
-        auto sprite = SpriteNode::make(texture, {4, 4});
-        sprite->setPosition({x, 2});
-        sprite->setColor(color);
-        sprite->setColorBlendFactor(1);
-        return sprite;
-    };
     auto white = texture(1, 1, {Color::white()});
     auto gray = texture(1, 1, {{0.5, 0.5, 0.5, 1}});
     auto scene = makeScene(8, 4);
@@ -86,6 +88,52 @@ TEST(SceneTexture, TintedCopiesAllGoAtOnceAndTheNextFrameDrawsTheSame) {
     EXPECT_EQ(after.at(1, 1), (Pixel{255, 0, 0, 255}));
     EXPECT_EQ(whiteStorage.tintKeys().size(), 1u) << "made again by the frame that draws it";
     Texture::releaseTintedCopies();
+}
+
+// A wallpaper that stays open and a preview that closed drew the same image in colours of their
+// own: the preview's copies go, and so does a colour the wallpaper no longer draws, but the
+// wallpaper keeps the very copy its frame shows.
+TEST(SceneTexture, CopiesALiveFrameDrewStayTheRestGo) {
+    auto shared = texture(1, 1, {Color::white()});
+    TextureStorage& storage = *shared->impl().storage;
+    auto keyOf = [](double r, double g, double b) { return *TextureStorage::tintKey(r, g, b); };
+    auto wallpaper = makeScene(8, 4);
+    auto tree = tintedSprite(shared, {0, 0, 1, 1}, 2);
+    wallpaper->addChild(tree);
+    // Something under a crop node draws it too.
+    auto crop = CropNode::make();
+    crop->addChild(tintedSprite(shared, {1, 1, 0, 1}, 6));
+    wallpaper->addChild(crop);
+    Renderer wallpaperRenderer;
+    Image shown(8, 4);
+    wallpaperRenderer.render(*wallpaper, shown.surface());
+    tree->setColor({1, 0, 0, 1}); // blue is no longer drawn
+    wallpaperRenderer.render(*wallpaper, shown.surface(), true);
+    cairo_surface_t* red = storage.tinted(1, 0, 0);
+    {
+        auto preview = makeScene(4, 4);
+        preview->addChild(tintedSprite(shared, {0, 1, 0, 1}, 2));
+        Renderer previewRenderer;
+        Image previewImage(4, 4);
+        previewRenderer.render(*preview, previewImage.surface());
+    }
+    ASSERT_EQ(storage.tintKeys().size(), 4u);
+
+    Texture::releaseTintedCopies();
+    EXPECT_EQ(storage.tintKeys(), (std::vector<std::uint64_t>{keyOf(1, 0, 0), keyOf(1, 1, 0)}));
+    Image again(8, 4);
+    Renderer fresh;
+    fresh.render(*wallpaper, again.surface());
+    EXPECT_TRUE(again.samePixels(shown));
+    EXPECT_EQ(again.atFromBottom(1, 1), (Pixel{255, 0, 0, 255}));
+    EXPECT_EQ(storage.tinted(1, 0, 0), red) << "the wallpaper's copy was not made again";
+    EXPECT_EQ(storage.tintKeys().size(), 2u);
+
+    // A renderer that let its frame go keeps nothing either.
+    wallpaperRenderer.purge();
+    fresh.purge();
+    Texture::releaseTintedCopies();
+    EXPECT_TRUE(storage.tintKeys().empty());
 }
 
 } // namespace texture_test
