@@ -241,6 +241,10 @@ X11Host::~X11Host() {
 
 void X11Host::Impl::afterRequests() {
     XFlush(display);
+    afterRoundTrip();
+}
+
+void X11Host::Impl::afterRoundTrip() {
     // Round trips read whatever the server sent meanwhile into Xlib's queue, where the
     // descriptor watch cannot see it; handle it on the next turn.
     if (!drainPosted && XEventsQueued(display, QueuedAlready) > 0) {
@@ -515,7 +519,7 @@ Point X11Host::pointerLocation() const {
     int rx = 0, ry = 0, wx, wy;
     unsigned mask;
     XQueryPointer(impl_->display, impl_->root, &rootReturn, &child, &rx, &ry, &wx, &wy, &mask);
-    impl_->afterRequests();
+    impl_->afterRoundTrip();
     impl_->lastKnownPointer = {double(rx), double(ry)};
     return impl_->space.pointFromRoot(impl_->lastKnownPointer);
 }

@@ -131,6 +131,9 @@ struct X11Host::Impl {
     void handle(XEvent& event);
     // Call after issuing requests: flushes, and makes sure events Xlib already read are handled.
     void afterRequests();
+    // The same after a request that waited for its reply, which sent everything before it: only
+    // the events read meanwhile are seen to (a flush would try to read once more for nothing).
+    void afterRoundTrip();
     // A 32-bit client message of `type` about `window`, sent to the client that made it.
     void sendClientMessage(::Window window, Atom type, std::array<long, 5> data);
     bool hasWindowManager() const;
