@@ -323,6 +323,12 @@ void SliderNode::resolveContent(ResolveContext& context) {
     ownValue_ = percent;
 }
 
+// The focus ring grows the knob this much on every side, past the slider's frame at its ends
+// and above and below.
+constexpr double knobRingReach = 2.5;
+
+Rect SliderNode::drawExtent() const { return frame().insetBy(-knobRingReach, -knobRingReach); }
+
 double SliderNode::knobSize() const {
     switch (environment().controlSize) {
     case ControlSize::mini: return 12;
@@ -391,7 +397,7 @@ void SliderNode::draw(DrawContext& context) const {
     Rect knob(x - k / 2, f.midY() - k / 2, k, k);
     if (showsRing(*this, state())) {
         Path ring;
-        ring.addEllipse(knob.insetBy(-2.5, -2.5));
+        ring.addEllipse(knob.insetBy(-knobRingReach, -knobRingReach));
         context.fill(ring, ControlPalette::accent().opacity(0.55), scheme, knob);
     }
     Path shadow;

@@ -166,6 +166,44 @@ TEST(Steppers, RepaintWhenTheirLookChangesAndOnlyThen) {
     EXPECT_EQ(*value, 3);
 }
 
+namespace {
+// A slider at its lower end and a switch under a clock, with a handle on the clock.
+struct ClockSliderAndSwitch {
+    std::shared_ptr<double> level;
+    std::shared_ptr<std::optional<State<int>>> seconds;
+    std::shared_ptr<bool> on = std::make_shared<bool>(false);
+    View body(Context& context) const {
+        auto s = context.state<int>(0);
+        *seconds = s;
+        return VStack(8, {Text("0:" + std::to_string(10 + *s)), Slider(bound(level), 0, 1).frame({.width = 120}).accessibilityLabel("Volume"),
+                          Toggle("Chime", bound(on)).toggleStyle(ToggleStyle::switchStyle)})
+            .padding(10);
+    }
+};
+} // namespace
+
+TEST(FocusRings, OfASliderAndASwitchComeAndGoWholeInAKeptImage) {
+    auto level = std::make_shared<double>(0);
+    auto seconds = std::make_shared<std::optional<State<int>>>();
+    ViewDriver d(ClockSliderAndSwitch{level, seconds}, {200, 110});
+    KeptImage kept;
+    kept.catchUp(d);
+    const std::vector<std::pair<const char*, std::function<void()>>> changes{
+        {"focused with the keyboard", [&] { d.tab(); }},
+        {"window in the background", [&] { d.setWindowFocused(false); }},
+        {"window in front again", [&] { d.setWindowFocused(true); }},
+        {"moved up with the keyboard", [&] { d.key(keys::right); }},
+        {"the clock ticks", [&] { (*seconds)->set(1); }},
+        {"the switch focused", [&] { d.tab(); }},
+        {"the switch in a background window", [&] { d.setWindowFocused(false); }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        kept.catchUp(d);
+        EXPECT_EQ(kept.differingFrom(d), 0) << what;
+    }
+}
+
 TEST(Sliders, FollowThePointerAndTheKeysWithinTheRange) {
     auto level = std::make_shared<double>(0.5);
     auto editing = std::make_shared<std::vector<bool>>();

@@ -90,6 +90,7 @@ public:
     bool adjust(ViewGraph& graph, AccessibilityAdjustment adjustment) override;
     void draw(DrawContext& context) const override;
     std::optional<std::uint64_t> drawSignature() const override { return std::nullopt; }
+    Rect drawExtent() const override;
     Node* hitTest(Point point) override { return frame().contains(point) ? this : nullptr; }
 
 protected:
