@@ -172,6 +172,60 @@ TEST(KeptLayout, AChangeElsewhereNeitherMeasuresNorPlacesAnUnchangedPartAgain) {
     EXPECT_GT(counting->measured, measured);
 }
 
+// A field sized by what it shows, beside a text it squeezes, under the clock. Its text is read
+// through a binding nothing observes, so no build of its own follows a change: its kept size
+// still follows the text changed from outside and what is typed, as a fresh build shows it.
+TEST(KeptLayout, AFieldSizedByItsTextFollowsWhatItShows) {
+    Model model;
+    auto name = Binding<std::string>::variable("Ada");
+    auto content = [&] {
+        return VStack(HorizontalAlignment::leading, 4,
+                      {Clock{&model.clock},
+                       HStack(VerticalAlignment::top, 0,
+                              {TextField("Name", name).fixedSize().accessibilityLabel("Name"),
+                               Text("A text beside the field that wraps in what the field leaves it.")}),
+                       Text("Last")})
+            .frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::topLeading()});
+    };
+    ViewDriver d(content(), {300, 300});
+    auto fieldWidth = [&] { return d.accessibilityElement("Name").frame.width; };
+    const double narrow = fieldWidth();
+    auto matchesAFreshBuild = [&] {
+        const std::string live = layoutOf(d);
+        ViewDriver fresh(content(), {300, 300});
+        return live == layoutOf(fresh);
+    };
+
+    // Changed from outside, shown at the next tick: the field grows and squeezes the text beside it.
+    name.set("Ada Lovelace");
+    model.clock.set("12:00:01");
+    d.update();
+    EXPECT_GT(fieldWidth(), narrow);
+    EXPECT_TRUE(matchesAFreshBuild());
+
+    // Typed into, with ticks between the keys: it grows with every key.
+    const Rect field = d.accessibilityElement("Name").frame;
+    d.tap({field.midX(), field.midY()});
+    d.key(orvane::platform::display::keys::end);
+    double before = fieldWidth();
+    for (const char* typed : {" B", "yron", " King"}) {
+        d.type(typed);
+        d.update();
+        EXPECT_GT(fieldWidth(), before) << typed;
+        model.clock.set(std::string("12:00:0") + typed);
+        d.update();
+        EXPECT_GT(fieldWidth(), before) << typed << ", after a tick";
+        before = fieldWidth();
+    }
+
+    // Left with what was typed: it lays out as a fresh build showing that text.
+    d.tab();
+    d.update();
+    EXPECT_EQ(name.get(), "Ada Lovelace Byron King");
+    model.clock.set("12:00:09");
+    EXPECT_TRUE(matchesAFreshBuild());
+}
+
 // Controls make their look from their state: with nothing of it changed, what their labels hold
 // is kept, and views in the labels do not run again for a change elsewhere.
 TEST(KeptLayout, ControlsKeepTheirLabelsWhileTheirLookStays) {

@@ -134,7 +134,12 @@ Rect TextFieldNode::textArea() const {
     return Rect(f.x + p.leading, f.y + p.top, std::max(0.0, f.width - p.leading - p.trailing), std::max(0.0, f.height - p.top - p.bottom));
 }
 
+bool TextFieldNode::layoutFollowsContent() const {
+    return !isEditing() && measuredWith_ && *measuredWith_ == std::tuple(text(), model_.placeholder, model_.multiline);
+}
+
 Size TextFieldNode::measure(ProposedSize p) {
+    measuredWith_.emplace(text(), model_.placeholder, model_.multiline);
     const Environment& env = environment();
     EdgeInsets pad = padding(env, model_.multiline);
     double horizontal = pad.leading + pad.trailing, vertical = pad.top + pad.bottom;

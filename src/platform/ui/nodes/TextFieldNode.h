@@ -4,7 +4,9 @@
 #include "platform/ui/nodes/InteractiveNode.h"
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <tuple>
 
 namespace orvane::platform::ui {
 
@@ -24,8 +26,9 @@ public:
 
     explicit TextFieldNode(Model model);
     const char* kindName() const override { return model_.multiline ? "TextEditor" : "TextField"; }
-    // While editing it measures the text being typed, which changes without a build.
-    bool layoutFollowsContent() const override { return false; }
+    // While editing it measures the text being typed, which changes without a build; otherwise
+    // its size follows a build as long as it shows what it was last measured with.
+    bool layoutFollowsContent() const override;
 
     // What it shows: the text being edited while focused, else the bound text.
     std::string text() const;
@@ -65,6 +68,9 @@ private:
     Rect textArea() const;
     Point textOrigin() const;
     Model model_;
+    // What its last measurement read besides the environment: the text, the placeholder and
+    // whether it wraps; none before it was measured.
+    std::optional<std::tuple<std::string, std::string, bool>> measuredWith_;
 };
 
 } // namespace orvane::platform::ui
