@@ -2,6 +2,7 @@
 #include "platform/ui/Stack.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/ViewDriver.h"
+#include "platform/ui/detail/TextEngine.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,40 @@ TEST(TextStyle, TrackingAndTabularDigits) {
     EXPECT_NEAR(tracked - plain, 5 * 1.3, 1.5);
     Font digits = Font::named("Caprasimo-Regular", 40).monospacedDigit();
     EXPECT_NEAR(naturalSize(Text("11:11").font(digits)).width, naturalSize(Text("00:00").font(digits)).width, 0.01);
+}
+
+// A clock's digits are measured as zeros when they all measure alike; what is measured must still
+// be what its own layout, with its own digits, takes: at every width, wrap, truncation and scale.
+TEST(TextStyle, TabularDigitsMeasureAsTheTextTheyShow) {
+    ViewDriver d(Text("x"));
+    using namespace detail;
+    auto& engine = TextEngine::shared();
+    Font clock = Font::named("Caprasimo-Regular", 140).monospacedDigit();
+    Font figures = figtree("SemiBold", 13).monospacedDigit();
+    auto run = [](std::string s, Font font) { return TextLayoutRun{.string = std::move(s), .font = std::move(font)}; };
+    struct Case {
+        const char* name;
+        TextLayoutRequest request;
+    };
+    const Case cases[] = {
+        {"clock", {.runs = {run("24:59", clock)}}},
+        {"clock at a scale", {.runs = {run("17:38", clock)}, .scale = 0.61}},
+        {"clock truncated", {.runs = {run("1:07:18", clock)}, .width = 300, .maxLines = 1}},
+        {"clock wrapped, centred", {.runs = {run("12 34 56 78", clock)}, .width = 320, .alignment = TextAlignment::center}},
+        {"tracked", {.runs = {[&] { auto r = run("09:41", clock); r.tracking = 3; return r; }()}}},
+        {"runs", {.runs = {run("Focus ", figtree("Regular", 13)), run("1 hr 19 min", figures), run(" 1919", figtree("Regular", 13))}}},
+        {"figtree", {.runs = {run("11:11 \u00b7 1,989", figures)}}},
+    };
+    for (const auto& c : cases) {
+        TextMetrics measured = engine.measure(c.request);
+        PangoRectangle logical;
+        pango_layout_get_extents(engine.layout(c.request), nullptr, &logical);
+        EXPECT_NEAR(measured.size.width, double(logical.width) / PANGO_SCALE, 1e-9) << c.name;
+        EXPECT_NEAR(measured.size.height, double(logical.height) / PANGO_SCALE, 1e-9) << c.name;
+        EXPECT_NEAR(measured.offset.x, double(logical.x) / PANGO_SCALE, 1e-9) << c.name;
+        EXPECT_EQ(measured.lines, pango_layout_get_line_count(engine.layout(c.request))) << c.name;
+        EXPECT_EQ(measured.ellipsized, bool(pango_layout_is_ellipsized(engine.layout(c.request)))) << c.name;
+    }
 }
 
 TEST(TextStyle, RunsKeepTheirOwnStyleAndTakeTheRestFromTheText) {

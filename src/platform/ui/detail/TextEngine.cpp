@@ -307,7 +307,30 @@ const std::array<double, 10>& TextEngine::digitAdvances(const Font& font, double
     return digits_.emplace(std::move(key), advances).first->second;
 }
 
-TextMetrics TextEngine::measure(const TextLayoutRequest& request) { return entry(request).metrics; }
+std::optional<TextLayoutRequest> TextEngine::tabularStandIn(const TextLayoutRequest& request) {
+    auto isDigit = [](char c) { return c >= '1' && c <= '9'; };
+    std::optional<TextLayoutRequest> standIn;
+    for (std::size_t i = 0; i < request.runs.size(); ++i) {
+        const auto& run = request.runs[i];
+        if (!run.font.monospacedDigits || std::none_of(run.string.begin(), run.string.end(), isDigit)) continue;
+        // Only digits that are truly one width: those widened to the widest are trimmed at the
+        // line's ends by their own spacing, so their first and last digits still count.
+        const auto& advances = digitAdvances(run.font, request.scale);
+        if (std::any_of(advances.begin(), advances.end(), [&](double a) { return a != advances[0]; })) return std::nullopt;
+        if (!standIn) standIn = request;
+        std::replace_if(standIn->runs[i].string.begin(), standIn->runs[i].string.end(), isDigit, '0');
+    }
+    return standIn;
+}
+
+TextMetrics TextEngine::measure(const TextLayoutRequest& request) {
+    // A counting clock is measured again at every tick, at every scale its fitting tries, with
+    // new digits each time. Tabular digits without kerning all measure alike, so its metrics are
+    // those of the same text with zeros, measured once and kept; only its drawing lays out the
+    // digits it shows.
+    if (auto standIn = tabularStandIn(request)) return entry(*standIn).metrics;
+    return entry(request).metrics;
+}
 
 PangoLayout* TextEngine::layout(const TextLayoutRequest& request) { return entry(request).layout; }
 

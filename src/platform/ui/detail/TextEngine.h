@@ -87,6 +87,8 @@ private:
         bool operator()(const TextLayoutRequest& a, const TextLayoutRequest& b) const;
     };
     Entry& entry(const TextLayoutRequest& request);
+    // The same request with each tabular digit a zero, when that measures the same and differs.
+    std::optional<TextLayoutRequest> tabularStandIn(const TextLayoutRequest& request);
     void refreshFonts();
 
     PangoFontMap* fontMap_ = nullptr;
