@@ -7,6 +7,7 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <cstdint>
 
 namespace orvane {
 
@@ -115,8 +116,11 @@ ui::View ForestSceneView::body(ui::Context& context) const {
                        },
                    .onEnded = [model](const ui::DragValue&) { model->pressed = false; },
                };
+               // The canvas shows the model's buffer, which changes only by the frames it
+               // presents, each asking for its own redraw: an update of the views around it
+               // repaints none of it.
                return ui::Canvas([model](ui::DrawContext& draw, ui::Size size) { model->draw(draw, size); },
-                                 model->redraw)
+                                 model->redraw, reinterpret_cast<std::uintptr_t>(model.get()))
                    .gesture(click);
            })
         .onAppear([model, scale] { model->appear(scale); })

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace orvane {
 namespace {
 
@@ -65,6 +67,34 @@ TEST_F(WorldPage, TheLiveSceneIsMadeOnTheFirstVisitAndKeptHidden) {
     click("World");
     EXPECT_EQ(sceneSource(), first) << "the same scene is shown again";
     EXPECT_DOUBLE_EQ(liveLayer().opacity(), 1);
+}
+
+TEST_F(WorldPage, AStillSceneRepaintsNothingWhileItsPageTicks) {
+    launch();
+    open();
+    click("World");
+    c().startFocus();
+    // The scene's own frames while the focus starts, each repainting it, then a still forest.
+    Rect scene = window->identifier("dashboard.liveWorld").frame();
+    window->graph().takeDamage();
+    int framesShown = 0;
+    for (int i = 0; i < 60; ++i) {
+        engine.loop.advance(1.0 / 30);
+        settle();
+        auto damage = window->graph().takeDamage();
+        if (damage && std::any_of(damage->begin(), damage->end(), [&](const Rect& r) { return r.intersection(scene).area() >= scene.area() - 1; })) ++framesShown;
+    }
+    EXPECT_GT(framesShown, 10);
+    for (int second = 0; second < 3; ++second) {
+        engine.loop.advance(1);
+        settle();
+        auto damage = window->graph().takeDamage();
+        ASSERT_TRUE(damage) << "a second of the focus repaints parts of the window";
+        ASSERT_FALSE(damage->empty()) << "the clock moves";
+        double area = 0;
+        for (const Rect& r : *damage) area += r.intersection(scene).area();
+        EXPECT_LT(area, scene.area() / 20) << "second " << second << ": the scene draws what it drew";
+    }
 }
 
 TEST_F(WorldPage, TheHiddenSceneRepaintsNothingWhileAnotherPageTicks) {
