@@ -62,16 +62,35 @@ public:
     cairo_surface_t* nextFrame() override { return buffer_; }
     bool holdsLastFrame() const override { return buffer_ && !fresh_; }
     void present(const scene::Rect& changed, std::function<void()> presented) override {
+        // The canvas still shows the frame before unless the buffer is new.
+        bool whole = fresh_;
         fresh_ = false;
-        if (!changed.isEmpty()) redraw->setNeedsDisplay();
+        if (whole) redraw->setNeedsDisplay();
+        else if (!changed.isEmpty()) redraw->setNeedsDisplay(canvasArea(changed));
         presented();
     }
+
+    // The canvas's size in points, as the renderer was last given it.
+    ui::Size bounds;
 
     ForestSceneRendererView renderer;
     std::shared_ptr<ui::CanvasRedrawRequest> redraw = std::make_shared<ui::CanvasRedrawRequest>();
     bool pressed = false;
 
 private:
+    // The points of the canvas that show the given buffer pixels (top left, rows down), with a
+    // point more on every side: the buffer is scaled to the canvas, and a point between two
+    // pixels takes from both.
+    ui::Rect canvasArea(const scene::Rect& pixels) const {
+        ui::Rect whole(0, 0, bounds.width, bounds.height);
+        if (!buffer_ || bounds.width <= 0 || bounds.height <= 0) return whole;
+        double sx = bounds.width / cairo_image_surface_get_width(buffer_);
+        double sy = bounds.height / cairo_image_surface_get_height(buffer_);
+        double x0 = std::floor(pixels.minX() * sx) - 1, y0 = std::floor(pixels.minY() * sy) - 1;
+        double x1 = std::ceil(pixels.maxX() * sx) + 1, y1 = std::ceil(pixels.maxY() * sy) + 1;
+        return ui::Rect(x0, y0, x1 - x0, y1 - y0).intersection(whole);
+    }
+
     void resizeBuffer(scene::Size size) {
         fresh_ = true;
         if (buffer_) cairo_surface_destroy(buffer_);
@@ -105,6 +124,7 @@ ui::View ForestSceneView::body(ui::Context& context) const {
 
     return ui::GeometryReader([model](const ui::GeometryProxy& proxy) {
                model->renderer.setBounds({proxy.size.width, proxy.size.height});
+               model->bounds = proxy.size;
                ui::Rect frame = proxy.frame;
                ui::DragGesture click{
                    .minimumDistance = 0,

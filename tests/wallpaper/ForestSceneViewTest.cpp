@@ -50,6 +50,11 @@ TEST_F(SceneInAWindow, TheWindowDrawsAgainOnlyWhenAFrameChanged) {
     square->setPosition({200, 150});
     loop.advance(1);  // the next frame shows it
     EXPECT_EQ(window->drawCount(), draws + 1);
+    // Only where the square was and where it is now is drawn again.
+    double drawn = 0;
+    for (const auto& area : window->lastDamage()) drawn += area.width * area.height;
+    EXPECT_GE(drawn, 2 * 40 * 40);
+    EXPECT_LT(drawn, 400 * 300 / 4);
     TempDirectory folder;
     auto written = host.writeVisibleWindows(folder.path());
     ASSERT_EQ(written.size(), 1u);
@@ -62,6 +67,9 @@ TEST_F(SceneInAWindow, TheWindowDrawsAgainOnlyWhenAFrameChanged) {
     };
     EXPECT_TRUE(near(row[200], 0.9, 0.3, 0.1));  // the square, moved to the middle
     EXPECT_TRUE(near(row[20], 0.1, 0.2, 0.15));  // the scene's background
+    // Where the square stood (scene point (100, 100), y up) is background again.
+    auto* before = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(png) + 200 * cairo_image_surface_get_stride(png));
+    for (int x : {81, 100, 119}) EXPECT_TRUE(near(before[x], 0.1, 0.2, 0.15)) << x;
     cairo_surface_destroy(png);
 }
 
