@@ -65,15 +65,17 @@ function(orvane_library name)
   add_library(orvane::${name} ALIAS orvane_${name})
 endfunction()
 
-# orvane_test(<name> DEPS <targets...> [SHARDS <n>] [COST <seconds>])
+# orvane_test(<name> DEPS <targets...> [SHARDS <n>] [COST <seconds>] [TIMEOUT <seconds>])
 # One test executable per folder: every .cpp in the calling folder (and its subfolders). CTest runs
 # it as one process per shard rather than one per test case: starting a sanitizer build of the
 # program and its fixtures (fonts, painted art, a private X server or bus) costs more than most
-# cases do. SHARDS splits a long executable so its parts run side by side; COST is its rough run
-# time, so that CTest starts the long ones first. A failing case is named in the output, with the
-# command that runs it alone and the one that runs its program's tests in the same order again.
+# cases do. SHARDS splits a long executable so its parts run side by side; COST is its run time on
+# two cores (all shards together), so that CTest starts the long ones first. Each entry ends with a
+# time-out a little above its slowest run there (TIMEOUT, else from COST): a hang fails that entry,
+# by name, and the run goes on. A failing case is named in the output, with the command that runs
+# it alone and the one that runs its program's tests in the same order again.
 function(orvane_test name)
-  cmake_parse_arguments(ARG "" "SHARDS;COST" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS;COST;TIMEOUT" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -98,15 +100,15 @@ std::filesystem::path buildDirectory() { return "@CMAKE_CURRENT_BINARY_DIR@"; }
   # together (ORVANE_UNITY_BUILD).
   set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_options(${name}_tests PRIVATE -Wno-subobject-linkage)
-  orvane_test_run(${name}_tests SHARDS ${ARG_SHARDS} COST ${ARG_COST})
+  orvane_test_run(${name}_tests SHARDS ${ARG_SHARDS} COST ${ARG_COST} TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
 # orvane_test_run(<executable> [SUFFIX <text>] [FILTER <gtest filter>] [SHARDS <n>] [COST <seconds>]
-#                 [ENVIRONMENT <VAR=value...>])
+#                 [TIMEOUT <seconds per entry>] [ENVIRONMENT <VAR=value...>])
 # Registers the runs of a test executable with CTest: one entry per shard, named
 # <executable><suffix>, or <executable><suffix>.<i>of<n> when it is split.
 function(orvane_test_run target)
-  cmake_parse_arguments(ARG "" "SUFFIX;FILTER;SHARDS;COST" "ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "SUFFIX;FILTER;SHARDS;COST;TIMEOUT" "ENVIRONMENT" ${ARGN})
   if(NOT ARG_SHARDS)
     set(ARG_SHARDS 1)
   endif()
@@ -121,6 +123,12 @@ function(orvane_test_run target)
   endif()
   math(EXPR last "${ARG_SHARDS} - 1")
   math(EXPR cost "${ARG_COST} / ${ARG_SHARDS}")
+  # Half again its run on two cores, and a minute for a slower machine's start.
+  if(ARG_TIMEOUT)
+    set(timeout ${ARG_TIMEOUT})
+  else()
+    math(EXPR timeout "${cost} * 3 / 2 + 60")
+  endif()
   foreach(index RANGE ${last})
     set(test_name ${target}${ARG_SUFFIX})
     set(environment ORVANE_TEST=1 ${ARG_ENVIRONMENT})
@@ -130,7 +138,7 @@ function(orvane_test_run target)
       list(APPEND environment GTEST_TOTAL_SHARDS=${ARG_SHARDS} GTEST_SHARD_INDEX=${index})
     endif()
     add_test(NAME ${test_name} COMMAND ${target} ${arguments})
-    set_tests_properties(${test_name} PROPERTIES ENVIRONMENT "${environment}" COST ${cost})
+    set_tests_properties(${test_name} PROPERTIES ENVIRONMENT "${environment}" COST ${cost} TIMEOUT ${timeout})
   endforeach()
 endfunction()
 

@@ -43,11 +43,7 @@ namespace fs = std::filesystem;
 
 constexpr int treeCount = 150;
 
-inline void stop(pid_t pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-}
+inline void stop(pid_t pid) { testing::stopProcess(pid); }
 
 struct Home {
     fs::path root;
@@ -186,7 +182,10 @@ struct PrivateDesktop {
                                   {}, displayFile);
         std::string number = testing::awaitLine(displayFile, testing::isDisplayNumber);
         auto busFile = home.root / "bus";
-        bus = testing::spawnWith({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1", "--address=unix:tmpdir=/tmp"},
+        // A bus that starts none of the machine's services: only what the probe measures answers.
+        const auto configuration = testing::writePrivateBusConfiguration(home.root / "bus-config");
+        bus = testing::spawnWith({"dbus-daemon", "--config-file=" + configuration.string(), "--nofork", "--nopidfile",
+                                  "--print-address=1"},
                                  {}, busFile);
         busAddress = testing::awaitLine(busFile, [](const std::string& line) { return line.starts_with("unix:"); });
         if (number.empty() || busAddress.empty()) return;

@@ -86,10 +86,7 @@ struct ProgramOnX11 : X11Fixture {
         ASSERT_TRUE(fs::exists(programPath())) << programPath();
     }
     void TearDown() override {
-        if (pid > 0 && !exitStatus) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
+        if (pid > 0 && !exitStatus) stopProcess(pid, SIGKILL);
         if (peer) {
             for (Atom name : madeMonitors) XRRDeleteMonitor(peer, DefaultRootWindow(peer), name);
             XSync(peer, False);
@@ -248,10 +245,7 @@ struct OwnServer {
         if (name == ":") name.clear();
     }
     void end() {
-        if (pid <= 0) return;
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        pid = -1;
+        stopProcess(pid, SIGKILL);
     }
     ~OwnServer() { end(); }
 };

@@ -3,6 +3,7 @@
 #include "MprisStandIn.h"
 #include "platform/dbus/DesktopApplication.h"
 #include "platform/runloop/MainRunLoop.h"
+#include "support/AwaitedAnswer.h"
 #include "support/TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -66,14 +67,14 @@ struct SpotifyOverMpris : ::testing::Test {
         return done();
     }
     SpotifyPlaying::StateResult state() {
-        std::optional<SpotifyPlaying::StateResult> answer;
-        player->state([&](SpotifyPlaying::StateResult r) { answer = r; });
+        testing::AwaitedAnswer<SpotifyPlaying::StateResult> answer;
+        player->state(answer.receiver());
         EXPECT_TRUE(spin([&] { return answer.has_value(); }));
         return answer.value_or(SpotifyControlError(SpotifyControlError::failed));
     }
     CommandResult command(const std::function<void(SpotifyPlaying::Completion)>& send) {
-        std::optional<CommandResult> answer;
-        send([&](CommandResult r) { answer = r; });
+        testing::AwaitedAnswer<CommandResult> answer;
+        send(answer.receiver());
         EXPECT_TRUE(spin([&] { return answer.has_value(); }));
         return answer.value_or(SpotifyControlError(SpotifyControlError::failed));
     }

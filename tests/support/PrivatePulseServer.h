@@ -41,10 +41,7 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ~PrivatePulseServer() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
+        stopProcess(pid_);
     }
     PrivatePulseServer(const PrivatePulseServer&) = delete;
     PrivatePulseServer& operator=(const PrivatePulseServer&) = delete;

@@ -1,5 +1,7 @@
 #include "platform/foundation/Paths.h"
 #include "support/ProcessSettings.h"
+#include "support/ChildProcess.h"
+#include "support/TestIsolation.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +24,9 @@ class ShuffledOrder final : public ::testing::EmptyTestEventListener {
         std::string command;
         for (char** entry = environ; *entry; ++entry) {
             const std::string variable = *entry;
+            // The run's own mark and log folder are made anew by each run.
+            if (variable.starts_with(orvane::testing::runMarkVariable) || variable.starts_with(orvane::testing::logFolderVariable))
+                continue;
             if (variable.rfind("GTEST_", 0) == 0 || variable.rfind("ORVANE_", 0) == 0) command += variable + " ";
         }
         command += orvane::platform::paths::executablePath().string() + " --gtest_shuffle --gtest_random_seed=" +
@@ -35,10 +40,15 @@ class ShuffledOrder final : public ::testing::EmptyTestEventListener {
 
 // Every test binary starts with its user folders pointed at a scratch place, so no test can touch
 // the real store or user defaults, and with the build's resource folder. Each test must leave
-// these and the process's other settings as it found them.
+// these and the process's other settings as it found them. Nothing of the desktop it runs on is
+// within reach, and what its tests start ends with it: the logs of those helpers stay in the build
+// tree when a test fails.
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     auto scratch = std::filesystem::temp_directory_path() / ("orvane-test-home-" + std::to_string(::getpid()));
+    const auto logs = orvane::test::buildDirectory() / "logs" / std::to_string(::getpid());
+    orvane::testing::isolateFromTheDesktop(scratch);
+    orvane::testing::startReaper(logs);
     orvane::platform::paths::setApplicationSupportDirectory(scratch / "data" / "Kestrune");
     orvane::platform::paths::setConfigDirectory(scratch / "config" / "Kestrune");
     orvane::platform::paths::setResourceDirectory(orvane::test::resourceDirectory());
@@ -47,5 +57,6 @@ int main(int argc, char** argv) {
     int result = RUN_ALL_TESTS();
     std::error_code ignored;
     std::filesystem::remove_all(scratch, ignored);
+    if (result == 0) std::filesystem::remove_all(logs, ignored);
     return result;
 }

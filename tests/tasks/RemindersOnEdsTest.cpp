@@ -4,6 +4,7 @@
 #include "platform/foundation/Calendar.h"
 #include "platform/reminders/EdsReminderStore.h"
 #include "platform/runloop/MainRunLoop.h"
+#include "support/AwaitedAnswer.h"
 #include "support/PrivateBus.h"
 #include "support/ProcessSettings.h"
 #include "support/TempDirectory.h"
@@ -24,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,10 +39,21 @@ using platform::reminders::EdsReminderStore;
 using platform::reminders::ReminderList;
 using platform::reminders::ReminderResult;
 
+// The data server's own services, the only ones its private bus may start: the registry of task
+// lists and the calendar factory.
+const std::vector<std::filesystem::path>& dataServerServices() {
+    static const std::vector<std::filesystem::path> files = [] {
+        std::vector<std::filesystem::path> found;
+        for (const char* service : {"org.gnome.evolution.dataserver.Sources5", "org.gnome.evolution.dataserver.Calendar8"})
+            found.push_back(std::filesystem::path("/usr/share/dbus-1/services") / (std::string(service) + ".service"));
+        return found;
+    }();
+    return files;
+}
+
 bool dataServerInstalled() {
-    for (const char* service : {"org.gnome.evolution.dataserver.Sources5", "org.gnome.evolution.dataserver.Calendar8"})
-        if (!std::filesystem::exists(std::filesystem::path("/usr/share/dbus-1/services") / (std::string(service) + ".service")))
-            return false;
+    for (const auto& file : dataServerServices())
+        if (!std::filesystem::exists(file)) return false;
     return true;
 }
 
@@ -196,6 +209,8 @@ struct PrivateDataServer {
             return;
         }
         std::filesystem::create_directories(home / "no-modules");
+        std::filesystem::create_directories(home / "services");
+        for (const auto& file : dataServerServices()) std::filesystem::copy_file(file, home / "services" / file.filename());
         // No registry modules: no online accounts, keyring or prompts, only local task lists.
         std::map<std::string, std::string> environment{{"HOME", home.path().string()},
                                                        {"XDG_CONFIG_HOME", (home / "config").string()},
@@ -203,7 +218,7 @@ struct PrivateDataServer {
                                                        {"XDG_CACHE_HOME", (home / "cache").string()},
                                                        {"GSETTINGS_BACKEND", "memory"},
                                                        {"EDS_REGISTRY_MODULES", (home / "no-modules").string()}};
-        bus = std::make_unique<testing::PrivateBus>(environment);
+        bus = std::make_unique<testing::PrivateBus>(environment, std::vector<std::filesystem::path>{home / "services"});
         if (bus->address().empty()) {
             unavailable = "dbus-daemon cannot start a private bus";
             return;
@@ -242,8 +257,8 @@ protected:
         return done();
     }
     template <class Result, class Operation> Result answer(Operation operation) {
-        std::optional<Result> result;
-        operation([&](Result r) { result.emplace(std::move(r)); });
+        testing::AwaitedAnswer<Result> result;
+        operation(result.receiver());
         if (!spin([&] { return result.has_value(); })) throw std::runtime_error("no answer in time");
         return std::move(*result);
     }

@@ -208,9 +208,7 @@ protected:
     }
     void stopCompositor() {
         if (compositor <= 0) return;
-        kill(compositor, SIGTERM);
-        waitpid(compositor, nullptr, 0);
-        compositor = -1;
+        stopProcess(compositor);
         spin([&] { return XGetSelectionOwner(peer, atom("_NET_WM_CM_S0")) == None; });
     }
     // The pixels where a window drew nothing at all (what it keeps of its last drawing is fully

@@ -1,5 +1,7 @@
 #include "Xvfb.h"
 
+#include "support/ChildProcess.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -9,12 +11,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <filesystem>
+#include <map>
 #include <vector>
-
-extern char** environ;
 
 namespace orvane::testing {
 
@@ -23,41 +24,13 @@ namespace {
 // Bounded: a server that has not started in 20 s is not going to.
 constexpr int startTimeoutMs = 20000;
 
-pid_t spawn(std::vector<std::string> args, const std::vector<std::string>& extraEnvironment, int announceFd = -1) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // The write end must survive exec so Xvfb can announce its display on it.
-    if (announceFd >= 0) posix_spawn_file_actions_adddup2(&actions, announceFd, 3);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> environment;
-    for (char** e = environ; *e; ++e) {
-        std::string entry = *e;
-        bool replaced = false;
-        for (auto& extra : extraEnvironment)
-            if (entry.compare(0, extra.find('=') + 1, extra, 0, extra.find('=') + 1) == 0) replaced = true;
-        if (!replaced) environment.push_back(entry);
-    }
-    environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
-    std::vector<char*> envp;
-    for (auto& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    pid_t pid = -1;
-    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
+// The server and its manager write to log files of their own; `extraEnvironment` goes over ours.
+pid_t spawn(std::vector<std::string> args, const std::map<std::string, std::string>& extraEnvironment,
+            const std::filesystem::path& log, int announceFd = -1) {
+    return spawnProcess(std::move(args), environmentWith(extraEnvironment), {.output = log, .errors = {}, .passedAsThree = announceFd});
 }
 
-void stop(pid_t& pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-    pid = -1;
-}
+void stop(pid_t& pid) { stopProcess(pid); }
 
 // Waits until a window manager has announced itself on the root window (the EWMH check window
 // and its list of supported hints), reading the server's events rather than polling.
@@ -141,25 +114,19 @@ struct Server {
             problem = "no pipe";
             return;
         }
+        const auto log = newLogFile("Xvfb");
         pid = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "+extension", "RANDR", "-nolisten",
                      "tcp", "-noreset"},
-                    {}, fds[1]);
+                    {}, log, fds[1]);
         close(fds[1]);
         if (pid < 0) {
             problem = "Xvfb is not installed";
             close(fds[0]);
             return;
         }
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        while (poll(&p, 1, startTimeoutMs) > 0) {
-            char c;
-            if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-            number += c;
-        }
-        close(fds[0]);
+        const std::string number = readAnnouncement(fds[0], std::chrono::milliseconds(startTimeoutMs));
         if (number.empty()) {
-            problem = "Xvfb did not start";
+            problem = "Xvfb did not start (its log: " + log.string() + ")";
             stop(pid);
             return;
         }
@@ -169,13 +136,14 @@ struct Server {
 
     void startWindowManager() {
         // The machine's own configuration, never the person's who runs the tests.
-        managerPid = spawn({"openbox", "--sm-disable"}, {"DISPLAY=" + name, "XDG_CONFIG_HOME=/dev/null"});
+        const auto log = newLogFile("openbox");
+        managerPid = spawn({"openbox", "--sm-disable"}, {{"DISPLAY", name}, {"XDG_CONFIG_HOME", "/dev/null"}}, log);
         if (managerPid < 0) {
             managerProblem = "openbox is not installed (scripts/setup installs it)";
             return;
         }
         if (!waitForWindowManager(name, managerPid)) {
-            managerProblem = "openbox did not start";
+            managerProblem = "openbox did not start (its log: " + log.string() + ")";
             stop(managerPid);
         }
     }

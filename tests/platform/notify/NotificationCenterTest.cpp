@@ -3,6 +3,7 @@
 #include "platform/notify/FakeWeeklyReminderScheduler.h"
 #include "platform/notify/FreedesktopNotificationCenter.h"
 #include "platform/runloop/MainRunLoop.h"
+#include "support/AwaitedAnswer.h"
 #include "support/TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 
 using namespace orvane::platform;
 using namespace orvane::platform::notify;
+using orvane::testing::AwaitedAnswer;
 using orvane::testing::NotificationServer;
 
 namespace {
@@ -31,10 +33,10 @@ protected:
     // asked before it has reached the server.
     void settle(UserNotificationCenter& center) { ASSERT_TRUE(status(center).has_value()); }
     std::optional<NotificationAuthorizationStatus> status(UserNotificationCenter& center) {
-        std::optional<NotificationAuthorizationStatus> answer;
-        center.authorizationStatus([&](NotificationAuthorizationStatus s) { answer = s; });
-        spin([&] { return answer.has_value(); });
-        return answer;
+        AwaitedAnswer<NotificationAuthorizationStatus> answer;
+        center.authorizationStatus(answer.receiver());
+        if (!spin([&] { return answer.has_value(); })) return std::nullopt;
+        return *answer;
     }
 
     NotificationServer server;

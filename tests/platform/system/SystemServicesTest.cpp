@@ -4,6 +4,7 @@
 #include "platform/runloop/MainRunLoop.h"
 #include "platform/system/FileChooser.h"
 #include "platform/system/SystemMonitor.h"
+#include "support/AwaitedAnswer.h"
 #include "support/TempDirectory.h"
 #include "support/TestPaths.h"
 
@@ -88,8 +89,8 @@ TEST_F(BusFixture, ThePortalChoosesTheFolder) {
     display::HeadlessHost display(loop);
     FileChooser chooser(loop, display, {bus.address(), true});
     bus.chosenURI = "file:///tmp/My%20Projects";
-    std::optional<std::optional<std::filesystem::path>> answer;
-    chooser.chooseFolder({"Choose a project folder", "Choose", std::nullopt, ""}, [&](auto path) { answer = path; });
+    orvane::testing::AwaitedAnswer<std::optional<std::filesystem::path>> answer;
+    chooser.chooseFolder({"Choose a project folder", "Choose", std::nullopt, ""}, answer.receiver());
     ASSERT_TRUE(spin([&] { return answer.has_value(); }));
     EXPECT_EQ(*answer, std::filesystem::path("/tmp/My Projects"));
     EXPECT_FALSE(chooser.fallbackWindow());
@@ -97,7 +98,7 @@ TEST_F(BusFixture, ThePortalChoosesTheFolder) {
     bus.chosenURI.clear();  // the user cancels
     answer.reset();
     chooser.chooseSaveLocation({"Export Diagnostics", "Save", std::nullopt, "diagnostics.json"},
-                               [&](auto path) { answer = path; });
+                               answer.receiver());
     ASSERT_TRUE(spin([&] { return answer.has_value(); }));
     EXPECT_FALSE(answer->has_value());
 }
@@ -107,9 +108,9 @@ TEST_F(BusFixture, WithoutAPortalOurOwnDialogAsksForThePath) {
     bus.hasFileChooser = false;
     orvane::testing::TempDirectory temp;
     FileChooser chooser(loop, display, {bus.address(), true});
-    std::optional<std::optional<std::filesystem::path>> answer;
+    orvane::testing::AwaitedAnswer<std::optional<std::filesystem::path>> answer;
     chooser.chooseSaveLocation({"Export Diagnostics", "Save", temp.path(), "diagnostics.json"},
-                               [&](auto path) { answer = path; });
+                               answer.receiver());
     ASSERT_TRUE(spin([&] { return chooser.fallbackWindow() != nullptr; }));
     auto window = chooser.fallbackWindow();
     EXPECT_EQ(window->kind(), display::WindowKind::normal);
@@ -134,9 +135,9 @@ TEST(FileChooserDialog, RejectsPathsThatCannotBeUsedAndCancelsOnEscape) {
     display::HeadlessHost display(loop);
     orvane::testing::TempDirectory temp;
     FileChooser chooser(loop, display, {"", false});
-    std::optional<std::optional<std::filesystem::path>> answer;
+    orvane::testing::AwaitedAnswer<std::optional<std::filesystem::path>> answer;
     chooser.chooseFolder({"Choose a project folder", "Choose", temp.path() / "missing", ""},
-                         [&](auto path) { answer = path; });
+                         answer.receiver());
     auto window = chooser.fallbackWindow();
     ASSERT_TRUE(window);
     display.sendKey({display::KeyEvent::Kind::press, display::keys::returnKey, "", {}, false});
