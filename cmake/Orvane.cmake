@@ -69,10 +69,10 @@ endfunction()
 # One test executable per folder: every .cpp in the calling folder (and its subfolders). CTest runs
 # it as one process per shard rather than one per test case: starting a sanitizer build of the
 # program and its fixtures (fonts, painted art, a private X server or bus) costs more than most
-# cases do. SHARDS splits a long executable so its parts run side by side; COST is its run time on
-# two cores (all shards together), so that CTest starts the long ones first. Each entry ends with a
-# time-out a little above its slowest run there (TIMEOUT, else from COST): a hang fails that entry,
-# by name, and the run goes on. A failing case is named in the output, with the command that runs
+# cases do. SHARDS splits a long executable so its parts run side by side; COST is its rough run
+# time on two cores (all shards together), so that CTest starts the long ones first. Each entry ends
+# with a time-out a little above its slowest run there (TIMEOUT, else from COST, which leaves room
+# for twice the run on a busy machine): a hang fails that entry, by name, and the run goes on. A failing case is named in the output, with the command that runs
 # it alone and the one that runs its program's tests in the same order again.
 function(orvane_test name)
   cmake_parse_arguments(ARG "" "SHARDS;COST;TIMEOUT" "DEPS" ${ARGN})
