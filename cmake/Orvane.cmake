@@ -71,8 +71,9 @@ endfunction()
 # program and its fixtures (fonts, painted art, a private X server or bus) costs more than most
 # cases do. SHARDS splits a long executable so its parts run side by side; COST is its rough run
 # time on two cores (all shards together), so that CTest starts the long ones first. Each entry ends
-# with a time-out a little above its slowest run there (TIMEOUT, else from COST, which leaves room
-# for twice the run on a busy machine): a hang fails that entry, by name, and the run goes on. A failing case is named in the output, with the command that runs
+# with a time-out above its slowest run there (TIMEOUT, else from COST, which leaves room for the
+# same run on a machine kept busy by other work, three times as slow): a hang fails that entry, by
+# name, within minutes, and the run goes on. A failing case is named in the output, with the command that runs
 # it alone and the one that runs its program's tests in the same order again.
 function(orvane_test name)
   cmake_parse_arguments(ARG "" "SHARDS;COST;TIMEOUT" "DEPS" ${ARGN})
@@ -123,11 +124,12 @@ function(orvane_test_run target)
   endif()
   math(EXPR last "${ARG_SHARDS} - 1")
   math(EXPR cost "${ARG_COST} / ${ARG_SHARDS}")
-  # Half again its run on two cores, and a minute for a slower machine's start.
+  # Three times its run on two cores, and three minutes for the start of its servers and fixtures
+  # on a busy machine.
   if(ARG_TIMEOUT)
     set(timeout ${ARG_TIMEOUT})
   else()
-    math(EXPR timeout "${cost} * 3 / 2 + 60")
+    math(EXPR timeout "${cost} * 3 + 180")
   endif()
   foreach(index RANGE ${last})
     set(test_name ${target}${ARG_SUFFIX})
