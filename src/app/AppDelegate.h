@@ -90,6 +90,9 @@ struct AppEnvironment {
     InfoDictionary updateInfo = UpdateConfiguration::buildInformation();
     ReleaseNotice::BundleVersion version;
     std::filesystem::path statusIconFile;  // drawn as a template image; the "scope" symbol without it
+    // An icon theme folder holding the tray's symbolic icons (see StatusImage), which trays that
+    // load icons by name draw in their panel's colour; none: the drawn image only.
+    std::filesystem::path statusIconTheme;
     std::filesystem::path logoFile;        // the About window's picture
 };
 

@@ -74,6 +74,8 @@ void AppDelegate::refreshStatusItem() {
     StatusImage image{env_.statusIconFile, releaseNotice_->hasNotice()};
     statusItemShowsBadge_ = image.hasNotice;
     statusItem_->setPainter([image](cairo_t* cr, Size size, display::Color foreground) { image.paint(cr, size, foreground); });
+    std::string symbolic = image.symbolicIconName(env_.statusIconTheme);
+    statusItem_->setIconName(symbolic, symbolic.empty() ? "" : env_.statusIconTheme.string());
     statusItem_->setAccessibilityLabel(image.hasNotice ? "ORVANE, update notice" : "ORVANE");
     statusItem_->refresh();
 }

@@ -88,6 +88,7 @@ KestruneApp::KestruneApp(SystemEdge edge) : edge_(std::move(edge)) {
         .updateInfo = UpdateConfiguration::buildInformation(),
         .version = ReleaseNotice::bundleVersion(BundleVersionInfo::main()),
         .statusIconFile = platform::paths::resource("OrvaneMenuBarIcon.png"),
+        .statusIconTheme = platform::paths::resource("icons"),
         .logoFile = platform::paths::resource("OrvaneLogo.png"),
     };
     delegate_ = std::make_unique<AppDelegate>(std::move(environment));

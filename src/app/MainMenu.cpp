@@ -35,21 +35,39 @@ MainMenuItem MainMenuItem::separator() {
     return made;
 }
 
-bool MainMenuItem::matches(const display::KeyEvent& event) const {
+display::Modifiers MainMenuItem::keyModifiers() const {
     using menuModifiers::command, menuModifiers::option, menuModifiers::shift;
+    bool withCommand = (modifiers & command) != 0, withOption = (modifiers & option) != 0;
+    display::Modifiers out;
+    if (withCommand) out = out | display::Modifier::control;
+    if ((modifiers & shift) != 0 || (withOption && withCommand)) out = out | display::Modifier::shift;
+    if (withOption && !withCommand) out = out | display::Modifier::alt;
+    return out;
+}
+
+bool MainMenuItem::matches(const display::KeyEvent& event) const {
     if (isSeparator || !action || keyEquivalent.empty() || event.kind != display::KeyEvent::Kind::press) return false;
     auto m = event.modifiers.withoutLocks();
-    bool wantsShift = (modifiers & shift) != 0;
-    if (m.has(display::Modifier::control) != ((modifiers & command) != 0)) return false;
-    if (m.has(display::Modifier::alt) != ((modifiers & option) != 0)) return false;
-    if (m.has(display::Modifier::super)) return false;
-    if (keyEquivalent == "\r")
-        return !m.has(display::Modifier::shift) && (event.keysym == display::keys::returnKey || event.keysym == display::keys::keypadEnter);
+    auto wanted = keyModifiers();
+    for (auto modifier : {display::Modifier::control, display::Modifier::alt, display::Modifier::super, display::Modifier::shift})
+        if (m.has(modifier) != wanted.has(modifier)) return false;
+    if (keyEquivalent == "\r") return event.keysym == display::keys::returnKey || event.keysym == display::keys::keypadEnter;
     if (keyEquivalent.size() != 1) return false;
     // With Shift held the keyboard layout gives the shifted keysym ("Z" for "z").
     std::uint32_t sym = event.keysym < 0x80 ? static_cast<std::uint32_t>(std::tolower(static_cast<int>(event.keysym))) : event.keysym;
-    if (m.has(display::Modifier::shift) != wantsShift) return false;
     return sym == static_cast<unsigned char>(keyEquivalent[0]);
+}
+
+std::string MainMenuItem::shortcutText() const {
+    if (isSeparator || keyEquivalent.empty()) return "";
+    auto m = keyModifiers();
+    std::string text;
+    if (m.has(display::Modifier::control)) text += "Ctrl+";
+    if (m.has(display::Modifier::alt)) text += "Alt+";
+    if (m.has(display::Modifier::shift)) text += "Shift+";
+    if (keyEquivalent == "\r") return text + "Enter";
+    for (char c : keyEquivalent) text += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
 }
 
 MainMenu makeMainMenu() {

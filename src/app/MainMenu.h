@@ -40,7 +40,9 @@ enum class MenuAction {
 
 enum class MenuTarget { none, delegate, firstResponder };
 
-// Key-equivalent modifier flags; Command is Ctrl here and Option is Alt.
+// Key-equivalent modifier flags as the menu is written. Here Command is Ctrl, Option is Alt, and
+// Option with Command is Ctrl+Shift: desktops keep Ctrl+Alt+letter for themselves (Ctrl+Alt+T opens
+// a terminal), so those keys would never reach a window.
 namespace menuModifiers {
 inline constexpr std::uint32_t shift = 1u << 17;
 inline constexpr std::uint32_t option = 1u << 19;
@@ -62,8 +64,13 @@ struct MainMenuItem {
     bool checked = false;
 
     static MainMenuItem separator();
+    // The keys that press this item here, with its key equivalent's modifiers mapped as above.
+    platform::display::Modifiers keyModifiers() const;
     // Whether a key press is this item's key equivalent.
     bool matches(const platform::display::KeyEvent& event) const;
+    // The key equivalent as a menu shows it at the item's right ("Ctrl+Shift+T", "Ctrl+Enter");
+    // empty without one.
+    std::string shortcutText() const;
 };
 
 struct MainMenu {

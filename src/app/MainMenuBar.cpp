@@ -29,6 +29,7 @@ void appendItems(AppDelegate& delegate, const MainMenu& menu, std::vector<MenuIt
             MenuAction action = *item.action;
             out.push_back(MenuItem::button(item.title, [d, action] { d->perform(action); })
                               .checkmark(item.checked)
+                              .withShortcut(item.shortcutText())
                               .disabled(!item.enabled));
         }
     }

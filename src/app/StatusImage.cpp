@@ -16,6 +16,13 @@ StatusImage::Source StatusImage::source() const {
     return !iconFile.empty() && std::filesystem::is_regular_file(iconFile, error) ? Source::asset : Source::symbol;
 }
 
+std::string StatusImage::symbolicIconName(const std::filesystem::path& theme) const {
+    if (theme.empty()) return "";
+    std::string name = hasNotice ? "orvane-tray-notice-symbolic" : "orvane-tray-symbolic";
+    std::error_code error;
+    return std::filesystem::is_regular_file(theme / "hicolor/scalable/status" / (name + ".svg"), error) ? name : "";
+}
+
 void StatusImage::paint(cairo_t* cr, platform::display::Size size, platform::display::Color foreground) const {
     double scale = std::min(size.width, size.height) / side;
     if (!(scale > 0)) return;

@@ -8,6 +8,7 @@
 #include "platform/display/Geometry.h"
 
 #include <filesystem>
+#include <string>
 
 namespace orvane {
 
@@ -19,6 +20,9 @@ struct StatusImage {
     bool hasNotice = false;
 
     Source source() const;
+    // The same icon as a symbolic icon in the theme folder `theme`: its name when the theme holds
+    // it ("orvane-tray-symbolic", with the badge "orvane-tray-notice-symbolic"), else empty.
+    std::string symbolicIconName(const std::filesystem::path& theme) const;
     // Draws into a box of `size` (the icon is centred and scaled to fit) in `foreground`.
     void paint(cairo_t* cr, platform::display::Size size, platform::display::Color foreground) const;
 };

@@ -31,6 +31,9 @@
 #include "support/ScopedAppearance.h"
 #include "support/SnapshotSupport.h"
 #include "support/TestPaths.h"
+
+#include <functional>
+#include <map>
 #include "ui/companion/FennoluxPetWindowController.h"
 #include "ui/design/OrvaneAppearanceTheme.h"
 #include "updates/UpdateController.h"
@@ -606,7 +609,7 @@ TEST(MainMenuTest, OnlyTheThreeSubmenuTitlesInOrderMakeTheMenuOurs) {
     EXPECT_TRUE(isOwnMainMenu(&plain));
 }
 
-TEST(MainMenuTest, KeyEquivalentsUseControlForCommandAndAltForOption) {
+TEST(MainMenuTest, KeyEquivalentsUseControlForCommandAndControlShiftForOptionCommand) {
     MainMenu menu = makeMainMenu();
     using display::Modifier;
     auto key = [&](std::uint32_t sym, display::Modifiers m) -> std::string {
@@ -615,13 +618,40 @@ TEST(MainMenuTest, KeyEquivalentsUseControlForCommandAndAltForOption) {
     };
     EXPECT_EQ(key(',', Modifier::control), "Settings…");
     EXPECT_EQ(key('q', Modifier::control), "Quit ORVANE");
-    EXPECT_EQ(key('f', Modifier::control | Modifier::alt), "Quick Focus…");
+    // Desktops take Ctrl+Alt+letter (a terminal, the file manager): those never reach a window.
+    EXPECT_EQ(key('F', Modifier::control | Modifier::shift), "Quick Focus…");
+    EXPECT_EQ(key('T', Modifier::control | Modifier::shift), "Toggle Pibbet");
+    EXPECT_EQ(key('O', Modifier::control | Modifier::shift), "Open Project Folder");
+    EXPECT_EQ(key('t', Modifier::control | Modifier::alt), "");
+    EXPECT_EQ(key('f', Modifier::control | Modifier::alt), "");
     EXPECT_EQ(key(display::keys::returnKey, Modifier::control), "Start Focus");
     EXPECT_EQ(key('.', Modifier::control), "Cancel Session");
     EXPECT_EQ(key('Z', Modifier::control | Modifier::shift), "Redo");
     EXPECT_EQ(key('z', Modifier::control), "Undo");
     EXPECT_EQ(key('f', Modifier::control), "");
     EXPECT_EQ(key('q', {}), "");
+}
+
+TEST(MainMenuTest, EachItemNamesItsKeysAsTheyArePressedHere) {
+    MainMenu menu = makeMainMenu();
+    std::map<std::string, std::string> shown;
+    std::function<void(const MainMenu&)> collect = [&](const MainMenu& m) {
+        for (const auto& item : m.items) {
+            if (item.submenu) collect(*item.submenu);
+            else if (!item.isSeparator) shown[item.title] = item.shortcutText();
+        }
+    };
+    collect(menu);
+    EXPECT_EQ(shown["Quick Focus…"], "Ctrl+Shift+F");
+    EXPECT_EQ(shown["Toggle Pibbet"], "Ctrl+Shift+T");
+    EXPECT_EQ(shown["Open Project Folder"], "Ctrl+Shift+O");
+    EXPECT_EQ(shown["Start Focus"], "Ctrl+Enter");
+    EXPECT_EQ(shown["Settings…"], "Ctrl+,");
+    EXPECT_EQ(shown["Redo"], "Ctrl+Shift+Z");
+    EXPECT_EQ(shown["Open Dashboard"], "Ctrl+1");
+    EXPECT_EQ(shown["What's New…"], "");
+    // Every shortcut shown is one the menu answers to.
+    for (const auto& [title, text] : shown) EXPECT_EQ(text.find("Alt"), std::string::npos) << title;
 }
 
 // MARK: system events
@@ -703,6 +733,17 @@ TEST_F(AppDelegateTest, TheCompanionTogglesAndGivesQuickFocusItsPlaceAcrossScree
     d.perform(MenuAction::toggleFennolux);
     EXPECT_FALSE(pet.isVisible.get());
     EXPECT_FALSE(pet.quickFocusAnchor());
+}
+
+TEST_F(AppDelegateTest, CtrlShiftTInAnyWindowShowsTheCompanionAndCtrlAltTIsLeftToTheDesktop) {
+    auto& d = launched();
+    auto& pet = *d.fennoluxPetWindowController();
+    d.perform(MenuAction::openDashboard);
+    host.focus(d.dashboardWindowController()->window());
+    host.sendKey({display::KeyEvent::Kind::press, 't', "", display::Modifier::control | display::Modifier::alt});
+    EXPECT_FALSE(pet.isVisible.get());
+    host.sendKey({display::KeyEvent::Kind::press, 'T', "", display::Modifier::control | display::Modifier::shift});
+    EXPECT_TRUE(pet.isVisible.get());
 }
 
 TEST_F(AppDelegateTest, TheCompanionHearsWhetherTheDisplayIsAwakeAndTheUserSessionActive) {

@@ -14,6 +14,7 @@
 #include "support/PrivateBus.h"
 #include "support/ProgramWindows.h"
 #include "support/TempDirectory.h"
+#include "support/TestPaths.h"
 
 #include <X11/extensions/Xrandr.h>
 
@@ -24,6 +25,7 @@
 #include <chrono>
 #include <map>
 #include <optional>
+#include <sstream>
 
 namespace program_on_x11_test {
 
@@ -251,6 +253,76 @@ struct OwnServer {
 };
 
 } // namespace
+
+namespace {
+
+// The key's value in a desktop entry's main group.
+std::string entryValue(const std::string& entry, const std::string& key) {
+    std::istringstream lines(entry);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
+    return {};
+}
+
+int runToEnd(const std::vector<std::string>& argv, const fs::path& log) {
+    pid_t child = spawnWith(argv, {}, log);
+    int status = 0;
+    if (child <= 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+} // namespace
+
+TEST_F(ProgramOnX11, TheInstalledLauncherStartsTheProgramWithItsIcon) {
+    TempDirectory prefix;
+    fs::path build = orvane::test::resourceDirectory().parent_path().parent_path();
+    ASSERT_EQ(runToEnd({"cmake", "--install", build.string(), "--prefix", prefix.path().string()}, prefix / "install.log"), 0)
+        << contentsOf(prefix / "install.log");
+    fs::path entry = prefix / "share/applications/orvane.desktop";
+    ASSERT_TRUE(fs::is_regular_file(entry)) << contentsOf(prefix / "install.log");
+    if (fs::exists("/usr/bin/desktop-file-validate"))
+        EXPECT_EQ(runToEnd({"desktop-file-validate", entry.string()}, prefix / "validate.log"), 0) << contentsOf(prefix / "validate.log");
+    std::string text = contentsOf(entry);
+    // What a desktop's menu reads: the program's name, its icon in the hicolor theme, its windows.
+    EXPECT_EQ(entryValue(text, "Name"), "ORVANE");
+    EXPECT_EQ(entryValue(text, "Icon"), "orvane");
+    EXPECT_EQ(entryValue(text, "StartupWMClass"), "ORVANE");
+    for (const char* size : {"16x16", "48x48", "256x256"})
+        EXPECT_TRUE(fs::is_regular_file(prefix / "share/icons/hicolor" / size / "apps/orvane.png")) << size;
+    EXPECT_TRUE(fs::is_regular_file(prefix / "share/icons/hicolor/scalable/status/orvane-tray-symbolic.svg"));
+    for (const char* helper : {"orvane-shortcuts", "orvane-web-player"}) EXPECT_TRUE(fs::is_regular_file(prefix / "bin" / helper)) << helper;
+    std::string exec = entryValue(text, "Exec");
+    ASSERT_EQ(exec, (prefix / "bin/orvane").string());
+
+    // Started as the menu starts it: it finds its resources beside itself and shows its first window.
+    pid = spawnWith({exec}, home.environment(Xvfb::displayName(), ""), home.log);
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(waitFor([&] { return windowShown("Welcome to ORVANE"); })) << programLog();
+    for (::Window w : programWindows()) {
+        if (titleOf(w) != "Welcome to ORVANE") continue;
+        // The icon for title bars and taskbars: width, height and pixels, the smallest first.
+        Atom type;
+        int format;
+        unsigned long count = 0, after;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(peer, w, atom("_NET_WM_ICON"), 0, 1 << 20, False, XA_CARDINAL, &type, &format, &count, &after, &data);
+        std::vector<long> icon;
+        if (data) icon.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
+        if (data) XFree(data);
+        ASSERT_GE(icon.size(), 2u + 16 * 16);
+        EXPECT_EQ(icon[0], 16);
+        EXPECT_EQ(icon[1], 16);
+        // Opaque in the middle of the picture.
+        EXPECT_EQ((static_cast<unsigned long>(icon[2 + 8 * 16 + 8]) >> 24) & 0xff, 0xffu);
+        XClassHint hint{};
+        ASSERT_TRUE(XGetClassHint(peer, w, &hint));
+        EXPECT_STREQ(hint.res_class, "ORVANE");
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+    }
+    kill(pid, SIGTERM);
+    ASSERT_TRUE(waitForExit()) << programLog();
+}
 
 TEST_F(ProgramOnX11, ALostDisplayConnectionEndsTheProgramCleanly) {
     OwnServer server;

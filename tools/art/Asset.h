@@ -9,11 +9,11 @@ class Canvas;
 
 // One file the build puts into the resource folder.
 struct Asset {
-    enum class Kind { image, sound, manifest };
+    enum class Kind { image, sound, manifest, vector };
 
     std::string path;  // relative to the resource folder, exactly as the program names it
     Kind kind = Kind::image;
-    int width = 0;     // pixels, for images
+    int width = 0;     // pixels, for images (vector images: their nominal size)
     int height = 0;
     std::function<std::string()> render;  // the file's bytes
 };

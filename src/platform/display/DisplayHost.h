@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/display/Clipboard.h"
+#include "platform/display/DesktopSettings.h"
 #include "platform/display/GlobalHotKey.h"
 #include "platform/display/Screen.h"
 #include "platform/display/StatusItem.h"
@@ -39,8 +40,14 @@ public:
     // Monitors in the server's order, each with a frame in screen space.
     virtual std::vector<Screen> screens() const = 0;
     std::optional<Screen> primaryScreen() const { return display::primaryScreen(screens()); }
-    // The monitors changed (added, removed, moved, resized, work area changed).
+    // The monitors changed (added, removed, moved, resized, work area changed, or the scale the
+    // desktop draws at).
     Signal<> screensChanged;
+
+    // What the desktop's settings daemon publishes to X programs; nothing where none runs.
+    virtual DesktopSettings desktopSettings() const { return {}; }
+    // The desktop's settings changed (a theme chosen, the scale or the font DPI set).
+    Signal<> desktopSettingsChanged;
 
     // Where the pointer is, in screen space.
     virtual Point pointerLocation() const = 0;

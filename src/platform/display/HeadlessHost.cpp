@@ -353,6 +353,12 @@ void HeadlessHost::setScreens(std::vector<Screen> screens) {
     screensChanged.emit();
 }
 
+void HeadlessHost::setDesktopSettings(DesktopSettings settings) {
+    if (settings == desktopSettings_) return;
+    desktopSettings_ = std::move(settings);
+    desktopSettingsChanged.emit();
+}
+
 void HeadlessHost::setCurrentDesktop(int desktop) {
     if (desktop_ == desktop) return;
     desktop_ = desktop;

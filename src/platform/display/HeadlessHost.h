@@ -36,6 +36,8 @@ public:
 
     // What the caller drives.
     void setScreens(std::vector<Screen> screens);
+    void setDesktopSettings(DesktopSettings settings);
+    DesktopSettings desktopSettings() const override { return desktopSettings_; }
     void setCurrentDesktop(int desktop);
     // Moves the pointer; trackers hear about it.
     void movePointer(Point screenLocation);
@@ -74,6 +76,7 @@ private:
     std::vector<Screen> screens_;
     Point pointer_;
     std::optional<int> desktop_ = 0;
+    DesktopSettings desktopSettings_;
     std::optional<std::filesystem::path> output_;
     MemoryClipboard clipboard_;
 };

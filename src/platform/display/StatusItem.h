@@ -35,8 +35,10 @@ class StatusItem {
 public:
     virtual ~StatusItem() = default;
 
-    // What the painter is given where the tray names no colour of its own.
+    // What the painter is given where the tray names no colour of its own: light for dark panels,
+    // dark for light ones.
     static constexpr Color defaultForeground{0.93, 0.93, 0.93, 1};
+    static constexpr Color lightPanelForeground{0.18, 0.18, 0.18, 1};
 
     // Draws the icon into a square of `size` points. `foreground` is the colour the tray wants
     // for monochrome ("template") icons.
@@ -44,6 +46,15 @@ public:
     virtual void setPainter(Painter painter) = 0;
     // Redraws the icon (call after what the painter draws changed).
     virtual void refresh() = 0;
+    // A symbolic icon (a one-colour "-symbolic" image in `themePath`, laid out as an icon theme)
+    // that trays which load icons by name draw in their panel's own colour, in place of the
+    // painter's pixels. An empty name: the painter's pixels only.
+    virtual void setIconName(std::string name, std::string themePath) {
+        iconName_ = std::move(name);
+        iconThemePath_ = std::move(themePath);
+    }
+    const std::string& iconName() const { return iconName_; }
+    const std::string& iconThemePath() const { return iconThemePath_; }
     // The label read to assistive technology and shown as the icon's name.
     virtual void setAccessibilityLabel(const std::string& label) = 0;
     virtual std::string accessibilityLabel() const = 0;
@@ -58,7 +69,9 @@ public:
     virtual void setMenu(std::vector<TrayMenuItem> items) { menu_ = std::move(items); }
     const std::vector<TrayMenuItem>& menu() const { return menu_; }
 
-    // A click, reported when the button is released over the icon.
+    // A click, reported when the button is released over the icon. Trays that know only
+    // activation report a left click; a middle click (GNOME's secondary activation) comes as
+    // the middle button.
     Signal<StatusClick> clicked;
     Signal<bool> dockedChanged;
     // A tray is about to show the menu it draws itself (the moment to bring its titles up to date).
@@ -66,6 +79,8 @@ public:
 
 protected:
     std::vector<TrayMenuItem> menu_;
+    std::string iconName_;
+    std::string iconThemePath_;
 };
 
 } // namespace orvane::platform::display

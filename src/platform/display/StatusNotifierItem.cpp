@@ -3,6 +3,7 @@
 #include "platform/dbus/Bus.h"
 #include "platform/dbus/GioThread.h"
 #include "platform/display/detail/DbusMenu.h"
+#include "platform/display/detail/Pixels.h"
 #include "platform/runloop/RunLoop.h"
 
 #include <cairo.h>
@@ -73,14 +74,12 @@ Pixmap drawPixmap(const StatusItem::Painter& painter, int size) {
     for (int y = 0; y < size; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
         for (int x = 0; x < size; ++x) {
-            std::uint32_t p = row[x];
-            unsigned a = p >> 24;
-            auto straight = [a](unsigned c) { return a == 0 ? 0u : std::min(255u, (c * 255 + a / 2) / a); };
+            std::uint32_t p = detail::straightARGB(row[x]);
             unsigned char* out = &pixmap.argb[(static_cast<std::size_t>(y) * size + x) * 4];
-            out[0] = static_cast<unsigned char>(a);
-            out[1] = static_cast<unsigned char>(straight((p >> 16) & 0xff));
-            out[2] = static_cast<unsigned char>(straight((p >> 8) & 0xff));
-            out[3] = static_cast<unsigned char>(straight(p & 0xff));
+            out[0] = static_cast<unsigned char>(p >> 24);
+            out[1] = static_cast<unsigned char>(p >> 16);
+            out[2] = static_cast<unsigned char>(p >> 8);
+            out[3] = static_cast<unsigned char>(p);
         }
     }
     cairo_surface_destroy(surface);
@@ -132,6 +131,7 @@ struct StatusNotifierItem::Impl {
     guint itemObject = 0, menuObject = 0, watch = 0;
     GCancellable* cancellable = g_cancellable_new();
     std::string title;
+    std::string iconName, iconThemePath;
     std::vector<Pixmap> pixmaps;
     detail::DbusMenuLayout menu;
 
@@ -230,8 +230,9 @@ struct StatusNotifierItem::Impl {
         if (name == "IconPixmap") return pixmapsVariant(pixmaps);
         if (name == "OverlayIconPixmap" || name == "AttentionIconPixmap") return pixmapsVariant({});
         if (name == "ToolTip") return g_variant_new("(s@a(iiay)ss)", "", pixmapsVariant({}), title.c_str(), "");
-        if (name == "IconThemePath" || name == "IconName" || name == "OverlayIconName" ||
-            name == "AttentionIconName" || name == "AttentionMovieName")
+        if (name == "IconName") return g_variant_new_string(iconName.c_str());
+        if (name == "IconThemePath") return g_variant_new_string(iconThemePath.c_str());
+        if (name == "OverlayIconName" || name == "AttentionIconName" || name == "AttentionMovieName")
             return g_variant_new_string("");
         return nullptr;
     }
@@ -242,6 +243,8 @@ struct StatusNotifierItem::Impl {
         // The position some panels send is often 0, 0: the item reads the pointer instead.
         std::string name = method;
         if (name == "Activate") impl->toMain([impl] { impl->onActivate(PointerButton::left); });
+        // A middle click, as GNOME's AppIndicator and most panels report one.
+        if (name == "SecondaryActivate") impl->toMain([impl] { impl->onActivate(PointerButton::middle); });
         if (name == "ContextMenu") impl->toMain([impl] { impl->onActivate(PointerButton::right); });
         g_dbus_method_invocation_return_value(invocation, nullptr);
     }
@@ -303,6 +306,17 @@ void StatusNotifierItem::refresh() {
     impl->gio.invoke([impl, pixmaps = std::move(pixmaps)]() mutable {
         if (pixmaps == impl->pixmaps) return;
         impl->pixmaps = std::move(pixmaps);
+        impl->emit(itemPath, itemInterface, "NewIcon");
+    });
+}
+
+void StatusNotifierItem::setIconName(std::string name, std::string themePath) {
+    if (name == iconName_ && themePath == iconThemePath_) return;
+    StatusItem::setIconName(name, themePath);
+    Impl* impl = impl_.get();
+    impl->gio.invoke([impl, name = std::move(name), themePath = std::move(themePath)] {
+        impl->iconName = name;
+        impl->iconThemePath = themePath;
         impl->emit(itemPath, itemInterface, "NewIcon");
     });
 }

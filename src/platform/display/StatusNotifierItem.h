@@ -45,6 +45,7 @@ public:
 
     void setPainter(Painter painter) override;
     void refresh() override;
+    void setIconName(std::string name, std::string themePath) override;
     void setAccessibilityLabel(const std::string& label) override;
     std::string accessibilityLabel() const override { return label_; }
     // Docked while registered with a watcher.

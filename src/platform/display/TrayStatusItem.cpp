@@ -26,6 +26,7 @@ void TrayStatusItem::follow(StatusNotifierItem::Registration registration) {
         fallback_ = makeFallback_();
         if (fallback_) {
             if (painter_) fallback_->setPainter(painter_);
+            fallback_->setIconName(iconName_, iconThemePath_);
             fallback_->setAccessibilityLabel(label_);
             fallback_->setMenu(menu_);
             fallbackSubscriptions_.push_back(fallback_->clicked.connect([this](const StatusClick& c) { clicked.emit(c); }));
@@ -51,6 +52,12 @@ void TrayStatusItem::setPainter(Painter painter) {
 void TrayStatusItem::refresh() {
     notifierItem_->refresh();
     if (fallback_) fallback_->refresh();
+}
+
+void TrayStatusItem::setIconName(std::string name, std::string themePath) {
+    StatusItem::setIconName(name, themePath);
+    notifierItem_->setIconName(name, themePath);
+    if (fallback_) fallback_->setIconName(std::move(name), std::move(themePath));
 }
 
 void TrayStatusItem::setAccessibilityLabel(const std::string& label) {

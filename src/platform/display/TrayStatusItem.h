@@ -21,6 +21,7 @@ public:
 
     void setPainter(Painter painter) override;
     void refresh() override;
+    void setIconName(std::string name, std::string themePath) override;
     void setAccessibilityLabel(const std::string& label) override;
     std::string accessibilityLabel() const override { return label_; }
     bool isDocked() const override;

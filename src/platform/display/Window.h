@@ -121,6 +121,9 @@ public:
     void contentNeedsUpdate() override;
     void contentPreferredSizeChanged() override;
     Size contentSize() const override { return frame().size(); }
+    double contentScale() const override { return backingScale(); }
+    // Device pixels per point the window draws at (the desktop's scale on the X server).
+    virtual double backingScale() const { return 1; }
     Signal<> preferredSizeChanged;
 
 protected:

@@ -23,6 +23,8 @@ public:
     // The content's preferred size changed; the window's owner decides whether to follow it.
     virtual void contentPreferredSizeChanged() = 0;
     virtual Size contentSize() const = 0;
+    // Device pixels per point the content is drawn at.
+    virtual double contentScale() const { return 1; }
     // The clipboard of the display the window is on (none: the content uses its own).
     virtual Clipboard* clipboard() const { return nullptr; }
 };

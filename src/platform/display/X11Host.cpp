@@ -1,6 +1,8 @@
 #include "platform/display/detail/X11Internal.h"
 
 #include "platform/display/PopupPlacement.h"
+#include "platform/display/detail/Pixels.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/Sha256.h"
 
 #include <X11/XKBlib.h>
@@ -11,9 +13,13 @@
 #include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <poll.h>
+#include <system_error>
 
 namespace orvane::platform::display {
 
@@ -56,6 +62,7 @@ X11Atoms internAtoms(Display* d, int screen) {
     a.netWmName = in("_NET_WM_NAME");
     a.netWmPid = in("_NET_WM_PID");
     a.netWmPing = in("_NET_WM_PING");
+    a.netWmIcon = in("_NET_WM_ICON");
     a.netWmWindowType = in("_NET_WM_WINDOW_TYPE");
     a.typeNormal = in("_NET_WM_WINDOW_TYPE_NORMAL");
     a.typeUtility = in("_NET_WM_WINDOW_TYPE_UTILITY");
@@ -87,6 +94,8 @@ X11Atoms internAtoms(Display* d, int screen) {
     a.manager = in("MANAGER");
     a.traySelection = in(("_NET_SYSTEM_TRAY_S" + std::to_string(screen)).c_str());
     a.compositorSelection = in(("_NET_WM_CM_S" + std::to_string(screen)).c_str());
+    a.xsettingsSelection = in(("_XSETTINGS_S" + std::to_string(screen)).c_str());
+    a.xsettingsSettings = in("_XSETTINGS_SETTINGS");
     return a;
 }
 
@@ -190,6 +199,9 @@ std::unique_ptr<X11Host> X11Host::open(RunLoop& loop, const std::string& display
                                        XFixesSelectionClientCloseNotifyMask);
     impl->compositing = impl->compositorRunning();
     impl->readModifierMapping();
+    if (const char* scale = std::getenv("GDK_SCALE")) impl->gdkScale = scale;
+    // Before the screens: their frames in points follow the scale.
+    impl->readDesktopSettings(false);
     impl->refreshScreens(false);
     impl->readDesktop(false);
 
@@ -324,6 +336,7 @@ void X11Host::Impl::handle(XEvent& event) {
     default: break;
     }
     if (clipboard && clipboard->handle(event)) return;
+    if (desktopSettingsEvent(event)) return;
     ::Window target = event.xany.window;
     if (target == root) {
         if (event.type == PropertyNotify) {
@@ -457,7 +470,7 @@ bool X11Host::Impl::refreshScreens(bool notify) {
         raw.front().screen.isPrimary = true;
         primary = raw.begin();
     }
-    space = ScreenSpace(primary->rootRect);
+    space = ScreenSpace(primary->rootRect, scale);
 
     // The work area names one rectangle per desktop over the whole root; each monitor's visible
     // frame is its part of the current desktop's one.
@@ -478,6 +491,7 @@ bool X11Host::Impl::refreshScreens(bool notify) {
             if (!inside.isEmpty()) visible = inside;
         }
         r.screen.visibleFrame = space.rectFromRoot(visible);
+        r.screen.backingScale = scale;
         result.push_back(r.screen);
     }
     bool changed = result != screens;
@@ -733,6 +747,35 @@ Modifiers X11Host::Impl::modifiersFromState(unsigned state) const {
 }
 
 // MARK: windows
+
+const std::vector<unsigned long>& X11Host::Impl::programIcon() {
+    if (windowIcon) return *windowIcon;
+    windowIcon.emplace();
+    // Sizes for title bars, taskbars and switchers; larger ones are scaled down from the largest.
+    for (int size : {16, 24, 32, 48, 64, 128}) {
+        std::string side = std::to_string(size);
+        auto file = paths::resource("icons/hicolor/" + side + "x" + side + "/apps/orvane.png");
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(file, error)) continue;
+        cairo_surface_t* image = cairo_image_surface_create_from_png(file.c_str());
+        if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS && cairo_image_surface_get_format(image) == CAIRO_FORMAT_ARGB32 &&
+            cairo_image_surface_get_width(image) == size && cairo_image_surface_get_height(image) == size) {
+            cairo_surface_flush(image);
+            const unsigned char* data = cairo_image_surface_get_data(image);
+            int stride = cairo_image_surface_get_stride(image);
+            windowIcon->push_back(static_cast<unsigned long>(size));
+            windowIcon->push_back(static_cast<unsigned long>(size));
+            for (int y = 0; y < size; ++y) {
+                const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+                for (int x = 0; x < size; ++x) {
+                    windowIcon->push_back(detail::straightARGB(row[x]));
+                }
+            }
+        }
+        cairo_surface_destroy(image);
+    }
+    return *windowIcon;
+}
 
 X11WindowSetup X11Host::Impl::setupFor(const WindowOptions& options) const {
     X11WindowSetup setup;

@@ -19,7 +19,11 @@ public:
 
     bool isHeadless() const override { return false; }
     std::shared_ptr<Window> createWindow(const WindowOptions& options) override;
+    // Each with the scale the desktop states (XSETTINGS Gdk/WindowScalingFactor, GDK_SCALE, or a
+    // font DPI of 192 or more), frames in points of that scale.
     std::vector<Screen> screens() const override;
+    // The XSETTINGS of the desktop's settings daemon (and the Xft.dpi resource), followed live.
+    DesktopSettings desktopSettings() const override;
     Point pointerLocation() const override;
     Subscription trackPointer(std::function<void(Point)> onMove) override;
     // A StatusNotifierItem while a watcher runs on the session bus (the panels of most desktops),

@@ -30,6 +30,8 @@ unsigned extent(double v) { return static_cast<unsigned>(std::clamp(pixels(v), 1
 // inside it (and the page it shows) outlives every window that showed it.
 class X11NativeSurface final : public NativeSurface {
 public:
+    // The desktop's scale changed: placed again in device pixels.
+    void rescaled() { update(); }
     explicit X11NativeSurface(X11Host::Impl& host) : host_(&host), display_(host.display) {
         XSetWindowAttributes a{};
         a.background_pixel = BlackPixel(display_, host.screenNumber);
@@ -106,7 +108,7 @@ protected:
         auto shown = window();
         auto* x11 = dynamic_cast<X11Window*>(shown.get());
         ::Window parent = x11 && !shown->isClosed() ? x11->xid() : host_->root;
-        const Rect& f = frame();
+        const Rect f = deviceFrame();
         int x = parent == host_->root ? -1 : pixels(f.x);
         int y = parent == host_->root ? -1 : pixels(f.y);
         bool map = isVisible() && parent != host_->root && f.width >= 1 && f.height >= 1;
@@ -165,8 +167,14 @@ private:
         host_->afterRequests();
     }
 
+    // The frame in the window's device pixels (it is placed in points).
+    Rect deviceFrame() const {
+        double s = host_->space.scale();
+        return {frame().x * s, frame().y * s, frame().width * s, frame().height * s};
+    }
+
     void fitClient() {
-        if (client_) XMoveResizeWindow(display_, client_, 0, 0, extent(frame().width), extent(frame().height));
+        if (client_) XMoveResizeWindow(display_, client_, 0, 0, extent(deviceFrame().width), extent(deviceFrame().height));
     }
 
     // A request that changes nothing brings no ConfigureNotify: say the size ourselves.
@@ -175,8 +183,8 @@ private:
         e.xconfigure.type = ConfigureNotify;
         e.xconfigure.event = client_;
         e.xconfigure.window = client_;
-        e.xconfigure.width = static_cast<int>(extent(frame().width));
-        e.xconfigure.height = static_cast<int>(extent(frame().height));
+        e.xconfigure.width = static_cast<int>(extent(deviceFrame().width));
+        e.xconfigure.height = static_cast<int>(extent(deviceFrame().height));
         XSendEvent(display_, client_, False, StructureNotifyMask, &e);
     }
 
@@ -207,6 +215,12 @@ bool x11NativeSurfaceEvent(X11Host::Impl& host, XEvent& event) {
 void x11NativeSurfacesLeave(X11Host::Impl& host, ::Window window) {
     std::vector<X11NativeSurface*> all(host.nativeSurfaces.begin(), host.nativeSurfaces.end());
     for (X11NativeSurface* surface : all) surface->leave(window);
+}
+
+void x11NativeSurfacesRescaled(X11Host::Impl& host) {
+    auto surfaces = host.nativeSurfaces;
+    for (X11NativeSurface* surface : surfaces)
+        if (host.nativeSurfaces.count(surface)) surface->rescaled();
 }
 
 void x11NativeSurfacesHostGone(X11Host::Impl& host) {

@@ -96,12 +96,15 @@ public:
     }
     void readColors() {
         // Trays that care tell their icons which colours to use; the first is the normal one.
+        // Other trays sit in a panel of the desktop's theme: light on a dark theme, dark on a light
+        // one. Where neither is known, the light glyph of most panels.
         auto* d = host_->display;
         Atom type;
         int format;
         unsigned long count, after;
         unsigned char* data = nullptr;
-        foreground_ = defaultForeground;
+        const auto& theme = host_->desktopSettings.themeName;
+        foreground_ = theme && !isDarkThemeName(*theme) ? lightPanelForeground : defaultForeground;
         if (XGetWindowProperty(d, manager_, host_->atoms.trayColors, 0, 12, False, XA_CARDINAL, &type, &format, &count,
                                &after, &data) == Success &&
             data && format == 32 && count >= 3) {
@@ -123,8 +126,9 @@ private:
         options.transparent = true;
         options.background = {0, 0, 0, 0};
         options.title = label_;
-        // XEmbed trays size an icon by its minimum size, and without one shrink it to a pixel.
-        options.minSize = Size{initialIconSize, initialIconSize};
+        // XEmbed trays size an icon by its minimum size, and without one shrink it to a pixel. The
+        // tray counts pixels, whatever the desktop's scale.
+        options.minSize = Size{initialIconSize / host_->scale, initialIconSize / host_->scale};
         X11WindowSetup setup;
         if (argb) {
             setup.visual = host_->argbVisual;
@@ -172,8 +176,9 @@ private:
 
     void pointer(const PointerEvent& e) {
         if (e.kind != PointerEvent::Kind::release) return;
-        if (e.button != PointerButton::left && e.button != PointerButton::right) return;
-        Size size = window_ ? window_->rootFrame().size() : Size{};
+        // A middle click opens the popover as a left click does.
+        if (e.button != PointerButton::left && e.button != PointerButton::right && e.button != PointerButton::middle) return;
+        Size size = window_ ? window_->frame().size() : Size{};
         if (e.location.x < 0 || e.location.y < 0 || e.location.x >= size.width || e.location.y >= size.height) return;
         auto f = frame();
         clicked.emit(StatusClick{e.button, f.value_or(Rect{})});
@@ -196,6 +201,12 @@ void x11TrayManagerAppeared(X11Host::Impl& host, const XClientMessageEvent& even
     auto items = host.statusItems;
     for (auto* item : items)
         if (host.statusItems.count(item) && !item->isDocked()) item->dock();
+}
+
+void x11TrayDesktopSettingsChanged(X11Host::Impl& host) {
+    auto items = host.statusItems;
+    for (auto* item : items)
+        if (host.statusItems.count(item) && item->manager() != None) item->readColors();
 }
 
 bool x11TrayEvent(X11Host::Impl& host, XEvent& event) {

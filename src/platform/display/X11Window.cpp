@@ -38,6 +38,18 @@ int toPixels(double v) {
 
 int toExtent(double v) { return std::max(1, std::min(toPixels(v), 16384)); }
 
+// An area in window points as the whole device pixels that cover it.
+Rect onDevice(const Rect& area, double scale) {
+    double x0 = std::floor(area.x * scale), y0 = std::floor(area.y * scale);
+    return {x0, y0, std::ceil(area.maxX() * scale) - x0, std::ceil(area.maxY() * scale) - y0};
+}
+
+std::vector<Rect> inPoints(const std::vector<Rect>& pixels, double scale) {
+    std::vector<Rect> out;
+    for (const auto& r : pixels) out.push_back({r.x / scale, r.y / scale, r.width / scale, r.height / scale});
+    return out;
+}
+
 WindowLevel effectiveLevel(const WindowOptions& o) {
     if (o.level) return *o.level;
     switch (o.kind) {
@@ -133,6 +145,14 @@ void X11Window::applyProperties() {
     long pid = getpid();
     XChangeProperty(display_, xid_, at.netWmPid, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(&pid), 1);
+    // The program's icon for title bars, taskbars and window switchers. Popups never reach the
+    // window manager, and the tray icon is drawn by the tray.
+    if (!setup_.overrideRedirect && !setup_.trayIcon) {
+        const auto& icon = host_->programIcon();
+        if (!icon.empty())
+            XChangeProperty(display_, xid_, at.netWmIcon, XA_CARDINAL, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(icon.data()), static_cast<int>(icon.size()));
+    }
 
     XWMHints* hints = XAllocWMHints();
     hints->flags = InputHint | StateHint;
@@ -204,7 +224,11 @@ void X11Window::applySizeHints(const Rect& root, std::optional<Size> alsoAllowed
     hints->width = toExtent(root.width);
     hints->height = toExtent(root.height);
     hints->win_gravity = StaticGravity;
-    std::optional<Size> minSize = options_.minSize, maxSize = options_.maxSize;
+    std::optional<Size> minSize, maxSize;
+    // The program names its limits in points; the window manager counts pixels.
+    double scale = host_->space.scale();
+    if (options_.minSize) minSize = Size{options_.minSize->width * scale, options_.minSize->height * scale};
+    if (options_.maxSize) maxSize = Size{options_.maxSize->width * scale, options_.maxSize->height * scale};
     if (!options_.resizable) {
         minSize = maxSize = root.size();
         if (alsoAllowed) {
@@ -431,7 +455,7 @@ void X11Window::updateRootFrame(Rect root) {
     if (root == rootFrame_) return;
     bool resized = root.size() != rootFrame_.size();
     rootFrame_ = root;
-    if (resized) sizeDidChange(root.size());
+    if (resized) sizeDidChange(frame().size());
     frameChanged.emit(frame());
 }
 
@@ -547,7 +571,11 @@ void X11Window::render(const std::vector<Rect>& damage) {
         return;
     }
     int width = toExtent(rootFrame_.width), height = toExtent(rootFrame_.height);
-    std::vector<Rect> areas = damage;
+    // Damage comes in points; the image, its shape and the puts count device pixels.
+    const double scale = host_->space.scale();
+    std::vector<Rect> damaged, areas;
+    for (const auto& r : damage) damaged.push_back(onDevice(r, scale));
+    areas = damaged;
     // Back from rest at the same size (and not cut to its alpha, which reads every pixel): the
     // server still shows all but the damage.
     bool resumes = releasedImageSize_ == std::pair{width, height} && !setup_.shapeFromAlpha;
@@ -564,7 +592,7 @@ void X11Window::render(const std::vector<Rect>& damage) {
         // No alpha channel to read the shape from: draw with alpha aside, then copy.
         auto* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
         auto* cr = cairo_create(scratch);
-        paint(cr, {{0, 0, double(width), double(height)}}, 1.0);
+        paint(cr, inPoints({{0, 0, double(width), double(height)}}, scale), scale);
         cairo_destroy(cr);
         cairo_surface_flush(scratch);
         auto* copy = cairo_create(target);
@@ -579,13 +607,13 @@ void X11Window::render(const std::vector<Rect>& damage) {
         areas = {{0, 0, double(width), double(height)}};
     } else {
         auto* cr = cairo_create(target);
-        paint(cr, areas, 1.0);
+        paint(cr, inPoints(areas, scale), scale);
         cairo_destroy(cr);
     }
     cairo_surface_flush(target);
     cairo_surface_destroy(target);
     if (setup_.shapeFromAlpha && setup_.depth == 32) applyShapeFromAlpha(areas);
-    const std::vector<Rect>& puts = resumes ? damage : areas;
+    const std::vector<Rect>& puts = resumes ? damaged : areas;
     lastPutSerial_ = NextRequest(display_);
     lastPutAreas_ = puts;
     for (const auto& r : puts) putImage(r);
@@ -596,6 +624,21 @@ void X11Window::render(const std::vector<Rect>& damage) {
         didPresent();
         scheduleImageRelease();
     }
+}
+
+void X11Window::scaleChanged(const Rect& frame) {
+    if (!host_ || isClosed()) return;
+    // A tray's icon keeps the pixels its tray gave it.
+    if (!setup_.trayIcon) {
+        Rect root = host_->rootRect(frame);
+        root = {double(toPixels(root.x)), double(toPixels(root.y)), double(toExtent(root.width)), double(toExtent(root.height))};
+        applySizeHints(root);
+        requestGeometry(root);
+        updateRootFrame(root);
+    }
+    // The content is measured in points as before, but every pixel is drawn anew.
+    sizeDidChange(this->frame().size());
+    host_->afterRequests();
 }
 
 void X11Window::setShapedByAlpha(bool shaped) {
@@ -692,7 +735,7 @@ void X11Window::destroyNative() {
 
 PointerEvent X11Window::pointerEventAt(int x, int y, int xRoot, int yRoot, unsigned state, Time time) const {
     PointerEvent e;
-    e.location = {double(x), double(y)};
+    e.location = {x / host_->space.scale(), y / host_->space.scale()};
     e.screenLocation = host_->space.pointFromRoot({double(xRoot), double(yRoot)});
     e.modifiers = host_->modifiersFromState(state);
     e.timestamp = time;
@@ -703,7 +746,7 @@ void X11Window::handleButton(XButtonEvent& xb, bool press) {
     if (xb.button >= 4 && xb.button <= 7) {
         if (!press) return;
         ScrollEvent s;
-        s.location = {double(xb.x), double(xb.y)};
+        s.location = {xb.x / host_->space.scale(), xb.y / host_->space.scale()};
         s.screenLocation = host_->space.pointFromRoot({double(xb.x_root), double(xb.y_root)});
         s.modifiers = host_->modifiersFromState(xb.state);
         if (xb.button == 4) s.deltaY = scrollStep;
@@ -794,7 +837,7 @@ void X11Window::handleEvent(XEvent& event) {
         if (image_ && exposedAreaIsShown(event.xexpose)) break;
         if (image_ && putsInFlight_ == 0) putImage(area);
         else if (image_) deferredExposes_.push_back(area);
-        else setNeedsDisplay(area);
+        else setNeedsDisplay(inPoints({area}, host_->space.scale()).front());
         break;
     }
     case ConfigureNotify: {

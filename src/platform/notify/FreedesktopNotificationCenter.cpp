@@ -87,14 +87,16 @@ struct FreedesktopNotificationCenter::Impl {
             g_variant_builder_add(&hints, "{sv}", "sound-name", g_variant_new_string("message-new-instant"));
         else
             g_variant_builder_add(&hints, "{sv}", "suppress-sound", g_variant_new_boolean(TRUE));
-        g_variant_builder_add(&hints, "{sv}", "x-kestrune-identifier", g_variant_new_string(request.identifier.c_str()));
+        g_variant_builder_add(&hints, "{sv}", identifierHint, g_variant_new_string(request.identifier.c_str()));
+        g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string(notifyingDesktopEntry));
         auto previous = shown.find(request.identifier);
         guint32 replaces = previous == shown.end() ? 0 : previous->second;
         const std::string title = validUTF8(request.title), body = validUTF8(request.body);
+        const std::string icon = validUTF8(notificationIcon());
         GError* error = nullptr;
         GVariant* reply = g_dbus_connection_call_sync(
             bus, serverName, serverPath, serverInterface, "Notify",
-            g_variant_new("(susss@asa{sv}i)", validUTF8(options.applicationName).c_str(), replaces, "", title.c_str(),
+            g_variant_new("(susss@asa{sv}i)", validUTF8(options.applicationName).c_str(), replaces, icon.c_str(), title.c_str(),
                           body.c_str(), g_variant_new_strv(nullptr, 0), &hints, -1),
             G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, callTimeoutMs, nullptr, &error);
         if (!reply) {

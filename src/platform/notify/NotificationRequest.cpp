@@ -1,5 +1,11 @@
 #include "platform/notify/NotificationRequest.h"
 
+#include "platform/foundation/Paths.h"
+
+#include <glib.h>
+
+#include <system_error>
+
 namespace orvane::platform::notify {
 
 bool isValidNotificationIdentifier(const std::string& identifier) {
@@ -13,6 +19,19 @@ bool isValidNotificationIdentifier(const std::string& identifier) {
         if (!ok) return false;
     }
     return true;
+}
+
+std::string notificationIcon() {
+    std::error_code error;
+    auto file = paths::resource("icons/hicolor/128x128/apps/orvane.png");
+    if (file.is_absolute() && std::filesystem::is_regular_file(file, error)) {
+        if (gchar* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr)) {
+            std::string out = uri;
+            g_free(uri);
+            return out;
+        }
+    }
+    return notifyingDesktopEntry;
 }
 
 } // namespace orvane::platform::notify

@@ -7,6 +7,14 @@ namespace orvane::platform::notify {
 
 // The application a notification comes from, as the desktop shows it beside the notification.
 inline constexpr char notifyingApplicationName[] = "ORVANE";
+// The launcher (orvane.desktop) that names the program to the desktop, which groups and themes
+// its notifications by it.
+inline constexpr char notifyingDesktopEntry[] = "orvane";
+// The hint that carries a request's identifier to the notification server.
+inline constexpr char identifierHint[] = "x-orvane-identifier";
+// The icon a notification shows: the program's own from the resource folder as a file address,
+// else its name in the desktop's icon theme (where an installed program's icon is found).
+std::string notificationIcon();
 
 // Repeats every week at a local wall-clock time.
 struct WeeklyTrigger {

@@ -90,7 +90,8 @@ std::vector<std::string> notifyCommand(const NotificationRequest& request, const
     // introspected.
     std::string hints = "@a{sv} {";
     hints += request.playsDefaultSound ? "'sound-name': <'message-new-instant'>" : "'suppress-sound': <true>";
-    hints += ", 'x-kestrune-identifier': <" + gvariantString(request.identifier) + ">}";
+    hints += ", '" + std::string(identifierHint) + "': <" + gvariantString(request.identifier) + ">";
+    hints += ", 'desktop-entry': <" + gvariantString(notifyingDesktopEntry) + ">}";
     return {"gdbus",
             "call",
             "--session",
@@ -102,7 +103,7 @@ std::vector<std::string> notifyCommand(const NotificationRequest& request, const
             "org.freedesktop.Notifications.Notify",
             gvariantString(applicationName),
             "uint32 0",
-            "''",
+            gvariantString(notificationIcon()),
             gvariantString(request.title),
             gvariantString(request.body),
             "@as []",

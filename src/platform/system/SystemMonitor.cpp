@@ -54,6 +54,13 @@ GVariant* unboxed(GVariant* v) {
 
 } // namespace
 
+ColorScheme desktopColorScheme(std::optional<std::uint32_t> portalScheme, const std::optional<std::string>& themeName) {
+    if (portalScheme == 1u) return ColorScheme::dark;
+    if (portalScheme == 2u) return ColorScheme::light;
+    if (themeName) return display::isDarkThemeName(*themeName) ? ColorScheme::dark : ColorScheme::light;
+    return portalScheme ? ColorScheme::light : ColorScheme::dark;
+}
+
 struct SystemMonitor::Impl {
     RunLoop& loop;
     SystemEvents& events;
@@ -71,6 +78,31 @@ struct SystemMonitor::Impl {
     // On the main thread only.
     int pressureFd = -1;
     FdWatch pressureWatch;
+    display::DisplayHost* display = nullptr;
+    // What the portal said, where it said anything: it comes before the display's settings.
+    std::optional<std::uint32_t> portalColorScheme;
+    std::optional<double> portalTextScale;
+
+    // The colour scheme and text size from the portal and the desktop's X settings together.
+    void applyDesktop() {
+        display::DesktopSettings settings = display ? display->desktopSettings() : display::DesktopSettings{};
+        events.colorScheme.set(desktopColorScheme(portalColorScheme, settings.themeName));
+        std::optional<double> fromDisplay;
+        if (display) {
+            auto primary = display->primaryScreen();
+            fromDisplay = display::textScale(settings, primary ? static_cast<int>(std::lround(primary->backingScale)) : 1);
+        }
+        // A factor no desktop would mean keeps the standard size.
+        double factor = portalTextScale.value_or(fromDisplay.value_or(1.0));
+        events.textScalingFactor.set(std::isfinite(factor) && factor > 0 ? factor : 1.0);
+    }
+    // Runs `change` on the main thread unless the monitor is gone by then.
+    void onMain(std::function<void(Impl&)> change) {
+        std::weak_ptr<bool> weak = alive;
+        loop.post([weak, this, change = std::move(change)] {
+            if (!weak.expired()) change(*this);
+        });
+    }
 
     Impl(RunLoop& l, SystemEvents& e, Options o) : loop(l), events(e), options(std::move(o)) {}
 
@@ -167,9 +199,11 @@ struct SystemMonitor::Impl {
         GVariant* v = unboxed(boxed);
         if (std::strcmp(ns, "org.freedesktop.appearance") == 0 && std::strcmp(key, "color-scheme") == 0 &&
             g_variant_is_of_type(v, G_VARIANT_TYPE_UINT32)) {
-            // 1 prefers dark, 2 prefers light; no preference keeps our dark default.
-            ColorScheme scheme = g_variant_get_uint32(v) == 2 ? ColorScheme::light : ColorScheme::dark;
-            toMain([scheme](SystemEvents& e) { e.colorScheme.set(scheme); });
+            std::uint32_t scheme = g_variant_get_uint32(v);
+            onMain([scheme](Impl& impl) {
+                impl.portalColorScheme = scheme;
+                impl.applyDesktop();
+            });
         } else if (std::strcmp(ns, "org.gnome.desktop.interface") == 0 && std::strcmp(key, "enable-animations") == 0 &&
                    g_variant_is_of_type(v, G_VARIANT_TYPE_BOOLEAN)) {
             bool reduce = !g_variant_get_boolean(v);
@@ -177,9 +211,10 @@ struct SystemMonitor::Impl {
         } else if (std::strcmp(ns, "org.gnome.desktop.interface") == 0 && std::strcmp(key, "text-scaling-factor") == 0 &&
                    g_variant_is_of_type(v, G_VARIANT_TYPE_DOUBLE)) {
             double factor = g_variant_get_double(v);
-            // A factor no desktop would send keeps the standard size.
-            if (!std::isfinite(factor) || factor <= 0) factor = 1.0;
-            toMain([factor](SystemEvents& e) { e.textScalingFactor.set(factor); });
+            onMain([factor](Impl& impl) {
+                impl.portalTextScale = factor;
+                impl.applyDesktop();
+            });
         }
         g_variant_unref(v);
     }
@@ -280,8 +315,13 @@ SystemMonitor::SystemMonitor(RunLoop& loop, SystemEvents& events, display::Displ
     : impl_(std::make_shared<Impl>(loop, events, std::move(options))) {
     if (display) {
         SystemEvents* e = &events;
+        Impl* impl = impl_.get();
+        impl->display = display;
         displaySubscriptions_.push_back(display->desktopChanged.connect([e] { e->activeSpaceChanged.emit(); }));
         displaySubscriptions_.push_back(display->screensChanged.connect([e] { e->screenParametersChanged.emit(); }));
+        // Where the portal says nothing (Xfce, MATE), the desktop's X settings decide, live.
+        displaySubscriptions_.push_back(display->desktopSettingsChanged.connect([impl] { impl->applyDesktop(); }));
+        impl->applyDesktop();
     }
     if (impl_->options.watchMemoryPressure) impl_->watchMemoryPressure();
     impl_->gio = std::make_unique<dbus::GioThread>();

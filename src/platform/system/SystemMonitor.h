@@ -21,7 +21,9 @@ namespace orvane::platform::system {
 // - session active: the Active property of our logind session;
 // - low-power mode: the power-profiles daemon's ActiveProfile ("power-saver");
 // - colour scheme, reduce motion and text size: the desktop portal's settings ("color-scheme",
-//   "enable-animations", "text-scaling-factor"), read at start and followed;
+//   "enable-animations", "text-scaling-factor"), read at start and followed; where the portal has
+//   no colour scheme or text size, the display host's desktop settings (the XSETTINGS theme name
+//   and font DPI), followed as well;
 // - memory pressure: a pressure-stall trigger on /proc/pressure/memory, where the kernel allows it;
 // - desktop and monitor changes: from the display host, when one is given.
 // A service that does not answer leaves its values at their defaults. GDBus runs on a thread of

@@ -2,9 +2,9 @@
 
 namespace orvane::platform::ui {
 
-// The backing scale (device pixels per point) of the screen the views are shown on, for views
-// that pick the resolution of their images. A window's root sets it from its screen:
-//   view.environment<DisplayScaleKey>(screen.backingScale)
+// The backing scale (device pixels per point) of the window the views are shown in, for views
+// that pick the resolution of their images. A window's content sets it from the scale its window
+// draws at, unless the content's own environment names one.
 struct DisplayScaleKey {
     using Value = double;
     static Value defaultValue() { return 1; }

@@ -18,6 +18,7 @@ struct MenuItem {
     std::optional<std::string> subtitle;  // a second, smaller line
     std::optional<Color> dot;             // a small colour dot before the title
     std::optional<std::string> symbol;    // a system symbol before the title
+    std::optional<std::string> shortcut;  // the keys that choose it, at the row's right ("Ctrl+Q")
     bool checked = false;                 // a check mark in the margin
     bool enabled = true;
     ButtonRole role = ButtonRole::none;   // destructive items are drawn in red
@@ -30,6 +31,8 @@ struct MenuItem {
     MenuItem withSubtitle(std::string subtitle) const;
     MenuItem withDot(Color color) const;
     MenuItem withSymbol(std::string symbol) const;
+    // Empty: no shortcut.
+    MenuItem withShortcut(std::string keys) const;
     MenuItem disabled(bool disabled = true) const;
     MenuItem destructive() const;
     // Chosen by click or key: an action item that is enabled and has an action.

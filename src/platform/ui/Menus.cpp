@@ -87,7 +87,13 @@ struct MenuPanelView {
         std::vector<View> lines{Text(item.title).lineLimit(1)};
         if (item.subtitle)
             lines.push_back(Text(*item.subtitle).font(Font::system(11)).foreground(lit ? Paint(Color::white(1, 0.8)) : Paint(ControlPalette::secondaryLabel())).lineLimit(1));
-        View face = HStack(6, {mark, icon, VStack(HorizontalAlignment::leading, 1, ViewList(lines)), Spacer(12)})
+        std::vector<View> parts{mark, icon, VStack(HorizontalAlignment::leading, 1, ViewList(lines)), Spacer(12)};
+        // The keys that choose the item stand at its right, as desktop menus show them.
+        if (item.shortcut)
+            parts.push_back(Text(*item.shortcut).lineLimit(1).foreground(!choosable ? Paint(ControlPalette::tertiaryLabel())
+                                                                         : lit ? Paint(Color::white(1, 0.8))
+                                                                               : Paint(ControlPalette::secondaryLabel())));
+        View face = HStack(6, ViewList(parts))
                         .font(Font::system(13))
                         .foreground(ink)
                         .padding(EdgeInsets{3, 7, 3, 10})
@@ -210,6 +216,13 @@ MenuItem MenuItem::withDot(Color color) const {
 MenuItem MenuItem::withSymbol(std::string symbol) const {
     MenuItem m = *this;
     m.symbol = std::move(symbol);
+    return m;
+}
+
+MenuItem MenuItem::withShortcut(std::string keys) const {
+    MenuItem m = *this;
+    if (keys.empty()) m.shortcut.reset();
+    else m.shortcut = std::move(keys);
     return m;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/ui/ApplicationAppearance.h"
 #include "platform/ui/ApplicationEnvironment.h"
+#include "platform/ui/DisplayScale.h"
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/WindowPresentationHost.h"
 #include "platform/ui/detail/NativeViewPlacements.h"
@@ -102,10 +103,16 @@ ViewContent::~ViewContent() {
 
 void ViewContent::prepareForDisplay() {
     if (!host()) return;
-    for (const auto& area : redraw(imageScale_)) setNeedsDisplay(area);
+    for (const auto& area : redraw(host()->contentScale())) setNeedsDisplay(area);
 }
 
 std::vector<display::Rect> ViewContent::redraw(double scale) {
+    // Views that choose their images' resolution read the scale the window draws at.
+    if (!own_.has<DisplayScaleKey>() && graph_->environment().get<DisplayScaleKey>() != scale) {
+        Environment environment = graph_->environment();
+        environment.set<DisplayScaleKey>(scale);
+        graph_->setEnvironment(std::move(environment));
+    }
     Size size = host()->contentSize();
     graph_->setSize(size);
     int width = pixels(size.width, scale), height = pixels(size.height, scale);

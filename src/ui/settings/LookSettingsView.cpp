@@ -21,7 +21,7 @@ View companionSection(const std::function<void()>& onTogglePibbet) {
                       })
                       .buttonStyle(OrvaneSecondaryButtonStyle{OrvanePalette::textSecondary(), OrvanePrimaryButtonStyle::Size::compact});
     return SettingsSection{"Pibbet", std::nullopt, {},
-                           {SettingsCard{{SettingsRow{"Pibbet companion", "Your companion on the desktop. Also with Ctrl+Alt+T.", toggle}}}}};
+                           {SettingsCard{{SettingsRow{"Pibbet companion", "Your companion on the desktop. Also with Ctrl+Shift+T.", toggle}}}}};
 }
 
 } // namespace

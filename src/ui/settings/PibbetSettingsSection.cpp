@@ -27,7 +27,7 @@ View PibbetSettingsSection::body(Context& context) const {
     context.observe(*pibbet.isPinnedAboveOtherFloatingWindows);
     return SettingsSection{"Pibbet", std::nullopt, {},
                            {SettingsCard{{
-                               SettingsRow{"Pibbet companion", "A small companion on your desktop. Also with Ctrl+Alt+T.",
+                               SettingsRow{"Pibbet companion", "A small companion on your desktop. Also with Ctrl+Shift+T.",
                                            settingsSwitch("Pibbet companion", shownBinding(pibbet))},
                                SettingsRow{"Keep on top", "Stay above other floating panels.", settingsSwitch("Keep on top", onTopBinding(pibbet))},
                            }}}};

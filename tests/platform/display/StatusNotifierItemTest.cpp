@@ -157,6 +157,24 @@ TEST_F(NotifierItemTest, RegistersUnderItsServiceNameAndDescribesItself) {
     EXPECT_EQ(third.serviceName(), "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-2");
 }
 
+TEST_F(NotifierItemTest, ASymbolicIconGoesOutByNameBesideThePixmaps) {
+    auto item = makeItem();
+    const std::string name = item->serviceName();
+    item->setPainter(filled(Color{1, 1, 1, 1}));
+    EXPECT_EQ(text(Owned(watcher.itemProperty(name, "IconName"))), "");
+    item->setIconName("orvane-tray-symbolic", "/opt/orvane/share/orvane/icons");
+    ASSERT_TRUE(spin([&] { return watcher.newIcons() == 2; }));
+    // The panel loads the named icon from the theme folder and draws it in its own colour; the
+    // pixmaps stay for panels that cannot.
+    EXPECT_EQ(text(Owned(watcher.itemProperty(name, "IconName"))), "orvane-tray-symbolic");
+    EXPECT_EQ(text(Owned(watcher.itemProperty(name, "IconThemePath"))), "/opt/orvane/share/orvane/icons");
+    EXPECT_EQ(pixmaps(Owned(watcher.itemProperty(name, "IconPixmap"))).size(), 5u);
+    item->setIconName("orvane-tray-symbolic", "/opt/orvane/share/orvane/icons");  // the same: nothing to tell
+    item->setIconName("", "");
+    ASSERT_TRUE(spin([&] { return watcher.newIcons() == 3; }));
+    EXPECT_EQ(text(Owned(watcher.itemProperty(name, "IconName"))), "");
+}
+
 TEST_F(NotifierItemTest, ActivateAndContextMenuAreClicksWhereThePointerIs) {
     auto item = makeItem();
     std::vector<StatusClick> clicks;
@@ -169,10 +187,15 @@ TEST_F(NotifierItemTest, ActivateAndContextMenuAreClicksWhereThePointerIs) {
     Owned(watcher.call(item->serviceName(), "/StatusNotifierItem", "org.kde.StatusNotifierItem", "ContextMenu",
                        g_variant_new("(ii)", 5, 5)));
     ASSERT_TRUE(spin([&] { return clicks.size() == 2; }));
+    // A middle click on GNOME's AppIndicator and most panels.
+    Owned(watcher.call(item->serviceName(), "/StatusNotifierItem", "org.kde.StatusNotifierItem", "SecondaryActivate",
+                       g_variant_new("(ii)", 0, 0)));
+    ASSERT_TRUE(spin([&] { return clicks.size() == 3; }));
     EXPECT_EQ(clicks[0].button, PointerButton::left);
     EXPECT_EQ(clicks[0].iconFrame, (Rect{640, 12, 1, 1}));
     EXPECT_EQ(clicks[1].button, PointerButton::right);
     EXPECT_EQ(clicks[1].iconFrame, (Rect{1200, 790, 1, 1}));
+    EXPECT_EQ(clicks[2].button, PointerButton::middle);
 }
 
 TEST_F(NotifierItemTest, ANewIconIsAnnouncedOnlyWhenThePixelsChange) {

@@ -45,10 +45,13 @@ inline bool near(unsigned long a, unsigned long b) {
 
 class X11Fixture : public ::testing::Test {
 protected:
+    // The server the test runs on: the test program's shared one, unless a test brings its own.
+    virtual std::string serverName() const { return Xvfb::displayName(); }
     void SetUp() override {
-        const std::string& name = orvane::testing::Xvfb::displayName();
+        const std::string name = serverName();
         if (name.empty()) GTEST_SKIP() << "no X server for the X11 host tests: " << orvane::testing::Xvfb::whyUnavailable();
-        ASSERT_EQ(Xvfb::windowManagerProblem(), "") << "the display tests run under a window manager";
+        if (name == Xvfb::displayName())
+            ASSERT_EQ(Xvfb::windowManagerProblem(), "") << "the display tests run under a window manager";
         host = X11Host::open(loop, name);
         ASSERT_TRUE(host) << "cannot open " << name;
         peer = XOpenDisplay(name.c_str());

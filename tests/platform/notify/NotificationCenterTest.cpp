@@ -4,10 +4,12 @@
 #include "platform/notify/FreedesktopNotificationCenter.h"
 #include "platform/runloop/MainRunLoop.h"
 #include "support/AwaitedAnswer.h"
+#include "support/ProcessSettings.h"
 #include "support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
 
 using namespace orvane::platform;
@@ -71,6 +73,25 @@ TEST_F(CenterFixture, ShowsNotificationsWithTheirOwnIdentifiersAndSound) {
     EXPECT_TRUE(shown[1].suppressesSound);
     EXPECT_EQ(shown[1].replaces, 0u);
     EXPECT_EQ(shown[2].replaces, 1u);
+}
+
+TEST_F(CenterFixture, NotificationsNameTheProgramsLauncherAndShowItsIcon) {
+    orvane::testing::TempDirectory resources;
+    orvane::testing::ScopedResourceFolder folder(resources.path());
+    FreedesktopNotificationCenter center(loop, nullptr, {server.address()});
+    // Without the icon file: the name the installed icon theme knows.
+    center.add({"plain", "Focus complete", "b", false, std::nullopt});
+    settle(center);
+    auto icon = resources.path() / "icons/hicolor/128x128/apps/orvane.png";
+    std::filesystem::create_directories(icon.parent_path());
+    std::ofstream(icon) << "png";
+    center.add({"with icon", "Focus complete", "b", false, std::nullopt});
+    settle(center);
+    auto shown = server.shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].icon, "orvane");
+    EXPECT_EQ(shown[1].icon, "file://" + icon.string());
+    for (const auto& s : shown) EXPECT_EQ(s.desktopEntry, "orvane");
 }
 
 TEST_F(CenterFixture, TriggeredRequestsGoToTheSchedulerWhoseRemindersAreShown) {

@@ -38,11 +38,13 @@ struct NotificationServerHandlers {
         g_variant_get_child(params, 3, "&s", &title);
         g_variant_get_child(params, 4, "&s", &body);
         shown.application = app;
+        shown.icon = icon;
         shown.replaces = replaces;
         shown.title = title;
         shown.body = body;
         const char* text = nullptr;
-        if (g_variant_lookup(hints, "x-kestrune-identifier", "&s", &text)) shown.identifier = text;
+        if (g_variant_lookup(hints, "x-orvane-identifier", "&s", &text)) shown.identifier = text;
+        if (g_variant_lookup(hints, "desktop-entry", "&s", &text)) shown.desktopEntry = text;
         if (g_variant_lookup(hints, "sound-name", "&s", &text)) shown.soundName = text;
         gboolean suppress = FALSE;
         if (g_variant_lookup(hints, "suppress-sound", "b", &suppress)) shown.suppressesSound = suppress;

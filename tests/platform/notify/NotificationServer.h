@@ -17,7 +17,9 @@ public:
         unsigned replaces = 0;
         std::string title;
         std::string body;
-        std::string identifier;  // the x-kestrune-identifier hint
+        std::string icon;          // app_icon
+        std::string identifier;    // the x-orvane-identifier hint
+        std::string desktopEntry;  // the desktop-entry hint
         bool suppressesSound = false;
         std::string soundName;
     };

@@ -1,6 +1,7 @@
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/ProcessRunner.h"
+#include "platform/notify/ReminderUnits.h"
 #include "platform/notify/SystemdReminderScheduler.h"
 #include "platform/runloop/ManualRunLoop.h"
 #include "support/ProcessSettings.h"
@@ -109,8 +110,9 @@ TEST_F(SchedulerFixture, WritesOneTimerPerWeekdayAndRemovesThemAgain) {
     auto service = paths::readFile(units / "kestrune.reminder.4.service").value();
     EXPECT_NE(service.find("\nExecStart=gdbus call --session --dest org.freedesktop.Notifications "
                            "--object-path /org/freedesktop/Notifications --method "
-                           "org.freedesktop.Notifications.Notify \"'ORVANE'\" \"uint32 0\" \"''\" "
-                           "\"'Ready to focus?'\" \"'Make your focus visible with a calm session.'\""),
+                           "org.freedesktop.Notifications.Notify \"'ORVANE'\" \"uint32 0\" " +
+                           units::execStartLine({units::gvariantString(notificationIcon())}) +
+                           " \"'Ready to focus?'\" \"'Make your focus visible with a calm session.'\""),
               std::string::npos)
         << service;
     EXPECT_NE(service.find("\nDescription=ORVANE reminder kestrune.reminder.4\n"), std::string::npos) << service;

@@ -70,5 +70,7 @@ TEST(ReminderUnits, TheNotifyCommandDeliversAwkwardTextsIntact) {
     EXPECT_EQ(shown[0].title, awkward.title);
     EXPECT_EQ(shown[0].body, awkward.body);
     EXPECT_EQ(shown[0].identifier, "kestrune.reminder.3");
+    EXPECT_EQ(shown[0].desktopEntry, "orvane");
+    EXPECT_EQ(shown[0].icon, notificationIcon());
     EXPECT_TRUE(shown[0].suppressesSound);
 }

@@ -38,12 +38,12 @@ struct FakeBusHandlers {
         } else if (m == "ReadOne") {
             const char *ns, *key;
             g_variant_get(params, "(&s&s)", &ns, &key);
-            if (std::string(key) == "color-scheme")
+            if (std::string(key) == "color-scheme" && bus->colorScheme)
                 g_dbus_method_invocation_return_value(invocation,
-                                                      g_variant_new("(v)", g_variant_new_uint32(bus->colorScheme)));
-            else if (std::string(key) == "text-scaling-factor")
+                                                      g_variant_new("(v)", g_variant_new_uint32(*bus->colorScheme)));
+            else if (std::string(key) == "text-scaling-factor" && bus->textScalingFactor)
                 g_dbus_method_invocation_return_value(invocation,
-                                                      g_variant_new("(v)", g_variant_new_double(bus->textScalingFactor)));
+                                                      g_variant_new("(v)", g_variant_new_double(*bus->textScalingFactor)));
             else
                 g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.portal.Error.NotFound", "no");
         } else if ((m == "OpenFile" || m == "SaveFile") && bus->hasFileChooser) {

@@ -3,6 +3,7 @@
 #include "support/StandInService.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 typedef struct _GDBusConnection GDBusConnection;
@@ -19,8 +20,9 @@ public:
 
     // What the stand-ins answer.
     bool sessionActive = true;
-    unsigned colorScheme = 1;
-    double textScalingFactor = 1.0;
+    // None: the portal has no such setting (as on desktops whose portal backend does not read it).
+    std::optional<unsigned> colorScheme = 1;
+    std::optional<double> textScalingFactor = 1.0;
     // The file URI the file chooser answers with; empty: the user cancelled.
     std::string chosenURI;
     bool hasFileChooser = true;

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 using namespace orvane::platform;
 using namespace orvane::platform::system;
 
@@ -69,6 +72,57 @@ TEST_F(BusFixture, SystemEventsFollowLogindAndThePortal) {
     ASSERT_TRUE(spin([&] { return events.textScalingFactor() == 1.5; }));
     bus.emitTextScalingFactor(0);  // no desktop sends it: the standard size
     ASSERT_TRUE(spin([&] { return events.textScalingFactor() == 1.0; }));
+}
+
+TEST(DesktopColorScheme, ThePortalsPreferenceThenTheThemeThenNoPreferenceAsLight) {
+    struct Case {
+        std::optional<std::uint32_t> portal;
+        std::optional<std::string> theme;
+        ColorScheme scheme;
+    };
+    const Case cases[] = {
+        {1u, std::nullopt, ColorScheme::dark},
+        {2u, std::nullopt, ColorScheme::light},
+        {0u, std::nullopt, ColorScheme::light},  // GNOME's default style is light
+        {std::nullopt, std::nullopt, ColorScheme::dark},
+        {std::nullopt, "Greybird-dark", ColorScheme::dark},
+        {std::nullopt, "Adwaita", ColorScheme::light},
+        {0u, "Adwaita-dark", ColorScheme::dark},
+        {0u, "Adwaita", ColorScheme::light},
+        {2u, "Adwaita-dark", ColorScheme::light},  // a stated preference comes first
+        {1u, "Adwaita", ColorScheme::dark},
+        {7u, std::nullopt, ColorScheme::light},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(desktopColorScheme(c.portal, c.theme), c.scheme) << (c.portal ? int(*c.portal) : -1) << " " << c.theme.value_or("-");
+}
+
+TEST_F(BusFixture, WhereThePortalSaysNothingTheDesktopsXSettingsDecideLive) {
+    SystemEvents events;
+    display::HeadlessHost display(loop);
+    display.setDesktopSettings({.themeName = "Greybird", .fontDPI = 120});
+    bus.colorScheme.reset();
+    bus.textScalingFactor.reset();
+    SystemMonitor monitor(loop, events, &display, {bus.address(), bus.address(), false});
+    ASSERT_TRUE(spin([&] { return monitor.isReady(); }));
+    loop.runUntil([] { return true; });
+    EXPECT_EQ(events.colorScheme(), ColorScheme::light);
+    EXPECT_EQ(events.textScalingFactor(), 1.25);
+
+    display.setDesktopSettings({.themeName = "Greybird-dark", .fontDPI = 144});
+    EXPECT_EQ(events.colorScheme(), ColorScheme::dark);
+    EXPECT_EQ(events.textScalingFactor(), 1.5);
+    display.setDesktopSettings({});
+    EXPECT_EQ(events.colorScheme(), ColorScheme::dark);  // nothing from the desktop: the program's own
+    EXPECT_EQ(events.textScalingFactor(), 1.0);
+
+    // Once the portal speaks, it comes first: "no preference" over no theme is light.
+    bus.emitColorScheme(0);
+    ASSERT_TRUE(spin([&] { return events.colorScheme() == ColorScheme::light; }));
+    display.setDesktopSettings({.themeName = "Adwaita-dark", .fontDPI = 120});
+    EXPECT_EQ(events.colorScheme(), ColorScheme::dark);
+    bus.emitTextScalingFactor(1.1);
+    ASSERT_TRUE(spin([&] { return events.textScalingFactor() == 1.1; }));
 }
 
 TEST_F(BusFixture, WithoutServicesTheDefaultsStand) {

@@ -320,6 +320,26 @@ TEST(Menus, DisabledItemsHeadingsAndSeparatorsAreSkippedAndAClickOutsideCloses) 
     EXPECT_TRUE(d.presentations().empty());
 }
 
+TEST(Menus, EachShortcutStandsAtTheRightOfItsItem) {
+    std::vector<MenuItem> items{
+        MenuItem::button("Quick Focus…", [] {}).withShortcut("Ctrl+Shift+F"),
+        MenuItem::button("Start Focus", [] {}).withShortcut("Ctrl+Enter"),
+        MenuItem::button("What's New…", [] {}).withShortcut(""),
+    };
+    ViewDriver d(VStack({Menu("Focus", items), Spacer()}).frame(400, 300), {400, 300});
+    d.tap(d.label("Focus"));
+    ASSERT_EQ(d.presentations().size(), 1u);
+    auto title = d.text("Quick Focus…"), keys = d.text("Ctrl+Shift+F"), enter = d.text("Ctrl+Enter");
+    ASSERT_TRUE(title && keys && enter);
+    // On the item's line, right of its title and clear of it, and the shortcuts end in one column.
+    EXPECT_NEAR(keys.frame().midY(), title.frame().midY(), 1);
+    EXPECT_GT(keys.frame().minX(), title.frame().maxX() + 8);
+    EXPECT_NEAR(keys.frame().maxX(), enter.frame().maxX(), 0.5);
+    EXPECT_GT(keys.frame().minX(), d.text("What's New…").frame().maxX());
+    // Read in the secondary colour, so the titles lead.
+    EXPECT_NE(keys.fill(), title.fill());
+}
+
 TEST(TimePickers, StepAndTypeHoursAndMinutesInTheLocaleClock) {
     auto calendar = std::make_shared<const platform::Calendar>("Europe/Berlin", 2, "de_DE");
     auto when = std::make_shared<platform::Date>(*calendar->date(2026, 3, 4, 9, 30));

@@ -126,7 +126,7 @@ TEST_F(LookPage, SetAreaIsNeverOfferedAndTheCompanionRowTogglesIt) {
     EXPECT_FALSE(d->accessibilityActivate(d->accessibilityElement("Define Display Area")));
     EXPECT_EQ(areaRequests, 0);
 
-    EXPECT_TRUE(d->text("Your companion on the desktop. Also with Ctrl+Alt+T."));
+    EXPECT_TRUE(d->text("Your companion on the desktop. Also with Ctrl+Shift+T."));
     d->tap(d->text("Show or hide"));
     EXPECT_EQ(toggles, 1);
 }
@@ -134,7 +134,7 @@ TEST_F(LookPage, SetAreaIsNeverOfferedAndTheCompanionRowTogglesIt) {
 TEST_F(LookPage, TheCompanionsSectionFollowsItsWindowAndCallsItsCommands) {
     auto d = page(true);
     EXPECT_FALSE(d->text("Show or hide"));
-    EXPECT_TRUE(d->text("A small companion on your desktop. Also with Ctrl+Alt+T."));
+    EXPECT_TRUE(d->text("A small companion on your desktop. Also with Ctrl+Shift+T."));
     EXPECT_TRUE(d->text("Stay above other floating panels."));
     EXPECT_FALSE(isOn(*d, "Pibbet companion"));
     EXPECT_TRUE(isOn(*d, "Keep on top"));

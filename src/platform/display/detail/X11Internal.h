@@ -3,6 +3,7 @@
 // Internal to the X11 host: the only header that includes Xlib. Nothing outside
 // platform/display includes it.
 
+#include "platform/display/DesktopSettings.h"
 #include "platform/display/ScreenSpace.h"
 #include "platform/display/X11Host.h"
 #include "platform/display/detail/AlphaShape.h"
@@ -31,12 +32,13 @@ class X11Clipboard;
 class X11NativeSurface;
 
 struct X11Atoms {
-    Atom wmProtocols, wmDeleteWindow, wmState, utf8String, netWmName, netWmPid, netWmPing;
+    Atom wmProtocols, wmDeleteWindow, wmState, utf8String, netWmName, netWmPid, netWmPing, netWmIcon;
     Atom netWmWindowType, typeNormal, typeUtility, typeDesktop, typePopupMenu, typeTooltip, typeDropdownMenu;
     Atom netWmState, stateAbove, stateBelow, stateSticky, stateSkipTaskbar, stateSkipPager;
     Atom netWmDesktop, netCurrentDesktop, netWorkarea, netActiveWindow, netSupported, netSupportingWmCheck;
     Atom netWmMoveResize, motifWmHints, gtkThemeVariant, edid;
     Atom trayOpcode, trayVisual, trayColors, xembedInfo, xembed, manager, traySelection, compositorSelection;
+    Atom xsettingsSelection, xsettingsSettings;
 };
 
 // Collects X errors while it lives instead of letting Xlib end the process.
@@ -111,6 +113,10 @@ struct X11Host::Impl {
     std::set<X11NativeSurface*> nativeSurfaces;
     // Where status items look for a StatusNotifierWatcher (empty: the session bus).
     std::string sessionBusAddress;
+    // The program's icon as _NET_WM_ICON holds it (width, height, then ARGB pixels, for each size),
+    // read from the resource folder once; empty where the icons are missing.
+    std::optional<std::vector<unsigned long>> windowIcon;
+    const std::vector<unsigned long>& programIcon();
 
     ::Window focusWindow = 0;
     bool active = false;
@@ -148,6 +154,19 @@ struct X11Host::Impl {
     // Reads the monitors again; true when they changed.
     bool refreshScreens(bool notify);
     void readDesktop(bool notify);
+
+    // MARK: desktop settings (X11DesktopSettings.cpp)
+    // The XSETTINGS manager's window, followed for its changes; none while no manager runs.
+    ::Window xsettingsOwner = 0;
+    DesktopSettings desktopSettings;
+    // GDK_SCALE as the program was started with: it overrides what the desktop says.
+    std::string gdkScale;
+    // Device pixels per point for every window (X11 has one scale for all monitors).
+    int scale = 1;
+    // Reads the settings again, and follows a new scale. Called with `notify` from events.
+    void readDesktopSettings(bool notify);
+    // Events about the settings: the manager's window, the root's resources, a new manager.
+    bool desktopSettingsEvent(const XEvent& event);
 
     // MARK: focus and popups
     void updateFocus();
@@ -195,6 +214,7 @@ public:
     bool isVisible() const override { return wantsVisible_; }
     Rect frame() const override;
     void setFrame(const Rect& frame) override;
+    double backingScale() const override { return host_ ? host_->space.scale() : 1; }
     void setTitle(const std::string& title) override;
     void setMinSize(std::optional<Size> size) override;
     void setMaxSize(std::optional<Size> size) override;
@@ -217,6 +237,9 @@ public:
     bool isMapped() const { return mapped_; }
     // Transparent windows: cut to the opaque pixels (no compositor) or blended (compositor).
     void setShapedByAlpha(bool shaped);
+    // The desktop's scale changed: the window keeps `frame`, its frame in points before the
+    // change, and is drawn again at the new scale.
+    void scaleChanged(const Rect& frame);
     Rect rootFrame() const { return rootFrame_; }
     const X11WindowSetup& setup() const { return setup_; }
     void deliverPointerEvent(const PointerEvent& e) { deliverPointer(e); }
@@ -342,6 +365,8 @@ void x11HandleHotKeyEvent(X11Host::Impl& host, XKeyEvent& event, bool press);
 // The tray (X11StatusItem.cpp).
 void x11TrayManagerAppeared(X11Host::Impl& host, const XClientMessageEvent& event);
 bool x11TrayEvent(X11Host::Impl& host, XEvent& event);
+// The desktop's theme changed: icons of trays that name no colours follow it.
+void x11TrayDesktopSettingsChanged(X11Host::Impl& host);
 
 // Surfaces for other programs' windows (X11NativeSurface.cpp): their events, the window that is
 // about to be destroyed (its surfaces move out first, so what they show lives on), and the end
@@ -349,6 +374,8 @@ bool x11TrayEvent(X11Host::Impl& host, XEvent& event);
 bool x11NativeSurfaceEvent(X11Host::Impl& host, XEvent& event);
 void x11NativeSurfacesLeave(X11Host::Impl& host, ::Window window);
 void x11NativeSurfacesHostGone(X11Host::Impl& host);
+// The scale changed: every surface is placed again in device pixels.
+void x11NativeSurfacesRescaled(X11Host::Impl& host);
 
 // The keysym-based text and modifiers of an X key event.
 KeyEvent translateKey(const XKeyEvent& event, Modifiers modifiers, bool isRepeat, bool press);

@@ -1,0 +1,88 @@
+// The desktop's settings as an XSETTINGS manager publishes them (xfsettingsd, gsd-xsettings,
+// mate-settings-daemon, xsettingsd), and the scale the program's windows follow from them.
+
+#include "platform/display/detail/X11Internal.h"
+
+#include <X11/Xatom.h>
+
+namespace orvane::platform::display {
+
+namespace {
+
+// A property's bytes, whatever its type (format 8).
+std::string readBytes(Display* d, ::Window w, Atom property) {
+    Atom type;
+    int format;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string out;
+    // 1 MiB is far more than any desktop publishes.
+    if (XGetWindowProperty(d, w, property, 0, 1 << 18, False, AnyPropertyType, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && format == 8)
+        out.assign(reinterpret_cast<char*>(data), count);
+    if (data) XFree(data);
+    return out;
+}
+
+} // namespace
+
+void X11Host::Impl::readDesktopSettings(bool notify) {
+    ::Window owner = XGetSelectionOwner(display, atoms.xsettingsSelection);
+    if (owner != xsettingsOwner) {
+        xsettingsOwner = 0;
+        if (owner != None) {
+            // Told of the manager's changes, and of its end.
+            X11ErrorTrap trap(display);
+            XSelectInput(display, owner, StructureNotifyMask | PropertyChangeMask);
+            if (!trap.failed()) xsettingsOwner = owner;
+        }
+    }
+    DesktopSettings next;
+    if (xsettingsOwner) next = desktopSettingsFromXSettings(readBytes(display, xsettingsOwner, atoms.xsettingsSettings));
+    // Desktops without a settings daemon name the font resolution as an X resource (xrdb).
+    if (!next.fontDPI) next.fontDPI = fontDPIFromResources(readBytes(display, root, XA_RESOURCE_MANAGER));
+    afterRoundTrip();
+    if (next == desktopSettings) return;
+    desktopSettings = std::move(next);
+
+    int nextScale = windowScale(desktopSettings, gdkScale.empty() ? nullptr : gdkScale.c_str());
+    if (nextScale != scale) {
+        // Every window keeps its size in points, so it takes more pixels at a larger scale. Their
+        // frames are read before the screens change under them.
+        std::vector<std::pair<std::shared_ptr<X11Window>, Rect>> frames;
+        for (auto& [id, weak] : windows)
+            if (auto w = weak.lock(); w && !w->isClosed()) frames.push_back({w, w->frame()});
+        scale = nextScale;
+        refreshScreens(false);
+        for (auto& [w, frame] : frames) w->scaleChanged(frame);
+        x11NativeSurfacesRescaled(*this);
+        if (notify) host->screensChanged.emit();
+    }
+    x11TrayDesktopSettingsChanged(*this);
+    if (notify) host->desktopSettingsChanged.emit();
+}
+
+bool X11Host::Impl::desktopSettingsEvent(const XEvent& event) {
+    if (event.type == ClientMessage && event.xclient.window == root && event.xclient.message_type == atoms.manager &&
+        static_cast<Atom>(event.xclient.data.l[1]) == atoms.xsettingsSelection) {
+        readDesktopSettings(true);  // a new manager took over
+        return true;
+    }
+    if (event.type == PropertyNotify && event.xproperty.window == root && event.xproperty.atom == XA_RESOURCE_MANAGER) {
+        readDesktopSettings(true);
+        return true;
+    }
+    if (xsettingsOwner && event.xany.window == xsettingsOwner &&
+        ((event.type == PropertyNotify && event.xproperty.atom == atoms.xsettingsSettings) || event.type == DestroyNotify)) {
+        if (event.type == DestroyNotify) xsettingsOwner = 0;
+        readDesktopSettings(true);
+        // The same window may serve the tray as well: others see the event too.
+        return false;
+    }
+    return false;
+}
+
+DesktopSettings X11Host::desktopSettings() const { return impl_->desktopSettings; }
+
+} // namespace orvane::platform::display

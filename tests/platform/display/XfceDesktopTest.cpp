@@ -1,0 +1,301 @@
+// The X11 host on a desktop whose settings daemon is Xfce's own xfsettingsd, which publishes the
+// XSETTINGS from its store (xfconfd, started on demand on a private bus in a home of the test's
+// own). The test changes the settings as Xfce's Settings pages do, through xfconf, on an X server
+// of its own, and reads what the windows show back from that server.
+
+#include "X11Fixture.h"
+
+#include "platform/display/DrawingContent.h"
+#include "platform/ui/Context.h"
+#include "platform/ui/DisplayScale.h"
+#include "platform/ui/Shape.h"
+#include "platform/ui/Stack.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/ViewContent.h"
+#include "support/ChildProcess.h"
+#include "support/PrivateBus.h"
+#include "support/TempDirectory.h"
+#include "support/TestPaths.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <cairo.h>
+#include <fcntl.h>
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+namespace xfce_desktop_test {
+
+using namespace orvane::platform;
+using namespace orvane::platform::display;
+using namespace orvane::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+bool onPath(const std::string& program) {
+    if (const char* path = std::getenv("PATH")) {
+        std::string all = path;
+        for (std::size_t start = 0; start <= all.size();) {
+            std::size_t end = all.find(':', start);
+            if (end == std::string::npos) end = all.size();
+            if (access((all.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0) return true;
+            start = end + 1;
+        }
+    }
+    return false;
+}
+
+// An X server of the test's own (the settings daemon changes the whole server's resources).
+struct OwnXServer {
+    pid_t pid = -1;
+    std::string name;
+    OwnXServer() {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) return;
+        pid = spawnProcess({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+                           environmentWith({}), {.passedAsThree = fds[1]});
+        close(fds[1]);
+        std::string number = readAnnouncement(fds[0]);
+        if (pid > 0 && isDisplayNumber(number)) name = ":" + number;
+    }
+    ~OwnXServer() { stopProcess(pid, SIGKILL); }
+};
+
+// xfsettingsd with xfconfd behind it, as an Xfce session runs them.
+struct XfceSettingsDaemon {
+    TempDirectory home;
+    std::unique_ptr<PrivateBus> bus;
+    GDBusConnection* connection = nullptr;
+    pid_t pid = -1;
+
+    static bool available() {
+        return onPath("xfsettingsd") && fs::exists("/usr/share/dbus-1/services/org.xfce.Xfconf.service");
+    }
+    explicit XfceSettingsDaemon(const std::string& display) {
+        auto services = home / "services";
+        fs::create_directories(services);
+        fs::copy_file("/usr/share/dbus-1/services/org.xfce.Xfconf.service", services / "org.xfce.Xfconf.service");
+        std::map<std::string, std::string> environment{{"HOME", home.path()},
+                                                        {"XDG_CONFIG_HOME", home / "config"},
+                                                        {"XDG_DATA_HOME", home / "data"},
+                                                        {"XDG_CACHE_HOME", home / "cache"},
+                                                        {"DISPLAY", display}};
+        bus = std::make_unique<PrivateBus>(environment, std::vector<fs::path>{services});
+        if (bus->address().empty()) return;
+        connection = g_dbus_connection_new_for_address_sync(
+            bus->address().c_str(),
+            GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, nullptr);
+        environment["DBUS_SESSION_BUS_ADDRESS"] = bus->address();
+        pid = spawnWith({"xfsettingsd", "--no-daemon", "--disable-wm-check"}, environment, home / "xfsettingsd.log");
+    }
+    ~XfceSettingsDaemon() {
+        stopProcess(pid);
+        if (connection) g_object_unref(connection);
+    }
+    // Sets a property of the "xsettings" channel as Xfce's Settings pages do.
+    bool set(const std::string& property, GVariant* value) {
+        GError* error = nullptr;
+        GVariant* reply = g_dbus_connection_call_sync(connection, "org.xfce.Xfconf", "/org/xfce/Xfconf", "org.xfce.Xfconf",
+                                                      "SetProperty", g_variant_new("(ssv)", "xsettings", property.c_str(), value),
+                                                      nullptr, G_DBUS_CALL_FLAGS_NONE, 20000, nullptr, &error);
+        if (error) {
+            ADD_FAILURE() << "xfconf " << property << ": " << error->message;
+            g_error_free(error);
+        }
+        if (reply) g_variant_unref(reply);
+        return reply != nullptr;
+    }
+};
+
+class XfceDesktop : public X11Fixture {
+protected:
+    std::string serverName() const override { return server.name; }
+    void SetUp() override {
+        if (!XfceSettingsDaemon::available()) GTEST_SKIP() << "xfsettingsd (xfce4-settings) is not installed";
+        if (server.name.empty()) GTEST_SKIP() << "Xvfb did not start";
+        X11Fixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        daemon = std::make_unique<XfceSettingsDaemon>(server.name);
+        if (!daemon->connection || daemon->pid <= 0) GTEST_SKIP() << "no private bus for xfconfd";
+        // The daemon publishes its settings once it has read its store.
+        ASSERT_TRUE(spin([&] { return host->desktopSettings().themeName.has_value(); }))
+            << contentsOf(daemon->home / "xfsettingsd.log");
+    }
+    void TearDown() override {
+        X11Fixture::TearDown();
+        daemon.reset();
+    }
+    // What the server shows of a window, read back.
+    cairo_surface_t* shown(::Window w) {
+        auto a = attributes(w);
+        XImage* image = XGetImage(peer, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+        if (!image) return nullptr;
+        auto* copy = cairo_image_surface_create(CAIRO_FORMAT_RGB24, a.width, a.height);
+        cairo_surface_flush(copy);
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x)
+                reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(copy) + y * cairo_image_surface_get_stride(copy))[x] =
+                    static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xffffff);
+        cairo_surface_mark_dirty(copy);
+        XDestroyImage(image);
+        return copy;
+    }
+
+    OwnXServer server;
+    std::unique_ptr<XfceSettingsDaemon> daemon;
+};
+
+// The mean difference per channel between the 1× picture and the 2× one shrunk to its size
+// (0 … 255).
+double differenceAtHalfSize(cairo_surface_t* one, cairo_surface_t* two) {
+    int w = cairo_image_surface_get_width(one), h = cairo_image_surface_get_height(one);
+    auto pixel = [](cairo_surface_t* s, int x, int y) {
+        return reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s))[x];
+    };
+    double total = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int shift : {0, 8, 16}) {
+                double sum = 0;
+                for (int dy : {0, 1})
+                    for (int dx : {0, 1}) sum += (pixel(two, 2 * x + dx, 2 * y + dy) >> shift) & 0xff;
+                total += std::abs(sum / 4 - double((pixel(one, x, y) >> shift) & 0xff));
+            }
+    return total / (double(w) * h * 3);
+}
+
+} // namespace
+
+TEST_F(XfceDesktop, TheThemeTheScaleAndTheFontResolutionReachTheProgramLive) {
+    int settingsChanges = 0, screenChanges = 0;
+    auto s1 = host->desktopSettingsChanged.connect([&] { ++settingsChanges; });
+    auto s2 = host->screensChanged.connect([&] { ++screenChanges; });
+
+    ASSERT_TRUE(daemon->set("/Net/ThemeName", g_variant_new_string("Greybird-dark")));
+    ASSERT_TRUE(spin([&] { return host->desktopSettings().themeName == "Greybird-dark"; }));
+    EXPECT_GE(settingsChanges, 1);
+    EXPECT_TRUE(isDarkThemeName(*host->desktopSettings().themeName));
+    EXPECT_EQ(host->screens().at(0).backingScale, 1);
+
+    auto window = host->createWindow(WindowOptions::normal("Scaled", {200, 100}));
+    window->setFrame({100, 100, 200, 100});
+    window->show();
+    auto xid = static_cast<::Window>(window->nativeID());
+    ASSERT_TRUE(spin([&] { return attributes(xid).map_state == IsViewable; }));
+    EXPECT_EQ(attributes(xid).width, 200);
+
+    // A 2× screen: every window takes twice the pixels and keeps its size in points; the screens
+    // are reported at scale 2 with frames in points.
+    ASSERT_TRUE(daemon->set("/Gdk/WindowScalingFactor", g_variant_new_int32(2)));
+    ASSERT_TRUE(spin([&] { return host->screens().at(0).backingScale == 2; }));
+    EXPECT_GE(screenChanges, 1);
+    EXPECT_EQ(host->screens().at(0).frame, (Rect{0, 0, 512, 384}));
+    EXPECT_EQ(window->frame(), (Rect{100, 100, 200, 100}));
+    EXPECT_EQ(window->backingScale(), 2);
+    ASSERT_TRUE(spin([&] { return attributes(xid).width == 400; }));
+    EXPECT_EQ(attributes(xid).height, 200);
+
+    // The font resolution with the scale in it: text at the standard size, then larger.
+    ASSERT_TRUE(daemon->set("/Xft/DPI", g_variant_new_int32(120)));
+    ASSERT_TRUE(spin([&] { return host->desktopSettings().fontDPI.has_value(); }));
+    EXPECT_EQ(textScale(host->desktopSettings(), 2), std::optional<double>(1.25));
+
+    ASSERT_TRUE(daemon->set("/Gdk/WindowScalingFactor", g_variant_new_int32(1)));
+    ASSERT_TRUE(spin([&] { return host->screens().at(0).backingScale == 1; }));
+    ASSERT_TRUE(spin([&] { return attributes(xid).width == 200; }));
+    EXPECT_EQ(window->frame(), (Rect{100, 100, 200, 100}));
+}
+
+TEST_F(XfceDesktop, AWindowOnA2xScreenDrawsTwiceThePixelsOfTheSamePicture) {
+    auto seenScale = std::make_shared<double>(0);
+    struct Sample {
+        std::shared_ptr<double> seen;
+        ui::View body(ui::Context& context) const {
+            *seen = context.environment().get<ui::DisplayScaleKey>();
+            return ui::ZStack({ui::Rectangle().fill(ui::Color::hex("#F4EEDD")),
+                               ui::VStack(8, {ui::Circle().fill(ui::Color::hex("#5E8C4A")).frame(60, 60),
+                                              ui::Text("Focus complete").font(ui::Font::system(18, ui::FontWeight::semibold))
+                                                  .foreground(ui::Color::hex("#2F3A2A"))})});
+        }
+    };
+    auto options = WindowOptions::normal("Picture", {240, 140});
+    options.frame = Rect{40, 40, 240, 140};
+    auto window = host->createWindow(options);
+    window->setContent(std::make_shared<ui::ViewContent>(ui::View(Sample{seenScale})));
+    window->show();
+    auto xid = static_cast<::Window>(window->nativeID());
+    auto drawn = [&](int width) {
+        return attributes(xid).map_state == IsViewable && attributes(xid).width == width && !window->needsDisplay();
+    };
+    ASSERT_TRUE(spin([&] { return drawn(240); }));
+    host->sync();
+    cairo_surface_t* one = shown(xid);
+    EXPECT_EQ(*seenScale, 1);
+
+    ASSERT_TRUE(daemon->set("/Gdk/WindowScalingFactor", g_variant_new_int32(2)));
+    ASSERT_TRUE(spin([&] { return drawn(480); }));
+    host->sync();
+    cairo_surface_t* two = shown(xid);
+    EXPECT_EQ(*seenScale, 2);  // views that pick their images' resolution read the window's scale
+    ASSERT_TRUE(one && two);
+    auto folder = orvane::test::pictureFolder("display-screenshots");
+    cairo_surface_write_to_png(one, (folder / "scale-1x.png").c_str());
+    cairo_surface_write_to_png(two, (folder / "scale-2x.png").c_str());
+    EXPECT_EQ(cairo_image_surface_get_width(two), 480);
+    EXPECT_EQ(cairo_image_surface_get_height(two), 280);
+    // The same picture, drawn at twice the pixels rather than enlarged from the 1× one: shrunk
+    // back it matches the 1× picture but for the edges.
+    EXPECT_LT(differenceAtHalfSize(one, two), 3.0);
+    cairo_surface_destroy(one);
+    cairo_surface_destroy(two);
+}
+
+TEST_F(XfceDesktop, AnXEmbedTrayIconTakesTheTraysColoursElseItsThemesAndOpensOnAMiddleClick) {
+    PrivateBus noPanel;  // no panel shows status items: the XEmbed tray does
+    host->setSessionBusAddress(noPanel.address());
+    auto item = host->createStatusItem();
+    item->setPainter([](cairo_t* cr, Size size, Color fg) {
+        cairo_set_source_rgba(cr, fg.red, fg.green, fg.blue, fg.alpha);
+        cairo_arc(cr, size.width / 2, size.height / 2, size.width * 0.4, 0, 2 * M_PI);
+        cairo_fill(cr);
+    });
+    ASSERT_TRUE(daemon->set("/Net/ThemeName", g_variant_new_string("Adwaita")));
+    ASSERT_TRUE(spin([&] { return host->desktopSettings().themeName == "Adwaita"; }));
+    ::Window tray = openTray();
+    ASSERT_TRUE(spin([&] { return trayIcon != 0; }));
+    layOutTrayIcon(0, 2);
+    ASSERT_TRUE(spin([&] { return item->isDocked(); }));
+    auto glyph = [&] {
+        settle();
+        return pixelAt(trayIcon, 12, 12);
+    };
+    // A tray that names no colours sits in a panel of the desktop's theme: dark on a light theme,
+    // light on a dark one.
+    EXPECT_TRUE(near(glyph(), 0x2e2e2e)) << std::hex << glyph();
+    ASSERT_TRUE(daemon->set("/Net/ThemeName", g_variant_new_string("Greybird-dark")));
+    ASSERT_TRUE(spin([&] { return near(glyph(), 0xededed); })) << std::hex << glyph();
+    // A tray that names its colours is followed.
+    long colours[12] = {0x3333, 0x6666, 0x9999, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    XChangeProperty(peer, tray, atom("_NET_SYSTEM_TRAY_COLORS"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(colours), 12);
+    ASSERT_TRUE(spin([&] { return near(glyph(), 0x336699); })) << std::hex << glyph();
+    screenshot(trayIcon, "tray-icon-coloured");
+
+    std::vector<StatusClick> clicks;
+    auto sub = item->clicked.connect([&](const StatusClick& c) { clicks.push_back(c); });
+    click(1012, 14, 2);
+    ASSERT_TRUE(spin([&] { return !clicks.empty(); }));
+    EXPECT_EQ(clicks[0].button, PointerButton::middle);
+    XDestroyWindow(peer, tray);
+    ASSERT_TRUE(spin([&] { return !item->isDocked(); }));
+}
+
+} // namespace xfce_desktop_test
