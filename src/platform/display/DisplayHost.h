@@ -66,6 +66,8 @@ public:
 
     // The windows created and not yet closed, oldest first.
     virtual std::vector<std::shared_ptr<Window>> windows() const = 0;
+    // A window was created (its closing is told by its own `willClose`).
+    Signal<> windowCreated;
     // Draws every window's pending damage now.
     void displayAll();
 

@@ -780,7 +780,9 @@ std::shared_ptr<Window> X11Host::createWindow(const WindowOptions& requested) {
     } else {
         frame = {0, 0, options.size.width, options.size.height};
     }
-    return impl_->makeWindow(options, impl_->setupFor(options), frame);
+    auto window = impl_->makeWindow(options, impl_->setupFor(options), frame);
+    windowCreated.emit();
+    return window;
 }
 
 void X11Host::Impl::forget(X11Window* window) {

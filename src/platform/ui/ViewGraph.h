@@ -2,6 +2,7 @@
 
 #include "platform/display/Clipboard.h"
 #include "platform/display/InputEvent.h"
+#include "platform/observe/Signal.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/ui/EditCommand.h"
 #include "platform/ui/Environment.h"
@@ -118,6 +119,8 @@ public:
     // first. Without a host the graph draws them and routes input to them itself.
     const std::vector<std::unique_ptr<Presentation>>& presentations() const;
     void setPresentationHost(PresentationHost* host);
+    // The presentations are drawn into this graph's surface (no host shows them elsewhere).
+    bool drawsPresentations() const;
 
     // --- Time. True while something moves (animations, spinners, fading scroll indicators); a
     // graph with a run loop asks for those frames itself through `onNeedsUpdate`.
@@ -128,6 +131,9 @@ public:
     detail::GraphState& state() const { return *state_; }
 
     std::function<void()> onNeedsUpdate;
+    // An update rebuilt or laid out the tree (readers of the tree, such as assistive technology,
+    // look again).
+    Signal<> didUpdate;
     // Fires when part of the drawing (root points) changed without any state the views read, so
     // the host only needs to draw that part again. Hosts that draw on demand may leave it unset.
     std::function<void(const Rect&)> onNeedsDisplay;
