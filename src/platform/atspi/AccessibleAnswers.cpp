@@ -684,7 +684,7 @@ GVariant* AccessibleTree::cacheItem(const Object& o) {
             index = static_cast<int>(at - parent->children.begin());
     GVariant* parentRef = o.isApplication() ? (desktopBus_.empty() ? nullReference() : g_variant_new("(so)", desktopBus_.c_str(), desktopPath_.c_str()))
                                             : reference(o.parent);
-    return g_variant_new("(@(so)@(so)@(so)ii@assu@au)", reference(o.id), reference(0), parentRef, index, static_cast<gint32>(o.children.size()),
+    return g_variant_new("(@(so)@(so)@(so)ii@assus@au)", reference(o.id), reference(0), parentRef, index, static_cast<gint32>(o.children.size()),
                          stringArray(interfacesOf(o)), nameOf(o).c_str(), static_cast<std::uint32_t>(roleOfObject(o)), o.element.hint.c_str(),
                          stateWords(statesOfObject(o)));
 }

@@ -54,8 +54,8 @@ Role roleOf(const ui::AccessibilityElement& e, const ElementFacts& f) {
     if (f.holdsTabs) return Role::pageTabList;
     if (f.holdsRows) return Role::list;
     // A labelled group of elements (a row of choices) reads as a group with its label.
-    if (f.kind == ElementKind::container && !e.label.empty() && !e.children.empty()) return Role::grouping;
-    if (f.kind == ElementKind::text || e.has(AccessibilityTrait::staticText) || (e.children.empty() && !e.label.empty())) return Role::label;
+    if (f.kind == ElementKind::container && !e.label.empty() && f.hasChildren) return Role::grouping;
+    if (f.kind == ElementKind::text || e.has(AccessibilityTrait::staticText) || (!f.hasChildren && !e.label.empty())) return Role::label;
     if (f.kind == ElementKind::other) return Role::pushButton;
     return Role::panel;
 }

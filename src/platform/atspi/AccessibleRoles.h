@@ -95,6 +95,7 @@ struct ElementFacts {
     bool listRow = false;   // a row a lazy list shows
     bool holdsTabs = false; // a container of page tabs
     bool holdsRows = false; // a lazy list
+    bool hasChildren = false;  // elements of its own inside it
 };
 
 ElementKind elementKind(const ui::AccessibilityElement& element);

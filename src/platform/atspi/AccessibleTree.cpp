@@ -146,8 +146,30 @@ void AccessibleTree::followWindows() {
             event(id, objectEvents, "StateChanged", "active", key ? 1 : 0, 0, g_variant_new_int32(0));
             event(id, windowEvents, key ? "Activate" : "Deactivate", "", 0, 0, g_variant_new_string(""));
         }));
-        if (auto* views = viewsOf(*window)) w.subscriptions.push_back(views->graph().didUpdate.connect(restale));
     }
+    for (const auto& window : display_.windows())
+        if (auto it = watched_.find(window.get()); it != watched_.end()) followGraphs(*window, it->second);
+}
+
+void AccessibleTree::followGraphs(const display::Window& window, Watched& watched) {
+    std::vector<ui::ViewGraph*> graphs;
+    if (auto* views = viewsOf(window)) drawnGraphs(views->graph(), graphs);
+    std::vector<const ui::ViewGraph*> now(graphs.begin(), graphs.end());
+    if (now == watched.graphs) return;
+    watched.graphs = now;
+    watched.graphUpdates.clear();
+    watched.stale = true;
+    windowsStale_ = true;
+    std::weak_ptr<bool> alive = alive_;
+    const display::Window* key = &window;
+    for (ui::ViewGraph* g : graphs)
+        watched.graphUpdates.push_back(g->didUpdate.connect([this, key, alive] {
+            if (!alive.lock()) return;
+            if (auto it = watched_.find(key); it != watched_.end()) it->second.stale = true;
+            // A presentation opened or closed in the window changes the graphs it draws.
+            windowsStale_ = true;
+            scheduleFlush();
+        }));
 }
 
 void AccessibleTree::scheduleFlush() {
@@ -166,6 +188,7 @@ void AccessibleTree::flush() {
 }
 
 void AccessibleTree::ensureRead() {
+    followWindows();
     bool stale = windowsStale_;
     for (auto& [window, w] : watched_) stale = stale || (w.shown && w.stale);
     if (stale) readWindows(true);
@@ -289,6 +312,7 @@ void AccessibleTree::add(const ui::AccessibilityElement& e, std::uint64_t parent
                  (e.has(ui::AccessibilityTrait::button) || f.kind == ElementKind::button);
     f.listRow = isListRow(*e.node, above ? above->element.node : nullptr);
     f.holdsRows = dynamic_cast<ui::LazyListNode*>(content) != nullptr;
+    f.hasChildren = !e.children.empty();
     f.holdsTabs = std::any_of(e.children.begin(), e.children.end(), [](const auto& c) { return c.has(ui::AccessibilityTrait::tab); });
     if (auto* field = dynamic_cast<ui::TextFieldNode*>(content)) o.text = field->text();
     siblings.push_back(id);

@@ -95,6 +95,9 @@ private:
     struct Watched {
         std::uint64_t id = 0;
         std::vector<Subscription> subscriptions;
+        // The graphs whose trees the window draws, as last read, and their updates.
+        std::vector<const ui::ViewGraph*> graphs;
+        std::vector<Subscription> graphUpdates;
         bool stale = true;
         bool shown = false;
     };
@@ -109,6 +112,8 @@ private:
 
     // --- Following the windows.
     void followWindows();
+    // Follows the updates of the graphs a window draws now (its content may come after it).
+    void followGraphs(const display::Window& window, Watched& watched);
     void scheduleFlush();
     void flush();
     // The shown windows with views, oldest first.
