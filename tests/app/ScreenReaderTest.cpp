@@ -6,6 +6,8 @@
 #include "ComposedProgramFixture.h"
 #include "platform/atspi/AccessibilityBridge.h"
 #include "session/FocusAppController.h"
+#include "session/FocusClockState.h"
+#include "session/FocusClockText.h"
 #include "session/TimerStartConfiguration.h"
 #include "support/AccessibilityBus.h"
 
@@ -185,22 +187,22 @@ TEST_F(ScreenReader, TypesAnIntentionStartsTheFocusAndReadsTheClock) {
     ASSERT_TRUE(pressed) << start;
     ASSERT_TRUE(until([&] { return !controller().isIdle(); }));
 
+    // The clock reads by its label and tells the time left as its text.
     std::string clock = ask<std::string>([] {
         AtspiAccessible* program = AtspiClient::application("ORVANE");
         AtspiAccessible* found = program ? AtspiClient::find(program, "Time remaining") : nullptr;
         std::string said;
-        if (found) {
-            AtspiText* text = atspi_accessible_get_text_iface(found);
-            AtspiValue* value = atspi_accessible_get_value_iface(found);
-            said = "found";
-            if (text) g_object_unref(text);
-            if (value) g_object_unref(value);
-            g_object_unref(found);
+        if (AtspiText* text = found ? atspi_accessible_get_text_iface(found) : nullptr) {
+            gchar* shown = atspi_text_get_text(text, 0, -1, nullptr);
+            said = shown ? shown : "";
+            g_free(shown);
+            g_object_unref(text);
         }
+        if (found) g_object_unref(found);
         if (program) g_object_unref(program);
         return said;
     });
-    EXPECT_EQ(clock, "found");
+    EXPECT_EQ(clock, FocusClockText::clockString(controller().clock().remainingWholeSeconds.get()));
 }
 
 TEST_F(ScreenReader, FollowsTheFocusWhileTabbingThroughTheSidebar) {

@@ -8,6 +8,7 @@
 #include "platform/atspi/AtspiProtocol.h"
 #include "platform/dbus/Bus.h"
 #include "platform/dbus/GioThread.h"
+#include "platform/display/DisplayHost.h"
 #include "platform/runloop/RunLoop.h"
 
 #include <gio/gio.h>
@@ -105,10 +106,16 @@ struct AccessibilityBridge::Link : std::enable_shared_from_this<AccessibilityBri
         return self;
     }
 
+    // What the display names (read on the main thread, before the link starts).
+    std::string displayAddress;
+
+    // Given to us, in the order assistive technology's library looks: ours, the environment's,
+    // the display's.
     std::string givenAddress() const {
         if (options.accessibilityBusAddress) return *options.accessibilityBusAddress;
         const char* variable = std::getenv("AT_SPI_BUS_ADDRESS");
-        return variable ? variable : "";
+        if (variable && *variable) return variable;
+        return displayAddress;
     }
 
     void begin() {
@@ -363,6 +370,7 @@ struct AccessibilityBridge::Link : std::enable_shared_from_this<AccessibilityBri
 AccessibilityBridge::AccessibilityBridge(RunLoop& loop, display::DisplayHost& display, Options options)
     : main_(std::make_shared<MainSide>(loop, display, registrationChanged)),
       link_(std::make_shared<Link>(loop, std::move(options), main_)), thread_(std::make_unique<dbus::GioThread>()) {
+    link_->displayAddress = display.accessibilityBusAddress().value_or("");
     auto link = link_;
     thread_->invoke([link] { link->begin(); });
 }

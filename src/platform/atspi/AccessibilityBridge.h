@@ -38,8 +38,9 @@ public:
         // the standard one.
         std::string sessionBusAddress;
         // The accessibility bus itself, when given (as AT_SPI_BUS_ADDRESS gives it); absent: that
-        // variable, else the session bus's answer. Without a session bus that tells the status, a
-        // given address counts as assistive technology asking for us.
+        // variable, else the one the display names, else the session bus's answer. Without a
+        // session bus that tells the status, a given address counts as assistive technology
+        // asking for us.
         std::optional<std::string> accessibilityBusAddress;
     };
 

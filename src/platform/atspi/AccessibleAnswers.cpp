@@ -8,6 +8,7 @@
 #include "platform/display/Window.h"
 #include "platform/ui/ViewGraph.h"
 #include "platform/ui/nodes/TextFieldNode.h"
+#include "platform/ui/nodes/TextNode.h"
 
 #include <gio/gio.h>
 
@@ -205,7 +206,12 @@ std::vector<std::string> AccessibleTree::interfacesOf(const Object& o) const {
     return list;
 }
 
-std::string AccessibleTree::textOf(const Object& o) const { return isEditable(o) ? o.text : o.element.label; }
+std::string AccessibleTree::textOf(const Object& o) const {
+    if (isEditable(o)) return o.text;
+    // A text read under a label of its own ("Time remaining") still gives what it shows.
+    if (auto* shown = dynamic_cast<const ui::TextNode*>(o.element.content)) return shown->string();
+    return o.element.label;
+}
 
 ui::Rect AccessibleTree::desktopBounds() const {
     auto screens = display_.screens();

@@ -101,6 +101,9 @@ public:
     void clearFocus();
     // Tab and Shift-Tab: the next (previous) focusable node in tree order, wrapping around.
     bool moveFocus(bool forward);
+    // Arrow keys: the next (previous) focusable node of the list or group (an element that
+    // contains its members) around the focused one; false at its end or outside any.
+    bool moveFocusInGroup(bool forward);
     std::vector<Node*> focusOrder() const;
 
     // --- Editing. The Edit commands go to the focused node (a text field or editor): whether

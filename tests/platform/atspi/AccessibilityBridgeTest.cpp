@@ -26,6 +26,7 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace orvane::atspi_bridge_test {
@@ -166,6 +167,30 @@ public:
         g_variant_iter_free(it);
         return list;
     }
+    // Every event the program sends from now on, as "member detail path".
+    void listen() {
+        std::promise<void> done;
+        thread_.invoke([&] {
+            g_dbus_connection_signal_subscribe(
+                bus_, nullptr, "org.a11y.atspi.Event.Object", nullptr, nullptr, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+                [](GDBusConnection*, const gchar*, const gchar* path, const gchar*, const gchar* member, GVariant* body, gpointer self) {
+                    const gchar* detail = "";
+                    if (g_variant_is_of_type(body, G_VARIANT_TYPE("(siiva{sv})"))) g_variant_get_child(body, 0, "&s", &detail);
+                    auto* client = static_cast<RawClient*>(self);
+                    std::lock_guard lock(client->mutex_);
+                    client->events_.push_back(std::string(member) + " " + detail + " " + path);
+                },
+                this, nullptr);
+            // The rule reaches the bus before anything is sent.
+            g_dbus_connection_flush_sync(bus_, nullptr, nullptr);
+            done.set_value();
+        });
+        done.get_future().wait();
+    }
+    std::vector<std::string> events() {
+        std::lock_guard lock(mutex_);
+        return events_;
+    }
     std::vector<std::uint32_t> states(const std::string& destination, const std::string& path) {
         auto reply = call(destination, path, "org.a11y.atspi.Accessible", "GetState");
         std::vector<std::uint32_t> on;
@@ -184,6 +209,8 @@ private:
     ManualRunLoop& loop_;
     dbus::GioThread thread_;
     GDBusConnection* bus_ = nullptr;
+    std::mutex mutex_;
+    std::vector<std::string> events_;
 };
 
 bool has(const std::vector<std::uint32_t>& states, std::uint32_t state) { return std::find(states.begin(), states.end(), state) != states.end(); }
@@ -194,6 +221,7 @@ struct Form {
     std::shared_ptr<std::string> name = std::make_shared<std::string>("Oak");
     std::shared_ptr<int> presses = std::make_shared<int>(0);
     std::shared_ptr<bool> showsExtra = std::make_shared<bool>(true);
+    std::shared_ptr<int> secondsLeft = std::make_shared<int>(90);
 
     View view() const {
         auto s = sound;
@@ -201,12 +229,14 @@ struct Form {
         auto n = name;
         auto p = presses;
         auto extra = showsExtra;
+        std::string clock = std::to_string(*secondsLeft) + " s";
         std::vector<View> rows{
             Text("Settings").accessibilityAddTraits(AccessibilityTrait::header),
             Button("Plant", [p] { ++*p; }),
             Toggle("Sound", Binding<bool>([s] { return *s; }, [s](bool v) { *s = v; })),
             Stepper("Rounds", Binding<int>([r] { return *r; }, [r](int v) { *r = v; }), 1, 12),
             TextField("Tree name", Binding<std::string>([n] { return *n; }, [n](std::string v) { *n = std::move(v); })),
+            Text(clock).accessibilityLabel("Time left").accessibilityValue(clock).accessibilityAddTraits(AccessibilityTrait::updatesFrequently),
         };
         if (*extra) rows.push_back(Text("Extra"));
         return VStack(HorizontalAlignment::leading, 8, ViewList(std::move(rows))).padding(12);
@@ -405,6 +435,38 @@ TEST_F(Bridge, AnElementWhoseViewWentAwayIsDefunct) {
     EXPECT_TRUE(has(client->states(bus, extra), defunct));
     auto role = client->call(bus, extra, "org.a11y.atspi.Accessible", "GetRole");
     EXPECT_FALSE(*role);
+}
+
+TEST_F(Bridge, ChangesAreAnnouncedButNotTheTicksOfAClock) {
+    std::string bus = registered();
+    ASSERT_NE(bus, "");
+    std::string rounds = find(bus, "/org/a11y/atspi/accessible/root", "Rounds");
+    std::string clock = find(bus, "/org/a11y/atspi/accessible/root", "Time left");
+    ASSERT_FALSE(rounds.empty() || clock.empty());
+    client->listen();
+    auto heard = [&](const std::string& line) {
+        auto all = client->events();
+        return std::find(all.begin(), all.end(), line) != all.end();
+    };
+    for (int tick = 0; tick < 3; ++tick) {
+        --*form.secondsLeft;
+        content->graph().setRoot(form.view());
+        ASSERT_TRUE(until([&] { return !content->graph().needsUpdate(); }));
+    }
+    *form.rounds = 9;
+    content->graph().setRoot(form.view());
+    ASSERT_TRUE(until([&] { return heard("PropertyChange accessible-value " + rounds); })) << ::testing::PrintToString(client->events());
+    EXPECT_FALSE(heard("PropertyChange accessible-value " + clock));
+    // It still reads as it is now when asked.
+    GVariant* value = client->property(bus, clock, "org.a11y.atspi.Accessible", "Name");
+    ASSERT_TRUE(value);
+    EXPECT_STREQ(g_variant_get_string(value, nullptr), "Time left");
+    g_variant_unref(value);
+    auto text = client->call(bus, clock, "org.a11y.atspi.Text", "GetText", g_variant_new("(ii)", 0, -1));
+    ASSERT_TRUE(*text) << text->error;
+    const gchar* shown = nullptr;
+    g_variant_get(text->value, "(&s)", &shown);
+    EXPECT_STREQ(shown, "87 s");
 }
 
 } // namespace
