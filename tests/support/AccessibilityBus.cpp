@@ -6,11 +6,8 @@
 #include <gio/gio.h>
 
 #include <chrono>
-#include <csignal>
 #include <filesystem>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 #include <vector>
 
@@ -61,35 +58,15 @@ AccessibilityBus::AccessibilityBus() {
         if (!v.starts_with("DISPLAY=") && !v.starts_with("WAYLAND_DISPLAY=") && !v.starts_with("AT_SPI_BUS_ADDRESS=") &&
             !v.starts_with("DBUS_SYSTEM_BUS_ADDRESS="))
             variables.push_back(v);
-    std::vector<char*> envp;
-    for (auto& v : variables) envp.push_back(v.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> args = {launcher, "--launch-immediately"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::string log = (home_ / "launcher.log").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    if (posix_spawn(&launcher_, launcher, &actions, &attributes, argv.data(), envp.data()) != 0) launcher_ = -1;
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
+    // In a process group of its own, with the run's mark: its bus and the registry it starts stay
+    // in that group and end with it, or with the reaper if the test program ends first.
+    launcher_ = spawnProcess({launcher, "--launch-immediately"}, std::move(variables), {.output = newLogFile("at-spi-bus-launcher")});
     if (launcher_ > 0) address_ = askAddress(session_.address());
 }
 
 AccessibilityBus::~AccessibilityBus() {
-    if (launcher_ > 0) {
-        // The group is the launcher's own: its bus and the registry go too.
-        kill(-launcher_, SIGTERM);
-        waitpid(launcher_, nullptr, 0);
-    }
+    // The group is the launcher's own: its bus and the registry go too.
+    stopProcess(launcher_);
 }
 
 AccessibilityBus& AccessibilityBus::shared() {
