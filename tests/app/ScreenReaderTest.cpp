@@ -241,5 +241,49 @@ TEST_F(ScreenReader, FollowsTheFocusWhileTabbingThroughTheSidebar) {
     EXPECT_EQ(pages, (std::vector<std::string>{"Today", "World", "Progress", "History"})) << ::testing::PrintToString(focused);
 }
 
+TEST_F(ScreenReader, MovesThroughEveryPageAndStepsASettingThroughItsValue) {
+    dashboardOnTheBus();
+    struct Visit {
+        std::vector<std::string> chosen;  // the page the sidebar says is selected after each choice
+        double before = 0, after = 0;     // a stepper of the settings, moved one step up
+        bool stepped = false;
+    };
+    Visit visit = ask<Visit>([] {
+        Visit v;
+        AtspiAccessible* program = AtspiClient::application("ORVANE");
+        AtspiAccessible* today = program ? AtspiClient::find(program, "Today", ATSPI_ROLE_PAGE_TAB) : nullptr;
+        AtspiAccessible* pages = today ? atspi_accessible_get_parent(today, nullptr) : nullptr;
+        AtspiSelection* selection = pages ? atspi_accessible_get_selection_iface(pages) : nullptr;
+        gint count = pages ? atspi_accessible_get_child_count(pages, nullptr) : 0;
+        for (gint i = 0; selection && i < count; ++i) {
+            atspi_selection_select_child(selection, i, nullptr);
+            AtspiAccessible* chosen = atspi_selection_get_selected_child(selection, 0, nullptr);
+            v.chosen.push_back(chosen ? AtspiClient::name(chosen) : "");
+            if (chosen) g_object_unref(chosen);
+        }
+        // Settings stands apart from the other pages, a tab of its own.
+        if (AtspiAccessible* settings = program ? AtspiClient::find(program, "Settings", ATSPI_ROLE_PAGE_TAB) : nullptr) {
+            press(settings);
+            v.chosen.push_back(AtspiClient::hasState(settings, ATSPI_STATE_SELECTED) ? "Settings" : "");
+            g_object_unref(settings);
+        }
+        AtspiAccessible* stepper = program ? findWhere(program, [](AtspiAccessible* a) { return AtspiClient::role(a) == ATSPI_ROLE_SPIN_BUTTON; })
+                                           : nullptr;
+        if (AtspiValue* value = stepper ? atspi_accessible_get_value_iface(stepper) : nullptr) {
+            v.before = atspi_value_get_current_value(value, nullptr);
+            v.stepped = atspi_value_set_current_value(value, v.before + atspi_value_get_minimum_increment(value, nullptr), nullptr);
+            v.after = atspi_value_get_current_value(value, nullptr);
+            g_object_unref(value);
+        }
+        for (AtspiAccessible* a : {stepper, today, pages, program})
+            if (a) g_object_unref(a);
+        if (selection) g_object_unref(selection);
+        return v;
+    });
+    EXPECT_EQ(visit.chosen, (std::vector<std::string>{"Today", "World", "Progress", "History", "Settings"}));
+    ASSERT_TRUE(visit.stepped);
+    EXPECT_EQ(visit.after, visit.before + 1);
+}
+
 } // namespace
 } // namespace orvane::screen_reader_test

@@ -188,6 +188,8 @@ void AccessibleTree::flush() {
 }
 
 void AccessibleTree::ensureRead() {
+    // A client reads the views as its own last action left them, not as last drawn.
+    for (const auto& window : shownWindows()) window->updateContentIfNeeded();
     followWindows();
     bool stale = windowsStale_;
     for (auto& [window, w] : watched_) stale = stale || (w.shown && w.stale);

@@ -22,7 +22,9 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -378,6 +380,45 @@ TEST_F(Bridge, ElementsReadWithTheirRolesStatesAndValues) {
     auto typed = client->call(bus, field, "org.a11y.atspi.EditableText", "InsertText", g_variant_new("(isi)", 3, " tree", 5));
     ASSERT_TRUE(*typed) << typed->error;
     EXPECT_EQ(*form.name, "Oak tree");
+}
+
+TEST_F(Bridge, ElementsArePlacedOnTheScreenFoundByPointAndFocused) {
+    std::string bus = registered();
+    ASSERT_NE(bus, "");
+    auto extents = [&](const std::string& path, std::uint32_t coordinates) {
+        auto reply = client->call(bus, path, "org.a11y.atspi.Component", "GetExtents", g_variant_new("(u)", coordinates));
+        std::array<gint32, 4> r{};
+        if (*reply) g_variant_get(reply->value, "((iiii))", &r[0], &r[1], &r[2], &r[3]);
+        return r;
+    };
+    // The window in the desktop's coordinates (top-left origin), as its frame is in screen space.
+    std::string window = client->children(bus, "/org/a11y/atspi/accessible/root").at(0).second;
+    auto frame = this->window->frame();
+    auto screen = host.screens().at(0).frame;
+    auto w = extents(window, 0);
+    EXPECT_EQ(w[0], std::lround(frame.x - screen.minX()));
+    EXPECT_EQ(w[1], std::lround(screen.maxY() - frame.maxY()));
+    EXPECT_EQ(w[2], std::lround(frame.width));
+    EXPECT_EQ(w[3], std::lround(frame.height));
+    // A button inside it: the same place on the screen and relative to the window.
+    std::string plant = find(bus, "/org/a11y/atspi/accessible/root", "Plant");
+    auto onScreen = extents(plant, 0), inWindow = extents(plant, 1);
+    EXPECT_EQ(onScreen[0] - w[0], inWindow[0]);
+    EXPECT_EQ(onScreen[1] - w[1], inWindow[1]);
+    EXPECT_GT(inWindow[2], 0);
+    // What lies at the button's middle is the button.
+    auto at = client->call(bus, window, "org.a11y.atspi.Component", "GetAccessibleAtPoint",
+                           g_variant_new("(iiu)", onScreen[0] + onScreen[2] / 2, onScreen[1] + onScreen[3] / 2, 0u));
+    ASSERT_TRUE(*at) << at->error;
+    const gchar *atBus = nullptr, *atPath = nullptr;
+    g_variant_get(at->value, "((&s&o))", &atBus, &atPath);
+    EXPECT_EQ(std::string(atPath), plant);
+    // Grabbing the focus focuses the field.
+    std::string field = find(bus, "/org/a11y/atspi/accessible/root", "Tree name");
+    auto grabbed = client->call(bus, field, "org.a11y.atspi.Component", "GrabFocus");
+    ASSERT_TRUE(*grabbed) << grabbed->error;
+    host.focus(this->window.get());
+    EXPECT_TRUE(until([&] { return has(client->states(bus, field), 12); }));  // focused
 }
 
 TEST_F(Bridge, MalformedCallsAreAnsweredWithErrors) {
