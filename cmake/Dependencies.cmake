@@ -20,6 +20,8 @@ if(ORVANE_BUILD_TESTS)
   find_package(GTest REQUIRED)
   # XTest drives real key presses in the X11 host's tests.
   pkg_check_modules(XTST REQUIRED IMPORTED_TARGET xtst)
+  # Assistive technology's own library reads the program as a screen reader does.
+  pkg_check_modules(ATSPI REQUIRED IMPORTED_TARGET atspi-2)
 endif()
 if(ORVANE_BUILD_BENCHMARKS)
   find_package(benchmark REQUIRED)

@@ -9,6 +9,7 @@
 // Target: at most 1 ms per tick, drawing only the clock's and the progress bar's pixels.
 
 #include "../ViewFrame.h"
+#include "BenchDashboard.h"
 #include "../stats/StoredYears.h"
 
 #include "platform/foundation/ProcessRunner.h"
@@ -102,18 +103,7 @@ void DashboardTick(benchmark::State& state) {
     DashboardNavigationState navigation;
     auto section = allDashboardSections[static_cast<std::size_t>(state.range(0))];
     state.SetLabel(std::string(title(section)) + (state.range(1) ? ", whole window rebuilt" : ""));
-    DashboardView dashboard{
-        .controller = c,
-        .onToggleFennolux = [] {},
-        .onDefineWallpaperArea = [] {},
-        .onOpenResolutionPreview = [] {},
-        .selection = section,
-        .projectEditorState = std::make_shared<ProjectEditorState>(),
-        .timerEditorState = std::make_shared<TimerPresetEditorState>(),
-        .navigationState = navigation,
-        .browsedWorldID = c.activeWorldID().get(),
-        .theme = ForestTheme::active(),
-    };
+    DashboardView dashboard = bench::dashboardOn(c, section, navigation);
     Window window(View(dashboard), Size{1320, 820}, years.loop);
     tick(state, window, years, state.range(1) != 0);
 }

@@ -6,6 +6,7 @@
 #include "diagnostics/AppDiagnostics.h"
 #include "diagnostics/BundleVersionInfo.h"
 #include "persistence/WorldStore.h"
+#include "platform/atspi/AccessibilityBridge.h"
 #include "platform/display/X11Host.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/ProcessRunner.h"
@@ -92,6 +93,8 @@ KestruneApp::KestruneApp(SystemEdge edge) : edge_(std::move(edge)) {
         .logoFile = platform::paths::resource("OrvaneLogo.png"),
     };
     delegate_ = std::make_unique<AppDelegate>(std::move(environment));
+    accessibility_ = std::make_unique<platform::atspi::AccessibilityBridge>(
+        edge_.loop, edge_.display, platform::atspi::AccessibilityBridge::Options{.sessionBusAddress = edge_.buses.sessionBusAddress});
 }
 
 KestruneApp::~KestruneApp() = default;

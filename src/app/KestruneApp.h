@@ -25,6 +25,9 @@ class DisplayHost;
 namespace orvane::platform::system {
 class FileChooser;
 }
+namespace orvane::platform::atspi {
+class AccessibilityBridge;
+}
 
 namespace orvane {
 
@@ -59,6 +62,8 @@ public:
     AppDelegate& delegate() { return *delegate_; }
     platform::system::SystemEvents& events() { return events_; }
     platform::system::SystemMonitor& monitor() { return *monitor_; }
+    // The program on the desktop's accessibility bus (screen readers).
+    platform::atspi::AccessibilityBridge& accessibility() { return *accessibility_; }
 
     static int main(int argc, char** argv);
 
@@ -70,6 +75,8 @@ private:
     std::unique_ptr<platform::system::FileChooser> chooser_;
     std::unique_ptr<FileChooserSavePanel> savePanel_;
     std::unique_ptr<AppDelegate> delegate_;
+    // Made after the windows' owner and gone before it: it reads the windows while it lives.
+    std::unique_ptr<platform::atspi::AccessibilityBridge> accessibility_;
 };
 
 } // namespace orvane

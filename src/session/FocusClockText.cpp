@@ -29,7 +29,8 @@ pui::View FocusClockText::body(pui::Context& context) const {
     context.observe(clock->remainingWholeSeconds);
     std::string text = clockString(static_cast<double>(clock->remainingWholeSeconds.get()));
     if (format == Format::remaining) text += " remaining";
-    return pui::Text(text).accessibilityValue(text);
+    // It changes every second: assistive technology reads it when asked, never at each tick.
+    return pui::Text(text).accessibilityValue(text).accessibilityAddTraits(pui::AccessibilityTrait::updatesFrequently);
 }
 
 } // namespace orvane

@@ -71,8 +71,14 @@ public:
     // The desktop's clipboard (the headless host keeps one in memory).
     virtual Clipboard& clipboard() = 0;
 
+    // The accessibility bus the display names for its programs (the X root window's AT_SPI_BUS),
+    // when it names one.
+    virtual std::optional<std::string> accessibilityBusAddress() const { return std::nullopt; }
+
     // The windows created and not yet closed, oldest first.
     virtual std::vector<std::shared_ptr<Window>> windows() const = 0;
+    // A window was created (its closing is told by its own `willClose`).
+    Signal<> windowCreated;
     // Draws every window's pending damage now.
     void displayAll();
 

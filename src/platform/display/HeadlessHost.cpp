@@ -311,6 +311,7 @@ std::shared_ptr<Window> HeadlessHost::createWindow(const WindowOptions& requeste
     frame.height = std::max(1.0, frame.height);
     auto window = std::make_shared<HeadlessWindow>(*impl_, impl_->loop, options, frame);
     impl_->windows.push_back(window);
+    windowCreated.emit();
     return window;
 }
 

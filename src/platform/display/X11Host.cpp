@@ -823,7 +823,9 @@ std::shared_ptr<Window> X11Host::createWindow(const WindowOptions& requested) {
     } else {
         frame = {0, 0, options.size.width, options.size.height};
     }
-    return impl_->makeWindow(options, impl_->setupFor(options), frame);
+    auto window = impl_->makeWindow(options, impl_->setupFor(options), frame);
+    windowCreated.emit();
+    return window;
 }
 
 void X11Host::Impl::forget(X11Window* window) {
@@ -831,6 +833,22 @@ void X11Host::Impl::forget(X11Window* window) {
     if (focusWindow == window->xid()) focusDirty = true;
     windows.erase(window->xid());
     std::erase(creationOrder, window->xid());
+}
+
+std::optional<std::string> X11Host::accessibilityBusAddress() const {
+    Atom property = XInternAtom(impl_->display, "AT_SPI_BUS", True);
+    if (property == None) return std::nullopt;
+    Atom actualType;
+    int format;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::optional<std::string> address;
+    if (XGetWindowProperty(impl_->display, impl_->root, property, 0, 4096, False, XA_STRING, &actualType, &format, &count, &after, &data) ==
+            Success &&
+        data && format == 8 && count > 0)
+        address = std::string(reinterpret_cast<char*>(data), count);
+    if (data) XFree(data);
+    return address;
 }
 
 std::vector<std::shared_ptr<Window>> X11Host::windows() const {

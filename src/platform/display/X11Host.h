@@ -35,6 +35,7 @@ public:
     std::vector<std::shared_ptr<Window>> windows() const override;
     // The CLIPBOARD selection: owned with UTF8_STRING and TEXT, read from its owner.
     Clipboard& clipboard() override;
+    std::optional<std::string> accessibilityBusAddress() const override;
 
     // A compositing manager runs, as far as the windows have followed it: transparent windows
     // blend while one runs, and are cut to shape again once it has gone.

@@ -21,6 +21,7 @@ enum class AccessibilityTrait : std::uint32_t {
     textField = 1u << 10,
     popUpButton = 1u << 11,
     modal = 1u << 12,
+    tab = 1u << 13,  // one of the pages a navigation shows (the dashboard's sidebar)
 };
 
 enum class AccessibilityAdjustment { increment, decrement };
@@ -29,6 +30,15 @@ enum class AccessibilityAdjustment { increment, decrement };
 struct AccessibilityActions {
     std::function<void()> activate;  // the default action (a press)
     std::function<void(AccessibilityAdjustment)> adjust;
+};
+
+// Where an adjustable element stands, for assistive technology that reads values as numbers.
+struct AccessibilityRange {
+    double value = 0;
+    double lower = 0;
+    double upper = 0;
+    double step = 1;
+    bool operator==(const AccessibilityRange&) const = default;
 };
 
 // How an element treats its children: `contain` keeps them as separate elements inside it,
@@ -44,6 +54,7 @@ struct Accessibility {
     std::uint32_t traits = 0;
     bool hidden = false;
     std::optional<AccessibilityChildren> children{};
+    std::optional<AccessibilityRange> range{};
 
     bool has(AccessibilityTrait t) const { return (traits & static_cast<std::uint32_t>(t)) != 0; }
     bool operator==(const Accessibility&) const = default;

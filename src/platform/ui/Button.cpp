@@ -117,8 +117,8 @@ void ButtonNode::hoverChanged(ViewGraph& graph, bool) { graph.invalidate(); }
 
 bool ButtonNode::keyDown(ViewGraph& graph, const KeyEvent& event) {
     auto mods = event.modifiers.withoutLocks();
-    if (event.keysym != display::keys::space || mods.has(Modifier::control) || mods.has(Modifier::alt) || mods.has(Modifier::super))
-        return false;
+    bool press = event.keysym == display::keys::space || event.keysym == display::keys::returnKey || event.keysym == display::keys::keypadEnter;
+    if (!press || mods.has(Modifier::control) || mods.has(Modifier::alt) || mods.has(Modifier::super)) return false;
     activate(graph);
     return true;
 }

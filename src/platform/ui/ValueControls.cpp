@@ -296,6 +296,7 @@ View Stepper(std::string title, Binding<int> value, int lower, int upper, int st
     View stepper = Stepper(std::move(title), [value, step, stepped] { value.set(stepped(static_cast<long long>(value.get()) + step)); },
                            [value, step, stepped] { value.set(stepped(static_cast<long long>(value.get()) - step)); }, v < upper, v > lower);
     stepper.mutableNode().accessibility.value = std::to_string(v);
+    stepper.mutableNode().accessibility.range = AccessibilityRange{double(v), double(lower), double(upper), double(step)};
     return stepper;
 }
 
@@ -321,6 +322,7 @@ void SliderNode::resolveContent(ResolveContext& context) {
     // A value the owner gave (`accessibilityValue`) is kept; else the percentage is announced.
     if (!accessibility.value || *accessibility.value == ownValue_) accessibility.value = percent;
     ownValue_ = percent;
+    accessibility.range = AccessibilityRange{lower_ + fraction() * (upper_ - lower_), lower_, upper_, (upper_ - lower_) / 20};
 }
 
 // The focus ring grows the knob this much on every side, past the slider's frame at its ends

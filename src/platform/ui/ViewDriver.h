@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/AccessibilityTree.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Paint.h"
@@ -72,19 +73,6 @@ public:
 private:
     Node* node_ = nullptr;
     std::string description_;
-};
-
-// One element as assistive technology sees it (see ViewDriver::accessibilityElements).
-struct AccessibilityElement {
-    std::string label;
-    std::string value;
-    std::string hint;
-    std::string identifier;
-    std::uint32_t traits = 0;
-    Rect frame;
-    Node* node = nullptr;
-    std::vector<AccessibilityElement> children;  // elements it contains
-    bool has(AccessibilityTrait t) const { return (traits & static_cast<std::uint32_t>(t)) != 0; }
 };
 
 // Renders a view at a size and environment for tests: find nodes by text, accessibility label

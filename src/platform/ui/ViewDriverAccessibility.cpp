@@ -2,129 +2,14 @@
 
 #include "platform/ui/ViewDriver.h"
 
-#include "platform/ui/nodes/EffectNodes.h"
-#include "platform/ui/nodes/InteractiveNode.h"
-#include "platform/ui/nodes/TextNode.h"
+#include <stdexcept>
 
 namespace orvane::platform::ui {
 
-namespace {
-
-bool hasInfo(const Node& n) {
-    const Accessibility& a = n.accessibility;
-    return a.label || a.value || a.hint || a.identifier || a.traits || a.children || n.accessibilityActions;
-}
-
-// A control reads as one element with everything inside it.
-bool isControl(const Node& n) {
-    auto* i = dynamic_cast<const InteractiveNode*>(&n);
-    return i && i->isFocusable();
-}
-
-bool isHidden(const Node& n) { return n.accessibility.hidden || dynamic_cast<const HiddenNode*>(&n); }
-
-void collect(Node& node, std::vector<AccessibilityElement>& out);
-
-void childrenOf(Node& node, std::vector<AccessibilityElement>& out) {
-    for (auto& c : node.children()) collect(*c, out);
-}
-
-void gatherLabels(const std::vector<AccessibilityElement>& elements, std::string& joined, std::uint32_t& traits) {
-    for (auto& e : elements) {
-        if (!e.label.empty()) {
-            if (!joined.empty()) joined += ", ";
-            joined += e.label;
-        }
-        traits |= e.traits;
-        gatherLabels(e.children, joined, traits);
-    }
-}
-
-void collect(Node& node, std::vector<AccessibilityElement>& out) {
-    if (isHidden(node)) return;
-    bool leafText = dynamic_cast<TextNode*>(&node) != nullptr;
-    if (!hasInfo(node) && !isControl(node) && !leafText) return childrenOf(node, out);
-
-    // The wrappers of one view (padding, frames, modifiers) and what they wrap make one element;
-    // the outermost says what it says first.
-    AccessibilityElement e;
-    e.node = &node;
-    e.frame = Inspected(&node).frame();
-    std::optional<std::string> label, value, hint, identifier;
-    std::optional<AccessibilityChildren> mode;
-    bool control = false;
-    Node* n = &node;
-    while (true) {
-        if (isHidden(*n)) return;
-        const Accessibility& a = n->accessibility;
-        if (!label && a.label) label = a.label;
-        if (!value && a.value) value = a.value;
-        if (!hint && a.hint) hint = a.hint;
-        if (!identifier && a.identifier) identifier = a.identifier;
-        if (!mode && a.children) mode = a.children;
-        e.traits |= a.traits;
-        if (isControl(*n)) control = true;
-        if (control || n->children().size() != 1) break;
-        n = n->children().front().get();
-    }
-    e.value = value.value_or("");
-    e.hint = hint.value_or("");
-    e.identifier = identifier.value_or("");
-    if (control && mode == AccessibilityChildren::contain) {
-        // A control made of parts that read on their own (segments).
-        e.label = label.value_or("");
-        childrenOf(*n, e.children);
-    } else if (control || dynamic_cast<TextNode*>(n)) {
-        e.label = label ? *label : Inspected(n).text();
-        if (!control && !e.traits) e.traits |= static_cast<std::uint32_t>(AccessibilityTrait::staticText);
-    } else if (n->children().empty()) {
-        e.label = label.value_or("");
-    } else {
-        std::vector<AccessibilityElement> inside;
-        childrenOf(*n, inside);
-        AccessibilityChildren how = mode.value_or(AccessibilityChildren::contain);
-        if (how == AccessibilityChildren::combine) {
-            std::string joined;
-            std::uint32_t traits = 0;
-            gatherLabels(inside, joined, traits);
-            e.label = label ? *label : joined;
-            e.traits |= traits & ~static_cast<std::uint32_t>(AccessibilityTrait::staticText);
-        } else {
-            e.label = label.value_or("");
-            if (how == AccessibilityChildren::contain) e.children = std::move(inside);
-        }
-        // A view that only carries an identifier or traits on a plain container stays a container.
-    }
-    out.push_back(std::move(e));
-}
-
-// The graph a node of the driver's window (or of one of its presentations) belongs to.
-ViewGraph* graphOf(ViewGraph& main, Node* node) {
-    Node* top = node;
-    while (top && top->parent()) top = top->parent();
-    if (top == main.root()) return &main;
-    // Presentations, and the ones they opened themselves.
-    for (auto& p : main.presentations())
-        if (ViewGraph* found = graphOf(p->graph(), node)) return found;
-    return nullptr;
-}
-
-template <class F> bool performOn(ViewGraph& main, Node* node, F&& perform) {
-    ViewGraph* graph = node ? graphOf(main, node) : nullptr;
-    if (!graph) return false;
-    // The element's node and the single wrappers below it, down to the control.
-    for (Node* n = node; n; n = n->children().size() == 1 ? n->children().front().get() : nullptr) {
-        if (perform(*graph, *n)) return true;
-        if (isControl(*n)) break;
-    }
-    return false;
-}
-
-} // namespace
-
 std::vector<AccessibilityElement> ViewDriver::accessibilityElements() {
     std::vector<AccessibilityElement> out;
-    for (Node* r : roots()) collect(*r, out);
+    for (Node* r : roots())
+        for (auto& e : ui::accessibilityElements(*r)) out.push_back(std::move(e));
     return out;
 }
 
@@ -144,28 +29,14 @@ AccessibilityElement ViewDriver::accessibilityElement(std::string_view key) {
 
 bool ViewDriver::accessibilityActivate(const AccessibilityElement& element) {
     update();
-    bool done = performOn(graph_, element.node, [](ViewGraph& g, Node& n) {
-        if (n.accessibilityActions && n.accessibilityActions->activate) {
-            n.accessibilityActions->activate();
-            return true;
-        }
-        auto* i = dynamic_cast<InteractiveNode*>(&n);
-        return i && i->activate(g);
-    });
+    bool done = ui::accessibilityActivate(graph_, element.node);
     update();
     return done;
 }
 
 bool ViewDriver::accessibilityAdjust(const AccessibilityElement& element, AccessibilityAdjustment adjustment) {
     update();
-    bool done = performOn(graph_, element.node, [adjustment](ViewGraph& g, Node& n) {
-        if (n.accessibilityActions && n.accessibilityActions->adjust) {
-            n.accessibilityActions->adjust(adjustment);
-            return true;
-        }
-        auto* i = dynamic_cast<InteractiveNode*>(&n);
-        return i && i->adjust(g, adjustment);
-    });
+    bool done = ui::accessibilityAdjust(graph_, element.node, adjustment);
     update();
     return done;
 }

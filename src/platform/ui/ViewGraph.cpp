@@ -174,6 +174,7 @@ void ViewGraph::update() {
     if (rebuilt || laidOut) damage_->record(tree_.get());
     // Presentations drawn into this surface and views on their way out are not in the tree.
     if (!presentations().empty() || !state_->animator().removals().empty()) damage_->damageAll();
+    if (rebuilt || laidOut) didUpdate.emit();
 }
 
 std::optional<std::vector<Rect>> ViewGraph::takeDamage() { return damage_->take(); }
@@ -276,5 +277,7 @@ void ViewGraph::syncPresentations() {
 const std::vector<std::unique_ptr<Presentation>>& ViewGraph::presentations() const { return presentations_->all(); }
 
 void ViewGraph::setPresentationHost(PresentationHost* host) { presentations_->setHost(host); }
+
+bool ViewGraph::drawsPresentations() const { return !presentations_->host(); }
 
 } // namespace orvane::platform::ui

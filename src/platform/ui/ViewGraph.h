@@ -2,6 +2,7 @@
 
 #include "platform/display/Clipboard.h"
 #include "platform/display/InputEvent.h"
+#include "platform/observe/Signal.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/ui/EditCommand.h"
 #include "platform/ui/Environment.h"
@@ -100,6 +101,9 @@ public:
     void clearFocus();
     // Tab and Shift-Tab: the next (previous) focusable node in tree order, wrapping around.
     bool moveFocus(bool forward);
+    // Arrow keys: the next (previous) focusable node of the list or group (an element that
+    // contains its members) around the focused one; false at its end or outside any.
+    bool moveFocusInGroup(bool forward);
     std::vector<Node*> focusOrder() const;
 
     // --- Editing. The Edit commands go to the focused node (a text field or editor): whether
@@ -118,6 +122,8 @@ public:
     // first. Without a host the graph draws them and routes input to them itself.
     const std::vector<std::unique_ptr<Presentation>>& presentations() const;
     void setPresentationHost(PresentationHost* host);
+    // The presentations are drawn into this graph's surface (no host shows them elsewhere).
+    bool drawsPresentations() const;
 
     // --- Time. True while something moves (animations, spinners, fading scroll indicators); a
     // graph with a run loop asks for those frames itself through `onNeedsUpdate`.
@@ -128,6 +134,9 @@ public:
     detail::GraphState& state() const { return *state_; }
 
     std::function<void()> onNeedsUpdate;
+    // An update rebuilt or laid out the tree (readers of the tree, such as assistive technology,
+    // look again).
+    Signal<> didUpdate;
     // Fires when part of the drawing (root points) changed without any state the views read, so
     // the host only needs to draw that part again. Hosts that draw on demand may leave it unset.
     std::function<void(const Rect&)> onNeedsDisplay;

@@ -5,6 +5,7 @@
 #include "platform/ui/detail/GraphState.h"
 #include "platform/ui/nodes/EffectNodes.h"
 #include "platform/ui/nodes/GestureNodes.h"
+#include "platform/ui/nodes/LazyListNode.h"
 
 #include <algorithm>
 
@@ -85,6 +86,21 @@ bool ViewGraph::moveFocus(bool forward) {
         next = forward ? (i + 1) % order.size() : (i + order.size() - 1) % order.size();
     }
     return focus(*order[next], FocusReason::keyboard);
+}
+
+bool ViewGraph::moveFocusInGroup(bool forward) {
+    Node* current = focusedNode();
+    if (!current) return false;
+    Node* group = nullptr;
+    for (Node* n = current->parent(); n && !group; n = n->parent())
+        if (dynamic_cast<LazyListNode*>(n) || n->accessibility.children == AccessibilityChildren::contain) group = n;
+    if (!group) return false;
+    std::vector<Node*> members;
+    collectFocusable(*group, members);
+    auto it = std::find(members.begin(), members.end(), current);
+    if (it == members.end()) return false;
+    if (forward ? it + 1 == members.end() : it == members.begin()) return false;
+    return focus(**(forward ? it + 1 : it - 1), FocusReason::keyboard);
 }
 
 void ViewGraph::reconcileFocus() {

@@ -228,6 +228,14 @@ bool ViewGraph::dispatchKey(const display::KeyEvent& e) {
     }
     auto mods = e.modifiers.withoutLocks();
     bool plain = !mods.has(Modifier::control) && !mods.has(Modifier::alt) && !mods.has(Modifier::super);
+    // Arrows move through the rows of a list and the members of a group (the sidebar's pages, a
+    // row of choices); they stop at either end.
+    if (plain && !mods.has(Modifier::shift)) {
+        int step = e.keysym == display::keys::down || e.keysym == display::keys::right ? 1
+                 : e.keysym == display::keys::up || e.keysym == display::keys::left  ? -1
+                                                                                      : 0;
+        if (step && moveFocusInGroup(step > 0)) return true;
+    }
     // Shift-Tab arrives as ISO_Left_Tab.
     if (plain && (e.keysym == display::keys::tab || e.keysym == 0xfe20)) {
         moveFocus(!(mods.has(Modifier::shift) || e.keysym == 0xfe20));

@@ -15,7 +15,10 @@ View DashboardNavigationRowChrome::body(const View& content) const {
                     .background(RoundedRectangle(cornerRadius).fill(fill))
                     .contentShape(RoundedRectangle(cornerRadius));
     auto hovered = isHovered;
-    View row = Button(face, action).buttonStyle(ButtonStyle::plain()).onHover([hovered](bool inside) { hovered.set(inside); });
+    View row = Button(face, action)
+                   .buttonStyle(ButtonStyle::plain())
+                   .onHover([hovered](bool inside) { hovered.set(inside); })
+                   .accessibilityAddTraits(AccessibilityTrait::tab);
     return isSelected ? row.accessibilityAddTraits(AccessibilityTrait::selected) : row;
 }
 

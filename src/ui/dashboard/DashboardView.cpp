@@ -206,7 +206,7 @@ View DashboardView::sidebar(const State<Navigation>& navigation) const {
     return VStack(HorizontalAlignment::leading, 24,
                   {
                       DashboardBrandHeader{},
-                      VStack(HorizontalAlignment::center, 2, ViewList(std::move(rows))),
+                      VStack(HorizontalAlignment::center, 2, ViewList(std::move(rows))).accessibilityElement(AccessibilityChildren::contain),
                       Spacer(0),
                       VStack(HorizontalAlignment::leading, 8,
                              {

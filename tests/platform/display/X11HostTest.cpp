@@ -637,3 +637,23 @@ TEST_F(X11Fixture, APanelTheHotKeyShowsForTheFirstTimeTakesTheKeyboard) {
 }
 
 } // namespace x11_host_test
+
+namespace x11_host_test {
+
+// The accessibility bus's launcher writes its address on the root window for the programs of the
+// display; the host reads it there, and nothing while it is not written.
+TEST_F(X11Fixture, TheAccessibilityBusTheDisplayNamesIsRead) {
+    Atom property = XInternAtom(peer, "AT_SPI_BUS", False);
+    XDeleteProperty(peer, DefaultRootWindow(peer), property);
+    XSync(peer, False);
+    EXPECT_EQ(host->accessibilityBusAddress(), std::nullopt);
+    const std::string address = "unix:path=/tmp/at-spi-test-bus,guid=0123";
+    XChangeProperty(peer, DefaultRootWindow(peer), property, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(address.data()), static_cast<int>(address.size()));
+    XSync(peer, False);
+    EXPECT_EQ(host->accessibilityBusAddress(), address);
+    XDeleteProperty(peer, DefaultRootWindow(peer), property);
+    XSync(peer, False);
+}
+
+} // namespace x11_host_test

@@ -453,3 +453,45 @@ TEST(KeyboardFocus, PreviewHandlersSeeKeysBeforeTheFocusedFieldOutermostFirst) {
 }
 
 } // namespace keyboard_test
+
+namespace keyboard_test {
+
+TEST(KeyboardOperation, SpaceAndReturnPressTheFocusedButton) {
+    for (std::uint32_t key : {keys::space, keys::returnKey, keys::keypadEnter}) {
+        SCOPED_TRACE(key);
+        auto presses = std::make_shared<int>(0);
+        ViewDriver d(VStack({Button("Plant", [presses] { ++*presses; })}), {200, 60});
+        d.tab();
+        EXPECT_TRUE(d.key(key));
+        EXPECT_EQ(*presses, 1);
+    }
+}
+
+TEST(KeyboardOperation, ArrowsMoveThroughAGroupAndStopAtItsEnds) {
+    auto group = VStack({Button("Today", [] {}), Button("World", [] {}), Button("History", [] {})})
+                     .accessibilityElement(AccessibilityChildren::contain);
+    ViewDriver d(VStack({Button("Before", [] {}), group, Button("After", [] {})}), {300, 200});
+    auto focused = [&] {
+        d.update();
+        return Inspected(d.graph().focusedNode()).accessibilityLabel();
+    };
+    d.tab();
+    d.tab();
+    ASSERT_EQ(focused(), "Today");
+    struct Step {
+        std::uint32_t key;
+        const char* lands;
+    };
+    for (auto [key, lands] : {Step{keys::down, "World"}, Step{keys::right, "History"}, Step{keys::down, "History"},
+                              Step{keys::up, "World"}, Step{keys::left, "Today"}, Step{keys::up, "Today"}}) {
+        d.key(key);
+        EXPECT_EQ(focused(), lands) << key;
+    }
+    // Outside a group the arrows do nothing to the focus.
+    d.tab(true);
+    ASSERT_EQ(focused(), "Before");
+    EXPECT_FALSE(d.key(keys::down));
+    EXPECT_EQ(focused(), "Before");
+}
+
+} // namespace keyboard_test

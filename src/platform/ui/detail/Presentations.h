@@ -34,6 +34,7 @@ public:
     ~PresentationController();
 
     void setHost(PresentationHost* host);
+    PresentationHost* host() const { return host_; }
     const std::vector<std::unique_ptr<Presentation>>& all() const { return list_; }
 
     // What the tree asks for now, by the identity of the asking view, in tree order.

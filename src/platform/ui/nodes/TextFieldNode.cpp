@@ -459,6 +459,24 @@ bool TextFieldNode::undoOrRedo(ViewGraph& graph, bool redo) {
     return true;
 }
 
+bool TextFieldNode::replaceText(ViewGraph& graph, const std::string& text) {
+    if (!isEnabled()) return false;
+    std::string clean = editing::sanitized(text, model_.multiline);
+    if (detail::TextEditState* s = isEditing() ? mutableEditState() : nullptr) {
+        std::string before = s->text;
+        detail::TextEditState::Snapshot prior{s->text, s->caret, s->anchor};
+        s->text = clean;
+        s->caret = s->anchor = clean.size();
+        recordEdit(*s, std::move(prior), detail::TextEditState::EditKind::other);
+        changed(graph, before);
+        return true;
+    }
+    if (model_.edited) model_.edited(clean);
+    if (model_.commit) model_.commit(clean, environment());
+    graph.invalidate();
+    return true;
+}
+
 void TextFieldNode::paste(ViewGraph& graph, std::string text) {
     detail::TextEditState* s = isEditing() && isEnabled() ? mutableEditState() : nullptr;
     if (!s) return;

@@ -46,6 +46,10 @@ public:
     void focusChanged(ViewGraph& graph, bool focused, FocusReason reason) override;
     bool canPerform(EditCommand command) const override;
     bool perform(ViewGraph& graph, EditCommand command) override;
+    // Replaces the whole text, as assistive technology edits it: while editing, as one undoable
+    // edit with the caret after it; otherwise written to the binding and committed, as a finished
+    // edit is. False when the field is disabled.
+    bool replaceText(ViewGraph& graph, const std::string& text);
 
     void draw(DrawContext& context) const override;
     std::optional<std::uint64_t> drawSignature() const override { return std::nullopt; }

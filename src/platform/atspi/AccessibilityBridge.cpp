@@ -1,0 +1,392 @@
+// The bus side of the bridge: finding the accessibility bus, following the session's status,
+// registering with the registry and carrying calls to the main thread. Everything here except
+// the constructor, the destructor and the posted tasks runs on the GIO thread.
+
+#include "platform/atspi/AccessibilityBridge.h"
+
+#include "platform/atspi/AccessibleTree.h"
+#include "platform/atspi/AtspiProtocol.h"
+#include "platform/dbus/Bus.h"
+#include "platform/dbus/GioThread.h"
+#include "platform/display/DisplayHost.h"
+#include "platform/runloop/RunLoop.h"
+
+#include <gio/gio.h>
+
+#include <atomic>
+#include <cstdlib>
+
+namespace orvane::platform::atspi {
+
+namespace bridge_detail {
+
+constexpr const char* launcherName = "org.a11y.Bus";
+constexpr const char* launcherPath = "/org/a11y/bus";
+constexpr const char* statusInterface = "org.a11y.Status";
+constexpr const char* socketInterface = "org.a11y.atspi.Socket";
+
+// A call from a client, answered exactly once: by the main thread, or with an error when the
+// program went away first.
+class PendingCall {
+public:
+    explicit PendingCall(GDBusMethodInvocation* invocation) : invocation_(invocation) {}
+    ~PendingCall() {
+        if (invocation_) g_dbus_method_invocation_return_dbus_error(invocation_, "org.freedesktop.DBus.Error.Failed", "The program is closing");
+    }
+    PendingCall(const PendingCall&) = delete;
+    PendingCall& operator=(const PendingCall&) = delete;
+    GDBusMethodInvocation* invocation() const { return invocation_; }
+    void reply(const Answer& answer) {
+        if (answer.value) g_dbus_method_invocation_return_value(invocation_, answer.value);
+        else g_dbus_method_invocation_return_dbus_error(invocation_, answer.errorName.c_str(), answer.errorMessage.c_str());
+        invocation_ = nullptr;  // returning takes the invocation
+    }
+
+private:
+    GDBusMethodInvocation* invocation_;
+};
+
+// The reply of a finished call, or null when it failed (`cancelled`: because we stopped it).
+GVariant* finished(GObject* source, GAsyncResult* result, bool* cancelled = nullptr) {
+    GError* error = nullptr;
+    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+    if (error) {
+        if (cancelled) *cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+        g_error_free(error);
+    }
+    return reply;
+}
+
+using Connection = std::shared_ptr<GDBusConnection>;
+Connection hold(GDBusConnection* c) {
+    return Connection(c, [](GDBusConnection* c) {
+        if (c) g_object_unref(c);
+    });
+}
+
+} // namespace bridge_detail
+
+using namespace bridge_detail;
+
+// The main thread's part: the tree and what tests read.
+struct AccessibilityBridge::MainSide {
+    MainSide(RunLoop& loop, display::DisplayHost& display, Signal<bool>& changed) : tree(loop, display), registrationChanged(changed) {}
+    AccessibleTree tree;
+    Signal<bool>& registrationChanged;
+};
+
+// The GIO thread's part. Shared with the callbacks GDBus holds, so it outlives them.
+struct AccessibilityBridge::Link : std::enable_shared_from_this<AccessibilityBridge::Link> {
+    RunLoop& loop;
+    Options options;
+    std::weak_ptr<MainSide> main;
+    GCancellable* cancellable = g_cancellable_new();
+    GDBusConnection* session = nullptr;
+    guint launcherWatch = 0;
+    guint statusSubscription = 0;
+    bool launcherPresent = false;
+    bool wanted = false;
+    // The accessibility bus, while joined (or joining).
+    Connection bus;
+    bool joining = false;
+    guint subtree = 0;
+    guint cacheObject = 0;
+    std::atomic<bool> registered{false};
+    std::atomic<bool> settled{false};
+
+    Link(RunLoop& l, Options o, std::weak_ptr<MainSide> m) : loop(l), options(std::move(o)), main(std::move(m)) {}
+    ~Link() { g_object_unref(cancellable); }
+
+    // A reference for a GDBus callback's user data; the callback releases it.
+    std::shared_ptr<Link>* ticket() { return new std::shared_ptr<Link>(shared_from_this()); }
+    static std::shared_ptr<Link> redeem(gpointer data) {
+        auto* held = static_cast<std::shared_ptr<Link>*>(data);
+        std::shared_ptr<Link> self = *held;
+        delete held;
+        return self;
+    }
+
+    // What the display names (read on the main thread, before the link starts).
+    std::string displayAddress;
+
+    // Given to us, in the order assistive technology's library looks: ours, the environment's,
+    // the display's.
+    std::string givenAddress() const {
+        if (options.accessibilityBusAddress) return *options.accessibilityBusAddress;
+        const char* variable = std::getenv("AT_SPI_BUS_ADDRESS");
+        if (variable && *variable) return variable;
+        return displayAddress;
+    }
+
+    void begin() {
+        session = dbus::connectBus(options.sessionBusAddress, dbus::BusType::session);
+        if (!session) {
+            setWanted(!givenAddress().empty());
+            return;
+        }
+        statusSubscription = g_dbus_connection_signal_subscribe(session, launcherName, "org.freedesktop.DBus.Properties", "PropertiesChanged",
+                                                                launcherPath, statusInterface, G_DBUS_SIGNAL_FLAGS_NONE, statusChanged, this,
+                                                                nullptr);
+        launcherWatch = g_bus_watch_name_on_connection(session, launcherName, G_BUS_NAME_WATCHER_FLAGS_NONE, launcherAppeared,
+                                                       launcherVanished, this, nullptr);
+    }
+
+    void end() {
+        g_cancellable_cancel(cancellable);
+        leave();
+        if (launcherWatch) g_bus_unwatch_name(launcherWatch);
+        if (statusSubscription) g_dbus_connection_signal_unsubscribe(session, statusSubscription);
+        launcherWatch = statusSubscription = 0;
+        if (session) g_object_unref(session);
+        session = nullptr;
+    }
+
+    // --- The session's status.
+
+    static void launcherAppeared(GDBusConnection*, const gchar*, const gchar*, gpointer data) {
+        auto* self = static_cast<Link*>(data);
+        self->launcherPresent = true;
+        g_dbus_connection_call(self->session, launcherName, launcherPath, "org.freedesktop.DBus.Properties", "GetAll",
+                               g_variant_new("(s)", statusInterface), G_VARIANT_TYPE("(a{sv})"), G_DBUS_CALL_FLAGS_NO_AUTO_START, -1,
+                               self->cancellable, statusRead, self->ticket());
+    }
+
+    static void launcherVanished(GDBusConnection*, const gchar*, gpointer data) {
+        auto* self = static_cast<Link*>(data);
+        self->launcherPresent = false;
+        // Without the session's word, only an address given to us asks for the bus.
+        self->setWanted(!self->givenAddress().empty());
+    }
+
+    static void statusRead(GObject* source, GAsyncResult* result, gpointer data) {
+        auto self = redeem(data);
+        bool cancelled = false;
+        GVariant* reply = finished(source, result, &cancelled);
+        if (!reply) {
+            if (!cancelled) self->setWanted(false);
+            return;
+        }
+        GVariant* properties = g_variant_get_child_value(reply, 0);
+        self->applyStatus(properties);
+        g_variant_unref(properties);
+        g_variant_unref(reply);
+    }
+
+    static void statusChanged(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters, gpointer data) {
+        auto* self = static_cast<Link*>(data);
+        if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(sa{sv}as)"))) return;
+        GVariant* changed = g_variant_get_child_value(parameters, 1);
+        self->applyStatus(changed);
+        g_variant_unref(changed);
+    }
+
+    bool enabled = false, screenReader = false;
+    void applyStatus(GVariant* properties) {
+        gboolean b = FALSE;
+        if (g_variant_lookup(properties, "IsEnabled", "b", &b)) enabled = b;
+        if (g_variant_lookup(properties, "ScreenReaderEnabled", "b", &b)) screenReader = b;
+        setWanted(enabled || screenReader);
+    }
+
+    void setWanted(bool on) {
+        wanted = on;
+        if (on && !bus && !joining) join();
+        else if (!on && (bus || joining)) leave();
+        if (!on || registered) settled = true;
+    }
+
+    // --- Joining the accessibility bus.
+
+    void join() {
+        joining = true;
+        std::string given = givenAddress();
+        if (!given.empty() || !session || !launcherPresent) {
+            if (given.empty()) {
+                joining = false;
+                settled = true;
+                return;
+            }
+            connectTo(given);
+            return;
+        }
+        g_dbus_connection_call(session, launcherName, launcherPath, launcherName, "GetAddress", nullptr, G_VARIANT_TYPE("(s)"),
+                               G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, cancellable, addressRead, ticket());
+    }
+
+    static void addressRead(GObject* source, GAsyncResult* result, gpointer data) {
+        auto self = redeem(data);
+        GVariant* reply = finished(source, result);
+        if (!reply) {
+            self->joining = false;
+            self->settled = true;
+            return;
+        }
+        const gchar* address = nullptr;
+        g_variant_get(reply, "(&s)", &address);
+        std::string found = address ? address : "";
+        g_variant_unref(reply);
+        if (!self->joining) return;  // left meanwhile
+        if (found.empty()) {
+            self->joining = false;
+            self->settled = true;
+            return;
+        }
+        self->connectTo(found);
+    }
+
+    void connectTo(const std::string& address) {
+        g_dbus_connection_new_for_address(address.c_str(),
+                                          static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                                            G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                          nullptr, cancellable, connected, ticket());
+    }
+
+    static void connected(GObject*, GAsyncResult* result, gpointer data) {
+        auto self = redeem(data);
+        GError* error = nullptr;
+        GDBusConnection* c = g_dbus_connection_new_for_address_finish(result, &error);
+        if (!c) {
+            g_error_free(error);
+            self->joining = false;
+            self->settled = true;
+            return;
+        }
+        if (!self->joining) {
+            g_dbus_connection_close(c, nullptr, nullptr, nullptr);
+            g_object_unref(c);
+            return;
+        }
+        g_dbus_connection_set_exit_on_close(c, FALSE);
+        self->bus = hold(c);
+        self->serve();
+    }
+
+    static const GDBusInterfaceVTable* vtable() {
+        static const GDBusInterfaceVTable table{methodCall, nullptr, nullptr, {}};
+        return &table;
+    }
+
+    static GDBusInterfaceInfo** subtreeInterfaces(GDBusConnection*, const gchar*, const gchar*, const gchar*, gpointer) {
+        // Every object is offered every interface here; which ones it has is the main thread's to
+        // say, and a call to one it lacks is answered with an error there.
+        GDBusNodeInfo* all = protocolInterfaces();
+        GPtrArray* list = g_ptr_array_new();
+        for (GDBusInterfaceInfo** i = all->interfaces; *i; ++i)
+            if (std::string_view((*i)->name) != cacheInterface) g_ptr_array_add(list, g_dbus_interface_info_ref(*i));
+        g_ptr_array_add(list, nullptr);
+        return reinterpret_cast<GDBusInterfaceInfo**>(g_ptr_array_free(list, FALSE));
+    }
+
+    static const GDBusInterfaceVTable* subtreeDispatch(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, gpointer* data,
+                                                       gpointer self) {
+        *data = self;
+        return vtable();
+    }
+
+    static gchar** subtreeEnumerate(GDBusConnection*, const gchar*, const gchar*, gpointer) {
+        gchar** none = g_new0(gchar*, 1);
+        return none;
+    }
+
+    void serve() {
+        static const GDBusSubtreeVTable subtreeTable{subtreeEnumerate, subtreeInterfaces, subtreeDispatch, {}};
+        subtree = g_dbus_connection_register_subtree(bus.get(), objectPrefix, &subtreeTable, G_DBUS_SUBTREE_FLAGS_DISPATCH_TO_UNENUMERATED_NODES,
+                                                     this, nullptr, nullptr);
+        cacheObject = g_dbus_connection_register_object(bus.get(), cachePath, protocolInterface(cacheInterface), vtable(), this, nullptr, nullptr);
+        std::string name = g_dbus_connection_get_unique_name(bus.get());
+        Connection connection = bus;
+        loop.post([main = main, name, connection] {
+            auto side = main.lock();
+            if (!side) return;
+            side->tree.start(name, [connection](const std::string& path, const char* interface, const char* member, GVariant* body) {
+                g_dbus_connection_emit_signal(connection.get(), nullptr, path.c_str(), interface, member, body, nullptr);
+            });
+        });
+        g_dbus_connection_call(bus.get(), registryName, rootPath, socketInterface, "Embed", g_variant_new("((so))", name.c_str(), rootPath),
+                               G_VARIANT_TYPE("((so))"), G_DBUS_CALL_FLAGS_NONE, -1, cancellable, embedded, ticket());
+    }
+
+    static void embedded(GObject* source, GAsyncResult* result, gpointer data) {
+        auto self = redeem(data);
+        GVariant* reply = finished(source, result);
+        if (!reply) {
+            self->settled = true;
+            return;
+        }
+        const gchar *desktopBus = nullptr, *desktopPath = nullptr;
+        g_variant_get(reply, "((&s&o))", &desktopBus, &desktopPath);
+        std::string bus = desktopBus, path = desktopPath;
+        g_variant_unref(reply);
+        if (!self->joining) return;
+        self->registered = true;
+        self->settled = true;
+        self->loop.post([main = self->main, bus, path] {
+            auto side = main.lock();
+            if (!side) return;
+            side->tree.setDesktop(bus, path);
+            side->registrationChanged.emit(true);
+        });
+    }
+
+    void leave() {
+        bool was = registered.exchange(false);
+        joining = false;
+        if (bus) {
+            std::string name = g_dbus_connection_get_unique_name(bus.get());
+            if (was)
+                g_dbus_connection_call(bus.get(), registryName, rootPath, socketInterface, "Unembed", g_variant_new("((so))", name.c_str(), rootPath),
+                                       nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
+            if (subtree) g_dbus_connection_unregister_subtree(bus.get(), subtree);
+            if (cacheObject) g_dbus_connection_unregister_object(bus.get(), cacheObject);
+            subtree = cacheObject = 0;
+            g_dbus_connection_flush_sync(bus.get(), nullptr, nullptr);
+            g_dbus_connection_close_sync(bus.get(), nullptr, nullptr);
+            bus.reset();
+        }
+        loop.post([main = main, was] {
+            auto side = main.lock();
+            if (!side) return;
+            side->tree.stop();
+            if (was) side->registrationChanged.emit(false);
+        });
+    }
+
+    // --- Calls from clients.
+
+    static void methodCall(GDBusConnection*, const gchar*, const gchar* path, const gchar* interface, const gchar* method, GVariant*,
+                           GDBusMethodInvocation* invocation, gpointer data) {
+        auto* self = static_cast<Link*>(data);
+        auto call = std::make_shared<PendingCall>(invocation);
+        Call what{path, interface, method, nullptr};
+        self->loop.post([main = self->main, call, what]() mutable {
+            auto side = main.lock();
+            if (!side) return;  // the pending call answers with an error
+            what.parameters = g_dbus_method_invocation_get_parameters(call->invocation());
+            call->reply(side->tree.answer(what));
+        });
+    }
+};
+
+AccessibilityBridge::AccessibilityBridge(RunLoop& loop, display::DisplayHost& display, Options options)
+    : main_(std::make_shared<MainSide>(loop, display, registrationChanged)),
+      link_(std::make_shared<Link>(loop, std::move(options), main_)), thread_(std::make_unique<dbus::GioThread>()) {
+    link_->displayAddress = display.accessibilityBusAddress().value_or("");
+    auto link = link_;
+    thread_->invoke([link] { link->begin(); });
+}
+
+AccessibilityBridge::~AccessibilityBridge() {
+    main_->tree.stop();
+    main_.reset();
+    auto link = link_;
+    thread_->invoke([link] { link->end(); });
+    // Stopping the thread runs what is queued there (the end above, the callbacks of cancelled
+    // calls) before it returns: nothing of the link is used after.
+    thread_.reset();
+}
+
+bool AccessibilityBridge::isRegistered() const { return link_->registered; }
+bool AccessibilityBridge::isSettled() const { return link_->settled; }
+std::uint64_t AccessibilityBridge::readCount() const { return main_->tree.readCount(); }
+
+} // namespace orvane::platform::atspi

@@ -1,0 +1,140 @@
+#include "platform/atspi/AccessibleRoles.h"
+
+#include "platform/ui/nodes/ButtonNode.h"
+#include "platform/ui/nodes/MenuNodes.h"
+#include "platform/ui/nodes/TextFieldNode.h"
+#include "platform/ui/nodes/TextNode.h"
+#include "platform/ui/nodes/ValueControlNodes.h"
+
+namespace orvane::platform::atspi {
+
+using ui::AccessibilityTrait;
+
+ElementKind elementKind(const ui::AccessibilityElement& e) {
+    ui::Node* n = e.content;
+    if (!n) return ElementKind::container;
+    if (dynamic_cast<ui::ButtonNode*>(n)) return ElementKind::button;
+    if (dynamic_cast<ui::ToggleNode*>(n))
+        return n->environment().toggleStyle == ui::ToggleStyle::switchStyle ? ElementKind::toggle : ElementKind::checkbox;
+    if (auto* f = dynamic_cast<ui::TextFieldNode*>(n)) return f->kindName() == std::string_view("TextEditor") ? ElementKind::textEditor : ElementKind::textField;
+    if (dynamic_cast<ui::SliderNode*>(n)) return ElementKind::slider;
+    if (dynamic_cast<ui::StepperNode*>(n)) return ElementKind::stepper;
+    if (dynamic_cast<ui::SegmentedPickerNode*>(n)) return ElementKind::segmented;
+    if (dynamic_cast<ui::MenuButtonNode*>(n)) return ElementKind::menuButton;
+    if (dynamic_cast<ui::TextNode*>(n)) return ElementKind::text;
+    if (ui::isAccessibilityControl(*n)) return ElementKind::other;
+    return ElementKind::container;
+}
+
+Role roleOf(const ui::AccessibilityElement& e, const ElementFacts& f) {
+    if (f.menuItem) return Role::menuItem;
+    if (f.inSegmented) return Role::radioButton;
+    if (e.has(AccessibilityTrait::tab)) return Role::pageTab;
+    if (f.listRow) return Role::listItem;
+    switch (f.kind) {
+    case ElementKind::toggle: return Role::toggleButton;
+    case ElementKind::checkbox: return Role::checkBox;
+    case ElementKind::textField: return Role::entry;
+    case ElementKind::textEditor: return Role::text;
+    case ElementKind::slider: return Role::slider;
+    case ElementKind::stepper: return Role::spinButton;
+    case ElementKind::segmented: return Role::grouping;
+    case ElementKind::menuButton: return e.value.empty() ? Role::pushButtonMenu : Role::comboBox;
+    default: break;
+    }
+    if (e.has(AccessibilityTrait::modal)) return Role::dialog;
+    if (e.has(AccessibilityTrait::textField)) return Role::entry;
+    if (e.has(AccessibilityTrait::popUpButton)) return e.value.empty() ? Role::pushButtonMenu : Role::comboBox;
+    if (e.has(AccessibilityTrait::adjustable)) return e.range ? Role::slider : Role::spinButton;
+    if (e.has(AccessibilityTrait::toggle)) return Role::toggleButton;
+    if (e.has(AccessibilityTrait::link)) return Role::link;
+    if (e.has(AccessibilityTrait::button) || f.kind == ElementKind::button) return Role::pushButton;
+    if (e.has(AccessibilityTrait::header)) return Role::heading;
+    if (e.has(AccessibilityTrait::image)) return Role::image;
+    if (f.holdsTabs) return Role::pageTabList;
+    if (f.holdsRows) return Role::list;
+    // A labelled group of elements (a row of choices) reads as a group with its label.
+    if (f.kind == ElementKind::container && !e.label.empty() && f.hasChildren) return Role::grouping;
+    if (f.kind == ElementKind::text || e.has(AccessibilityTrait::staticText) || (!f.hasChildren && !e.label.empty())) return Role::label;
+    if (f.kind == ElementKind::other) return Role::pushButton;
+    return Role::panel;
+}
+
+StateSet statesOf(const ui::AccessibilityElement& e, const ElementFacts& f) {
+    StateSet s;
+    s.add(State::visible).add(State::showing);
+    s.set(State::enabled, f.enabled).set(State::sensitive, f.enabled);
+    s.set(State::focusable, f.focusable).set(State::focused, f.focused);
+    bool selected = e.has(AccessibilityTrait::selected);
+    Role role = roleOf(e, f);
+    switch (role) {
+    case Role::toggleButton:
+    case Role::checkBox:
+        s.add(State::checkable).set(State::checked, f.on || selected);
+        break;
+    case Role::radioButton:
+        s.add(State::checkable).set(State::checked, selected).add(State::selectable).set(State::selected, selected);
+        break;
+    case Role::pageTab:
+    case Role::listItem:
+    case Role::menuItem:
+        s.add(State::selectable).set(State::selected, selected);
+        break;
+    case Role::entry:
+        s.add(State::editable).add(State::singleLine);
+        break;
+    case Role::text:
+        s.add(State::editable).add(State::multiLine);
+        break;
+    case Role::comboBox:
+    case Role::pushButtonMenu:
+        s.add(State::hasPopup);
+        break;
+    case Role::dialog:
+        s.add(State::modal);
+        break;
+    default:
+        s.set(State::selected, selected);
+        break;
+    }
+    if (e.has(AccessibilityTrait::modal)) s.add(State::modal);
+    return s;
+}
+
+const char* roleName(Role role) {
+    switch (role) {
+    case Role::invalid: return "invalid";
+    case Role::checkBox: return "check box";
+    case Role::comboBox: return "combo box";
+    case Role::dialog: return "dialog";
+    case Role::filler: return "filler";
+    case Role::frame: return "frame";
+    case Role::image: return "image";
+    case Role::label: return "label";
+    case Role::list: return "list";
+    case Role::listItem: return "list item";
+    case Role::menu: return "menu";
+    case Role::menuItem: return "menu item";
+    case Role::pageTab: return "page tab";
+    case Role::pageTabList: return "page tab list";
+    case Role::panel: return "panel";
+    case Role::popupMenu: return "popup menu";
+    case Role::pushButton: return "push button";
+    case Role::radioButton: return "radio button";
+    case Role::slider: return "slider";
+    case Role::spinButton: return "spin button";
+    case Role::text: return "text";
+    case Role::toggleButton: return "toggle button";
+    case Role::toolTip: return "tool tip";
+    case Role::window: return "window";
+    case Role::application: return "application";
+    case Role::entry: return "entry";
+    case Role::heading: return "heading";
+    case Role::link: return "link";
+    case Role::grouping: return "grouping";
+    case Role::pushButtonMenu: return "push button menu";
+    }
+    return "unknown";
+}
+
+} // namespace orvane::platform::atspi

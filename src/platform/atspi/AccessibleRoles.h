@@ -1,0 +1,107 @@
+#pragma once
+
+// Roles and states of the accessibility bus, and how our elements map onto them.
+
+#include "platform/ui/AccessibilityTree.h"
+
+#include <array>
+#include <cstdint>
+
+namespace orvane::platform::atspi {
+
+// The protocol's role numbers.
+enum class Role : std::uint32_t {
+    invalid = 0,
+    checkBox = 7,
+    comboBox = 11,
+    dialog = 16,
+    filler = 20,
+    frame = 23,
+    image = 27,
+    label = 29,
+    list = 31,
+    listItem = 32,
+    menu = 33,
+    menuItem = 35,
+    pageTab = 37,
+    pageTabList = 38,
+    panel = 39,
+    popupMenu = 41,
+    pushButton = 43,
+    radioButton = 44,
+    slider = 51,
+    spinButton = 52,
+    text = 61,
+    toggleButton = 62,
+    toolTip = 64,
+    window = 69,
+    application = 75,
+    entry = 79,
+    heading = 83,
+    link = 88,
+    grouping = 99,
+    pushButtonMenu = 129,
+};
+
+// The protocol's state numbers.
+enum class State : std::uint32_t {
+    active = 1,
+    checked = 4,
+    defunct = 6,
+    editable = 7,
+    enabled = 8,
+    focusable = 11,
+    focused = 12,
+    modal = 16,
+    multiLine = 17,
+    selectable = 22,
+    selected = 23,
+    sensitive = 24,
+    showing = 25,
+    singleLine = 26,
+    visible = 30,
+    checkable = 41,
+    hasPopup = 42,
+};
+
+class StateSet {
+public:
+    StateSet& add(State s) {
+        bits_ |= std::uint64_t{1} << static_cast<std::uint32_t>(s);
+        return *this;
+    }
+    StateSet& set(State s, bool on) { return on ? add(s) : *this; }
+    bool has(State s) const { return (bits_ >> static_cast<std::uint32_t>(s)) & 1; }
+    // The two words the protocol sends.
+    std::array<std::uint32_t, 2> words() const { return {static_cast<std::uint32_t>(bits_), static_cast<std::uint32_t>(bits_ >> 32)}; }
+    bool operator==(const StateSet&) const = default;
+
+private:
+    std::uint64_t bits_ = 0;
+};
+
+// What kind of node an element reads (the control its wrappers lead to).
+enum class ElementKind { container, text, button, toggle, checkbox, textField, textEditor, slider, stepper, segmented, menuButton, other };
+
+// What the bridge knows of an element beside its traits.
+struct ElementFacts {
+    ElementKind kind = ElementKind::container;
+    bool enabled = true;
+    bool on = false;        // a toggle's value
+    bool focused = false;
+    bool focusable = false;
+    bool menuItem = false;  // a row of an open menu
+    bool inSegmented = false;  // a segment of a segmented picker
+    bool listRow = false;   // a row a lazy list shows
+    bool holdsTabs = false; // a container of page tabs
+    bool holdsRows = false; // a lazy list
+    bool hasChildren = false;  // elements of its own inside it
+};
+
+ElementKind elementKind(const ui::AccessibilityElement& element);
+Role roleOf(const ui::AccessibilityElement& element, const ElementFacts& facts);
+StateSet statesOf(const ui::AccessibilityElement& element, const ElementFacts& facts);
+// The protocol's (English) name of a role, which clients also read.
+const char* roleName(Role role);
+
+} // namespace orvane::platform::atspi

@@ -1,0 +1,184 @@
+#pragma once
+
+// The program's windows and their views as objects of the accessibility bus: what each object
+// answers, and the events that tell clients what changed. Main thread only; it reads the view
+// trees when asked (and, while started, after each update of a window that shows).
+
+#include "platform/atspi/AccessibleRoles.h"
+#include "platform/observe/Subscription.h"
+#include "platform/ui/AccessibilityTree.h"
+#include "platform/ui/Presentation.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+typedef struct _GVariant GVariant;
+
+namespace orvane::platform {
+class RunLoop;
+}
+namespace orvane::platform::display {
+class DisplayHost;
+class Window;
+} // namespace orvane::platform::display
+namespace orvane::platform::ui {
+class ViewContent;
+class ViewGraph;
+} // namespace orvane::platform::ui
+
+namespace orvane::platform::atspi {
+
+// One call of a client, as the bus delivered it.
+struct Call {
+    std::string path;
+    std::string interface;
+    std::string method;
+    GVariant* parameters = nullptr;  // borrowed
+};
+
+// What the call answers: a value (a tuple of the out arguments; the caller takes it), or an error.
+struct Answer {
+    GVariant* value = nullptr;
+    std::string errorName;
+    std::string errorMessage;
+    static Answer error(std::string name, std::string message) { return {nullptr, std::move(name), std::move(message)}; }
+};
+
+class AccessibleTree {
+public:
+    // Sends one event: the source's path, the interface, the member and the body (floating).
+    using Emit = std::function<void(const std::string& path, const char* interface, const char* member, GVariant* body)>;
+
+    AccessibleTree(RunLoop& loop, display::DisplayHost& display);
+    ~AccessibleTree();
+    AccessibleTree(const AccessibleTree&) = delete;
+    AccessibleTree& operator=(const AccessibleTree&) = delete;
+
+    // Serves under `busName` (our unique name on the accessibility bus) and follows the windows,
+    // sending events through `emit`, until stopped.
+    void start(std::string busName, Emit emit);
+    void stop();
+    bool isStarted() const { return started_; }
+    // The registry's desktop, our root's parent.
+    void setDesktop(std::string busName, std::string path);
+
+    Answer answer(const Call& call);
+
+    // How many times the views of a window were read (the cost of an assistive technology).
+    std::uint64_t readCount() const { return readCount_; }
+
+private:
+    struct Object {
+        std::uint64_t id = 0;
+        std::uint64_t parent = 0;  // 0: the application
+        std::vector<std::uint64_t> children;
+        std::uint64_t window = 0;  // the window object it belongs to (itself for a window)
+        // A window.
+        std::weak_ptr<display::Window> shown;
+        std::optional<ui::PresentationKind> presentation;
+        // An element.
+        ui::AccessibilityElement element;  // without its children
+        ElementFacts facts;
+        ui::ViewGraph* graph = nullptr;  // the graph of the window that holds it (actions go there)
+        std::string text;                // a text field's text
+        std::pair<const void*, std::uint64_t> key{};  // what its id was given for
+        bool isApplication() const { return id == 0; }
+        bool isWindow() const { return id != 0 && !graph; }
+    };
+    struct Watched {
+        std::uint64_t id = 0;
+        std::vector<Subscription> subscriptions;
+        // The graphs whose trees the window draws, as last read, and their updates.
+        std::vector<const ui::ViewGraph*> graphs;
+        std::vector<Subscription> graphUpdates;
+        bool stale = true;
+        bool shown = false;
+    };
+
+    // --- Objects.
+    Object* find(std::uint64_t id);
+    std::optional<std::uint64_t> idOfPath(const std::string& path) const;
+    std::string pathOf(std::uint64_t id) const;
+    GVariant* reference(std::uint64_t id) const;
+    GVariant* nullReference() const;
+    std::uint64_t idFor(const void* owner, std::uint64_t identity);
+
+    // --- Following the windows.
+    void followWindows();
+    // Follows the updates of the graphs a window draws now (its content may come after it).
+    void followGraphs(const display::Window& window, Watched& watched);
+    void scheduleFlush();
+    void flush();
+    // The shown windows with views, oldest first.
+    std::vector<std::shared_ptr<display::Window>> shownWindows() const;
+    void readWindows(bool events);
+    void readWindow(display::Window& window, std::uint64_t id, bool events);
+    void add(const ui::AccessibilityElement& element, std::uint64_t parent, std::uint64_t window, ui::ViewGraph& graph,
+             ui::ViewGraph& owner, bool key, std::vector<std::uint64_t>& siblings);
+    void compare(const Object& before, const Object& after);
+    void removeSubtree(std::uint64_t id, std::unordered_map<std::uint64_t, Object>& into);
+    void childrenChanged(std::uint64_t parent, const std::vector<std::uint64_t>& before, const std::vector<std::uint64_t>& after);
+    void event(std::uint64_t source, const char* interface, const char* member, const std::string& detail, int detail1, int detail2,
+               GVariant* data);
+    void ensureRead();
+
+    // --- What objects are.
+    Role roleOfObject(const Object& o) const;
+    StateSet statesOfObject(const Object& o) const;
+    std::string nameOf(const Object& o) const;
+    std::vector<std::string> interfacesOf(const Object& o) const;
+    bool hasActions(const Object& o) const;
+    bool hasValue(const Object& o) const;
+    bool hasText(const Object& o) const;
+    bool isEditable(const Object& o) const;
+    bool hasSelection(const Object& o) const;
+    std::string textOf(const Object& o) const;
+    // In the root window's coordinates (top-left of the desktop).
+    std::optional<ui::Rect> extentsOf(const Object& o) const;
+    ui::Rect desktopBounds() const;
+
+    // --- Answers, by interface.
+    Answer accessible(Object& o, const Call& call);
+    Answer application(const Call& call);
+    Answer component(Object& o, const Call& call);
+    Answer action(Object& o, const Call& call);
+    Answer text(Object& o, const Call& call);
+    Answer editableText(Object& o, const Call& call);
+    Answer selection(Object& o, const Call& call);
+    Answer properties(Object& o, const Call& call);
+    GVariant* property(Object& o, const std::string& interface, const std::string& name);
+    Answer cacheItems();
+    GVariant* cacheItem(const Object& o);
+
+    bool activate(Object& o);
+    bool adjust(Object& o, ui::AccessibilityAdjustment adjustment);
+    bool setValue(Object& o, double value);
+    bool replaceText(Object& o, const std::string& text);
+
+    RunLoop& loop_;
+    display::DisplayHost& display_;
+    bool started_ = false;
+    std::string busName_;
+    Emit emit_;
+    std::string desktopBus_, desktopPath_;
+    int applicationId_ = 0;
+    std::unordered_map<std::uint64_t, Object> objects_;
+    std::vector<std::uint64_t> windows_;  // the application's children
+    std::map<std::pair<const void*, std::uint64_t>, std::uint64_t> ids_;
+    std::uint64_t nextID_ = 1;
+    std::map<const display::Window*, Watched> watched_;
+    Subscription created_;
+    bool flushScheduled_ = false;
+    bool windowsStale_ = true;
+    std::uint64_t readCount_ = 0;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+} // namespace orvane::platform::atspi

@@ -1,0 +1,224 @@
+#pragma once
+
+// The program as main() composes it, its own services all real, over stand-ins for the system's
+// edge only: a headless display for the X server, a private session bus with the desktop portal
+// on it, a recorder for child programs (xdg-open), a manual main loop for the clocks and a home
+// of its own.
+
+#include "WindowProbe.h"
+#include "app/AppDelegate.h"
+#include "app/KestruneApp.h"
+#include "app/windows/DashboardWindowController.h"
+#include "diagnostics/AppDiagnostics.h"
+#include "platform/display/HeadlessHost.h"
+#include "platform/foundation/ProcessRunner.h"
+#include "platform/foundation/Paths.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/runloop/ManualRunLoop.h"
+#include "platform/system/FakeBus.h"
+#include "platform/ui/ViewContent.h"
+#include "support/ProcessSettings.h"
+#include "support/ScopedAppearance.h"
+#include "support/TempDirectory.h"
+#include "support/UtcDate.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace orvane::composed_program {
+
+using namespace orvane::testing;
+namespace display = platform::display;
+namespace fs = std::filesystem;
+
+// Generous: nothing waits this long when all is well.
+inline constexpr auto patience = std::chrono::seconds(20);
+
+// Child programs: recorded and answered at once, as xdg-open answers, never started. The
+// program runs them off the main thread.
+class RecordingRunner final : public platform::ProcessRunning {
+public:
+    platform::ProcessResult run(const platform::ProcessRequest& request) override {
+        std::lock_guard lock(mutex_);
+        requests_.push_back(request);
+        changed_.notify_all();
+        platform::ProcessResult result;
+        result.outcome = platform::ProcessResult::Outcome::exited;
+        result.exitCode = 0;
+        // The shortcuts tool lists the shortcuts the user has.
+        if (request.arguments == std::vector<std::string>{"list"}) result.standardOutput = listing_;
+        return result;
+    }
+    void setListing(std::string listing) {
+        std::lock_guard lock(mutex_);
+        listing_ = std::move(listing);
+    }
+    // The targets handed to xdg-open so far, once at least `count` of them came.
+    std::vector<std::string> opened(std::size_t count = 0) {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, patience, [&] { return openedLocked().size() >= count; });
+        return openedLocked();
+    }
+
+private:
+    std::vector<std::string> openedLocked() const {
+        std::vector<std::string> targets;
+        for (const auto& r : requests_) {
+            auto at = std::find(r.arguments.begin(), r.arguments.end(), "xdg-open");
+            if (at != r.arguments.end() && at + 1 != r.arguments.end()) targets.push_back(*(at + 1));
+        }
+        return targets;
+    }
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<platform::ProcessRequest> requests_;
+    std::string listing_;
+};
+
+// A home with the XDG folders in it.
+struct ProgramHome {
+    TempDirectory root;
+    fs::path data = root / "data", config = root / "config", runtime = root / "runtime", cache = root / "cache";
+    ProgramHome() {
+        for (const auto& folder : {data, config, runtime, cache}) fs::create_directories(folder);
+        ::chmod(runtime.c_str(), 0700);
+    }
+    // The program's folders in this home. Test programs point them at a scratch place of their own
+    // whatever the environment says; each composed program gets this home's.
+    static void useFolders(const fs::path& data, const fs::path& config) {
+        platform::paths::setApplicationSupportDirectory(data / "Kestrune");
+        platform::paths::setConfigDirectory(config / "Kestrune");
+    }
+    std::map<std::string, std::string> variables(const std::string& bus) const {
+        return {{"HOME", root.path()},        {"XDG_DATA_HOME", data},    {"XDG_CONFIG_HOME", config},
+                {"XDG_RUNTIME_DIR", runtime}, {"XDG_CACHE_HOME", cache},  {"DBUS_SESSION_BUS_ADDRESS", bus},
+                {"DBUS_SYSTEM_BUS_ADDRESS", bus}};
+    }
+};
+
+// The main thread's watchdog reads a clock that stands still: no hang is ever seen.
+inline MainThreadHangWatchdog::Probes stoppedClock() { return {.uptime = [] { return 0.0; }}; }
+
+// The process-wide diagnostics recorder keeps the user defaults it was made over: made here over
+// defaults that live as long as the process, never over one test's.
+inline AppDiagnostics& processDiagnostics() {
+    static AppDiagnostics& made = []() -> AppDiagnostics& {
+        static platform::UserDefaults memory;
+        platform::UserDefaults::setStandardForTesting(&memory);
+        AppDiagnostics& shared = AppDiagnostics::shared();
+        platform::UserDefaults::setStandardForTesting(nullptr);
+        return shared;
+    }();
+    return made;
+}
+
+// The main loop. The program's process-wide services keep the loop they were first made on, as
+// they keep the one main loop of a running program: one for all the programs composed here.
+inline platform::ManualRunLoop& mainLoop() {
+    static platform::ManualRunLoop loop{utc(2026, 3, 2, 9, 0, 0)};
+    return loop;
+}
+
+struct ComposedProgram : ::testing::Test {
+    // The program follows the desktop's colour scheme into the application's appearance.
+    orvane::testing::ScopedAppearance appearance;
+    FakeBus bus;
+    ProgramHome home;
+    orvane::testing::ScopedEnvironment environment;
+    platform::ManualRunLoop& loop = mainLoop();
+    // A panel along the bottom of the primary screen.
+    std::vector<display::Screen> screens{
+        {1, "DP-1", "AAAA", {0, 0, 1440, 900}, {0, 28, 1440, 872}, true, 1, std::nullopt},
+    };
+    display::HeadlessHost host{loop, screens};
+    RecordingRunner runner;
+    std::unique_ptr<platform::UserDefaults> defaults;
+    std::unique_ptr<KestruneApp> app;
+    fs::path previousData, previousConfig;
+    platform::UserDefaults* previousDefaults = nullptr;
+
+    void SetUp() override {
+        if (bus.address().empty()) GTEST_SKIP() << "dbus-daemon cannot start a private bus";
+        for (const auto& [name, value] : home.variables(bus.address())) environment.set(name, value);
+        previousData = platform::paths::applicationSupportDirectory();
+        previousConfig = platform::paths::configDirectory();
+        ProgramHome::useFolders(home.data, home.config);
+        platform::RunLoop::setMain(&loop);
+        processDiagnostics().setEnabled(true);
+        defaults = std::make_unique<platform::UserDefaults>(platform::paths::configDirectory() / "defaults.json");
+        previousDefaults = platform::UserDefaults::setStandardForTesting(defaults.get());
+    }
+    void TearDown() override {
+        app.reset();
+        loop.runUntilIdle();
+        processDiagnostics().setEnabled(false);
+        platform::UserDefaults::setStandardForTesting(previousDefaults);
+        platform::RunLoop::setMain(nullptr);
+        platform::paths::setApplicationSupportDirectory(previousData);
+        platform::paths::setConfigDirectory(previousConfig);
+    }
+
+    AppDelegate& launch() {
+        app = std::make_unique<KestruneApp>(SystemEdge{.loop = loop,
+                                                       .display = host,
+                                                       .runner = runner,
+                                                       .arguments = {},
+                                                       .buses = {bus.address(), bus.address(), false},
+                                                       .watchdogClocks = stoppedClock(),
+                                                       .executable = {},
+                                                       .runtimeDirectory = home.runtime});
+        AppDelegate& delegate = app->delegate();
+        delegate.finishLaunching();
+        EXPECT_TRUE(until([&] { return app->monitor().isReady(); }));
+        return delegate;
+    }
+    // Runs the main loop until `done` holds, the bus's news included; false when it never does.
+    template <class F> bool until(F done) {
+        auto limit = std::chrono::steady_clock::now() + patience;
+        for (;;) {
+            loop.runUntilIdle();
+            if (done()) return true;
+            if (std::chrono::steady_clock::now() > limit) return false;
+            std::this_thread::yield();
+        }
+    }
+    void turn() { loop.runUntilIdle(); }
+
+    WindowProbe dashboard() {
+        auto* shown = app->delegate().dashboardWindowController()->window();
+        for (const auto& w : host.windows())
+            if (w.get() == shown) return WindowProbe{&host, w};
+        ADD_FAILURE() << "no dashboard window";
+        return WindowProbe{&host, nullptr};
+    }
+    static const platform::ui::Environment& environmentOf(display::Window& window) {
+        auto* content = dynamic_cast<platform::ui::ViewContent*>(window.content().get());
+        if (!content) throw std::logic_error("the window shows no views");
+        return content->graph().environment();
+    }
+    int spaceChanges() const {
+        int n = 0;
+        for (const auto& entry : AppDiagnostics::shared().entries()) n += entry.event == DiagnosticEvent::spaceChanged;
+        return n;
+    }
+    void finishFirstRunSetup() { app->delegate().controller()->completeOnboarding(); }
+    // Launched and set up, the dashboard open at its settings, as the user opens them.
+    WindowProbe settingsInTheDashboard() {
+        launch();
+        finishFirstRunSetup();
+        app->delegate().perform(MenuAction::openDashboard);
+        turn();
+        auto window = dashboard();
+        window.press("Settings");
+        turn();
+        return window;
+    }
+};
+
+} // namespace orvane::composed_program

@@ -1,0 +1,289 @@
+// The program as composed, read and operated by assistive technology's own library from the
+// desktop down, over a private accessibility bus with the AT-SPI registry: what a screen reader
+// finds, says and does in the dashboard.
+
+#include "AtspiClient.h"
+#include "ComposedProgramFixture.h"
+#include "platform/atspi/AccessibilityBridge.h"
+#include "session/FocusAppController.h"
+#include "session/FocusClockState.h"
+#include "session/FocusClockText.h"
+#include "session/TimerStartConfiguration.h"
+#include "support/AccessibilityBus.h"
+
+#include <atspi/atspi.h>
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace orvane::screen_reader_test {
+namespace {
+
+using namespace orvane::testing;
+using namespace orvane::composed_program;
+
+struct ScreenReader : ComposedProgram {
+    AccessibilityBus& a11y = AccessibilityBus::shared();
+
+    void SetUp() override {
+        ComposedProgram::SetUp();
+        if (IsSkipped()) return;
+        if (a11y.address().empty()) GTEST_SKIP() << "no accessibility bus (at-spi2-core) here";
+        // The desktop's bus, as the session hands it to the programs it starts.
+        environment.set("AT_SPI_BUS_ADDRESS", a11y.address());
+    }
+    void TearDown() override {
+        ComposedProgram::TearDown();
+        // A finished focus notifies through the standard session bus, which the environment
+        // points at this test's private one: GLib keeps that connection for the process, and by
+        // default ends the process when the bus goes away with the test.
+        if (GDBusConnection* shared = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
+            g_dbus_connection_set_exit_on_close(shared, FALSE);
+            g_object_unref(shared);
+        }
+    }
+    AtspiClient& client() { return AtspiClient::shared(a11y.address()); }
+    // Runs `job` as the screen reader, while the program runs.
+    template <class R> R ask(std::function<R()> job) {
+        return client().run<R>(std::move(job), [&] {
+            loop.runUntilIdle();
+            host.displayAll();
+            std::this_thread::yield();
+        });
+    }
+    // The dashboard open on its Today page, and the program on the accessibility bus.
+    WindowProbe dashboardOnTheBus() {
+        auto& d = launch();
+        finishFirstRunSetup();
+        d.perform(MenuAction::openDashboard);
+        turn();
+        EXPECT_TRUE(until([&] { return app->accessibility().isRegistered(); }));
+        return dashboard();
+    }
+    FocusAppController& controller() { return *app->delegate().controller(); }
+};
+
+// The first element below `root` that `wanted` takes (the caller unrefs it).
+AtspiAccessible* findWhere(AtspiAccessible* root, const std::function<bool(AtspiAccessible*)>& wanted) {
+    gint count = atspi_accessible_get_child_count(root, nullptr);
+    for (gint i = 0; i < count; ++i) {
+        AtspiAccessible* child = atspi_accessible_get_child_at_index(root, i, nullptr);
+        if (!child) continue;
+        if (wanted(child)) return child;
+        AtspiAccessible* inner = findWhere(child, wanted);
+        g_object_unref(child);
+        if (inner) return inner;
+    }
+    return nullptr;
+}
+
+bool press(AtspiAccessible* element) {
+    AtspiAction* action = atspi_accessible_get_action_iface(element);
+    if (!action) return false;
+    bool done = atspi_action_do_action(action, 0, nullptr);
+    g_object_unref(action);
+    return done;
+}
+
+TEST_F(ScreenReader, FindsTheProgramAndReadsTheTodayPagesStartCard) {
+    dashboardOnTheBus();
+    struct Read {
+        std::vector<std::string> windows;
+        std::vector<int> windowRoles;
+        int routineRole = -1;
+        std::vector<std::string> selectedRoutines;
+        int projectRole = -1;
+        int intentionRole = -1;
+        bool intentionEditable = false;
+        int sidebarRole = -1;
+    };
+    Read read = ask<Read>([] {
+        Read r;
+        AtspiAccessible* program = AtspiClient::application("ORVANE");
+        if (!program) return r;
+        gint count = atspi_accessible_get_child_count(program, nullptr);
+        for (gint i = 0; i < count; ++i) {
+            AtspiAccessible* window = atspi_accessible_get_child_at_index(program, i, nullptr);
+            r.windows.push_back(AtspiClient::name(window));
+            r.windowRoles.push_back(AtspiClient::role(window));
+            g_object_unref(window);
+        }
+        if (AtspiAccessible* routine = AtspiClient::find(program, "Routine")) {
+            r.routineRole = AtspiClient::role(routine);
+            AtspiSelection* selection = atspi_accessible_get_selection_iface(routine);
+            if (selection) {
+                gint n = atspi_selection_get_n_selected_children(selection, nullptr);
+                for (gint i = 0; i < n; ++i)
+                    if (AtspiAccessible* chosen = atspi_selection_get_selected_child(selection, i, nullptr)) {
+                        r.selectedRoutines.push_back(AtspiClient::name(chosen));
+                        g_object_unref(chosen);
+                    }
+                g_object_unref(selection);
+            }
+            g_object_unref(routine);
+        }
+        if (AtspiAccessible* project = findWhere(program, [](AtspiAccessible* a) { return AtspiClient::name(a).starts_with("Project: "); })) {
+            r.projectRole = AtspiClient::role(project);
+            g_object_unref(project);
+        }
+        if (AtspiAccessible* intention = AtspiClient::find(program, "Focus intention, optional")) {
+            r.intentionRole = AtspiClient::role(intention);
+            r.intentionEditable = AtspiClient::hasState(intention, ATSPI_STATE_EDITABLE);
+            g_object_unref(intention);
+        }
+        if (AtspiAccessible* today = AtspiClient::find(program, "Today", ATSPI_ROLE_PAGE_TAB)) {
+            AtspiAccessible* parent = atspi_accessible_get_parent(today, nullptr);
+            if (parent) {
+                r.sidebarRole = AtspiClient::role(parent);
+                g_object_unref(parent);
+            }
+            g_object_unref(today);
+        }
+        g_object_unref(program);
+        return r;
+    });
+    ASSERT_FALSE(read.windows.empty()) << "no ORVANE on the desktop";
+    // The dashboard is a frame with its title, among the program's windows.
+    auto shown = dashboard().window->options().title;
+    auto at = std::find(read.windows.begin(), read.windows.end(), shown);
+    ASSERT_NE(at, read.windows.end()) << shown;
+    EXPECT_EQ(read.windowRoles[static_cast<std::size_t>(at - read.windows.begin())], ATSPI_ROLE_FRAME);
+    // The routines read as a group, with the chosen one selected.
+    EXPECT_EQ(read.routineRole, ATSPI_ROLE_GROUPING);
+    ASSERT_EQ(read.selectedRoutines.size(), 1u);
+    EXPECT_TRUE(read.selectedRoutines[0].starts_with("Custom")) << read.selectedRoutines[0];
+    EXPECT_TRUE(read.projectRole == ATSPI_ROLE_COMBO_BOX || read.projectRole == ATSPI_ROLE_PUSH_BUTTON_MENU) << read.projectRole;
+    EXPECT_EQ(read.intentionRole, ATSPI_ROLE_ENTRY);
+    EXPECT_TRUE(read.intentionEditable);
+    EXPECT_EQ(read.sidebarRole, ATSPI_ROLE_PAGE_TAB_LIST);
+}
+
+TEST_F(ScreenReader, TypesAnIntentionStartsTheFocusAndReadsTheClock) {
+    dashboardOnTheBus();
+    bool typed = ask<bool>([] {
+        AtspiAccessible* program = AtspiClient::application("ORVANE");
+        AtspiAccessible* field = program ? AtspiClient::find(program, "Focus intention, optional") : nullptr;
+        AtspiEditableText* editable = field ? atspi_accessible_get_editable_text_iface(field) : nullptr;
+        bool done = editable && atspi_editable_text_set_text_contents(editable, "Chapter two", nullptr);
+        if (editable) g_object_unref(editable);
+        if (field) g_object_unref(field);
+        if (program) g_object_unref(program);
+        return done;
+    });
+    ASSERT_TRUE(typed);
+    ASSERT_TRUE(until([&] { return controller().timerStartConfiguration().focusIntention() == "Chapter two"; }))
+        << controller().timerStartConfiguration().focusIntention();
+
+    const std::string start = "Start " + std::to_string(controller().timerStartConfiguration().focusMinutes()) + " min focus";
+    bool pressed = ask<bool>([start] {
+        AtspiAccessible* program = AtspiClient::application("ORVANE");
+        AtspiAccessible* button = program ? AtspiClient::find(program, start, ATSPI_ROLE_PUSH_BUTTON) : nullptr;
+        bool done = button && press(button);
+        if (button) g_object_unref(button);
+        if (program) g_object_unref(program);
+        return done;
+    });
+    ASSERT_TRUE(pressed) << start;
+    ASSERT_TRUE(until([&] { return !controller().isIdle(); }));
+
+    // The clock reads by its label and tells the time left as its text.
+    std::string clock = ask<std::string>([] {
+        AtspiAccessible* program = AtspiClient::application("ORVANE");
+        AtspiAccessible* found = program ? AtspiClient::find(program, "Time remaining") : nullptr;
+        std::string said;
+        if (AtspiText* text = found ? atspi_accessible_get_text_iface(found) : nullptr) {
+            gchar* shown = atspi_text_get_text(text, 0, -1, nullptr);
+            said = shown ? shown : "";
+            g_free(shown);
+            g_object_unref(text);
+        }
+        if (found) g_object_unref(found);
+        if (program) g_object_unref(program);
+        return said;
+    });
+    EXPECT_EQ(clock, FocusClockText::clockString(controller().clock().remainingWholeSeconds.get()));
+}
+
+TEST_F(ScreenReader, FollowsTheFocusWhileTabbingThroughTheSidebar) {
+    auto window = dashboardOnTheBus();
+    host.focus(window.window.get());
+    turn();
+    client().listen("object:state-changed:focused");
+    // The listener reaches the bus before the first key.
+    ask<bool>([] { return true; });
+    client().forget();
+    std::vector<std::string> focused;
+    auto announced = [&] {
+        focused.clear();
+        for (const auto& line : client().heard())
+            if (line.ends_with("|1")) focused.push_back(line.substr(line.find('|') + 1, line.rfind('|') - line.find('|') - 1));
+        return std::find(focused.begin(), focused.end(), "History") != focused.end();
+    };
+    // Tab by Tab, each focus heard before the next key, until the last page is reached.
+    for (int i = 0; i < 20 && !announced(); ++i) {
+        const std::size_t before = client().heard().size();
+        platform::display::KeyEvent tab;
+        tab.keysym = platform::display::keys::tab;
+        host.sendKey(tab);
+        tab.kind = platform::display::KeyEvent::Kind::release;
+        host.sendKey(tab);
+        ASSERT_TRUE(until([&] {
+            host.displayAll();
+            return client().heard().size() > before;
+        })) << "no focus event after Tab " << i;
+    }
+    ASSERT_TRUE(announced()) << ::testing::PrintToString(client().heard());
+    // The pages in their order, each announced as it takes the focus.
+    std::vector<std::string> pages;
+    for (const auto& name : focused)
+        if (name == "Today" || name == "World" || name == "Progress" || name == "History") pages.push_back(name);
+    EXPECT_EQ(pages, (std::vector<std::string>{"Today", "World", "Progress", "History"})) << ::testing::PrintToString(focused);
+}
+
+TEST_F(ScreenReader, MovesThroughEveryPageAndStepsASettingThroughItsValue) {
+    dashboardOnTheBus();
+    struct Visit {
+        std::vector<std::string> chosen;  // the page the sidebar says is selected after each choice
+        double before = 0, after = 0;     // a stepper of the settings, moved one step up
+        bool stepped = false;
+    };
+    Visit visit = ask<Visit>([] {
+        Visit v;
+        AtspiAccessible* program = AtspiClient::application("ORVANE");
+        AtspiAccessible* today = program ? AtspiClient::find(program, "Today", ATSPI_ROLE_PAGE_TAB) : nullptr;
+        AtspiAccessible* pages = today ? atspi_accessible_get_parent(today, nullptr) : nullptr;
+        AtspiSelection* selection = pages ? atspi_accessible_get_selection_iface(pages) : nullptr;
+        gint count = pages ? atspi_accessible_get_child_count(pages, nullptr) : 0;
+        for (gint i = 0; selection && i < count; ++i) {
+            atspi_selection_select_child(selection, i, nullptr);
+            AtspiAccessible* chosen = atspi_selection_get_selected_child(selection, 0, nullptr);
+            v.chosen.push_back(chosen ? AtspiClient::name(chosen) : "");
+            if (chosen) g_object_unref(chosen);
+        }
+        // Settings stands apart from the other pages, a tab of its own.
+        if (AtspiAccessible* settings = program ? AtspiClient::find(program, "Settings", ATSPI_ROLE_PAGE_TAB) : nullptr) {
+            press(settings);
+            v.chosen.push_back(AtspiClient::hasState(settings, ATSPI_STATE_SELECTED) ? "Settings" : "");
+            g_object_unref(settings);
+        }
+        AtspiAccessible* stepper = program ? findWhere(program, [](AtspiAccessible* a) { return AtspiClient::role(a) == ATSPI_ROLE_SPIN_BUTTON; })
+                                           : nullptr;
+        if (AtspiValue* value = stepper ? atspi_accessible_get_value_iface(stepper) : nullptr) {
+            v.before = atspi_value_get_current_value(value, nullptr);
+            v.stepped = atspi_value_set_current_value(value, v.before + atspi_value_get_minimum_increment(value, nullptr), nullptr);
+            v.after = atspi_value_get_current_value(value, nullptr);
+            g_object_unref(value);
+        }
+        for (AtspiAccessible* a : {stepper, today, pages, program})
+            if (a) g_object_unref(a);
+        if (selection) g_object_unref(selection);
+        return v;
+    });
+    EXPECT_EQ(visit.chosen, (std::vector<std::string>{"Today", "World", "Progress", "History", "Settings"}));
+    ASSERT_TRUE(visit.stepped);
+    EXPECT_EQ(visit.after, visit.before + 1);
+}
+
+} // namespace
+} // namespace orvane::screen_reader_test

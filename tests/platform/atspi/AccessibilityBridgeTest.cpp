@@ -1,0 +1,514 @@
+// The bridge on a real accessibility bus (the registry of at-spi2-core), with a stand-in for the
+// session's accessibility status, over a window of views on the headless host. A raw client calls
+// it as a screen reader's library does, with the calls a faulty or hostile client might make too.
+
+#include "platform/atspi/AccessibilityBridge.h"
+#include "platform/dbus/Bus.h"
+#include "platform/dbus/GioThread.h"
+#include "platform/display/HeadlessHost.h"
+#include "platform/runloop/ManualRunLoop.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Picker.h"
+#include "platform/ui/Stack.h"
+#include "platform/ui/Stepper.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/ViewContent.h"
+#include "support/AccessibilityBus.h"
+#include "support/ProcessSettings.h"
+#include "support/StandInService.h"
+
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace orvane::atspi_bridge_test {
+namespace {
+
+using namespace orvane::platform;
+using namespace orvane::platform::ui;
+using orvane::testing::AccessibilityBus;
+
+constexpr auto patience = std::chrono::seconds(20);
+constexpr std::uint32_t defunct = 6, checked = 4, focusable = 11, editable = 7;
+
+// org.a11y.Bus on a private session bus: the accessibility bus's address, and the status that
+// says whether assistive technology runs.
+class StandInLauncher {
+public:
+    explicit StandInLauncher(std::string address) : address_(std::move(address)) {
+        service_.start([this](GDBusConnection* c) { registerObject(c); }, {"org.a11y.Bus"});
+    }
+    const std::string& sessionAddress() const { return service_.address(); }
+    void setScreenReader(bool on) {
+        screenReader_ = on;
+        service_.post([on](GDBusConnection* c) {
+            GVariantBuilder changed;
+            g_variant_builder_init(&changed, G_VARIANT_TYPE("a{sv}"));
+            g_variant_builder_add(&changed, "{sv}", "ScreenReaderEnabled", g_variant_new_boolean(on));
+            g_dbus_connection_emit_signal(c, nullptr, "/org/a11y/bus", "org.freedesktop.DBus.Properties", "PropertiesChanged",
+                                          g_variant_new("(sa{sv}as)", "org.a11y.Status", &changed, nullptr), nullptr);
+        });
+        service_.flush();
+    }
+
+private:
+    void registerObject(GDBusConnection* c) {
+        static GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(R"xml(<node>
+<interface name="org.a11y.Bus"><method name="GetAddress"><arg direction="out" type="s"/></method></interface>
+<interface name="org.a11y.Status"><property name="IsEnabled" type="b" access="readwrite"/>
+<property name="ScreenReaderEnabled" type="b" access="readwrite"/></interface></node>)xml",
+                                                                  nullptr);
+        static const GDBusInterfaceVTable bus{
+            [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*, GDBusMethodInvocation* invocation,
+               gpointer self) {
+                g_dbus_method_invocation_return_value(invocation, g_variant_new("(s)", static_cast<StandInLauncher*>(self)->address_.c_str()));
+            },
+            nullptr, nullptr, {}};
+        static const GDBusInterfaceVTable status{
+            nullptr,
+            [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* name, GError**, gpointer self) -> GVariant* {
+                auto* launcher = static_cast<StandInLauncher*>(self);
+                return g_variant_new_boolean(std::string_view(name) == "ScreenReaderEnabled" && launcher->screenReader_);
+            },
+            nullptr, {}};
+        g_dbus_connection_register_object(c, "/org/a11y/bus", info->interfaces[0], &bus, this, nullptr, nullptr);
+        g_dbus_connection_register_object(c, "/org/a11y/bus", info->interfaces[1], &status, this, nullptr, nullptr);
+    }
+    std::string address_;
+    std::atomic<bool> screenReader_{false};
+    orvane::testing::StandInService service_;
+};
+
+// A client's connection to the accessibility bus. Its calls wait on a thread of their own while
+// the test's main loop runs, since the program answers on the main loop.
+class RawClient {
+public:
+    RawClient(const std::string& address, ManualRunLoop& loop) : loop_(loop) {
+        std::promise<void> ready;
+        thread_.invoke([&] {
+            bus_ = dbus::connectBus(address, dbus::BusType::session);
+            ready.set_value();
+        });
+        ready.get_future().wait();
+    }
+    ~RawClient() {
+        std::promise<void> done;
+        thread_.invoke([&] {
+            if (bus_) g_object_unref(bus_);
+            done.set_value();
+        });
+        done.get_future().wait();
+    }
+
+    struct Reply {
+        GVariant* value = nullptr;
+        std::string error;  // the D-Bus error name
+        ~Reply() {
+            if (value) g_variant_unref(value);
+        }
+        explicit operator bool() const { return value != nullptr; }
+    };
+    std::shared_ptr<Reply> call(const std::string& destination, const std::string& path, const char* interface, const char* method,
+                                GVariant* parameters = nullptr) {
+        auto reply = std::make_shared<Reply>();
+        std::promise<void> done;
+        auto future = done.get_future();
+        if (parameters) g_variant_ref_sink(parameters);
+        thread_.invoke([&, reply, parameters] {
+            GError* error = nullptr;
+            reply->value = g_dbus_connection_call_sync(bus_, destination.c_str(), path.c_str(), interface, method, parameters, nullptr,
+                                                       G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, &error);
+            if (error) {
+                gchar* name = g_dbus_error_get_remote_error(error);
+                reply->error = name ? name : error->message;
+                g_free(name);
+                g_error_free(error);
+            }
+            if (parameters) g_variant_unref(parameters);
+            done.set_value();
+        });
+        auto limit = std::chrono::steady_clock::now() + patience;
+        while (future.wait_for(std::chrono::seconds(0)) != std::future_status::ready && std::chrono::steady_clock::now() < limit) {
+            loop_.runUntilIdle();
+            std::this_thread::yield();
+        }
+        future.wait();
+        return reply;
+    }
+    GVariant* property(const std::string& destination, const std::string& path, const char* interface, const char* name) {
+        auto reply = call(destination, path, "org.freedesktop.DBus.Properties", "Get", g_variant_new("(ss)", interface, name));
+        if (!*reply) return nullptr;
+        GVariant* inner = nullptr;
+        g_variant_get(reply->value, "(v)", &inner);
+        return inner;
+    }
+    std::string name(const std::string& destination, const std::string& path) {
+        GVariant* v = property(destination, path, "org.a11y.atspi.Accessible", "Name");
+        std::string s = v ? g_variant_get_string(v, nullptr) : "";
+        if (v) g_variant_unref(v);
+        return s;
+    }
+    std::vector<std::pair<std::string, std::string>> children(const std::string& destination, const std::string& path) {
+        auto reply = call(destination, path, "org.a11y.atspi.Accessible", "GetChildren");
+        std::vector<std::pair<std::string, std::string>> list;
+        if (!*reply) return list;
+        GVariantIter* it = nullptr;
+        g_variant_get(reply->value, "(a(so))", &it);
+        const gchar *bus = nullptr, *object = nullptr;
+        while (g_variant_iter_loop(it, "(&s&o)", &bus, &object)) list.emplace_back(bus, object);
+        g_variant_iter_free(it);
+        return list;
+    }
+    // Every event the program sends from now on, as "member detail path".
+    void listen() {
+        std::promise<void> done;
+        thread_.invoke([&] {
+            g_dbus_connection_signal_subscribe(
+                bus_, nullptr, "org.a11y.atspi.Event.Object", nullptr, nullptr, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+                [](GDBusConnection*, const gchar*, const gchar* path, const gchar*, const gchar* member, GVariant* body, gpointer self) {
+                    const gchar* detail = "";
+                    if (g_variant_is_of_type(body, G_VARIANT_TYPE("(siiva{sv})"))) g_variant_get_child(body, 0, "&s", &detail);
+                    auto* client = static_cast<RawClient*>(self);
+                    std::lock_guard lock(client->mutex_);
+                    client->events_.push_back(std::string(member) + " " + detail + " " + path);
+                },
+                this, nullptr);
+            // The rule reaches the bus before anything is sent.
+            g_dbus_connection_flush_sync(bus_, nullptr, nullptr);
+            done.set_value();
+        });
+        done.get_future().wait();
+    }
+    std::vector<std::string> events() {
+        std::lock_guard lock(mutex_);
+        return events_;
+    }
+    std::vector<std::uint32_t> states(const std::string& destination, const std::string& path) {
+        auto reply = call(destination, path, "org.a11y.atspi.Accessible", "GetState");
+        std::vector<std::uint32_t> on;
+        if (!*reply) return on;
+        GVariantIter* it = nullptr;
+        g_variant_get(reply->value, "(au)", &it);
+        std::uint32_t word = 0;
+        for (std::uint32_t base = 0; g_variant_iter_next(it, "u", &word); base += 32)
+            for (std::uint32_t bit = 0; bit < 32; ++bit)
+                if (word & (1u << bit)) on.push_back(base + bit);
+        g_variant_iter_free(it);
+        return on;
+    }
+
+private:
+    ManualRunLoop& loop_;
+    dbus::GioThread thread_;
+    GDBusConnection* bus_ = nullptr;
+    std::mutex mutex_;
+    std::vector<std::string> events_;
+};
+
+bool has(const std::vector<std::uint32_t>& states, std::uint32_t state) { return std::find(states.begin(), states.end(), state) != states.end(); }
+
+struct Form {
+    std::shared_ptr<bool> sound = std::make_shared<bool>(false);
+    std::shared_ptr<int> rounds = std::make_shared<int>(4);
+    std::shared_ptr<std::string> name = std::make_shared<std::string>("Oak");
+    std::shared_ptr<int> presses = std::make_shared<int>(0);
+    std::shared_ptr<bool> showsExtra = std::make_shared<bool>(true);
+    std::shared_ptr<int> secondsLeft = std::make_shared<int>(90);
+
+    View view() const {
+        auto s = sound;
+        auto r = rounds;
+        auto n = name;
+        auto p = presses;
+        auto extra = showsExtra;
+        std::string clock = std::to_string(*secondsLeft) + " s";
+        std::vector<View> rows{
+            Text("Settings").accessibilityAddTraits(AccessibilityTrait::header),
+            Button("Plant", [p] { ++*p; }),
+            Toggle("Sound", Binding<bool>([s] { return *s; }, [s](bool v) { *s = v; })),
+            Stepper("Rounds", Binding<int>([r] { return *r; }, [r](int v) { *r = v; }), 1, 12),
+            TextField("Tree name", Binding<std::string>([n] { return *n; }, [n](std::string v) { *n = std::move(v); })),
+            Text(clock).accessibilityLabel("Time left").accessibilityValue(clock).accessibilityAddTraits(AccessibilityTrait::updatesFrequently),
+        };
+        if (*extra) rows.push_back(Text("Extra"));
+        return VStack(HorizontalAlignment::leading, 8, ViewList(std::move(rows))).padding(12);
+    }
+};
+
+struct Bridge : ::testing::Test {
+    AccessibilityBus& a11y = AccessibilityBus::shared();
+    orvane::testing::ScopedEnvironment environment;
+    ManualRunLoop loop;
+    display::HeadlessHost host{loop};
+    Form form;
+    std::shared_ptr<display::Window> window;
+    std::shared_ptr<ViewContent> content;
+    std::unique_ptr<StandInLauncher> launcher;
+    std::unique_ptr<atspi::AccessibilityBridge> bridge;
+    std::unique_ptr<RawClient> client;
+
+    void SetUp() override {
+        if (a11y.address().empty()) GTEST_SKIP() << "no accessibility bus (at-spi2-core) here";
+        environment.set("AT_SPI_BUS_ADDRESS", std::nullopt);
+        RunLoop::setMain(&loop);
+        window = host.createWindow(display::WindowOptions::normal("Forest settings", {300, 260}));
+        content = std::make_shared<ViewContent>(form.view());
+        window->setContent(content);
+        window->show();
+        launcher = std::make_unique<StandInLauncher>(a11y.address());
+        client = std::make_unique<RawClient>(a11y.address(), loop);
+    }
+    void TearDown() override {
+        bridge.reset();
+        client.reset();
+        loop.runUntilIdle();
+        RunLoop::setMain(nullptr);
+    }
+    void startBridge() {
+        bridge = std::make_unique<atspi::AccessibilityBridge>(loop, host, atspi::AccessibilityBridge::Options{.sessionBusAddress = launcher->sessionAddress()});
+    }
+    template <class F> bool until(F done) {
+        auto limit = std::chrono::steady_clock::now() + patience;
+        for (;;) {
+            loop.runUntilIdle();
+            window->displayIfNeeded();
+            if (done()) return true;
+            if (std::chrono::steady_clock::now() > limit) return false;
+            std::this_thread::yield();
+        }
+    }
+    // Our application among the desktop's, by its bus name ("" when it is not there).
+    std::string application() {
+        for (auto& [bus, path] : client->children("org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root"))
+            if (client->name(bus, path) == "ORVANE") return bus;
+        return {};
+    }
+    // The path of the first element named `name`, depth first from `path`.
+    std::string find(const std::string& bus, const std::string& path, const std::string& name) {
+        for (auto& [b, child] : client->children(bus, path)) {
+            if (client->name(b, child) == name) return child;
+            if (auto inner = find(bus, child, name); !inner.empty()) return inner;
+        }
+        return {};
+    }
+    std::string registered() {
+        startBridge();
+        launcher->setScreenReader(true);
+        EXPECT_TRUE(until([&] { return bridge->isRegistered(); }));
+        return application();
+    }
+};
+
+TEST_F(Bridge, JoinsTheBusOnlyWhileAssistiveTechnologyRuns) {
+    startBridge();
+    ASSERT_TRUE(until([&] { return bridge->isSettled(); }));
+    // Nothing registered, no view read.
+    EXPECT_FALSE(bridge->isRegistered());
+    EXPECT_EQ(application(), "");
+    EXPECT_EQ(bridge->readCount(), 0u);
+
+    launcher->setScreenReader(true);
+    ASSERT_TRUE(until([&] { return bridge->isRegistered(); }));
+    std::string bus = application();
+    ASSERT_NE(bus, "");
+    auto windows = client->children(bus, "/org/a11y/atspi/accessible/root");
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(client->name(bus, windows[0].second), "Forest settings");
+
+    launcher->setScreenReader(false);
+    ASSERT_TRUE(until([&] { return !bridge->isRegistered(); }));
+    EXPECT_TRUE(until([&] { return application().empty(); }));
+}
+
+TEST_F(Bridge, ElementsReadWithTheirRolesStatesAndValues) {
+    std::string bus = registered();
+    ASSERT_NE(bus, "");
+    struct Case {
+        const char* name;
+        std::uint32_t role;
+        std::vector<std::uint32_t> states;
+    };
+    const Case cases[] = {
+        {"Settings", 83, {}},                 // heading
+        {"Plant", 43, {focusable}},           // push button
+        {"Sound", 7, {focusable}},            // check box, not checked
+        {"Rounds", 52, {focusable}},          // spin button
+        {"Tree name", 79, {focusable, editable}},  // entry
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = find(bus, "/org/a11y/atspi/accessible/root", c.name);
+        ASSERT_NE(path, "");
+        auto role = client->call(bus, path, "org.a11y.atspi.Accessible", "GetRole");
+        ASSERT_TRUE(*role) << role->error;
+        std::uint32_t r = 0;
+        g_variant_get(role->value, "(u)", &r);
+        EXPECT_EQ(r, c.role);
+        auto states = client->states(bus, path);
+        for (auto s : c.states) EXPECT_TRUE(has(states, s)) << s;
+    }
+    std::string rounds = find(bus, "/org/a11y/atspi/accessible/root", "Rounds");
+    GVariant* value = client->property(bus, rounds, "org.a11y.atspi.Value", "CurrentValue");
+    ASSERT_TRUE(value);
+    EXPECT_EQ(g_variant_get_double(value), 4);
+    g_variant_unref(value);
+    // Setting the value steps the stepper there, within its bounds.
+    auto set = client->call(bus, rounds, "org.freedesktop.DBus.Properties", "Set",
+                            g_variant_new("(ssv)", "org.a11y.atspi.Value", "CurrentValue", g_variant_new_double(7)));
+    ASSERT_TRUE(*set) << set->error;
+    EXPECT_EQ(*form.rounds, 7);
+
+    // The toggle pressed through its action reads as checked.
+    std::string sound = find(bus, "/org/a11y/atspi/accessible/root", "Sound");
+    auto pressed = client->call(bus, sound, "org.a11y.atspi.Action", "DoAction", g_variant_new("(i)", 0));
+    ASSERT_TRUE(*pressed) << pressed->error;
+    EXPECT_TRUE(*form.sound);
+    EXPECT_TRUE(until([&] { return has(client->states(bus, sound), checked); }));
+
+    // Text typed in through EditableText reaches the field's binding.
+    std::string field = find(bus, "/org/a11y/atspi/accessible/root", "Tree name");
+    auto typed = client->call(bus, field, "org.a11y.atspi.EditableText", "InsertText", g_variant_new("(isi)", 3, " tree", 5));
+    ASSERT_TRUE(*typed) << typed->error;
+    EXPECT_EQ(*form.name, "Oak tree");
+}
+
+TEST_F(Bridge, ElementsArePlacedOnTheScreenFoundByPointAndFocused) {
+    std::string bus = registered();
+    ASSERT_NE(bus, "");
+    auto extents = [&](const std::string& path, std::uint32_t coordinates) {
+        auto reply = client->call(bus, path, "org.a11y.atspi.Component", "GetExtents", g_variant_new("(u)", coordinates));
+        std::array<gint32, 4> r{};
+        if (*reply) g_variant_get(reply->value, "((iiii))", &r[0], &r[1], &r[2], &r[3]);
+        return r;
+    };
+    // The window in the desktop's coordinates (top-left origin), as its frame is in screen space.
+    std::string window = client->children(bus, "/org/a11y/atspi/accessible/root").at(0).second;
+    auto frame = this->window->frame();
+    auto screen = host.screens().at(0).frame;
+    auto w = extents(window, 0);
+    EXPECT_EQ(w[0], std::lround(frame.x - screen.minX()));
+    EXPECT_EQ(w[1], std::lround(screen.maxY() - frame.maxY()));
+    EXPECT_EQ(w[2], std::lround(frame.width));
+    EXPECT_EQ(w[3], std::lround(frame.height));
+    // A button inside it: the same place on the screen and relative to the window.
+    std::string plant = find(bus, "/org/a11y/atspi/accessible/root", "Plant");
+    auto onScreen = extents(plant, 0), inWindow = extents(plant, 1);
+    EXPECT_EQ(onScreen[0] - w[0], inWindow[0]);
+    EXPECT_EQ(onScreen[1] - w[1], inWindow[1]);
+    EXPECT_GT(inWindow[2], 0);
+    // What lies at the button's middle is the button.
+    auto at = client->call(bus, window, "org.a11y.atspi.Component", "GetAccessibleAtPoint",
+                           g_variant_new("(iiu)", onScreen[0] + onScreen[2] / 2, onScreen[1] + onScreen[3] / 2, 0u));
+    ASSERT_TRUE(*at) << at->error;
+    const gchar *atBus = nullptr, *atPath = nullptr;
+    g_variant_get(at->value, "((&s&o))", &atBus, &atPath);
+    EXPECT_EQ(std::string(atPath), plant);
+    // Grabbing the focus focuses the field.
+    std::string field = find(bus, "/org/a11y/atspi/accessible/root", "Tree name");
+    auto grabbed = client->call(bus, field, "org.a11y.atspi.Component", "GrabFocus");
+    ASSERT_TRUE(*grabbed) << grabbed->error;
+    host.focus(this->window.get());
+    EXPECT_TRUE(until([&] { return has(client->states(bus, field), 12); }));  // focused
+}
+
+TEST_F(Bridge, MalformedCallsAreAnsweredWithErrors) {
+    std::string bus = registered();
+    ASSERT_NE(bus, "");
+    std::string root = "/org/a11y/atspi/accessible/root";
+    std::string label = find(bus, root, "Settings");
+    std::string field = find(bus, root, "Tree name");
+    std::string button = find(bus, root, "Plant");
+    ASSERT_FALSE(label.empty() || field.empty() || button.empty());
+    struct Case {
+        const char* what;
+        std::string path;
+        const char* interface;
+        const char* method;
+        GVariant* parameters;
+    };
+    const Case cases[] = {
+        {"a child before the first", root, "org.a11y.atspi.Accessible", "GetChildAtIndex", g_variant_new("(i)", -1)},
+        {"a child past the last", root, "org.a11y.atspi.Accessible", "GetChildAtIndex", g_variant_new("(i)", 99)},
+        {"a child asked by a string", root, "org.a11y.atspi.Accessible", "GetChildAtIndex", g_variant_new("(s)", "0")},
+        {"text ending before it starts", field, "org.a11y.atspi.Text", "GetText", g_variant_new("(ii)", 3, 1)},
+        {"text past the end", label, "org.a11y.atspi.Text", "GetText", g_variant_new("(ii)", 0, 999)},
+        {"a character at a negative offset", label, "org.a11y.atspi.Text", "GetCharacterAtOffset", g_variant_new("(i)", -4)},
+        {"an insertion past the end", field, "org.a11y.atspi.EditableText", "InsertText", g_variant_new("(isi)", 50, "x", 1)},
+        {"a deletion past the end", field, "org.a11y.atspi.EditableText", "DeleteText", g_variant_new("(ii)", 0, 40)},
+        {"an action that is not there", button, "org.a11y.atspi.Action", "DoAction", g_variant_new("(i)", 5)},
+        {"an interface the element lacks", label, "org.a11y.atspi.Value", "GetName", nullptr},
+        {"a property that is not there", root, "org.freedesktop.DBus.Properties", "Get",
+         g_variant_new("(ss)", "org.a11y.atspi.Accessible", "Colour")},
+        {"an unknown coordinate type", button, "org.a11y.atspi.Component", "GetExtents", g_variant_new("(u)", 9u)},
+        {"an object that never was", "/org/a11y/atspi/accessible/987654", "org.a11y.atspi.Accessible", "GetRole", nullptr},
+        {"an object path that is no number", "/org/a11y/atspi/accessible/x1", "org.a11y.atspi.Accessible", "GetRole", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto reply = client->call(bus, c.path, c.interface, c.method, c.parameters);
+        EXPECT_FALSE(*reply);
+        EXPECT_FALSE(reply->error.empty());
+    }
+    // The program still answers, and nothing changed.
+    EXPECT_EQ(client->name(bus, button), "Plant");
+    EXPECT_EQ(*form.name, "Oak");
+    EXPECT_EQ(*form.presses, 0);
+}
+
+TEST_F(Bridge, AnElementWhoseViewWentAwayIsDefunct) {
+    std::string bus = registered();
+    ASSERT_NE(bus, "");
+    std::string extra = find(bus, "/org/a11y/atspi/accessible/root", "Extra");
+    ASSERT_NE(extra, "");
+    *form.showsExtra = false;
+    content->graph().setRoot(form.view());
+    ASSERT_TRUE(until([&] { return !content->graph().needsUpdate(); }));
+    EXPECT_TRUE(has(client->states(bus, extra), defunct));
+    auto role = client->call(bus, extra, "org.a11y.atspi.Accessible", "GetRole");
+    EXPECT_FALSE(*role);
+}
+
+TEST_F(Bridge, ChangesAreAnnouncedButNotTheTicksOfAClock) {
+    std::string bus = registered();
+    ASSERT_NE(bus, "");
+    std::string rounds = find(bus, "/org/a11y/atspi/accessible/root", "Rounds");
+    std::string clock = find(bus, "/org/a11y/atspi/accessible/root", "Time left");
+    ASSERT_FALSE(rounds.empty() || clock.empty());
+    client->listen();
+    auto heard = [&](const std::string& line) {
+        auto all = client->events();
+        return std::find(all.begin(), all.end(), line) != all.end();
+    };
+    for (int tick = 0; tick < 3; ++tick) {
+        --*form.secondsLeft;
+        content->graph().setRoot(form.view());
+        ASSERT_TRUE(until([&] { return !content->graph().needsUpdate(); }));
+    }
+    *form.rounds = 9;
+    content->graph().setRoot(form.view());
+    ASSERT_TRUE(until([&] { return heard("PropertyChange accessible-value " + rounds); })) << ::testing::PrintToString(client->events());
+    EXPECT_FALSE(heard("PropertyChange accessible-value " + clock));
+    // It still reads as it is now when asked.
+    GVariant* value = client->property(bus, clock, "org.a11y.atspi.Accessible", "Name");
+    ASSERT_TRUE(value);
+    EXPECT_STREQ(g_variant_get_string(value, nullptr), "Time left");
+    g_variant_unref(value);
+    auto text = client->call(bus, clock, "org.a11y.atspi.Text", "GetText", g_variant_new("(ii)", 0, -1));
+    ASSERT_TRUE(*text) << text->error;
+    const gchar* shown = nullptr;
+    g_variant_get(text->value, "(&s)", &shown);
+    EXPECT_STREQ(shown, "87 s");
+}
+
+} // namespace
+} // namespace orvane::atspi_bridge_test
