@@ -5,6 +5,7 @@
 #include "app/windows/QuickFocusWindowController.h"
 #include "diagnostics/AppDiagnostics.h"
 #include "platform/display/DisplayHost.h"
+#include "platform/runloop/SignificantTimeChange.h"
 #include "platform/system/SystemEvents.h"
 #include "session/FocusAppController.h"
 #include "ui/companion/FennoluxPetWindowController.h"
@@ -57,6 +58,8 @@ void AppDelegate::willSleep() {
 
 void AppDelegate::didWake() {
     env_.diagnostics.record(DiagnosticEvent::systemWake);
+    // The day, the zone or the clock may have moved on while the machine slept.
+    env_.loop.timeChanges().notify();
     if (!controller_) return;
     if (fennoluxPetWindowController_) fennoluxPetWindowController_->setDisplayAwake(true);
     controller_->resumeAfterWake(wasRunningBeforeSleep_);

@@ -48,8 +48,9 @@ int DialogAlertPresenter::runModal(const ModalAlert& alert) {
                     .frame({.width = 420, .alignment = Alignment::topLeading()})
                     .background(OrvanePalette::canvas());
 
-    auto options = display::WindowOptions::normal(alert.message, {420, 170});
-    options.resizable = false;
+    // No window waits behind it (the second copy at launch, a store that cannot open): a dialog
+    // of the whole program, centred on the screen.
+    auto options = display::WindowOptions::dialog(alert.message, {420, 170});
     options.appearance = windowAppearance(storedOrvaneAppearanceTheme());
     options.level = display::WindowLevel::floating;
     auto window = display_.createWindow(options);

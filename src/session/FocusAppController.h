@@ -140,6 +140,9 @@ public:
     const platform::Published<bool>& didCompleteIntroductoryFocus() const { return didCompleteIntroductoryFocus_; }
     const platform::Published<std::optional<std::string>>& resetErrorMessage() const { return resetErrorMessage_; }
     const platform::Published<std::optional<std::string>>& projectErrorMessage() const { return projectErrorMessage_; }
+    // Counts the times a linked project folder was found gone or back (deleted, unmounted,
+    // restored) when the folders were looked at again: what shows a folder's state observes it.
+    const platform::Published<std::int64_t>& projectFolderChanges() const { return projectFolderChanges_; }
     // The banner. After a failed read it always falls back to the store's read-error message.
     const platform::Published<std::optional<std::string>>& persistenceErrorMessage() const { return persistenceErrorMessage_; }
 
@@ -379,6 +382,9 @@ private:
     platform::Published<std::optional<std::string>> resetErrorMessage_;
     platform::Published<std::optional<std::string>> projectErrorMessage_;
     platform::Published<std::optional<std::string>> persistenceErrorMessage_;
+    platform::Published<std::int64_t> projectFolderChanges_{0};
+    // The projects whose linked folder could not be reached at the last look.
+    std::set<UUID> unreachableFolders_;
 
     std::unique_ptr<FocusTimer> timer_;
     std::unique_ptr<FocusSoundController> focusSound_;

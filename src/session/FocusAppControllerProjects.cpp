@@ -218,12 +218,14 @@ void FocusAppController::archiveProject(const UUID& projectID) {
 void FocusAppController::refreshProjectFolders() {
     bool savedAny = false;
     const auto snapshot = projects_.get();
+    std::set<UUID> unreachable;
     for (auto p : snapshot) {
         if (!p.folderLink) continue;
         ResolvedProjectFolder resolved;
         try {
             resolved = folderAccess_->resolve(*p.folderLink);
         } catch (const std::exception&) {
+            unreachable.insert(p.id);
             continue;
         }
         bool linkChanged = resolved.refreshedLink.bookmarkData != p.folderLink->bookmarkData ||
@@ -242,6 +244,10 @@ void FocusAppController::refreshProjectFolders() {
         }
     }
     if (savedAny) reloadProjects(selectedProjectID_.get());
+    if (unreachable != unreachableFolders_) {
+        unreachableFolders_ = std::move(unreachable);
+        projectFolderChanges_.set(projectFolderChanges_.get() + 1);
+    }
 }
 
 void FocusAppController::openProjectFolder(const UUID& projectID) {

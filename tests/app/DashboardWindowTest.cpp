@@ -221,6 +221,64 @@ TEST_F(DashboardWindow, AnOpenPresetClosesBeforeARequestAndAsksWhenChanged) {
     EXPECT_EQ(section(), "Today");
 }
 
+TEST_F(DashboardWindow, AClickOnTheSidebarNeverLeavesAnEditorWithChanges) {
+    auto content = [&] { return std::dynamic_pointer_cast<platform::ui::ViewContent>(window().content()); };
+    auto clickSidebar = [&](const std::string& title) {
+        content()->graph().update();
+        // The row's title, in the sidebar at the window's leading edge.
+        platform::ui::Inspected row;
+        for (auto& found : platform::ui::Inspected(content()->graph().root()).findAll([](const platform::ui::Node& n) { return n.kind() == platform::ui::NodeKind::text; }))
+            if (found.text() == title && found.frame().x < 260 && (!row || found.frame().x < row.frame().x)) row = found;
+        ASSERT_TRUE(row) << title;
+        for (auto kind : {platform::display::PointerEvent::Kind::press, platform::display::PointerEvent::Kind::release}) {
+            platform::display::PointerEvent e;
+            e.kind = kind;
+            e.button = platform::display::PointerButton::left;
+            e.location = {row.frame().midX(), row.frame().midY()};
+            e.clickCount = 1;
+            host->sendPointer(window(), e);
+            turn();
+        }
+    };
+    // A routine's name changed in its sheet: the window behind takes no click, the sheet stays
+    // with its draft and comes forward.
+    dashboard->show(Destination::timerSettings);
+    turn();
+    openPreset(true);
+    turn();
+    auto sheet = window().modalDialog();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->kind(), platform::display::WindowKind::dialog);
+    host->focus(&window());
+    clickSidebar("Today");
+    EXPECT_EQ(section(), "Settings");
+    EXPECT_EQ(dashboard->timerEditorState()->draft.get()->name, "Long days");
+    EXPECT_EQ(host->focusedWindow(), sheet.get());
+    // Whatever moves the page asks first.
+    dashboard->show(Destination::today);
+    turn();
+    EXPECT_TRUE(dashboard->timerEditorState()->showDiscard.get());
+    EXPECT_EQ(section(), "Settings");
+    dashboard->timerEditorState()->keepEditing();
+    dashboard->timerEditorState()->dismiss();
+    turn();
+    EXPECT_FALSE(window().modalDialog());
+
+    // A project's name changed in its editor on the page: the sidebar asks before it moves.
+    editProject();
+    turn();
+    clickSidebar("Today");
+    EXPECT_TRUE(dashboard->projectEditorState()->showDiscard.get());
+    EXPECT_EQ(section(), "Settings");
+    auto question = window().modalDialog();
+    ASSERT_TRUE(question);
+    clickSidebar("History");
+    EXPECT_EQ(section(), "Settings");
+    dashboard->projectEditorState()->discardChanges();
+    turn();
+    EXPECT_EQ(section(), "Today");
+}
+
 TEST_F(DashboardWindow, AWindowWithUnsavedEditsClosesOnlyOnceTheyAreLetGo) {
     dashboard->show(Destination::dashboard);
     openPreset(true);

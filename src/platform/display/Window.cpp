@@ -157,11 +157,48 @@ void Window::paint(cairo_t* cr, const std::vector<Rect>& damage, double scale) {
     cairo_restore(cr);
 }
 
+void Window::beginModal(const std::shared_ptr<Window>& dialog) {
+    if (!dialog || dialog.get() == this) return;
+    endModal(*dialog);
+    modalDialogs_.push_back(dialog);
+}
+
+void Window::endModal(const Window& dialog) {
+    std::erase_if(modalDialogs_, [&](const std::weak_ptr<Window>& w) {
+        auto open = w.lock();
+        return !open || open.get() == &dialog || open->isClosed();
+    });
+    if (modalDialogs_.empty()) pointerLeftForDialog_ = false;
+}
+
+std::shared_ptr<Window> Window::modalDialog() const {
+    for (auto it = modalDialogs_.rbegin(); it != modalDialogs_.rend(); ++it)
+        if (auto open = it->lock(); open && !open->isClosed()) return open;
+    return nullptr;
+}
+
+bool Window::heldByDialog(const PointerEvent* event) {
+    auto dialog = modalDialog();
+    if (!dialog) return false;
+    if (event && !pointerLeftForDialog_ && content_) {
+        // What the pointer was over stops showing it: the window no longer answers it.
+        pointerLeftForDialog_ = true;
+        PointerEvent leave = *event;
+        leave.kind = PointerEvent::Kind::leave;
+        leave.button = PointerButton::none;
+        content_->pointerEvent(leave);
+    }
+    if (event && event->kind == PointerEvent::Kind::press) dialog->showAndActivate();
+    return true;
+}
+
 void Window::deliverPointer(const PointerEvent& event) {
+    if (heldByDialog(&event)) return;
     if (content_) content_->pointerEvent(event);
 }
 
 void Window::deliverScroll(const ScrollEvent& event) {
+    if (heldByDialog(nullptr)) return;
     if (content_) content_->scrollEvent(event);
 }
 
@@ -171,6 +208,8 @@ std::function<bool(Window&, const KeyEvent&)>& Window::unhandledKeyHandler() {
 }
 
 bool Window::deliverKey(const KeyEvent& event) {
+    // Not even the program's shortcuts: a dialog's question comes before anything else.
+    if (heldByDialog(nullptr)) return event.kind == KeyEvent::Kind::press;
     if (content_ && content_->keyEvent(event)) return true;
     auto& fallback = unhandledKeyHandler();
     return fallback && event.kind == KeyEvent::Kind::press && fallback(*this, event);

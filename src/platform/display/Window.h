@@ -102,6 +102,13 @@ public:
     // NativeSurface). It can move to any window of the same host.
     virtual std::shared_ptr<NativeSurface> createNativeSurface();
 
+    // --- Modal dialogs (alerts, sheets) of this window. While one is open the window takes no
+    // pointer, scroll or key input: a press on it brings the dialog forward instead.
+    void beginModal(const std::shared_ptr<Window>& dialog);
+    void endModal(const Window& dialog);
+    // The frontmost open modal dialog of the window, if any.
+    std::shared_ptr<Window> modalDialog() const;
+
     // Asked when the user asks to close the window; answering false keeps it open.
     std::function<bool()> shouldClose;
     // Keys that no window's content used (the program's keyboard shortcuts), for every window of
@@ -161,6 +168,9 @@ private:
     std::shared_ptr<WindowContent> content_;
     std::vector<Rect> damage_;
     std::vector<Rect> lastDamage_;
+    std::vector<std::weak_ptr<Window>> modalDialogs_;
+    // The content heard that the pointer left when a dialog took the input.
+    bool pointerLeftForDialog_ = false;
     bool contentNeedsUpdate_ = false;
     bool displayScheduled_ = false;
     bool closed_ = false;
@@ -168,6 +178,8 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     void attach(const std::shared_ptr<WindowContent>& content, ContentHost* host);
     bool drawsNow() const { return isVisible() || drawsWhileHidden(); }
+    // Input stops here while a modal dialog is open (a press brings it forward).
+    bool heldByDialog(const PointerEvent* event);
 };
 
 } // namespace orvane::platform::display

@@ -41,4 +41,15 @@ WindowOptions WindowOptions::popup(const PopupAnchor& anchor, Size size) {
     return o;
 }
 
+WindowOptions WindowOptions::dialog(std::string title, Size size, std::uint64_t parent) {
+    WindowOptions o;
+    o.kind = WindowKind::dialog;
+    o.title = std::move(title);
+    o.size = size;
+    o.resizable = false;
+    o.skipTaskbar = true;
+    o.transientFor = parent;
+    return o;
+}
+
 } // namespace orvane::platform::display

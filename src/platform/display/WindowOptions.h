@@ -2,6 +2,7 @@
 
 #include "platform/display/Geometry.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,8 @@ enum class WindowKind {
     panel,    // floating utility panel: no decorations, above normal windows, on all desktops
     desktop,  // behind everything (the wallpaper): sticky, click-through, never focused
     popup,    // menus, popovers, tooltips: placed by us, closed by an outside click or Escape
+    dialog,   // alerts and sheets: a title bar that only moves and closes, modal for the window they
+              // belong to (or, with none, for the program) and kept above it
 };
 
 enum class WindowLevel {
@@ -66,11 +69,15 @@ struct WindowOptions {
     // Popups: take the pointer and keyboard while open, so an outside click or Escape closes
     // them. Tooltips set this false.
     bool grabsInput = true;
+    // Dialogs: the `nativeID` of the window they belong to (0: none, a dialog of the program).
+    std::uint64_t transientFor = 0;
 
     static WindowOptions normal(std::string title, Size size);
     static WindowOptions panel(std::string title, Size size);
     static WindowOptions desktop(const Rect& frame);
     static WindowOptions popup(const PopupAnchor& anchor, Size size);
+    // A dialog of `parent` (none: of the program), not resizable and out of taskbars.
+    static WindowOptions dialog(std::string title, Size size, std::uint64_t parent = 0);
 };
 
 } // namespace orvane::platform::display

@@ -70,12 +70,14 @@ X11Atoms internAtoms(Display* d, int screen) {
     a.typePopupMenu = in("_NET_WM_WINDOW_TYPE_POPUP_MENU");
     a.typeTooltip = in("_NET_WM_WINDOW_TYPE_TOOLTIP");
     a.typeDropdownMenu = in("_NET_WM_WINDOW_TYPE_DROPDOWN_MENU");
+    a.typeDialog = in("_NET_WM_WINDOW_TYPE_DIALOG");
     a.netWmState = in("_NET_WM_STATE");
     a.stateAbove = in("_NET_WM_STATE_ABOVE");
     a.stateBelow = in("_NET_WM_STATE_BELOW");
     a.stateSticky = in("_NET_WM_STATE_STICKY");
     a.stateSkipTaskbar = in("_NET_WM_STATE_SKIP_TASKBAR");
     a.stateSkipPager = in("_NET_WM_STATE_SKIP_PAGER");
+    a.stateModal = in("_NET_WM_STATE_MODAL");
     a.netWmDesktop = in("_NET_WM_DESKTOP");
     a.netCurrentDesktop = in("_NET_CURRENT_DESKTOP");
     a.netWorkarea = in("_NET_WORKAREA");

@@ -167,11 +167,20 @@ void X11Window::applyProperties() {
     case WindowKind::panel: type = at.typeUtility; break;
     case WindowKind::desktop: type = at.typeDesktop; break;
     case WindowKind::popup: type = options_.grabsInput ? at.typePopupMenu : at.typeTooltip; break;
+    case WindowKind::dialog: type = at.typeDialog; break;
     }
     XChangeProperty(display_, xid_, at.netWmWindowType, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(&type), 1);
 
-    if (kind() != WindowKind::normal) {
+    if (kind() == WindowKind::dialog) {
+        // Tied to its window: the manager keeps it above that window, moves it along and gives
+        // it the focus that window is asked for. Without one it belongs to the whole program.
+        if (options_.transientFor) XSetTransientForHint(display_, xid_, static_cast<::Window>(options_.transientFor));
+        // Motif hints: flags = functions, functions = move and close (no minimise or maximise).
+        long motif[5] = {1, 4 | 32, 0, 0, 0};
+        XChangeProperty(display_, xid_, at.motifWmHints, at.motifWmHints, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(motif), 5);
+    } else if (kind() != WindowKind::normal) {
         // Motif hints: flags = decorations, decorations = none.
         long motif[5] = {2, 0, 0, 0, 0};
         XChangeProperty(display_, xid_, at.motifWmHints, at.motifWmHints, 32, PropModeReplace,
@@ -185,6 +194,7 @@ void X11Window::applyProperties() {
     if (netStateAbove_) states.push_back(at.stateAbove);
     if (netStateBelow_) states.push_back(at.stateBelow);
     if (onAllDesktops(options_)) states.push_back(at.stateSticky);
+    if (kind() == WindowKind::dialog) states.push_back(at.stateModal);
     if (options_.skipTaskbar || kind() != WindowKind::normal) {
         states.push_back(at.stateSkipTaskbar);
         states.push_back(at.stateSkipPager);
@@ -769,7 +779,7 @@ void X11Window::handleButton(XButtonEvent& xb, bool press) {
         lastPressPoint_ = p;
         buttonsDown_ |= 1u << xb.button;
         // With no window manager nobody gives the focus on click; do it ourselves.
-        if (options_.acceptsFocus && (kind() == WindowKind::normal || kind() == WindowKind::panel) && !key_ &&
+        if (options_.acceptsFocus && kind() != WindowKind::desktop && kind() != WindowKind::popup && !key_ &&
             !host_->hasWindowManager()) {
             XSetInputFocus(display_, xid_, RevertToParent, xb.time);
             host_->focusDirty = true;

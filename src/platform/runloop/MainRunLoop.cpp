@@ -104,10 +104,11 @@ bool MainRunLoop::runOnce(double maxWait) {
         [[maybe_unused]] auto n = read(wakeFd_, &count, sizeof count);
     }
     bool wallTimerRang = ready > 0 && (fds[1].revents & POLLIN);
+    bool clockWasSet = false;
     if (wallTimerRang) {
         std::uint64_t expirations;
         // ECANCELED: the clock was set; the wall timers are re-evaluated below either way.
-        [[maybe_unused]] auto n = read(wallTimerFd_, &expirations, sizeof expirations);
+        clockWasSet = read(wallTimerFd_, &expirations, sizeof expirations) < 0 && errno == ECANCELED;
     }
     if (ready > 0 && (fds[2].revents & POLLIN)) {
         std::uint64_t expirations;
@@ -116,6 +117,7 @@ bool MainRunLoop::runOnce(double maxWait) {
 
     fireDueTimers();
     armWallTimer(wallTimerRang);
+    if (clockWasSet) wallClockSet.emit();
     if (ready > 0) {
         for (std::size_t i = 0; i < watches.size(); ++i) {
             short revents = fds[i + 3].revents;

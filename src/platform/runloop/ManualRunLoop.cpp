@@ -9,6 +9,12 @@ namespace orvane::platform {
 ManualRunLoop::ManualRunLoop() = default;
 ManualRunLoop::ManualRunLoop(Date start) : clock_(start) {}
 
+void ManualRunLoop::setNow(Date wall) {
+    clock_.setNow(wall);
+    // The system tells of a set clock on the loop's next turn.
+    post([this] { wallClockSet.emit(); });
+}
+
 void ManualRunLoop::runUntilIdle() {
     // Bounded so that a task that keeps posting itself cannot hang a test.
     for (int round = 0; round < 10000; ++round) {

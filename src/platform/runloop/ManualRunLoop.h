@@ -21,8 +21,9 @@ public:
     void runUntilIdle();
     // The machine slept for `seconds`: the wall clock jumps, nothing fires until the next advance.
     void sleep(double seconds) { clock_.sleep(seconds); }
-    // The wall clock is set; wall timers that it passes fire on the next advance or runUntilIdle.
-    void setNow(Date wall) { clock_.setNow(wall); }
+    // The wall clock is set; wall timers that it passes fire, and `wallClockSet` is emitted, on
+    // the next advance or runUntilIdle.
+    void setNow(Date wall);
 
     // Runs posts and due timers, then advances to the next timer, until `done()`; false when
     // there is nothing left to run and `done()` is still false. Never advances more than a day.

@@ -1,5 +1,7 @@
 #include "platform/runloop/RunLoop.h"
 
+#include "platform/runloop/SignificantTimeChange.h"
+
 #include "platform/runloop/RunLoopState.h"
 
 #include <algorithm>
@@ -27,6 +29,7 @@ struct RunLoop::Impl {
     // Numbered as they arrive, so a drain knows which tasks were there when it began.
     std::deque<std::pair<std::uint64_t, std::function<void()>>> posted;
     std::uint64_t nextPostNumber = 0;
+    std::unique_ptr<SignificantTimeChange> timeChanges;
 };
 
 // MARK: Timer and FdWatch handles
@@ -81,7 +84,14 @@ bool FdWatch::isActive() const { return state_ && state_->loop && state_->active
 
 RunLoop::RunLoop() : impl_(std::make_unique<Impl>()) {}
 
+SignificantTimeChange& RunLoop::timeChanges() {
+    if (!impl_->timeChanges) impl_->timeChanges = std::make_unique<SignificantTimeChange>(*this);
+    return *impl_->timeChanges;
+}
+
 RunLoop::~RunLoop() {
+    // It holds timers and a watch of this loop.
+    impl_->timeChanges.reset();
     for (auto& timer : impl_->timers) {
         timer->scheduled = false;
         timer->loop = nullptr;

@@ -4,6 +4,7 @@
 // nested loops for modal UI. Everything that touches program state runs on it.
 
 #include "platform/foundation/Date.h"
+#include "platform/observe/Signal.h"
 #include "platform/runloop/Clock.h"
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 namespace orvane::platform {
 
 class RunLoop;
+class SignificantTimeChange;
 struct TimerState;
 struct FdWatchState;
 
@@ -82,6 +84,11 @@ public:
     // machine sleeps: a timer that fell due during sleep fires as soon as the machine wakes, not
     // `delay` seconds of waking time later.
     [[nodiscard]] Timer oneShotOnBootClock(double delay, std::function<void()> handler);
+
+    // The wall clock was set (a jump, not its steady running); wall timers were looked at again.
+    Signal<> wallClockSet;
+    // This loop's signal for "what today means may have changed" (made on first use).
+    SignificantTimeChange& timeChanges();
 
     // Runs `task` on this loop's thread on a later turn. Callable from any thread.
     void post(std::function<void()> task);

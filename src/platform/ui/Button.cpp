@@ -113,7 +113,8 @@ void ButtonNode::pressEnded(ViewGraph& graph, const PointerInput& input) {
     if (input.inside && !input.dragged) activate(graph);
 }
 
-void ButtonNode::hoverChanged(ViewGraph& graph, bool) { graph.invalidate(); }
+// Only the button shows the pointer: the tree is built again without running any view's body.
+void ButtonNode::hoverChanged(ViewGraph& graph, bool) { graph.scheduleRebuild(); }
 
 bool ButtonNode::keyDown(ViewGraph& graph, const KeyEvent& event) {
     auto mods = event.modifiers.withoutLocks();

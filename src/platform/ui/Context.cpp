@@ -1,5 +1,6 @@
 #include "platform/ui/Context.h"
 
+#include "platform/runloop/SignificantTimeChange.h"
 #include "platform/ui/detail/GraphState.h"
 
 #include <algorithm>
@@ -10,6 +11,10 @@ Context::Context(detail::GraphState& graph, detail::ComponentRecord& record, con
     : graph_(graph), record_(record), environment_(environment), identity_(identity) {}
 
 platform::RunLoop* Context::runLoop() const { return environment_.effectiveRunLoop(); }
+
+void Context::observeCalendarDay() {
+    if (platform::RunLoop* loop = runLoop()) observe(loop->timeChanges().changed);
+}
 
 std::shared_ptr<StateSlot>& Context::slotAt(std::size_t index) {
     if (record_.slots.size() <= index) record_.slots.resize(index + 1);

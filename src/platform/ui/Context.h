@@ -55,6 +55,10 @@ public:
             return signal.connect([changed](const Args&...) { changed(); });
         });
     }
+    // For a body that shows what today means (a date, a day's totals, "Today", "Tomorrow"): it
+    // runs again when that may have changed (midnight, the clock set, a new time zone, a wake from
+    // sleep), read anew from `clock()` and the user's calendar.
+    void observeCalendarDay();
     // The general form: `subscribe` is called once per observed object (identified by `key`) and
     // the subscription lasts while some view of the tree keeps observing it.
     void observeWith(const void* key, const std::function<platform::Subscription(std::function<void()>)>& subscribe);

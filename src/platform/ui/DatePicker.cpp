@@ -78,7 +78,7 @@ public:
         } else {
             edits.erase(identity());
         }
-        graph.invalidate();
+        graph.scheduleRebuild();
     }
 
     bool keyDown(ViewGraph& graph, const KeyEvent& e) override {
@@ -169,7 +169,7 @@ protected:
                                      auto& s = graph->state().interaction().edits[id];
                                      s.segment = i;
                                      s.typed.clear();
-                                     graph->invalidate();
+                                     graph->scheduleRebuild();
                                  }));
         }
         bool ring = focused && in.windowFocused && env.focusEffectEnabled;

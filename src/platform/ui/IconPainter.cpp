@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -509,6 +510,20 @@ const std::map<std::string, Draw, std::less<>>& glyphs() {
              g.poly({{12, 3.5}, {21.5, 19.8}, {2.5, 19.8}}, true);
              g.line(12, 9.5, 12, 14);
              g.dot(12, 17, 1.2);
+         }},
+        {"exclamationmark.triangle.fill", [](Glyph& g) {
+             g.layer([&] {
+                 g.fillPath([](cairo_t* c) {
+                     cairo_move_to(c, 12, 3.2);
+                     cairo_line_to(c, 21.8, 20);
+                     cairo_line_to(c, 2.2, 20);
+                     cairo_close_path(c);
+                 }, 2.2);
+                 g.cut([&] {
+                     g.line(12, 9.3, 12, 13.8, std::max(2.0, g.w()));
+                     g.dot(12, 16.9, 1.35);
+                 });
+             });
          }},
         {"externaldrive.badge.exclamationmark", [](Glyph& g) {
              g.layer([&] {

@@ -272,7 +272,8 @@ void MenuButtonNode::pressBegan(ViewGraph& graph, const PointerInput&) { activat
 bool MenuButtonNode::activate(ViewGraph& graph) {
     if (!isEnabled()) return false;
     graph.state().interaction().openMenu = identity();
-    graph.invalidate();
+    // The button reads whether its menu is open as it resolves; no body runs for it.
+    graph.scheduleRebuild();
     return true;
 }
 
@@ -289,16 +290,20 @@ std::optional<PresentationRequest> MenuButtonNode::presentation(ViewGraph& graph
     auto close = [owner, id] {
         auto& in = owner->state().interaction();
         if (in.openMenu == id) in.openMenu = 0;
-        owner->invalidate();
+        owner->scheduleRebuild();
     };
     auto items = items_;
     PresentationRequest request;
     request.kind = PresentationKind::menu;
     request.anchor = frame();
-    request.content = MenuPanel(items, [close, items](std::size_t i) {
+    request.content = MenuPanel(items, [close, items, owner](std::size_t i) {
         // Closed first, so the action may open something else.
         close();
-        if (i < items.size() && items[i].isChoosable()) items[i].action();
+        if (i < items.size() && items[i].isChoosable()) {
+            items[i].action();
+            // What it wrote may be read by views that observe nothing of it.
+            owner->invalidate();
+        }
     }, frame().width);
     request.onDismiss = close;
     return request;

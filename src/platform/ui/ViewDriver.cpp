@@ -262,6 +262,13 @@ std::vector<Inspected> ViewDriver::texts(std::string_view text) {
     });
 }
 
+std::vector<std::string> ViewDriver::shownTexts() {
+    std::vector<std::string> out;
+    for (const auto& found : findAll([](const Node& n) { return dynamic_cast<const TextNode*>(&n) != nullptr; }))
+        out.push_back(static_cast<const TextNode&>(found.node()).string());
+    return out;
+}
+
 std::vector<Inspected> ViewDriver::findAll(const std::function<bool(const Node&)>& match) {
     std::vector<Inspected> out;
     for (Node* r : roots()) {

@@ -137,6 +137,8 @@ public:
     Inspected label(std::string_view label);
     Inspected identifier(std::string_view identifier);
     std::vector<Inspected> texts(std::string_view text);
+    // Every text the tree shows, in tree order (to compare a window with a fresh build of it).
+    std::vector<std::string> shownTexts();
     std::vector<Inspected> findAll(const std::function<bool(const Node&)>& match);
     Inspected hitTest(Point point);
 

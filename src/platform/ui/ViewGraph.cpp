@@ -162,6 +162,7 @@ void ViewGraph::update() {
             rebuild();
             rebuilt = true;
         }
+        rebuilt = rebuilt || std::exchange(buildPending_, false);
         if (needsLayout_) {
             layout();
             laidOut = true;
@@ -205,7 +206,12 @@ void ViewGraph::scheduleFrames() {
 }
 
 Size ViewGraph::sizeThatFits(ProposedSize proposal) {
-    if (!tree_ || needsRebuild_) rebuild();
+    // A build for measuring (a window sized to its content, before it is shown) ends with the
+    // next update, as any other: what left the tree is let go and the appear actions run.
+    if (!tree_ || needsRebuild_) {
+        rebuild();
+        buildPending_ = true;
+    }
     if (layoutEpoch_ == 0) layoutEpoch_ = Node::newLayoutEpoch();
     Node::beginLayoutPass(layoutEpoch_);
     Size s = tree_->sizeThatFits(proposal);
@@ -228,6 +234,8 @@ void ViewGraph::render(cairo_t* cairo, double scale, std::optional<Rect> area) c
 }
 
 Node* ViewGraph::root() const { return tree_.get(); }
+
+std::uint64_t ViewGraph::bodiesRun() const { return state_->bodiesRun(); }
 
 Node* ViewGraph::hitTest(Point point) const { return tree_ ? tree_->hitTest(point) : nullptr; }
 

@@ -132,6 +132,9 @@ public:
     const platform::Clock& clock() const { return *environment_.clock; }
 
     detail::GraphState& state() const { return *state_; }
+    // How many view bodies have run in this graph (for tests: a change runs only the views that
+    // read it).
+    std::uint64_t bodiesRun() const;
 
     std::function<void()> onNeedsUpdate;
     // An update rebuilt or laid out the tree (readers of the tree, such as assistive technology,
@@ -176,6 +179,8 @@ private:
     NodePtr tree_;
     bool needsRebuild_ = true;
     bool needsLayout_ = true;
+    // A build made for measuring that the next update completes.
+    bool buildPending_ = false;
     // Sizes kept from one layout to the next are valid within one epoch; sizes that move without
     // a build (animations) start a new one, and the first layout after them too.
     std::uint64_t layoutEpoch_ = 0;

@@ -59,7 +59,8 @@ bool ViewGraph::focus(Node& node, FocusReason reason) {
     if (previous) static_cast<InteractiveNode*>(previous)->focusChanged(*this, false, reason);
     static_cast<InteractiveNode*>(target)->focusChanged(*this, true, reason);
     syncFocusBindings();
-    invalidate();
+    // Bound focus is state, whose views run again; the controls read the focus as they resolve.
+    scheduleRebuild();
     return true;
 }
 
@@ -70,7 +71,7 @@ void ViewGraph::clearFocus() {
     in.focused = 0;
     if (previous) static_cast<InteractiveNode*>(previous)->focusChanged(*this, false, FocusReason::program);
     syncFocusBindings();
-    invalidate();
+    scheduleRebuild();
 }
 
 bool ViewGraph::moveFocus(bool forward) {

@@ -30,6 +30,13 @@ bool isOver(const ViewGraph& graph, std::uint64_t id, Point location) {
     return false;
 }
 
+// After input that reached `node`: the tree is built again, afresh when the node ran the
+// program's code.
+void rebuildAfter(ViewGraph& graph, const InteractiveNode* node) {
+    if (!node || node->runsProgramCode()) graph.invalidate();
+    else graph.scheduleRebuild();
+}
+
 PointerInput inputFor(const detail::PressTrack& track, bool inside, bool dragged) {
     return PointerInput{track.location, track.start, track.screenLocation, track.screenStart, track.modifiers, track.clickCount, inside, dragged};
 }
@@ -41,7 +48,7 @@ void cancelPress(ViewGraph& graph) {
     in.press.reset();
     for (auto id : track.handlers)
         if (auto* n = interactive(graph.nodeWithIdentity(id))) n->pressCancelled(graph);
-    graph.invalidate();
+    graph.scheduleRebuild();
 }
 
 bool beginPress(ViewGraph& graph, const display::PointerEvent& e) {
@@ -71,7 +78,11 @@ bool beginPress(ViewGraph& graph, const display::PointerEvent& e) {
         in.press->dragging = first->identity();
         first->dragChanged(graph, inputFor(track, true, true));
     }
-    graph.invalidate();
+    // A press changes how the pressed control looks, which its node reads when the tree is built
+    // again; only code of the program's own may have changed more.
+    bool ranCode = first->pressRunsProgramCode() || (in.press && in.press->dragging && first->runsProgramCode());
+    if (ranCode) graph.invalidate();
+    else graph.scheduleRebuild();
     return true;
 }
 
@@ -97,13 +108,13 @@ bool continuePress(ViewGraph& graph, const display::PointerEvent& e) {
         in.press->dragging = track.handlers[i];
         if (i != 0) n->pressBegan(graph, inputFor(track, true, false));
         n->dragChanged(graph, inputFor(track, isOver(graph, track.handlers[i], e.location), true));
-        graph.invalidate();
+        rebuildAfter(graph, n);
         return true;
     }
     bool inside = isOver(graph, track.handlers.front(), e.location);
     if (inside != track.inside) {
         in.press->inside = inside;
-        graph.invalidate();
+        graph.scheduleRebuild();
     }
     if (auto* n = interactive(graph.nodeWithIdentity(track.handlers.front()))) n->pressMoved(graph, inputFor(*in.press, inside, false));
     return true;
@@ -117,16 +128,17 @@ bool endPress(ViewGraph& graph, const display::PointerEvent& e) {
     track.location = e.location;
     track.screenLocation = e.screenLocation;
     if (e.clickCount > 0) track.clickCount = e.clickCount;
+    InteractiveNode* ended = nullptr;
     if (track.dragging) {
-        if (auto* n = interactive(graph.nodeWithIdentity(*track.dragging)))
-            n->pressEnded(graph, inputFor(track, isOver(graph, *track.dragging, e.location), true));
+        if ((ended = interactive(graph.nodeWithIdentity(*track.dragging))))
+            ended->pressEnded(graph, inputFor(track, isOver(graph, *track.dragging, e.location), true));
     } else {
         for (std::size_t i = 1; i < track.handlers.size(); ++i)
             if (auto* other = interactive(graph.nodeWithIdentity(track.handlers[i]))) other->pressCancelled(graph);
-        if (auto* n = interactive(graph.nodeWithIdentity(track.handlers.front())))
-            n->pressEnded(graph, inputFor(track, isOver(graph, track.handlers.front(), e.location), false));
+        if ((ended = interactive(graph.nodeWithIdentity(track.handlers.front()))))
+            ended->pressEnded(graph, inputFor(track, isOver(graph, track.handlers.front(), e.location), false));
     }
-    graph.invalidate();
+    rebuildAfter(graph, ended);
     return true;
 }
 
@@ -309,7 +321,8 @@ void ViewGraph::setWindowFocused(bool focused) {
         cancelPress(*this);
         hideTooltip();
     }
-    invalidate();
+    // Controls read it when the tree is built (carets, focus rings): no body runs for it.
+    scheduleRebuild();
 }
 
 bool ViewGraph::isWindowFocused() const { return state_->interaction().windowFocused; }

@@ -5,6 +5,7 @@
 #include "platform/ui/ViewGraph.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace orvane::platform::ui {
 
@@ -17,16 +18,21 @@ display::PopupEdge popupEdge(Edges edge) {
     return display::PopupEdge::below;
 }
 
+bool isDialog(PresentationKind kind) { return kind == PresentationKind::alert || kind == PresentationKind::sheet; }
+
 double gapFor(PresentationKind kind) { return kind == PresentationKind::tooltip ? 16 : kind == PresentationKind::menu ? 2 : 0; }
 
 Size measured(Presentation& p) {
     Size s = p.graph().sizeThatFits(ProposedSize());
-    return {std::max(1.0, s.width), std::max(1.0, s.height)};
+    // Windows take whole pixels: a size rounded down would cut the widest line short by a letter.
+    auto whole = [](double v) { return std::isfinite(v) ? std::max(1.0, std::ceil(v - 1e-6)) : 1.0; };
+    return {whole(s.width), whole(s.height)};
 }
 
 } // namespace
 
-WindowPresentationHost::WindowPresentationHost(display::DisplayHost& display, display::Window& parent) : display_(display), parent_(parent) {}
+WindowPresentationHost::WindowPresentationHost(display::DisplayHost& display, display::Window& parent)
+    : display_(display), parent_(parent), parentAlive_(parent.weak_from_this()) {}
 
 WindowPresentationHost::~WindowPresentationHost() {
     while (!entries_.empty()) close(*entries_.back().presentation);
@@ -48,11 +54,10 @@ void WindowPresentationHost::open(Presentation& p) {
     Size size = measured(p);
     Rect parent = parent_.frame();
     display::WindowOptions options;
-    bool dialog = p.kind() == PresentationKind::alert || p.kind() == PresentationKind::sheet;
+    bool dialog = isDialog(p.kind());
     if (dialog) {
-        options = display::WindowOptions::normal(parent_.options().title, size);
-        options.resizable = false;
-        options.skipTaskbar = true;
+        options = display::WindowOptions::dialog(parent_.options().title, size, parent_.nativeID());
+        options.appearance = parent_.options().appearance;
         options.frame = Rect(parent.midX() - size.width / 2, parent.midY() - size.height / 2, size.width, size.height);
     } else {
         // The anchor in screen space (y up), and where the popup lands: its arrow follows.
@@ -60,6 +65,8 @@ void WindowPresentationHost::open(Presentation& p) {
         display::PopupAnchor anchor{Rect(parent.x + a.x, parent.maxY() - a.maxY(), a.width, a.height), popupEdge(p.request().edge), gapFor(p.kind())};
         std::optional<Rect> visible;
         if (auto screen = display::screenContaining(display_.screens(), {anchor.rect.midX(), anchor.rect.midY()})) visible = screen->visibleFrame;
+        // As wide as the content needs, up to the screen.
+        if (visible && visible->width >= 1) size.width = std::min(size.width, std::floor(visible->width));
         Rect frame = display::popupFrame(anchor, size, visible);
         // Menus open along their button's leading edge (its lower-left corner), as they do when
         // drawn inside the window; the rest centre on what they point at.
@@ -93,6 +100,8 @@ void WindowPresentationHost::open(Presentation& p) {
             presentation->dismiss();
             return false;  // the presentation closes it once its binding is cleared
         };
+        // Its window waits for the answer: it takes no input until the dialog closes.
+        parent_.beginModal(entry.window);
         entry.window->showAndActivate();
     } else {
         entry.window->show();
@@ -115,7 +124,14 @@ void WindowPresentationHost::close(Presentation& p) {
     entries_.erase(it);
     entry.subscriptions.clear();
     entry.window->shouldClose = nullptr;
+    // The window may be going away itself, its presentations with it.
+    auto parent = parentAlive_.lock();
+    if (parent) parent->endModal(*entry.window);
+    const bool hadKeyboard = entry.window->isKey();
     entry.window->close();
+    // The window that waited takes the keyboard back from its dialog.
+    if (parent && hadKeyboard && isDialog(p.kind()) && !parent->modalDialog() && parent->isVisible() && !parent->isClosed())
+        parent->showAndActivate();
 }
 
 } // namespace orvane::platform::ui

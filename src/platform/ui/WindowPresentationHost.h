@@ -13,8 +13,9 @@ class ViewContent;
 
 // Shows the presentations of a window's views in windows of their own: menus, popovers and
 // tooltips in popup windows at their anchor (tooltips take no input), alerts and sheets in
-// dialog windows centred over the window. A popup closed by an outside click or Escape, or a
-// dialog closed from its title bar, dismisses its presentation.
+// modal dialog windows of the window, centred over it: the window takes no input while one is
+// open. A popup closed by an outside click or Escape, or a dialog closed from its title bar,
+// dismisses its presentation.
 class WindowPresentationHost final : public PresentationHost {
 public:
     WindowPresentationHost(display::DisplayHost& display, display::Window& parent);
@@ -37,6 +38,7 @@ private:
     Entry* find(const Presentation& presentation);
     display::DisplayHost& display_;
     display::Window& parent_;
+    std::weak_ptr<display::Window> parentAlive_;
     std::vector<Entry> entries_;
 };
 

@@ -13,6 +13,7 @@
 #include "ui/design/OrvaneFont.h"
 #include "ui/design/OrvanePalette.h"
 #include "ui/editors/ProjectEditorState.h"
+#include "ui/editors/TimerPresetEditorState.h"
 #include "ui/stats/history/SessionExplorerView.h"
 #include "ui/stats/progress/ProgressDashboardView.h"
 #include "ui/timer/FocusCompleteView.h"
@@ -104,8 +105,15 @@ void DashboardView::navigateGuarded(const State<Navigation>& navigation, Change 
 }
 
 void DashboardView::runGuarded(std::function<void()> action) const {
-    if (projectEditorState) projectEditorState->runOrConfirmDiscard(std::move(action));
-    else action();
+    std::shared_ptr<ProjectEditorState> project = projectEditorState;
+    auto leaveProject = [project, action = std::move(action)] {
+        if (project) project->runOrConfirmDiscard(action);
+        else action();
+    };
+    // A routine open in its editor closes first, asking when it changed; keeping on editing drops
+    // the navigation.
+    if (timerEditorState) timerEditorState->closeBefore(leaveProject);
+    else leaveProject();
 }
 
 void DashboardView::startNewProject(const State<Navigation>& navigation, Date now) const {

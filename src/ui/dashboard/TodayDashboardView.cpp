@@ -64,6 +64,7 @@ View TodayDashboardView::body(Context& context) const {
         kept->get(),
     };
     context.observe(controller.objectWillChange);
+    context.observeCalendarDay();
     const Today& day = keptToday(**kept, context.clock().now());
 
     std::vector<View> sections{header(day)};

@@ -110,6 +110,9 @@ View ProjectManagementView::body(Context& context) const {
     context.observe(controller->projects());
     context.observe(controller->sessionHistory());
     context.observe(controller->projectErrorMessage());
+    // The editor shows whether its linked folder can be reached, looked at again whenever the
+    // program becomes active or the folder's place changes.
+    context.observe(controller->projectFolderChanges());
     context.observe(controller->activeSession());
     context.observe(controller->activeTimerPresetRun());
     context.observe(editorState->draft);

@@ -26,6 +26,7 @@ std::string TaskMetaLine::priorityMarks(std::optional<std::int64_t> priority) {
 
 View TaskMetaLine::body(Context& context) const {
     observeTaskSync(context, *sync);
+    context.observeCalendarDay();
     auto separator = [this] { return View(Text("·").foreground(secondary.opacity(0.7))); };
     std::vector<View> items;
     if (prefix) {

@@ -10,7 +10,10 @@
 #include "platform/ui/Shape.h"
 #include "platform/ui/Stack.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/ViewContent.h"
+#include "platform/ui/ViewDriver.h"
 
 namespace hosted_content_test {
 
@@ -170,6 +173,102 @@ TEST_F(X11Fixture, EachKindOfWindowShowsAViewTreeOrAScene) {
     screenshot(d, "scene-desktop");
     screenshot(u, "view-popup");
     screenshot(DefaultRootWindow(peer), "hosted-screen");
+}
+
+} // namespace hosted_content_test
+
+namespace hosted_content_test {
+
+// A window whose views ask a question: an alert, or a sheet with a name field.
+struct Asking {
+    ui::PresentationKind kind;
+    ui::View body(ui::Context& c) const {
+        auto asking = c.state<bool>(true);
+        auto presses = c.state<int>(0);
+        ui::View page = ui::VStack({ui::Text("Presses " + std::to_string(*presses)),
+                                    ui::Button("Press", [presses] { presses.set(*presses + 1); }).frame(120, 40)})
+                            .frame(320, 200);
+        if (kind == ui::PresentationKind::alert)
+            return page.alert("Discard unsaved changes?", asking.binding(),
+                              {ui::AlertButton::destructive("Discard Changes", [] {}), ui::AlertButton::cancel("Keep Editing")});
+        return page.sheet(asking.binding(), [] { return ui::Text("Edit timer preset").padding(40); });
+    }
+};
+
+TEST_F(X11Fixture, SheetsAndAlertsAreModalDialogsOfTheirWindow) {
+    for (auto kind : {ui::PresentationKind::alert, ui::PresentationKind::sheet}) {
+        auto options = WindowOptions::normal("ORVANE", {320, 200});
+        options.frame = Rect{200, 200, 320, 200};
+        auto window = host->createWindow(options);
+        auto content = std::make_shared<ui::ViewContent>(ui::View(Asking{kind}));
+        window->setContent(content);
+        content->presentInWindows(*host, *window);
+        window->showAndActivate();
+        std::shared_ptr<display::Window> dialog;
+        ASSERT_TRUE(spin([&] {
+            dialog = window->modalDialog();
+            return dialog && viewable(*window) && viewable(*dialog) && dialog->isKey();
+        }));
+        settle();
+        auto d = static_cast<::Window>(dialog->nativeID());
+        EXPECT_TRUE(has(atomsOf(d, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_DIALOG"));
+        EXPECT_TRUE(has(atomsOf(d, "_NET_WM_STATE"), "_NET_WM_STATE_MODAL"));
+        ::Window transientFor = 0;
+        EXPECT_TRUE(XGetTransientForHint(peer, d, &transientFor));
+        EXPECT_EQ(transientFor, static_cast<::Window>(window->nativeID()));
+        // No minimise or maximise: the dialog moves and closes only.
+        auto motif = longsOf(d, "_MOTIF_WM_HINTS");
+        ASSERT_GE(motif.size(), 2u);
+        EXPECT_EQ(motif[0] & 1, 1);
+        EXPECT_EQ(motif[1], 4 | 32);
+
+        // A click on the window behind reaches none of its views and brings the dialog forward.
+        auto w = rootGeometry(static_cast<::Window>(window->nativeID()));
+        focusAnotherProgram();
+        ASSERT_TRUE(spin([&] { return !dialog->isKey() && !window->isKey(); }));
+        click(w.x + 160, w.y + 120);
+        ASSERT_TRUE(spin([&] { return dialog->isKey(); }));
+        settle();
+        content->graph().update();
+        auto shows = [&](const std::string& text) {
+            for (auto& n : ui::Inspected(content->graph().root()).findAll([](const ui::Node& n) { return n.kind() == ui::NodeKind::text; }))
+                if (n.text() == text) return true;
+            return false;
+        };
+        EXPECT_TRUE(shows("Presses 0"));
+        // Every text of the dialog shows whole ("Discard Changes" beside "Keep Editing").
+        for (auto& p : content->graph().presentations())
+            for (auto& n : ui::Inspected(p->graph().root()).findAll([](const ui::Node& n) { return n.kind() == ui::NodeKind::text; }))
+                EXPECT_FALSE(n.isTruncated()) << n.text();
+        window->close();
+    }
+}
+
+TEST_F(X11Fixture, APopUpMenuIsAsWideAsItsWidestItem) {
+    auto options = WindowOptions::normal("ORVANE", {320, 200});
+    options.frame = Rect{200, 200, 320, 200};
+    auto window = host->createWindow(options);
+    std::vector<ui::MenuItem> items;
+    for (const char* title : {"Personal", "ORVANE Focus Shortcut", "Enable Focus Sound", "Work"}) items.push_back(ui::MenuItem::button(title, [] {}));
+    auto content = std::make_shared<ui::ViewContent>(ui::Menu("Pick", items).frame(60, 24).frame(320, 200));
+    window->setContent(content);
+    content->presentInWindows(*host, *window);
+    window->showAndActivate();
+    ASSERT_TRUE(spin([&] { return viewable(*window) && !window->needsDisplay(); }));
+    auto w = rootGeometry(static_cast<::Window>(window->nativeID()));
+    click(w.x + 160, w.y + 100);
+    ASSERT_TRUE(spin([&] { return content->graph().presentations().size() == 1 && host->windows().size() == 2 && viewable(*host->windows().back()); }));
+    settle();
+    auto& menu = content->graph().presentations().front()->graph();
+    menu.update();
+    int texts = 0;
+    for (auto& n : ui::Inspected(menu.root()).findAll([](const ui::Node& n) { return n.kind() == ui::NodeKind::text; })) {
+        ++texts;
+        EXPECT_FALSE(n.isTruncated()) << n.text();
+    }
+    EXPECT_EQ(texts, 4);
+    EXPECT_GT(host->windows().back()->frame().width, 60);
+    screenshot(static_cast<::Window>(host->windows().back()->nativeID()), "menu-widest-item");
 }
 
 } // namespace hosted_content_test

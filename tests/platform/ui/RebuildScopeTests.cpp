@@ -1,6 +1,11 @@
 #include "platform/observe/Published.h"
+#include "platform/runloop/ManualRunLoop.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/Stack.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TimelineView.h"
 #include "platform/ui/ViewDriver.h"
 
 #include <gtest/gtest.h>
@@ -180,6 +185,67 @@ TEST_F(RebuildScope, AViewRunAgainTakesTheLayoutItsNewSizeNeeds) {
     // just after it.
     EXPECT_NEAR(d.text("after").frame().x, before + (grown.frame().width - width) / 2, 0.5);
     EXPECT_NEAR(d.text("after").frame().x, grown.frame().maxX(), 0.5);
+}
+
+// A page of readers with a button, a menu, a field and a ticking clock among them.
+struct Page {
+    const Published<int>* a;
+    const Published<int>* b;
+    Runs runs;
+    std::shared_ptr<std::string> typed = std::make_shared<std::string>();
+    View body() const {
+        ++(*runs)["page"];
+        auto shared = runs;
+        auto typedText = typed;
+        return VStack({Reader{"a", a, runs}, Reader{"b", b, runs}, Button("Go", [] {}),
+                       Menu(Text("More"), {MenuItem::button("One", [] {})}),
+                       TextField("Name", Binding<std::string>([typedText] { return *typedText; }, [typedText](std::string v) { *typedText = v; })),
+                       TimelineView(60, [shared](orvane::platform::Date) {
+                           ++(*shared)["tick"];
+                           return Text("clock");
+                       })});
+    }
+};
+
+TEST_F(RebuildScope, PointerFocusMenusAndTicksRunNoBodyTheyDoNotChange) {
+    orvane::platform::ManualRunLoop loop;
+    ViewDriver d(Page{&a, &b, runs}, {400, 300}, Environment{}.withRunLoop(loop));
+    d.update();
+    auto bodies = [&] { return d.graph().bodiesRun(); };
+    auto button = d.label("Go");
+    std::uint64_t before = bodies();
+    runs->clear();
+    // The pointer entering and leaving a button, and a press on it, show on the button alone.
+    d.hover({button.frame().midX(), button.frame().midY()});
+    d.update();
+    d.hover({1, 299});
+    d.update();
+    d.pressPointer({button.frame().midX(), button.frame().midY()});
+    d.update();
+    EXPECT_EQ(bodies(), before);
+    d.releasePointer({button.frame().midX(), button.frame().midY()});
+    // The window losing and taking the keyboard, and a field taking the focus.
+    before = bodies();
+    d.setWindowFocused(false);
+    d.update();
+    d.setWindowFocused(true);
+    d.update();
+    d.tap(d.root().find([](const Node& n) { return std::string(n.kindName()) == "TextField"; }));
+    d.update();
+    EXPECT_EQ(bodies(), before);
+    // Opening the menu runs only the menu's own panel.
+    runs->clear();
+    d.tap(d.text("More"));
+    d.update();
+    ASSERT_EQ(d.presentations().size(), 1u);
+    EXPECT_EQ(runs->count("page") + runs->count("a") + runs->count("b"), 0u);
+    d.key(orvane::platform::display::keys::escape);
+    d.update();
+    // A tick of the clock makes the timeline's content anew, and nothing else.
+    runs->clear();
+    loop.advance(60);
+    d.update();
+    EXPECT_EQ(*runs, (std::map<std::string, int>{{"tick", 1}}));
 }
 
 } // namespace rebuild_scope_test

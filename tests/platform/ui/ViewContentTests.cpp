@@ -139,11 +139,25 @@ TEST(ViewContent, PresentationsOpenInWindowsOfTheirOwn) {
     press(*window, centreOf("Delete…"));
     ASSERT_EQ(host.windows().size(), 2u);
     auto dialog = host.windows().back();
-    EXPECT_EQ(dialog->kind(), display::WindowKind::normal);
+    EXPECT_EQ(dialog->kind(), display::WindowKind::dialog);
+    EXPECT_EQ(dialog->options().transientFor, window->nativeID());
+    EXPECT_EQ(window->modalDialog(), dialog);
+    EXPECT_EQ(host.focusedWindow(), dialog.get());
+    // The window behind takes nothing while the alert asks: a press brings the alert forward and
+    // opens no menu, keys reach no view of it.
+    host.focus(window.get());
+    press(*window, centreOf("Project"));
+    EXPECT_EQ(host.windows().size(), 2u);
+    EXPECT_EQ(host.focusedWindow(), dialog.get());
     EXPECT_FALSE(dialog->performClose());  // the title bar's close button dismisses the alert
     loop.runUntilIdle();
     EXPECT_EQ(host.windows().size(), 1u);
     EXPECT_EQ(*chosen, "Garden");
+    // Closed, the alert hands the keyboard and the input back to its window.
+    EXPECT_FALSE(window->modalDialog());
+    EXPECT_EQ(host.focusedWindow(), window.get());
+    press(*window, centreOf("Project"));
+    EXPECT_EQ(host.windows().size(), 2u);
 }
 
 TEST(ViewContent, WindowsFollowTheApplicationsAppearanceUnlessTheirContentForcesOne) {

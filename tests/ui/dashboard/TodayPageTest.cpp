@@ -1,6 +1,7 @@
 #include "TodayPageFixture.h"
 
 #include "platform/foundation/DateFormatter.h"
+#include "platform/runloop/SignificantTimeChange.h"
 #include "platform/ui/Presentation.h"
 #include "support/SnapshotSupport.h"
 #include "ui/design/DesignTestSupport.h"
@@ -96,6 +97,33 @@ TEST_F(TodayPage, FiguresKeptBetweenRebuildsMoveWithTheHistoryTheProjectsAndTheD
 
     engine.loop.advance(utc(2026, 3, 3, 9) - engine.now());
     shows({"0 min focused", "0 sessions", "0 world elements"});
+}
+
+TEST_F(TodayPage, FollowsMidnightANewZoneAndASetClockAsAFreshPageShowsThem) {
+    launchWith({focus(todayAt(9), 1500)});
+    auto fresh = [this] {
+        platform::ui::ViewDriver other(page(), {1320, 820}, platform::ui::Environment{}.withRunLoop(engine.loop));
+        return other.shownTexts();
+    };
+    for (bool focusing : {false, true}) {
+        SCOPED_TRACE(focusing ? "with a focus running" : "idle");
+        engine.loop.advance(utc(2026, 3, 2 + (focusing ? 2 : 0), 23, 58) - engine.now());
+        if (focusing) c().startFocus();
+        d().update();
+        engine.loop.advance(4 * 60);  // two minutes after midnight: nothing else changed
+        EXPECT_EQ(d().shownTexts(), fresh()) << "after midnight";
+        {
+            testing::ScopedCalendar tokyo(platform::Calendar("Asia/Tokyo"));
+            engine.loop.timeChanges().notify();  // as the zone folder's watch reports it
+            EXPECT_EQ(d().shownTexts(), fresh()) << "in a new zone";
+        }
+        engine.loop.timeChanges().notify();
+        engine.loop.setNow(engine.now() - 86400);  // the clock set back a day
+        engine.loop.runUntilIdle();
+        EXPECT_EQ(d().shownTexts(), fresh()) << "after the clock was set";
+        engine.loop.setNow(engine.now() + 86400);
+        engine.loop.runUntilIdle();
+    }
 }
 
 TEST(TodayHeaderDate, ReadsInEnglishWhateverTheLanguage) {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace project_management_view_test {
 
 using namespace orvane;
@@ -178,6 +180,40 @@ TEST_F(ProjectsPage, TwoColumnsFromEightHundredSixtyPointsStackedBelow) {
         controller.reset();
         store.reset();
     }
+}
+
+TEST_F(ProjectsPage, AnOpenEditorShowsItsFolderGoneOrBackWhenTheFoldersAreLookedAtAgain) {
+    folders["bookmark-1"] = "/home/me/Notes";
+    show();
+    FocusProject notes;
+    notes.id = UUID::random();
+    notes.name = "Notes";
+    notes.colorHex = "#336699";
+    notes.preferredObjectFamily = "oak";
+    notes.folderLink = ProjectFolderLink{"bookmark-1", "/home/me/Notes"};
+    ASSERT_TRUE(controller->saveProject({notes, true, std::nullopt}));
+    auto saved = std::find_if(controller->projects().get().begin(), controller->projects().get().end(), [](const FocusProject& p) { return p.name == "Notes"; });
+    ASSERT_NE(saved, controller->projects().get().end());
+    UUID id = saved->id;
+    ProjectDraft editing{*saved, false, std::nullopt};
+    projectEditor.originalDraft.set(editing);
+    projectEditor.draft.set(editing);
+    ASSERT_TRUE(editorOpen());
+    d->tap(d->label("Advanced"));
+    EXPECT_TRUE(d->label("Open in Files").isEnabled());
+    EXPECT_TRUE(d->texts("Not available").empty());
+
+    // Deleted or unmounted while the editor is open: the next look (the program becoming active)
+    // shows it, with nothing else changed.
+    folders.erase("bookmark-1");
+    controller->refreshProjectFolders();
+    EXPECT_TRUE(d->text("Not available"));
+    EXPECT_FALSE(d->label("Open in Files").isEnabled());
+    folders["bookmark-1"] = "/home/me/Notes";
+    controller->refreshProjectFolders();
+    EXPECT_TRUE(d->texts("Not available").empty());
+    EXPECT_TRUE(d->label("Open in Files").isEnabled());
+    EXPECT_EQ(controller->project(id)->name, "Notes");
 }
 
 TEST(ProjectPanelsLayout, SizesForTheProposalAndForNone) {

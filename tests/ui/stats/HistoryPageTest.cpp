@@ -1,5 +1,6 @@
 #include "HistoryFixture.h"
 
+#include "platform/runloop/SignificantTimeChange.h"
 #include "platform/ui/nodes/LazyListNode.h"
 #include "stats/history/SessionExplorerSupport.h"
 #include "ui/design/DesignTestSupport.h"
@@ -38,6 +39,34 @@ struct HistoryPage : testing::HistoryFixture {
         return dynamic_cast<const LazyListNode&>(found.node());
     }
 };
+
+TEST_F(HistoryPage, FollowsMidnightANewZoneAndASetClockAsAFreshPageShowsThem) {
+    threeDays();
+    auto fresh = [this] {
+        platform::ui::ViewDriver other(page(), {1400, 900}, Environment{}.withRunLoop(engine.loop));
+        return other.shownTexts();
+    };
+    for (bool focusing : {false, true}) {
+        SCOPED_TRACE(focusing ? "with a focus running" : "idle");
+        engine.loop.advance(local(3, 2 + (focusing ? 2 : 0), 23, 58) - engine.now());
+        if (focusing) c().startFocus();
+        d().update();
+        EXPECT_EQ(d().shownTexts(), fresh());
+        engine.loop.advance(4 * 60);  // yesterday is no longer "Today"
+        EXPECT_EQ(d().shownTexts(), fresh()) << "after midnight";
+        {
+            testing::ScopedCalendar tokyo(platform::Calendar("Asia/Tokyo", 2, "en_US"));
+            engine.loop.timeChanges().notify();
+            EXPECT_EQ(d().shownTexts(), fresh()) << "in a new zone";
+        }
+        engine.loop.timeChanges().notify();
+        engine.loop.setNow(engine.now() + 2 * 86400);
+        engine.loop.runUntilIdle();
+        EXPECT_EQ(d().shownTexts(), fresh()) << "after the clock was set";
+        engine.loop.setNow(engine.now() - 2 * 86400);
+        engine.loop.runUntilIdle();
+    }
+}
 
 TEST_F(HistoryPage, AnEmptyHistoryShowsItsPlaceholdersUntilAFocusCompletes) {
     EXPECT_TRUE(d().text("No focus history yet"));

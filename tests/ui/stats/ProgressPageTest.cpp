@@ -6,6 +6,7 @@
 #include "platform/ui/Shape.h"
 #include "session/FocusAppController.h"
 #include "stats/progress/ProgressSnapshotIndex.h"
+#include "support/ProcessSettings.h"
 #include "ui/stats/progress/GentleInsightsCard.h"
 #include "ui/stats/progress/RecentDaysCard.h"
 
@@ -94,6 +95,21 @@ TEST(ProgressPage, OneSessionFillsTheTilesAndHidesTheNote) {
     EXPECT_EQ(d->texts("25 min").size(), 3u);  // two tiles and the column's total
     EXPECT_THROW(d->text("NO STREAKS HERE").frame(), std::logic_error);
     EXPECT_EQ(stripText(*d), "Wednesday, March 4 · 25 min · 1 session Unassigned 25 min");
+}
+
+TEST(ProgressPage, FollowsMidnightAndASetClockAsAFreshPageShowsThem) {
+    ProgressPage page;
+    // Midnight comes in the user's zone, the one the page's calendar is in.
+    orvane::testing::ScopedCalendar current(page.calendar);
+    page.add(focusSession(page.today(10), 25 * minute));
+    page.loop.advance(page.today(23, 0) + 58 * minute - page.now());
+    auto d = page.driver();
+    d->update();
+    page.loop.advance(4 * minute);  // the 14-day axis moves on to tomorrow
+    EXPECT_EQ(d->shownTexts(), page.driver()->shownTexts()) << "after midnight";
+    page.loop.setNow(page.now() + 3 * 86400);
+    page.loop.runUntilIdle();
+    EXPECT_EQ(d->shownTexts(), page.driver()->shownTexts()) << "after the clock was set";
 }
 
 TEST(ProgressPage, OnlyCancelledSessionsKeepTheNote) {

@@ -33,8 +33,8 @@ class X11NativeSurface;
 
 struct X11Atoms {
     Atom wmProtocols, wmDeleteWindow, wmState, utf8String, netWmName, netWmPid, netWmPing, netWmIcon;
-    Atom netWmWindowType, typeNormal, typeUtility, typeDesktop, typePopupMenu, typeTooltip, typeDropdownMenu;
-    Atom netWmState, stateAbove, stateBelow, stateSticky, stateSkipTaskbar, stateSkipPager;
+    Atom netWmWindowType, typeNormal, typeUtility, typeDesktop, typePopupMenu, typeTooltip, typeDropdownMenu, typeDialog;
+    Atom netWmState, stateAbove, stateBelow, stateSticky, stateSkipTaskbar, stateSkipPager, stateModal;
     Atom netWmDesktop, netCurrentDesktop, netWorkarea, netActiveWindow, netSupported, netSupportingWmCheck;
     Atom netWmMoveResize, motifWmHints, gtkThemeVariant, edid;
     Atom trayOpcode, trayVisual, trayColors, xembedInfo, xembed, manager, traySelection, compositorSelection;

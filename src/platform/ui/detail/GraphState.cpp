@@ -91,8 +91,10 @@ void GraphState::scheduleTimeline(std::uint64_t identity, double delay) {
     if (record.timer.isScheduled() && std::abs(record.due - due) <= 1e-3) return;
     record.due = due;
     std::weak_ptr<const Invalidator> weak = invalidator_;
-    record.timer = runLoop_->oneShot(std::max(0.0, delay), [weak] {
-        if (auto invalidator = weak.lock()) invalidator->invalidate();
+    // The next period builds the tree again: the timeline makes its content anew, and no other
+    // view's body runs for it.
+    record.timer = runLoop_->oneShot(std::max(0.0, delay), [this, weak] {
+        if (weak.lock() && owner_) owner_->scheduleRebuild();
     });
 }
 

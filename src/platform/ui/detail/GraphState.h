@@ -65,6 +65,9 @@ public:
     bool mustRun(std::uint64_t identity) const { return buildingAll_ || building_.count(identity) != 0; }
     // The view at `identity` read something that changed: its body runs in the next build.
     void markChanged(std::uint64_t identity);
+    // Counts the bodies run, for tests that check what a change runs again.
+    void noteBodyRun() { ++bodiesRun_; }
+    std::uint64_t bodiesRun() const { return bodiesRun_; }
     // Every body runs in the next build (a new root, environment, or a change no view owns).
     void markAllChanged() { allChanged_ = true; }
     // `observer` is the identity of the view whose body observes `key`.
@@ -157,6 +160,7 @@ private:
     };
 
     std::uint64_t pass_ = 0;
+    std::uint64_t bodiesRun_ = 0;
     std::shared_ptr<Invalidator> invalidator_;
     std::unordered_map<std::uint64_t, ComponentRecord> components_;
     std::unordered_map<const void*, Observation> observations_;

@@ -100,8 +100,7 @@ View presentationChrome(PresentationKind kind, const View& content, Edges edge, 
             .overlay(RoundedRectangle(5).strokeBorder(ControlPalette::panelBorder(), 1))
             .shadow(ControlPalette::shadow(), 4, 0, 2);
     case PresentationKind::alert:
-        return content.frame({.width = 280})
-            .background(RoundedRectangle(12).fill(ControlPalette::panel()))
+        return content.background(RoundedRectangle(12).fill(ControlPalette::panel()))
             .overlay(RoundedRectangle(12).strokeBorder(ControlPalette::panelBorder(), 1))
             .shadow(ControlPalette::shadow(), 20, 0, 8);
     case PresentationKind::sheet:

@@ -37,6 +37,7 @@ void ComponentNode::resolveContent(ResolveContext& context) {
         children_.assign(1, record.content);
     } else {
         record.observed.clear();
+        graph.noteBodyRun();
         Context body(graph, record, *context.environment(), identity);
         View content = (*body_)(body);
         record.body = body_;

@@ -22,6 +22,7 @@ struct ButtonFace {
 
 class ButtonNode final : public NodeBase<ButtonNode, InteractiveNode> {
 public:
+    bool runsProgramCode() const override { return true; }
     ButtonNode(NodePtr label, std::function<void()> action, ButtonRole role);
     const char* kindName() const override { return "Button"; }
     ButtonRole role() const { return role_; }

@@ -13,6 +13,7 @@ namespace orvane::platform::ui {
 // `.onSpatialTap`: the same, told where (in the view's own coordinates).
 class TapGestureNode final : public NodeBase<TapGestureNode, InteractiveNode> {
 public:
+    bool runsProgramCode() const override { return true; }
     TapGestureNode(NodePtr child, std::function<void()> action, int count);
     TapGestureNode(NodePtr child, std::function<void(Point)> action, int count);
     const char* kindName() const override { return "TapGesture"; }
@@ -29,6 +30,7 @@ private:
 // `.gesture(DragGesture{…})`.
 class DragGestureNode final : public NodeBase<DragGestureNode, InteractiveNode> {
 public:
+    bool runsProgramCode() const override { return true; }
     DragGestureNode(NodePtr child, DragGesture gesture) : NodeBase(std::move(child)), gesture_(std::move(gesture)) {}
     const char* kindName() const override { return "DragGesture"; }
     bool acceptsPress() const override { return isEnabled(); }
@@ -43,6 +45,8 @@ private:
 // `.trackingPointer`: the press from the start, in screen space, moves included.
 class PointerTrackingNode final : public NodeBase<PointerTrackingNode, InteractiveNode> {
 public:
+    bool runsProgramCode() const override { return true; }
+    bool pressRunsProgramCode() const override { return true; }
     PointerTrackingNode(NodePtr child, PointerTracking tracking) : NodeBase(std::move(child)), tracking_(std::move(tracking)) {}
     const char* kindName() const override { return "PointerTracking"; }
     bool acceptsPress() const override { return isEnabled(); }

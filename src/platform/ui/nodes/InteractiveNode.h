@@ -59,6 +59,12 @@ public:
     // The press ended: a click (when `inside`) or the end of this node's drag.
     virtual void pressEnded(ViewGraph&, const PointerInput&) {}
     virtual void pressCancelled(ViewGraph&) {}
+    // Its press, drag or release runs the program's code (an action, a gesture's handlers), which
+    // may change what views read without telling them: the tree is then built afresh. The others
+    // change only how the node itself looks.
+    virtual bool runsProgramCode() const { return false; }
+    // Already when it is pressed.
+    virtual bool pressRunsProgramCode() const { return false; }
     virtual bool tracksHover() const { return false; }
     virtual void hoverChanged(ViewGraph&, bool) {}
     // The pointer moved to `location` (window points) while over the node; after `hoverChanged`

@@ -1,6 +1,7 @@
 #include "platform/ui/nodes/PresenterNode.h"
 
 #include "platform/ui/Button.h"
+#include "platform/ui/DialogLayout.h"
 #include "platform/ui/Stack.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/ViewGraph.h"
@@ -61,11 +62,12 @@ View alertPanel(const AlertContent& content, const Binding<bool>& isPresented) {
         else if (b.role == ButtonRole::cancel) button = button.keyboardShortcut(KeyboardShortcut::cancelAction());
         faces.push_back(button);
     }
-    // Two buttons sit side by side, cancel first; more stack up.
+    // Two buttons sit side by side, cancel first, as wide as their labels need (the alert grows
+    // for them, and stacks them where even its widest does not hold them); more stack up.
     View row;
     if (faces.size() == 2 && !content.dialog) {
         if (buttons[0].role != ButtonRole::cancel && buttons[1].role == ButtonRole::cancel) std::swap(faces[0], faces[1]);
-        row = HStack(8, ViewList(faces));
+        row = DialogButtons(ViewList(faces), 8);
     } else {
         row = VStack(6, ViewList(faces));
     }
@@ -74,7 +76,8 @@ View alertPanel(const AlertContent& content, const Binding<bool>& isPresented) {
     if (!content.message.empty())
         column.push_back(Text(content.message).font(Font::system(11)).foreground(ControlPalette::secondaryLabel()).multilineTextAlignment(TextAlignment::center));
     column.push_back(row.padding(Edges::top, 6));
-    return VStack(8, ViewList(column))
+    // 280 points wide at the least (with its padding), wider where its buttons need it.
+    return DialogColumn(ViewList(column), 248, 388, 8)
         .foreground(ControlPalette::label())
         .padding(EdgeInsets{18, 16, 16, 16})
         .accessibilityAddTraits(AccessibilityTrait::modal);

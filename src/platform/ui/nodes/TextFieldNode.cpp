@@ -215,10 +215,16 @@ void TextFieldNode::focusChanged(ViewGraph& graph, bool focused, FocusReason rea
         if (it != edits.end()) {
             std::string text = it->second.text;
             edits.erase(it);
-            if (model_.commit) model_.commit(text, environment());
+            if (model_.commit) {
+                // What it writes may be read by views that observe nothing of it.
+                model_.commit(text, environment());
+                graph.invalidate();
+                return;
+            }
         }
     }
-    graph.invalidate();
+    // The field shows its caret as it resolves: no body runs for the focus alone.
+    graph.scheduleRebuild();
 }
 
 void TextFieldNode::pressBegan(ViewGraph& graph, const PointerInput& input) {

@@ -10,6 +10,7 @@ namespace orvane::platform::ui {
 
 class ToggleNode final : public NodeBase<ToggleNode, InteractiveNode> {
 public:
+    bool runsProgramCode() const override { return true; }
     ToggleNode(NodePtr label, Binding<bool> isOn);
     const char* kindName() const override { return "Toggle"; }
     bool isOn() const { return isOn_.get(); }
@@ -41,6 +42,7 @@ private:
 
 class StepperNode final : public NodeBase<StepperNode, InteractiveNode> {
 public:
+    bool runsProgramCode() const override { return true; }
     StepperNode(std::string title, std::function<void()> increment, std::function<void()> decrement, bool canIncrement, bool canDecrement);
     const char* kindName() const override { return "Stepper"; }
 
@@ -74,6 +76,7 @@ private:
 
 class SliderNode final : public NodeBase<SliderNode, InteractiveNode> {
 public:
+    bool runsProgramCode() const override { return true; }
     SliderNode(Binding<double> value, double lower, double upper, std::function<void(bool)> onEditingChanged);
     const char* kindName() const override { return "Slider"; }
     // The value as a fraction of the range (0…1).

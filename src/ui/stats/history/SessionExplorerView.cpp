@@ -169,6 +169,7 @@ View SessionExplorerView::body(Context& context) const {
     context.observe(controller->pendingBreakKind());
     context.observe(controller->settings());
     context.observe(controller->taskSync().sessionTasks);
+    context.observeCalendarDay();
     auto query = context.state(SessionExplorerQuery::defaultQuery());
     Selection selection{context.state(std::optional<UUID>()), context.state(false), context.state(std::optional<std::string>())};
     auto expandedDays = context.state(std::set<Date>());

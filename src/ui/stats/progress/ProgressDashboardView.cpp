@@ -171,9 +171,11 @@ View ProgressDashboardView::body(Context& context) const {
     context.observe(*controller.sessionHistory);
     context.observe(*controller.worldState);
     context.observe(*controller.projects);
+    context.observeCalendarDay();
 
-    // The instant and the user's calendar are read at every drawing, so "today" moves on after
-    // midnight and a new zone takes effect at once.
+    // The instant and the user's calendar are read each time the page is built, and the page is
+    // built again when the day may have changed: "today" moves on after midnight and a new zone
+    // or a set clock takes effect at once.
     const auto& shared = context.environment().calendar;
     auto calendar = shared ? shared : std::make_shared<const platform::Calendar>(platform::Calendar::current());
     const Date now = context.clock().now();

@@ -1,0 +1,82 @@
+#include "platform/foundation/Calendar.h"
+#include "platform/runloop/ManualRunLoop.h"
+#include "platform/runloop/SignificantTimeChange.h"
+#include "support/ProcessSettings.h"
+#include "support/TempDirectory.h"
+#include "support/UtcDate.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace significant_time_change_test {
+
+using namespace orvane::platform;
+using orvane::testing::ScopedCalendar;
+using orvane::testing::utc;
+
+namespace {
+
+struct Counting {
+    SignificantTimeChange& changes;
+    int count = 0;
+    Subscription subscription = changes.changed.connect([this] { ++count; });
+};
+
+} // namespace
+
+TEST(SignificantTimeChange, MidnightInTheCurrentZoneEachDay) {
+    ScopedCalendar berlin(Calendar("Europe/Berlin"));
+    ManualRunLoop loop(utc(2026, 3, 2, 22, 50));  // 23:50 in Berlin
+    orvane::testing::TempDirectory zone;
+    SignificantTimeChange changes(loop, zone.path());
+    Counting heard{changes};
+    loop.advance(9 * 60);
+    EXPECT_EQ(heard.count, 0);
+    loop.advance(2 * 60);  // 00:01
+    EXPECT_EQ(heard.count, 1);
+    loop.advance(23 * 3600);
+    EXPECT_EQ(heard.count, 1);
+    loop.advance(3600);  // the next midnight
+    EXPECT_EQ(heard.count, 2);
+}
+
+TEST(SignificantTimeChange, ASetClockAZoneChangeAndAWakeAreEachHeardOnce) {
+    ScopedCalendar berlin(Calendar("Europe/Berlin"));
+    ManualRunLoop loop(utc(2026, 3, 2, 12, 0));
+    orvane::testing::TempDirectory zone;
+    SignificantTimeChange changes(loop, zone.path());
+    Counting heard{changes};
+
+    // The clock is set back a day: the midnight it waits for is the one after the new time.
+    loop.setNow(utc(2026, 3, 1, 12, 0));
+    loop.runUntilIdle();
+    EXPECT_EQ(heard.count, 1);
+    loop.advance(11 * 3600 + 30 * 60);  // 00:30 on 2 March in Berlin
+    EXPECT_EQ(heard.count, 2);
+
+    // A new zone is linked into place, as the system's settings do: midnight follows Tokyo.
+    ScopedCalendar tokyo(Calendar("Asia/Tokyo"));
+    std::filesystem::create_symlink("/usr/share/zoneinfo/Asia/Tokyo", zone.path() / "localtime.new");
+    std::filesystem::rename(zone.path() / "localtime.new", zone.path() / "localtime");
+    loop.runUntilIdle();
+    EXPECT_EQ(heard.count, 3);
+    { std::ofstream(zone.path() / "hosts") << "127.0.0.1 localhost\n"; }  // other files say nothing
+    loop.runUntilIdle();
+    EXPECT_EQ(heard.count, 3);
+    // 23:30 UTC on 1 March is 08:30 on 2 March in Tokyo: its next midnight is 15:00 UTC.
+    loop.advance(utc(2026, 3, 2, 15, 1) - loop.clock().now());
+    EXPECT_EQ(heard.count, 4);
+
+    changes.notify();  // the machine woke
+    EXPECT_EQ(heard.count, 5);
+}
+
+TEST(SignificantTimeChange, EachLoopHasItsOwn) {
+    ManualRunLoop first, second;
+    EXPECT_EQ(&first.timeChanges(), &first.timeChanges());
+    EXPECT_NE(&first.timeChanges(), &second.timeChanges());
+}
+
+} // namespace significant_time_change_test
