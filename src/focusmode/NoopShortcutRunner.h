@@ -5,7 +5,8 @@
 
 namespace orvane {
 
-// Runs nothing: every run succeeds and the list is empty. The answers still come on a later turn
+// Runs nothing: every run succeeds, the list is empty and whether Do Not Disturb can be switched
+// is not known. The answers still come on a later turn
 // of the run loop, as every runner's do, so a caller never hears back inside its own call.
 class NoopShortcutRunner final : public ShortcutRunning {
 public:
@@ -21,6 +22,12 @@ public:
     void listShortcuts(std::function<void(std::vector<std::string>, std::optional<ShortcutRunError>)> done) override {
         loop().post([done = std::move(done)] {
             if (done) done({}, std::nullopt);
+        });
+    }
+
+    void checkDoNotDisturb(std::function<void(std::optional<bool>)> done) override {
+        loop().post([done = std::move(done)] {
+            if (done) done(std::nullopt);
         });
     }
 

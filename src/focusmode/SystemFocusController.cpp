@@ -234,6 +234,14 @@ void SystemFocusController::refreshShortcuts(std::function<void()> done) {
     });
 }
 
+void SystemFocusController::checkDoNotDisturb() {
+    runner_->checkDoNotDisturb([this, alive = std::weak_ptr<int>(alive_)](std::optional<bool> available) {
+        if (!alive.lock()) return;
+        // An answer that cannot tell keeps what an earlier one told.
+        if (available) publish(isDoNotDisturbAvailable_, available);
+    });
+}
+
 void SystemFocusController::installShortcut() {
     auto document = focusShortcutURL(platform::paths::resourceDirectory());
     if (!document || !openShortcutFile_(*document)) {

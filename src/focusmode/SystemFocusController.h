@@ -55,6 +55,9 @@ public:
     const platform::Published<bool>& isAwaitingInstall() const { return isAwaitingInstall_; }
     // The last sentence for the user.
     const platform::Published<std::optional<std::string>>& errorMessage() const { return errorMessage_; }
+    // Whether the desktop offers the program's own shortcut a way to switch Do Not Disturb; no
+    // value until a check has told.
+    const platform::Published<std::optional<bool>>& isDoNotDisturbAvailable() const { return isDoNotDisturbAvailable_; }
     // Announced before any of the published fields above changes.
     platform::Signal<> objectWillChange;
 
@@ -77,6 +80,8 @@ public:
     // Lists the user's shortcuts; while the program waits for its own shortcut, finding it there
     // switches the feature on. `done`, when given, runs afterwards.
     void refreshShortcuts(std::function<void()> done = nullptr);
+    // Asks the runner whether the desktop offers a way to switch Do Not Disturb.
+    void checkDoNotDisturb();
     // Adds the program's shortcut and watches for it: a listing every poll interval, 45 at most.
     void installShortcut();
     // Switches the Focus on for three seconds, then off. Ignored while a focus session owns the
@@ -124,6 +129,7 @@ private:
     platform::Published<bool> isTesting_{false};
     platform::Published<bool> isAwaitingInstall_{false};
     platform::Published<std::optional<std::string>> errorMessage_;
+    platform::Published<std::optional<bool>> isDoNotDisturbAvailable_;
 
     std::unique_ptr<ShortcutRunning> runner_;
     platform::UserDefaults* defaults_;

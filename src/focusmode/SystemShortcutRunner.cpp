@@ -4,6 +4,7 @@
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UUID.h"
 #include "platform/runloop/AsyncProcess.h"
+#include "platform/shortcuts/DoNotDisturb.h"
 #include "platform/shortcuts/ShortcutFolder.h"
 
 #include <algorithm>
@@ -158,6 +159,14 @@ void SystemShortcutRunner::run(const std::string& name, const std::optional<std:
 void SystemShortcutRunner::listShortcuts(ListDone done) {
     if (!done) done = [](std::vector<std::string>, std::optional<ShortcutRunError>) {};
     list(shared_, std::move(done));
+}
+
+void SystemShortcutRunner::checkDoNotDisturb(std::function<void(std::optional<bool>)> done) {
+    if (!done) done = [](std::optional<bool>) {};
+    execute(shared_, {platform::shortcuts::focusAvailableCommand}, [done = std::move(done)](platform::ProcessResult result) {
+        if (result.outcome != platform::ProcessResult::Outcome::exited || result.exitCode > 1) return done(std::nullopt);
+        done(result.exitCode == 0);
+    });
 }
 
 std::vector<std::string> SystemShortcutRunner::parseListing(std::string_view output) {

@@ -40,6 +40,8 @@ public:
     void run(const std::string& name, const std::optional<std::string>& input,
              std::function<void(std::optional<ShortcutRunError>)> done) override;
     void listShortcuts(std::function<void(std::vector<std::string>, std::optional<ShortcutRunError>)> done) override;
+    // The tool's "focus-available": status 0 is yes, 1 no, anything else unknown.
+    void checkDoNotDisturb(std::function<void(std::optional<bool>)> done) override;
 
     // The tool's names from its output: split at line breaks (CR LF counts as one), trimmed of
     // horizontal white space, blank lines dropped, in order. Output that is not UTF-8 lists nothing.

@@ -30,6 +30,9 @@ struct ShortcutRunnerLog {
     std::vector<std::string> shortcuts;
     std::optional<ShortcutRunError> listError;
     double listSeconds = 0;
+    // What a check of Do Not Disturb answers.
+    std::optional<bool> doNotDisturbAvailable = true;
+    int checks = 0;
 
     std::vector<platform::Timer> pending;
 
@@ -53,6 +56,11 @@ public:
         auto names = log_->listError ? std::vector<std::string>{} : log_->shortcuts;
         log_->answerLater(log_->listSeconds,
                           [names, error = log_->listError, done = std::move(done)] { done(names, error); });
+    }
+
+    void checkDoNotDisturb(std::function<void(std::optional<bool>)> done) override {
+        ++log_->checks;
+        log_->answerLater(0, [available = log_->doNotDisturbAvailable, done = std::move(done)] { done(available); });
     }
 
 private:

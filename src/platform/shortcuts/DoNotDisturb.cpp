@@ -1,5 +1,9 @@
 #include "platform/shortcuts/DoNotDisturb.h"
 
+#include "platform/dbus/GSettingsAccess.h"
+#include "platform/dbus/SettingLoans.h"
+#include "platform/dbus/XfconfClient.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/ProcessRunner.h"
 #include "platform/shortcuts/ShortcutFolder.h"
 
@@ -11,6 +15,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <poll.h>
 #include <string_view>
@@ -28,8 +33,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* bannersSchema = "org.gnome.desktop.notifications";
-constexpr const char* bannersKey = "show-banners";
 constexpr const char* notificationsName = "org.freedesktop.Notifications";
 constexpr const char* notificationsPath = "/org/freedesktop/Notifications";
 constexpr const char* notificationsInterface = "org.freedesktop.Notifications";
@@ -38,47 +41,6 @@ constexpr int callTimeoutMs = 3000;
 constexpr int answerTimeoutMs = 5000;
 constexpr int lockFd = 3;
 constexpr int readyFd = 4;
-
-// ---- GNOME ----
-
-bool isGnomeDesktop() {
-    const char* desktops = std::getenv("XDG_CURRENT_DESKTOP");
-    if (!desktops) return false;
-    std::string_view rest = desktops;
-    while (!rest.empty()) {
-        auto colon = rest.find(':');
-        std::string_view name = rest.substr(0, colon);
-        if (name.size() == 5 && g_ascii_strncasecmp(name.data(), "GNOME", 5) == 0) return true;
-        if (colon == std::string_view::npos) break;
-        rest.remove_prefix(colon + 1);
-    }
-    return false;
-}
-
-// No value when the schema or its key is missing: GIO aborts the process on an unknown schema, so
-// both are looked up before any GSettings object is made.
-std::optional<bool> setShowBanners(bool value) {
-    GSettingsSchemaSource* source = g_settings_schema_source_get_default();
-    if (!source) return std::nullopt;
-    GSettingsSchema* schema = g_settings_schema_source_lookup(source, bannersSchema, TRUE);
-    if (!schema) return std::nullopt;
-    bool usable = g_settings_schema_has_key(schema, bannersKey);
-    if (usable) {
-        GSettingsSchemaKey* key = g_settings_schema_get_key(schema, bannersKey);
-        usable = g_variant_type_equal(g_settings_schema_key_get_value_type(key), G_VARIANT_TYPE_BOOLEAN);
-        g_settings_schema_key_unref(key);
-    }
-    if (!usable) {
-        g_settings_schema_unref(schema);
-        return std::nullopt;
-    }
-    GSettings* settings = g_settings_new_full(schema, nullptr, nullptr);
-    bool written = g_settings_set_boolean(settings, bannersKey, value);
-    g_settings_sync();
-    g_object_unref(settings);
-    g_settings_schema_unref(schema);
-    return written;
-}
 
 // ---- Notification inhibition ----
 
@@ -234,14 +196,16 @@ SwitchOutcome inhibitionOn(const std::string& toolExecutable) {
     return SwitchOutcome::failed;
 }
 
-SwitchOutcome inhibitionOff() {
+// `otherWay`: the desktop has a switch of its own, so off holds without an inhibition to end.
+SwitchOutcome inhibitionOff(bool otherWay) {
     auto folder = holderFolder();
-    if (!folder) return SwitchOutcome::unavailable;
+    if (!folder) return otherWay ? SwitchOutcome::switched : SwitchOutcome::unavailable;
     int lock = openLock(*folder);
     if (lock < 0) return SwitchOutcome::failed;
     bool holderLives = ::flock(lock, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     ::close(lock);
     if (!holderLives) {
+        if (otherWay) return SwitchOutcome::switched;
         // Nothing of ours is inhibiting; off holds wherever inhibition could be had at all.
         GDBusConnection* bus = sessionBus();
         bool offered = bus && offersInhibition(bus);
@@ -284,13 +248,109 @@ bool peerIsUs(int connection) {
     return ::getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
 }
 
+// ---- The desktop's own switch ----
+
+// Whether XDG_CURRENT_DESKTOP names `wanted` among its desktops (case aside).
+bool isDesktop(std::string_view wanted) {
+    const char* desktops = std::getenv("XDG_CURRENT_DESKTOP");
+    if (!desktops) return false;
+    std::string_view rest = desktops;
+    while (!rest.empty()) {
+        auto colon = rest.find(':');
+        std::string_view name = rest.substr(0, colon);
+        if (name.size() == wanted.size() && g_ascii_strncasecmp(name.data(), wanted.data(), name.size()) == 0) return true;
+        if (colon == std::string_view::npos) break;
+        rest.remove_prefix(colon + 1);
+    }
+    return false;
+}
+
+constexpr const char* bannersSchema = "org.gnome.desktop.notifications";
+constexpr const char* bannersKey = "show-banners";
+constexpr const char* notifydChannel = "xfce4-notifyd";
+constexpr const char* notifydProperty = "/do-not-disturb";
+constexpr const char* mateSchema = "org.mate.NotificationDaemon";
+constexpr const char* mateKey = "do-not-disturb";
+
+// What Do Not Disturb takes while it is on, for each setting the switch may borrow.
+dbus::SettingValue onValueFor(const std::string& key) {
+    return dbus::SettingValue::boolean(key != dbus::SettingLoans::gsettingsKey(bannersSchema, bannersKey));
+}
+
+// The user's settings as they were before the switch, until it is off again.
+dbus::SettingLoans loans() { return dbus::SettingLoans(paths::configDirectory() / "SavedDesktopSettings" / "DoNotDisturb.json"); }
+
+// The means to reach the settings, made on first use.
+struct Desktop {
+    GDBusConnection* bus = nullptr;
+    bool triedBus = false;
+    std::unique_ptr<dbus::XfconfClient> xfconf;
+    dbus::GSettingsAccess gsettings;
+
+    ~Desktop() {
+        xfconf.reset();
+        if (bus) g_object_unref(bus);
+    }
+    GDBusConnection* sessionBus() {
+        if (!triedBus) bus = shortcuts::sessionBus();
+        triedBus = true;
+        return bus;
+    }
+    dbus::XfconfClient& xfconfClient() {
+        if (!xfconf) xfconf = std::make_unique<dbus::XfconfClient>(sessionBus(), callTimeoutMs);
+        return *xfconf;
+    }
+
+    // The desktop's own setting where it has one: GNOME's banners, xfce4-notifyd's and MATE's
+    // notification daemon's Do Not Disturb.
+    std::optional<std::string> ownSwitch() {
+        if (isDesktop("GNOME") && gsettings.has(bannersSchema, bannersKey, "b"))
+            return dbus::SettingLoans::gsettingsKey(bannersSchema, bannersKey);
+        if (isDesktop("XFCE") && xfconfClient().isAvailable()) return dbus::SettingLoans::xfconfKey(notifydChannel, notifydProperty);
+        if (isDesktop("MATE") && gsettings.has(mateSchema, mateKey, "b")) return dbus::SettingLoans::gsettingsKey(mateSchema, mateKey);
+        return std::nullopt;
+    }
+};
+
+// Gives back every setting an "on" borrowed, whichever desktop borrowed it: true unless one of
+// them could not be put back.
+bool giveBackAll(Desktop& desktop, bool* hadAny) {
+    dbus::SettingLoans memory = loans();
+    bool allBack = true;
+    *hadAny = false;
+    for (const auto& [key, held] : memory.remembered()) {
+        *hadAny = true;
+        auto setting = dbus::SettingLoans::settingFor(key, key.starts_with("xfconf:") ? &desktop.xfconfClient() : nullptr,
+                                                      &desktop.gsettings);
+        if (!setting) continue;
+        dbus::SettingValue on = onValueFor(key);
+        auto given = memory.giveBack(key, *setting, [&](const std::optional<dbus::SettingValue>& now) { return now == on; });
+        allBack = allBack && given != dbus::SettingLoans::GiveBack::failed;
+    }
+    return allBack;
+}
+
 } // namespace
 
 SwitchOutcome switchDoNotDisturb(bool on, const std::string& toolExecutable) {
-    if (isGnomeDesktop()) {
-        if (auto written = setShowBanners(!on)) return *written ? SwitchOutcome::switched : SwitchOutcome::failed;
+    Desktop desktop;
+    if (!on) {
+        bool hadAny = false;
+        if (!giveBackAll(desktop, &hadAny)) return SwitchOutcome::failed;
+        return inhibitionOff(hadAny || desktop.ownSwitch());
     }
-    return on ? inhibitionOn(toolExecutable) : inhibitionOff();
+    if (auto key = desktop.ownSwitch()) {
+        auto setting = dbus::SettingLoans::settingFor(*key, &desktop.xfconfClient(), &desktop.gsettings);
+        return setting && loans().lend(*key, *setting, onValueFor(*key)) ? SwitchOutcome::switched : SwitchOutcome::failed;
+    }
+    return inhibitionOn(toolExecutable);
+}
+
+bool isDoNotDisturbAvailable() {
+    Desktop desktop;
+    if (desktop.ownSwitch()) return true;
+    GDBusConnection* bus = desktop.sessionBus();
+    return bus && offersInhibition(bus) && holderFolder();
 }
 
 int runInhibitionHolder() {

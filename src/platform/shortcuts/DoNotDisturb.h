@@ -1,8 +1,11 @@
 #pragma once
 
 // The built-in action of the shortcuts tool: switches the desktop's Do Not Disturb.
-// - GNOME (named in XDG_CURRENT_DESKTOP): the setting org.gnome.desktop.notifications
-//   show-banners, false while Do Not Disturb is on.
+// - The desktop's own setting, on the desktops XDG_CURRENT_DESKTOP names: GNOME's
+//   org.gnome.desktop.notifications show-banners (false while Do Not Disturb is on), Xfce's
+//   xfce4-notifyd /do-not-disturb (xfconf), MATE's org.mate.NotificationDaemon do-not-disturb.
+//   What the user had is kept in $XDG_CONFIG_HOME/Kestrune/SavedDesktopSettings/DoNotDisturb.json
+//   before the first change and put back by "off", unless the user changed the setting meanwhile.
 // - Elsewhere: an inhibition of org.freedesktop.Notifications where the notification server
 //   offers one. Some servers end an inhibition with the connection that asked for it, so "on"
 //   leaves a detached holder process that keeps its connection and cookie; "off" asks it over a
@@ -17,6 +20,10 @@ enum class SwitchOutcome { switched, unavailable, failed };
 
 // `toolExecutable` is the tool's own path: the holder is that program run again.
 SwitchOutcome switchDoNotDisturb(bool on, const std::string& toolExecutable);
+// Whether this desktop offers a way at all (asks the notification server when it must): the tool
+// answers it under `focusAvailableCommand` with its exit status.
+inline constexpr const char* focusAvailableCommand = "focus-available";
+bool isDoNotDisturbAvailable();
 
 // The holder's command, which the tool answers only with the descriptors the "on" switch hands
 // over: the locked "holder.lock" as fd 3 and the readiness pipe as fd 4.

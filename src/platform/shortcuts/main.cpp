@@ -3,6 +3,8 @@
 //   orvane-shortcuts list
 //   orvane-shortcuts run NAME [--input-path FILE]
 //   orvane-shortcuts add FILE
+//   orvane-shortcuts focus-available   (status 0 where the desktop offers a way to switch Do Not
+//                                       Disturb, 1 where it offers none)
 
 #include "platform/foundation/Paths.h"
 #include "platform/shortcuts/DoNotDisturb.h"
@@ -35,7 +37,8 @@ int complain(const std::string& message, int status) {
 int usage() {
     std::fputs("usage: orvane-shortcuts list\n"
                "       orvane-shortcuts run NAME [--input-path FILE]\n"
-               "       orvane-shortcuts add FILE\n",
+               "       orvane-shortcuts add FILE\n"
+               "       orvane-shortcuts focus-available\n",
                stderr);
     return usageStatus;
 }
@@ -108,6 +111,7 @@ int main(int argc, char** argv) {
     if (command == "list" && arguments.size() == 1) return list();
     if (command == "run") return run(arguments);
     if (command == "add") return add(arguments);
+    if (command == focusAvailableCommand && arguments.size() == 1) return isDoNotDisturbAvailable() ? 0 : 1;
     if (command == holderCommand && arguments.size() == 1) return runInhibitionHolder();
     return usage();
 }

@@ -123,8 +123,8 @@ View SystemFocusSettingsView::body(Context& context) const {
         // The button stays enabled while waiting: a second press starts the watch again.
         rows.push_back(SettingsRow{
             "ORVANE Focus Shortcut",
-            awaiting ? "Confirm \u201cAdd Shortcut\u201d in Shortcuts. ORVANE turns this on once it's added."
-                     : "Your computer asks you once to add the Shortcut that switches Do Not Disturb.",
+            awaiting ? "Adding the Shortcut to your Shortcuts folder. ORVANE turns this on once it's added."
+                     : "Adds the Shortcut that switches Do Not Disturb to your Shortcuts folder.",
             HStack(VerticalAlignment::center, 8, {
                                                      awaiting ? ProgressView().controlSize(ControlSize::small) : View(),
                                                      Button("Add Shortcut", [f] { f->installShortcut(); })
@@ -155,9 +155,12 @@ View SystemFocusSettingsView::body(Context& context) const {
                                 {SettingsCard{ViewList(std::move(rows))}}})
         .task([f, activation](TaskToken token) {
             f->refreshShortcuts();
+            f->checkDoNotDisturb();
             if (activation)
                 token.keep(activation->connect([f](bool active) {
-                    if (active) f->refreshShortcuts();
+                    if (!active) return;
+                    f->refreshShortcuts();
+                    f->checkDoNotDisturb();
                 }));
         });
 }

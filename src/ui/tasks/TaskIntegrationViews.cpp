@@ -233,6 +233,15 @@ View RemindersListsCard::body(Context& context) const {
 
 // ---- The page
 
+std::string TaskIntegrationsSettingsView::doNotDisturbStatus(const SystemFocusController* focus) {
+    if (!focus) return "Off";
+    const SystemFocusSettings& settings = focus->settings().get();
+    // The user's own shortcuts switch it however they do; the program's own needs the desktop's help.
+    if (settings.source == SystemFocusSettings::Source::orvane && focus->isDoNotDisturbAvailable().get() == false)
+        return "Not available on this desktop";
+    return settings.isEnabled ? "On during sessions" : "Off";
+}
+
 std::string TaskIntegrationsSettingsView::remindersStatus(const TaskSyncCoordinator& sync) {
     if (sync.accessDenied.get()) return "Access turned off";
     if (!sync.state().isConnected) return "Not connected";
@@ -276,10 +285,14 @@ void savePreferences(TaskSyncCoordinator& sync, const std::function<void(TaskInt
 
 View TaskIntegrationsSettingsView::body(Context& context) const {
     observeTaskSync(context, *sync);
-    if (systemFocus) context.observe(systemFocus->settings());
+    if (systemFocus) {
+        context.observe(systemFocus->settings());
+        context.observe(systemFocus->isDoNotDisturbAvailable());
+    }
     auto confirmsDisconnect = context.state(false);
     TaskSyncCoordinator* coordinator = sync;
-    const bool focusOn = systemFocus && systemFocus->settings().get().isEnabled;
+    const std::string focusStatus = doNotDisturbStatus(systemFocus);
+    const bool focusOn = focusStatus == "On during sessions";
 
     View overview = HStack(VerticalAlignment::center, 12,
                            {
@@ -289,7 +302,7 @@ View TaskIntegrationsSettingsView::body(Context& context) const {
                                               .foreground(Color::white())
                                               .frame(28, 28)
                                               .background(Circle().fill(colorFromHex("#6F55B5"))),
-                                          "Do Not Disturb", focusOn ? "On during sessions" : "Off", focusOn),
+                                          "Do Not Disturb", focusStatus, focusOn),
                            });
 
     std::vector<View> page{overview};

@@ -58,6 +58,9 @@ struct TaskIntegrationsSettingsView {
     // "Access turned off", "Not connected", "Connected · no list chosen" or "Connected · n open
     // tasks".
     static std::string remindersStatus(const TaskSyncCoordinator& sync);
+    // The Do Not Disturb card's line: on during sessions (its dot lit), off, or not available where
+    // the desktop offers the program's own shortcut no way to switch it.
+    static std::string doNotDisturbStatus(const SystemFocusController* focus);
 };
 
 } // namespace orvane

@@ -3,13 +3,18 @@
 
 #include "InhibitingServer.h"
 
+#include "platform/dbus/Bus.h"
+#include "platform/dbus/XfconfClient.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/ProcessRunner.h"
 #include "platform/shortcuts/ShortcutFolder.h"
+#include "support/DesktopStores.h"
 #include "support/TempDirectory.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
+
+#include <gio/gio.h>
 
 #include <fstream>
 #include <sys/stat.h>
@@ -17,6 +22,7 @@
 using namespace orvane;
 using platform::ProcessRequest;
 using platform::ProcessResult;
+using platform::dbus::SettingValue;
 namespace fs = std::filesystem;
 
 namespace {
@@ -55,6 +61,7 @@ struct ToolFixture : ::testing::Test {
         return status(tool(arguments));
     }
     int addFocusShortcut() const { return status(tool({"add", scratch.write("ORVANE Focus.shortcut", focusDocument)})); }
+    fs::path savedSettings() const { return config / "Kestrune" / "SavedDesktopSettings" / "DoNotDisturb.json"; }
 
     fs::path script(const std::string& name, const std::string& body) const {
         fs::path path = folder() / name;
@@ -263,4 +270,93 @@ TEST_F(ToolFixture, AnUnsafeHolderFolderIsRefused) {
     fs::permissions(runtime / "orvane-shortcuts", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
     EXPECT_EQ(run("ORVANE Focus", "on"), 1);
     EXPECT_EQ(server.activeInhibitions(), 0);
+}
+
+// On Xfce the switch is xfce4-notifyd's own Do Not Disturb (xfconf), and "off" puts back what the
+// user had: unset, false, or a value of another type, exactly. A change the user makes meanwhile
+// stands, and the desktop named at "off" does not matter: what "on" borrowed is given back.
+TEST_F(ToolFixture, OnXfceNotifydsOwnSettingIsSwitchedAndPutBack) {
+    orvane::testing::XfconfService xfconf;
+    if (xfconf.address().empty()) GTEST_SKIP() << xfconf.whyUnavailable();
+    environment = {"XDG_CURRENT_DESKTOP=XFCE", "DBUS_SESSION_BUS_ADDRESS=" + xfconf.address()};
+    ASSERT_EQ(addFocusShortcut(), 0);
+    GDBusConnection* bus = platform::dbus::connectBus(xfconf.address(), platform::dbus::BusType::session);
+    ASSERT_TRUE(bus);
+    {
+        platform::dbus::XfconfClient client(bus);
+        auto dnd = [&] { return client.property("xfce4-notifyd", "/do-not-disturb"); };
+        auto set = [&](const char* text) { ASSERT_TRUE(client.setProperty("xfce4-notifyd", "/do-not-disturb", *SettingValue::parse(text))); };
+
+        EXPECT_EQ(status(tool({"focus-available"})), 0);
+        ASSERT_TRUE(dnd().ok);
+        ASSERT_FALSE(dnd().value);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(run("ORVANE Focus", "on"), 0);
+            EXPECT_EQ(dnd().value, SettingValue::boolean(true));
+        }
+        // Kept on disk while it is on, so that a later run puts it back whatever happened between.
+        EXPECT_TRUE(fs::exists(savedSettings()));
+        EXPECT_EQ(run("ORVANE Focus", "off"), 0);
+        EXPECT_TRUE(dnd().ok);
+        EXPECT_FALSE(dnd().value);
+        EXPECT_EQ(run("ORVANE Focus", "off"), 0);
+        EXPECT_FALSE(fs::exists(savedSettings()));
+
+        for (const char* own : {"false", "'quiet'", "uint32 7"}) {
+            set(own);
+            EXPECT_EQ(run("ORVANE Focus", "on"), 0);
+            EXPECT_EQ(dnd().value, SettingValue::boolean(true));
+            EXPECT_EQ(run("ORVANE Focus", "off"), 0);
+            EXPECT_EQ(dnd().value, SettingValue::parse(own)) << own;
+        }
+
+        // The user turns it off during the session: off leaves their choice.
+        set("true");
+        EXPECT_EQ(run("ORVANE Focus", "on"), 0);
+        set("false");
+        EXPECT_EQ(run("ORVANE Focus", "off"), 0);
+        EXPECT_EQ(dnd().value, SettingValue::boolean(false));
+
+        // On under Xfce, off wherever: what was borrowed comes back.
+        set("false");
+        EXPECT_EQ(run("ORVANE Focus", "on"), 0);
+        environment = {"XDG_CURRENT_DESKTOP=", "DBUS_SESSION_BUS_ADDRESS=" + xfconf.address()};
+        EXPECT_EQ(status(tool({"focus-available"})), 1);
+        EXPECT_EQ(run("ORVANE Focus", "off"), 0);
+        EXPECT_EQ(dnd().value, SettingValue::boolean(false));
+    }
+    g_object_unref(bus);
+}
+
+// On MATE the switch is the notification daemon's own do-not-disturb key, against the real
+// schema; a key at its default goes back to its default.
+TEST_F(ToolFixture, OnMateTheNotificationDaemonsSettingIsSwitchedAndPutBack) {
+    orvane::testing::CompiledSchemas schemas({"org.mate.NotificationDaemon"});
+    if (schemas.folder().empty()) GTEST_SKIP() << schemas.whyUnavailable();
+    environment = {"XDG_CURRENT_DESKTOP=MATE", "GSETTINGS_BACKEND=keyfile", "GSETTINGS_SCHEMA_DIR=" + schemas.folder().string(),
+                   "XDG_DATA_DIRS=" + scratch.path().string(), "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent"};
+    auto gsettings = [&](std::vector<std::string> arguments) {
+        ProcessRequest request;
+        request.executable = "gsettings";
+        request.arguments = std::move(arguments);
+        request.environment = environment;
+        request.environment.push_back("XDG_CONFIG_HOME=" + config.path().string());
+        return platform::SystemProcessRunner().run(request).standardOutput;
+    };
+    auto keyfile = [&] { return platform::paths::readFile(config / "glib-2.0" / "settings" / "keyfile").value_or(""); };
+    ASSERT_EQ(addFocusShortcut(), 0);
+    EXPECT_EQ(status(tool({"focus-available"})), 0);
+
+    EXPECT_EQ(run("ORVANE Focus", "on"), 0);
+    EXPECT_EQ(gsettings({"get", "org.mate.NotificationDaemon", "do-not-disturb"}), "true\n");
+    EXPECT_EQ(run("ORVANE Focus", "off"), 0);
+    EXPECT_EQ(gsettings({"get", "org.mate.NotificationDaemon", "do-not-disturb"}), "false\n");
+    EXPECT_EQ(keyfile().find("do-not-disturb"), std::string::npos) << keyfile();
+
+    // The user's own true stays true after a session, and stays written as theirs.
+    gsettings({"set", "org.mate.NotificationDaemon", "do-not-disturb", "true"});
+    EXPECT_EQ(run("ORVANE Focus", "on"), 0);
+    EXPECT_EQ(run("ORVANE Focus", "off"), 0);
+    EXPECT_EQ(gsettings({"get", "org.mate.NotificationDaemon", "do-not-disturb"}), "true\n");
+    EXPECT_NE(keyfile().find("do-not-disturb=true"), std::string::npos) << keyfile();
 }

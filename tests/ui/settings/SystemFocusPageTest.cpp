@@ -67,12 +67,14 @@ TEST_F(FocusBlock, AddingTheProgramsShortcutTurnsTheFeatureOnOnceItIsListed) {
     auto d = block();
     EXPECT_FALSE(toggle(*d, mainSwitch).isEnabled());
     EXPECT_FALSE(named(*d, testButton).isEnabled());
-    EXPECT_TRUE(d->text("Your computer asks you once to add the Shortcut that switches Do Not Disturb."));
+    // Linux asks nothing: the button puts the shortcut into the Shortcuts folder at once.
+    EXPECT_TRUE(d->text("Adds the Shortcut that switches Do Not Disturb to your Shortcuts folder."));
+    EXPECT_EQ(log->checks, 1);
     EXPECT_FALSE(spinnerShown(*d));
 
     d->tap(d->text("Add Shortcut"));
     settle(*d);
-    EXPECT_TRUE(d->text("Confirm \u201cAdd Shortcut\u201d in Shortcuts. ORVANE turns this on once it's added."));
+    EXPECT_TRUE(d->text("Adding the Shortcut to your Shortcuts folder. ORVANE turns this on once it's added."));
     EXPECT_TRUE(spinnerShown(*d));
     EXPECT_TRUE(d->text("Add Shortcut").isEnabled());
 

@@ -2,6 +2,7 @@
 
 #include "TaskViewFixture.h"
 
+#include "focusmode/RecordingShortcutRunner.h"
 #include "focusmode/SystemFocusController.h"
 #include "platform/ui/Presentation.h"
 #include "platform/ui/Shape.h"
@@ -135,6 +136,23 @@ TEST_F(TaskIntegrationViewsTest, OverviewStatus) {
     on.isEnabled = true;
     focus.updateSettings(on);
     EXPECT_TRUE(has(*d, "On during sessions"));
+
+    // A desktop that offers the program's shortcut no way to switch: the card says so, unlit,
+    // until the user's own shortcuts do the switching.
+    auto log = std::make_shared<ShortcutRunnerLog>(loop);
+    log->doNotDisturbAvailable = false;
+    SystemFocusController nowhere(std::make_unique<RecordingShortcutRunner>(log), nullptr, nullptr, 2, &loop);
+    nowhere.updateSettings(on);
+    EXPECT_EQ(Page::doNotDisturbStatus(&nowhere), "On during sessions");
+    auto e = showPage(page(&nowhere));
+    nowhere.checkDoNotDisturb();
+    loop.runUntilIdle();
+    e->update();
+    EXPECT_TRUE(has(*e, "Not available on this desktop"));
+    EXPECT_FALSE(has(*e, "On during sessions"));
+    EXPECT_EQ(Page::doNotDisturbStatus(&nowhere), "Not available on this desktop");
+    nowhere.updateSettings({true, SystemFocusSettings::Source::custom, "Mine On", "Mine Off"});
+    EXPECT_EQ(Page::doNotDisturbStatus(&nowhere), "On during sessions");
 }
 
 TEST_F(TaskIntegrationViewsTest, APreferenceThatDidNotChangeSavesNothing) {

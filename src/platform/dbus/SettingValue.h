@@ -1,0 +1,35 @@
+#pragma once
+
+// A value of a desktop setting (an xfconf property, a GSettings key, a line of a shell's
+// configuration), held as GVariant text with its type written out ("true", "uint32 5", "'/a b'"),
+// so that a value read from the desktop goes back exactly as it was, whatever its type.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace orvane::platform::dbus {
+
+class SettingValue {
+public:
+    static SettingValue boolean(bool value);
+    static SettingValue int32(std::int32_t value);
+    // No value for text that is not UTF-8, which no setting can hold.
+    static std::optional<SettingValue> string(const std::string& value);
+    // No value when `text` is not a GVariant text.
+    static std::optional<SettingValue> parse(const std::string& text);
+
+    const std::string& text() const { return text_; }
+    // The value when it is of that type, else none.
+    std::optional<bool> asBoolean() const;
+    std::optional<std::string> asString() const;
+
+    bool operator==(const SettingValue&) const = default;
+
+private:
+    explicit SettingValue(std::string text) : text_(std::move(text)) {}
+    friend struct SettingValueAccess;
+    std::string text_;
+};
+
+} // namespace orvane::platform::dbus
