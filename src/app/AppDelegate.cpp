@@ -141,7 +141,9 @@ void AppDelegate::finishLaunching() {
     controller_->setSystemReduceMotionEnabled(env_.events.reduceMotion.get());
 
     // 15. Wallpaper windows.
-    wallpaperController_ = std::make_unique<WallpaperWindowController>(*controller_, env_.display, env_.loop);
+    WallpaperWindowController::Options wallpaperOptions;
+    wallpaperOptions.backdrop.sessionBusAddress = env_.sessionBusAddress;
+    wallpaperController_ = std::make_unique<WallpaperWindowController>(*controller_, env_.display, env_.loop, std::move(wallpaperOptions));
 
     // 16. Quick Focus.
     quickFocusWindowController_ = std::make_unique<QuickFocusWindowController>(*controller_, env_.display, env_.loop);

@@ -94,6 +94,8 @@ struct AppEnvironment {
     // load icons by name draw in their panel's colour; none: the drawn image only.
     std::filesystem::path statusIconTheme;
     std::filesystem::path logoFile;        // the About window's picture
+    // The bus on which the desktop's backdrop is reached (empty: the session bus).
+    std::string sessionBusAddress;
 };
 
 class AppDelegate {

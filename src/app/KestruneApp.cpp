@@ -91,6 +91,7 @@ KestruneApp::KestruneApp(SystemEdge edge) : edge_(std::move(edge)) {
         .statusIconFile = platform::paths::resource("OrvaneMenuBarIcon.png"),
         .statusIconTheme = platform::paths::resource("icons"),
         .logoFile = platform::paths::resource("OrvaneLogo.png"),
+        .sessionBusAddress = edge_.buses.sessionBusAddress,
     };
     delegate_ = std::make_unique<AppDelegate>(std::move(environment));
     accessibility_ = std::make_unique<platform::atspi::AccessibilityBridge>(

@@ -3,6 +3,7 @@
 #include "session/FocusAppController.h"
 #include "wallpaper/ForestRenderingCacheCoordinator.h"
 
+#include <cstdlib>
 #include <set>
 
 namespace orvane {
@@ -11,14 +12,46 @@ using platform::display::Screen;
 
 WallpaperWindowController::WallpaperWindowController(FocusAppController& controller,
                                                      platform::display::DisplayHost& display, platform::RunLoop& loop)
+    : WallpaperWindowController(controller, display, loop, Options{}) {}
+
+WallpaperWindowController::WallpaperWindowController(FocusAppController& controller,
+                                                     platform::display::DisplayHost& display, platform::RunLoop& loop,
+                                                     Options options)
     : controller_(controller), display_(display), loop_(loop) {
+    if (options.currentDesktop) {
+        currentDesktop_ = *options.currentDesktop;
+    } else if (const char* desktop = std::getenv("XDG_CURRENT_DESKTOP")) {
+        currentDesktop_ = desktop;
+    }
+    if (!options.backdrop.loop) options.backdrop.loop = &loop;
+    backdrop_ = std::make_unique<WallpaperBackdrop>(controller, display, loop,
+                                                    std::make_unique<platform::system::DesktopBackdrop>(std::move(options.backdrop)));
+    backdrop_->onUnavailable = [this](platform::system::DesktopBackdrop::Kind kind) {
+        unavailableBackdrops_.insert(kind);
+        apply(controller_.wallpaperSettings().get());
+    };
+    // The user chose a backdrop of their own: the forest wallpaper is off until they turn it on.
+    backdrop_->onUsersOwnChoice = [this] {
+        WallpaperSettings settings = controller_.wallpaperSettings().get();
+        settings.isWallpaperHidden = true;
+        if (!controller_.saveWallpaperSettings(settings)) apply(settings);
+    };
     // `observe` never delivers the value it starts with: only the changes after it apply.
     settingsSubscription_ = controller_.wallpaperSettings().observe([this](const WallpaperSettings& s) { apply(s); });
+    desktopWindowsSubscription_ = display_.otherDesktopWindowsChanged.connect([this] { apply(controller_.wallpaperSettings().get()); });
 }
 
 WallpaperWindowController::~WallpaperWindowController() {
     settingsSubscription_.cancel();
+    desktopWindowsSubscription_.cancel();
     refreshTimers_.clear();
+    backdrop_.reset();
+}
+
+std::optional<platform::system::DesktopBackdrop::Kind> WallpaperWindowController::backdropKind() const {
+    auto kind = platform::system::DesktopBackdrop::kindFor(display_.otherDesktopWindows(), currentDesktop_);
+    if (kind && unavailableBackdrops_.count(*kind)) return std::nullopt;
+    return kind;
 }
 
 std::vector<Screen> WallpaperWindowController::targetScreens(const std::vector<Screen>& screens,
@@ -46,9 +79,32 @@ std::string WallpaperWindowController::displayIdentifier(const Screen& screen) {
 void WallpaperWindowController::apply(const WallpaperSettings& settings) {
     std::vector<Screen> screens = display_.screens();
     std::vector<Screen> targets = settings.isWallpaperHidden ? std::vector<Screen>{} : targetScreens(screens, settings);
+    auto kind = targets.empty() ? std::nullopt : backdropKind();
     std::set<std::uint32_t> wanted;
-    for (const Screen& screen : targets) wanted.insert(displayNumber(screen));
+    if (!kind)
+        for (const Screen& screen : targets) wanted.insert(displayNumber(screen));
 
+    bool closedAny = closeWindowsExcept(wanted);
+    if (kind) {
+        backdrop_->show(*kind, targets, screens);
+    } else {
+        backdrop_->stop();
+        for (const Screen& screen : targets) {
+            std::uint32_t number = displayNumber(screen);
+            auto found = renderWindows_.find(number);
+            if (found == renderWindows_.end()) found = renderWindows_.emplace(number, makeWindow(screen)).first;
+            WallpaperWindow& window = *found->second;
+            window.setFrame(screen.frame);
+            window.orderFront();
+        }
+    }
+
+    if (closedAny && renderWindows_.empty() && !backdrop_->isShowing()) ForestRenderingCacheCoordinator::purgeAll();
+
+    syncAreaEditorWindows(targetScreens(display_.screens(), settings));
+}
+
+bool WallpaperWindowController::closeWindowsExcept(const std::set<std::uint32_t>& wanted) {
     bool closedAny = false;
     for (auto it = renderWindows_.begin(); it != renderWindows_.end();) {
         if (wanted.count(it->first)) {
@@ -62,19 +118,7 @@ void WallpaperWindowController::apply(const WallpaperSettings& settings) {
         window->close();
         closedAny = true;
     }
-
-    for (const Screen& screen : targets) {
-        std::uint32_t number = displayNumber(screen);
-        auto found = renderWindows_.find(number);
-        if (found == renderWindows_.end()) found = renderWindows_.emplace(number, makeWindow(screen)).first;
-        WallpaperWindow& window = *found->second;
-        window.setFrame(screen.frame);
-        window.orderFront();
-    }
-
-    if (closedAny && renderWindows_.empty()) ForestRenderingCacheCoordinator::purgeAll();
-
-    syncAreaEditorWindows(targetScreens(display_.screens(), settings));
+    return closedAny;
 }
 
 std::unique_ptr<WallpaperWindow> WallpaperWindowController::makeWindow(const Screen& screen) {
@@ -97,6 +141,7 @@ void WallpaperWindowController::closeAllWindows() {
         window->close();
     }
     renderWindows_.clear();
+    backdrop_->stopAndWait(backdropBudget);
     ForestRenderingCacheCoordinator::purgeAll();
     closeAreaEditorWindows();
 }

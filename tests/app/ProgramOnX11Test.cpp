@@ -5,13 +5,9 @@
 #include "platform/display/NotifierWatcher.h"
 #include "platform/display/X11Fixture.h"
 
-#include "diagnostics/AppDiagnostics.h"
-#include "model/settings/WallpaperSettings.h"
-#include "persistence/WorldStore.h"
-#include "platform/foundation/Paths.h"
-#include "platform/foundation/UserDefaults.h"
 #include "support/ChildProcess.h"
 #include "support/PrivateBus.h"
+#include "support/ProgramHome.h"
 #include "support/ProgramWindows.h"
 #include "support/TempDirectory.h"
 #include "support/TestPaths.h"
@@ -39,42 +35,6 @@ namespace fs = std::filesystem;
 // Generous: the program starts in a sanitizer build on a shared machine. Nothing waits this long
 // when all is well; each wait ends as soon as what it waits for is there.
 constexpr auto startLimit = std::chrono::seconds(60);
-
-// The program of this build, beside the test programs' folder.
-fs::path programPath() { return platform::paths::executablePath().parent_path().parent_path() / "bin" / "orvane"; }
-
-// A home with the XDG folders in it, and a store that already holds the settings a person made.
-struct ProgramHome {
-    TempDirectory home;
-    fs::path data = home / "data", config = home / "config", runtime = home / "runtime", cache = home / "cache";
-    fs::path log = home / "orvane.log";
-
-    ProgramHome() {
-        for (const auto& folder : {data, config, runtime, cache}) fs::create_directories(folder);
-        chmod(runtime.c_str(), 0700);
-    }
-    void showForestOnAllDisplays() {
-        platform::UserDefaults flags;  // the store's outside flags stay in this memory
-        AppDiagnostics diagnostics(nullptr, false);
-        WorldStoreEnvironment environment;
-        environment.diagnostics = &diagnostics;
-        environment.setupDefaults = &flags;
-        WorldStore store(data, std::move(environment));
-        auto settings = store.loadWallpaperSettings();
-        settings.displayMode = WallpaperDisplayMode::allScreens;
-        store.saveWallpaperSettings(settings);
-    }
-    std::map<std::string, std::string> environment(const std::string& display, const std::string& bus) const {
-        return {{"DISPLAY", display},
-                {"DBUS_SESSION_BUS_ADDRESS", bus},
-                {"DBUS_SYSTEM_BUS_ADDRESS", bus.empty() ? "unix:path=/nonexistent" : bus},
-                {"HOME", home.path()},
-                {"XDG_DATA_HOME", data},
-                {"XDG_CONFIG_HOME", config},
-                {"XDG_RUNTIME_DIR", runtime},
-                {"XDG_CACHE_HOME", cache}};
-    }
-};
 
 struct ProgramOnX11 : X11Fixture {
     ProgramHome home;

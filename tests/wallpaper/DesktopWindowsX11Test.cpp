@@ -70,13 +70,23 @@ struct DesktopWindowsOnX11 : X11Fixture {
         ASSERT_TRUE(spin([&] { return named("ORVANE-WALLPAPER-LEFT") && named("ORVANE-WALLPAPER-RIGHT"); }));
     }
 
-    // Another program's desktop window over the whole screen, as a file manager shows its icons.
+    // Another program's desktop window over the whole screen, see-through where it shows no icon,
+    // as GNOME's desktop icons are: the forest shows below it in a window of its own.
     void desktopIcons() {
         ::Window root = DefaultRootWindow(peer);
-        icons = XCreateSimpleWindow(peer, root, 0, 0, 1280, 800, 0, 0, 0x204020);
+        XVisualInfo argb{};
+        ASSERT_TRUE(XMatchVisualInfo(peer, DefaultScreen(peer), 32, TrueColor, &argb));
+        XSetWindowAttributes a{};
+        a.colormap = XCreateColormap(peer, root, argb.visual, AllocNone);
+        a.background_pixel = 0x80204020;
+        a.border_pixel = 0;
+        icons = XCreateWindow(peer, root, 0, 0, 1280, 800, 0, 32, InputOutput, argb.visual,
+                              CWColormap | CWBackPixel | CWBorderPixel, &a);
         Atom desktopType = atom("_NET_WM_WINDOW_TYPE_DESKTOP");
         XChangeProperty(peer, icons, atom("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<unsigned char*>(&desktopType), 1);
+        XClassHint hint{const_cast<char*>("gjs"), const_cast<char*>("Gjs")};
+        XSetClassHint(peer, icons, &hint);
         XMapWindow(peer, icons);
         XSync(peer, False);
         ASSERT_TRUE(spin([&] { return attributes(icons).map_state == IsViewable; }));

@@ -19,7 +19,9 @@ namespace display = platform::display;
 
 class CountingDisplay final : public display::DisplayHost {
 public:
-    CountingDisplay(platform::RunLoop& loop, std::vector<display::Screen> screens) : host(loop, std::move(screens)) {}
+    CountingDisplay(platform::RunLoop& loop, std::vector<display::Screen> screens) : host(loop, std::move(screens)) {
+        forwarded_ = host.otherDesktopWindowsChanged.connect([this] { otherDesktopWindowsChanged.emit(); });
+    }
 
     bool isHeadless() const override { return true; }
     std::shared_ptr<display::Window> createWindow(const display::WindowOptions& options) override {
@@ -40,10 +42,14 @@ public:
     bool isActive() const override { return host.isActive(); }
     display::Clipboard& clipboard() override { return host.clipboard(); }
     std::optional<int> currentDesktop() const override { return host.currentDesktop(); }
+    std::vector<display::DesktopWindow> otherDesktopWindows() const override { return host.otherDesktopWindows(); }
     std::vector<std::shared_ptr<display::Window>> windows() const override { return host.windows(); }
 
     display::HeadlessHost host;
     mutable int screenReads = 0;
+
+private:
+    platform::Subscription forwarded_;
 };
 
 inline display::Screen screenAt(std::uint32_t number, display::Rect frame, bool primary = false,
@@ -65,10 +71,11 @@ struct WallpaperFixture : ControllerFixture {
     std::unique_ptr<CountingDisplay> display;
     std::unique_ptr<WallpaperWindowController> windows;
 
-    void start(std::vector<display::Screen> screens) {
+    void start(std::vector<display::Screen> screens, std::optional<WallpaperWindowController::Options> options = std::nullopt) {
         launch();
         display = std::make_unique<CountingDisplay>(engine.loop, std::move(screens));
-        windows = std::make_unique<WallpaperWindowController>(c(), *display, engine.loop);
+        windows = options ? std::make_unique<WallpaperWindowController>(c(), *display, engine.loop, std::move(*options))
+                          : std::make_unique<WallpaperWindowController>(c(), *display, engine.loop);
     }
     ~WallpaperFixture() override {
         windows.reset();

@@ -64,6 +64,10 @@ public:
     // One of the program's windows holds the keyboard focus.
     virtual bool isActive() const = 0;
     Signal<bool> activeChanged;
+    // Other programs' desktop windows, shown now, bottom first (none where no such program runs).
+    virtual std::vector<DesktopWindow> otherDesktopWindows() const { return {}; }
+    // One came or went.
+    Signal<> otherDesktopWindowsChanged;
     // The current virtual desktop (workspace), when the window manager tells it.
     virtual std::optional<int> currentDesktop() const = 0;
     Signal<> desktopChanged;

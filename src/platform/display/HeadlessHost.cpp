@@ -366,6 +366,12 @@ void HeadlessHost::setCurrentDesktop(int desktop) {
     desktopChanged.emit();
 }
 
+void HeadlessHost::setOtherDesktopWindows(std::vector<DesktopWindow> windows) {
+    if (otherDesktopWindows_ == windows) return;
+    otherDesktopWindows_ = std::move(windows);
+    otherDesktopWindowsChanged.emit();
+}
+
 void HeadlessHost::movePointer(Point screenLocation) {
     pointer_ = screenLocation;
     auto trackers = impl_->trackers;  // a tracker may end its own subscription

@@ -26,6 +26,7 @@ public:
     std::unique_ptr<GlobalHotKey> createHotKey(HotKeyCombo combo, std::function<void()> action) override;
     bool isActive() const override;
     std::optional<int> currentDesktop() const override { return desktop_; }
+    std::vector<DesktopWindow> otherDesktopWindows() const override { return otherDesktopWindows_; }
     std::vector<std::shared_ptr<Window>> windows() const override;
     MemoryClipboard& clipboard() override { return clipboard_; }
 
@@ -39,6 +40,8 @@ public:
     void setDesktopSettings(DesktopSettings settings);
     DesktopSettings desktopSettings() const override { return desktopSettings_; }
     void setCurrentDesktop(int desktop);
+    // Another program shows (or no longer shows) desktop windows; the change is announced.
+    void setOtherDesktopWindows(std::vector<DesktopWindow> windows);
     // Moves the pointer; trackers hear about it.
     void movePointer(Point screenLocation);
     // Input for a window at a point in window space. A press outside an open input-grabbing popup
@@ -77,6 +80,7 @@ private:
     Point pointer_;
     std::optional<int> desktop_ = 0;
     DesktopSettings desktopSettings_;
+    std::vector<DesktopWindow> otherDesktopWindows_;
     std::optional<std::filesystem::path> output_;
     MemoryClipboard clipboard_;
 };

@@ -30,6 +30,19 @@ struct Screen {
     bool operator==(const Screen&) const = default;
 };
 
+// Another program's desktop window (_NET_WM_WINDOW_TYPE_DESKTOP): a file manager's or a shell's
+// desktop with its icons, over the root and under every other window.
+struct DesktopWindow {
+    // The window's WM_CLASS: class ("Xfdesktop", "Caja", "plasmashell") and instance names.
+    std::string className;
+    std::string instanceName;
+    Rect frame;  // screen space
+    // Drawn with an alpha channel (an ARGB visual): what lies below may show through it.
+    bool hasAlpha = false;
+
+    bool operator==(const DesktopWindow&) const = default;
+};
+
 // The primary screen, else the first; none for an empty list.
 std::optional<Screen> primaryScreen(const std::vector<Screen>& screens);
 // The first screen whose frame contains the point.

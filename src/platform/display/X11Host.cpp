@@ -79,6 +79,7 @@ X11Atoms internAtoms(Display* d, int screen) {
     a.stateSkipPager = in("_NET_WM_STATE_SKIP_PAGER");
     a.stateModal = in("_NET_WM_STATE_MODAL");
     a.netWmDesktop = in("_NET_WM_DESKTOP");
+    a.netClientList = in("_NET_CLIENT_LIST");
     a.netCurrentDesktop = in("_NET_CURRENT_DESKTOP");
     a.netWorkarea = in("_NET_WORKAREA");
     a.netActiveWindow = in("_NET_ACTIVE_WINDOW");
@@ -206,6 +207,7 @@ std::unique_ptr<X11Host> X11Host::open(RunLoop& loop, const std::string& display
     impl->readDesktopSettings(false);
     impl->refreshScreens(false);
     impl->readDesktop(false);
+    impl->readDesktopWindows(false);
 
     impl->clipboard = std::make_unique<X11Clipboard>(*impl);
 
@@ -345,6 +347,7 @@ void X11Host::Impl::handle(XEvent& event) {
             Atom a = event.xproperty.atom;
             if (a == atoms.netWorkarea) refreshScreens(true);
             else if (a == atoms.netCurrentDesktop) readDesktop(true);
+            else if (a == atoms.netClientList) readDesktopWindows(true);
             else if (a == atoms.netActiveWindow) focusDirty = true;
         } else if (event.type == KeyPress || event.type == KeyRelease) {
             x11HandleHotKeyEvent(*this, event.xkey, event.type == KeyPress);
@@ -527,6 +530,64 @@ void X11Host::Impl::readDesktop(bool notify) {
 }
 
 std::optional<int> X11Host::currentDesktop() const { return impl_->desktop; }
+
+std::vector<DesktopWindow> X11Host::Impl::scanDesktopWindows() const {
+    std::vector<::Window> candidates;
+    // A window manager lists the windows it manages, and lists them before it maps them: there the
+    // list is what counts. On a bare server the root's children count while they are mapped.
+    bool managed = hasWindowManager();
+    if (managed) {
+        for (long w : readLongs(display, root, atoms.netClientList, XA_WINDOW)) candidates.push_back(static_cast<::Window>(w));
+    } else {
+        ::Window rootReturn = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display, root, &rootReturn, &parent, &children, &count) && children) candidates.assign(children, children + count);
+        if (children) XFree(children);
+    }
+    std::vector<DesktopWindow> found;
+    // Windows may go away while they are read: their requests fail, and they are left out.
+    X11ErrorTrap trap(display);
+    for (::Window w : candidates) {
+        if (windows.count(w)) continue;
+        auto types = readLongs(display, w, atoms.netWmWindowType, XA_ATOM);
+        if (std::find(types.begin(), types.end(), static_cast<long>(atoms.typeDesktop)) == types.end()) continue;
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(display, w, &attributes) || (!managed && attributes.map_state != IsViewable)) continue;
+        int x = 0, y = 0;
+        ::Window child = 0;
+        XTranslateCoordinates(display, w, root, 0, 0, &x, &y, &child);
+        DesktopWindow window;
+        window.frame = space.rectFromRoot({double(x), double(y), double(attributes.width), double(attributes.height)});
+        window.hasAlpha = attributes.depth == 32;
+        XClassHint hint{};
+        if (XGetClassHint(display, w, &hint)) {
+            if (hint.res_class) window.className = hint.res_class;
+            if (hint.res_name) window.instanceName = hint.res_name;
+            if (hint.res_class) XFree(hint.res_class);
+            if (hint.res_name) XFree(hint.res_name);
+        }
+        found.push_back(std::move(window));
+    }
+    // Waits for the answers, so that the errors of a window gone meanwhile stay in this trap.
+    trap.failed();
+    return found;
+}
+
+void X11Host::Impl::readDesktopWindows(bool notify) {
+    auto now = scanDesktopWindows();
+    afterRoundTrip();
+    if (now == desktopWindows) return;
+    desktopWindows = std::move(now);
+    if (notify) host->otherDesktopWindowsChanged.emit();
+}
+
+std::vector<DesktopWindow> X11Host::otherDesktopWindows() const {
+    // Without a window manager no client list announces them.
+    if (!impl_->hasWindowManager()) impl_->readDesktopWindows(false);
+    // Asking read the server's news into Xlib's queue, where the descriptor watch cannot see it.
+    impl_->afterRoundTrip();
+    return impl_->desktopWindows;
+}
 
 // MARK: pointer
 

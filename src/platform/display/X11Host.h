@@ -32,6 +32,8 @@ public:
     std::unique_ptr<GlobalHotKey> createHotKey(HotKeyCombo combo, std::function<void()> action) override;
     bool isActive() const override;
     std::optional<int> currentDesktop() const override;
+    // Followed through the window manager's client list; read afresh on a bare server.
+    std::vector<DesktopWindow> otherDesktopWindows() const override;
     std::vector<std::shared_ptr<Window>> windows() const override;
     // The CLIPBOARD selection: owned with UTF8_STRING and TEXT, read from its owner.
     Clipboard& clipboard() override;

@@ -48,6 +48,8 @@ fs::path configDirectory() {
     return xdgDirectory("XDG_CONFIG_HOME", ".config") / "Kestrune";
 }
 
+fs::path cacheDirectory() { return xdgDirectory("XDG_CACHE_HOME", ".cache") / "Kestrune"; }
+
 fs::path runtimeDirectory() {
     const char* value = std::getenv("XDG_RUNTIME_DIR");
     if (value && *value == '/') return value;

@@ -14,6 +14,8 @@ std::filesystem::path homeDirectory();
 std::filesystem::path applicationSupportDirectory();
 // $XDG_CONFIG_HOME/Kestrune (default ~/.config/Kestrune): user defaults.
 std::filesystem::path configDirectory();
+// $XDG_CACHE_HOME/Kestrune (default ~/.cache/Kestrune): what the program can make again.
+std::filesystem::path cacheDirectory();
 // $XDG_RUNTIME_DIR, else the temporary folder.
 std::filesystem::path runtimeDirectory();
 

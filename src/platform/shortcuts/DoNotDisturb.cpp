@@ -3,6 +3,7 @@
 #include "platform/dbus/GSettingsAccess.h"
 #include "platform/dbus/SettingLoans.h"
 #include "platform/dbus/XfconfClient.h"
+#include "platform/foundation/CurrentDesktop.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/ProcessRunner.h"
 #include "platform/shortcuts/ShortcutFolder.h"
@@ -250,21 +251,6 @@ bool peerIsUs(int connection) {
 
 // ---- The desktop's own switch ----
 
-// Whether XDG_CURRENT_DESKTOP names `wanted` among its desktops (case aside).
-bool isDesktop(std::string_view wanted) {
-    const char* desktops = std::getenv("XDG_CURRENT_DESKTOP");
-    if (!desktops) return false;
-    std::string_view rest = desktops;
-    while (!rest.empty()) {
-        auto colon = rest.find(':');
-        std::string_view name = rest.substr(0, colon);
-        if (name.size() == wanted.size() && g_ascii_strncasecmp(name.data(), wanted.data(), name.size()) == 0) return true;
-        if (colon == std::string_view::npos) break;
-        rest.remove_prefix(colon + 1);
-    }
-    return false;
-}
-
 constexpr const char* bannersSchema = "org.gnome.desktop.notifications";
 constexpr const char* bannersKey = "show-banners";
 constexpr const char* notifydChannel = "xfce4-notifyd";
@@ -304,10 +290,10 @@ struct Desktop {
     // The desktop's own setting where it has one: GNOME's banners, xfce4-notifyd's and MATE's
     // notification daemon's Do Not Disturb.
     std::optional<std::string> ownSwitch() {
-        if (isDesktop("GNOME") && gsettings.has(bannersSchema, bannersKey, "b"))
+        if (isCurrentDesktop("GNOME") && gsettings.has(bannersSchema, bannersKey, "b"))
             return dbus::SettingLoans::gsettingsKey(bannersSchema, bannersKey);
-        if (isDesktop("XFCE") && xfconfClient().isAvailable()) return dbus::SettingLoans::xfconfKey(notifydChannel, notifydProperty);
-        if (isDesktop("MATE") && gsettings.has(mateSchema, mateKey, "b")) return dbus::SettingLoans::gsettingsKey(mateSchema, mateKey);
+        if (isCurrentDesktop("XFCE") && xfconfClient().isAvailable()) return dbus::SettingLoans::xfconfKey(notifydChannel, notifydProperty);
+        if (isCurrentDesktop("MATE") && gsettings.has(mateSchema, mateKey, "b")) return dbus::SettingLoans::gsettingsKey(mateSchema, mateKey);
         return std::nullopt;
     }
 };

@@ -636,6 +636,53 @@ TEST_F(X11Fixture, APanelTheHotKeyShowsForTheFirstTimeTakesTheKeyboard) {
     EXPECT_TRUE(panel->isVisible());
 }
 
+
+// Other programs' desktop windows (a file manager's or a shell's desktop) are reported with their
+// class and whether they can be seen through, as they come and go; ours are not.
+TEST_F(X11Fixture, OtherProgramsDesktopWindowsAreReportedAsTheyComeAndGo) {
+    int changes = 0;
+    auto counting = host->otherDesktopWindowsChanged.connect([&] { ++changes; });
+    auto ours = host->createWindow(WindowOptions::desktop({0, 0, 200, 100}));
+    ours->show();
+    ::Window root = DefaultRootWindow(peer);
+    auto desktopWindow = [&](int depth, Visual* visual, const char* className) {
+        XSetWindowAttributes a{};
+        a.colormap = XCreateColormap(peer, root, visual, AllocNone);
+        a.border_pixel = 0;
+        ::Window w = XCreateWindow(peer, root, 0, 0, 640, 400, 0, depth, InputOutput, visual, CWColormap | CWBorderPixel, &a);
+        Atom desktopType = atom("_NET_WM_WINDOW_TYPE_DESKTOP");
+        XChangeProperty(peer, w, atom("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&desktopType), 1);
+        XClassHint hint{const_cast<char*>("desktop"), const_cast<char*>(className)};
+        XSetClassHint(peer, w, &hint);
+        XMapWindow(peer, w);
+        XSync(peer, False);
+        return w;
+    };
+    auto classes = [&] {
+        std::vector<std::pair<std::string, bool>> out;
+        for (const auto& w : host->otherDesktopWindows()) out.emplace_back(w.className, w.hasAlpha);
+        return out;
+    };
+    XVisualInfo argb{};
+    ASSERT_TRUE(XMatchVisualInfo(peer, DefaultScreen(peer), 32, TrueColor, &argb));
+    ::Window opaque = desktopWindow(DefaultDepth(peer, DefaultScreen(peer)), DefaultVisual(peer, DefaultScreen(peer)), "Caja");
+    ::Window clear = desktopWindow(32, argb.visual, "Gjs");
+    using Found = std::vector<std::pair<std::string, bool>>;
+    EXPECT_TRUE(spin([&] { return classes() == Found{{"Caja", false}, {"Gjs", true}}; })) << classes().size();
+    if (windowManagerRuns()) EXPECT_GT(changes, 0);
+    auto reported = host->otherDesktopWindows();
+    ASSERT_FALSE(reported.empty());
+    EXPECT_EQ(reported[0].instanceName, "desktop");
+    EXPECT_EQ(reported[0].frame.width, 640);
+
+    XDestroyWindow(peer, opaque);
+    XUnmapWindow(peer, clear);
+    XSync(peer, False);
+    EXPECT_TRUE(spin([&] { return classes().empty(); }));
+    XDestroyWindow(peer, clear);
+    ours->close();
+}
+
 } // namespace x11_host_test
 
 namespace x11_host_test {

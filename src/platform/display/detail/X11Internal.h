@@ -36,6 +36,7 @@ struct X11Atoms {
     Atom netWmWindowType, typeNormal, typeUtility, typeDesktop, typePopupMenu, typeTooltip, typeDropdownMenu, typeDialog;
     Atom netWmState, stateAbove, stateBelow, stateSticky, stateSkipTaskbar, stateSkipPager, stateModal;
     Atom netWmDesktop, netCurrentDesktop, netWorkarea, netActiveWindow, netSupported, netSupportingWmCheck;
+    Atom netClientList;
     Atom netWmMoveResize, motifWmHints, gtkThemeVariant, edid;
     Atom trayOpcode, trayVisual, trayColors, xembedInfo, xembed, manager, traySelection, compositorSelection;
     Atom xsettingsSelection, xsettingsSettings;
@@ -122,6 +123,8 @@ struct X11Host::Impl {
     bool active = false;
     bool focusDirty = false;
     std::optional<int> desktop;
+    // Other programs' desktop windows, as the window manager's client list last showed them.
+    std::vector<DesktopWindow> desktopWindows;
     Time lastTime = CurrentTime;
     std::set<unsigned> keysDown;
     // Keys pressed while a popup held the keyboard: their releases belong to the popup too.
@@ -154,6 +157,10 @@ struct X11Host::Impl {
     // Reads the monitors again; true when they changed.
     bool refreshScreens(bool notify);
     void readDesktop(bool notify);
+    // Other programs' viewable desktop windows: the window manager's clients, or the root's
+    // children on a bare server.
+    std::vector<DesktopWindow> scanDesktopWindows() const;
+    void readDesktopWindows(bool notify);
 
     // MARK: desktop settings (X11DesktopSettings.cpp)
     // The XSETTINGS manager's window, followed for its changes; none while no manager runs.

@@ -1,0 +1,349 @@
+#include "platform/system/DesktopBackdrop.h"
+
+#include "platform/dbus/Bus.h"
+#include "platform/dbus/GioThread.h"
+#include "platform/dbus/SettingLoans.h"
+#include "platform/dbus/XfconfClient.h"
+#include "platform/foundation/CurrentDesktop.h"
+#include "platform/foundation/Paths.h"
+#include "platform/system/detail/BackdropTargets.h"
+
+#include <cairo.h>
+#include <gio/gio.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <set>
+
+namespace orvane::platform::system {
+
+namespace fs = std::filesystem;
+using dbus::SettingLoans;
+using dbus::SettingValue;
+using detail::BackdropFiles;
+using detail::BackdropTarget;
+
+namespace {
+
+constexpr std::string_view picturePrefix = "forest-";
+
+// Writes premultiplied ARGB32 pixels as a PNG under a temporary name, then renames it: the desktop
+// never reads half a picture.
+bool writePNG(const fs::path& file, int width, int height, const std::uint32_t* pixels) {
+    int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+    if (stride != width * 4) return false;
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels)), CAIRO_FORMAT_ARGB32, width, height, stride);
+    fs::path partial = file;
+    partial += ".partial";
+    bool written = cairo_surface_write_to_png(surface, partial.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    std::error_code error;
+    if (written) fs::rename(partial, file, error);
+    if (!written || error) fs::remove(partial, error);
+    return written && !error;
+}
+
+} // namespace
+
+std::optional<DesktopBackdrop::Kind> DesktopBackdrop::kindFor(const std::vector<display::DesktopWindow>& others,
+                                                              std::string_view currentDesktop) {
+    bool opaque = false;
+    for (const display::DesktopWindow& w : others) {
+        if (w.className == "Xfdesktop") return Kind::xfdesktop;
+        if (w.className == "Caja") return Kind::mate;
+        if (w.className == "plasmashell") return Kind::plasma;
+        if (w.className == "Nautilus") return Kind::gnome;
+        opaque = opaque || !w.hasAlpha;
+    }
+    if (!opaque) return std::nullopt;
+    return namesDesktop(currentDesktop, "GNOME") ? Kind::gnome : Kind::portal;
+}
+
+// Everything that talks to the desktop, on a thread of its own. The GLib objects (the bus, the
+// settings) are made there, on first use, so that they belong to its context.
+struct DesktopBackdrop::Worker : std::enable_shared_from_this<Worker> {
+    Options options;
+    RunLoop& loop;
+    // Owned by the backdrop, which ends it (running what is queued) before it lets go of this.
+    dbus::GioThread* thread = nullptr;
+
+    // Only on the thread.
+    GDBusConnection* bus = nullptr;
+    bool triedBus = false;
+    std::unique_ptr<dbus::XfconfClient> xfconf;
+    std::unique_ptr<dbus::GSettingsAccess> gsettings;
+    std::map<Kind, std::unique_ptr<BackdropTarget>> targets;
+    std::unique_ptr<BackdropTarget> plasma;  // reaches Plasma's keys whatever is shown
+    unsigned serial = 0;
+
+    // Requests asked for and not yet done, for `waitUntilDone`.
+    std::mutex mutex;
+    std::condition_variable idle;
+    int pending = 0;
+
+    Worker(Options o, RunLoop& l) : options(std::move(o)), loop(l) {}
+    ~Worker() { releaseDesktop(); }
+
+    // Lets go of the GLib objects, on the thread that made them.
+    void releaseDesktop() {
+        targets.clear();
+        plasma.reset();
+        xfconf.reset();
+        gsettings.reset();
+        if (bus) g_object_unref(bus);
+        bus = nullptr;
+    }
+
+    SettingLoans loans() const { return SettingLoans(options.memoryFile); }
+
+    GDBusConnection* sessionBus() {
+        if (!triedBus) {
+            triedBus = true;
+            bus = dbus::connectBus(options.sessionBusAddress, dbus::BusType::session);
+            if (bus) g_dbus_connection_set_exit_on_close(bus, FALSE);
+        }
+        return bus;
+    }
+    dbus::XfconfClient& xfconfClient() {
+        if (!xfconf) xfconf = std::make_unique<dbus::XfconfClient>(sessionBus());
+        return *xfconf;
+    }
+    dbus::GSettingsAccess& settings() {
+        if (!gsettings) gsettings = std::make_unique<dbus::GSettingsAccess>(options.gsettings);
+        return *gsettings;
+    }
+    BackdropTarget& target(Kind kind) {
+        auto& made = targets[kind];
+        if (!made) {
+            switch (kind) {
+            case Kind::xfdesktop: made = detail::makeXfdesktopTarget(xfconfClient()); break;
+            case Kind::mate: made = detail::makeMateTarget(settings()); break;
+            case Kind::gnome: made = detail::makeGnomeTarget(settings()); break;
+            case Kind::plasma: made = detail::makePlasmaTarget(sessionBus()); break;
+            case Kind::portal: made = detail::makePortalTarget(sessionBus()); break;
+            }
+        }
+        return *made;
+    }
+
+    // The setting a remembered key names, whichever desktop borrowed it.
+    std::unique_ptr<dbus::DesktopSetting> setting(const std::string& key) {
+        if (key.starts_with(detail::plasmaKeyPrefix)) return target(Kind::plasma).setting(key);
+        return SettingLoans::settingFor(key, key.starts_with("xfconf:") ? &xfconfClient() : nullptr, &settings());
+    }
+
+    // A value the forest put there: one of its pictures, or the style it set.
+    bool isOurs(const std::string& key, const std::optional<SettingValue>& value) const {
+        if (!value) return false;
+        if (auto fixed = detail::fixedValueFor(key)) return *value == *fixed;
+        auto text = value->asString();
+        auto path = text ? detail::pathOf(*text) : std::nullopt;
+        return path && path->parent_path().lexically_normal() == options.imageFolder.lexically_normal() &&
+               path->filename().string().starts_with(picturePrefix);
+    }
+
+    // A picture of the user's own in a setting that showed one of ours. One that still holds what
+    // it held before is no choice: the run that borrowed it ended before it changed it.
+    bool usersChoiceSince() {
+        for (const auto& [key, held] : loans().remembered()) {
+            if (detail::fixedValueFor(key)) continue;
+            auto s = setting(key);
+            if (!s) continue;
+            auto now = s->read();
+            if (now.ok && !isOurs(key, now.value) && now.value != held) return true;
+        }
+        return false;
+    }
+
+    // Gives back every setting remembered; the pictures go once nothing shows them.
+    void giveBackAll() {
+        SettingLoans memory = loans();
+        for (const auto& [key, held] : memory.remembered()) {
+            auto s = setting(key);
+            if (!s) continue;
+            memory.giveBack(key, *s, [&](const std::optional<SettingValue>& now) { return isOurs(key, now); });
+        }
+        if (memory.remembered().empty()) removePictures({});
+    }
+
+    void removePictures(const std::set<fs::path>& keep) {
+        std::error_code error;
+        for (fs::directory_iterator it(options.imageFolder, error), end; !error && it != end; it.increment(error)) {
+            const fs::path& path = it->path();
+            if (path.filename().string().starts_with(picturePrefix) && !keep.contains(path)) fs::remove(path, error);
+        }
+    }
+
+    std::optional<BackdropFiles> writePictures(const std::vector<BackdropImage>& images, const std::vector<display::Screen>& screens,
+                                               bool spans) {
+        if (paths::createDirectoriesDurably(options.imageFolder, 0700)) return std::nullopt;
+        // A new name each time: the desktops take a changed name, not changed pixels, for a new picture.
+        auto stamp = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+        std::string name = std::string(picturePrefix) + std::to_string(stamp) + "-" + std::to_string(++serial);
+        BackdropFiles files;
+        if (!spans) {
+            for (const BackdropImage& image : images) {
+                if (!image.pixels || image.pixels->size() < std::size_t(image.pixelWidth) * image.pixelHeight) return std::nullopt;
+                fs::path file = options.imageFolder / (name + "-" + std::to_string(image.screen.displayNumber) + ".png");
+                if (!writePNG(file, image.pixelWidth, image.pixelHeight, image.pixels->data())) return std::nullopt;
+                files.perMonitor[image.screen.displayNumber] = file;
+            }
+            return files;
+        }
+        files.whole = options.imageFolder / (name + ".png");
+        return composeWhole(images, screens, files.whole) ? std::optional(files) : std::nullopt;
+    }
+
+    // One picture over all monitors, as they lie on the desktop; monitors without a picture of
+    // their own stay dark.
+    static bool composeWhole(const std::vector<BackdropImage>& images, const std::vector<display::Screen>& screens, const fs::path& file) {
+        if (screens.empty()) return false;
+        double left = screens[0].frame.x, right = screens[0].frame.maxX(), bottom = screens[0].frame.y, top = screens[0].frame.maxY();
+        for (const auto& s : screens) {
+            left = std::min(left, s.frame.x);
+            right = std::max(right, s.frame.maxX());
+            bottom = std::min(bottom, s.frame.y);
+            top = std::max(top, s.frame.maxY());
+        }
+        // Pixels per point of the pictures (the same on every monitor the forest is drawn for).
+        double scale = 1;
+        if (!images.empty() && images[0].screen.frame.width > 0) scale = images[0].pixelWidth / images[0].screen.frame.width;
+        int width = int(std::lround((right - left) * scale)), height = int(std::lround((top - bottom) * scale));
+        if (width <= 0 || height <= 0) return false;
+        cairo_surface_t* whole = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        cairo_t* cr = cairo_create(whole);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_paint(cr);
+        for (const BackdropImage& image : images) {
+            if (!image.pixels || image.pixels->size() < std::size_t(image.pixelWidth) * image.pixelHeight) continue;
+            cairo_surface_t* part = cairo_image_surface_create_for_data(
+                reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(image.pixels->data())), CAIRO_FORMAT_ARGB32,
+                image.pixelWidth, image.pixelHeight, image.pixelWidth * 4);
+            cairo_set_source_surface(cr, part, std::lround((image.screen.frame.x - left) * scale),
+                                     std::lround((top - image.screen.frame.maxY()) * scale));
+            cairo_paint(cr);
+            cairo_surface_destroy(part);
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(whole);
+        bool written = writePNG(file, width, height, reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(whole)));
+        cairo_surface_destroy(whole);
+        return written;
+    }
+
+    Outcome show(Kind kind, const std::vector<BackdropImage>& images, const std::vector<display::Screen>& screens) {
+        BackdropTarget& t = target(kind);
+        if (!t.isAvailable()) return Outcome::unavailable;
+        if (usersChoiceSince()) {
+            giveBackAll();
+            return Outcome::usersOwnChoice;
+        }
+        auto files = writePictures(images, screens, t.spansMonitors());
+        if (!files) return Outcome::failed;
+        std::set<fs::path> shown{files->whole};
+        for (const auto& [number, file] : files->perMonitor) shown.insert(file);
+        if (auto taken = t.showWithoutBorrowing(*files)) {
+            removePictures(*taken ? shown : std::set<fs::path>{});
+            return *taken ? Outcome::shown : Outcome::failed;
+        }
+        auto changes = t.changesFor(*files, screens);
+        if (!changes) {
+            removePictures({});
+            return Outcome::failed;
+        }
+        SettingLoans memory = loans();
+        bool all = true;
+        for (const auto& change : *changes) {
+            auto s = setting(change.key);
+            all = s && memory.lend(change.key, *s, change.value) && all;
+        }
+        // The older pictures go once the desktop shows the new ones.
+        removePictures(shown);
+        return all ? Outcome::shown : Outcome::failed;
+    }
+
+    // Runs `task` on the thread, counted until it is done.
+    void run(std::function<void(Worker&)> task) {
+        {
+            std::lock_guard lock(mutex);
+            ++pending;
+        }
+        thread->invoke([self = shared_from_this(), task = std::move(task)] {
+            task(*self);
+            std::lock_guard lock(self->mutex);
+            if (--self->pending == 0) self->idle.notify_all();
+        });
+    }
+    // Hands `answer` to the run loop, unless the backdrop is gone by then.
+    template <class F> void answer(F answer) {
+        loop.post([weak = weak_from_this(), answer = std::move(answer)]() mutable {
+            if (weak.lock()) answer();
+        });
+    }
+};
+
+DesktopBackdrop::DesktopBackdrop() : DesktopBackdrop(Options{}) {}
+
+DesktopBackdrop::DesktopBackdrop(Options options) {
+    if (options.imageFolder.empty()) options.imageFolder = paths::cacheDirectory() / "Backdrop";
+    if (options.memoryFile.empty()) options.memoryFile = paths::configDirectory() / "SavedDesktopSettings" / "Backdrop.json";
+    RunLoop& loop = options.loop ? *options.loop : RunLoop::main();
+    worker_ = std::make_shared<Worker>(std::move(options), loop);
+}
+
+DesktopBackdrop::~DesktopBackdrop() {
+    if (!thread_) return;
+    // Ending the thread runs what is queued first, a putting back included.
+    thread_->invoke([worker = worker_] { worker->releaseDesktop(); });
+    thread_.reset();
+}
+
+void DesktopBackdrop::run(std::function<void(Worker&)> task) {
+    // Made on first use: most desktops never need it.
+    if (!thread_) {
+        thread_ = std::make_unique<dbus::GioThread>();
+        worker_->thread = thread_.get();
+    }
+    worker_->run(std::move(task));
+}
+
+const fs::path& DesktopBackdrop::imageFolder() const { return worker_->options.imageFolder; }
+
+void DesktopBackdrop::show(Kind kind, std::vector<BackdropImage> images, std::vector<display::Screen> screens,
+                           std::function<void(Outcome)> done) {
+    run([kind, images = std::move(images), screens = std::move(screens), done = std::move(done)](Worker& w) {
+        Outcome outcome = w.show(kind, images, screens);
+        if (done) w.answer([done, outcome] { done(outcome); });
+    });
+}
+
+void DesktopBackdrop::checkUsersChoice(std::function<void(bool)> done) {
+    run([done = std::move(done)](Worker& w) {
+        bool chosen = w.usersChoiceSince();
+        if (chosen) w.giveBackAll();
+        if (done) w.answer([done, chosen] { done(chosen); });
+    });
+}
+
+void DesktopBackdrop::putBack(std::function<void()> done) {
+    // Nothing borrowed, by this run or an earlier one: nothing to ask the desktop.
+    std::error_code error;
+    if (!thread_ && !fs::exists(worker_->options.memoryFile, error)) {
+        if (done) worker_->answer(std::move(done));
+        return;
+    }
+    run([done = std::move(done)](Worker& w) {
+        w.giveBackAll();
+        if (done) w.answer(done);
+    });
+}
+
+bool DesktopBackdrop::waitUntilDone(double seconds) {
+    std::unique_lock lock(worker_->mutex);
+    return worker_->idle.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return worker_->pending == 0; });
+}
+
+} // namespace orvane::platform::system

@@ -1,0 +1,221 @@
+#include "wallpaper/WallpaperBackdrop.h"
+
+#include "platform/scene/FrameTarget.h"
+#include "session/FocusAppController.h"
+#include "wallpaper/WallpaperSceneDriver.h"
+#include "wallpaper/WallpaperWindowController.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace orvane {
+
+using platform::display::Screen;
+using platform::system::BackdropImage;
+using Outcome = platform::system::DesktopBackdrop::Outcome;
+
+namespace {
+
+// Whether a change of the render state is one the desktop should see soon, rather than the
+// session's progress alone, which moves every second and is shown at the calm rate.
+bool changesTheForest(const WallpaperRenderState& before, const WallpaperRenderState& now) {
+    WallpaperRenderState a = before, b = now;
+    if (a.preview && b.preview) a.preview->progress = b.preview->progress = 0;
+    return a != b;
+}
+
+} // namespace
+
+// One screen's forest, drawn into an image of its own at the screen's scale.
+struct WallpaperBackdrop::Picture final : platform::scene::FrameTarget {
+    Screen screen;
+    std::unique_ptr<WallpaperSceneDriver> driver;
+    cairo_surface_t* image = nullptr;
+    bool holdsFrame = false;
+    std::function<void()> onChange;
+
+    ~Picture() override {
+        driver.reset();
+        if (image) cairo_surface_destroy(image);
+    }
+
+    void resize(platform::scene::Size pixels) {
+        if (image) cairo_surface_destroy(image);
+        image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(pixels.width), int(pixels.height));
+        holdsFrame = false;
+    }
+
+    cairo_surface_t* nextFrame() override { return image; }
+    bool holdsLastFrame() const override { return holdsFrame; }
+    bool keepsFrame() const override { return true; }
+    void present(const platform::scene::Rect& changed, std::function<void()> presented) override {
+        bool first = !holdsFrame;
+        holdsFrame = true;
+        presented();
+        if ((first || !changed.isEmpty()) && onChange) onChange();
+    }
+
+    // A copy of the pixels, for the desktop's thread.
+    std::optional<BackdropImage> copy() const {
+        if (!image || !holdsFrame || cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) return std::nullopt;
+        cairo_surface_flush(image);
+        int width = cairo_image_surface_get_width(image), height = cairo_image_surface_get_height(image);
+        int stride = cairo_image_surface_get_stride(image);
+        const unsigned char* data = cairo_image_surface_get_data(image);
+        auto pixels = std::make_shared<std::vector<std::uint32_t>>(std::size_t(width) * height);
+        for (int y = 0; y < height; ++y) std::memcpy(pixels->data() + std::size_t(y) * width, data + std::size_t(y) * stride, std::size_t(width) * 4);
+        return BackdropImage{screen, width, height, std::move(pixels)};
+    }
+};
+
+WallpaperBackdrop::WallpaperBackdrop(FocusAppController& controller, platform::display::DisplayHost& display,
+                                     platform::RunLoop& loop, std::unique_ptr<platform::system::DesktopBackdrop> desktop)
+    : controller_(controller), display_(display), loop_(loop), desktop_(std::move(desktop)) {}
+
+WallpaperBackdrop::~WallpaperBackdrop() {
+    *alive_ = false;
+    handOverTimer_.cancel();
+    choiceTimer_.cancel();
+    pictures_.clear();
+    // The desktop backdrop finishes what it was asked (a putting back) before it goes.
+    desktop_.reset();
+}
+
+std::map<std::uint32_t, WallpaperSceneDriver*> WallpaperBackdrop::scenes() const {
+    std::map<std::uint32_t, WallpaperSceneDriver*> out;
+    for (const auto& [number, picture] : pictures_) out.emplace(number, picture->driver.get());
+    return out;
+}
+
+void WallpaperBackdrop::show(Kind kind, const std::vector<Screen>& targets, const std::vector<Screen>& screens) {
+    bool changed = kind_ != kind || screens_ != screens;
+    kind_ = kind;
+    screens_ = screens;
+    putBackOnce_ = true;
+    std::map<std::uint32_t, std::unique_ptr<Picture>> kept;
+    for (const Screen& screen : targets) {
+        auto found = pictures_.find(screen.displayNumber);
+        if (found != pictures_.end() && found->second->screen == screen) {
+            kept.emplace(screen.displayNumber, std::move(found->second));
+            continue;
+        }
+        changed = true;
+        auto picture = std::make_unique<Picture>();
+        picture->screen = screen;
+        picture->driver = std::make_unique<WallpaperSceneDriver>(controller_, WallpaperWindowController::displayIdentifier(screen),
+                                                                 &display_, loop_);
+        Picture* raw = picture.get();
+        picture->onChange = [this, raw] { schedule(false); };
+        picture->driver->onRenderStateChange = [this](const WallpaperRenderState& before, const WallpaperRenderState& now) {
+            if (changesTheForest(before, now)) schedule(true);
+        };
+        picture->driver->rendererView().onDrawableSizeChange = [raw](platform::scene::Size pixels) { raw->resize(pixels); };
+        picture->driver->appear({screen.frame.width, screen.frame.height}, screen.backingScale, raw);
+        kept.emplace(screen.displayNumber, std::move(picture));
+    }
+    changed = changed || kept.size() != pictures_.size();
+    pictures_ = std::move(kept);
+    if (changed) schedule(true);
+    if (!choiceTimer_.isScheduled())
+        choiceTimer_ = loop_.repeating(choiceCheckInterval, [this] { checkUsersChoice(); });
+}
+
+void WallpaperBackdrop::stop() {
+    bool wasShowing = kind_.has_value();
+    dropPictures();
+    if (!wasShowing && putBackOnce_) return;
+    putBackOnce_ = true;
+    desktop_->putBack();
+}
+
+void WallpaperBackdrop::stopAndWait(double budget) {
+    stop();
+    desktop_->waitUntilDone(budget);
+}
+
+void WallpaperBackdrop::dropPictures() {
+    kind_.reset();
+    screens_.clear();
+    pictures_.clear();
+    handOverTimer_.cancel();
+    choiceTimer_.cancel();
+    promptPending_ = false;
+    againAfterFlight_ = false;
+}
+
+void WallpaperBackdrop::schedule(bool prompt) {
+    // The frames drawn for a hand-over are in it already.
+    if (!kind_ || rendering_) return;
+    promptPending_ = promptPending_ || prompt;
+    double now = loop_.clock().monotonic();
+    double due = now + settleDelay;
+    if (lastHandOver_) due = std::max(due, *lastHandOver_ + (promptPending_ ? minimumInterval : calmInterval));
+    // A hand-over already due sooner stays.
+    if (handOverTimer_.isScheduled() && dueAt_ <= due) return;
+    dueAt_ = due;
+    handOverTimer_ = loop_.oneShot(due - now, [this] { handOver(); });
+}
+
+void WallpaperBackdrop::handOver() {
+    if (!kind_) return;
+    if (inFlight_) {
+        againAfterFlight_ = true;
+        return;
+    }
+    std::vector<BackdropImage> images;
+    for (auto& [number, picture] : pictures_) {
+        // The picture as the forest stands now, not as the last tick drew it.
+        rendering_ = true;
+        picture->driver->rendererView().renderFrame();
+        rendering_ = false;
+        auto image = picture->copy();
+        // A screen not drawn yet: its first frame calls again.
+        if (!image) return;
+        images.push_back(std::move(*image));
+    }
+    if (images.empty()) return;
+    promptPending_ = false;
+    inFlight_ = true;
+    lastHandOver_ = loop_.clock().monotonic();
+    desktop_->show(*kind_, std::move(images), screens_, [this, alive = std::weak_ptr<bool>(alive_)](Outcome outcome) {
+        if (alive.lock()) handed(outcome);
+    });
+}
+
+void WallpaperBackdrop::handed(Outcome outcome) {
+    inFlight_ = false;
+    std::optional<Kind> kind = kind_;
+    switch (outcome) {
+    case Outcome::shown:
+        ++handOvers_;
+        break;
+    case Outcome::usersOwnChoice:
+        dropPictures();
+        if (onUsersOwnChoice) onUsersOwnChoice();
+        return;
+    case Outcome::unavailable:
+        dropPictures();
+        if (kind && onUnavailable) onUnavailable(*kind);
+        return;
+    case Outcome::failed:
+        // Tried again when the forest next changes, at the calm rate.
+        break;
+    }
+    if (againAfterFlight_) {
+        againAfterFlight_ = false;
+        schedule(promptPending_);
+    }
+}
+
+void WallpaperBackdrop::checkUsersChoice() {
+    if (!kind_ || inFlight_) return;
+    desktop_->checkUsersChoice([this, alive = std::weak_ptr<bool>(alive_)](bool chosen) {
+        if (!alive.lock() || !chosen || !kind_) return;
+        dropPictures();
+        if (onUsersOwnChoice) onUsersOwnChoice();
+    });
+}
+
+} // namespace orvane
