@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -117,7 +118,7 @@ TEST(IsolationChild, StartsHelpersAndWaits) {
     ::waitpid(detaching, nullptr, 0);
     {
         std::ofstream out(std::string(report) + ".part");
-        out << std::getenv(testing::runMarkVariable) << "\n";
+        out << std::getenv(testing::runMarkVariable) << "\n" << bus.folder().string() << "\n";
     }
     fs::rename(std::string(report) + ".part", report);
     for (;;) ::pause();
@@ -156,6 +157,13 @@ TEST(TestProgramEnds, KilledHalfwayItLeavesNothingRunning) {
 
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
+    // A killed program cannot remove its bus's folder: that is ours to do.
+    {
+        std::istringstream lines(testing::contentsOf(report));
+        std::string line;
+        std::getline(lines, line);
+        if (std::getline(lines, line) && line.rfind("/tmp/orvane-bus-", 0) == 0) fs::remove_all(line);
+    }
 
     EXPECT_EQ(leftCarrying(mark), std::vector<pid_t>{});
     // Whoever held the pipe is gone: reading it ends.

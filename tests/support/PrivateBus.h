@@ -26,6 +26,8 @@ public:
     const std::string& address() const { return address_; }
     // Where the daemon and the services it started write.
     const std::filesystem::path& log() const { return log_; }
+    // Its configuration's folder, removed with the bus.
+    const std::filesystem::path& folder() const { return folder_; }
 
 private:
     std::string address_;
