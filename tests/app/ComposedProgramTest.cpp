@@ -11,6 +11,7 @@
 #include "diagnostics/AppDiagnostics.h"
 #include "focusmode/SystemFocusController.h"
 #include "platform/display/HeadlessHost.h"
+#include "platform/foundation/Calendar.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/runloop/ManualRunLoop.h"
@@ -39,6 +40,7 @@
 #include <fstream>
 #include <future>
 #include <mutex>
+#include <regex>
 #include <thread>
 
 namespace orvane::composed_program_test {
@@ -158,6 +160,34 @@ TEST_F(ComposedProgram, TheDoNotDisturbBlockOpensTheShortcutsFolderAndLooksAgain
     opened = runner.opened(2);
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened.back(), folder);
+}
+
+// The Today page as the program builds it turns the day at midnight, with nothing else changing.
+TEST_F(ComposedProgram, TheDashboardsTodayTurnsTheDayAtMidnight) {
+    using platform::Date;
+    launch();
+    finishFirstRunSetup();
+    app->delegate().perform(MenuAction::openDashboard);
+    turn();
+    auto window = dashboard();
+    auto shownDate = [&] {
+        static const std::regex date("[A-Z][a-z]+day, [0-9]{1,2} [A-Z][a-z]+");
+        for (const auto& text : window.texts())
+            if (std::regex_match(text, date)) return text;
+        return std::string();
+    };
+    const platform::Calendar calendar = platform::Calendar::current();
+    const Date midnight = calendar.addingDays(calendar.startOfDay(loop.clock().now()), 1);
+    loop.advance(midnight - 120 - loop.clock().now());
+    turn();
+    const std::string before = shownDate();
+    ASSERT_FALSE(before.empty()) << "no date on the Today page";
+
+    loop.advance(4 * 60);
+    turn();
+    const std::string after = shownDate();
+    EXPECT_FALSE(after.empty());
+    EXPECT_NE(after, before);
 }
 
 TEST_F(ComposedProgram, OneDesktopSwitchIsHandledOnce) {

@@ -1,6 +1,7 @@
 #include "platform/ui/ApplicationEnvironment.h"
 
 #include "platform/ui/ApplicationActivation.h"
+#include "platform/runloop/RunLoop.h"
 
 namespace orvane::platform::ui {
 
@@ -37,6 +38,10 @@ Environment ApplicationEnvironment::applied(Environment environment, const Envir
     if (!own.openURL) environment.openURL = openURL_;
     if (!own.has<ApplicationActivationKey>()) environment.set<ApplicationActivationKey>(activation_);
     if (!own.has<DynamicTypeSizeKey>()) environment.set<DynamicTypeSizeKey>(dynamicTypeSize_);
+    // Views read the time from the loop that runs their timers, so that what they show and the
+    // midnight they follow agree; a content naming a loop or a clock of its own keeps it.
+    if (!own.runLoop && own.clock == &platform::SystemClock::shared() && platform::RunLoop::hasMain())
+        environment.clock = &platform::RunLoop::main().clock();
     return environment;
 }
 
