@@ -18,6 +18,7 @@
 #include "platform/system/FakeBus.h"
 #include "platform/ui/ViewContent.h"
 #include "support/ProcessSettings.h"
+#include "support/ProgramHome.h"
 #include "support/ScopedAppearance.h"
 #include "support/TempDirectory.h"
 #include "support/UtcDate.h"
@@ -79,27 +80,6 @@ private:
     std::condition_variable changed_;
     std::vector<platform::ProcessRequest> requests_;
     std::string listing_;
-};
-
-// A home with the XDG folders in it.
-struct ProgramHome {
-    TempDirectory root;
-    fs::path data = root / "data", config = root / "config", runtime = root / "runtime", cache = root / "cache";
-    ProgramHome() {
-        for (const auto& folder : {data, config, runtime, cache}) fs::create_directories(folder);
-        ::chmod(runtime.c_str(), 0700);
-    }
-    // The program's folders in this home. Test programs point them at a scratch place of their own
-    // whatever the environment says; each composed program gets this home's.
-    static void useFolders(const fs::path& data, const fs::path& config) {
-        platform::paths::setApplicationSupportDirectory(data / "Kestrune");
-        platform::paths::setConfigDirectory(config / "Kestrune");
-    }
-    std::map<std::string, std::string> variables(const std::string& bus) const {
-        return {{"HOME", root.path()},        {"XDG_DATA_HOME", data},    {"XDG_CONFIG_HOME", config},
-                {"XDG_RUNTIME_DIR", runtime}, {"XDG_CACHE_HOME", cache},  {"DBUS_SESSION_BUS_ADDRESS", bus},
-                {"DBUS_SYSTEM_BUS_ADDRESS", bus}};
-    }
 };
 
 // The main thread's watchdog reads a clock that stands still: no hang is ever seen.

@@ -56,15 +56,27 @@ struct ProgramHome {
     void showForestOnAllDisplays() {
         changeWallpaperSettings([](WallpaperSettings& s) { s.displayMode = WallpaperDisplayMode::allScreens; });
     }
-    std::map<std::string, std::string> environment(const std::string& display, const std::string& bus) const {
-        return {{"DISPLAY", display},
-                {"DBUS_SESSION_BUS_ADDRESS", bus},
+    // The program's folders in this home, for a program composed in the test's own process: test
+    // programs point them at a scratch place of their own whatever the environment says.
+    static void useFolders(const std::filesystem::path& data, const std::filesystem::path& config) {
+        platform::paths::setApplicationSupportDirectory(data / "Kestrune");
+        platform::paths::setConfigDirectory(config / "Kestrune");
+    }
+    // What points a program at this home and at `bus`.
+    std::map<std::string, std::string> variables(const std::string& bus) const {
+        return {{"DBUS_SESSION_BUS_ADDRESS", bus},
                 {"DBUS_SYSTEM_BUS_ADDRESS", bus.empty() ? "unix:path=/nonexistent" : bus},
                 {"HOME", home.path()},
                 {"XDG_DATA_HOME", data},
                 {"XDG_CONFIG_HOME", config},
                 {"XDG_RUNTIME_DIR", runtime},
                 {"XDG_CACHE_HOME", cache}};
+    }
+    // The same, and the display, for the built program started as a child.
+    std::map<std::string, std::string> environment(const std::string& display, const std::string& bus) const {
+        auto all = variables(bus);
+        all["DISPLAY"] = display;
+        return all;
     }
 };
 
