@@ -126,7 +126,9 @@ TEST_F(DesktopWindowsOnX11, OneDesktopWindowPerMonitorBelowTheDesktopIconsShowin
     wallpaper = std::make_unique<WallpaperWindowController>(*session->controller, *host, loop);
     WallpaperSettings settings = session->controller->wallpaperSettings().get();
     settings.displayMode = WallpaperDisplayMode::allScreens;
-    wallpaper->apply(settings);
+    // Saved, as the settings page does: the controller applies the stored settings again whenever
+    // the desktop's windows change, which the host may notice only now.
+    ASSERT_TRUE(session->controller->saveWallpaperSettings(settings));
     auto screens = host->screens();
     ASSERT_GE(screens.size(), 3u);
     ASSERT_EQ(wallpaper->renderWindows().size(), screens.size());
@@ -175,7 +177,7 @@ TEST_F(DesktopWindowsOnX11, OneDesktopWindowPerMonitorBelowTheDesktopIconsShowin
 
     // Hiding the wallpaper closes every window.
     settings.isWallpaperHidden = true;
-    wallpaper->apply(settings);
+    ASSERT_TRUE(session->controller->saveWallpaperSettings(settings));
     settle();
     auto order = stacking();
     EXPECT_EQ(std::find(order.begin(), order.end(), xid), order.end());
