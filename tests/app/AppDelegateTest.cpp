@@ -23,15 +23,20 @@
 #include "platform/foundation/ProcessRunner.h"
 #include "platform/observe/NotificationCenter.h"
 #include "platform/system/SystemEvents.h"
+#include "platform/ui/Shape.h"
+#include "platform/ui/Stack.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewContent.h"
 #include "platform/ui/ViewDriver.h"
+#include "platform/ui/ViewGraph.h"
 #include "session/ControllerFixture.h"
 #include "support/ProcessSettings.h"
 #include "support/ScopedAppearance.h"
 #include "support/SnapshotSupport.h"
 #include "support/TestPaths.h"
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include "ui/companion/FennoluxPetWindowController.h"
@@ -429,6 +434,78 @@ TEST_F(AppDelegateTest, APopoverOpenedBeforeTheTraySaysWhereItsIconIsOpensAtTheP
     shown = d.popoverWindow()->frame();
     EXPECT_EQ(shown.maxX(), 1440);
     EXPECT_EQ(shown.maxY(), 872 - 4);
+}
+
+// The popover grows in eased steps of fractional sizes. At every step its pixels are those of its
+// content drawn whole over the window's background, as a new window of that size draws them: the
+// soft bottom edge included, which a clip through the last pixel row used to fade.
+TEST_F(AppDelegateTest, AGrowingPopoverShowsAFullDrawingAtEveryStep) {
+    namespace ui = platform::ui;
+    auto content = [] {
+        return ui::View(ui::VStack(ui::HorizontalAlignment::leading, 8, {ui::Text("Focus"), ui::Spacer()})
+                            .padding(12)
+                            .frame({.maxWidth = ui::infinity, .maxHeight = ui::infinity})
+                            .background(ui::RoundedRectangle(12).fill(ui::Color::rgb(0.15, 0.19, 0.13))));
+    };
+    TempDirectory folder;
+    auto shown = [&](display::Window& window) {
+        auto file = folder.path() / "popover.png";
+        EXPECT_TRUE(window.writePNG(file));
+        return cairo_image_surface_create_from_png(file.c_str());
+    };
+    // The content in the popover's own environment (its appearance, its fonts).
+    auto fullDrawing = [&](display::Window& window) {
+        display::Size size = window.frame().size();
+        display::Color background = window.options().background;
+        auto* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(std::ceil(size.width)), int(std::ceil(size.height)));
+        cairo_t* cr = cairo_create(image);
+        cairo_set_source_rgba(cr, background.red, background.green, background.blue, background.alpha);
+        cairo_paint(cr);
+        ui::ViewGraph graph(content(), dynamic_cast<ui::ViewContent&>(*window.content()).graph().environment());
+        graph.setSize(size);
+        graph.update();
+        graph.render(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(image);
+        return image;
+    };
+    // Pixels whose colour differs in some channel by more than rounding.
+    auto differing = [](cairo_surface_t* a, cairo_surface_t* b) {
+        int width = cairo_image_surface_get_width(a), height = cairo_image_surface_get_height(a);
+        if (width != cairo_image_surface_get_width(b) || height != cairo_image_surface_get_height(b)) return width * height;
+        int count = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                auto at = [&](cairo_surface_t* s) {
+                    return reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s))[x];
+                };
+                for (int shift : {0, 8, 16, 24})
+                    if (std::abs(int((at(a) >> shift) & 0xff) - int((at(b) >> shift) & 0xff)) > 1) {
+                        ++count;
+                        break;
+                    }
+            }
+        return count;
+    };
+
+    StatusPopover popover(host, engine.loop);
+    popover.makeContent = content;
+    popover.setContentSize({320, 326});
+    popover.show({1400, 872, 24, 0});
+    turn();
+    popover.setContentSize({320, 412.6}, 0.25);
+    for (int step = 0; step < 20; ++step) {
+        engine.loop.advance(1.0 / 60);
+        turn();
+        display::Window& window = *popover.window();
+        auto* seen = shown(window);
+        auto* full = fullDrawing(window);
+        EXPECT_EQ(differing(seen, full), 0) << "at a height of " << window.frame().height;
+        cairo_surface_destroy(seen);
+        cairo_surface_destroy(full);
+    }
+    EXPECT_EQ(popover.window()->frame().height, 412.6);
+    popover.performClose();
 }
 
 TEST_F(AppDelegateTest, OpeningThePopoverHidesQuickFocus) {
