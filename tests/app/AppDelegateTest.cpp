@@ -609,6 +609,43 @@ TEST_F(AppDelegateTest, TheFocusMenuFollowsTheSession) {
     EXPECT_EQ(focusMenu(d).pause, "Resume Focus");
 }
 
+// The strip of menus over the first-run window and the dashboard shows focus rings as the rest of
+// its window does: from a navigation key until the next press anywhere in the window.
+TEST_F(AppDelegateTest, TheMenuStripsFocusRingGoesWithAPressInTheWindow) {
+    auto& d = launched();
+    turn();
+    auto ringsShown = [](const WindowProbe& probe) {
+        auto strip = probe.labelled("ORVANE");
+        EXPECT_TRUE(strip) << "no menu strip";
+        return strip && strip.node().environment().focusEffectEnabled;
+    };
+    auto check = [&](const std::shared_ptr<display::Window>& window, const char* name) {
+        SCOPED_TRACE(name);
+        WindowProbe probe{&host, window};
+        host.focus(window.get());
+        EXPECT_FALSE(ringsShown(probe));
+        host.sendKey({display::KeyEvent::Kind::press, display::keys::tab, "", {}});
+        turn();
+        EXPECT_TRUE(ringsShown(probe));
+        display::PointerEvent press;
+        press.kind = display::PointerEvent::Kind::press;
+        press.button = display::PointerButton::left;
+        press.clickCount = 1;
+        press.location = {window->frame().width - 8, window->frame().height - 8};  // in the content, on nothing
+        host.sendPointer(*window, press);
+        press.kind = display::PointerEvent::Kind::release;
+        host.sendPointer(*window, press);
+        turn();
+        EXPECT_FALSE(ringsShown(probe));
+    };
+    ASSERT_TRUE(d.displaySetupWindowController() && d.displaySetupWindowController()->window());
+    check(d.displaySetupWindowController()->window()->shared_from_this(), "the first-run window");
+    d.perform(MenuAction::openDashboard);
+    turn();
+    ASSERT_TRUE(d.dashboardWindowController()->window());
+    check(d.dashboardWindowController()->window()->shared_from_this(), "the dashboard");
+}
+
 TEST_F(AppDelegateTest, DiagnosticsItemShowsRecordingAndFlipsIt) {
     auto& d = launched();
     auto recordItem = [&] { return d.validatedMainMenu().items[0].submenu->items[4].submenu->items[0]; };
