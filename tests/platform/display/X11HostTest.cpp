@@ -4,6 +4,7 @@
 #include "platform/display/X11Host.h"
 #include "platform/runloop/MainRunLoop.h"
 #include "support/PrivateBus.h"
+#include "support/ProcessSettings.h"
 
 #include <algorithm>
 #include <cairo.h>
@@ -235,6 +236,33 @@ TEST_F(X11Fixture, TwoMonitorsAreReportedInScreenSpace) {
     EXPECT_NE(*l->uuid, *r->uuid);
     EXPECT_EQ(l->uuid->size(), 36u);
     EXPECT_EQ(l->physicalSizeMillimetres, (Size{300, 380}));
+}
+
+// GDK_SCALE alone states a scale, as it does for the desktop's own programs: no settings daemon,
+// no font resolution.
+TEST_F(X11Fixture, GdkScaleAloneGivesEveryWindowTwiceThePixels) {
+    const int pixelWidth = XDisplayWidth(peer, DefaultScreen(peer)), pixelHeight = XDisplayHeight(peer, DefaultScreen(peer));
+    EXPECT_EQ(host->screens().at(0).backingScale, 1);
+    orvane::testing::ScopedEnvironment environment;
+    environment.set("GDK_SCALE", "2");
+    auto scaled = X11Host::open(loop, serverName());
+    ASSERT_TRUE(scaled);
+    EXPECT_EQ(scaled->desktopSettings(), host->desktopSettings()) << "nothing else differs";
+    auto screen = scaled->screens().at(0);
+    EXPECT_EQ(screen.backingScale, 2);
+    EXPECT_EQ(screen.frame.size(), (Size{pixelWidth / 2.0, pixelHeight / 2.0}));
+
+    auto options = WindowOptions::normal("Scaled", {220, 160});
+    options.frame = Rect{60, 60, 220, 160};
+    auto window = scaled->createWindow(options);
+    window->setContent(sample(0.2, 0.5, 0.3));
+    window->show();
+    auto xid = static_cast<::Window>(window->nativeID());
+    ASSERT_TRUE(spin([&] { return viewable(*window); }));
+    EXPECT_EQ(window->backingScale(), 2);
+    EXPECT_EQ(window->frame().size(), (Size{220, 160}));
+    EXPECT_EQ(attributes(xid).width, 440);
+    EXPECT_EQ(attributes(xid).height, 320);
 }
 
 TEST_F(X11Fixture, TheHotKeyRunsOncePerPressWhateverProgramIsInFront) {
