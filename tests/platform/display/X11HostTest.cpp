@@ -637,6 +637,83 @@ TEST_F(X11Fixture, APanelTheHotKeyShowsForTheFirstTimeTakesTheKeyboard) {
 }
 
 
+// The windows the program hides and shows again many times (Quick Focus, the companion, an alert,
+// the dashboard and What's New) come back as the window manager first had them, however soon
+// after hiding they are shown, and those on every desktop stay on screen when the desktop changes.
+TEST_F(X11Fixture, HiddenWindowsComeBackWithTheirStatesAndStayOnEveryDesktop) {
+    if (!windowManagerRuns()) GTEST_SKIP() << "states and desktops are the window manager's";
+    struct Kind {
+        const char* name;
+        WindowOptions options;
+        std::vector<const char*> states;
+        bool everyDesktop;
+    };
+    auto companion = WindowOptions::panel("Pibbet", {140, 150});
+    companion.acceptsFocus = false;
+    const char* skips[] = {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"};
+    std::vector<Kind> kinds{
+        {"Quick Focus", WindowOptions::panel("Quick Focus", {320, 456}), {"_NET_WM_STATE_ABOVE", skips[0], skips[1]}, true},
+        {"companion", companion, {"_NET_WM_STATE_ABOVE", skips[0], skips[1]}, true},
+        {"alert", WindowOptions::dialog("Another copy of ORVANE is running.", {420, 170}), {"_NET_WM_STATE_MODAL", skips[0], skips[1]}, false},
+        {"dashboard", WindowOptions::normal("ORVANE", {880, 628}), {}, false},
+    };
+    auto statesHeld = [&](::Window w, const Kind& k) {
+        auto held = atomsOf(w, "_NET_WM_STATE");
+        for (const char* state : k.states)
+            if (!has(held, state)) return false;
+        return k.everyDesktop == onAllDesktops(w) && (!k.states.empty() || !has(held, skips[0]));
+    };
+    auto switchDesktop = [&](long desktop) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = DefaultRootWindow(peer);
+        e.xclient.message_type = atom("_NET_CURRENT_DESKTOP");
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = desktop;
+        XSendEvent(peer, DefaultRootWindow(peer), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        XSync(peer, False);
+        return spin([&] {
+            auto current = longsOf(DefaultRootWindow(peer), "_NET_CURRENT_DESKTOP");
+            return !current.empty() && current[0] == desktop;
+        });
+    };
+    // An ordinary window of another program's: gone from the screen once the desktop changed.
+    ::Window witness = XCreateSimpleWindow(peer, DefaultRootWindow(peer), 40, 40, 100, 80, 0, 0, 0xffffff);
+    XMapWindow(peer, witness);
+    XSync(peer, False);
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.name);
+        auto window = host->createWindow(k.options);
+        window->setContent(sample(0.2, 0.55, 0.35));
+        auto w = static_cast<::Window>(window->nativeID());
+        window->show();
+        ASSERT_TRUE(spin([&] { return viewable(*window) && statesHeld(w, k); })) << "on its first showing";
+        // Shown again once the manager has let it go, and again at once, while it may still be
+        // letting it go.
+        for (bool waits : {true, false}) {
+            window->hide();
+            if (waits) {
+                ASSERT_TRUE(spin([&] { return !viewable(*window); }));
+            }
+            window->show();
+            EXPECT_TRUE(spin([&] { return viewable(*window); }));
+            settle();
+            EXPECT_TRUE(spin([&] { return statesHeld(w, k); }))
+                << (waits ? "shown after the manager let it go" : "shown at once after hiding");
+        }
+        ASSERT_TRUE(spin([&] { return attributes(witness).map_state == IsViewable; }));
+        ASSERT_TRUE(switchDesktop(1));
+        ASSERT_TRUE(spin([&] { return attributes(witness).map_state != IsViewable; }));
+        settle();
+        EXPECT_EQ(viewable(*window), k.everyDesktop) << "on another desktop";
+        ASSERT_TRUE(switchDesktop(0));
+        EXPECT_TRUE(spin([&] { return viewable(*window) && statesHeld(w, k); }));
+        window->close();
+    }
+    XDestroyWindow(peer, witness);
+}
+
+
 // Other programs' desktop windows (a file manager's or a shell's desktop) are reported with their
 // class and whether they can be seen through, as they come and go; ours are not.
 TEST_F(X11Fixture, OtherProgramsDesktopWindowsAreReportedAsTheyComeAndGo) {
