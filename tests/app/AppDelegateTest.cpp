@@ -431,6 +431,35 @@ TEST_F(AppDelegateTest, APopoverOpenedBeforeTheTraySaysWhereItsIconIsOpensAtTheP
     EXPECT_EQ(shown.maxY(), 872 - 4);
 }
 
+TEST_F(AppDelegateTest, APopoverOpenedByAClickAtAPointOpensBesideThatPointAndThePanel) {
+    // Panels that tell no icon geometry give the point clicked: the popover opens beside it, on the
+    // screen's side of the panel.
+    struct Case {
+        const char* panel;
+        display::Rect visible;
+        display::Point clicked;
+    };
+    const Case cases[] = {
+        {"at the bottom", {0, 28, 1440, 872}, {1100, 14}},
+        {"at the top", {0, 0, 1440, 872}, {700, 886}},
+    };
+    host.setTrayAvailable(false);  // a tray that never tells where the icon is
+    auto& d = launched();
+    for (const auto& c : cases) {
+        screens[0].visibleFrame = c.visible;
+        host.setScreens(screens);
+        item().clicked.emit(display::StatusClick{display::PointerButton::left, {c.clicked.x, c.clicked.y, 1, 1}});
+        ASSERT_TRUE(d.isPopoverShown()) << c.panel;
+        display::Rect shown = d.popoverWindow()->frame();
+        EXPECT_NEAR(shown.midX(), c.clicked.x + 0.5, 0.5) << c.panel;
+        // Against the panel's edge, within the gap a popover keeps from its anchor.
+        double fromPanel = c.visible.minY() > 0 ? shown.minY() - c.visible.minY() : c.visible.maxY() - shown.maxY();
+        EXPECT_GE(fromPanel, 0) << c.panel;
+        EXPECT_LE(fromPanel, 4) << c.panel;
+        d.togglePopover();
+    }
+}
+
 TEST_F(AppDelegateTest, OpeningThePopoverHidesQuickFocus) {
     auto& d = launched();
     d.perform(MenuAction::showQuickFocus);

@@ -123,7 +123,7 @@ struct StatusNotifierItem::Impl {
     std::weak_ptr<bool> owner;
     // Main-thread callbacks, run only while the item lives.
     std::function<void(Registration)> onRegistration;
-    std::function<void(PointerButton)> onActivate;
+    std::function<void(PointerButton, Point)> onActivate;
     std::function<void(int, const std::string&)> onMenuEvent;
 
     // On the D-Bus thread only.
@@ -237,15 +237,19 @@ struct StatusNotifierItem::Impl {
         return nullptr;
     }
 
-    static void itemCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method, GVariant*,
-                         GDBusMethodInvocation* invocation, gpointer data) {
+    static void itemCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
+                         GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
         auto* impl = static_cast<Impl*>(data);
-        // The position some panels send is often 0, 0: the item reads the pointer instead.
         std::string name = method;
-        if (name == "Activate") impl->toMain([impl] { impl->onActivate(PointerButton::left); });
+        // Where the panel was clicked; 0, 0 from the panels that do not say.
+        gint32 x = 0, y = 0;
+        if (name != "Scroll" && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ii)")))
+            g_variant_get(parameters, "(ii)", &x, &y);
+        Point at{double(x), double(y)};
+        if (name == "Activate") impl->toMain([impl, at] { impl->onActivate(PointerButton::left, at); });
         // A middle click, as GNOME's AppIndicator and most panels report one.
-        if (name == "SecondaryActivate") impl->toMain([impl] { impl->onActivate(PointerButton::middle); });
-        if (name == "ContextMenu") impl->toMain([impl] { impl->onActivate(PointerButton::right); });
+        if (name == "SecondaryActivate") impl->toMain([impl, at] { impl->onActivate(PointerButton::middle, at); });
+        if (name == "ContextMenu") impl->toMain([impl, at] { impl->onActivate(PointerButton::right, at); });
         g_dbus_method_invocation_return_value(invocation, nullptr);
     }
     static GVariant* itemGet(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* property,
@@ -281,7 +285,7 @@ StatusNotifierItem::StatusNotifierItem(RunLoop& loop, Options options) : loop_(l
     impl_->id = options_.id;
     impl_->owner = alive_;
     impl_->onRegistration = [this](Registration r) { setRegistration(r); };
-    impl_->onActivate = [this](PointerButton button) { activated(button); };
+    impl_->onActivate = [this](PointerButton button, Point at) { activated(button, at); };
     impl_->onMenuEvent = [this](int id, const std::string& event) { menuEvent(id, event); };
     Impl* impl = impl_.get();
     impl->gio.invoke([impl] { impl->start(); });
@@ -364,8 +368,14 @@ void StatusNotifierItem::setRegistration(Registration registration) {
     if (wasDocked != isDocked()) dockedChanged.emit(isDocked());
 }
 
-void StatusNotifierItem::activated(PointerButton button) {
-    Point p = options_.pointerLocation ? options_.pointerLocation() : Point{};
+void StatusNotifierItem::activated(PointerButton button, Point panelPoint) {
+    // A panel that gives the point knows it best: under XWayland the pointer is known only over
+    // the program's own windows, and on X11 it may have moved on. The others get the pointer.
+    Point p;
+    if (panelPoint.x != 0 || panelPoint.y != 0)
+        p = options_.pointFromPanel ? options_.pointFromPanel(panelPoint) : panelPoint;
+    else if (options_.pointerLocation)
+        p = options_.pointerLocation();
     clicked.emit(StatusClick{button, Rect{p.x, p.y, 1, 1}});
 }
 

@@ -24,12 +24,15 @@ class StatusNotifierItem final : public StatusItem {
 public:
     struct Options {
         // Empty: the session bus. Tests point it at a private bus.
-        std::string busAddress;
-        // Where the pointer is (screen space) when a panel reports a click: panels tell no icon
-        // geometry, and several send 0, 0 for the click.
-        std::function<Point()> pointerLocation;
+        std::string busAddress{};
+        // Where the pointer is (screen space) when a panel reports a click at 0, 0: panels tell
+        // no icon geometry, and several send no point for the click.
+        std::function<Point()> pointerLocation{};
         // The item's Id property.
         std::string id = "orvane";
+        // Screen space from the point a panel sends with a click (the root window's pixels).
+        // Absent: taken as it comes.
+        std::function<Point(Point)> pointFromPanel{};
     };
 
     enum class Registration {
@@ -67,7 +70,7 @@ public:
 private:
     void setRegistration(Registration registration);
     void menuEvent(int id, const std::string& event);
-    void activated(PointerButton button);
+    void activated(PointerButton button, Point panelPoint);
 
     RunLoop& loop_;
     Options options_;

@@ -84,6 +84,7 @@ protected:
         StatusNotifierItem::Options options;
         options.busAddress = watcher.address();
         options.pointerLocation = [this] { return pointer; };
+        options.pointFromPanel = fromPanel;
         auto item = std::make_unique<StatusNotifierItem>(loop, options);
         StatusNotifierItem* raw = item.get();
         EXPECT_TRUE(spin([&] { return raw->registration() == StatusNotifierItem::Registration::registered; }));
@@ -105,6 +106,7 @@ protected:
     NotifierWatcher watcher;
     MainRunLoop loop;
     Point pointer{640, 12};
+    std::function<Point(Point)> fromPanel;
 };
 
 } // namespace
@@ -175,27 +177,35 @@ TEST_F(NotifierItemTest, ASymbolicIconGoesOutByNameBesideThePixmaps) {
     EXPECT_EQ(text(Owned(watcher.itemProperty(name, "IconName"))), "");
 }
 
-TEST_F(NotifierItemTest, ActivateAndContextMenuAreClicksWhereThePointerIs) {
+TEST_F(NotifierItemTest, ClicksLandWhereThePanelSaysElseWhereThePointerIs) {
+    // The panel counts pixels from the top of the screen; screen space runs up from the bottom.
+    fromPanel = [](Point p) { return Point{p.x, 1080 - p.y}; };
     auto item = makeItem();
     std::vector<StatusClick> clicks;
     auto sub = item->clicked.connect([&](const StatusClick& c) { clicks.push_back(c); });
-    // Panels send 0, 0 or their own idea of a position: the click lands where the pointer is.
-    Owned(watcher.call(item->serviceName(), "/StatusNotifierItem", "org.kde.StatusNotifierItem", "Activate",
-                       g_variant_new("(ii)", 0, 0)));
-    ASSERT_TRUE(spin([&] { return clicks.size() == 1; }));
-    pointer = {1200, 790};
-    Owned(watcher.call(item->serviceName(), "/StatusNotifierItem", "org.kde.StatusNotifierItem", "ContextMenu",
-                       g_variant_new("(ii)", 5, 5)));
-    ASSERT_TRUE(spin([&] { return clicks.size() == 2; }));
-    // A middle click on GNOME's AppIndicator and most panels.
-    Owned(watcher.call(item->serviceName(), "/StatusNotifierItem", "org.kde.StatusNotifierItem", "SecondaryActivate",
-                       g_variant_new("(ii)", 0, 0)));
-    ASSERT_TRUE(spin([&] { return clicks.size() == 3; }));
-    EXPECT_EQ(clicks[0].button, PointerButton::left);
-    EXPECT_EQ(clicks[0].iconFrame, (Rect{640, 12, 1, 1}));
-    EXPECT_EQ(clicks[1].button, PointerButton::right);
-    EXPECT_EQ(clicks[1].iconFrame, (Rect{1200, 790, 1, 1}));
-    EXPECT_EQ(clicks[2].button, PointerButton::middle);
+    struct Case {
+        const char* method;
+        int x, y;
+        PointerButton button;
+        Rect at;
+    };
+    // GNOME's AppIndicator and Plasma send the point clicked; other panels 0, 0, which leaves the
+    // pointer to ask. A middle click is the secondary activation.
+    const Case cases[] = {
+        {"Activate", 1850, 16, PointerButton::left, {1850, 1064, 1, 1}},
+        {"Activate", 0, 0, PointerButton::left, {640, 12, 1, 1}},
+        {"SecondaryActivate", 1702, 1058, PointerButton::middle, {1702, 22, 1, 1}},
+        {"ContextMenu", 5, 5, PointerButton::right, {5, 1075, 1, 1}},
+        {"ContextMenu", 0, 0, PointerButton::right, {640, 12, 1, 1}},
+    };
+    for (const auto& c : cases) {
+        std::size_t before = clicks.size();
+        Owned(watcher.call(item->serviceName(), "/StatusNotifierItem", "org.kde.StatusNotifierItem", c.method,
+                           g_variant_new("(ii)", c.x, c.y)));
+        ASSERT_TRUE(spin([&] { return clicks.size() == before + 1; })) << c.method;
+        EXPECT_EQ(clicks.back().button, c.button) << c.method;
+        EXPECT_EQ(clicks.back().iconFrame, c.at) << c.method << " at " << c.x << ", " << c.y;
+    }
 }
 
 TEST_F(NotifierItemTest, ANewIconIsAnnouncedOnlyWhenThePixelsChange) {
