@@ -368,7 +368,7 @@ TEST_F(AppDelegateTest, LeftClicksTogglePopoverAndAnnounceEachOpeningOnce) {
     EXPECT_EQ(opened, 2);
 }
 
-TEST_F(AppDelegateTest, ARightClickClosesThePopoverAndOpensTheTwoItemMenu) {
+TEST_F(AppDelegateTest, ARightClickClosesThePopoverAndOpensTheMenuThatEndsWithQuit) {
     auto& d = launched();
     d.showPopover();
     host.clickStatusItem(item(), display::PointerButton::right);
@@ -382,13 +382,23 @@ TEST_F(AppDelegateTest, ARightClickClosesThePopoverAndOpensTheTwoItemMenu) {
     };
     EXPECT_TRUE(labelled("Settings…"));
     EXPECT_TRUE(labelled("What's New…"));
-    ASSERT_EQ(item().menu().size(), 2u);
-    EXPECT_EQ(item().menu()[0].title, "Settings…");
-    EXPECT_EQ(item().menu()[1].title, "What's New…");
-    // The tray's own menu opening closes the popover too.
+    EXPECT_TRUE(labelled("Quit ORVANE"));
+    EXPECT_FALSE(labelled("Open ORVANE")) << "a left click opens the popover here";
+    // A tray that draws the menu itself may open it on a left click: its first row opens the
+    // popover.
+    std::vector<std::string> titles;
+    for (const auto& row : item().menu()) titles.push_back(row.isSeparator ? "—" : row.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Open ORVANE", "—", "Settings…", "What's New…", "—", "Quit ORVANE"}));
+    // The tray's own menu opening closes the popover too; its first row opens it again.
     d.showPopover();
     item().menuWillOpen.emit();
     EXPECT_FALSE(d.isPopoverShown());
+    item().menu()[0].action();
+    EXPECT_TRUE(d.isPopoverShown());
+    // Its last row quits, as the main menu's "Quit ORVANE" does.
+    item().menu().back().action();
+    turn();
+    EXPECT_TRUE(terminated);
 }
 
 TEST(StatusPopoverPlacement, WithoutTheIconsPlaceThePopoverOpensBesideThePanel) {

@@ -42,6 +42,11 @@ const char itemInterfaceXML[] = R"xml(
     <property name="AttentionIconPixmap" type="a(iiay)" access="read"/>
     <property name="AttentionMovieName" type="s" access="read"/>
     <property name="ToolTip" type="(sa(iiay)ss)" access="read"/>
+    <property name="IconAccessibleDesc" type="s" access="read"/>
+    <property name="AttentionAccessibleDesc" type="s" access="read"/>
+    <property name="XAyatanaLabel" type="s" access="read"/>
+    <property name="XAyatanaLabelGuide" type="s" access="read"/>
+    <property name="XAyatanaOrderingIndex" type="u" access="read"/>
     <method name="ContextMenu"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
     <method name="Activate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
     <method name="SecondaryActivate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
@@ -200,11 +205,19 @@ struct StatusNotifierItem::Impl {
         return result == 1;  // the primary owner
     }
 
-    static void watcherAppeared(GDBusConnection* bus, const gchar*, const gchar*, gpointer data) {
+    static void watcherAppeared(GDBusConnection*, const gchar*, const gchar*, gpointer data) {
+        // A panel reads every property the moment the item registers, and some (GNOME's
+        // AppIndicator) fail for good on what changes while they read. So the item registers by
+        // way of the main loop, after the icon, title and menu the program gave it meanwhile
+        // (in the same turn as it made the item) are in place here.
         auto* impl = static_cast<Impl*>(data);
+        impl->toMain([impl] { impl->gio.invoke([impl] { impl->registerItem(); }); });
+    }
+    void registerItem() {
+        if (!bus || g_cancellable_is_cancelled(cancellable)) return;
         g_dbus_connection_call(bus, watcherName, watcherPath, watcherName, "RegisterStatusNotifierItem",
-                               g_variant_new("(s)", impl->serviceName.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE,
-                               callTimeoutMs, impl->cancellable, registered, impl);
+                               g_variant_new("(s)", serviceName.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE,
+                               callTimeoutMs, cancellable, registered, this);
     }
     static void watcherVanished(GDBusConnection*, const gchar*, gpointer data) {
         static_cast<Impl*>(data)->report(Registration::unavailable);
@@ -232,8 +245,12 @@ struct StatusNotifierItem::Impl {
         if (name == "ToolTip") return g_variant_new("(s@a(iiay)ss)", "", pixmapsVariant({}), title.c_str(), "");
         if (name == "IconName") return g_variant_new_string(iconName.c_str());
         if (name == "IconThemePath") return g_variant_new_string(iconThemePath.c_str());
-        if (name == "OverlayIconName" || name == "AttentionIconName" || name == "AttentionMovieName")
+        if (name == "OverlayIconName" || name == "AttentionIconName" || name == "AttentionMovieName" ||
+            name == "XAyatanaLabel" || name == "XAyatanaLabelGuide")
             return g_variant_new_string("");
+        // What screen readers say for the icon.
+        if (name == "IconAccessibleDesc" || name == "AttentionAccessibleDesc") return g_variant_new_string(title.c_str());
+        if (name == "XAyatanaOrderingIndex") return g_variant_new_uint32(0);
         return nullptr;
     }
 

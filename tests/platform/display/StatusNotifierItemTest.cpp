@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <map>
+
 namespace status_notifier_item_test {
 
 using namespace orvane::platform;
@@ -157,6 +159,45 @@ TEST_F(NotifierItemTest, RegistersUnderItsServiceNameAndDescribesItself) {
     }
     StatusNotifierItem third(loop, {watcher.address(), nullptr, "third"});
     EXPECT_EQ(third.serviceName(), "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-2");
+}
+
+TEST_F(NotifierItemTest, APanelReadingEveryPropertyAtRegistrationFindsTheWholeItem) {
+    StatusNotifierItem item(loop, {.busAddress = watcher.address()});
+    // The main thread is kept busy until the item is on the bus (as drawing its first icon can
+    // keep it), then gives it what the program gives it at start, all in that one turn.
+    for (int asked = 0; asked < 1000; ++asked) {
+        Owned owner(watcher.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+                                 g_variant_new("(s)", item.serviceName().c_str())));
+        gboolean owned = FALSE;
+        if (owner) g_variant_get(owner.value, "(b)", &owned);
+        if (owned) break;
+    }
+    item.setPainter(filled({0.9, 0.9, 0.9, 1}));
+    item.setIconName("orvane-tray-symbolic", "/opt/orvane/share/orvane/icons");
+    item.setAccessibilityLabel("ORVANE");
+    item.setMenu({{.title = "Open ORVANE", .action = [] {}}});
+    ASSERT_TRUE(spin([&] { return item.isDocked(); }));
+    auto seen = watcher.propertiesAtRegistration();
+    ASSERT_EQ(seen.size(), 1u);
+    // Every property GNOME's AppIndicator, Plasma and Xfce's panel read; those that describe the
+    // item say something.
+    const std::map<std::string, std::string> expected{
+        {"Category", "'ApplicationStatus'"}, {"Id", "'orvane'"}, {"Title", "'ORVANE'"}, {"Status", "'Active'"},
+        {"WindowId", "0"}, {"IconThemePath", "'/opt/orvane/share/orvane/icons'"}, {"Menu", "'/MenuBar'"},
+        {"ItemIsMenu", "false"}, {"IconName", "'orvane-tray-symbolic'"}, {"IconPixmap", ""},
+        {"OverlayIconName", "''"}, {"OverlayIconPixmap", ""}, {"AttentionIconName", "''"},
+        {"AttentionIconPixmap", ""}, {"AttentionMovieName", "''"}, {"ToolTip", ""},
+        {"IconAccessibleDesc", "'ORVANE'"}, {"AttentionAccessibleDesc", "'ORVANE'"}, {"XAyatanaLabel", "''"},
+        {"XAyatanaLabelGuide", "''"}, {"XAyatanaOrderingIndex", "0"},
+    };
+    for (const auto& [name, value] : expected) {
+        auto it = seen[0].find(name);
+        ASSERT_NE(it, seen[0].end()) << name << " is missing";
+        if (!value.empty()) EXPECT_EQ(it->second, value) << name;
+    }
+    EXPECT_EQ(seen[0].size(), expected.size());
+    EXPECT_EQ(seen[0]["IconPixmap"].find("[(16, 16, "), 0u) << "the icon's pixels are there";
+    EXPECT_NE(seen[0]["ToolTip"].find("'ORVANE'"), std::string::npos);
 }
 
 TEST_F(NotifierItemTest, ASymbolicIconGoesOutByNameBesideThePixmaps) {
