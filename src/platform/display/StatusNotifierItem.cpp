@@ -67,11 +67,11 @@ struct Pixmap {
     bool operator==(const Pixmap&) const = default;
 };
 
-Pixmap drawPixmap(const StatusItem::Painter& painter, int size) {
+Pixmap drawPixmap(const StatusItem::Painter& painter, int size, Color foreground) {
     Pixmap pixmap{size, std::vector<unsigned char>(static_cast<std::size_t>(size) * size * 4, 0)};
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
     cairo_t* cr = cairo_create(surface);
-    painter(cr, {double(size), double(size)}, StatusItem::defaultForeground);
+    painter(cr, {double(size), double(size)}, foreground);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
@@ -319,16 +319,23 @@ void StatusNotifierItem::setPainter(Painter painter) {
     refresh();
 }
 
-void StatusNotifierItem::refresh() {
+void StatusNotifierItem::refresh() { announceIcon(false); }
+
+void StatusNotifierItem::announceIcon(bool always) {
     std::vector<Pixmap> pixmaps;
     if (painter_)
-        for (int size : pixmapSizes) pixmaps.push_back(drawPixmap(painter_, size));
+        for (int size : pixmapSizes) pixmaps.push_back(drawPixmap(painter_, size, foreground_));
     Impl* impl = impl_.get();
-    impl->gio.invoke([impl, pixmaps = std::move(pixmaps)]() mutable {
-        if (pixmaps == impl->pixmaps) return;
+    impl->gio.invoke([impl, always, pixmaps = std::move(pixmaps)]() mutable {
+        if (pixmaps == impl->pixmaps && !always) return;
         impl->pixmaps = std::move(pixmaps);
         impl->emit(itemPath, itemInterface, "NewIcon");
     });
+}
+
+void StatusNotifierItem::desktopThemeChanged(std::optional<bool> dark) {
+    foreground_ = dark.value_or(true) ? defaultForeground : lightPanelForeground;
+    announceIcon(true);
 }
 
 void StatusNotifierItem::setIconName(std::string name, std::string themePath) {

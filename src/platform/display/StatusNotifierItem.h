@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace orvane::platform {
@@ -56,6 +57,10 @@ public:
     // Panels do not tell where they draw the icon.
     std::optional<Rect> frame() const override { return std::nullopt; }
     void setMenu(std::vector<TrayMenuItem> items) override;
+    // The desktop's theme changed (`dark`: whether it is dark; none: it names none). Panels that
+    // draw a symbolic icon by name do not all draw it again in the new colours by themselves: the
+    // icon is announced anew, its pixmaps drawn light for a dark theme and dark for a light one.
+    void desktopThemeChanged(std::optional<bool> dark);
 
     // The bus name the item owns ("org.kde.StatusNotifierItem-<pid>-<n>").
     const std::string& serviceName() const { return serviceName_; }
@@ -69,6 +74,8 @@ public:
 
 private:
     void setRegistration(Registration registration);
+    // Draws the pixmaps and tells panels of them when they changed, or `always`.
+    void announceIcon(bool always);
     void menuEvent(int id, const std::string& event);
     void activated(PointerButton button, Point panelPoint);
 
@@ -77,6 +84,7 @@ private:
     std::string serviceName_;
     int serviceNumber_ = 0;
     Painter painter_;
+    Color foreground_ = defaultForeground;
     std::string label_;
     Registration registration_ = Registration::pending;
     // The menu's items by the ids the exported layout gave them. Ids are never reused, so a click

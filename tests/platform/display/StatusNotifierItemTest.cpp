@@ -193,7 +193,9 @@ TEST_F(NotifierItemTest, APanelReadingEveryPropertyAtRegistrationFindsTheWholeIt
     for (const auto& [name, value] : expected) {
         auto it = seen[0].find(name);
         ASSERT_NE(it, seen[0].end()) << name << " is missing";
-        if (!value.empty()) EXPECT_EQ(it->second, value) << name;
+        if (!value.empty()) {
+            EXPECT_EQ(it->second, value) << name;
+        }
     }
     EXPECT_EQ(seen[0].size(), expected.size());
     EXPECT_EQ(seen[0]["IconPixmap"].find("[(16, 16, "), 0u) << "the icon's pixels are there";

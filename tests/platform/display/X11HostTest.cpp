@@ -3,7 +3,9 @@
 #include "platform/display/DrawingContent.h"
 #include "platform/display/X11Host.h"
 #include "platform/runloop/MainRunLoop.h"
+#include "support/ChildProcess.h"
 #include "support/PrivateBus.h"
+#include "support/TestPaths.h"
 
 #include <algorithm>
 #include <cairo.h>
@@ -29,6 +31,9 @@ using namespace orvane::platform::display;
 using orvane::testing::X11Fixture;
 using orvane::testing::near;
 using orvane::testing::PrivateBus;
+using orvane::testing::spawnWith;
+using orvane::testing::stopProcess;
+using orvane::testing::Xvfb;
 
 namespace {
 
@@ -378,6 +383,54 @@ TEST_F(X11Fixture, TheStatusIconDocksInATrayThatAppearsAndReportsClicks) {
     XDestroyWindow(peer, tray);
     ASSERT_TRUE(spin([&] { return !item->isDocked(); }));
     EXPECT_FALSE(item->frame());
+}
+
+// trayer under a bare window manager: no theme name, no colours named by the tray. The icon reads
+// the tray's own background and takes the glyph that stands out from it, on a light tray and on
+// a dark one.
+TEST_F(X11Fixture, TheStatusIconStandsOutFromATrayThatNamesNoColours) {
+    if (!std::filesystem::exists("/usr/bin/trayer"))
+        GTEST_SKIP() << "trayer is not installed (scripts/setup installs it)";
+    PrivateBus noPanel;
+    host->setSessionBusAddress(noPanel.address());
+    ASSERT_FALSE(host->desktopSettings().themeName);
+    struct Tray {
+        const char* name;
+        std::vector<std::string> tint;
+    };
+    const Tray trays[] = {{"light", {}}, {"dark", {"--transparent", "true", "--tint", "0x202020", "--alpha", "0"}}};
+    for (const auto& t : trays) {
+        std::vector<std::string> argv{"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"};
+        argv.insert(argv.end(), t.tint.begin(), t.tint.end());
+        pid_t trayer = spawnWith(argv, {{"DISPLAY", Xvfb::displayName()}}, orvane::test::pictureFolder("display-screenshots") / "trayer.log");
+        ASSERT_TRUE(spin([&] { return XGetSelectionOwner(peer, atom("_NET_SYSTEM_TRAY_S0")) != None; })) << t.name;
+        auto item = host->createStatusItem();
+        item->setPainter([](cairo_t* cr, Size size, Color fg) {
+            cairo_set_source_rgba(cr, fg.red, fg.green, fg.blue, fg.alpha);
+            cairo_arc(cr, size.width / 2, size.height / 2, size.width * 0.3, 0, 2 * M_PI);
+            cairo_fill(cr);
+        });
+        ASSERT_TRUE(spin([&] { return item->isDocked(); })) << t.name;
+        auto frame = *item->frame();
+        int x = int(frame.x), y = int(800 - frame.maxY()), w = int(frame.width), h = int(frame.height);
+        auto glyphAndTray = [&] {
+            settle();
+            return std::pair{pixelAt(DefaultRootWindow(peer), x + w / 2, y + h / 2), pixelAt(DefaultRootWindow(peer), x - 1, y + h / 2)};
+        };
+        auto standsOut = [&] {
+            auto [glyph, tray] = glyphAndTray();
+            auto light = [](unsigned long p) { return ((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff) > 3 * 128; };
+            int difference = 0;
+            for (int shift : {0, 8, 16}) difference = std::max(difference, std::abs(int((glyph >> shift) & 0xff) - int((tray >> shift) & 0xff)));
+            return light(glyph) != light(tray) && difference > 128;
+        };
+        auto stir = loop.repeating(0.05, [] {});
+        EXPECT_TRUE(spin(standsOut)) << t.name << std::hex << ": glyph " << glyphAndTray().first << " on " << glyphAndTray().second;
+        screenshot(DefaultRootWindow(peer), std::string("trayer-") + t.name);
+        item.reset();
+        stopProcess(trayer);
+        ASSERT_TRUE(spin([&] { return XGetSelectionOwner(peer, atom("_NET_SYSTEM_TRAY_S0")) == None; }));
+    }
 }
 
 TEST_F(X11Fixture, ThePointerIsFollowedOverOtherProgramsWindows) {
