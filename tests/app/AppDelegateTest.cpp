@@ -375,7 +375,7 @@ TEST_F(AppDelegateTest, LeftClicksTogglePopoverAndAnnounceEachOpeningOnce) {
     EXPECT_EQ(opened, 2);
 }
 
-TEST_F(AppDelegateTest, ARightClickClosesThePopoverAndOpensTheTwoItemMenu) {
+TEST_F(AppDelegateTest, ARightClickClosesThePopoverAndOpensTheMenuThatEndsWithQuit) {
     auto& d = launched();
     d.showPopover();
     host.clickStatusItem(item(), display::PointerButton::right);
@@ -389,13 +389,23 @@ TEST_F(AppDelegateTest, ARightClickClosesThePopoverAndOpensTheTwoItemMenu) {
     };
     EXPECT_TRUE(labelled("Settings…"));
     EXPECT_TRUE(labelled("What's New…"));
-    ASSERT_EQ(item().menu().size(), 2u);
-    EXPECT_EQ(item().menu()[0].title, "Settings…");
-    EXPECT_EQ(item().menu()[1].title, "What's New…");
-    // The tray's own menu opening closes the popover too.
+    EXPECT_TRUE(labelled("Quit ORVANE"));
+    EXPECT_FALSE(labelled("Open ORVANE")) << "a left click opens the popover here";
+    // A tray that draws the menu itself may open it on a left click: its first row opens the
+    // popover.
+    std::vector<std::string> titles;
+    for (const auto& row : item().menu()) titles.push_back(row.isSeparator ? "—" : row.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Open ORVANE", "—", "Settings…", "What's New…", "—", "Quit ORVANE"}));
+    // The tray's own menu opening closes the popover too; its first row opens it again.
     d.showPopover();
     item().menuWillOpen.emit();
     EXPECT_FALSE(d.isPopoverShown());
+    item().menu()[0].action();
+    EXPECT_TRUE(d.isPopoverShown());
+    // Its last row quits, as the main menu's "Quit ORVANE" does.
+    item().menu().back().action();
+    turn();
+    EXPECT_TRUE(terminated);
 }
 
 TEST(StatusPopoverPlacement, WithoutTheIconsPlaceThePopoverOpensBesideThePanel) {
@@ -508,6 +518,35 @@ TEST_F(AppDelegateTest, AGrowingPopoverShowsAFullDrawingAtEveryStep) {
     }
     EXPECT_EQ(popover.window()->frame().height, 412.6);
     popover.performClose();
+}
+
+TEST_F(AppDelegateTest, APopoverOpenedByAClickAtAPointOpensBesideThatPointAndThePanel) {
+    // Panels that tell no icon geometry give the point clicked: the popover opens beside it, on the
+    // screen's side of the panel.
+    struct Case {
+        const char* panel;
+        display::Rect visible;
+        display::Point clicked;
+    };
+    const Case cases[] = {
+        {"at the bottom", {0, 28, 1440, 872}, {1100, 14}},
+        {"at the top", {0, 0, 1440, 872}, {700, 886}},
+    };
+    host.setTrayAvailable(false);  // a tray that never tells where the icon is
+    auto& d = launched();
+    for (const auto& c : cases) {
+        screens[0].visibleFrame = c.visible;
+        host.setScreens(screens);
+        item().clicked.emit(display::StatusClick{display::PointerButton::left, {c.clicked.x, c.clicked.y, 1, 1}});
+        ASSERT_TRUE(d.isPopoverShown()) << c.panel;
+        display::Rect shown = d.popoverWindow()->frame();
+        EXPECT_NEAR(shown.midX(), c.clicked.x + 0.5, 0.5) << c.panel;
+        // Against the panel's edge, within the gap a popover keeps from its anchor.
+        double fromPanel = c.visible.minY() > 0 ? shown.minY() - c.visible.minY() : c.visible.maxY() - shown.maxY();
+        EXPECT_GE(fromPanel, 0) << c.panel;
+        EXPECT_LE(fromPanel, 4) << c.panel;
+        d.togglePopover();
+    }
 }
 
 TEST_F(AppDelegateTest, OpeningThePopoverHidesQuickFocus) {
