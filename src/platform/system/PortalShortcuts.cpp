@@ -58,14 +58,22 @@ bool PortalShortcutSession::open(const std::string& id, const std::string& descr
     std::string session = created.code == 0 ? sessionHandleOf(created.results.get()) : std::string();
     if (session.empty()) return false;
 
-    // Subscribed before the binding, so that no press after it slips past.
-    auto* handler = new std::function<void()>(std::move(onActivated));
+    // Subscribed before the binding, so that no press after it slips past. The session is told
+    // apart here: a bus matches an argument of the object-path type against no text.
+    struct Press {
+        std::string session;
+        std::function<void()> onActivated;
+    };
     subscription_ = g_dbus_connection_signal_subscribe(
-        bus_, portalName, shortcutsInterface, "Activated", portalPath, session.c_str(), G_DBUS_SIGNAL_FLAGS_NONE,
-        [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*, gpointer data) {
-            (*static_cast<std::function<void()>*>(data))();
+        bus_, portalName, shortcutsInterface, "Activated", portalPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+        [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* values, gpointer data) {
+            auto* press = static_cast<Press*>(data);
+            if (!g_variant_is_of_type(values, G_VARIANT_TYPE("(osta{sv})"))) return;
+            const gchar* session = nullptr;
+            g_variant_get_child(values, 0, "&o", &session);
+            if (session == press->session) press->onActivated();
         },
-        handler, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+        new Press{session, std::move(onActivated)}, [](gpointer data) { delete static_cast<Press*>(data); });
     session_ = session;
 
     std::string bindToken = newPortalToken("orvane_shortcuts");

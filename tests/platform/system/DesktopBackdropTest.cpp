@@ -128,6 +128,37 @@ TEST(DesktopBackdropKind, FollowsWhatDrawsTheDesktop) {
     for (const Case& c : cases) EXPECT_EQ(DesktopBackdrop::kindFor(c.others, c.desktop), c.kind) << c.desktop;
 }
 
+// On Wayland Plasma's shell has no X11 window: the session's name or its bus name tells. A window
+// manager that would frame and raise a window of ours leaves the portal's backdrop.
+TEST(DesktopBackdropKind, PlasmaFromTheSessionAndThePortalWhereDesktopWindowsAreNotKept) {
+    using Surroundings = DesktopBackdrop::Surroundings;
+    struct Case {
+        Surroundings surroundings;
+        std::optional<Kind> kind;
+    };
+    auto around = [](const char* desktop, bool plasmaOnBus, bool takes) {
+        Surroundings s;
+        s.currentDesktop = desktop;
+        s.plasmaShellRuns = plasmaOnBus;
+        s.takesDesktopWindows = takes;
+        return s;
+    };
+    const Case cases[] = {
+        {around("KDE", false, true), Kind::plasma},
+        {around("", true, true), Kind::plasma},
+        {around("ubuntu:GNOME", false, true), std::nullopt},
+        {around("", false, false), Kind::portal},
+        {around("KDE", false, false), Kind::plasma},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DesktopBackdrop::kindFor(c.surroundings), c.kind)
+            << c.surroundings.currentDesktop << " " << c.surroundings.plasmaShellRuns << c.surroundings.takesDesktopWindows;
+    // Another program's desktop window still decides first.
+    Surroundings xfce = around("XFCE", true, false);
+    xfce.others = {display::DesktopWindow{"Xfdesktop", "desktop", {0, 0, 800, 600}, false}};
+    EXPECT_EQ(DesktopBackdrop::kindFor(xfce), Kind::xfdesktop);
+}
+
 // Xfce: every workspace of each monitor shows that monitor's forest; what the user had comes back
 // exactly; a picture the user picks meanwhile stays theirs; a run that ended without putting back
 // is put right by the next one.
