@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -85,12 +86,13 @@ bool within(double seconds, const std::function<bool()>& done) {
     return true;
 }
 
-NestedCompositor::NestedCompositor(Kind kind, const std::string& busAddress) {
+NestedCompositor::NestedCompositor(Kind kind, const std::string& busAddress, std::map<std::string, std::string> extra)
+    : environment_(std::move(extra)) {
     if (!privateDisplaysProblem().empty()) {
         problem_ = privateDisplaysProblem();
         return;
     }
-    const fs::path program = kind == Kind::weston ? "/usr/bin/weston" : "/usr/bin/kwin_wayland";
+    const fs::path program = kind == Kind::weston ? "/usr/bin/weston" : kind == Kind::kwin ? "/usr/bin/kwin_wayland" : "/usr/bin/gnome-shell";
     if (!installed(program) || !installed("/usr/bin/Xwayland"))
         problem_ = program.string() + " or Xwayland is not installed (scripts/setup installs them)";
     if (!problem_.empty()) return;
@@ -123,15 +125,18 @@ NestedCompositor::NestedCompositor(Kind kind, const std::string& busAddress) {
 
     auto before = xSockets();
     wayland_ = "wayland-orvane";
-    std::map<std::string, std::string> environment = {{"DISPLAY", host_},
+    std::map<std::string, std::string> environment = environment_;
+    environment.insert({{"DISPLAY", host_},
                                                       {"XDG_RUNTIME_DIR", runtime_.path().string()},
                                                       {"HOME", runtime_.path().string()},
                                                       {"XDG_CONFIG_HOME", (runtime_ / "config").string()},
                                                       {"XDG_DATA_HOME", (runtime_ / "data").string()},
-                                                      {"XDG_CACHE_HOME", (runtime_ / "cache").string()}};
+                                                      {"XDG_CACHE_HOME", (runtime_ / "cache").string()}});
     if (!busAddress.empty()) environment["DBUS_SESSION_BUS_ADDRESS"] = busAddress;
     std::vector<std::string> argv;
-    if (kind == Kind::weston) {
+    if (kind == Kind::gnomeShell) {
+        argv = {program.string(), "--nested", "--wayland", "--wayland-display=" + wayland_};
+    } else if (kind == Kind::weston) {
         argv = {program.string(), "--backend=x11-backend.so", "--xwayland", "--socket=" + wayland_, "--width=1024", "--height=700",
                 "--idle-time=0", "--use-pixman"};
     } else {
@@ -147,18 +152,30 @@ NestedCompositor::NestedCompositor(Kind kind, const std::string& busAddress) {
         argv = {(runtime_ / "kwin_wayland").string(), "--x11-display", host_, "--xwayland", "--socket", wayland_,
                 "--width", "1024", "--height", "700"};
     }
-    compositor_ = spawnWith(argv, environment, newLogFile(kind == Kind::weston ? "weston" : "kwin"));
-    // Its Wayland socket, and the X socket of its XWayland server.
-    bool up = within(90, [&] {
+    const char* names[] = {"weston", "kwin", "gnome-shell"};
+    compositor_ = spawnWith(argv, environment, newLogFile(names[int(kind)]));
+    // Its Wayland socket, and the X socket of its XWayland server (mutter makes two, and starts
+    // the server on the first connection to the one it serves).
+    Display* probe = nullptr;
+    within(90, [&] {
         if (!fs::exists(runtime_ / wayland_)) return false;
+        // Mutter's XWayland asks for the cookie it writes into the runtime folder.
+        if (kind == Kind::gnomeShell && !std::getenv("XAUTHORITY")) {
+            std::error_code error;
+            for (fs::directory_iterator it(runtime_.path(), error), end; !error && it != end; it.increment(error))
+                if (it->path().filename().string().starts_with(".mutter-Xwaylandauth")) {
+                    ::setenv("XAUTHORITY", it->path().c_str(), 1);
+                    environment_["XAUTHORITY"] = it->path().string();
+                }
+            if (!std::getenv("XAUTHORITY")) return false;
+        }
         for (const auto& name : xSockets())
-            if (!before.contains(name) && name != "X" + number) {
+            if (!before.contains(name) && name != "X" + number && name.starts_with("X")) {
                 xwayland_ = ":" + name.substr(1);
-                return true;
+                if ((probe = XOpenDisplay(xwayland_.c_str()))) return true;
             }
         return false;
     });
-    Display* probe = up ? XOpenDisplay(xwayland_.c_str()) : nullptr;
     if (!probe) {
         problem_ = program.filename().string() + " did not start with XWayland (its log is in the run's log folder)";
         return;
@@ -171,22 +188,29 @@ NestedCompositor::NestedCompositor(Kind kind, const std::string& busAddress) {
 
 NestedCompositor::~NestedCompositor() {
     stopProcess(terminal_);
+    for (pid_t& program : programs_) stopProcess(program);
     stopProcess(compositor_);
+    if (environment_.contains("XAUTHORITY")) ::unsetenv("XAUTHORITY");
     if (hostDisplay_) XCloseDisplay(hostDisplay_);
     stopProcess(xvfb_);
 }
 
 std::map<std::string, std::string> NestedCompositor::sessionEnvironment(const std::string& busAddress) const {
-    std::map<std::string, std::string> environment = {{"WAYLAND_DISPLAY", wayland_},
+    std::map<std::string, std::string> environment = environment_;
+    environment.insert({{"WAYLAND_DISPLAY", wayland_},
                                                       {"DISPLAY", xwayland_},
                                                       {"XDG_RUNTIME_DIR", runtime_.path().string()},
                                                       {"XDG_SESSION_TYPE", "wayland"},
                                                       {"HOME", runtime_.path().string()},
                                                       {"XDG_CONFIG_HOME", (runtime_ / "config").string()},
                                                       {"XDG_DATA_HOME", (runtime_ / "data").string()},
-                                                      {"XDG_CACHE_HOME", (runtime_ / "cache").string()}};
+                                                      {"XDG_CACHE_HOME", (runtime_ / "cache").string()}});
     if (!busAddress.empty()) environment["DBUS_SESSION_BUS_ADDRESS"] = busAddress;
     return environment;
+}
+
+void NestedCompositor::startProgram(const std::vector<std::string>& argv, const std::string& busAddress, const std::string& logName) {
+    programs_.push_back(spawnWith(argv, sessionEnvironment(busAddress), newLogFile(logName)));
 }
 
 bool NestedCompositor::startTerminal(const fs::path& received) {
@@ -198,6 +222,9 @@ bool NestedCompositor::startTerminal(const fs::path& received) {
     std::ofstream{received};
     terminal_ = spawnWith({"weston-terminal", "--shell=" + shell.string()}, sessionEnvironment({}), newLogFile("weston-terminal"));
     return within(60, [&] {
+        // GNOME Shell starts on its overview, whose search would take the keys: Escape leaves it
+        // (and reaches a terminal as a byte of no account).
+        type({}, XK_Escape);
         type({}, XK_x);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         return contentsOf(received).find('x') != std::string::npos;

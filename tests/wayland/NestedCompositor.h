@@ -24,9 +24,11 @@ const std::string& privateDisplaysProblem();
 
 class NestedCompositor {
 public:
-    enum class Kind { weston, kwin };
+    enum class Kind { weston, kwin, gnomeShell };
     // `busAddress`: the session bus the compositor joins (KWin serves its global shortcuts there).
-    explicit NestedCompositor(Kind kind, const std::string& busAddress = {});
+    // `environment`: set for the compositor and every program of the session, on top of the rest
+    // (GNOME Shell needs a system bus of its own).
+    explicit NestedCompositor(Kind kind, const std::string& busAddress = {}, std::map<std::string, std::string> environment = {});
     ~NestedCompositor();
     NestedCompositor(const NestedCompositor&) = delete;
     NestedCompositor& operator=(const NestedCompositor&) = delete;
@@ -40,6 +42,8 @@ public:
     // The environment of a program of the session, on top of ours.
     std::map<std::string, std::string> sessionEnvironment(const std::string& busAddress) const;
 
+    // Starts a program of the session, ended with the compositor.
+    void startProgram(const std::vector<std::string>& argv, const std::string& busAddress, const std::string& logName);
     // Starts a Wayland-native terminal that writes every byte it receives to `received`; true
     // once it has the keyboard (a probe key typed into it arrived).
     bool startTerminal(const std::filesystem::path& received);
@@ -52,10 +56,12 @@ private:
     std::string host_;
     std::string xwayland_;
     std::string wayland_;
+    std::map<std::string, std::string> environment_;
     Display* hostDisplay_ = nullptr;
     pid_t xvfb_ = -1;
     pid_t compositor_ = -1;
     pid_t terminal_ = -1;
+    std::vector<pid_t> programs_;
 };
 
 // Runs `done` until it holds or `seconds` pass (checking every few milliseconds); its answer.

@@ -48,8 +48,10 @@ struct DesktopHotKey::Worker : detail::DesktopWorker<Worker> {
         gsettings.reset();
         releaseBus();
     }
+    // Settings read afresh for each request: the user may have changed their bindings since, and
+    // a store that tells of changes only in its own time must not hide that.
     detail::GnomeKeybinding keybinding() {
-        if (!gsettings) gsettings = std::make_unique<dbus::GSettingsAccess>(options.gsettings);
+        gsettings = std::make_unique<dbus::GSettingsAccess>(options.gsettings);
         return detail::GnomeKeybinding(*gsettings, options.memoryFile);
     }
     bool hasLeftovers() const {
