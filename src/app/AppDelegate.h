@@ -98,9 +98,9 @@ struct AppEnvironment {
     std::string sessionBusAddress;
     // The session runs on Wayland, and its XDG_CURRENT_DESKTOP: how the desktop delivers the hot key.
     bool waylandSession = false;
-    std::string currentDesktop;
+    std::string currentDesktop{};
     // Hands a request to the copy of the program that runs already; true once it took it.
-    std::function<bool(const std::string& request)> handOverToRunningCopy;
+    std::function<bool(const std::string& request)> handOverToRunningCopy{};
 };
 
 class AppDelegate {

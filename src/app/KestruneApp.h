@@ -51,7 +51,7 @@ struct SystemEdge {
     std::filesystem::path runtimeDirectory;
     // The session runs on Wayland, and its XDG_CURRENT_DESKTOP.
     bool waylandSession = false;
-    std::string currentDesktop;
+    std::string currentDesktop{};
 };
 
 class KestruneApp {

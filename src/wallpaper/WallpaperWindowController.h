@@ -42,7 +42,7 @@ public:
         std::optional<std::string> currentDesktop;
         // The session runs on Wayland (there Plasma's shell is looked for on the bus); no value:
         // read from the environment.
-        std::optional<bool> waylandSession;
+        std::optional<bool> waylandSession{};
     };
 
     // Opens no window yet; every wallpaper-settings change from now on is applied once.

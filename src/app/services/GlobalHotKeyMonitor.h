@@ -25,7 +25,7 @@ public:
     struct Options {
         // The session runs on Wayland, the program through XWayland.
         bool waylandSession = false;
-        platform::system::DesktopHotKey::Options desktop;
+        platform::system::DesktopHotKey::Options desktop{};
     };
 
     // Registers nothing yet. `action` runs on the main run loop as a task of its own, once per

@@ -55,8 +55,8 @@ public:
 
     // What the program meets on the desktop, beyond the other programs' X11 desktop windows.
     struct Surroundings {
-        std::vector<display::DesktopWindow> others;
-        std::string currentDesktop;
+        std::vector<display::DesktopWindow> others{};
+        std::string currentDesktop{};
         // Plasma's shell is on the session bus: on Wayland it draws the desktop as a Wayland
         // program, out of sight of the X server.
         bool plasmaShellRuns = false;

@@ -37,18 +37,18 @@ public:
 
     struct Options {
         // Empty: the session bus.
-        std::string sessionBusAddress;
-        dbus::GSettingsAccess::Options gsettings;
+        std::string sessionBusAddress{};
+        dbus::GSettingsAccess::Options gsettings{};
         // What the keybinding settings held. Empty: SavedDesktopSettings/HotKey.json in the config folder.
-        std::filesystem::path memoryFile;
+        std::filesystem::path memoryFile{};
         // The session's XDG_CURRENT_DESKTOP: GNOME's keybindings are used only where it names GNOME.
-        std::string currentDesktop;
+        std::string currentDesktop{};
         // What the shortcut is called in the desktop's keyboard settings.
-        std::string name;
+        std::string name{};
         // The portal's identifier of the shortcut.
-        std::string shortcutID;
+        std::string shortcutID{};
         // The program and its arguments that a GNOME keybinding runs.
-        std::vector<std::string> command;
+        std::vector<std::string> command{};
         // Null: the main run loop.
         RunLoop* loop = nullptr;
     };
