@@ -14,6 +14,7 @@
 #include "persistence/WorldStore.h"
 #include "platform/display/DisplayHost.h"
 #include "platform/display/StatusItem.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/SystemLog.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/runloop/AsyncProcess.h"
@@ -71,9 +72,11 @@ void AppDelegate::finishLaunching() {
     // 1. Fonts, once per process.
     if (env_.registerFonts) env_.registerFonts();
 
-    // 3. Another copy of the program holds the single-instance lock.
+    // 3. Another copy of the program holds the single-instance lock. A start that only asks for
+    // Quick Focus (the desktop's hot key) hands that to it and quits without a word.
     if (isOtherEditionRunning()) {
-        showOtherEditionAlertAndQuit();
+        if (handedOverToRunningCopy()) terminate();
+        else showOtherEditionAlertAndQuit();
         return;
     }
 
@@ -143,6 +146,7 @@ void AppDelegate::finishLaunching() {
     // 15. Wallpaper windows.
     WallpaperWindowController::Options wallpaperOptions;
     wallpaperOptions.backdrop.sessionBusAddress = env_.sessionBusAddress;
+    wallpaperOptions.waylandSession = env_.waylandSession;
     wallpaperController_ = std::make_unique<WallpaperWindowController>(*controller_, env_.display, env_.loop, std::move(wallpaperOptions));
 
     // 16. Quick Focus.
@@ -196,6 +200,9 @@ void AppDelegate::finishLaunching() {
     // 25. Deferred checks.
     scheduleDisplaySetupCheck();
     scheduleWhatsNewOnLaunch();
+
+    // Started by the desktop's hot key while no copy ran.
+    if (asksForQuickFocus()) showQuickFocus();
 }
 
 void AppDelegate::installProgramEnvironment() {
@@ -224,6 +231,14 @@ bool AppDelegate::isOtherEditionRunning() {
     return false;
 }
 
+bool AppDelegate::asksForQuickFocus() const {
+    return std::find(env_.arguments.begin(), env_.arguments.end(), quickFocusArgument) != env_.arguments.end();
+}
+
+bool AppDelegate::handedOverToRunningCopy() {
+    return asksForQuickFocus() && env_.handOverToRunningCopy && env_.handOverToRunningCopy(quickFocusRequest);
+}
+
 void AppDelegate::showOtherEditionAlertAndQuit() {
     env_.alerts.runModal({ModalAlert::Style::warning, "Another copy of ORVANE is running.",
                           "ORVANE from a different download is already open. Quit it from its tray icon, then open this "
@@ -240,9 +255,25 @@ void AppDelegate::showStoreOpenFailureAndQuit(const std::string& error) {
 }
 
 void AppDelegate::registerGlobalHotKey() {
-    auto monitor = std::make_unique<GlobalHotKeyMonitor>(env_.display, weakly([](AppDelegate& self) { self.showQuickFocus(); }));
+    GlobalHotKeyMonitor::Options options;
+    options.waylandSession = env_.waylandSession;
+    options.desktop.sessionBusAddress = env_.sessionBusAddress;
+    options.desktop.currentDesktop = env_.currentDesktop;
+    options.desktop.name = "ORVANE Quick Focus";
+    options.desktop.shortcutID = "quick-focus";
+    options.desktop.command = {env_.executable.empty() ? platform::paths::executablePath().string() : env_.executable.string(),
+                               quickFocusArgument};
+    options.desktop.loop = &env_.loop;
+    auto monitor = std::make_unique<GlobalHotKeyMonitor>(env_.display, weakly([](AppDelegate& self) { self.showQuickFocus(); }),
+                                                         std::move(options));
     monitor->registerHotKey();
     globalHotKeyMonitor_ = std::move(monitor);
+    // Later starts run by the desktop's keybinding hand their request to this copy.
+    if (instanceLock_) {
+        instanceLock_->listen(env_.loop, [alive = std::weak_ptr<bool>(alive_), this](const std::string& request) {
+            if (!alive.expired() && request == quickFocusRequest && !terminated_) showQuickFocus();
+        });
+    }
 }
 
 void AppDelegate::handleMainThreadHang(const MainThreadHangWatchdog::RelaunchPlan& plan) {

@@ -96,6 +96,11 @@ struct AppEnvironment {
     std::filesystem::path logoFile;        // the About window's picture
     // The bus on which the desktop's backdrop is reached (empty: the session bus).
     std::string sessionBusAddress{};
+    // The session runs on Wayland, and its XDG_CURRENT_DESKTOP: how the desktop delivers the hot key.
+    bool waylandSession = false;
+    std::string currentDesktop{};
+    // Hands a request to the copy of the program that runs already; true once it took it.
+    std::function<bool(const std::string& request)> handOverToRunningCopy{};
 };
 
 class AppDelegate {
@@ -111,6 +116,10 @@ public:
     static constexpr double spotifyQuitPatience = 5.0;
     static constexpr double systemFocusShutDownLimit = 3.0;
     static constexpr double menuBarHeight = 28;
+    // The launch argument that asks for Quick Focus (the desktop's hot key runs the program so),
+    // and the request that hands it to a copy that runs already.
+    static constexpr const char* quickFocusArgument = "--quick-focus";
+    static constexpr const char* quickFocusRequest = "quick-focus";
 
     explicit AppDelegate(AppEnvironment environment);
     ~AppDelegate();
@@ -203,6 +212,8 @@ public:
 private:
     // Start-up steps
     bool isOtherEditionRunning();
+    bool asksForQuickFocus() const;
+    bool handedOverToRunningCopy();
     void showOtherEditionAlertAndQuit();
     void showStoreOpenFailureAndQuit(const std::string& error);
     void installProgramEnvironment();

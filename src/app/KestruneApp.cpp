@@ -8,6 +8,7 @@
 #include "persistence/WorldStore.h"
 #include "platform/atspi/AccessibilityBridge.h"
 #include "platform/display/X11Host.h"
+#include "platform/foundation/CurrentDesktop.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/ProcessRunner.h"
 #include "platform/foundation/UserDefaults.h"
@@ -92,6 +93,12 @@ KestruneApp::KestruneApp(SystemEdge edge) : edge_(std::move(edge)) {
         .statusIconTheme = platform::paths::resource("icons"),
         .logoFile = platform::paths::resource("OrvaneLogo.png"),
         .sessionBusAddress = edge_.buses.sessionBusAddress,
+        .waylandSession = edge_.waylandSession,
+        .currentDesktop = edge_.currentDesktop,
+        .handOverToRunningCopy =
+            [lockFolder](const std::string& request) {
+                return platform::system::SingleInstanceLock::handOver(instanceLockName, lockFolder, request);
+            },
     };
     delegate_ = std::make_unique<AppDelegate>(std::move(environment));
     accessibility_ = std::make_unique<platform::atspi::AccessibilityBridge>(
@@ -108,6 +115,12 @@ int KestruneApp::main(int argc, char** argv) {
             return 0;
         }
     }
+
+    // The desktop's hot key starts the program to ask for Quick Focus: a copy that runs already
+    // takes the request, and this one has nothing more to do.
+    if (std::find(arguments.begin(), arguments.end(), AppDelegate::quickFocusArgument) != arguments.end() &&
+        platform::system::SingleInstanceLock::handOver(instanceLockName, platform::paths::runtimeDirectory(), AppDelegate::quickFocusRequest))
+        return 0;
 
     sigset_t signals = quitSignals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
@@ -129,7 +142,9 @@ int KestruneApp::main(int argc, char** argv) {
                                .buses = {},
                                .watchdogClocks = {},
                                .executable = platform::paths::executablePath(),
-                               .runtimeDirectory = platform::paths::runtimeDirectory()});
+                               .runtimeDirectory = platform::paths::runtimeDirectory(),
+                               .waylandSession = platform::isWaylandSession(),
+                               .currentDesktop = platform::currentDesktop()});
     AppDelegate& delegate = app.delegate();
     delegate.onTerminated = [&loop] { loop.quit(); };
 

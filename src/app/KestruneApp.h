@@ -49,6 +49,9 @@ struct SystemEdge {
     std::filesystem::path executable;
     // Where the single-instance lock lives; empty: the session's runtime folder.
     std::filesystem::path runtimeDirectory;
+    // The session runs on Wayland, and its XDG_CURRENT_DESKTOP.
+    bool waylandSession = false;
+    std::string currentDesktop{};
 };
 
 class KestruneApp {

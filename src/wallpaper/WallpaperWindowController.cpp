@@ -1,5 +1,6 @@
 #include "wallpaper/WallpaperWindowController.h"
 
+#include "platform/foundation/CurrentDesktop.h"
 #include "session/FocusAppController.h"
 #include "wallpaper/ForestRenderingCacheCoordinator.h"
 
@@ -23,6 +24,7 @@ WallpaperWindowController::WallpaperWindowController(FocusAppController& control
     } else if (const char* desktop = std::getenv("XDG_CURRENT_DESKTOP")) {
         currentDesktop_ = desktop;
     }
+    bool wayland = options.waylandSession.value_or(platform::isWaylandSession());
     if (!options.backdrop.loop) options.backdrop.loop = &loop;
     backdrop_ = std::make_unique<WallpaperBackdrop>(controller, display, loop,
                                                     std::make_unique<platform::system::DesktopBackdrop>(std::move(options.backdrop)));
@@ -39,6 +41,14 @@ WallpaperWindowController::WallpaperWindowController(FocusAppController& control
     // `observe` never delivers the value it starts with: only the changes after it apply.
     settingsSubscription_ = controller_.wallpaperSettings().observe([this](const WallpaperSettings& s) { apply(s); });
     desktopWindowsSubscription_ = display_.otherDesktopWindowsChanged.connect([this] { apply(controller_.wallpaperSettings().get()); });
+    // Plasma's shell on Wayland has no X11 window to be seen by: it is looked for on the bus.
+    if (wayland) {
+        backdrop_->desktop().watchPlasmaShell([this](bool runs) {
+            if (runs == plasmaShellRuns_) return;
+            plasmaShellRuns_ = runs;
+            apply(controller_.wallpaperSettings().get());
+        });
+    }
 }
 
 WallpaperWindowController::~WallpaperWindowController() {
@@ -49,9 +59,17 @@ WallpaperWindowController::~WallpaperWindowController() {
 }
 
 std::optional<platform::system::DesktopBackdrop::Kind> WallpaperWindowController::backdropKind() const {
-    auto kind = platform::system::DesktopBackdrop::kindFor(display_.otherDesktopWindows(), currentDesktop_);
-    if (kind && unavailableBackdrops_.count(*kind)) return std::nullopt;
-    return kind;
+    using Kind = platform::system::DesktopBackdrop::Kind;
+    platform::system::DesktopBackdrop::Surroundings surroundings{.others = display_.otherDesktopWindows(),
+                                                                 .currentDesktop = currentDesktop_,
+                                                                 .plasmaShellRuns = plasmaShellRuns_,
+                                                                 .takesDesktopWindows = display_.takesDesktopWindows()};
+    auto kind = platform::system::DesktopBackdrop::kindFor(surroundings);
+    if (!kind || !unavailableBackdrops_.count(*kind)) return kind;
+    // A desktop that took no picture: a window of ours where the window manager keeps it below,
+    // else the portal's backdrop while it answers.
+    if (!surroundings.takesDesktopWindows && !unavailableBackdrops_.count(Kind::portal)) return Kind::portal;
+    return std::nullopt;
 }
 
 std::vector<Screen> WallpaperWindowController::targetScreens(const std::vector<Screen>& screens,
@@ -80,6 +98,8 @@ void WallpaperWindowController::apply(const WallpaperSettings& settings) {
     std::vector<Screen> screens = display_.screens();
     std::vector<Screen> targets = settings.isWallpaperHidden ? std::vector<Screen>{} : targetScreens(screens, settings);
     auto kind = targets.empty() ? std::nullopt : backdropKind();
+    // No window of ours where the window manager would frame it and raise it over the user's.
+    if (!kind && !display_.takesDesktopWindows()) targets.clear();
     std::set<std::uint32_t> wanted;
     if (!kind)
         for (const Screen& screen : targets) wanted.insert(displayNumber(screen));

@@ -40,6 +40,9 @@ public:
         platform::system::DesktopBackdrop::Options backdrop;
         // XDG_CURRENT_DESKTOP; no value: read from the environment.
         std::optional<std::string> currentDesktop;
+        // The session runs on Wayland (there Plasma's shell is looked for on the bus); no value:
+        // read from the environment.
+        std::optional<bool> waylandSession{};
     };
 
     // Opens no window yet; every wallpaper-settings change from now on is applied once.
@@ -61,8 +64,11 @@ public:
     void closeAllWindows();
     static constexpr double backdropBudget = 3;
 
-    // The desktop's setting the forest shows through now, where another program draws the desktop.
+    // The desktop's setting the forest shows through now, where another program draws the desktop
+    // or the window manager would raise a window of ours over the others.
     std::optional<platform::system::DesktopBackdrop::Kind> backdropKind() const;
+    // Where the window manager would frame and raise a forest window and the desktop takes no
+    // backdrop, the forest is not shown at all.
     WallpaperBackdrop& backdrop() { return *backdrop_; }
 
     // The screens that should show the wallpaper, in list order (the hidden flag aside).
@@ -95,6 +101,7 @@ private:
     std::unique_ptr<WallpaperBackdrop> backdrop_;
     // Desktops found not to take a backdrop in this run: the forest shows in windows there.
     std::set<platform::system::DesktopBackdrop::Kind> unavailableBackdrops_;
+    bool plasmaShellRuns_ = false;
     platform::Subscription settingsSubscription_;
     platform::Subscription desktopWindowsSubscription_;
     // The refresh's later applies; dropping them (with the controller) cancels them.

@@ -34,6 +34,7 @@
 #include "support/ProcessSettings.h"
 #include "support/ScopedAppearance.h"
 #include "support/SnapshotSupport.h"
+#include "support/TempDirectory.h"
 #include "support/TestPaths.h"
 
 #include <cmath>
@@ -45,6 +46,9 @@
 #include "wallpaper/WallpaperWindowController.h"
 
 #include <cairo.h>
+
+#include <atomic>
+#include <thread>
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -100,6 +104,11 @@ struct DelegateFixture : ControllerFixture {
     FakeUpdater::Record updater;
     std::vector<std::string> arguments;
     platform::system::SingleInstanceLock::Result lockResult = platform::system::SingleInstanceLock::Result::acquired;
+    // A real lock for the launch to take, where a test gives a folder for it.
+    std::optional<std::filesystem::path> lockFolder;
+    // What later starts handed to the copy that runs, and whether it took them.
+    std::vector<std::string> handedOver;
+    bool runningCopyTakes = true;
     std::optional<std::string> storeError;
     std::vector<std::string> steps;  // what the environment was asked, in order
     ReleaseNotice::BundleVersion version{"1.2.0", 120};
@@ -144,6 +153,7 @@ struct DelegateFixture : ControllerFixture {
             .acquireInstanceLock =
                 [this] {
                     steps.push_back("lock");
+                    if (lockFolder) return platform::system::SingleInstanceLock::acquire("Kestrune", *lockFolder);
                     platform::system::SingleInstanceLock::Attempt attempt;
                     attempt.result = lockResult;
                     return attempt;
@@ -161,6 +171,10 @@ struct DelegateFixture : ControllerFixture {
             .version = version,
             .statusIconFile = iconFile,
             .logoFile = resourcePath("OrvaneLogo.png"),
+        };
+        environment.handOverToRunningCopy = [this](const std::string& request) {
+            handedOver.push_back(request);
+            return runningCopyTakes;
         };
         delegate = std::make_unique<AppDelegate>(std::move(environment));
         delegate->onTerminated = [this] { terminated = true; };
@@ -226,6 +240,59 @@ TEST_F(AppDelegateTest, AnotherCopyRunningAlertsBeforeAnythingIsRecordedAndQuits
     EXPECT_EQ(d.statusItem(), nullptr);
     EXPECT_TRUE(terminated);
     EXPECT_EQ(engine.events(), std::vector<DiagnosticEvent>{DiagnosticEvent::appTerminating});
+}
+
+// The desktop's hot key starts the program with "--quick-focus": where a copy runs, it takes the
+// request and this start quits without a word; a copy that does not take it leaves the alert.
+TEST_F(AppDelegateTest, AStartForQuickFocusHandsItToTheCopyThatRuns) {
+    lockResult = platform::system::SingleInstanceLock::Result::heldByAnother;
+    arguments = {"--quick-focus"};
+    launched();
+    EXPECT_EQ(handedOver, std::vector<std::string>{"quick-focus"});
+    EXPECT_TRUE(alerts.shown.empty());
+    EXPECT_TRUE(terminated);
+    EXPECT_EQ(engine.events(), std::vector<DiagnosticEvent>{DiagnosticEvent::appTerminating});
+
+    delegate.reset();
+    terminated = false;
+    runningCopyTakes = false;
+    launched();
+    ASSERT_EQ(alerts.shown.size(), 1u);
+    EXPECT_EQ(alerts.shown[0].message, "Another copy of ORVANE is running.");
+    EXPECT_TRUE(terminated);
+
+    // Without the argument nothing is handed over.
+    delegate.reset();
+    handedOver.clear();
+    arguments.clear();
+    launched();
+    EXPECT_TRUE(handedOver.empty());
+}
+
+// The copy that runs opens Quick Focus once per request handed to it; started with the argument
+// while none ran, it opens Quick Focus itself.
+TEST_F(AppDelegateTest, TheRunningCopyOpensQuickFocusForEachRequestHandedToIt) {
+    orvane::testing::TempDirectory folder;
+    lockFolder = folder.path();
+    auto& d = launched();
+    auto panelShown = [&] { return d.quickFocusWindowController()->panel() && d.quickFocusWindowController()->panel()->isVisible(); };
+    EXPECT_FALSE(panelShown());
+    std::atomic<bool> taken{false};
+    std::thread later([&] { taken = platform::system::SingleInstanceLock::handOver("Kestrune", folder.path(), "quick-focus", 10); });
+    for (int turns = 0; turns < 2000 && !taken; ++turns) {
+        engine.loop.pollWatches();
+        turn();
+        std::this_thread::yield();
+    }
+    later.join();
+    EXPECT_TRUE(taken);
+    turn();
+    EXPECT_TRUE(panelShown());
+
+    delegate.reset();
+    arguments = {"--quick-focus"};
+    auto& started = launched();
+    EXPECT_TRUE(started.quickFocusWindowController()->panel() && started.quickFocusWindowController()->panel()->isVisible());
 }
 
 TEST_F(AppDelegateTest, ALockThatCannotBeMadeDoesNotStopTheLaunch) {

@@ -91,8 +91,8 @@ std::string SettingLoans::xfconfKey(const std::string& channel, const std::strin
     return std::string(xfconfPrefix) + channel + ":" + property;
 }
 
-std::string SettingLoans::gsettingsKey(const std::string& schema, const std::string& key) {
-    return std::string(gsettingsPrefix) + schema + ":" + key;
+std::string SettingLoans::gsettingsKey(const std::string& schema, const std::string& key, const std::string& path) {
+    return std::string(gsettingsPrefix) + schema + (path.empty() ? "" : "@" + path) + ":" + key;
 }
 
 std::unique_ptr<DesktopSetting> SettingLoans::settingFor(const std::string& key, XfconfClient* xfconf, GSettingsAccess* gsettings) {
@@ -105,7 +105,11 @@ std::unique_ptr<DesktopSetting> SettingLoans::settingFor(const std::string& key,
     if (colon == std::string_view::npos || colon == 0 || colon + 1 == rest.size()) return nullptr;
     std::string first(rest.substr(0, colon)), second(rest.substr(colon + 1));
     if (isXfconf) return xfconf ? std::make_unique<XfconfSetting>(*xfconf, first, second) : nullptr;
-    return gsettings ? std::make_unique<GSettingsKey>(*gsettings, first, second) : nullptr;
+    if (!gsettings) return nullptr;
+    // Schema names and paths hold no '@'.
+    auto at = first.find('@');
+    if (at == std::string::npos) return std::make_unique<GSettingsKey>(*gsettings, first, second);
+    return std::make_unique<GSettingsKey>(*gsettings, first.substr(0, at), second, first.substr(at + 1));
 }
 
 } // namespace orvane::platform::dbus

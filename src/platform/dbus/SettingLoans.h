@@ -48,7 +48,8 @@ public:
 
     // Keys of the settings these loans know how to reach again on their own.
     static std::string xfconfKey(const std::string& channel, const std::string& property);
-    static std::string gsettingsKey(const std::string& schema, const std::string& key);
+    // `path`: where a relocatable schema is used ("gsettings:<schema>@<path>:<key>").
+    static std::string gsettingsKey(const std::string& schema, const std::string& key, const std::string& path = {});
     // The setting a key of those two kinds names, reached through `xfconf` or `gsettings`; null
     // for another kind of key or without the means to reach it.
     static std::unique_ptr<DesktopSetting> settingFor(const std::string& key, XfconfClient* xfconf,

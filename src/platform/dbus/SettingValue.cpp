@@ -38,6 +38,19 @@ std::optional<SettingValue> SettingValue::string(const std::string& value) {
     return adoptVariant(g_variant_new_string(value.c_str()));
 }
 
+std::optional<SettingValue> SettingValue::strings(const std::vector<std::string>& values) {
+    GVariantBuilder builder;
+    g_variant_builder_init(&builder, G_VARIANT_TYPE_STRING_ARRAY);
+    for (const auto& value : values) {
+        if (!g_utf8_validate(value.data(), static_cast<gssize>(value.size()), nullptr)) {
+            g_variant_builder_clear(&builder);
+            return std::nullopt;
+        }
+        g_variant_builder_add(&builder, "s", value.c_str());
+    }
+    return adoptVariant(g_variant_builder_end(&builder));
+}
+
 std::optional<SettingValue> SettingValue::parse(const std::string& text) {
     GVariant* parsed = g_variant_parse(nullptr, text.c_str(), nullptr, nullptr, nullptr);
     if (!parsed) return std::nullopt;
@@ -58,6 +71,21 @@ std::optional<std::string> SettingValue::asString() const {
     if (!v) return std::nullopt;
     std::optional<std::string> out;
     if (g_variant_is_of_type(v, G_VARIANT_TYPE_STRING)) out = g_variant_get_string(v, nullptr);
+    g_variant_unref(v);
+    return out;
+}
+
+std::optional<std::vector<std::string>> SettingValue::asStrings() const {
+    GVariant* v = SettingValueAccess::toVariant(*this);
+    if (!v) return std::nullopt;
+    std::optional<std::vector<std::string>> out;
+    if (g_variant_is_of_type(v, G_VARIANT_TYPE_STRING_ARRAY)) {
+        out.emplace();
+        gsize count = 0;
+        const gchar** items = g_variant_get_strv(v, &count);
+        out->assign(items, items + count);
+        g_free(items);
+    }
     g_variant_unref(v);
     return out;
 }

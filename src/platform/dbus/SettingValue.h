@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orvane::platform::dbus {
 
@@ -16,6 +17,8 @@ public:
     static SettingValue int32(std::int32_t value);
     // No value for text that is not UTF-8, which no setting can hold.
     static std::optional<SettingValue> string(const std::string& value);
+    // A list of texts ("as"); none when one of them is not UTF-8.
+    static std::optional<SettingValue> strings(const std::vector<std::string>& values);
     // No value when `text` is not a GVariant text.
     static std::optional<SettingValue> parse(const std::string& text);
 
@@ -23,6 +26,7 @@ public:
     // The value when it is of that type, else none.
     std::optional<bool> asBoolean() const;
     std::optional<std::string> asString() const;
+    std::optional<std::vector<std::string>> asStrings() const;
 
     bool operator==(const SettingValue&) const = default;
 

@@ -66,7 +66,11 @@ public:
     Signal<bool> activeChanged;
     // Other programs' desktop windows, shown now, bottom first (none where no such program runs).
     virtual std::vector<DesktopWindow> otherDesktopWindows() const { return {}; }
-    // One came or went.
+    // Whether the window manager keeps desktop windows as such: below every other window, without
+    // a frame, never raised (it names _NET_WM_WINDOW_TYPE_DESKTOP among what it supports, and
+    // framed none of the program's). Without a window manager nothing raises them.
+    virtual bool takesDesktopWindows() const { return true; }
+    // One came or went, or the window manager turned out not to take them.
     Signal<> otherDesktopWindowsChanged;
     // The current virtual desktop (workspace), when the window manager tells it.
     virtual std::optional<int> currentDesktop() const = 0;

@@ -21,6 +21,8 @@ public:
     }
     bool isActive() const override { return target_.isActive(); }
     std::optional<int> currentDesktop() const override { return target_.currentDesktop(); }
+    std::vector<DesktopWindow> otherDesktopWindows() const override { return target_.otherDesktopWindows(); }
+    bool takesDesktopWindows() const override { return target_.takesDesktopWindows(); }
     Clipboard& clipboard() override { return target_.clipboard(); }
     std::vector<std::shared_ptr<Window>> windows() const override { return target_.windows(); }
 

@@ -366,6 +366,12 @@ void HeadlessHost::setCurrentDesktop(int desktop) {
     desktopChanged.emit();
 }
 
+void HeadlessHost::setTakesDesktopWindows(bool takes) {
+    if (takes == takesDesktopWindows_) return;
+    takesDesktopWindows_ = takes;
+    otherDesktopWindowsChanged.emit();
+}
+
 void HeadlessHost::setOtherDesktopWindows(std::vector<DesktopWindow> windows) {
     if (otherDesktopWindows_ == windows) return;
     otherDesktopWindows_ = std::move(windows);

@@ -27,6 +27,7 @@ public:
     bool isActive() const override;
     std::optional<int> currentDesktop() const override { return desktop_; }
     std::vector<DesktopWindow> otherDesktopWindows() const override { return otherDesktopWindows_; }
+    bool takesDesktopWindows() const override { return takesDesktopWindows_; }
     std::vector<std::shared_ptr<Window>> windows() const override;
     MemoryClipboard& clipboard() override { return clipboard_; }
 
@@ -42,6 +43,9 @@ public:
     void setCurrentDesktop(int desktop);
     // Another program shows (or no longer shows) desktop windows; the change is announced.
     void setOtherDesktopWindows(std::vector<DesktopWindow> windows);
+    // A window manager that frames and raises desktop windows (false) or keeps them below (true);
+    // a change is announced as the desktop windows' change.
+    void setTakesDesktopWindows(bool takes);
     // Moves the pointer; trackers hear about it.
     void movePointer(Point screenLocation);
     // Input for a window at a point in window space. A press outside an open input-grabbing popup
@@ -81,6 +85,7 @@ private:
     std::optional<int> desktop_ = 0;
     DesktopSettings desktopSettings_;
     std::vector<DesktopWindow> otherDesktopWindows_;
+    bool takesDesktopWindows_ = true;
     std::optional<std::filesystem::path> output_;
     MemoryClipboard clipboard_;
 };

@@ -67,6 +67,7 @@ X11Atoms internAtoms(Display* d, int screen) {
     a.typeNormal = in("_NET_WM_WINDOW_TYPE_NORMAL");
     a.typeUtility = in("_NET_WM_WINDOW_TYPE_UTILITY");
     a.typeDesktop = in("_NET_WM_WINDOW_TYPE_DESKTOP");
+    a.netFrameExtents = in("_NET_FRAME_EXTENTS");
     a.typePopupMenu = in("_NET_WM_WINDOW_TYPE_POPUP_MENU");
     a.typeTooltip = in("_NET_WM_WINDOW_TYPE_TOOLTIP");
     a.typeDropdownMenu = in("_NET_WM_WINDOW_TYPE_DROPDOWN_MENU");
@@ -586,6 +587,22 @@ std::vector<DesktopWindow> X11Host::otherDesktopWindows() const {
     // Asking read the server's news into Xlib's queue, where the descriptor watch cannot see it.
     impl_->afterRoundTrip();
     return impl_->desktopWindows;
+}
+
+bool X11Host::takesDesktopWindows() const {
+    bool takes = !impl_->hasWindowManager() || (impl_->wmSupports(impl_->atoms.typeDesktop) && !impl_->framesDesktopWindows);
+    impl_->afterRoundTrip();
+    return takes;
+}
+
+void X11Host::Impl::desktopWindowFramed() {
+    if (framesDesktopWindows) return;
+    framesDesktopWindows = true;
+    // Told on a turn of its own: the window that found out is inside its event handling.
+    std::weak_ptr<bool> weak = alive;
+    loop.post([this, weak] {
+        if (!weak.expired()) host->otherDesktopWindowsChanged.emit();
+    });
 }
 
 // MARK: pointer

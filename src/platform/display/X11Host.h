@@ -34,6 +34,7 @@ public:
     std::optional<int> currentDesktop() const override;
     // Followed through the window manager's client list; read afresh on a bare server.
     std::vector<DesktopWindow> otherDesktopWindows() const override;
+    bool takesDesktopWindows() const override;
     std::vector<std::shared_ptr<Window>> windows() const override;
     // The CLIPBOARD selection: owned with UTF8_STRING and TEXT, read from its owner.
     Clipboard& clipboard() override;

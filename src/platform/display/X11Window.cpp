@@ -398,7 +398,7 @@ void X11Window::show() {
         // desktop too; they dropped those when it was withdrawn.
         applySizeHints();
         applyManagerState();
-        requestGeometry(rootFrame_);
+        requestGeometry(rootFrame_, !mapped_ && !was);
         XMapWindow(display_, xid_);
     }
     if (effectiveLevel(options_) == WindowLevel::desktop) XLowerWindow(display_, xid_);
@@ -465,9 +465,26 @@ void X11Window::setFrame(const Rect& frame) {
     host_->afterRequests();
 }
 
-void X11Window::requestGeometry(const Rect& root) {
+void X11Window::requestGeometry(const Rect& root) { requestGeometry(root, !mapped_ && !wantsVisible_); }
+
+void X11Window::requestGeometry(const Rect& root, bool offScreen) {
     configureSerial_ = NextRequest(display_);
+    // A window manager that keeps no desktop windows is a minimal one (weston's): it answers a
+    // request made while the window is off screen by placing the window where it likes when it is
+    // mapped. Off screen the window is not managed, so it is moved itself, unseen by the manager,
+    // which then reads the place at the mapping.
+    bool placeUnseen = offScreen && !setup_.overrideRedirect && host_->hasWindowManager() &&
+                       !host_->wmSupports(host_->atoms.typeDesktop);
+    XSetWindowAttributes unseen{};
+    if (placeUnseen) {
+        unseen.override_redirect = True;
+        XChangeWindowAttributes(display_, xid_, CWOverrideRedirect, &unseen);
+    }
     XMoveResizeWindow(display_, xid_, toPixels(root.x), toPixels(root.y), toExtent(root.width), toExtent(root.height));
+    if (placeUnseen) {
+        unseen.override_redirect = False;
+        XChangeWindowAttributes(display_, xid_, CWOverrideRedirect, &unseen);
+    }
     // A window manager answers in its own time, and first reports what it did with the
     // requests before this one (the map at the old place, each earlier move): hold those back
     // until the window reaches this frame. A manager that places it elsewhere has had its say
@@ -905,6 +922,14 @@ void X11Window::handleEvent(XEvent& event) {
     case ReparentNotify:
         parent_ = event.xreparent.parent;
         if (onReparent) onReparent(parent_);
+        break;
+    case PropertyNotify:
+        // A desktop window goes without a border: a manager that draws one around it treats it as
+        // an ordinary window, which it raises over the others when clicked.
+        if (event.xproperty.atom == host_->atoms.netFrameExtents && kind() == WindowKind::desktop) {
+            auto extents = readLongs(display_, xid_, host_->atoms.netFrameExtents, XA_CARDINAL, 4);
+            if (std::any_of(extents.begin(), extents.end(), [](long e) { return e > 0; })) host_->desktopWindowFramed();
+        }
         break;
     case MapNotify: {
         bool wasOccluded = isOccluded();

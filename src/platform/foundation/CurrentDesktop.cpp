@@ -23,4 +23,15 @@ bool isCurrentDesktop(std::string_view wanted) {
     return desktops && namesDesktop(desktops, wanted);
 }
 
+std::string currentDesktop() {
+    const char* desktops = std::getenv("XDG_CURRENT_DESKTOP");
+    return desktops ? desktops : "";
+}
+
+bool isWaylandSession() {
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    const char* type = std::getenv("XDG_SESSION_TYPE");
+    return (display && *display) || (type && std::string_view(type) == "wayland");
+}
+
 } // namespace orvane::platform

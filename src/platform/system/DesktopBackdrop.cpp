@@ -7,6 +7,7 @@
 #include "platform/foundation/CurrentDesktop.h"
 #include "platform/foundation/Paths.h"
 #include "platform/system/detail/BackdropTargets.h"
+#include "platform/system/detail/DesktopWorker.h"
 
 #include <cairo.h>
 #include <gio/gio.h>
@@ -62,51 +63,43 @@ std::optional<DesktopBackdrop::Kind> DesktopBackdrop::kindFor(const std::vector<
     return namesDesktop(currentDesktop, "GNOME") ? Kind::gnome : Kind::portal;
 }
 
+std::optional<DesktopBackdrop::Kind> DesktopBackdrop::kindFor(const Surroundings& surroundings) {
+    if (auto kind = kindFor(surroundings.others, surroundings.currentDesktop)) return kind;
+    if (surroundings.plasmaShellRuns || namesDesktop(surroundings.currentDesktop, "KDE")) return Kind::plasma;
+    // A window of the program's own would be framed and raised over the user's windows.
+    if (!surroundings.takesDesktopWindows) return Kind::portal;
+    return std::nullopt;
+}
+
 // Everything that talks to the desktop, on a thread of its own. The GLib objects (the bus, the
 // settings) are made there, on first use, so that they belong to its context.
-struct DesktopBackdrop::Worker : std::enable_shared_from_this<Worker> {
+struct DesktopBackdrop::Worker : detail::DesktopWorker<Worker> {
     Options options;
-    RunLoop& loop;
-    // Owned by the backdrop, which ends it (running what is queued) before it lets go of this.
-    dbus::GioThread* thread = nullptr;
 
     // Only on the thread.
-    GDBusConnection* bus = nullptr;
-    bool triedBus = false;
     std::unique_ptr<dbus::XfconfClient> xfconf;
     std::unique_ptr<dbus::GSettingsAccess> gsettings;
     std::map<Kind, std::unique_ptr<BackdropTarget>> targets;
     std::unique_ptr<BackdropTarget> plasma;  // reaches Plasma's keys whatever is shown
     unsigned serial = 0;
+    guint plasmaShellWatch = 0;
 
-    // Requests asked for and not yet done, for `waitUntilDone`.
-    std::mutex mutex;
-    std::condition_variable idle;
-    int pending = 0;
-
-    Worker(Options o, RunLoop& l) : options(std::move(o)), loop(l) {}
+    Worker(Options o, RunLoop& l) : DesktopWorker(l, o.sessionBusAddress), options(std::move(o)) {}
     ~Worker() { releaseDesktop(); }
 
     // Lets go of the GLib objects, on the thread that made them.
     void releaseDesktop() {
+        if (plasmaShellWatch) g_bus_unwatch_name(plasmaShellWatch);
+        plasmaShellWatch = 0;
         targets.clear();
         plasma.reset();
         xfconf.reset();
         gsettings.reset();
-        if (bus) g_object_unref(bus);
-        bus = nullptr;
+        releaseBus();
     }
 
     SettingLoans loans() const { return SettingLoans(options.memoryFile); }
 
-    GDBusConnection* sessionBus() {
-        if (!triedBus) {
-            triedBus = true;
-            bus = dbus::connectBus(options.sessionBusAddress, dbus::BusType::session);
-            if (bus) g_dbus_connection_set_exit_on_close(bus, FALSE);
-        }
-        return bus;
-    }
     dbus::XfconfClient& xfconfClient() {
         if (!xfconf) xfconf = std::make_unique<dbus::XfconfClient>(sessionBus());
         return *xfconf;
@@ -265,24 +258,6 @@ struct DesktopBackdrop::Worker : std::enable_shared_from_this<Worker> {
         return all ? Outcome::shown : Outcome::failed;
     }
 
-    // Runs `task` on the thread, counted until it is done.
-    void run(std::function<void(Worker&)> task) {
-        {
-            std::lock_guard lock(mutex);
-            ++pending;
-        }
-        thread->invoke([self = shared_from_this(), task = std::move(task)] {
-            task(*self);
-            std::lock_guard lock(self->mutex);
-            if (--self->pending == 0) self->idle.notify_all();
-        });
-    }
-    // Hands `answer` to the run loop, unless the backdrop is gone by then.
-    template <class F> void answer(F answer) {
-        loop.post([weak = weak_from_this(), answer = std::move(answer)]() mutable {
-            if (weak.lock()) answer();
-        });
-    }
 };
 
 DesktopBackdrop::DesktopBackdrop() : DesktopBackdrop(Options{}) {}
@@ -341,9 +316,29 @@ void DesktopBackdrop::putBack(std::function<void()> done) {
     });
 }
 
-bool DesktopBackdrop::waitUntilDone(double seconds) {
-    std::unique_lock lock(worker_->mutex);
-    return worker_->idle.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return worker_->pending == 0; });
+void DesktopBackdrop::watchPlasmaShell(std::function<void(bool)> onChange) {
+    run([onChange = std::move(onChange)](Worker& w) {
+        GDBusConnection* bus = w.sessionBus();
+        if (!bus) {
+            w.answer([onChange] { onChange(false); });
+            return;
+        }
+        if (w.plasmaShellWatch) g_bus_unwatch_name(w.plasmaShellWatch);
+        struct Watch {
+            std::weak_ptr<Worker> worker;
+            std::function<void(bool)> onChange;
+            void tell(bool runs) {
+                if (auto self = worker.lock()) self->answer([onChange = onChange, runs] { onChange(runs); });
+            }
+        };
+        w.plasmaShellWatch = g_bus_watch_name_on_connection(
+            bus, "org.kde.plasmashell", G_BUS_NAME_WATCHER_FLAGS_NONE,
+            [](GDBusConnection*, const gchar*, const gchar*, gpointer data) { static_cast<Watch*>(data)->tell(true); },
+            [](GDBusConnection*, const gchar*, gpointer data) { static_cast<Watch*>(data)->tell(false); },
+            new Watch{w.weak_from_this(), onChange}, [](gpointer data) { delete static_cast<Watch*>(data); });
+    });
 }
+
+bool DesktopBackdrop::waitUntilDone(double seconds) { return worker_->waitUntilDone(seconds); }
 
 } // namespace orvane::platform::system

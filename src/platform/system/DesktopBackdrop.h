@@ -53,6 +53,21 @@ public:
     // of the program's own shows below them.
     static std::optional<Kind> kindFor(const std::vector<display::DesktopWindow>& others, std::string_view currentDesktop);
 
+    // What the program meets on the desktop, beyond the other programs' X11 desktop windows.
+    struct Surroundings {
+        std::vector<display::DesktopWindow> others{};
+        std::string currentDesktop{};
+        // Plasma's shell is on the session bus: on Wayland it draws the desktop as a Wayland
+        // program, out of sight of the X server.
+        bool plasmaShellRuns = false;
+        // The window manager keeps the program's desktop windows below the others (see
+        // DisplayHost::takesDesktopWindows).
+        bool takesDesktopWindows = true;
+    };
+    // As above, and: Plasma named by the session or seen on the bus gets its backdrop, and where
+    // the window manager does not take desktop windows the portal's backdrop is the only way.
+    static std::optional<Kind> kindFor(const Surroundings& surroundings);
+
     struct Options {
         // Empty: the session bus.
         std::string sessionBusAddress;
@@ -92,6 +107,9 @@ public:
     void putBack(std::function<void()> done = nullptr);
     // Blocks until everything asked before is done or `seconds` have passed; true when done.
     bool waitUntilDone(double seconds);
+    // Calls `onChange` with whether Plasma's shell is on the session bus: once when known, then at
+    // each change, until the backdrop goes.
+    void watchPlasmaShell(std::function<void(bool runs)> onChange);
 
     const std::filesystem::path& imageFolder() const;
 

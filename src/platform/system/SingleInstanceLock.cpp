@@ -2,13 +2,19 @@
 
 #include "platform/foundation/Paths.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <thread>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 namespace orvane::platform::system {
@@ -62,7 +68,137 @@ SingleInstanceLock::Attempt SingleInstanceLock::acquire(const std::string& name,
     }
 }
 
+namespace {
+
+constexpr std::size_t longestRequest = 256;
+constexpr const char* takenReply = "ok\n";
+
+std::filesystem::path socketPath(const std::filesystem::path& folder, const std::string& name) { return folder / (name + ".socket"); }
+
+// The socket's address; none for a path too long for one.
+std::optional<sockaddr_un> addressOf(const std::filesystem::path& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string& text = path.native();
+    if (text.size() >= sizeof address.sun_path) return std::nullopt;
+    std::memcpy(address.sun_path, text.c_str(), text.size() + 1);
+    return address;
+}
+
+} // namespace
+
+// One connection of a later start, read until its line ends.
+struct SingleInstanceLock::Caller {
+    int fd = -1;
+    std::string received;
+    FdWatch watch;
+    ~Caller() {
+        watch.cancel();
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+SingleInstanceLock::SingleInstanceLock(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
+
+bool SingleInstanceLock::listen(RunLoop& loop, std::function<void(const std::string&)> onRequest) {
+    if (listener_ >= 0) return true;
+    auto path = path_;
+    path.replace_extension(".socket");
+    auto address = addressOf(path);
+    if (!address) return false;
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return false;
+    // Only the holder of the lock listens, so a socket left there belongs to a copy that has gone.
+    ::unlink(path.c_str());
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 || ::listen(fd, 8) != 0) {
+        ::close(fd);
+        return false;
+    }
+    ::chmod(path.c_str(), 0600);
+    listener_ = fd;
+    loop_ = &loop;
+    onRequest_ = std::move(onRequest);
+    listenerWatch_ = loop.watch(fd, POLLIN, [this](short) { accept(); });
+    return true;
+}
+
+void SingleInstanceLock::accept() {
+    for (;;) {
+        int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) return;
+        // The socket may lie in a folder others can reach (the temporary folder without a runtime
+        // folder): only this user's own programs are heard.
+        ucred peer{};
+        socklen_t length = sizeof peer;
+        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != ::getuid()) {
+            ::close(fd);
+            continue;
+        }
+        auto caller = std::make_unique<Caller>();
+        caller->fd = fd;
+        Caller* raw = caller.get();
+        caller->watch = loop_->watch(fd, POLLIN, [this, raw](short) { read(*raw); });
+        callers_.push_back(std::move(caller));
+    }
+}
+
+void SingleInstanceLock::read(Caller& caller) {
+    char buffer[longestRequest];
+    ssize_t count = 0;
+    while ((count = ::read(caller.fd, buffer, sizeof buffer)) > 0) caller.received.append(buffer, std::size_t(count));
+    bool closed = count == 0 || (count < 0 && errno != EAGAIN && errno != EINTR);
+    auto end = caller.received.find('\n');
+    std::optional<std::string> request;
+    if (end != std::string::npos) {
+        request = caller.received.substr(0, end);
+        [[maybe_unused]] auto written = ::send(caller.fd, takenReply, std::strlen(takenReply), MSG_NOSIGNAL);
+    }
+    if (request || closed || caller.received.size() > longestRequest) {
+        std::erase_if(callers_, [&](const std::unique_ptr<Caller>& c) { return c.get() == &caller; });
+    }
+    if (request && onRequest_) onRequest_(*request);
+}
+
+bool SingleInstanceLock::handOver(const std::string& name, const std::filesystem::path& folder, const std::string& request,
+                                  double patience) {
+    if (request.find('\n') != std::string::npos || request.size() >= longestRequest) return false;
+    auto address = addressOf(socketPath(folder, name));
+    if (!address) return false;
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    bool taken = false;
+    std::string line = request + "\n";
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0 &&
+        ::send(fd, line.data(), line.size(), MSG_NOSIGNAL) == ssize_t(line.size())) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(patience);
+        std::string reply;
+        for (;;) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+            pollfd p{fd, POLLIN, 0};
+            if (left <= 0 || ::poll(&p, 1, int(left)) <= 0) break;
+            char buffer[16];
+            ssize_t count = ::read(fd, buffer, sizeof buffer);
+            if (count <= 0) break;
+            reply.append(buffer, std::size_t(count));
+            if (reply.find('\n') != std::string::npos) {
+                taken = reply == takenReply;
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    return taken;
+}
+
 SingleInstanceLock::~SingleInstanceLock() {
+    listenerWatch_.cancel();
+    callers_.clear();
+    if (listener_ >= 0) {
+        ::close(listener_);
+        auto path = path_;
+        path.replace_extension(".socket");
+        ::unlink(path.c_str());
+    }
     if (fd_ >= 0) close(fd_);
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/runloop/RunLoop.h"
+
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace orvane::platform::system {
 
@@ -39,10 +42,31 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
 
+    // A later start of the program (the desktop's hot key runs one) hands its request to the copy
+    // that holds the lock instead of running beside it: a line of text over a socket beside the
+    // lock file (`<name>.socket`), from processes of the same user only. While listening,
+    // `onRequest` runs on `loop` with each request's text, once per request. False when the
+    // socket cannot be made.
+    bool listen(RunLoop& loop, std::function<void(const std::string& request)> onRequest);
+    // Sends `request` (one line, without its end) to the copy that holds the lock `name` in
+    // `folder`; true once that copy has taken it, false when none listens or it does not answer
+    // within `patience` seconds.
+    static bool handOver(const std::string& name, const std::filesystem::path& folder, const std::string& request,
+                         double patience = 2);
+
 private:
-    SingleInstanceLock(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
+    SingleInstanceLock(int fd, std::filesystem::path path);
+    struct Caller;
+    void accept();
+    void read(Caller& caller);
+
     int fd_;
     std::filesystem::path path_;
+    RunLoop* loop_ = nullptr;
+    std::function<void(const std::string&)> onRequest_;
+    int listener_ = -1;
+    FdWatch listenerWatch_;
+    std::vector<std::unique_ptr<Caller>> callers_;
 };
 
 } // namespace orvane::platform::system

@@ -13,6 +13,7 @@
 #include "platform/system/DesktopBackdrop.h"
 #include "support/AwaitedAnswer.h"
 #include "support/DesktopStores.h"
+#include "support/PrivateBus.h"
 #include "support/TempDirectory.h"
 
 #include <cairo.h>
@@ -126,6 +127,67 @@ TEST(DesktopBackdropKind, FollowsWhatDrawsTheDesktop) {
         {{window("Desktop", false)}, "gnome-flashback:GNOME", Kind::gnome},
     };
     for (const Case& c : cases) EXPECT_EQ(DesktopBackdrop::kindFor(c.others, c.desktop), c.kind) << c.desktop;
+}
+
+// On Wayland Plasma's shell has no X11 window: the session's name or its bus name tells. A window
+// manager that would frame and raise a window of ours leaves the portal's backdrop.
+TEST(DesktopBackdropKind, PlasmaFromTheSessionAndThePortalWhereDesktopWindowsAreNotKept) {
+    using Surroundings = DesktopBackdrop::Surroundings;
+    struct Case {
+        Surroundings surroundings;
+        std::optional<Kind> kind;
+    };
+    auto around = [](const char* desktop, bool plasmaOnBus, bool takes) {
+        Surroundings s;
+        s.currentDesktop = desktop;
+        s.plasmaShellRuns = plasmaOnBus;
+        s.takesDesktopWindows = takes;
+        return s;
+    };
+    const Case cases[] = {
+        {around("KDE", false, true), Kind::plasma},
+        {around("", true, true), Kind::plasma},
+        {around("ubuntu:GNOME", false, true), std::nullopt},
+        {around("", false, false), Kind::portal},
+        {around("KDE", false, false), Kind::plasma},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DesktopBackdrop::kindFor(c.surroundings), c.kind)
+            << c.surroundings.currentDesktop << " " << c.surroundings.plasmaShellRuns << c.surroundings.takesDesktopWindows;
+    // Another program's desktop window still decides first.
+    Surroundings xfce = around("XFCE", true, false);
+    xfce.others = {display::DesktopWindow{"Xfdesktop", "desktop", {0, 0, 800, 600}, false}};
+    EXPECT_EQ(DesktopBackdrop::kindFor(xfce), Kind::xfdesktop);
+}
+
+// On Wayland Plasma's shell is found by its name on the bus: told once when known, then as it
+// comes and goes.
+TEST_F(BackdropFixture, PlasmasShellIsFollowedOnTheBus) {
+    orvane::testing::PrivateBus bus;
+    ASSERT_FALSE(bus.address().empty()) << "dbus-daemon is needed";
+    auto b = backdrop(bus.address());
+    std::vector<bool> told;
+    b->watchPlasmaShell([&](bool runs) { told.push_back(runs); });
+    auto hears = [&](std::vector<bool> wanted) {
+        bool late = false;
+        auto limit = loop.oneShot(10, [&] { late = true; });
+        auto stir = loop.repeating(0.02, [] {});
+        loop.runUntil([&] { return told == wanted || late; });
+        return told == wanted;
+    };
+    EXPECT_TRUE(hears({false}));
+
+    GDBusConnection* shell = dbus::connectBus(bus.address(), dbus::BusType::session);
+    ASSERT_TRUE(shell);
+    GVariant* reply = g_dbus_connection_call_sync(shell, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                                  "RequestName", g_variant_new("(su)", "org.kde.plasmashell", 0u), nullptr,
+                                                  G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+    ASSERT_TRUE(reply);
+    g_variant_unref(reply);
+    EXPECT_TRUE(hears({false, true}));
+    g_dbus_connection_close_sync(shell, nullptr, nullptr);
+    g_object_unref(shell);
+    EXPECT_TRUE(hears({false, true, false}));
 }
 
 // Xfce: every workspace of each monitor shows that monitor's forest; what the user had comes back

@@ -66,6 +66,46 @@ const char* portalInterface = R"(<node><interface name="org.freedesktop.portal.W
   <property name="version" type="u" access="read"/>
 </interface></node>)";
 
+const char* shortcutsInterface = R"xml(<node><interface name="org.freedesktop.portal.GlobalShortcuts">
+  <method name="CreateSession"><arg type="a{sv}" direction="in"/><arg type="o" direction="out"/></method>
+  <method name="BindShortcuts"><arg type="o" direction="in"/><arg type="a(sa{sv})" direction="in"/><arg type="s" direction="in"/>
+    <arg type="a{sv}" direction="in"/><arg type="o" direction="out"/></method>
+  <property name="version" type="u" access="read"/>
+</interface></node>)xml";
+const char* sessionInterface = R"(<node><interface name="org.freedesktop.portal.Session">
+  <method name="Close"/>
+</interface></node>)";
+
+// Each shortcut as "id=trigger".
+std::vector<std::string> shortcutsOf(GVariant* list) {
+    std::vector<std::string> out;
+    GVariantIter iter;
+    g_variant_iter_init(&iter, list);
+    const gchar* id = nullptr;
+    GVariant* properties = nullptr;
+    while (g_variant_iter_next(&iter, "(&s@a{sv})", &id, &properties)) {
+        const gchar* trigger = "";
+        g_variant_lookup(properties, "preferred_trigger", "&s", &trigger);
+        out.push_back(std::string(id) + "=" + trigger);
+        g_variant_unref(properties);
+    }
+    return out;
+}
+
+// The request object's path for a caller's handle token, and its Response.
+void respond(GDBusConnection* bus, const gchar* sender, GVariant* options, GDBusMethodInvocation* invocation, unsigned code,
+             GVariant* results) {
+    const gchar* token = "t";
+    g_variant_lookup(options, "handle_token", "&s", &token);
+    std::string caller = sender + 1;
+    for (auto& c : caller)
+        if (c == '.') c = '_';
+    std::string handle = "/org/freedesktop/portal/desktop/request/" + caller + "/" + token;
+    g_dbus_method_invocation_return_value(invocation, g_variant_new("(o)", handle.c_str()));
+    g_dbus_connection_emit_signal(bus, sender, handle.c_str(), "org.freedesktop.portal.Request", "Response",
+                                  g_variant_new("(u@a{sv})", code, results), nullptr);
+}
+
 void registerObject(GDBusConnection* bus, const char* xml, const char* path, const GDBusInterfaceVTable* vtable, void* data) {
     GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(xml, nullptr);
     g_dbus_connection_register_object(bus, path, info->interfaces[0], vtable, data, nullptr, nullptr);
@@ -178,6 +218,90 @@ WallpaperPortalStandIn::WallpaperPortalStandIn(unsigned responseCode) : response
 std::vector<WallpaperPortalStandIn::Call> WallpaperPortalStandIn::calls() const {
     std::lock_guard lock(mutex_);
     return calls_;
+}
+
+struct ShortcutsPortalHandlers {
+    static void method(GDBusConnection* bus, const gchar* sender, const gchar* path, const gchar*, const gchar* name, GVariant* params,
+                       GDBusMethodInvocation* invocation, gpointer data) {
+        auto* portal = static_cast<ShortcutsPortalStandIn*>(data);
+        std::lock_guard lock(portal->mutex_);
+        GVariantBuilder results;
+        g_variant_builder_init(&results, G_VARIANT_TYPE_VARDICT);
+        if (std::string(name) == "Close") {
+            for (auto& session : portal->sessions_)
+                if (session.handle == path) session.closed = true;
+            g_dbus_method_invocation_return_value(invocation, nullptr);
+            g_variant_builder_clear(&results);
+            return;
+        }
+        if (std::string(name) == "CreateSession") {
+            GVariant* options = nullptr;
+            g_variant_get(params, "(@a{sv})", &options);
+            unsigned code = 2;
+            if (portal->opensSessions_) {
+                const gchar* token = "s";
+                g_variant_lookup(options, "session_handle_token", "&s", &token);
+                ShortcutsPortalStandIn::Session session;
+                session.handle = "/org/freedesktop/portal/desktop/session/stand_in/" + std::string(token);
+                if (GVariant* shortcuts = g_variant_lookup_value(options, "shortcuts", G_VARIANT_TYPE("a(sa{sv})"))) {
+                    session.created = shortcutsOf(shortcuts);
+                    g_variant_unref(shortcuts);
+                }
+                static const GDBusInterfaceVTable closing = {ShortcutsPortalHandlers::method, nullptr, nullptr, {}};
+                registerObject(bus, sessionInterface, session.handle.c_str(), &closing, portal);
+                g_variant_builder_add(&results, "{sv}", "session_handle", g_variant_new_string(session.handle.c_str()));
+                portal->sessions_.push_back(session);
+                portal->client_ = sender;
+                code = 0;
+            }
+            respond(bus, sender, options, invocation, code, g_variant_builder_end(&results));
+            g_variant_unref(options);
+            return;
+        }
+        const gchar* session = nullptr;
+        GVariant *shortcuts = nullptr, *options = nullptr;
+        const gchar* parent = nullptr;
+        g_variant_get(params, "(&o@a(sa{sv})&s@a{sv})", &session, &shortcuts, &parent, &options);
+        unsigned code = 2;
+        for (auto& s : portal->sessions_) {
+            if (s.handle != session) continue;
+            s.bound = shortcutsOf(shortcuts);
+            code = 0;
+        }
+        respond(bus, sender, options, invocation, code, g_variant_builder_end(&results));
+        g_variant_unref(shortcuts);
+        g_variant_unref(options);
+    }
+    static GVariant* property(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GError**, gpointer) {
+        return g_variant_new_uint32(1);
+    }
+};
+
+ShortcutsPortalStandIn::ShortcutsPortalStandIn(bool opensSessions) : opensSessions_(opensSessions) {
+    service_.start(
+        [this](GDBusConnection* bus) {
+            static const GDBusInterfaceVTable vtable = {ShortcutsPortalHandlers::method, ShortcutsPortalHandlers::property, nullptr, {}};
+            registerObject(bus, shortcutsInterface, "/org/freedesktop/portal/desktop", &vtable, this);
+        },
+        {"org.freedesktop.portal.Desktop"});
+}
+
+std::vector<ShortcutsPortalStandIn::Session> ShortcutsPortalStandIn::sessions() const {
+    std::lock_guard lock(mutex_);
+    return sessions_;
+}
+
+void ShortcutsPortalStandIn::press(const std::string& id) {
+    service_.post([this, id](GDBusConnection* bus) {
+        std::lock_guard lock(mutex_);
+        if (sessions_.empty()) return;
+        const std::string& handle = sessions_.back().handle;
+        GVariantBuilder options;
+        g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
+        g_dbus_connection_emit_signal(bus, client_.c_str(), "/org/freedesktop/portal/desktop", "org.freedesktop.portal.GlobalShortcuts",
+                                      "Activated", g_variant_new("(osta{sv})", handle.c_str(), id.c_str(), guint64(0), &options), nullptr);
+    });
+    service_.flush();
 }
 
 } // namespace orvane::testing

@@ -56,4 +56,31 @@ private:
     StandInService service_;
 };
 
+// org.freedesktop.portal.Desktop with the GlobalShortcuts interface (version 1) as Plasma's
+// portal speaks it: CreateSession answers with a session (when `opensSessions`), BindShortcuts
+// with the shortcuts, Session.Close ends it; `press` sends Activated for a shortcut of the session.
+class ShortcutsPortalStandIn {
+public:
+    explicit ShortcutsPortalStandIn(bool opensSessions = true);
+    const std::string& address() const { return service_.address(); }
+    struct Session {
+        std::string handle;
+        // The shortcuts' identifiers and preferred triggers, as created and as bound.
+        std::vector<std::string> created;
+        std::vector<std::string> bound;
+        bool closed = false;
+    };
+    std::vector<Session> sessions() const;
+    // The user pressed the shortcut `id` of the last session; sent once this returns.
+    void press(const std::string& id);
+
+private:
+    friend struct ShortcutsPortalHandlers;
+    bool opensSessions_;
+    mutable std::mutex mutex_;
+    std::vector<Session> sessions_;
+    std::string client_;
+    StandInService service_;
+};
+
 } // namespace orvane::testing

@@ -33,6 +33,7 @@ class X11NativeSurface;
 
 struct X11Atoms {
     Atom wmProtocols, wmDeleteWindow, wmState, utf8String, netWmName, netWmPid, netWmPing, netWmIcon;
+    Atom netFrameExtents;
     Atom netWmWindowType, typeNormal, typeUtility, typeDesktop, typePopupMenu, typeTooltip, typeDropdownMenu, typeDialog;
     Atom netWmState, stateAbove, stateBelow, stateSticky, stateSkipTaskbar, stateSkipPager, stateModal;
     Atom netWmDesktop, netCurrentDesktop, netWorkarea, netActiveWindow, netSupported, netSupportingWmCheck;
@@ -128,6 +129,10 @@ struct X11Host::Impl {
     std::optional<int> desktop;
     // Other programs' desktop windows, as the window manager's client list last showed them.
     std::vector<DesktopWindow> desktopWindows;
+    // The window manager put a frame (a border, a title bar) around one of the program's desktop
+    // windows.
+    bool framesDesktopWindows = false;
+    void desktopWindowFramed();
     Time lastTime = CurrentTime;
     std::set<unsigned> keysDown;
     // Keys pressed while a popup held the keyboard: their releases belong to the popup too.
@@ -283,6 +288,8 @@ private:
     void requestFocus();
     void updateRootFrame(Rect rootFrame);
     void requestGeometry(const Rect& rootFrame);
+    // `offScreen`: the window is not mapped, nor asked to be.
+    void requestGeometry(const Rect& rootFrame, bool offScreen);
     void configured(Rect rootFrame);
     void freeBuffer();
     bool ensureBuffer(int width, int height);

@@ -1,0 +1,158 @@
+#include "platform/system/DesktopHotKey.h"
+
+#include "platform/dbus/GioThread.h"
+#include "platform/foundation/CurrentDesktop.h"
+#include "platform/foundation/Paths.h"
+#include "platform/system/detail/DesktopWorker.h"
+#include "platform/system/detail/HotKeyWays.h"
+
+#include <gio/gio.h>
+
+
+namespace orvane::platform::system {
+
+namespace {
+
+// The command line a keybinding runs, each word quoted: the desktop splits it as a shell would,
+// but runs no shell.
+std::string commandLine(const std::vector<std::string>& argv) {
+    std::string line;
+    for (const std::string& word : argv) {
+        gchar* quoted = g_shell_quote(word.c_str());
+        if (!line.empty()) line += ' ';
+        line += quoted;
+        g_free(quoted);
+    }
+    return line;
+}
+
+} // namespace
+
+struct DesktopHotKey::Worker : detail::DesktopWorker<Worker> {
+    display::HotKeyCombo combo;
+    Options options;
+    std::shared_ptr<std::function<void()>> action;
+
+    // Only on the thread.
+    std::unique_ptr<dbus::GSettingsAccess> gsettings;
+    std::unique_ptr<detail::PortalShortcutSession> portal;
+    bool lentKeybinding = false;
+
+    Worker(display::HotKeyCombo c, Options o, RunLoop& l, std::function<void()> a)
+        : DesktopWorker(l, o.sessionBusAddress), combo(c), options(std::move(o)),
+          action(std::make_shared<std::function<void()>>(std::move(a))) {}
+    ~Worker() { releaseDesktop(); }
+
+    void releaseDesktop() {
+        portal.reset();
+        gsettings.reset();
+        releaseBus();
+    }
+    // Settings read afresh for each request: the user may have changed their bindings since, and
+    // a store that tells of changes only in its own time must not hide that.
+    detail::GnomeKeybinding keybinding() {
+        gsettings = std::make_unique<dbus::GSettingsAccess>(options.gsettings);
+        return detail::GnomeKeybinding(*gsettings, options.memoryFile);
+    }
+    bool hasLeftovers() const {
+        std::error_code error;
+        return std::filesystem::exists(options.memoryFile, error);
+    }
+
+    std::optional<Way> take() {
+        if (hasLeftovers()) keybinding().giveBack();
+        if (!portal) portal = std::make_unique<detail::PortalShortcutSession>(sessionBus());
+        if (portal->isOffered()) {
+            // A press is handed to the run loop, where the program's state lives.
+            std::weak_ptr<Worker> weak = weak_from_this();
+            auto onActivated = [weak] {
+                auto self = weak.lock();
+                if (!self) return;
+                self->loop.post([weak, action = self->action] {
+                    if (weak.lock() && *action) (*action)();
+                });
+            };
+            if (portal->open(options.shortcutID, options.name, detail::portalTrigger(combo), onActivated)) return Way::portal;
+        }
+        if (!namesDesktop(options.currentDesktop, "GNOME")) return std::nullopt;
+        auto binding = keybinding();
+        if (!binding.isOffered()) return std::nullopt;
+        if (binding.lend(combo, options.name, commandLine(options.command)) != detail::GnomeKeybinding::Outcome::lent) return std::nullopt;
+        lentKeybinding = true;
+        return Way::gnomeKeybinding;
+    }
+
+    void letGo() {
+        if (portal) portal->close();
+        if (lentKeybinding || hasLeftovers()) keybinding().giveBack();
+        lentKeybinding = false;
+    }
+
+};
+
+std::filesystem::path DesktopHotKey::memoryFile(const Options& options) {
+    return options.memoryFile.empty() ? paths::configDirectory() / "SavedDesktopSettings" / "HotKey.json" : options.memoryFile;
+}
+
+bool DesktopHotKey::hasLeftovers(const Options& options) {
+    std::error_code error;
+    return std::filesystem::exists(memoryFile(options), error);
+}
+
+DesktopHotKey::DesktopHotKey(display::HotKeyCombo combo, Options options, std::function<void()> action) {
+    options.memoryFile = memoryFile(options);
+    RunLoop& loop = options.loop ? *options.loop : RunLoop::main();
+    worker_ = std::make_shared<Worker>(combo, std::move(options), loop, std::move(action));
+}
+
+DesktopHotKey::~DesktopHotKey() {
+    if (!thread_) return;
+    // Ending the thread runs what is queued first; what was lent goes back with it.
+    thread_->invoke([worker = worker_] {
+        worker->letGo();
+        worker->releaseDesktop();
+    });
+    thread_.reset();
+}
+
+void DesktopHotKey::run(std::function<void(Worker&)> task) {
+    if (!thread_) {
+        thread_ = std::make_unique<dbus::GioThread>();
+        worker_->thread = thread_.get();
+    }
+    worker_->run(std::move(task));
+}
+
+void DesktopHotKey::registerHotKey(std::function<void(std::optional<Way>)> done) {
+    run([done = std::move(done)](Worker& w) {
+        auto way = w.take();
+        if (done) w.answer([done, way] { done(way); });
+    });
+}
+
+void DesktopHotKey::unregister(std::function<void()> done) {
+    if (!thread_) {
+        if (done) worker_->answer(std::move(done));
+        return;
+    }
+    run([done = std::move(done)](Worker& w) {
+        w.letGo();
+        if (done) w.answer(done);
+    });
+}
+
+void DesktopHotKey::putBackLeftovers(std::function<void()> done) {
+    // Nothing lent by an earlier run: nothing to ask the desktop.
+    if (!thread_ && !worker_->hasLeftovers()) {
+        if (done) worker_->answer(std::move(done));
+        return;
+    }
+    run([done = std::move(done)](Worker& w) {
+        if (w.hasLeftovers()) w.keybinding().giveBack();
+        if (done) w.answer(done);
+    });
+}
+
+bool DesktopHotKey::waitUntilDone(double seconds) { return worker_->waitUntilDone(seconds); }
+
+} // namespace orvane::platform::system

@@ -1,0 +1,243 @@
+#include "NestedCompositor.h"
+
+#include "support/ChildProcess.h"
+
+// Before Xlib, whose macros (None, Bool) would break it where the tests compile together.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <thread>
+
+namespace orvane::testing {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string& namespaceProblem() {
+    static std::string problem;
+    return problem;
+}
+
+bool writeFile(const char* path, const std::string& text) {
+    int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool written = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+    ::close(fd);
+    return written;
+}
+
+// Before main and before any thread: a private mount and network namespace (a user namespace
+// too where the tests do not run as root), with a folder of X sockets of its own.
+[[gnu::constructor]] void enterPrivateDisplays() {
+    uid_t uid = ::geteuid();
+    gid_t gid = ::getegid();
+    int flags = CLONE_NEWNS | CLONE_NEWNET | (uid == 0 ? 0 : CLONE_NEWUSER);
+    if (::unshare(flags) != 0) {
+        namespaceProblem() = std::string("no private mount and network namespace: ") + std::strerror(errno);
+        return;
+    }
+    if (uid != 0) {
+        writeFile("/proc/self/setgroups", "deny");
+        writeFile("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1");
+        writeFile("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1");
+    }
+    ::mkdir("/tmp/.X11-unix", 01777);
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", "/tmp/.X11-unix", "tmpfs", 0, "mode=1777") != 0)
+        namespaceProblem() = std::string("no private folder of X sockets: ") + std::strerror(errno);
+}
+
+std::set<std::string> xSockets() {
+    std::set<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator it("/tmp/.X11-unix", error), end; !error && it != end; it.increment(error))
+        names.insert(it->path().filename().string());
+    return names;
+}
+
+bool installed(const fs::path& program) { return ::access(program.c_str(), X_OK) == 0; }
+
+} // namespace
+
+const std::string& privateDisplaysProblem() { return namespaceProblem(); }
+
+bool within(double seconds, const std::function<bool()>& done) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+NestedCompositor::NestedCompositor(Kind kind, const std::string& busAddress, std::map<std::string, std::string> extra)
+    : environment_(std::move(extra)) {
+    if (!privateDisplaysProblem().empty()) {
+        problem_ = privateDisplaysProblem();
+        return;
+    }
+    const fs::path program = kind == Kind::weston ? "/usr/bin/weston" : kind == Kind::kwin ? "/usr/bin/kwin_wayland" : "/usr/bin/gnome-shell";
+    if (!installed(program) || !installed("/usr/bin/Xwayland"))
+        problem_ = program.string() + " or Xwayland is not installed (scripts/setup installs them)";
+    if (!problem_.empty()) return;
+    ::chmod(runtime_.path().c_str(), 0700);
+
+    // The private X server the compositor draws its output into.
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0) {
+        problem_ = "no pipe";
+        return;
+    }
+    xvfb_ = spawnProcess({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, environmentWith({}),
+                         {.output = newLogFile("wayland-xvfb"), .errors = {}, .passedAsThree = pipe[1]});
+    ::close(pipe[1]);
+    std::string number;
+    pollfd p{pipe[0], POLLIN, 0};
+    char c;
+    while (::poll(&p, 1, 30000) > 0 && ::read(pipe[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(pipe[0]);
+    if (number.empty()) {
+        problem_ = "Xvfb did not start";
+        return;
+    }
+    host_ = ":" + number;
+    hostDisplay_ = XOpenDisplay(host_.c_str());
+    if (!hostDisplay_) {
+        problem_ = "cannot open " + host_;
+        return;
+    }
+
+    auto before = xSockets();
+    wayland_ = "wayland-orvane";
+    std::map<std::string, std::string> environment = environment_;
+    environment.insert({{"DISPLAY", host_},
+                                                      {"XDG_RUNTIME_DIR", runtime_.path().string()},
+                                                      {"HOME", runtime_.path().string()},
+                                                      {"XDG_CONFIG_HOME", (runtime_ / "config").string()},
+                                                      {"XDG_DATA_HOME", (runtime_ / "data").string()},
+                                                      {"XDG_CACHE_HOME", (runtime_ / "cache").string()}});
+    if (!busAddress.empty()) environment["DBUS_SESSION_BUS_ADDRESS"] = busAddress;
+    std::vector<std::string> argv;
+    if (kind == Kind::gnomeShell) {
+        argv = {program.string(), "--nested", "--wayland", "--wayland-display=" + wayland_};
+    } else if (kind == Kind::weston) {
+        argv = {program.string(), "--backend=x11-backend.so", "--xwayland", "--socket=" + wayland_, "--width=1024", "--height=700",
+                "--idle-time=0", "--use-pixman"};
+    } else {
+        // The installed binary carries a file capability that a namespace refuses; a plain copy runs.
+        std::error_code error;
+        fs::copy_file(program, runtime_ / "kwin_wayland", error);
+        if (error) {
+            problem_ = "cannot copy kwin_wayland: " + error.message();
+            return;
+        }
+        ::chmod((runtime_ / "kwin_wayland").c_str(), 0755);
+        environment["XDG_CURRENT_DESKTOP"] = "KDE";
+        argv = {(runtime_ / "kwin_wayland").string(), "--x11-display", host_, "--xwayland", "--socket", wayland_,
+                "--width", "1024", "--height", "700"};
+    }
+    const char* names[] = {"weston", "kwin", "gnome-shell"};
+    compositor_ = spawnWith(argv, environment, newLogFile(names[int(kind)]));
+    // Its Wayland socket, and the X socket of its XWayland server (mutter makes two, and starts
+    // the server on the first connection to the one it serves).
+    Display* probe = nullptr;
+    within(90, [&] {
+        if (!fs::exists(runtime_ / wayland_)) return false;
+        // Mutter's XWayland asks for the cookie it writes into the runtime folder.
+        if (kind == Kind::gnomeShell && !std::getenv("XAUTHORITY")) {
+            std::error_code error;
+            for (fs::directory_iterator it(runtime_.path(), error), end; !error && it != end; it.increment(error))
+                if (it->path().filename().string().starts_with(".mutter-Xwaylandauth")) {
+                    ::setenv("XAUTHORITY", it->path().c_str(), 1);
+                    environment_["XAUTHORITY"] = it->path().string();
+                }
+            if (!std::getenv("XAUTHORITY")) return false;
+        }
+        for (const auto& name : xSockets())
+            if (!before.contains(name) && name != "X" + number && name.starts_with("X")) {
+                xwayland_ = ":" + name.substr(1);
+                if ((probe = XOpenDisplay(xwayland_.c_str()))) return true;
+            }
+        return false;
+    });
+    if (!probe) {
+        problem_ = program.filename().string() + " did not start with XWayland (its log is in the run's log folder)";
+        return;
+    }
+    XCloseDisplay(probe);
+    // The pointer over the output: the keyboard of a server without a window manager follows it.
+    XTestFakeMotionEvent(hostDisplay_, 0, 500, 350, CurrentTime);
+    XSync(hostDisplay_, False);
+}
+
+NestedCompositor::~NestedCompositor() {
+    stopProcess(terminal_);
+    for (pid_t& program : programs_) stopProcess(program);
+    stopProcess(compositor_);
+    if (environment_.contains("XAUTHORITY")) ::unsetenv("XAUTHORITY");
+    if (hostDisplay_) XCloseDisplay(hostDisplay_);
+    stopProcess(xvfb_);
+}
+
+std::map<std::string, std::string> NestedCompositor::sessionEnvironment(const std::string& busAddress) const {
+    std::map<std::string, std::string> environment = environment_;
+    environment.insert({{"WAYLAND_DISPLAY", wayland_},
+                                                      {"DISPLAY", xwayland_},
+                                                      {"XDG_RUNTIME_DIR", runtime_.path().string()},
+                                                      {"XDG_SESSION_TYPE", "wayland"},
+                                                      {"HOME", runtime_.path().string()},
+                                                      {"XDG_CONFIG_HOME", (runtime_ / "config").string()},
+                                                      {"XDG_DATA_HOME", (runtime_ / "data").string()},
+                                                      {"XDG_CACHE_HOME", (runtime_ / "cache").string()}});
+    if (!busAddress.empty()) environment["DBUS_SESSION_BUS_ADDRESS"] = busAddress;
+    return environment;
+}
+
+void NestedCompositor::startProgram(const std::vector<std::string>& argv, const std::string& busAddress, const std::string& logName) {
+    programs_.push_back(spawnWith(argv, sessionEnvironment(busAddress), newLogFile(logName)));
+}
+
+bool NestedCompositor::startTerminal(const fs::path& received) {
+    if (!installed("/usr/bin/weston-terminal")) return false;
+    // Raw, so that every byte arrives at once, not at the end of a line.
+    fs::path shell = runtime_ / "record.sh";
+    std::ofstream(shell) << "#!/bin/sh\nstty raw -echo\nexec cat > '" << received.string() << "'\n";
+    ::chmod(shell.c_str(), 0755);
+    std::ofstream{received};
+    terminal_ = spawnWith({"weston-terminal", "--shell=" + shell.string()}, sessionEnvironment({}), newLogFile("weston-terminal"));
+    return within(60, [&] {
+        // GNOME Shell starts on its overview, whose search would take the keys: Escape leaves it
+        // (and reaches a terminal as a byte of no account).
+        type({}, XK_Escape);
+        type({}, XK_x);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return contentsOf(received).find('x') != std::string::npos;
+    });
+}
+
+void NestedCompositor::type(const std::vector<unsigned long>& modifiers, unsigned long key) {
+    auto press = [&](KeySym sym, bool down) { XTestFakeKeyEvent(hostDisplay_, XKeysymToKeycode(hostDisplay_, sym), down, CurrentTime); };
+    for (KeySym m : modifiers) press(m, true);
+    press(key, true);
+    press(key, false);
+    for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m) press(*m, false);
+    XSync(hostDisplay_, False);
+}
+
+} // namespace orvane::testing

@@ -1,0 +1,70 @@
+#pragma once
+
+// A Wayland compositor nested in a private X server of the test's (Xvfb), with XWayland for the
+// program's X11 windows, and keys typed into it through XTest as a person types them. The test
+// program runs in a mount and network namespace of its own (entered before main), where the X
+// servers' sockets are its own: the compositors pick their XWayland display among numbers other
+// tests use too.
+
+#include "support/TempDirectory.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+typedef struct _XDisplay Display;
+
+namespace orvane::testing {
+
+// Why the namespace could not be entered; empty when it was.
+const std::string& privateDisplaysProblem();
+
+class NestedCompositor {
+public:
+    enum class Kind { weston, kwin, gnomeShell };
+    // `busAddress`: the session bus the compositor joins (KWin serves its global shortcuts there).
+    // `environment`: set for the compositor and every program of the session, on top of the rest
+    // (GNOME Shell needs a system bus of its own).
+    explicit NestedCompositor(Kind kind, const std::string& busAddress = {}, std::map<std::string, std::string> environment = {});
+    ~NestedCompositor();
+    NestedCompositor(const NestedCompositor&) = delete;
+    NestedCompositor& operator=(const NestedCompositor&) = delete;
+
+    // Empty when it runs; else why not (the test then skips).
+    const std::string& problem() const { return problem_; }
+    // The XWayland display, the Wayland socket and the runtime folder its programs use.
+    const std::string& xwaylandDisplay() const { return xwayland_; }
+    const std::string& waylandDisplay() const { return wayland_; }
+    const std::filesystem::path& runtimeFolder() const { return runtime_.path(); }
+    // The environment of a program of the session, on top of ours.
+    std::map<std::string, std::string> sessionEnvironment(const std::string& busAddress) const;
+
+    // Starts a program of the session, ended with the compositor.
+    void startProgram(const std::vector<std::string>& argv, const std::string& busAddress, const std::string& logName);
+    // Starts a Wayland-native terminal that writes every byte it receives to `received`; true
+    // once it has the keyboard (a probe key typed into it arrived).
+    bool startTerminal(const std::filesystem::path& received);
+    // Types a key with modifiers (X keysyms) into the compositor's window on the private X server.
+    void type(const std::vector<unsigned long>& modifiers, unsigned long key);
+
+private:
+    std::string problem_;
+    TempDirectory runtime_;
+    std::string host_;
+    std::string xwayland_;
+    std::string wayland_;
+    std::map<std::string, std::string> environment_;
+    Display* hostDisplay_ = nullptr;
+    pid_t xvfb_ = -1;
+    pid_t compositor_ = -1;
+    pid_t terminal_ = -1;
+    std::vector<pid_t> programs_;
+};
+
+// Runs `done` until it holds or `seconds` pass (checking every few milliseconds); its answer.
+bool within(double seconds, const std::function<bool()>& done);
+
+} // namespace orvane::testing
