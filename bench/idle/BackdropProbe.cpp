@@ -10,7 +10,8 @@
 // The program runs pinned to one core (the second argument, 3 unless given), the X server and
 // xfdesktop elsewhere. Targets: during a focus at 1920 × 1080 at most 0.15 % of a core; at
 // 3840 × 2160 the resident memory within 20 MB of the live window's. Run by hand in Release
-// (scripts/bench backdrop_probe, or build-bench/bench/backdrop_probe 180 3); not a test.
+// (scripts/bench backdrop_probe, or build-bench/bench/backdrop_probe 180 3, or with a third
+// argument such as 3840x2160 for that size alone); not a test.
 
 #include "ProgramUnderProbe.h"
 
@@ -74,6 +75,8 @@ struct Figures {
     double rssMeanMB = 0, rssMaxMB = 0;
     int pictures = 0;
     std::string threads;
+    // What the resident memory is made of at the end: anonymous, mapped files, shared (X images).
+    double anonMB = 0, filesMB = 0, sharedMB = 0;
 };
 
 std::optional<Figures> measure(int width, int height, bool backdrop, std::chrono::seconds sampling, int core) {
@@ -159,6 +162,8 @@ std::optional<Figures> measure(int width, int height, bool backdrop, std::chrono
                 }
             }
             f.cpuPercent = 100 * total / 1000 / seconds;
+            std::string process = std::to_string(pid);
+            f.anonMB = statusMB(process, "RssAnon"), f.filesMB = statusMB(process, "RssFile"), f.sharedMB = statusMB(process, "RssShmem");
             f.rssMeanMB = resident.meanMB();
             f.rssMaxMB = resident.highestMB;
             figures = f;
@@ -175,16 +180,20 @@ std::optional<Figures> measure(int width, int height, bool backdrop, std::chrono
 int main(int argc, char** argv) {
     auto sampling = std::chrono::seconds(argc > 1 ? std::atoi(argv[1]) : 60);
     int core = argc > 2 ? std::atoi(argv[2]) : 3;
+    // One size only, when named ("3840x2160").
+    std::string only = argc > 3 ? argv[3] : "";
     std::printf("during a focus, %lld s sampled, the program on core %d\n", static_cast<long long>(sampling.count()), core);
     bool met = true;
     for (auto [width, height] : {std::pair{1920, 1080}, std::pair{3840, 2160}}) {
+        if (!only.empty() && only != std::to_string(width) + "x" + std::to_string(height)) continue;
         std::optional<Figures> live, backdrop;
         for (bool asBackdrop : {false, true}) {
             auto f = measure(width, height, asBackdrop, sampling, core);
             if (!f) return 1;
-            std::printf("%4d×%-4d %-9s CPU %.3f %% of a core (%.0f ms a minute), RSS mean %.1f MB max %.1f MB, %d picture(s)\n   threads:%s\n",
+            std::printf("%4d×%-4d %-9s CPU %.3f %% of a core (%.0f ms a minute), RSS mean %.1f MB max %.1f MB (at the end anon %.1f, "
+                        "files %.1f, shared %.1f), %d picture(s)\n   threads:%s\n",
                         width, height, asBackdrop ? "backdrop" : "live", f->cpuPercent, f->cpuPercent * 600, f->rssMeanMB, f->rssMaxMB,
-                        f->pictures, f->threads.c_str());
+                        f->anonMB, f->filesMB, f->sharedMB, f->pictures, f->threads.c_str());
             (asBackdrop ? backdrop : live) = f;
         }
         if (height == 1080) met = met && backdrop->cpuPercent <= 0.15;

@@ -6,6 +6,7 @@
 #include "wallpaper/WallpaperWindowController.h"
 
 #include <cairo.h>
+#include <malloc.h>
 
 #include <algorithm>
 
@@ -195,6 +196,10 @@ void WallpaperBackdrop::handOver() {
 void WallpaperBackdrop::handed(Outcome outcome) {
     inFlight_ = false;
     for (auto& [number, picture] : pictures_) picture->giveBack();
+    // No window draws the forest here, and the heap keeps what its drawing and the desktop's
+    // thread let go (up to tens of megabytes on a large monitor) until asked: it goes back to the
+    // system while nothing draws.
+    malloc_trim(0);
     std::optional<Kind> kind = kind_;
     switch (outcome) {
     case Outcome::shown:
