@@ -54,8 +54,11 @@ struct WallpaperBackdrop::Picture final : platform::scene::FrameTarget {
                                                     height, width * 4);
         // The renderer may hold the image past this picture: it keeps the pixels with it.
         static cairo_user_data_key_t pixelsKey;
-        cairo_surface_set_user_data(image, &pixelsKey, new std::shared_ptr<std::vector<std::uint32_t>>(pixels),
-                                    [](void* held) { delete static_cast<std::shared_ptr<std::vector<std::uint32_t>>*>(held); });
+        auto* held = new std::shared_ptr<std::vector<std::uint32_t>>(pixels);
+        if (cairo_surface_set_user_data(image, &pixelsKey, held, [](void* kept) {
+                delete static_cast<std::shared_ptr<std::vector<std::uint32_t>>*>(kept);
+            }) != CAIRO_STATUS_SUCCESS)
+            delete held;
         holdsFrame = false;
         lent = false;
     }

@@ -103,10 +103,11 @@ void QuickFocusWindowController::show() {
 void QuickFocusWindowController::hide() {
     contentResize_.clearPending();
     surfaceLimits_.isPresented.set(false);
-    if (!panel_ || !panel_->isVisible()) return;
+    if (!panel_) return;
+    bool shown = panel_->isVisible();
     panel_->hide();
     // The panel stays for the next showing; what its drawing filled the caches with goes.
-    loop_.post([] { releaseClosedWindowMemory(); });
+    if (shown) loop_.post([] { releaseClosedWindowMemory(); });
 }
 
 void QuickFocusWindowController::reposition() {
