@@ -14,6 +14,8 @@ pkg_check_modules(GIO_UNIX REQUIRED IMPORTED_TARGET gio-unix-2.0)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xrandr xext xi xfixes)
 pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+# The desktop backdrop's pictures are compressed with it: several times faster than zlib.
+pkg_check_modules(DEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 # The web-view process only (the YouTube page); the program itself never links GTK.
 pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.1 gtk+-3.0)
 if(ORVANE_BUILD_TESTS)

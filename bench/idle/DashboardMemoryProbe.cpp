@@ -2,7 +2,7 @@
 // process as main() does (the same delegate, windows and services over a real X connection) on a
 // private X server with openbox, a private session bus and a home of its own whose store holds 150
 // planted trees, during a focus session. After settling, the popover and Quick Focus are shown
-// and closed once; then the dashboard is opened and every page visited (Today, World, Progress,
+// and closed once, each read before it opens and 10 s after it closes; then the dashboard is opened and every page visited (Today, World, Progress,
 // History and each Settings page, by clicking the sidebar and the settings list), and closed, ten
 // times over. Prints the resident memory (VmRSS) before the first opening, the highest while open
 // and after each closing, and 10 s and 30 s after the last.
@@ -171,16 +171,31 @@ int main() {
 
     Script script(loop);
     script.then(0, [&] { delegate.finishLaunching(); });
-    script.then(settleSeconds, [&] {
-        std::printf("after launch:          %6.1f MB  %s\n", resident(), heap().c_str());
+    // Each of the small windows once: the figure before it opens, and 10 s after it closes.
+    double beforeWindow = 0;
+    auto reportClosed = [&](const char* what) {
+        double now = resident();
+        std::printf("10 s after %-11s %6.1f MB (%+.1f MB over before it)  %s; %d memory warning(s) so far\n", what, now,
+                    now - beforeWindow, heap().c_str(), memoryWarnings);
+        beforeWindow = now;
+    };
+    script.then(settleSeconds, [&] { std::printf("after launch:          %6.1f MB  %s\n", resident(), heap().c_str()); });
+    // The wallpaper's first full frames of the session take a while on a busy machine.
+    script.then(lateSeconds, [&] {
+        beforeWindow = resident();
+        std::printf("before the popover:    %6.1f MB  %s\n", beforeWindow, heap().c_str());
         delegate.showPopover();
     });
     script.then(pageSeconds, [&] { delegate.togglePopover(); });
-    script.then(pageSeconds, [&] { delegate.perform(MenuAction::showQuickFocus); });
+    script.then(settleSeconds, [&] {
+        reportClosed("the popover:");
+        delegate.perform(MenuAction::showQuickFocus);
+    });
     script.then(pageSeconds, [&] {
         if (auto* quickFocus = delegate.quickFocusWindowController()) quickFocus->hide();
     });
-    script.then(closedSeconds, [&] {
+    script.then(settleSeconds, [&] {
+        reportClosed("Quick Focus:");
         before = resident();
         std::printf("before the dashboard:  %6.1f MB  %s; %d memory warning(s) so far\n", before, heap().c_str(), memoryWarnings);
     });

@@ -77,16 +77,9 @@ std::optional<Figures> measure(bool focusing) {
         f.windows = windows.size();
         double cpuStart = cpuSeconds(pid);
         auto from = Clock::now();
-        int samples = 0;
-        auto nextSample = from;
+        ResidentSamples resident{.pid = pid};
         while (Clock::now() - from < sampling) {
-            if (Clock::now() >= nextSample) {
-                double rss = residentMB(std::to_string(pid));
-                f.rssMeanMB += rss;
-                f.rssMaxMB = std::max(f.rssMaxMB, rss);
-                ++samples;
-                nextSample += std::chrono::seconds(1);
-            }
+            resident.takeIfDue();
             pollfd p{ConnectionNumber(x), POLLIN, 0};
             poll(&p, 1, 100);
             takePendingEvents(x, [&](XEvent& e) {
@@ -97,7 +90,8 @@ std::optional<Figures> measure(bool focusing) {
         }
         double seconds = std::chrono::duration<double>(Clock::now() - from).count();
         f.cpuPercent = 100 * (cpuSeconds(pid) - cpuStart) / seconds;
-        f.rssMeanMB /= std::max(samples, 1);
+        f.rssMeanMB = resident.meanMB();
+        f.rssMaxMB = resident.highestMB;
         figures = f;
     } else {
         std::fprintf(stderr, "could not watch the program on %s\n", display.c_str());

@@ -27,6 +27,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -153,6 +155,25 @@ inline double statusMB(const std::string& pid, const std::string& field) {
 // Resident memory of `pid` in MB.
 inline double residentMB(const std::string& pid) { return statusMB(pid, "VmRSS"); }
 
+// The resident memory of a process, read once a second while a probe samples it.
+struct ResidentSamples {
+    pid_t pid = -1;
+    double sumMB = 0, highestMB = 0;
+    int count = 0;
+    std::chrono::steady_clock::time_point next = std::chrono::steady_clock::now();
+
+    // Reads it when a second has passed since the last reading.
+    void takeIfDue() {
+        if (std::chrono::steady_clock::now() < next) return;
+        double rss = residentMB(std::to_string(pid));
+        sumMB += rss;
+        highestMB = std::max(highestMB, rss);
+        ++count;
+        next += std::chrono::seconds(1);
+    }
+    double meanMB() const { return sumMB / std::max(count, 1); }
+};
+
 // Hands each event waiting on `display` to `each`, or drops it.
 inline void takePendingEvents(Display* display, const std::function<void(XEvent&)>& each = {}) {
     while (XPending(display) > 0) {
@@ -169,29 +190,41 @@ inline std::vector<::Window> desktopWindows(Display* display, pid_t pid) {
     return testing::programWindows(display, pid, [&](::Window w) { return testing::firstValue(display, w, typeAtom, XA_ATOM) == long(desktopType); });
 }
 
-// A private X server (1920 × 1080, one screen) and session bus, with openbox on the server when
-// asked; stopped when this goes.
+// What a private desktop is made of.
+struct DesktopOptions {
+    int width = 1920;
+    int height = 1080;
+    bool windowManager = false;
+    // Folders of service files the bus starts on demand, and the variables they start with.
+    std::vector<fs::path> serviceFolders = {};
+    std::map<std::string, std::string> serviceEnvironment = {};
+};
+
+// A private X server (1920 × 1080 unless asked otherwise, one screen) and session bus, with
+// openbox on the server when asked; stopped when this goes.
 struct PrivateDesktop {
     std::string display;  // ":N"
     std::string busAddress;
     pid_t xvfb = -1, bus = -1, manager = -1;
 
-    PrivateDesktop(const Home& home, bool windowManager) {
+    PrivateDesktop(const Home& home, bool windowManager) : PrivateDesktop(home, DesktopOptions{.windowManager = windowManager}) {}
+    PrivateDesktop(const Home& home, const DesktopOptions& options) {
         auto displayFile = home.root / "display";
-        xvfb = testing::spawnWith({"Xvfb", "-displayfd", "1", "-screen", "0", "1920x1080x24", "+extension", "RANDR", "-nolisten", "tcp"},
+        std::string screen = std::to_string(options.width) + "x" + std::to_string(options.height) + "x24";
+        xvfb = testing::spawnWith({"Xvfb", "-displayfd", "1", "-screen", "0", screen, "+extension", "RANDR", "-nolisten", "tcp"},
                                   {}, displayFile);
         std::string number = testing::awaitLine(displayFile, testing::isDisplayNumber);
         auto busFile = home.root / "bus";
         // A bus that starts none of the machine's services: only what the probe measures answers.
-        const auto configuration = testing::writePrivateBusConfiguration(home.root / "bus-config");
+        const auto configuration = testing::writePrivateBusConfiguration(home.root / "bus-config", options.serviceFolders);
         bus = testing::spawnWith({"dbus-daemon", "--config-file=" + configuration.string(), "--nofork", "--nopidfile",
                                   "--print-address=1"},
-                                 {}, busFile);
+                                 options.serviceEnvironment, busFile);
         busAddress = testing::awaitLine(busFile, [](const std::string& line) { return line.starts_with("unix:"); });
         if (number.empty() || busAddress.empty()) return;
         display = ":" + number;
         // The machine's own openbox configuration, never the person's who runs the probe.
-        if (windowManager)
+        if (options.windowManager)
             manager = testing::spawnWith({"openbox", "--sm-disable"}, {{"DISPLAY", display}, {"XDG_CONFIG_HOME", "/dev/null"}},
                                          home.root / "openbox.log");
     }

@@ -2,6 +2,8 @@
 // graph updates, and the window draws what changed. The popover's session panel (380 wide) and
 // the dashboard's in-progress page (1400 × 900). "damaged_px" is the area redrawn per tick, in
 // points; it stays within the clock's text (and the ring, on the ticks that move the progress).
+// A run longer than the session starts a new one before the session would end, outside the
+// timing: a completion is not a tick.
 
 #include "persistence/WorldStore.h"
 #include "platform/display/HeadlessHost.h"
@@ -46,6 +48,16 @@ struct RunningFocus {
         loop.advance(2);
         limits.availableSize.set({440, 900});
     }
+    // Seconds left of the running session.
+    double remaining() {
+        const auto& session = controller->activeSession().get();
+        return session ? session->remainingSeconds(loop.clock().now()) : 0;
+    }
+    void startAgain() {
+        controller->cancelSession();
+        controller->startFocus();
+        loop.advance(2);
+    }
     ~RunningFocus() {
         controller.reset();
         store.reset();
@@ -61,7 +73,15 @@ void tick(benchmark::State& state, View view, platform::display::Size size, Runn
     window->show();
     focus.loop.runUntilIdle();
     double damaged = 0;
+    double left = focus.remaining();
     for (auto _ : state) {
+        if (--left < 2) {
+            state.PauseTiming();
+            focus.startAgain();
+            window->displayIfNeeded();
+            left = focus.remaining();
+            state.ResumeTiming();
+        }
         focus.loop.advance(1);
         window->displayIfNeeded();
         for (const auto& area : window->lastDamage()) damaged += area.area();

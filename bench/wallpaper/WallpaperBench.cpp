@@ -5,13 +5,16 @@
 // pressure) and with the caches warm (a change of theme, layout or throttling), and one sun-ray
 // texture. What the forest costs on that kept landscape: a new tree (render and frame), the
 // running session's progress touch-up and its frame, and one frame while a planting plays (these
-// need the art: build the orvane_resources target with the benchmark).
+// need the art: build the orvane_resources target with the benchmark). What a picture of the
+// forest costs where it is handed to the desktop as its backdrop, at 1080p and 4K.
 
 #include "platform/display/HeadlessHost.h"
 #include "platform/runloop/ManualRunLoop.h"
+#include "platform/scene/Renderer.h"
 #include "platform/scene/SceneContent.h"
 #include "platform/scene/ShapeNode.h"
 #include "platform/scene/SpriteNode.h"
+#include "platform/system/detail/PNGWriter.h"
 #include "wallpaper/ForestRenderingCacheCoordinator.h"
 #include "wallpaper/ForestSceneRendererView.h"
 #include "wallpaper/scene/ForestSceneCaches.h"
@@ -20,7 +23,10 @@
 #include "wallpaper/textures/ForestWallpaperTextures.h"
 
 #include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 
 using namespace orvane;
@@ -30,10 +36,10 @@ namespace {
 
 constexpr double width = 1920, height = 1080;
 
-platform::display::Screen screen() {
+platform::display::Screen screen(scene::Size size = {width, height}) {
     platform::display::Screen s;
     s.displayNumber = 1;
-    s.frame = s.visibleFrame = {0, 0, width, height};
+    s.frame = s.visibleFrame = {0, 0, size.width, size.height};
     s.isPrimary = true;
     return s;
 }
@@ -106,13 +112,17 @@ void TickOfAnUnchangedScene(benchmark::State& run) {
 }
 BENCHMARK(TickOfAnUnchangedScene)->Unit(benchmark::kMicrosecond);
 
-// A 1920 × 1080 desktop window with the scene's renderer view, as on the desktop; scenes come and go.
+// A desktop window (1920 × 1080 unless asked otherwise) with the scene's renderer view, as on the
+// desktop; scenes come and go.
 struct Desktop {
+    scene::Size size;
     platform::ManualRunLoop loop;
-    platform::display::HeadlessHost host{loop, {screen()}};
+    platform::display::HeadlessHost host{loop, {screen(size)}};
     std::shared_ptr<platform::display::Window> window =
-        host.createWindow(platform::display::WindowOptions::desktop({0, 0, width, height}));
+        host.createWindow(platform::display::WindowOptions::desktop({0, 0, size.width, size.height}));
     ForestSceneRendererView view{loop, &host};
+
+    explicit Desktop(scene::Size size = {width, height}) : size(size) {}
 
     // A fresh scene given the state, baked and drawn once onto the window.
     void showLandscape(const WallpaperRenderState& state) {
@@ -159,12 +169,12 @@ struct ForestDesktop {
     std::vector<ForestSpawnPoint> slots;
     WallpaperRenderState state;
 
-    ForestDesktop() {
-        forest = ForestWallpaperScene::make({width, height}, desktop.loop);
+    explicit ForestDesktop(scene::Size size = {width, height}) : desktop(size) {
+        forest = ForestWallpaperScene::make(size, desktop.loop);
         content = std::make_shared<scene::SceneContent>(forest);
         desktop.window->setContent(content);
         desktop.window->show();
-        desktop.view.setBounds({width, height});
+        desktop.view.setBounds(size);
         desktop.view.moveToWindow(content.get(), 1);
         desktop.view.setScene(forest);
         state = forestOf(0);
@@ -226,8 +236,8 @@ void NewTreeOverTheKeptLandscape(benchmark::State& run) {
 }
 BENCHMARK(NewTreeOverTheKeptLandscape)->Unit(benchmark::kMillisecond);
 
-void ProgressOnlyUpdateAndFrame(benchmark::State& run) {
-    ForestDesktop desktop;
+// The forest during a session: the sprout of its tree grows at a free slot.
+WallpaperRenderState focusing(const ForestDesktop& desktop) {
     WallpaperRenderState session = desktop.state;
     session.isFocusActive = true;
     WallpaperTreePreview preview;
@@ -239,13 +249,23 @@ void ProgressOnlyUpdateAndFrame(benchmark::State& run) {
     preview.plannedDurationSeconds = 1500;
     preview.forestLayoutID = "forest-edge";
     session.preview = preview;
+    return session;
+}
+
+// One second of a 25-minute session, kept within the sprout's band.
+void growOneSecond(WallpaperRenderState& session) {
+    session.preview->progress = session.preview->progress >= 0.45 ? 0.1 : session.preview->progress + 1.0 / 1500;
+}
+
+void ProgressOnlyUpdateAndFrame(benchmark::State& run) {
+    ForestDesktop desktop;
+    WallpaperRenderState session = focusing(desktop);
     desktop.show(session);
     if (!desktop.showsEveryTree()) run.SkipWithError("tree art is missing: build the orvane_resources target");
     int renders = desktop.forest->fullRenderCount();
     double damaged = 0;
     for (auto _ : run) {
-        // One second of a 25-minute session, kept within the sprout's band.
-        session.preview->progress = session.preview->progress >= 0.45 ? 0.1 : session.preview->progress + 1.0 / 1500;
+        growOneSecond(session);
         desktop.show(session);
         run.PauseTiming();
         for (const auto& area : desktop.desktop.window->lastDamage()) damaged = std::max(damaged, area.width * area.height);
@@ -285,6 +305,40 @@ void FrameDuringAPlanting(benchmark::State& run) {
     if (desktop.forest->targetFramesPerSecond() != 30) run.SkipWithError("the planting did not run at 30 frames");
 }
 BENCHMARK(FrameDuringAPlanting)->Unit(benchmark::kMillisecond);
+
+// One picture of the forest handed to the desktop as its backdrop during a session, on a monitor
+// of the given height (16:9): the session's progress drawn into the picture's own image, as the
+// backdrop draws its frames, and the image written as the PNG file the desktop reads. With
+// `cairoPNG`, the same picture written by cairo's own PNG writer, for comparison.
+void BackdropPicture(benchmark::State& run, bool cairoPNG) {
+    int pixelHeight = int(run.range(0)), pixelWidth = pixelHeight * 16 / 9;
+    ForestDesktop desktop({double(pixelWidth), double(pixelHeight)});
+    WallpaperRenderState session = focusing(desktop);
+    desktop.show(session);
+    if (!desktop.showsEveryTree()) run.SkipWithError("tree art is missing: build the orvane_resources target");
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight);
+    scene::Renderer renderer;
+    renderer.renderInPlace(*desktop.forest, image, false);
+    std::filesystem::path file = std::filesystem::temp_directory_path() / ("orvane-backdrop-bench-" + std::to_string(::getpid()) + ".png");
+    bool written = true;
+    for (auto _ : run) {
+        growOneSecond(session);
+        desktop.forest->update(session);
+        renderer.renderInPlace(*desktop.forest, image, true);
+        cairo_surface_flush(image);
+        const auto* pixels = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(image));
+        written = written && (cairoPNG ? cairo_surface_write_to_png(image, file.c_str()) == CAIRO_STATUS_SUCCESS
+                                       : platform::system::detail::writePNG(file, pixelWidth, pixelHeight, 0,
+                                                                            {{0, 0, pixelWidth, pixelHeight, pixels}}));
+    }
+    std::error_code error;
+    run.counters["file_KB"] = double(std::filesystem::file_size(file, error)) / 1024;
+    std::filesystem::remove(file, error);
+    cairo_surface_destroy(image);
+    if (!written) run.SkipWithError("the picture was not written");
+}
+BENCHMARK_CAPTURE(BackdropPicture, Fast, false)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BackdropPicture, CairoPNG, true)->Arg(1080)->Arg(2160)->Unit(benchmark::kMillisecond);
 
 void SunRayTexture(benchmark::State& run) {
     const ForestWallpaperSunRaySpec& ray = ForestWallpaperSunRaySpec::all().front();

@@ -4,6 +4,7 @@
 
 #include "app/StatusImage.h"
 #include "app/StatusPopover.h"
+#include "app/windows/ClosedWindowMemory.h"
 #include "app/windows/QuickFocusWindowController.h"
 #include "platform/display/DisplayHost.h"
 #include "platform/display/StatusItem.h"
@@ -169,7 +170,11 @@ void AppDelegate::togglePopover() {
     else showPopover();
 }
 
-void AppDelegate::popoverDidClose() { timerSurfaceLimits_.isPresented.set(false); }
+void AppDelegate::popoverDidClose() {
+    timerSurfaceLimits_.isPresented.set(false);
+    // Once the closed popup is let go, on the next turn.
+    env_.loop.post([] { releaseClosedWindowMemory(); });
+}
 
 bool AppDelegate::isPopoverShown() const { return popover_->isShown(); }
 

@@ -6,9 +6,9 @@
 #include "wallpaper/WallpaperWindowController.h"
 
 #include <cairo.h>
+#include <malloc.h>
 
 #include <algorithm>
-#include <cstring>
 
 namespace orvane {
 
@@ -28,12 +28,17 @@ bool changesTheForest(const WallpaperRenderState& before, const WallpaperRenderS
 
 } // namespace
 
-// One screen's forest, drawn into an image of its own at the screen's scale.
+// One screen's forest, drawn into an image of its own at the screen's scale. The desktop's thread
+// writes the picture straight from the image's pixels, with no copy: meanwhile no frame is drawn
+// into it (the ticker draws the next one once they are back).
 struct WallpaperBackdrop::Picture final : platform::scene::FrameTarget {
     Screen screen;
     std::unique_ptr<WallpaperSceneDriver> driver;
+    std::shared_ptr<std::vector<std::uint32_t>> pixels;
     cairo_surface_t* image = nullptr;
     bool holdsFrame = false;
+    // The pixels are with the desktop's thread.
+    bool lent = false;
     std::function<void()> onChange;
 
     ~Picture() override {
@@ -41,13 +46,24 @@ struct WallpaperBackdrop::Picture final : platform::scene::FrameTarget {
         if (image) cairo_surface_destroy(image);
     }
 
-    void resize(platform::scene::Size pixels) {
+    void resize(platform::scene::Size size) {
         if (image) cairo_surface_destroy(image);
-        image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(pixels.width), int(pixels.height));
+        int width = int(size.width), height = int(size.height);
+        pixels = std::make_shared<std::vector<std::uint32_t>>(std::size_t(width) * std::size_t(height));
+        image = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels->data()), CAIRO_FORMAT_ARGB32, width,
+                                                    height, width * 4);
+        // The renderer may hold the image past this picture: it keeps the pixels with it.
+        static cairo_user_data_key_t pixelsKey;
+        auto* held = new std::shared_ptr<std::vector<std::uint32_t>>(pixels);
+        if (cairo_surface_set_user_data(image, &pixelsKey, held, [](void* kept) {
+                delete static_cast<std::shared_ptr<std::vector<std::uint32_t>>*>(kept);
+            }) != CAIRO_STATUS_SUCCESS)
+            delete held;
         holdsFrame = false;
+        lent = false;
     }
 
-    cairo_surface_t* nextFrame() override { return image; }
+    cairo_surface_t* nextFrame() override { return lent ? nullptr : image; }
     bool holdsLastFrame() const override { return holdsFrame; }
     bool keepsFrame() const override { return true; }
     void present(const platform::scene::Rect& changed, std::function<void()> presented) override {
@@ -57,17 +73,14 @@ struct WallpaperBackdrop::Picture final : platform::scene::FrameTarget {
         if ((first || !changed.isEmpty()) && onChange) onChange();
     }
 
-    // A copy of the pixels, for the desktop's thread.
-    std::optional<BackdropImage> copy() const {
-        if (!image || !holdsFrame || cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) return std::nullopt;
+    bool isDrawn() const { return image && holdsFrame && cairo_surface_status(image) == CAIRO_STATUS_SUCCESS; }
+    // The pixels, for the desktop's thread, until `giveBack`.
+    BackdropImage lend() {
         cairo_surface_flush(image);
-        int width = cairo_image_surface_get_width(image), height = cairo_image_surface_get_height(image);
-        int stride = cairo_image_surface_get_stride(image);
-        const unsigned char* data = cairo_image_surface_get_data(image);
-        auto pixels = std::make_shared<std::vector<std::uint32_t>>(std::size_t(width) * height);
-        for (int y = 0; y < height; ++y) std::memcpy(pixels->data() + std::size_t(y) * width, data + std::size_t(y) * stride, std::size_t(width) * 4);
-        return BackdropImage{screen, width, height, std::move(pixels)};
+        lent = true;
+        return BackdropImage{screen, cairo_image_surface_get_width(image), cairo_image_surface_get_height(image), pixels};
     }
+    void giveBack() { lent = false; }
 };
 
 WallpaperBackdrop::WallpaperBackdrop(FocusAppController& controller, platform::display::DisplayHost& display,
@@ -164,17 +177,16 @@ void WallpaperBackdrop::handOver() {
         againAfterFlight_ = true;
         return;
     }
-    std::vector<BackdropImage> images;
     for (auto& [number, picture] : pictures_) {
         // The picture as the forest stands now, not as the last tick drew it.
         rendering_ = true;
         picture->driver->rendererView().renderFrame();
         rendering_ = false;
-        auto image = picture->copy();
         // A screen not drawn yet: its first frame calls again.
-        if (!image) return;
-        images.push_back(std::move(*image));
+        if (!picture->isDrawn()) return;
     }
+    std::vector<BackdropImage> images;
+    for (auto& [number, picture] : pictures_) images.push_back(picture->lend());
     if (images.empty()) return;
     promptPending_ = false;
     inFlight_ = true;
@@ -186,6 +198,11 @@ void WallpaperBackdrop::handOver() {
 
 void WallpaperBackdrop::handed(Outcome outcome) {
     inFlight_ = false;
+    for (auto& [number, picture] : pictures_) picture->giveBack();
+    // No window draws the forest here, and the heap keeps what its drawing and the desktop's
+    // thread let go (up to tens of megabytes on a large monitor) until asked: it goes back to the
+    // system while nothing draws.
+    malloc_trim(0);
     std::optional<Kind> kind = kind_;
     switch (outcome) {
     case Outcome::shown:

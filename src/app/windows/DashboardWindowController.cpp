@@ -1,9 +1,9 @@
 #include "app/windows/DashboardWindowController.h"
 
+#include "app/windows/ClosedWindowMemory.h"
 #include "model/projects/ProjectDraft.h"
 #include "platform/display/DisplayHost.h"
 #include "platform/runloop/RunLoop.h"
-#include "platform/ui/ResourceCaches.h"
 #include "platform/ui/Stack.h"
 #include "platform/ui/ViewContent.h"
 #include "session/FocusAppController.h"
@@ -12,10 +12,7 @@
 #include "ui/design/OrvaneFocusVisibility.h"
 #include "ui/editors/ProjectEditorState.h"
 #include "ui/editors/TimerPresetEditorState.h"
-#include "wallpaper/ForestRenderingCacheCoordinator.h"
 #include "wallpaper/HalloweenArt.h"
-
-#include <malloc.h>
 
 #include <algorithm>
 
@@ -25,21 +22,6 @@ namespace display = platform::display;
 using display::Rect;
 using display::Size;
 using platform::ui::View;
-
-namespace {
-
-// The dashboard's pages fill the process's caches far beyond what the windows left open need:
-// laid-out texts and their fonts, decoded images, and the forest textures of the World page's
-// previews. They go when it closes; what stays open lays out or decodes again at its next
-// drawing, and the wallpaper keeps the textures its scene holds. glibc keeps freed pages in its
-// heap; they go back to the system here, while nothing draws.
-void releaseClosedWindowMemory() {
-    platform::ui::purgeResourceCaches();
-    ForestRenderingCacheCoordinator::purgeAll();
-    malloc_trim(0);
-}
-
-} // namespace
 
 DashboardWindowController::DashboardWindowController(FocusAppController& controller, display::DisplayHost& host,
                                                      platform::RunLoop& loop, UpdateController* updates,

@@ -1,5 +1,6 @@
 #include "app/windows/QuickFocusWindowController.h"
 
+#include "app/windows/ClosedWindowMemory.h"
 #include "platform/display/DisplayHost.h"
 #include "platform/observe/NotificationCenter.h"
 #include "platform/ui/Animation.h"
@@ -102,7 +103,11 @@ void QuickFocusWindowController::show() {
 void QuickFocusWindowController::hide() {
     contentResize_.clearPending();
     surfaceLimits_.isPresented.set(false);
-    if (panel_) panel_->hide();
+    if (!panel_) return;
+    bool shown = panel_->isVisible();
+    panel_->hide();
+    // The panel stays for the next showing; what its drawing filled the caches with goes.
+    if (shown) loop_.post([] { releaseClosedWindowMemory(); });
 }
 
 void QuickFocusWindowController::reposition() {

@@ -8,11 +8,12 @@
 #include "platform/foundation/Paths.h"
 #include "platform/system/detail/BackdropTargets.h"
 #include "platform/system/detail/DesktopWorker.h"
+#include "platform/system/detail/PNGWriter.h"
 
-#include <cairo.h>
 #include <gio/gio.h>
 
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -30,17 +31,12 @@ namespace {
 
 constexpr std::string_view picturePrefix = "forest-";
 
-// Writes premultiplied ARGB32 pixels as a PNG under a temporary name, then renames it: the desktop
-// never reads half a picture.
-bool writePNG(const fs::path& file, int width, int height, const std::uint32_t* pixels) {
-    int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
-    if (stride != width * 4) return false;
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(pixels)), CAIRO_FORMAT_ARGB32, width, height, stride);
+// Writes the picture under a temporary name, then renames it: the desktop never reads half a
+// picture.
+bool writePicture(const fs::path& file, int width, int height, std::uint32_t background, const std::vector<detail::PicturePart>& parts) {
     fs::path partial = file;
     partial += ".partial";
-    bool written = cairo_surface_write_to_png(surface, partial.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(surface);
+    bool written = detail::writePNG(partial, width, height, background, parts);
     std::error_code error;
     if (written) fs::rename(partial, file, error);
     if (!written || error) fs::remove(partial, error);
@@ -181,7 +177,9 @@ struct DesktopBackdrop::Worker : detail::DesktopWorker<Worker> {
             for (const BackdropImage& image : images) {
                 if (!image.pixels || image.pixels->size() < std::size_t(image.pixelWidth) * image.pixelHeight) return std::nullopt;
                 fs::path file = options.imageFolder / (name + "-" + std::to_string(image.screen.displayNumber) + ".png");
-                if (!writePNG(file, image.pixelWidth, image.pixelHeight, image.pixels->data())) return std::nullopt;
+                if (!writePicture(file, image.pixelWidth, image.pixelHeight, 0,
+                                  {{0, 0, image.pixelWidth, image.pixelHeight, image.pixels->data()}}))
+                    return std::nullopt;
                 files.perMonitor[image.screen.displayNumber] = file;
             }
             return files;
@@ -206,25 +204,13 @@ struct DesktopBackdrop::Worker : detail::DesktopWorker<Worker> {
         if (!images.empty() && images[0].screen.frame.width > 0) scale = images[0].pixelWidth / images[0].screen.frame.width;
         int width = int(std::lround((right - left) * scale)), height = int(std::lround((top - bottom) * scale));
         if (width <= 0 || height <= 0) return false;
-        cairo_surface_t* whole = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-        cairo_t* cr = cairo_create(whole);
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_paint(cr);
+        std::vector<detail::PicturePart> parts;
         for (const BackdropImage& image : images) {
             if (!image.pixels || image.pixels->size() < std::size_t(image.pixelWidth) * image.pixelHeight) continue;
-            cairo_surface_t* part = cairo_image_surface_create_for_data(
-                reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(image.pixels->data())), CAIRO_FORMAT_ARGB32,
-                image.pixelWidth, image.pixelHeight, image.pixelWidth * 4);
-            cairo_set_source_surface(cr, part, std::lround((image.screen.frame.x - left) * scale),
-                                     std::lround((top - image.screen.frame.maxY()) * scale));
-            cairo_paint(cr);
-            cairo_surface_destroy(part);
+            parts.push_back({int(std::lround((image.screen.frame.x - left) * scale)), int(std::lround((top - image.screen.frame.maxY()) * scale)),
+                             image.pixelWidth, image.pixelHeight, image.pixels->data()});
         }
-        cairo_destroy(cr);
-        cairo_surface_flush(whole);
-        bool written = writePNG(file, width, height, reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(whole)));
-        cairo_surface_destroy(whole);
-        return written;
+        return writePicture(file, width, height, 0xff000000u, parts);
     }
 
     Outcome show(Kind kind, const std::vector<BackdropImage>& images, const std::vector<display::Screen>& screens) {
