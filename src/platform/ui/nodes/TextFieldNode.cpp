@@ -5,6 +5,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewGraph.h"
 #include "platform/ui/detail/ControlPalette.h"
+#include "platform/ui/detail/DrawSignature.h"
 #include "platform/ui/detail/GraphState.h"
 #include "platform/ui/detail/NumberFormat.h"
 #include "platform/ui/detail/TextEditing.h"
@@ -554,6 +555,25 @@ void TextFieldNode::draw(DrawContext& context) const {
         context.fill(bar, ControlPalette::tint(env), scheme, area);
     }
     cairo_restore(cr);
+}
+
+std::optional<std::uint64_t> TextFieldNode::drawSignature() const {
+    const Environment& env = environment();
+    const bool editing = isEditing();
+    detail::DrawSignature signature;
+    signature.add(std::string_view(text())).add(std::string_view(model_.placeholder)).add(model_.multiline).add(editing);
+    signature.add(state() && state()->interaction().windowFocused);
+    if (const detail::TextEditState* s = editing ? editState() : nullptr)
+        signature.add(static_cast<std::uint64_t>(s->caret)).add(static_cast<std::uint64_t>(s->anchor)).add(s->scroll.x).add(s->scroll.y);
+    signature.add(env.font).add(env.lineSpacing).add(static_cast<int>(env.colorScheme)).add(env.isEnabled).add(env.focusEffectEnabled);
+    signature.add(static_cast<int>(env.textFieldStyle)).add(static_cast<int>(env.multilineTextAlignment));
+    if (!signature.add(env.foreground, env.colorScheme) || !signature.add(ControlPalette::tint(env), env.colorScheme)) return std::nullopt;
+    return signature.value();
+}
+
+Rect TextFieldNode::drawExtent() const {
+    // The ring: 3 points wide, centred 1.5 points outside the frame.
+    return bordered(environment()) ? frame().insetBy(-3, -3) : frame();
 }
 
 namespace {
