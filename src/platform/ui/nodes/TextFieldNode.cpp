@@ -136,7 +136,8 @@ Rect TextFieldNode::textArea() const {
 }
 
 bool TextFieldNode::layoutFollowsContent() const {
-    return !isEditing() && measuredWith_ && *measuredWith_ == std::tuple(text(), model_.placeholder, model_.multiline);
+    // Not measured yet, it has no size to keep.
+    return !isEditing() && (!measuredWith_ || *measuredWith_ == std::tuple(text(), model_.placeholder, model_.multiline));
 }
 
 Size TextFieldNode::measure(ProposedSize p) {
@@ -225,7 +226,7 @@ void TextFieldNode::focusChanged(ViewGraph& graph, bool focused, FocusReason rea
         }
     }
     // The field shows its caret as it resolves: no body runs for the focus alone.
-    graph.scheduleRebuild();
+    graph.scheduleRebuild(*this);
 }
 
 void TextFieldNode::pressBegan(ViewGraph& graph, const PointerInput& input) {
