@@ -1,6 +1,7 @@
 #pragma once
 
-// One frame of a view graph as a window draws it: the image cleared, then the whole tree drawn.
+// One frame of a view graph as a window draws it: the image cleared, then the whole tree drawn;
+// and the pointer events a measurement sends it.
 
 #include "platform/ui/ViewGraph.h"
 
@@ -16,6 +17,18 @@ inline void drawFrame(platform::ui::ViewGraph& graph, cairo_surface_t* surface) 
     graph.render(cr);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
+}
+
+// A pointer event at `at` (window and screen alike); a press or release is of the left button.
+inline platform::display::PointerEvent pointerAt(platform::display::PointerEvent::Kind kind, platform::ui::Point at) {
+    platform::display::PointerEvent e;
+    e.kind = kind;
+    e.location = e.screenLocation = at;
+    if (kind != platform::display::PointerEvent::Kind::move) {
+        e.button = platform::display::PointerButton::left;
+        e.clickCount = 1;
+    }
+    return e;
 }
 
 } // namespace orvane::bench

@@ -1,19 +1,68 @@
 #pragma once
 
 // The dashboard as a measurement shows it: over a controller, on one page, with nothing behind its
-// buttons that open other windows.
+// buttons that open other windows; and a window's drawing as the program does it.
 
+#include "../ViewFrame.h"
+
+#include "platform/runloop/RunLoop.h"
+#include "platform/ui/ViewGraph.h"
 #include "session/FocusAppController.h"
 #include "ui/dashboard/DashboardView.h"
 #include "ui/editors/ProjectEditorState.h"
 #include "ui/editors/TimerPresetEditorState.h"
 
+#include <cairo.h>
+
 #include <memory>
+#include <vector>
 
 namespace orvane::bench {
 
+// A window's drawing: its graph, and the image it keeps and redraws in part, the damaged areas
+// only, counting what it drew.
+struct BenchWindow {
+    platform::ui::ViewGraph graph;
+    cairo_surface_t* image;
+    double drawnArea = 0;
+    double drawnRects = 0;
+
+    BenchWindow(platform::ui::View root, platform::ui::Size size, platform::RunLoop& loop)
+        : graph(std::move(root), platform::ui::Environment{}.withRunLoop(loop)),
+          image(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(size.width), int(size.height))) {
+        graph.setSize(size);
+        for (int i = 0; i < 3; ++i) graph.update();
+        drawFrame(graph, image);
+        graph.takeDamage();
+    }
+    ~BenchWindow() { cairo_surface_destroy(image); }
+    BenchWindow(const BenchWindow&) = delete;
+    BenchWindow& operator=(const BenchWindow&) = delete;
+
+    void redraw() {
+        if (graph.needsUpdate()) graph.update();
+        auto damage = graph.takeDamage();
+        cairo_t* cr = cairo_create(image);
+        if (!damage) damage = std::vector<platform::ui::Rect>{platform::ui::Rect(0, 0, graph.size().width, graph.size().height)};
+        for (const platform::ui::Rect& area : *damage) {
+            cairo_save(cr);
+            cairo_rectangle(cr, area.x, area.y, area.width, area.height);
+            cairo_clip(cr);
+            cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+            cairo_paint(cr);
+            cairo_restore(cr);
+            graph.render(cr, 1, area);
+            drawnArea += area.width * area.height;
+            drawnRects += 1;
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(image);
+    }
+};
+
 inline DashboardView dashboardOn(FocusAppController& c, DashboardSection section, DashboardNavigationState& navigation) {
     return DashboardView{
+        .pibbet = {},
         .controller = c,
         .onToggleFennolux = [] {},
         .onDefineWallpaperArea = [] {},
@@ -23,6 +72,8 @@ inline DashboardView dashboardOn(FocusAppController& c, DashboardSection section
         .timerEditorState = std::make_shared<TimerPresetEditorState>(),
         .navigationState = navigation,
         .browsedWorldID = c.activeWorldID().get(),
+        .selectedArchiveObjectID = std::nullopt,
+        .requestedHistorySessionID = std::nullopt,
         .theme = ForestTheme::active(),
     };
 }

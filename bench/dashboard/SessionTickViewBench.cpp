@@ -2,13 +2,12 @@
 // view graph's update, and the damaged areas drawn again into the window's kept image, as the
 // window does it. The dashboard is shown on each of its pages, at its window's size, over the
 // stored ten years; the popover at its own size. Counters: the area drawn again per tick (square
-// points) and how many rectangles it came in. Each case runs twice: as the program runs it (only the
+// points), how many rectangles it came in and the bodies it ran. Each case runs twice: as the program runs it (only the
 // views that read what changed run their bodies), and with every body run on each tick (the whole
 // window rebuilt), for comparison.
 //
 // Target: at most 1 ms per tick, drawing only the clock's and the progress bar's pixels.
 
-#include "../ViewFrame.h"
 #include "BenchDashboard.h"
 #include "../stats/StoredYears.h"
 
@@ -35,49 +34,18 @@ namespace {
 // Long enough that no benchmark run reaches its end.
 constexpr double focusLength = 100 * 3600;
 
-// A window's drawing: its graph, and the image it keeps and redraws in part.
-struct Window {
-    ViewGraph graph;
-    cairo_surface_t* image;
-    double drawnArea = 0;
-    double drawnRects = 0;
-
-    Window(View root, Size size, platform::RunLoop& loop)
-        : graph(std::move(root), Environment{}.withRunLoop(loop)),
-          image(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(size.width), int(size.height))) {
-        graph.setSize(size);
-        for (int i = 0; i < 3; ++i) graph.update();
-        bench::drawFrame(graph, image);
-        graph.takeDamage();
-    }
-    ~Window() { cairo_surface_destroy(image); }
-
-    void redraw() {
-        if (graph.needsUpdate()) graph.update();
-        auto damage = graph.takeDamage();
-        cairo_t* cr = cairo_create(image);
-        if (!damage) {
-            damage = std::vector<Rect>{Rect(0, 0, graph.size().width, graph.size().height)};
-        }
-        for (const Rect& area : *damage) {
-            cairo_save(cr);
-            cairo_rectangle(cr, area.x, area.y, area.width, area.height);
-            cairo_clip(cr);
-            cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-            cairo_paint(cr);
-            cairo_restore(cr);
-            graph.render(cr, 1, area);
-            drawnArea += area.width * area.height;
-            drawnRects += 1;
-        }
-        cairo_destroy(cr);
-        cairo_surface_flush(image);
-    }
-};
+using Window = bench::BenchWindow;
 
 void startLongFocus(FocusAppController& c) {
     if (!c.isIdle()) c.cancelSession();
     c.beginFocusSession(focusLength, false);
+}
+
+// One second (counted by instructions on a busy machine: callgrind --toggle-collect='*tickOnce*').
+[[gnu::noinline]] void tickOnce(Window& window, StoredYears& years, bool wholeWindow) {
+    years.loop.advance(1);
+    if (wholeWindow) window.graph.invalidate();
+    window.redraw();
 }
 
 void tick(benchmark::State& state, Window& window, StoredYears& years, bool wholeWindow) {
@@ -86,13 +54,11 @@ void tick(benchmark::State& state, Window& window, StoredYears& years, bool whol
     years.loop.advance(1);
     window.redraw();
     window.drawnArea = window.drawnRects = 0;
-    for (auto _ : state) {
-        years.loop.advance(1);
-        if (wholeWindow) window.graph.invalidate();
-        window.redraw();
-    }
+    const auto bodies = window.graph.bodiesRun();
+    for (auto _ : state) tickOnce(window, years, wholeWindow);
     state.counters["drawnPoints2"] = benchmark::Counter(window.drawnArea, benchmark::Counter::kAvgIterations);
     state.counters["drawnRects"] = benchmark::Counter(window.drawnRects, benchmark::Counter::kAvgIterations);
+    state.counters["bodies"] = benchmark::Counter(static_cast<double>(window.graph.bodiesRun() - bodies), benchmark::Counter::kAvgIterations);
     c.cancelSession();
 }
 

@@ -60,16 +60,7 @@ struct Page {
         if (!found) throw std::logic_error("no text " + text);
         return {found.frame().midX(), found.frame().midY()};
     }
-    void pointer(display::PointerEvent::Kind kind, Point at) {
-        display::PointerEvent e;
-        e.kind = kind;
-        e.location = e.screenLocation = at;
-        if (kind != display::PointerEvent::Kind::move) {
-            e.button = display::PointerButton::left;
-            e.clickCount = 1;
-        }
-        graph.pointerEvent(e);
-    }
+    void pointer(display::PointerEvent::Kind kind, Point at) { graph.pointerEvent(bench::pointerAt(kind, at)); }
     void click(Point at) {
         pointer(display::PointerEvent::Kind::press, at);
         pointer(display::PointerEvent::Kind::release, at);

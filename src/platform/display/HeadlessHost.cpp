@@ -378,6 +378,8 @@ void HeadlessHost::setOtherDesktopWindows(std::vector<DesktopWindow> windows) {
     otherDesktopWindowsChanged.emit();
 }
 
+std::size_t HeadlessHost::pointerTrackerCount() const { return impl_->trackers.size(); }
+
 void HeadlessHost::movePointer(Point screenLocation) {
     pointer_ = screenLocation;
     auto trackers = impl_->trackers;  // a tracker may end its own subscription

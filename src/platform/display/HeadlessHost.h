@@ -48,6 +48,8 @@ public:
     void setTakesDesktopWindows(bool takes);
     // Moves the pointer; trackers hear about it.
     void movePointer(Point screenLocation);
+    // How many follow the pointer now (`trackPointer` subscriptions still held).
+    std::size_t pointerTrackerCount() const;
     // Input for a window at a point in window space. A press outside an open input-grabbing popup
     // (and outside its anchor) dismisses the popup first, as on a real display.
     void sendPointer(Window& window, PointerEvent event);

@@ -114,7 +114,7 @@ void ButtonNode::pressEnded(ViewGraph& graph, const PointerInput& input) {
 }
 
 // Only the button shows the pointer: the tree is built again without running any view's body.
-void ButtonNode::hoverChanged(ViewGraph& graph, bool) { graph.scheduleRebuild(); }
+void ButtonNode::hoverChanged(ViewGraph& graph, bool) { graph.scheduleRebuild(*this); }
 
 bool ButtonNode::keyDown(ViewGraph& graph, const KeyEvent& event) {
     auto mods = event.modifiers.withoutLocks();

@@ -78,7 +78,7 @@ public:
         } else {
             edits.erase(identity());
         }
-        graph.scheduleRebuild();
+        graph.scheduleRebuild(*this);
     }
 
     bool keyDown(ViewGraph& graph, const KeyEvent& e) override {
@@ -169,7 +169,7 @@ protected:
                                      auto& s = graph->state().interaction().edits[id];
                                      s.segment = i;
                                      s.typed.clear();
-                                     graph->scheduleRebuild();
+                                     graph->scheduleRebuild(*self);
                                  }));
         }
         bool ring = focused && in.windowFocused && env.focusEffectEnabled;

@@ -5,6 +5,7 @@
 #include "platform/ui/nodes/LazyListNode.h"
 #include "platform/ui/nodes/ScrollNode.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -27,8 +28,9 @@ LazyListNode::LazyListNode(LazyRows rows, HorizontalAlignment alignment, double 
 
 void LazyListNode::resolveContent(ResolveContext& context) {
     graph_ = &context.graph();
+    scope_ = graph_->currentScope();
     // Keeps the measured heights for the next build.
-    graph_->lazyList(identity());
+    graph_->lazyList(identity(), scope_);
     // The ids and the rows built last time stay: they come from this node's own rows, which never
     // change, and a long list would otherwise make every id and build every shown row again at
     // each build. Kept rows are resolved where they sit, so a row whose state or reads changed
@@ -55,12 +57,30 @@ double LazyListNode::heightOf(std::size_t index, double width, const detail::Laz
     return std::isfinite(estimate) ? std::max(0.0, estimate) : defaultEstimate;
 }
 
+const LazyListNode::Offsets& LazyListNode::offsets(double width, const detail::LazyListMemory* memory) {
+    for (const auto& kept : offsets_)
+        if (kept.width == width && kept.starts.size() == rows_.count) return kept;
+    if (offsets_.size() >= 4) offsets_.erase(offsets_.begin());
+    Offsets& made = offsets_.emplace_back();
+    made.starts.resize(rows_.count);
+    made.heights.resize(rows_.count);
+    double y = 0, total = 0;
+    for (std::size_t i = 0; i < rows_.count; ++i) {
+        double h = heightOf(i, width, memory);
+        made.starts[i] = y;
+        made.heights[i] = h;
+        y += h + spacing_;
+        total += h + (i > 0 ? spacing_ : 0);
+    }
+    made.total = total;
+    made.width = width;
+    return made;
+}
+
 Size LazyListNode::measure(ProposedSize proposal) {
     double width = proposal.width && std::isfinite(*proposal.width) ? std::max(0.0, *proposal.width) : 0;
-    const detail::LazyListMemory* memory = graph_ ? &graph_->lazyList(identity()) : nullptr;
-    double height = 0;
-    for (std::size_t i = 0; i < rows_.count; ++i) height += heightOf(i, width, memory) + (i > 0 ? spacing_ : 0);
-    return {width, height};
+    const detail::LazyListMemory* memory = graph_ ? &graph_->lazyList(identity(), scope_) : nullptr;
+    return {width, offsets(width, memory).total};
 }
 
 std::pair<double, double> LazyListNode::window(const Rect& frame) const {
@@ -84,27 +104,30 @@ std::pair<double, double> LazyListNode::window(const Rect& frame) const {
 void LazyListNode::placeContent(const Rect& frame, ProposedSize) {
     if (!graph_) return;
     double width = frame.width;
-    auto& memory = graph_->lazyList(identity());
+    auto& memory = graph_->lazyList(identity(), scope_);
     if (memory.width != width) {
         memory.heights.clear();
         memory.width = width;
+        offsets_.clear();
     }
     // Rows built by an earlier pass of this layout stay as they are.
     std::unordered_map<std::size_t, NodePtr> earlier;
     for (std::size_t k = 0; k < built_.size(); ++k) earlier.emplace(built_[k], children_[k]);
 
     auto [top, bottom] = window(frame);
-    double y = 0;
-    std::size_t index = 0;
-    for (; index < rows_.count; ++index) {
-        double h = heightOf(index, width, &memory);
-        if (y + h >= top) break;
-        y += h + spacing_;
-    }
+    // The first row that reaches the window (rows end further down the further they are).
+    const Offsets& rows = offsets(width, &memory);
+    std::size_t index = static_cast<std::size_t>(
+        std::partition_point(rows.starts.begin(), rows.starts.end(),
+                             [&](const double& start) { return start + rows.heights[static_cast<std::size_t>(&start - rows.starts.data())] < top; }) -
+        rows.starts.begin());
+    double y = index < rows_.count ? rows.starts[index] : 0;
     std::vector<NodePtr> children;
     std::vector<std::size_t> built;
     bool corrected = false;
     ResolveContext context = ResolveContext(*graph_, sharedEnvironment(), identity()).withStackAxis(Axis::vertical);
+    // Rows built now belong to the view the list was resolved under.
+    const std::uint64_t outer = graph_->enterScope(scope_);
     for (; index < rows_.count && y <= bottom; ++index) {
         NodePtr node;
         if (auto found = earlier.find(index); found != earlier.end()) {
@@ -115,7 +138,10 @@ void LazyListNode::placeContent(const Rect& frame, ProposedSize) {
         }
         ProposedSize offer(width, std::nullopt);
         Size size = node->sizeThatFits(offer);
-        if (std::abs(size.height - heightOf(index, width, &memory)) > 1e-6) corrected = true;
+        if (std::abs(size.height - heightOf(index, width, &memory)) > 1e-6) {
+            corrected = true;
+            offsets_.clear();
+        }
         memory.heights[idOf(index).hash] = size.height;
         double x = frame.x + (width - size.width) * fraction(alignment_);
         node->place(Rect(x, frame.y + y, size.width, size.height), offer);
@@ -123,6 +149,7 @@ void LazyListNode::placeContent(const Rect& frame, ProposedSize) {
         built.push_back(index);
         y += size.height + spacing_;
     }
+    graph_->leaveScope(outer);
     children_ = std::move(children);
     built_ = std::move(built);
     // The list's length changed from what the views around it were told.

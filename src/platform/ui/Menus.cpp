@@ -273,7 +273,7 @@ bool MenuButtonNode::activate(ViewGraph& graph) {
     if (!isEnabled()) return false;
     graph.state().interaction().openMenu = identity();
     // The button reads whether its menu is open as it resolves; no body runs for it.
-    graph.scheduleRebuild();
+    graph.scheduleRebuild(*this);
     return true;
 }
 

@@ -10,6 +10,7 @@ namespace orvane::platform::ui {
 
 namespace {
 std::uint64_t currentLayoutPass = 1;
+std::uint64_t currentUpdate = 1;
 std::uint64_t currentLayoutEpoch = 0;
 std::uint64_t lastLayoutEpoch = 0;
 
@@ -23,14 +24,40 @@ double sanitizedPosition(double v) { return std::isfinite(v) ? v : 0; }
 } // namespace
 
 Node::Node(const Node& other)
-    : layoutPriority(other.layoutPriority),
+    : std::enable_shared_from_this<Node>(),
+      layoutPriority(other.layoutPriority),
       accessibility(other.accessibility),
       id(other.id),
       help(other.help),
       accessibilityActions(other.accessibilityActions),
       children_(other.children_) {}
 
+Node::~Node() {
+    for (const auto& child : children_)
+        if (child && child->parent_ == this) child->parent_ = nullptr;
+}
+
 const Environment& Node::environment() const { return environment_ ? *environment_ : defaultEnvironment(); }
+
+bool Node::isSteady() const {
+    if (volatile_ || !resolvedBy_) return false;
+    return changedPass_ != static_cast<const detail::GraphState*>(resolvedBy_)->pass();
+}
+
+void Node::keepAs(Node& parent, std::size_t index, const void* graph, std::uint64_t pass) {
+    parent_ = &parent;
+    slot_ = index;
+    resolvedBy_ = graph;
+    resolvedPass_ = pass;
+}
+
+void Node::markPath(std::uint64_t pass) {
+    for (Node* n = this; n && n->pathMark_ != pass; n = n->parent_) n->pathMark_ = pass;
+}
+
+void Node::beginUpdate() { ++currentUpdate; }
+
+std::uint64_t Node::updateMoment() { return currentUpdate; }
 
 void Node::beginLayoutPass(std::uint64_t epoch) {
     ++currentLayoutPass;
@@ -42,15 +69,23 @@ std::uint64_t Node::newLayoutEpoch() { return ++lastLayoutEpoch; }
 void Node::resolve(ResolveContext& context, bool inPlace) {
     const bool kept = inPlace && identity_ == context.identity() && environment_ == context.environment();
     const std::size_t childCount = children_.size();
+    const std::uint64_t pass = context.graph().pass();
     resolvedBy_ = &context.graph();
-    resolvedPass_ = context.graph().pass();
+    resolvedPass_ = pass;
     identity_ = context.identity();
     environment_ = context.environment();
     subtreeReach_.reset();
+    dirtyStamp_ = currentUpdate;
+    context.graph().registerNode(*this);
     resolveContent(context);
-    steady_ = kept && children_.size() == childCount && layoutFollowsContent();
-    for (const auto& child : children_) steady_ = steady_ && child->steady_;
-    if (!steady_) {
+    bool changed = !kept || children_.size() != childCount;
+    volatile_ = !layoutFollowsContent();
+    for (const auto& child : children_) {
+        changed = changed || child->changedPass_ == pass;
+        volatile_ = volatile_ || child->volatile_;
+    }
+    if (changed) changedPass_ = pass;
+    if (changed || volatile_) {
         memoPass_ = 0;
         placedWith_.reset();
     }
@@ -66,7 +101,7 @@ Size Node::sizeThatFits(ProposedSize proposal) {
     if (memoPass_ != currentLayoutPass) {
         // A steady subtree measures as it did in its last layout of the same epoch: the sizes that
         // layout asked for are kept, the rest forgotten.
-        if (steady_ && memoPass_ != 0 && memoEpoch_ == currentLayoutEpoch)
+        if (isSteady() && memoPass_ != 0 && memoEpoch_ == currentLayoutEpoch)
             std::erase_if(memo_, [&](const Measured& m) { return m.usedIn != memoPass_; });
         else
             memo_.clear();
@@ -88,11 +123,12 @@ Size Node::sizeThatFits(ProposedSize proposal) {
 void Node::place(const Rect& frame, ProposedSize proposal) {
     Rect placed(sanitizedPosition(frame.x), sanitizedPosition(frame.y), sanitizedLength(frame.width), sanitizedLength(frame.height));
     // Nothing below moved since it was placed here with this proposal: its frames stand.
-    if (steady_ && placedWith_ && *placedWith_ == proposal && placedEpoch_ == currentLayoutEpoch && placed == frame_) return;
+    if (placedWith_ && *placedWith_ == proposal && placedEpoch_ == currentLayoutEpoch && placed == frame_ && isSteady()) return;
     frame_ = placed;
     placedWith_ = proposal;
     placedEpoch_ = currentLayoutEpoch;
     subtreeReach_.reset();
+    dirtyStamp_ = currentUpdate;
     placeContent(frame_, proposal);
 }
 

@@ -45,12 +45,14 @@ enum class NodeKind {
 // proposes a size, the child chooses its size, the parent places it) and draws them.
 //
 // Frames are in the root's coordinates, before render-only transforms (offset, rotation, scale).
-class Node {
+class Node : public std::enable_shared_from_this<Node> {
 public:
     Node() = default;
     Node(const Node& other);
     Node& operator=(const Node&) = delete;
-    virtual ~Node() = default;
+    // Children that outlive it no longer name it as their parent: a parent pointer is always
+    // either a live node or none.
+    virtual ~Node();
 
     virtual NodeKind kind() const = 0;
     virtual const char* kindName() const = 0;
@@ -70,10 +72,11 @@ public:
     // while placed) says no, and so is measured and placed again at every layout, with the path
     // above it.
     virtual bool layoutFollowsContent() const { return true; }
-    // Nothing below this node changed in the last build (each node was resolved where it was, with
-    // the same environment and the same children): it answers proposals with the sizes it gave
-    // before, and placed where it was, keeps its children's frames.
-    bool isSteady() const { return steady_; }
+    // Nothing below this node changed in the last build of its graph (each node was resolved
+    // where it was, with the same environment and the same children, or kept whole unvisited),
+    // and none below moves on its own: it answers proposals with the sizes it gave before, and
+    // placed where it was, keeps its children's frames.
+    bool isSteady() const;
 
     // Layout priority as a stack sees it; wrappers pass their child's through.
     virtual double effectiveLayoutPriority() const { return layoutPriority.value_or(0); }
@@ -88,9 +91,22 @@ public:
     const Environment& environment() const;
     const std::shared_ptr<const Environment>& sharedEnvironment() const { return environment_; }
 
-    // Called by the graph (and by parents for their children) on every build. `inPlace`: the node
-    // sits at the same place under the same parent as in the build before.
+    // Called by the graph (and by parents for their children) on every build that visits it.
+    // `inPlace`: the node sits at the same place under the same parent as when it was last
+    // resolved, with nothing in between that took it elsewhere.
     void resolve(ResolveContext& context, bool inPlace = false);
+    // The node is kept as it is in build `pass` of `graph`, unvisited, as the child at `index` of
+    // `parent` (a view's content that nothing changed in).
+    void keepAs(Node& parent, std::size_t index, const void* graph, std::uint64_t pass);
+    // The node now sits as the child at `index` of `parent` where another copy of its parent held
+    // it (the content of a view that was copied).
+    void adopt(Node& parent, std::size_t index) {
+        parent_ = &parent;
+        slot_ = index;
+    }
+    // A change below this node (or at it) must be visited in build `pass`: it marks the path up.
+    void markPath(std::uint64_t pass);
+    bool onPath(std::uint64_t pass) const { return pathMark_ == pass; }
 
     // --- Layout.
     // The size this node chooses for a proposal; remembered for the current layout pass.
@@ -122,11 +138,24 @@ public:
     // Nothing below it shows (faded out entirely): what changes there repaints nothing until it
     // shows again, and then repaints its whole subtree.
     virtual bool hidesSubtree() const { return false; }
+    // What it draws over its children that changes on its own (a scroll view's fading
+    // indicators): a value for that drawing and where it lies. A change repaints only that area.
+    struct Overlay {
+        std::uint64_t signature = 0;
+        Rect extent;
+    };
+    virtual std::optional<Overlay> overlay() const { return std::nullopt; }
     // Where a rectangle of its subtree's drawing ends up (transforms, shadows, blur).
     virtual Rect mapSubtreeRect(const Rect& r) const { return r; }
     // Where the drawing of this node and everything below it may reach, in root points, as the
     // graph found it after the last layout; none while the subtree has been placed since.
     const std::optional<Rect>& subtreeReach() const { return subtreeReach_; }
+
+    // Each update of a graph starts a new moment; a node resolved or placed anew since the damage
+    // tracker last looked (`changedSince`) is compared again, the rest keep what it recorded.
+    static void beginUpdate();
+    static std::uint64_t updateMoment();
+    bool changedSince(std::uint64_t moment) const { return dirtyStamp_ > moment; }
 
     // Starts a new layout pass: every remembered size is forgotten, except those of steady
     // subtrees measured under the same `epoch` (a graph takes a new one whenever its sizes may
@@ -155,7 +184,12 @@ private:
     std::uint64_t resolvedPass_ = 0;
     // Which child of its parent the node was resolved as.
     std::size_t slot_ = 0;
-    bool steady_ = false;
+    // The last build of its graph in which something at or below it changed; whether something
+    // below lays itself out anew at every layout (`layoutFollowsContent` false).
+    std::uint64_t changedPass_ = 0;
+    bool volatile_ = true;
+    std::uint64_t pathMark_ = 0;
+    std::uint64_t dirtyStamp_ = 0;
     // The proposal of the last placement, while its frame stands.
     std::optional<ProposedSize> placedWith_;
     std::uint64_t placedEpoch_ = 0;

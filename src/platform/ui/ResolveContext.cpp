@@ -36,14 +36,21 @@ ResolveContext ResolveContext::withAnimation(std::optional<Animation> animation)
 
 std::shared_ptr<Node> ResolveContext::resolveChild(Node& parent, std::shared_ptr<Node> child, std::size_t index) const {
     if (!child) child = std::make_shared<EmptyNode>();
-    if (child->resolvedBy_ && (child->resolvedBy_ != graph_ || child->resolvedPass_ == graph_->pass() || graph_->keepsPreviousTree()))
+    // Kept at the same place since it was last resolved (a parent pointer never outlives its
+    // parent): what it measured may still hold.
+    bool inPlace = child->parent_ == &parent && child->slot_ == index && child->resolvedBy_ == graph_;
+    // A node already placed in this build, or in another graph's tree, is copied, as is every
+    // node while views with transitions need the tree they leave. While a build keeps views whole
+    // without visiting them, a node of this graph that moves may still sit in one of them.
+    if (child->resolvedBy_ && (child->resolvedBy_ != graph_ || child->resolvedPass_ == graph_->pass() || graph_->keepsPreviousTree() ||
+                               (!inPlace && graph_->keepsUnvisited()))) {
         child = child->clone();
+        inPlace = false;
+    }
     // An explicit id replaces the position, so state follows the id when siblings move.
     std::uint64_t identity = child->id ? hashCombine(identity_, child->id->hash ^ 0xA5A5A5A5A5A5A5A5ull)
                                        : hashCombine(identity_, static_cast<std::uint64_t>(index));
     ResolveContext context = withIdentity(identity);
-    // Kept at the same place since the build before: what it measured may still hold.
-    const bool inPlace = child->parent_ == &parent && child->slot_ == index && child->resolvedBy_ == graph_ && child->resolvedPass_ + 1 == graph_->pass();
     child->parent_ = &parent;
     child->slot_ = index;
     graph_->noteAnimation(identity, animation_);

@@ -19,8 +19,6 @@ using detail::Animator;
 namespace {
 constexpr double indicatorThickness = 5;
 constexpr double indicatorInset = 2;
-constexpr double indicatorLinger = 1.2;
-constexpr double indicatorFade = 0.3;
 constexpr std::uint64_t offsetSlot = 0x5C2011ull;
 } // namespace
 
@@ -60,9 +58,10 @@ void ScrollNode::resolveContent(ResolveContext& context) {
     attach(context);
     auto& scroll = context.graph().interaction().scrolls[identity()];
     scroll.touched = context.graph().pass();
+    scope_ = context.graph().currentScope();
     // Keeps the offset's track alive; a wheel or a jump already set it.
     Animator::Values v{scroll.offset.x, scroll.offset.y};
-    context.graph().animator().target(animationKey(), v, 2, std::nullopt, context.graph().frameTime(), context.graph().pass());
+    context.graph().animator().target(animationKey(), v, 2, std::nullopt, context.graph().frameTime(), context.graph().pass(), scope_);
     // The default anchor is this scroll view's, not that of scroll views inside it.
     auto environment = context.graph().derivedEnvironment(identity(), context.environment(), nullptr,
                                                           [](Environment& e) { e.defaultScrollAnchor.reset(); });
@@ -101,7 +100,7 @@ void ScrollNode::placeContent(const Rect& frame, ProposedSize) {
             Point m = maxOffset();
             scroll.offset = {anchor->x * m.x, anchor->y * m.y};
             Animator::Values v{scroll.offset.x, scroll.offset.y};
-            graph->animator().target(animationKey(), v, 2, std::nullopt, graph->frameTime(), graph->pass());
+            graph->animator().target(animationKey(), v, 2, std::nullopt, graph->frameTime(), graph->pass(), scope_);
         }
     }
     scroll.offset = clamp(scroll.offset);
@@ -128,7 +127,7 @@ void ScrollNode::setOffset(ViewGraph& graph, Point offset, const std::optional<A
     scroll.offset = offset;
     bool animate = animation && !environment().reduceMotion;
     Animator::Values v{offset.x, offset.y};
-    graph.state().animator().target(animationKey(), v, 2, animate ? animation : std::nullopt, graph.state().frameTime(), graph.state().pass());
+    graph.state().animator().target(animationKey(), v, 2, animate ? animation : std::nullopt, graph.state().frameTime(), graph.state().pass(), scope_);
     graph.setNeedsLayout();
 }
 
@@ -226,7 +225,17 @@ void ViewGraph::applyScrollRequests() {
 }
 
 std::optional<std::uint64_t> ScrollNode::drawSignature() const {
-    return detail::DrawSignature().add(shown_.x).add(shown_.y).add(indicatorAlpha_).add(contentSize_.width).add(contentSize_.height).value();
+    return detail::DrawSignature().add(shown_.x).add(shown_.y).add(contentSize_.width).add(contentSize_.height).value();
+}
+
+std::optional<Node::Overlay> ScrollNode::overlay() const {
+    // The strips along the trailing and bottom edges the indicators run in.
+    const Rect& f = frame();
+    constexpr double strip = indicatorThickness + indicatorInset + 1;
+    Rect area;
+    if (vertical_) area = area.united(Rect(f.maxX() - strip, f.y, strip, f.height));
+    if (horizontal_) area = area.united(Rect(f.x, f.maxY() - strip, f.width, strip));
+    return Overlay{detail::DrawSignature().add(indicatorAlpha_).value(), area};
 }
 
 } // namespace orvane::platform::ui

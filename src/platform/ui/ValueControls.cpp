@@ -413,6 +413,15 @@ void SliderNode::draw(DrawContext& context) const {
     context.stroke(rim, ControlPalette::controlBorder(), StrokeStyle{.lineWidth = 0.5}, scheme, knob);
 }
 
+std::optional<std::uint64_t> SliderNode::drawSignature() const {
+    // The frame is compared apart; the rest of what the track and the knob are drawn from.
+    const Environment& env = environment();
+    detail::DrawSignature signature;
+    signature.add(fraction()).add(knobSize()).add(static_cast<int>(env.colorScheme)).add(env.isEnabled).add(showsRing(*this, state()));
+    if (!signature.add(ControlPalette::tint(env), env.colorScheme)) return std::nullopt;
+    return signature.value();
+}
+
 View Slider(Binding<double> value, double lower, double upper, std::function<void(bool)> onEditingChanged) {
     return View(std::make_shared<SliderNode>(std::move(value), lower, upper, std::move(onEditingChanged)));
 }

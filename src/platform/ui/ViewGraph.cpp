@@ -8,15 +8,14 @@
 #include "platform/ui/detail/GraphState.h"
 #include "platform/ui/detail/Presentations.h"
 #include "platform/ui/nodes/BasicNodes.h"
+#include "platform/ui/nodes/ScrollNode.h"
 
 #include <cairo.h>
 
-namespace orvane::platform::ui {
+#include <algorithm>
+#include <limits>
 
-namespace {
-// Automatic scroll indicators stay this long after the last scroll.
-constexpr double indicatorLinger = 1.2;
-} // namespace
+namespace orvane::platform::ui {
 
 ViewGraph::ViewGraph(View root, Environment environment)
     : rootView_(std::move(root)), environment_(std::move(environment)), sharedEnvironment_(std::make_shared<const Environment>(environment_)) {
@@ -83,6 +82,23 @@ void ViewGraph::invalidate() {
 
 void ViewGraph::scheduleRebuild() {
     if (destroying_) return;
+    visitsAll_ = true;
+    scheduleVisit();
+}
+
+void ViewGraph::scheduleRebuild(const Node& node) {
+    if (destroying_) return;
+    for (const Node* n = &node; n; n = n->parent()) {
+        if (auto* component = dynamic_cast<const ComponentNode*>(n)) {
+            state_->markVisit(component->recordIdentity());
+            return;
+        }
+    }
+    scheduleRebuild();
+}
+
+void ViewGraph::scheduleVisit() {
+    if (destroying_) return;
     // Writes made inside `withAnimation` animate the rebuild they cause.
     if (auto animation = currentAnimation()) pendingAnimation_ = animation;
     bool wasClean = !needsUpdate();
@@ -112,18 +128,20 @@ bool ViewGraph::isAnimating() const {
     double t = state_->frameTime();
     if (state_->animator().isRunning(t) || state_->wantsFrames() || presentations_->isAnimating()) return true;
     for (auto& [id, scroll] : state_->interaction().scrolls)
-        if (t - scroll.lastScrolled < indicatorLinger) return true;
+        if (t - scroll.lastScrolled < ScrollNode::indicatorLinger) return true;
     return false;
 }
 
 void ViewGraph::rebuild() {
     needsRebuild_ = false;
-    byIdentityValid_ = false;
-    state_->beginBuild();
+    state_->beginBuild(std::exchange(visitsAll_, false));
     state_->setBuildAnimation(pendingAnimation_);
     pendingAnimation_.reset();
     state_->setPreviousTree(tree_);
-    tree_ = std::make_shared<RootNode>(rootView_.node());
+    NodePtr previous = std::exchange(tree_, std::make_shared<RootNode>(rootView_.node()));
+    // The root's content stays in its place under the new root.
+    if (const NodePtr& content = tree_->children().front(); content && previous && !state_->keepsPreviousTree() && content->parent() == previous.get())
+        content->adopt(*tree_, 0);
     ResolveContext context(*state_, sharedEnvironment_, 0x6F7276616E65ull);
     context = context.withAnimation(state_->buildAnimation());
     tree_->resolve(context);
@@ -139,7 +157,6 @@ void ViewGraph::layout() {
     // view around it knows its true length; once measured, a row keeps its height, so a few
     // passes settle any list.
     for (int pass = 0; pass < 4; ++pass) {
-        byIdentityValid_ = false;
         Node::beginLayoutPass(layoutEpoch_);
         ProposedSize offer(size_);
         tree_->sizeThatFits(offer);
@@ -149,6 +166,7 @@ void ViewGraph::layout() {
 }
 
 void ViewGraph::update() {
+    Node::beginUpdate();
     double previous = state_->frameTime();
     state_->setFrameTime(clock().monotonic());
     // Moving values are laid out again at the new frame time.
@@ -191,17 +209,36 @@ void ViewGraph::afterUpdate(bool rebuilt, bool laidOut) {
 
 void ViewGraph::scheduleFrames() {
     platform::RunLoop* loop = runLoop();
-    if (loop && isAnimating()) {
-        // Once the clock has moved on, an animating graph already counts as dirty, so a frame
-        // would not reach the host through `setNeedsLayout`: every frame tells it.
-        if (!frameTimer_.isScheduled())
-            frameTimer_ = loop->repeating(1.0 / 60, [this] {
-                if (destroying_) return;
-                needsLayout_ = true;
-                if (onNeedsUpdate) onNeedsUpdate();
-            });
-    } else {
+    if (!loop || !isAnimating()) {
         frameTimer_.cancel();
+        return;
+    }
+    auto frame = [this] {
+        if (destroying_) return;
+        needsLayout_ = true;
+        if (onNeedsUpdate) onNeedsUpdate();
+    };
+    // Scroll indicators that only wait before they fade change nothing until the fade begins:
+    // one frame then instead of a frame every sixtieth of a second.
+    const double t = state_->frameTime();
+    const double hold = ScrollNode::indicatorLinger - ScrollNode::indicatorFade;
+    bool onlyHolding = !state_->animator().isRunning(t) && !state_->wantsFrames() && !presentations_->isAnimating();
+    double fadeBegins = std::numeric_limits<double>::infinity();
+    for (auto& [id, scroll] : state_->interaction().scrolls) {
+        double since = t - scroll.lastScrolled;
+        if (since < hold) fadeBegins = std::min(fadeBegins, scroll.lastScrolled + hold);
+        else if (since < ScrollNode::indicatorLinger) onlyHolding = false;
+    }
+    if (onlyHolding) {
+        framesRepeat_ = false;
+        frameTimer_ = loop->oneShot(std::max(0.0, fadeBegins - clock().monotonic()), frame);
+        return;
+    }
+    // Once the clock has moved on, an animating graph already counts as dirty, so a frame
+    // would not reach the host through `setNeedsLayout`: every frame tells it.
+    if (!frameTimer_.isScheduled() || !framesRepeat_) {
+        framesRepeat_ = true;
+        frameTimer_ = loop->repeating(1.0 / 60, frame);
     }
 }
 
@@ -247,28 +284,30 @@ std::vector<Node*> ViewGraph::hitChain(Point point) const {
 
 Node* ViewGraph::nodeWithIdentity(std::uint64_t identity) const {
     if (!tree_ || identity == 0) return nullptr;
-    if (!byIdentityValid_) {
-        byIdentity_.clear();
-        std::vector<Node*> stack{tree_.get()};
-        while (!stack.empty()) {
-            Node* n = stack.back();
-            stack.pop_back();
-            byIdentity_.emplace(n->identity(), n);
-            for (auto& c : n->children()) stack.push_back(c.get());
-        }
-        byIdentityValid_ = true;
+    return state_->nodeWithIdentity(identity, tree_.get());
+}
+
+std::vector<InteractiveNode*> ViewGraph::followedNodes() {
+    if (!tree_) return {};
+    // Found again in the whole tree only when one of them joined or left.
+    if (followedVersion_ != state_->followedVersion()) {
+        followed_.clear();
+        forEachInteractive<InteractiveNode>(*tree_, [&](InteractiveNode& n) {
+            if (state_->isFollowed(n.identity())) followed_.push_back(n.identity());
+        });
+        followedVersion_ = state_->followedVersion();
     }
-    auto it = byIdentity_.find(identity);
-    return it == byIdentity_.end() ? nullptr : it->second;
+    std::vector<InteractiveNode*> nodes;
+    nodes.reserve(followed_.size());
+    for (std::uint64_t identity : followed_)
+        if (auto* n = dynamic_cast<InteractiveNode*>(nodeWithIdentity(identity))) nodes.push_back(n);
+    return nodes;
 }
 
 void ViewGraph::syncPresentations() {
     std::vector<std::pair<std::uint64_t, PresentationRequest>> requests;
-    if (tree_) {
-        forEachInteractive<InteractiveNode>(*tree_, [&](InteractiveNode& n) {
-            if (auto request = n.presentation(*this)) requests.emplace_back(n.identity(), std::move(*request));
-        });
-    }
+    for (InteractiveNode* n : followedNodes())
+        if (auto request = n->presentation(*this)) requests.emplace_back(n->identity(), std::move(*request));
     auto& in = state_->interaction();
     // A menu whose button left the tree stays closed if the button comes back.
     if (in.openMenu && !nodeWithIdentity(in.openMenu)) in.openMenu = 0;

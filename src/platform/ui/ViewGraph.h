@@ -60,9 +60,17 @@ public:
 
     // Something no single view owns changed: every body runs in the next update.
     void invalidate();
-    // Views whose state or observed objects changed are known to the graph state: the next
-    // update runs their bodies only, and reuses the rest of the tree.
+    // Something the graph keeps that views read while the tree is resolved changed (the window's
+    // focus, a press): the next update visits every view, running the bodies of those whose
+    // state or observed objects changed only.
     void scheduleRebuild();
+    // Only the node (a control that reads its hover, press, focus or edit) looks again: the next
+    // update visits the view around it, and keeps the rest of the tree as it is.
+    void scheduleRebuild(const Node& node);
+    // Views whose state or observed objects changed, or that must be visited again, are known to
+    // the graph state: the next update runs those bodies and visits those views only, and keeps
+    // the rest of the tree whole.
+    void scheduleVisit();
     void setNeedsLayout();
     bool needsUpdate() const;
     // Rebuilds and lays out as needed. Size reports (`onSizeChange`) run after layout; if they
@@ -166,6 +174,8 @@ private:
     bool triggerShortcut(const display::KeyEvent& event);
     bool dispatchKey(const display::KeyEvent& event);
     void notifyNeedsUpdate(bool wasClean);
+    // The nodes in the tree that the graph looks at after every update, in tree order.
+    std::vector<InteractiveNode*> followedNodes();
 
     View rootView_;
     Environment environment_;
@@ -178,6 +188,8 @@ private:
     std::unique_ptr<detail::DamageTracker> damage_;
     NodePtr tree_;
     bool needsRebuild_ = true;
+    // The next build visits every view, not only the paths to what changed.
+    bool visitsAll_ = true;
     bool needsLayout_ = true;
     // A build made for measuring that the next update completes.
     bool buildPending_ = false;
@@ -190,8 +202,12 @@ private:
     std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
     std::optional<Animation> pendingAnimation_;
     platform::Timer frameTimer_;
-    mutable std::unordered_map<std::uint64_t, Node*> byIdentity_;
-    mutable bool byIdentityValid_ = false;
+    // The identities of the followed nodes in tree order, as found when the state's version of
+    // them was `followedVersion_`.
+    std::vector<std::uint64_t> followed_;
+    std::uint64_t followedVersion_ = 0;
+    // The frame timer fires every frame (not once, when scroll indicators begin to fade).
+    bool framesRepeat_ = false;
     // The graph that opened this one as a presentation, whose clipboard it uses.
     const ViewGraph* presenter_ = nullptr;
     friend class detail::PresentationController;

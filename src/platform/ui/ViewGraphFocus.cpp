@@ -60,7 +60,8 @@ bool ViewGraph::focus(Node& node, FocusReason reason) {
     static_cast<InteractiveNode*>(target)->focusChanged(*this, true, reason);
     syncFocusBindings();
     // Bound focus is state, whose views run again; the controls read the focus as they resolve.
-    scheduleRebuild();
+    if (previous) scheduleRebuild(*previous);
+    scheduleRebuild(*target);
     return true;
 }
 
@@ -71,7 +72,8 @@ void ViewGraph::clearFocus() {
     in.focused = 0;
     if (previous) static_cast<InteractiveNode*>(previous)->focusChanged(*this, false, FocusReason::program);
     syncFocusBindings();
-    scheduleRebuild();
+    if (previous) scheduleRebuild(*previous);
+    else scheduleRebuild();
 }
 
 bool ViewGraph::moveFocus(bool forward) {
@@ -112,7 +114,8 @@ void ViewGraph::reconcileFocus() {
     std::erase_if(in.edits, [&](const auto& entry) { return entry.first != in.focused; });
     std::erase_if(in.selections, [&](const auto& entry) { return entry.first != in.focused; });
     std::vector<FocusBindingNode*> bindings;
-    forEachInteractive<FocusBindingNode>(*tree_, [&](FocusBindingNode& b) { bindings.push_back(&b); });
+    for (InteractiveNode* n : followedNodes())
+        if (auto* b = dynamic_cast<FocusBindingNode*>(n)) bindings.push_back(b);
     // A binding whose value changed since the graph last wrote it is the program asking: the
     // last such request in tree order wins.
     FocusBindingNode* request = nullptr;
@@ -134,7 +137,8 @@ void ViewGraph::syncFocusBindings() {
     if (!tree_) return;
     auto& in = state_->interaction();
     std::vector<FocusBindingNode*> bindings;
-    forEachInteractive<FocusBindingNode>(*tree_, [&](FocusBindingNode& b) { bindings.push_back(&b); });
+    for (InteractiveNode* n : followedNodes())
+        if (auto* b = dynamic_cast<FocusBindingNode*>(n)) bindings.push_back(b);
     Node* focused = focusedNode();
     // Clear first, then set: an enum binding shared by several views ends up naming the focused one.
     for (auto* b : bindings)

@@ -34,7 +34,7 @@ bool isOver(const ViewGraph& graph, std::uint64_t id, Point location) {
 // program's code.
 void rebuildAfter(ViewGraph& graph, const InteractiveNode* node) {
     if (!node || node->runsProgramCode()) graph.invalidate();
-    else graph.scheduleRebuild();
+    else graph.scheduleRebuild(*node);
 }
 
 PointerInput inputFor(const detail::PressTrack& track, bool inside, bool dragged) {
@@ -82,7 +82,7 @@ bool beginPress(ViewGraph& graph, const display::PointerEvent& e) {
     // again; only code of the program's own may have changed more.
     bool ranCode = first->pressRunsProgramCode() || (in.press && in.press->dragging && first->runsProgramCode());
     if (ranCode) graph.invalidate();
-    else graph.scheduleRebuild();
+    else graph.scheduleRebuild(*first);
     return true;
 }
 
@@ -114,7 +114,8 @@ bool continuePress(ViewGraph& graph, const display::PointerEvent& e) {
     bool inside = isOver(graph, track.handlers.front(), e.location);
     if (inside != track.inside) {
         in.press->inside = inside;
-        graph.scheduleRebuild();
+        if (auto* n = graph.nodeWithIdentity(track.handlers.front())) graph.scheduleRebuild(*n);
+        else graph.scheduleRebuild();
     }
     if (auto* n = interactive(graph.nodeWithIdentity(track.handlers.front()))) n->pressMoved(graph, inputFor(*in.press, inside, false));
     return true;

@@ -177,9 +177,9 @@ display::Window& FennoluxPetWindowController::makePanelIfNeeded() {
     // The window manager's close hides the pet; the panel itself stays for the next show.
     panel_->shouldClose = [this, weak] {
         if (weak.expired()) return false;
-        if (panel_) panel_->hide();
         isVisible.set(false);
         refreshRenderingState();
+        hidePanel();
         return false;
     };
     panelSubscriptions_.push_back(panel_->occlusionChanged.connect([this](bool) { refreshRenderingState(); }));
@@ -208,7 +208,15 @@ void FennoluxPetWindowController::hide() {
     }
     isVisible.set(false);
     refreshRenderingState();
-    if (panel_) panel_->hide();
+    hidePanel();
+}
+
+void FennoluxPetWindowController::hidePanel() {
+    if (!panel_) return;
+    // A hidden window no longer updates its views: they see that the pet is hidden first, so
+    // that its eyes stop following the pointer and nothing of it keeps running meanwhile.
+    panel_->updateContentIfNeeded();
+    panel_->hide();
 }
 
 void FennoluxPetWindowController::close() {

@@ -119,6 +119,7 @@ public:
 
 private:
     platform::display::Window& makePanelIfNeeded();
+    void hidePanel();
     void applySizeLimits();
     void clampPanel();
     void setPanelFrame(const platform::display::Rect& frame, bool display);

@@ -104,6 +104,9 @@ public:
     ~RawClient() {
         std::promise<void> done;
         thread_.invoke([&] {
+            // An event still on its way must not reach a client that is going: the subscription
+            // ends on the thread that delivers its events, before the connection goes.
+            if (bus_ && subscription_) g_dbus_connection_signal_unsubscribe(bus_, subscription_);
             if (bus_) g_object_unref(bus_);
             done.set_value();
         });
@@ -173,7 +176,7 @@ public:
     void listen() {
         std::promise<void> done;
         thread_.invoke([&] {
-            g_dbus_connection_signal_subscribe(
+            subscription_ = g_dbus_connection_signal_subscribe(
                 bus_, nullptr, "org.a11y.atspi.Event.Object", nullptr, nullptr, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
                 [](GDBusConnection*, const gchar*, const gchar* path, const gchar*, const gchar* member, GVariant* body, gpointer self) {
                     const gchar* detail = "";
@@ -211,6 +214,7 @@ private:
     ManualRunLoop& loop_;
     dbus::GioThread thread_;
     GDBusConnection* bus_ = nullptr;
+    guint subscription_ = 0;
     std::mutex mutex_;
     std::vector<std::string> events_;
 };

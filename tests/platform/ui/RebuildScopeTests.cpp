@@ -187,6 +187,75 @@ TEST_F(RebuildScope, AViewRunAgainTakesTheLayoutItsNewSizeNeeds) {
     EXPECT_NEAR(d.text("after").frame().x, grown.frame().maxX(), 0.5);
 }
 
+// A view whose content holds a counter of its own, an appearance, a task and a published value
+// it reads only through that content's body.
+struct Kept {
+    std::shared_ptr<std::optional<State<int>>> inner;
+    std::shared_ptr<orvane::platform::ui::TaskToken> token;
+    const Published<int>* value;
+    Runs runs;
+    View body() const {
+        ++(*runs)["kept"];
+        auto shared = runs;
+        auto held = token;
+        return VStack({Counter{"inner", inner, runs}, Reader{"reader", value, runs}})
+            .onAppear([shared] { ++(*shared)["appeared"]; })
+            .onDisappear([shared] { ++(*shared)["disappeared"]; })
+            .task([held](orvane::platform::ui::TaskToken t) { *held = t; });
+    }
+};
+
+// Shows `Kept` while its own state says so, beside a counter the test writes.
+struct KeptBeside {
+    std::shared_ptr<std::optional<State<int>>> other;
+    std::shared_ptr<std::optional<State<bool>>> shows;
+    Kept kept;
+    View body(Context& context) const {
+        auto showing = context.state<bool>(true);
+        *shows = showing;
+        if (!*showing) return VStack({Counter{"other", other, runs()}});
+        return VStack({Counter{"other", other, runs()}, kept});
+    }
+    const Runs& runs() const { return kept.runs; }
+};
+
+TEST_F(RebuildScope, AViewLeftAsItWasKeepsItsStateTasksAndReadsUntilItLeaves) {
+    auto other = std::make_shared<std::optional<State<int>>>();
+    auto shows = std::make_shared<std::optional<State<bool>>>();
+    auto inner = std::make_shared<std::optional<State<int>>>();
+    auto token = std::make_shared<orvane::platform::ui::TaskToken>();
+    ViewDriver d(KeptBeside{other, shows, Kept{inner, token, &a, runs}});
+    d.update();
+    (*inner)->set(3);
+    EXPECT_TRUE(d.text("inner 3"));
+    const Node* innerText = &d.text("inner 3").node();
+    runs->clear();
+
+    // Changes beside it leave it, and all it made, as it was.
+    for (int i = 1; i <= 3; ++i) {
+        (*other)->set(i);
+        EXPECT_TRUE(d.text("other " + std::to_string(i)));
+    }
+    EXPECT_EQ(*runs, (std::map<std::string, int>{{"other", 3}}));
+    EXPECT_EQ(&d.text("inner 3").node(), innerText);
+    EXPECT_FALSE(token->isCancelled());
+    // What its content reads and holds still reaches it.
+    a.set(8);
+    EXPECT_TRUE(d.text("reader 8 plain"));
+    (*inner)->set(4);
+    EXPECT_TRUE(d.text("inner 4"));
+    EXPECT_EQ(*runs, (std::map<std::string, int>{{"other", 3}, {"reader", 1}, {"inner", 1}}));
+
+    // Gone, it disappears, its task ends and its state goes with it.
+    (*shows)->set(false);
+    d.update();
+    EXPECT_EQ((*runs)["disappeared"], 1);
+    EXPECT_TRUE(token->isCancelled());
+    (*shows)->set(true);
+    EXPECT_TRUE(d.text("inner 0"));
+    EXPECT_EQ((*runs)["appeared"], 1);
+}
+
 // A page of readers with a button, a menu, a field and a ticking clock among them.
 struct Page {
     const Published<int>* a;

@@ -64,6 +64,29 @@ TEST_F(PetPanelTest, AHeldPoseDrawsNothingAndPointerMovesWithinASectorNeither) {
     EXPECT_EQ(draws() - before, 1);
 }
 
+TEST_F(PetPanelTest, HiddenThePetStopsFollowingThePointerAndShownAgainFollowsIt) {
+    showPanel();
+    EXPECT_EQ(host->pointerTrackerCount(), 1u);
+    // Hidden in the middle of a period, with an evaluation pending.
+    pointerAt(220, 0);
+    pet->hide();
+    EXPECT_EQ(host->pointerTrackerCount(), 0u);
+    // Nothing wakes for the pointer any more: no evaluation follows it up again.
+    for (int i = 0; i < 20; ++i) {
+        pointerAt(i % 2 ? 0 : 200, i % 2 ? 200 : 0);
+        engine.loop.advance(0.05);
+    }
+    EXPECT_EQ(host->pointerTrackerCount(), 0u);
+
+    pet->show();
+    engine.loop.advance(0.1);
+    EXPECT_EQ(host->pointerTrackerCount(), 1u);
+    int before = draws();
+    pointerAt(-220, 0);   // another sector
+    engine.loop.advance(0.2);
+    EXPECT_EQ(draws() - before, 1);
+}
+
 // ---- Snapshots (look at them: tests/companion/snapshots)
 
 struct PetSnapshotTest : PetViewFixture {

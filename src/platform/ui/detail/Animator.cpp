@@ -14,11 +14,12 @@ Animator::Values Animator::valueAt(const Track& t, double time) {
 }
 
 void Animator::target(std::uint64_t key, const Values& target, std::size_t count, const std::optional<Animation>& animation, double now,
-                      std::uint64_t pass) {
+                      std::uint64_t pass, std::uint64_t scope) {
     count = std::min(count, maxValues);
     auto [it, inserted] = tracks_.try_emplace(key);
     Track& t = it->second;
     t.touched = pass;
+    t.scope = scope;
     bool same = !inserted && t.count == count;
     for (std::size_t i = 0; same && i < count; ++i) same = t.to[i] == target[i] || (std::isnan(t.to[i]) && std::isnan(target[i]));
     if (same) return;
@@ -39,9 +40,10 @@ void Animator::target(std::uint64_t key, const Values& target, std::size_t count
 }
 
 void Animator::start(std::uint64_t key, const Values& from, const Values& to, std::size_t count, const Animation& animation, double now,
-                     std::uint64_t pass) {
+                     std::uint64_t pass, std::uint64_t scope) {
     Track& t = tracks_[key];
     t.touched = pass;
+    t.scope = scope;
     t.count = std::min(count, maxValues);
     t.from = from;
     t.to = to;
@@ -62,8 +64,8 @@ bool Animator::isRunning(double time) const {
     return false;
 }
 
-void Animator::endBuild(std::uint64_t pass, double now) {
-    std::erase_if(tracks_, [&](const auto& entry) { return entry.second.touched != pass; });
+void Animator::endBuild(const std::function<bool(std::uint64_t, std::uint64_t)>& survives, double now) {
+    std::erase_if(tracks_, [&](const auto& entry) { return !survives(entry.second.touched, entry.second.scope); });
     std::erase_if(removals_, [&](const Removal& r) { return r.animation.isFinished(now - r.start); });
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -21,17 +22,19 @@ public:
     using Values = std::array<double, maxValues>;
 
     // The property `key` heads for `target` (its first `count` values) from `now` (monotonic).
+    // `scope`: the view it was made under, for the sweep at the end of the build.
     void target(std::uint64_t key, const Values& target, std::size_t count, const std::optional<Animation>& animation, double now,
-                std::uint64_t pass);
+                std::uint64_t pass, std::uint64_t scope);
     // The property `key` moves from `from` to `to` (an entering view's transition).
     void start(std::uint64_t key, const Values& from, const Values& to, std::size_t count, const Animation& animation, double now,
-               std::uint64_t pass);
+               std::uint64_t pass, std::uint64_t scope);
     // The value at `time`, or `fallback` for a property never targeted.
     Values sample(std::uint64_t key, double time, const Values& fallback) const;
     // Whether anything is still moving at `time`.
     bool isRunning(double time) const;
-    // Drops the properties the last build did not reach, and finished removals.
-    void endBuild(std::uint64_t pass, double now);
+    // Drops the properties that are no longer there (`survives(touched, scope)` false), and
+    // finished removals.
+    void endBuild(const std::function<bool(std::uint64_t touched, std::uint64_t scope)>& survives, double now);
 
     // A view with a transition left the tree under an animation: it is still drawn by the node
     // `parent` (identity) until the removal has played.
@@ -53,6 +56,7 @@ private:
         double start = 0;
         std::optional<Animation> animation;
         std::uint64_t touched = 0;
+        std::uint64_t scope = 0;
     };
     static Values valueAt(const Track& track, double time);
     std::unordered_map<std::uint64_t, Track> tracks_;

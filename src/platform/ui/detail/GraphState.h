@@ -29,6 +29,12 @@ namespace orvane::platform::ui::detail {
 struct ComponentRecord {
     std::vector<std::shared_ptr<StateSlot>> slots;
     std::uint64_t touched = 0;
+    // The view whose content holds this one (0: the root's), and the build that kept this one's
+    // content whole without going through it: what was made below it then stays as it was.
+    std::uint64_t scope = 0;
+    std::uint64_t keptIn = 0;
+    // The node that last showed it, from which a change finds its way down from the root.
+    std::weak_ptr<Node> node;
     // What the body last ran as and built: a later build whose view is the same value (the same
     // body, reached through unchanged parents) in the same environment, with none of what it read
     // changed, takes this content again instead of running the body.
@@ -46,16 +52,24 @@ struct LazyListMemory {
     double width = -1;
     std::unordered_map<std::uint64_t, double> heights;
     std::uint64_t touched = 0;
+    std::uint64_t scope = 0;
 };
 
 // What one view graph keeps between builds: view-local state by identity, the observed objects
 // and the sizes reported by `onSizeChange`. Entries that a build no longer reaches are dropped.
+//
+// A build goes through the whole tree only when something no single view owns changed. Otherwise
+// it follows the paths from the root to the views that changed (whose bodies run) and to those
+// that only look again at the graph's own state (a control that is hovered or pressed), and keeps
+// every other view's content whole, unvisited. What a build makes below a view is recorded under
+// the scope of that view (`currentScope`), so what a kept view holds stays while it is kept.
 class GraphState {
 public:
     explicit GraphState(std::function<void()> onInvalidate);
 
     std::uint64_t pass() const { return pass_; }
-    void beginBuild();
+    // `everything`: every view is visited (its body runs only when it must).
+    void beginBuild(bool everything = true);
     // Drops the state of views the last build did not reach.
     void endBuild();
 
@@ -63,8 +77,28 @@ public:
     // Whether the body of the view at `identity` must run in this build: something it read
     // changed, or the whole tree is being built afresh.
     bool mustRun(std::uint64_t identity) const { return buildingAll_ || building_.count(identity) != 0; }
+    // Whether the content of the view at `identity`, whose body need not run, may be kept whole,
+    // unvisited: this build visits only what changed, the view is not to be visited, and nothing
+    // below `content` changed.
+    bool mayKeep(std::uint64_t identity, const Node& content) const;
+    // The content of the view at `identity` (its record) stays as it was in this build.
+    void keep(ComponentRecord& record);
+    // This build keeps views whole without visiting them.
+    bool keepsUnvisited() const { return keeping_; }
     // The view at `identity` read something that changed: its body runs in the next build.
     void markChanged(std::uint64_t identity);
+    // Something below the view at `identity` reads the graph's own state, which changed (a
+    // control's hover, press or focus): the next build visits its content again, without running
+    // its body.
+    void markVisit(std::uint64_t identity);
+    // The view that encloses what is being resolved (0: the root's content). Nodes that build
+    // content of their own while laid out enter the scope they were resolved in.
+    std::uint64_t currentScope() const { return scope_; }
+    std::uint64_t enterScope(std::uint64_t scope) { return std::exchange(scope_, scope); }
+    void leaveScope(std::uint64_t saved) { scope_ = saved; }
+    // Whether what a build made under `scope` at `touched` is still part of the tree after this
+    // build (for the sweeps at its end).
+    bool survives(std::uint64_t touched, std::uint64_t scope);
     // Counts the bodies run, for tests that check what a change runs again.
     void noteBodyRun() { ++bodiesRun_; }
     std::uint64_t bodiesRun() const { return bodiesRun_; }
@@ -77,6 +111,17 @@ public:
     std::weak_ptr<const Invalidator> invalidator() const { return invalidator_; }
     // The invalidator of one view's state: a write re-runs only that view's body.
     std::weak_ptr<const Invalidator> invalidator(ComponentRecord& record, std::uint64_t identity);
+    // The nodes the graph looks at after every update (`InteractiveNode::isFollowedAfterUpdates`),
+    // registered as they resolve; the version moves whenever one joins or leaves.
+    void follow(std::uint64_t identity);
+    bool isFollowed(std::uint64_t identity) const { return followed_.count(identity) != 0; }
+    std::uint64_t followedVersion() const { return followedVersion_; }
+
+    // Nodes by identity: each node resolved registers itself; what a build keeps whole stays
+    // registered from before. A lookup answers only with a node that is in the tree of `root` now.
+    void registerNode(Node& node);
+    Node* nodeWithIdentity(std::uint64_t identity, const Node* root);
+
     // The environment a modifier at `identity` derives from `parent` with the change named by
     // `change`: the same object as in the last build while both are the same, so views below
     // can tell that their environment did not change.
@@ -87,15 +132,15 @@ public:
     // drawing changed on its own. Held weakly, so a request after the graph is gone does nothing.
     std::weak_ptr<const std::function<void(const Rect&)>> displayRequest() const { return displayRequest_; }
 
-    // What a lazy list keeps between builds (touched by each build that has it).
-    LazyListMemory& lazyList(std::uint64_t identity);
+    // What a lazy list keeps between builds (touched by each build that has it, in its scope).
+    LazyListMemory& lazyList(std::uint64_t identity, std::uint64_t scope);
     // A view whose size turned out other than it said during this layout (a lazy list that
     // measured a row for the first time) asks for one more pass, so the views around it see it.
     void requestLayoutPass() { layoutPassRequested_ = true; }
     bool takeLayoutPassRequest() { return std::exchange(layoutPassRequested_, false); }
 
     // Size reports: called by size readers after layout; actions wait until the layout is done.
-    void reportSize(std::uint64_t identity, Size size, const std::function<void(Size)>& action);
+    void reportSize(std::uint64_t identity, std::uint64_t scope, Size size, const std::function<void(Size)>& action);
     // A reader whose frame stood since the last layout keeps its last report for this build.
     void keepSizeReport(std::uint64_t identity);
     // Runs the waiting actions; returns whether any ran.
@@ -129,9 +174,9 @@ public:
     // views that leave are drawn from it) and copies the nodes it takes from it.
     bool keepsPreviousTree() const { return keepsPreviousTree_; }
 
-    // Views that draw continuously (spinners) ask for frames in each build.
-    void requestFrames(std::uint64_t identity) { frameRequests_[identity] = pass_; }
-    bool wantsFrames() const;
+    // Views that draw continuously (spinners) ask for frames in each build that reaches them.
+    void requestFrames(std::uint64_t identity) { frameRequests_[identity] = {pass_, scope_}; }
+    bool wantsFrames() const { return !frameRequests_.empty(); }
 
     // Timelines: a rebuild when the next period begins.
     platform::RunLoop* runLoop() const { return runLoop_; }
@@ -151,12 +196,19 @@ private:
         std::shared_ptr<const void> change;
         std::shared_ptr<const Environment> derived;
         std::uint64_t touched = 0;
+        std::uint64_t scope = 0;
     };
+    struct Stamp {
+        std::uint64_t touched = 0;
+        std::uint64_t scope = 0;
+    };
+    bool scopeKept(std::uint64_t scope);
     void touchObservation(const void* key, Observation& observation, std::uint64_t observer);
     void observationChanged(const void* key);
     struct SizeReport {
         Size size;
         std::uint64_t touched = 0;
+        std::uint64_t scope = 0;
     };
 
     std::uint64_t pass_ = 0;
@@ -168,8 +220,20 @@ private:
     // Views whose bodies run in the next build, and in the one under way.
     std::unordered_set<std::uint64_t> changed_;
     std::unordered_set<std::uint64_t> building_;
+    // Views to visit again without running their bodies, next and in the build under way.
+    std::unordered_set<std::uint64_t> visits_;
+    std::unordered_set<std::uint64_t> visiting_;
     bool allChanged_ = true;
     bool buildingAll_ = true;
+    // This build visits only the paths to what changed.
+    bool keeping_ = false;
+    std::uint64_t scope_ = 0;
+    // The sweep's answers for the scopes it met.
+    std::unordered_map<std::uint64_t, bool> scopesKept_;
+    std::unordered_map<std::uint64_t, std::weak_ptr<Node>> nodes_;
+    std::unordered_map<std::uint64_t, Stamp> followed_;
+    std::uint64_t followedVersion_ = 1;
+    std::size_t nodesAfterPruning_ = 0;
     std::unordered_map<std::uint64_t, SizeReport> sizes_;
     std::unordered_map<std::uint64_t, LazyListMemory> lazyLists_;
     bool layoutPassRequested_ = false;
@@ -180,11 +244,13 @@ private:
         const Node* node = nullptr;
         std::vector<std::uint64_t> ancestors;
         std::uint64_t touched = 0;
+        std::uint64_t scope = 0;
     };
     struct TimelineRecord {
         platform::Timer timer;
         double due = 0;   // monotonic
         std::uint64_t touched = 0;
+        std::uint64_t scope = 0;
     };
     ViewGraph* owner_ = nullptr;
     Interaction interaction_;
@@ -194,7 +260,7 @@ private:
     std::optional<Animation> buildAnimation_;
     std::unordered_map<std::uint64_t, std::optional<Animation>> animations_;
     std::unordered_map<std::uint64_t, TransitionRecord> transitions_;
-    std::unordered_map<std::uint64_t, std::uint64_t> frameRequests_;
+    std::unordered_map<std::uint64_t, Stamp> frameRequests_;
     platform::RunLoop* runLoop_ = nullptr;
     std::unordered_map<std::uint64_t, TimelineRecord> timelines_;
     NodePtr previousTree_;

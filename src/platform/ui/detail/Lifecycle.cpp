@@ -4,20 +4,23 @@ namespace orvane::platform::ui::detail {
 
 Lifecycle::~Lifecycle() { cancelAll(); }
 
-void Lifecycle::touch(std::uint64_t id, std::uint64_t pass, std::function<void()> onAppear, std::function<void()> onDisappear) {
+void Lifecycle::touch(std::uint64_t id, std::uint64_t pass, std::uint64_t scope, const std::function<void()>& onAppear,
+                      const std::function<void()>& onDisappear) {
     auto [it, inserted] = presence_.try_emplace(id);
     it->second.touched = pass;
-    it->second.onDisappear = std::move(onDisappear);
-    if (inserted && onAppear) queued_.push_back(std::move(onAppear));
+    it->second.scope = scope;
+    it->second.onDisappear = onDisappear;
+    if (inserted && onAppear) queued_.push_back(onAppear);
 }
 
-void Lifecycle::change(std::uint64_t id, std::uint64_t pass, const ChangeValue& value,
+void Lifecycle::change(std::uint64_t id, std::uint64_t pass, std::uint64_t scope, const ChangeValue& value,
                        const std::function<void(const void*, const void*)>& action) {
     auto [it, inserted] = watched_.try_emplace(id);
     Watched& w = it->second;
     // A second look in the same build (a layout-time rebuild) compares with the same old value.
     bool seen = w.touched == pass;
     w.touched = pass;
+    w.scope = scope;
     if (inserted || seen || w.value == value) {
         if (inserted) w.value = value;
         return;
@@ -27,7 +30,7 @@ void Lifecycle::change(std::uint64_t id, std::uint64_t pass, const ChangeValue& 
     if (action) queued_.push_back([action, old, value] { action(old.get(), value.get()); });
 }
 
-bool Lifecycle::changed(std::uint64_t id, std::uint64_t pass, const ChangeValue& value) {
+bool Lifecycle::changed(std::uint64_t id, std::uint64_t pass, std::uint64_t scope, const ChangeValue& value) {
     auto [it, inserted] = watched_.try_emplace(id);
     Watched& w = it->second;
     // A second look in the same build (content built during layout) gets the first answer.
@@ -35,20 +38,23 @@ bool Lifecycle::changed(std::uint64_t id, std::uint64_t pass, const ChangeValue&
     w.changedInPass = !inserted && !(w.value == value);
     w.value = value;
     w.touched = pass;
+    w.scope = scope;
     return w.changedInPass;
 }
 
-void Lifecycle::task(std::uint64_t id, std::uint64_t pass, const std::optional<ChangeValue>& key, std::function<void(TaskToken)> work) {
+void Lifecycle::task(std::uint64_t id, std::uint64_t pass, std::uint64_t scope, const std::optional<ChangeValue>& key,
+                     std::function<void(TaskToken)> work) {
     auto it = tasks_.find(id);
     if (it != tasks_.end()) {
         it->second.touched = pass;
+        it->second.scope = scope;
         if (it->second.key == key) return;
         // Cancelled after the build, like everything else a build sets off.
         TaskToken old = it->second.token;
         queued_.push_back([old] { old.cancel(); });
         tasks_.erase(it);
     }
-    Running r{key, TaskToken(), pass};
+    Running r{key, TaskToken(), pass, scope};
     TaskToken token = r.token;
     tasks_.emplace(id, std::move(r));
     if (work) queued_.push_back([work = std::move(work), token] {
@@ -56,18 +62,18 @@ void Lifecycle::task(std::uint64_t id, std::uint64_t pass, const std::optional<C
     });
 }
 
-void Lifecycle::endBuild(std::uint64_t pass) {
+void Lifecycle::endBuild(const std::function<bool(std::uint64_t, std::uint64_t)>& survives) {
     for (auto it = presence_.begin(); it != presence_.end();) {
-        if (it->second.touched != pass) {
+        if (!survives(it->second.touched, it->second.scope)) {
             if (it->second.onDisappear) queued_.push_back(std::move(it->second.onDisappear));
             it = presence_.erase(it);
         } else {
             ++it;
         }
     }
-    std::erase_if(watched_, [&](const auto& e) { return e.second.touched != pass; });
+    std::erase_if(watched_, [&](const auto& e) { return !survives(e.second.touched, e.second.scope); });
     for (auto it = tasks_.begin(); it != tasks_.end();) {
-        if (it->second.touched != pass) {
+        if (!survives(it->second.touched, it->second.scope)) {
             it->second.token.cancel();
             it = tasks_.erase(it);
         } else {

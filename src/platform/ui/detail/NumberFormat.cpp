@@ -8,20 +8,29 @@
 
 #include <climits>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <string_view>
 
 namespace orvane::platform::ui::detail {
 
 namespace {
 
-std::unique_ptr<icu::NumberFormat> formatter(const std::string& localeID) {
-    UErrorCode status = U_ZERO_ERROR;
+// Building a formatter costs far more than formatting with it, and fields format their number at
+// every draw: each thread keeps one per locale it has used. An empty ID is looked up under the name
+// of the default locale at that moment, so a change of the default takes effect at the next call.
+icu::NumberFormat* formatter(const std::string& localeID) {
+    thread_local std::map<std::string, std::unique_ptr<icu::NumberFormat>, std::less<>> formatters;
     icu::Locale locale = localeID.empty() ? icu::Locale::getDefault() : icu::Locale(localeID.c_str());
+    const std::string_view key = locale.getName();
+    if (auto found = formatters.find(key); found != formatters.end()) return found->second.get();
+    UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::NumberFormat> f(icu::NumberFormat::createInstance(locale, status));
-    if (U_FAILURE(status)) return nullptr;
+    if (U_FAILURE(status) || !f) return nullptr;
     f->setMaximumFractionDigits(0);
     f->setParseIntegerOnly(false);
-    return f;
+    if (formatters.size() >= 16) formatters.clear();   // a program uses one or two; stay bounded anyway
+    return formatters.emplace(std::string(key), std::move(f)).first->second.get();
 }
 
 std::string trimmed(std::string_view text) {
@@ -35,7 +44,7 @@ std::string trimmed(std::string_view text) {
 } // namespace
 
 std::string formatInteger(long long value, const std::string& localeID) {
-    auto f = formatter(localeID);
+    auto* f = formatter(localeID);
     if (!f) return std::to_string(value);
     icu::UnicodeString out;
     f->format(static_cast<int64_t>(value), out);
@@ -47,7 +56,7 @@ std::string formatInteger(long long value, const std::string& localeID) {
 std::optional<int> parseInteger(std::string_view text, const std::string& localeID) {
     std::string t = trimmed(text);
     if (t.empty()) return std::nullopt;
-    auto f = formatter(localeID);
+    auto* f = formatter(localeID);
     double value = 0;
     bool parsed = false;
     if (f) {

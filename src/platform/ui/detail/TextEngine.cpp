@@ -131,6 +131,7 @@ void TextEngine::purge() {
     cache_.clear();
     ages_.clear();
     digits_.clear();
+    lastDigits_.reset();
     // The fonts and fontsets the layouts loaded go with them; the next layout loads what it uses.
     pango_fc_font_map_cache_clear(PANGO_FC_FONT_MAP(fontMap_));
 }
@@ -284,9 +285,18 @@ TextEngine::Entry& TextEngine::entry(const TextLayoutRequest& r) {
 }
 
 const std::array<double, 10>& TextEngine::digitAdvances(const Font& font, double scale) {
-    std::string key = font.face + "|" + std::to_string(font.size * scale) + "|" +
-                      std::to_string(font.weightOverride ? static_cast<int>(*font.weightOverride) : 0) + (font.italic ? "i" : "");
-    if (auto it = digits_.find(key); it != digits_.end()) return it->second;
+    // A clock asks for the same face at every tick, at each scale its fitting tries: the last
+    // answer is checked before a key is made.
+    const int weight = font.weightOverride ? static_cast<int>(*font.weightOverride) : 0;
+    if (lastDigits_ && lastDigits_->face == font.face && lastDigits_->size == font.size * scale && lastDigits_->weight == weight &&
+        lastDigits_->italic == font.italic)
+        return *lastDigits_->advances;
+    std::string key = font.face + "|" + std::to_string(font.size * scale) + "|" + std::to_string(weight) + (font.italic ? "i" : "");
+    auto remember = [&](const std::array<double, 10>& advances) -> const std::array<double, 10>& {
+        lastDigits_ = LastDigits{font.face, font.size * scale, weight, font.italic, &advances};
+        return advances;
+    };
+    if (auto it = digits_.find(key); it != digits_.end()) return remember(it->second);
     std::array<double, 10> advances{};
     PangoLayout* layout = pango_layout_new(context_);
     PangoFontDescription* d = describe(font, scale);
@@ -304,7 +314,7 @@ const std::array<double, 10>& TextEngine::digitAdvances(const Font& font, double
         advances[static_cast<std::size_t>(i)] = static_cast<double>(logical.width) / PANGO_SCALE;
     }
     g_object_unref(layout);
-    return digits_.emplace(std::move(key), advances).first->second;
+    return remember(digits_.emplace(std::move(key), advances).first->second);
 }
 
 std::optional<TextLayoutRequest> TextEngine::tabularStandIn(const TextLayoutRequest& request) {

@@ -97,6 +97,15 @@ private:
     std::unordered_map<TextLayoutRequest, Entry, RequestHash, SameLayout> cache_;
     std::list<const TextLayoutRequest*> ages_;
     std::unordered_map<std::string, std::array<double, 10>> digits_;
+    // The face of the last digit advances asked for, and where they are kept.
+    struct LastDigits {
+        std::string face;
+        double size = 0;
+        int weight = 0;
+        bool italic = false;
+        const std::array<double, 10>* advances = nullptr;
+    };
+    std::optional<LastDigits> lastDigits_;
 };
 
 } // namespace orvane::platform::ui::detail

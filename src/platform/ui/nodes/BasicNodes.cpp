@@ -29,11 +29,22 @@ std::optional<double> ComponentNode::explicitGuide(HorizontalAlignment a, Size s
 void ComponentNode::resolveContent(ResolveContext& context) {
     // The type joins the identity: another view type at the same place starts with fresh state.
     std::uint64_t identity = hashCombine(context.identity(), static_cast<std::uint64_t>(type_));
+    recordIdentity_ = identity;
     auto& graph = context.graph();
     auto& record = graph.component(identity);
+    record.node = weak_from_this();
     if (record.content && record.body == body_ && record.environment == context.environment() && !graph.mustRun(identity)) {
+        if (graph.mayKeep(identity, *record.content)) {
+            // Nothing changed below: the content stays as it is, with all it made, unvisited.
+            graph.keep(record);
+            children_.assign(1, record.content);
+            record.content->keepAs(*this, 0, &graph, graph.pass());
+            return;
+        }
         // Nothing the body read changed: what it built last time is resolved again as it is.
         graph.keepObserving(record, identity);
+        // The same content under another copy of this view is still in its place.
+        if (record.content->parent() != this && !graph.keepsPreviousTree()) record.content->adopt(*this, 0);
         children_.assign(1, record.content);
     } else {
         record.observed.clear();
@@ -44,7 +55,9 @@ void ComponentNode::resolveContent(ResolveContext& context) {
         record.environment = context.environment();
         children_.assign(1, content.node());
     }
+    const std::uint64_t outer = graph.enterScope(identity);
     children_[0] = context.withIdentity(identity).resolveChild(*this, children_[0], 0);
+    graph.leaveScope(outer);
     record.content = children_[0];
 }
 

@@ -32,6 +32,8 @@ public:
     double effectiveLayoutPriority() const override;
     std::optional<double> explicitGuide(VerticalAlignment a, Size s) override;
     std::optional<double> explicitGuide(HorizontalAlignment a, Size s) override;
+    // The identity its state and what it made are kept under (its place joined with its type).
+    std::uint64_t recordIdentity() const { return recordIdentity_; }
 
 protected:
     void resolveContent(ResolveContext& context) override;
@@ -40,6 +42,7 @@ protected:
 
 private:
     std::size_t type_;
+    std::uint64_t recordIdentity_ = 0;
     const char* name_;
     // Shared by the copies of the node, so a later build can tell that it meets the same view.
     std::shared_ptr<const std::function<View(Context&)>> body_;

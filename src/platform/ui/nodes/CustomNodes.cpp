@@ -43,6 +43,7 @@ void CanvasNode::draw(DrawContext& context) const {
 
 void GeometryReaderNode::resolveContent(ResolveContext& context) {
     graph_ = &context.graph();
+    scope_ = graph_->currentScope();
     children_.clear();
 }
 
@@ -53,7 +54,10 @@ void GeometryReaderNode::placeContent(const Rect& frame, ProposedSize) {
     if (!content_ || !graph_) return;
     View content = content_(GeometryProxy{frame.size(), frame});
     ResolveContext context(*graph_, sharedEnvironment(), identity());
+    // What the content makes belongs to the view the reader was resolved under.
+    const std::uint64_t outer = graph_->enterScope(scope_);
     children_.push_back(context.resolveChild(*this, content.node(), 0));
+    graph_->leaveScope(outer);
     Node& child = *children_.front();
     ProposedSize offer(frame.size());
     Size size = child.sizeThatFits(offer);

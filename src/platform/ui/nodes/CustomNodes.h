@@ -37,8 +37,8 @@ public:
     explicit GeometryReaderNode(std::function<View(const GeometryProxy&)> content) : content_(std::move(content)) {}
     NodeKind kind() const override { return NodeKind::geometryReader; }
     const char* kindName() const override { return "GeometryReader"; }
-    // Its content is built while it is placed.
-    bool layoutFollowsContent() const override { return false; }
+    // Its content is built while it is placed, from its frame: built anew whenever it is resolved
+    // (which lets go of the content) or placed elsewhere, and kept while it stands where it was.
 
 protected:
     void resolveContent(ResolveContext& context) override;
@@ -48,6 +48,7 @@ protected:
 private:
     std::function<View(const GeometryProxy&)> content_;
     detail::GraphState* graph_ = nullptr;
+    std::uint64_t scope_ = 0;
 };
 
 class ViewThatFitsNode final : public NodeBase<ViewThatFitsNode> {

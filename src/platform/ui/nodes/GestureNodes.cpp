@@ -68,7 +68,7 @@ void PointerTrackingNode::resolveContent(ResolveContext& context) {
     detail::GraphState* graph = &context.graph();
     std::uint64_t id = identity();
     auto onCancel = tracking_.onCancel;
-    graph->lifecycle().touch(id, graph->pass(), {}, [graph, id, onCancel] {
+    graph->lifecycle().touch(id, graph->pass(), graph->currentScope(), {}, [graph, id, onCancel] {
         auto& press = graph->interaction().press;
         if (!press || press->handlers.empty() || press->handlers.front() != id) return;
         press.reset();
@@ -94,7 +94,7 @@ void CursorNode::resolveContent(ResolveContext& context) {
     // A view that goes away under the pointer takes its cursor with it.
     detail::GraphState* graph = &context.graph();
     std::uint64_t id = identity();
-    graph->lifecycle().touch(id, graph->pass(), {}, [graph, id] {
+    graph->lifecycle().touch(id, graph->pass(), graph->currentScope(), {}, [graph, id] {
         if (std::erase(graph->interaction().cursorsPushed, id) > 0) CursorStack::shared().pop();
     });
 }

@@ -149,6 +149,7 @@ public:
     FocusBindingNode(NodePtr child, std::function<bool()> wants, std::function<void(bool)> set)
         : NodeBase(std::move(child)), wants_(std::move(wants)), set_(std::move(set)) {}
     const char* kindName() const override { return "FocusBinding"; }
+    bool isFollowedAfterUpdates() const override { return true; }
     // The binding says this view should hold focus.
     bool wantsFocus() const { return wants_ && wants_(); }
     // Writes the truth into the binding (an enum binding is only cleared while it names this view).

@@ -10,7 +10,10 @@ InteractiveNode::InteractiveNode(NodePtr child) {
 
 double InteractiveNode::dragThreshold() const { return infinity; }
 
-void InteractiveNode::attach(ResolveContext& context) { graph_ = &context.graph(); }
+void InteractiveNode::attach(ResolveContext& context) {
+    graph_ = &context.graph();
+    if (isFollowedAfterUpdates()) graph_->follow(identity());
+}
 
 void InteractiveNode::resolveContent(ResolveContext& context) {
     attach(context);

@@ -89,6 +89,9 @@ public:
 
     // --- What this node shows above the window after the current update, if anything.
     virtual std::optional<PresentationRequest> presentation(ViewGraph&) { return std::nullopt; }
+    // The graph looks at this node after every update (presentations, focus bindings): it keeps
+    // a list of such nodes instead of going through the whole tree each time.
+    virtual bool isFollowedAfterUpdates() const { return false; }
 
 protected:
     Node* content() const { return children_.empty() ? nullptr : children_.front().get(); }

@@ -39,13 +39,25 @@ private:
     double heightOf(std::size_t index, double width, const detail::LazyListMemory* memory);
     // The part of the list (its own coordinates, top and bottom) that should be built.
     std::pair<double, double> window(const Rect& frame) const;
+    // Where each row begins (from the list's top) at `width`, how tall it counts and how tall
+    // the whole list is: kept while no row's height changes, so a layout of a long list finds
+    // its length and its first visible row without going through every row. A few widths are
+    // kept, as stacks ask at several.
+    struct Offsets {
+        std::vector<double> starts, heights;
+        double total = 0;
+        double width = -1;
+    };
+    const Offsets& offsets(double width, const detail::LazyListMemory* memory);
 
     LazyRows rows_;
     HorizontalAlignment alignment_;
     double spacing_;
     detail::GraphState* graph_ = nullptr;
+    std::uint64_t scope_ = 0;
     std::vector<ViewID> ids_;
     std::vector<std::size_t> built_;
+    std::vector<Offsets> offsets_;
 };
 
 } // namespace orvane::platform::ui

@@ -11,22 +11,22 @@
 namespace orvane::platform::ui {
 
 void LifecycleNode::resolveContent(ResolveContext& context) {
-    context.graph().lifecycle().touch(identity(), context.graph().pass(), onAppear_, onDisappear_);
+    context.graph().lifecycle().touch(identity(), context.graph().pass(), context.graph().currentScope(), onAppear_, onDisappear_);
     Node::resolveContent(context);
 }
 
 void ChangeNode::resolveContent(ResolveContext& context) {
-    context.graph().lifecycle().change(identity(), context.graph().pass(), value_, action_);
+    context.graph().lifecycle().change(identity(), context.graph().pass(), context.graph().currentScope(), value_, action_);
     Node::resolveContent(context);
 }
 
 void TaskNode::resolveContent(ResolveContext& context) {
-    context.graph().lifecycle().task(identity(), context.graph().pass(), id_, work_);
+    context.graph().lifecycle().task(identity(), context.graph().pass(), context.graph().currentScope(), id_, work_);
     Node::resolveContent(context);
 }
 
 void AnimationNode::resolveContent(ResolveContext& context) {
-    bool changed = context.graph().lifecycle().changed(identity(), context.graph().pass(), value_);
+    bool changed = context.graph().lifecycle().changed(identity(), context.graph().pass(), context.graph().currentScope(), value_);
     ResolveContext inner = changed ? context.withAnimation(animation_) : context;
     children_[0] = inner.resolveChild(*this, children_[0], 0);
 }
@@ -41,7 +41,7 @@ void TransitionNode::resolveContent(ResolveContext& context) {
     std::optional<Animation> animation = context.environment()->reduceMotion ? std::nullopt : context.animation();
     if (entering && animation && !transition_.isIdentity()) {
         std::uint64_t key = hashCombine(identity(), 0x7A2E5ull ^ 0xA11A7EDull);
-        graph.animator().start(key, {0}, {1}, 1, *animation, graph.frameTime(), graph.pass());
+        graph.animator().start(key, {0}, {1}, 1, *animation, graph.frameTime(), graph.pass(), graph.currentScope());
     }
     presence_.bind(context, identity(), 0x7A2E5ull);
     Node::resolveContent(context);

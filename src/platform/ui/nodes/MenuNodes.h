@@ -27,6 +27,7 @@ public:
     bool keyDown(ViewGraph& graph, const KeyEvent& event) override;
     bool activate(ViewGraph& graph) override;
     std::optional<PresentationRequest> presentation(ViewGraph& graph) override;
+    bool isFollowedAfterUpdates() const override { return true; }
 
 protected:
     void resolveContent(ResolveContext& context) override;

@@ -271,6 +271,7 @@ void EnvironmentNode::resolveContent(ResolveContext& context) {
 
 void SizeReaderNode::resolveContent(ResolveContext& context) {
     graph_ = &context.graph();
+    scope_ = graph_->currentScope();
     // A placement that keeps its frame reports nothing new.
     graph_->keepSizeReport(identity());
     ModifierNode::resolveContent(context);
@@ -278,7 +279,7 @@ void SizeReaderNode::resolveContent(ResolveContext& context) {
 
 void SizeReaderNode::placeContent(const Rect& frame, ProposedSize p) {
     child().place(frame, p);
-    if (graph_) graph_->reportSize(identity(), frame.size(), action_);
+    if (graph_) graph_->reportSize(identity(), scope_, frame.size(), action_);
 }
 
 } // namespace orvane::platform::ui

@@ -178,6 +178,7 @@ protected:
 private:
     std::function<void(Size)> action_;
     detail::GraphState* graph_ = nullptr;
+    std::uint64_t scope_ = 0;
 };
 
 } // namespace orvane::platform::ui

@@ -15,6 +15,7 @@ public:
                   std::function<void()> onClosed);
     const char* kindName() const override { return "Presenter"; }
     std::optional<PresentationRequest> presentation(ViewGraph& graph) override;
+    bool isFollowedAfterUpdates() const override { return true; }
 
 private:
     PresentationKind kind_;

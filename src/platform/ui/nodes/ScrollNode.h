@@ -7,6 +7,10 @@ namespace orvane::platform::ui {
 
 class ScrollNode final : public NodeBase<ScrollNode, InteractiveNode> {
 public:
+    // Automatic indicators stay this long after the last scroll, the last part of it fading.
+    static constexpr double indicatorLinger = 1.2;
+    static constexpr double indicatorFade = 0.3;
+
     ScrollNode(NodePtr content, bool horizontal, bool vertical);
     const char* kindName() const override { return "ScrollView"; }
     // The content sits where the offset shown now puts it.
@@ -21,6 +25,8 @@ public:
 
     void draw(DrawContext& context) const override;
     std::optional<std::uint64_t> drawSignature() const override;
+    // The indicators fade on their own, over the content.
+    std::optional<Overlay> overlay() const override;
     bool drawsSubtree() const override { return true; }
     Node* hitTest(Point point) override;
 
@@ -36,6 +42,8 @@ private:
     std::uint64_t animationKey() const;
 
     bool horizontal_, vertical_;
+    // The view it was resolved under.
+    std::uint64_t scope_ = 0;
     Size contentSize_;
     Point shown_;
     double indicatorAlpha_ = 0;

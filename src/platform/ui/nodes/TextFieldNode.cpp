@@ -5,6 +5,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewGraph.h"
 #include "platform/ui/detail/ControlPalette.h"
+#include "platform/ui/detail/DrawSignature.h"
 #include "platform/ui/detail/GraphState.h"
 #include "platform/ui/detail/NumberFormat.h"
 #include "platform/ui/detail/TextEditing.h"
@@ -135,7 +136,8 @@ Rect TextFieldNode::textArea() const {
 }
 
 bool TextFieldNode::layoutFollowsContent() const {
-    return !isEditing() && measuredWith_ && *measuredWith_ == std::tuple(text(), model_.placeholder, model_.multiline);
+    // Not measured yet, it has no size to keep.
+    return !isEditing() && (!measuredWith_ || *measuredWith_ == std::tuple(text(), model_.placeholder, model_.multiline));
 }
 
 Size TextFieldNode::measure(ProposedSize p) {
@@ -224,7 +226,7 @@ void TextFieldNode::focusChanged(ViewGraph& graph, bool focused, FocusReason rea
         }
     }
     // The field shows its caret as it resolves: no body runs for the focus alone.
-    graph.scheduleRebuild();
+    graph.scheduleRebuild(*this);
 }
 
 void TextFieldNode::pressBegan(ViewGraph& graph, const PointerInput& input) {
@@ -554,6 +556,25 @@ void TextFieldNode::draw(DrawContext& context) const {
         context.fill(bar, ControlPalette::tint(env), scheme, area);
     }
     cairo_restore(cr);
+}
+
+std::optional<std::uint64_t> TextFieldNode::drawSignature() const {
+    const Environment& env = environment();
+    const bool editing = isEditing();
+    detail::DrawSignature signature;
+    signature.add(std::string_view(text())).add(std::string_view(model_.placeholder)).add(model_.multiline).add(editing);
+    signature.add(state() && state()->interaction().windowFocused);
+    if (const detail::TextEditState* s = editing ? editState() : nullptr)
+        signature.add(static_cast<std::uint64_t>(s->caret)).add(static_cast<std::uint64_t>(s->anchor)).add(s->scroll.x).add(s->scroll.y);
+    signature.add(env.font).add(env.lineSpacing).add(static_cast<int>(env.colorScheme)).add(env.isEnabled).add(env.focusEffectEnabled);
+    signature.add(static_cast<int>(env.textFieldStyle)).add(static_cast<int>(env.multilineTextAlignment));
+    if (!signature.add(env.foreground, env.colorScheme) || !signature.add(ControlPalette::tint(env), env.colorScheme)) return std::nullopt;
+    return signature.value();
+}
+
+Rect TextFieldNode::drawExtent() const {
+    // The ring: 3 points wide, centred 1.5 points outside the frame.
+    return bordered(environment()) ? frame().insetBy(-3, -3) : frame();
 }
 
 namespace {

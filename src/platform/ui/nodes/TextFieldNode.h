@@ -52,7 +52,11 @@ public:
     bool replaceText(ViewGraph& graph, const std::string& text);
 
     void draw(DrawContext& context) const override;
-    std::optional<std::uint64_t> drawSignature() const override { return std::nullopt; }
+    // What it shows, the caret and selection while editing, and the environment's values it draws
+    // with: a field whose text stands is not drawn again when something else changes.
+    std::optional<std::uint64_t> drawSignature() const override;
+    // The focus ring reaches past the frame.
+    Rect drawExtent() const override;
     Node* hitTest(Point point) override { return frame().contains(point) ? this : nullptr; }
 
 protected:

@@ -92,7 +92,7 @@ public:
     bool keyDown(ViewGraph& graph, const KeyEvent& event) override;
     bool adjust(ViewGraph& graph, AccessibilityAdjustment adjustment) override;
     void draw(DrawContext& context) const override;
-    std::optional<std::uint64_t> drawSignature() const override { return std::nullopt; }
+    std::optional<std::uint64_t> drawSignature() const override;
     Rect drawExtent() const override;
     Node* hitTest(Point point) override { return frame().contains(point) ? this : nullptr; }
 
