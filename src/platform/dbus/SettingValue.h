@@ -16,10 +16,15 @@ public:
     static SettingValue int32(std::int32_t value);
     // No value for text that is not UTF-8, which no setting can hold.
     static std::optional<SettingValue> string(const std::string& value);
-    // No value when `text` is not a GVariant text.
+    // No value when `text` is not a GVariant text (or holds a NUL, bytes that are not UTF-8, or an
+    // escape of a character that cannot exist, such as a lone surrogate '\ud800').
     static std::optional<SettingValue> parse(const std::string& text);
 
     const std::string& text() const { return text_; }
+    // The value's GVariant type ("b", "s", "u", "as").
+    std::string type() const;
+    // The type as a person reads it: "a boolean", "a text", "a whole number".
+    static std::string describeType(const std::string& type);
     // The value when it is of that type, else none.
     std::optional<bool> asBoolean() const;
     std::optional<std::string> asString() const;

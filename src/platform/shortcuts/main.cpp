@@ -70,7 +70,8 @@ int switchFocus(const std::optional<std::string>& inputPath) {
         std::fputs("orvane-shortcuts: the Do Not Disturb action needs the input \"on\" or \"off\"\n", stderr);
         return 1;
     }
-    switch (switchDoNotDisturb(*input == "on", paths::executablePath().string())) {
+    std::vector<std::string> problems;
+    switch (switchDoNotDisturb(*input == "on", paths::executablePath().string(), &problems)) {
     case SwitchOutcome::switched:
         return 0;
     case SwitchOutcome::unavailable:
@@ -79,6 +80,7 @@ int switchFocus(const std::optional<std::string>& inputPath) {
     case SwitchOutcome::failed:
         break;
     }
+    for (const auto& problem : problems) std::fprintf(stderr, "orvane-shortcuts: %s\n", printable(problem).c_str());
     std::fputs("orvane-shortcuts: Do Not Disturb could not be switched\n", stderr);
     return 1;
 }
