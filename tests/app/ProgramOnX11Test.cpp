@@ -243,7 +243,8 @@ TEST_F(ProgramOnX11, TheDesktopsColourSchemeReachesTheWindowAndStormsDelayNothin
     for (int i = 0; i < 20; ++i) {
         bool light = i % 2 == 0;
         portal.emitColorScheme(light ? 0 : 1);
-        EXPECT_TRUE(waitFor([&] { return lightShown() == light; }, std::chrono::seconds(10)))
+        // Well within the seconds a lost switch once took to show, yet ample for a sanitizer build.
+        EXPECT_TRUE(waitFor([&] { return lightShown() == light; }, std::chrono::seconds(4)))
             << "switch " << i + 1 << " to " << (light ? "light" : "dark") << " did not reach the window: " << std::hex << background();
         if (i < 2) screenshot(welcome, light ? "colour-scheme-light" : "colour-scheme-dark");
     }
@@ -281,6 +282,13 @@ TEST_F(ProgramOnX11, TheDesktopsColourSchemeReachesTheWindowAndStormsDelayNothin
     std::printf("storm: %d portal signals and %d settings changes in %.1f s took %.1f %% of a core (%.1f %% before it)\n", signals,
                 changes.load(), seconds(stormStart), busy * 100, idle * 100);
     EXPECT_FALSE(exited()) << programLog();
+    // However the storm was thinned, its last word counts: "prefer dark", then "prefer light" (which
+    // no theme name of the settings manager, still storming, overrides).
+    for (unsigned scheme : {1u, 2u}) {
+        portal.emitColorScheme(scheme);
+        EXPECT_TRUE(waitFor([&] { return lightShown() == (scheme == 2); }, std::chrono::seconds(10)))
+            << "the window did not end on scheme " << scheme << " after the storm: " << std::hex << background();
+    }
     kill(pid, SIGTERM);
     auto signalled = std::chrono::steady_clock::now();
     // The program has quit once its windows are gone; what the sanitizers do at the process's end

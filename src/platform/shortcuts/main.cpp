@@ -80,7 +80,11 @@ int switchFocus(const std::optional<std::string>& inputPath) {
     case SwitchOutcome::failed:
         break;
     }
-    for (const auto& problem : problems) std::fprintf(stderr, "orvane-shortcuts: %s\n", printable(problem).c_str());
+    // Sentences the program shows the user as they stand, in its Do Not Disturb card.
+    if (!problems.empty()) {
+        for (const auto& problem : problems) complain(problem, 0);
+        return explainedFailureStatus;
+    }
     std::fputs("orvane-shortcuts: Do Not Disturb could not be switched\n", stderr);
     return 1;
 }

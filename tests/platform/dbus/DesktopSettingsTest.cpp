@@ -369,6 +369,18 @@ TEST(XfconfClient, ReadsWritesResetsListsAndHearsChanges) {
             client.unwatch();
             g_object_unref(other);
 
+            // xfconf keeps any type; a setting written back keeps the type the property has.
+            platform::dbus::XfconfSetting style(client, "xfce4-desktop", base + "/workspace0/image-style");
+            EXPECT_FALSE(style.write(*SettingValue::string("5")));
+            EXPECT_FALSE(style.write(*SettingValue::parse("uint32 5")));
+            EXPECT_EQ(style.read().value, SettingValue::int32(5));
+            EXPECT_TRUE(style.write(SettingValue::int32(3)));
+            EXPECT_EQ(style.read().value, SettingValue::int32(3));
+            platform::dbus::XfconfSetting fresh(client, "xfce4-desktop", base + "/workspace2/last-image");
+            EXPECT_TRUE(fresh.write(*SettingValue::string("/c.png")));
+            EXPECT_TRUE(fresh.write(std::nullopt));
+            EXPECT_FALSE(fresh.read().value);
+
             EXPECT_TRUE(client.resetProperty("xfce4-desktop", base, true));
             EXPECT_TRUE(client.resetProperty("xfce4-desktop", base, true));
             EXPECT_EQ(client.allProperties("xfce4-desktop", base)->size(), 0u);

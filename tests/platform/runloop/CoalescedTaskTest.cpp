@@ -42,7 +42,9 @@ TEST(CoalescedTask, RunsOnceATurnAndEverMoreRarelyWhileAStormLasts) {
         double gap = runs[i] - runs[i - 1];
         EXPECT_GE(gap, 0.1 - 1e-9) << i;
         EXPECT_LE(gap, 2 + 1e-9) << i;
-        if (i >= 2) EXPECT_GE(gap, std::min(2.0, runs[i - 1] - runs[i - 2]) - 1e-9) << i;
+        if (i >= 2) {
+            EXPECT_GE(gap, std::min(2.0, runs[i - 1] - runs[i - 2]) - 1e-9) << i;
+        }
     }
     EXPECT_GE(runs.back(), start + 9.99);
 

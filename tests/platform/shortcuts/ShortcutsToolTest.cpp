@@ -7,6 +7,7 @@
 #include "platform/dbus/XfconfClient.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/ProcessRunner.h"
+#include "platform/shortcuts/DoNotDisturb.h"
 #include "platform/shortcuts/ShortcutFolder.h"
 #include "support/DesktopStores.h"
 #include "support/TempDirectory.h"
@@ -25,6 +26,7 @@ using namespace orvane;
 using platform::ProcessRequest;
 using platform::ProcessResult;
 using platform::dbus::SettingValue;
+namespace shortcuts = platform::shortcuts;
 namespace fs = std::filesystem;
 
 namespace {
@@ -330,7 +332,7 @@ TEST_F(ToolFixture, OnXfceNotifydsOwnSettingIsSwitchedAndPutBack) {
     for (const char* own : {"'quiet'", "uint32 7"}) {
         set(own);
         ProcessResult on = runFocus("on");
-        EXPECT_EQ(status(on), 1);
+        EXPECT_EQ(status(on), shortcuts::explainedFailureStatus);
         EXPECT_NE(on.standardError.find("holds a"), std::string::npos) << on.standardError;
         EXPECT_EQ(dnd().value, SettingValue::parse(own)) << own;
         EXPECT_FALSE(fs::exists(savedSettings()));
@@ -408,12 +410,12 @@ TEST_F(ToolFixture, ADamagedFileOfSavedSettingsIsNeverTakenForNothingBorrowed) {
         ASSERT_EQ(dnd(), SettingValue::boolean(true));
         c.damage();
         ProcessResult off = quick("off");
-        EXPECT_EQ(status(off), 1);
+        EXPECT_EQ(status(off), shortcuts::explainedFailureStatus);
         EXPECT_NE(off.standardError.find(" cannot be used: it " + std::string(c.reason)), std::string::npos) << off.standardError;
         // Found aside by the runs that follow.
         for (const char* input : {"on", "off"}) {
             ProcessResult result = quick(input);
-            EXPECT_EQ(status(result), 1) << input;
+            EXPECT_EQ(status(result), shortcuts::explainedFailureStatus) << input;
             EXPECT_NE(result.standardError.find(" cannot be used: it "), std::string::npos) << input << ": " << result.standardError;
             EXPECT_NE(result.standardError.find(aside.string()), std::string::npos) << input << ": " << result.standardError;
             EXPECT_EQ(dnd(), SettingValue::boolean(true)) << input;
@@ -439,7 +441,7 @@ TEST_F(ToolFixture, ADamagedFileOfSavedSettingsIsNeverTakenForNothingBorrowed) {
     ASSERT_NE(saved.rfind('}'), std::string::npos) << saved;
     write(saved.substr(0, saved.rfind('}')) + ", \"gsettings:org.mate.NotificationDaemon:do-not-disturb\": 12}");
     ProcessResult off = quick("off");
-    EXPECT_EQ(status(off), 1);
+    EXPECT_EQ(status(off), shortcuts::explainedFailureStatus);
     EXPECT_NE(off.standardError.find("The saved value of gsettings:org.mate.NotificationDaemon:do-not-disturb in " + file.string()),
               std::string::npos) << off.standardError;
     EXPECT_EQ(dnd(), SettingValue::boolean(false));

@@ -151,11 +151,13 @@ TEST(SystemMonitorStorm, ThePortalsSignalsAreAppliedOnceATurnAtMostTenTimesASeco
     int changes = 0;
     auto counting = events.colorScheme.sink([&](ColorScheme) { ++changes; });
     double start = loop.clock().monotonic();
-    for (int i = 0; i < 2000; ++i) bus.emitColorScheme(i % 2 == 0 ? 1 : 2);
+    // It ends on "prefer dark", where it started light: the last word is never lost, though the
+    // monitor may stop listening for a while in the storm.
+    for (int i = 0; i < 2000; ++i) bus.emitColorScheme(i % 2 == 0 ? 2 : 1);
     // Once this one arrives, every signal before it has.
     bus.emitTextScalingFactor(1.75);
     ASSERT_TRUE(until([&] { return events.textScalingFactor() == 1.75; }));
-    EXPECT_EQ(events.colorScheme(), ColorScheme::light);
+    EXPECT_EQ(events.colorScheme(), ColorScheme::dark);
     double elapsed = loop.clock().monotonic() - start;
     EXPECT_LE(changes, elapsed / 0.1 + 2) << changes << " changes in " << elapsed << " s of the loop";
 }
