@@ -203,7 +203,9 @@ TEST_F(AppDelegateTest, OnlyTheExactRecoveryArgumentRecordsTheRecovery) {
         auto list = engine.events();
         EXPECT_EQ(list.at(0), DiagnosticEvent::appLaunched) << argument;
         EXPECT_EQ(engine.count(DiagnosticEvent::recoveredFromHang), recorded) << argument;
-        if (recorded) EXPECT_EQ(list.at(1), DiagnosticEvent::recoveredFromHang);
+        if (recorded) {
+            EXPECT_EQ(list.at(1), DiagnosticEvent::recoveredFromHang);
+        }
         delegate.reset();
     }
 }

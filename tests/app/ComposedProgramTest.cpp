@@ -83,9 +83,11 @@ TEST_F(ComposedProgram, EveryWindowCarriesWhatItsViewsReadFromTheProgram) {
         if (loop.clock().monotonic() - emitted < 1) loop.advance(0.01);
         return app->events().textScalingFactor() == 1.0;
     }));
-    for (const auto& window : host.windows())
-        if (dynamic_cast<platform::ui::ViewContent*>(window->content().get()))
+    for (const auto& window : host.windows()) {
+        if (dynamic_cast<platform::ui::ViewContent*>(window->content().get())) {
             EXPECT_EQ(platform::ui::dynamicTypeSize(environmentOf(*window)), platform::ui::DynamicTypeSize::large) << window->options().title;
+        }
+    }
 }
 
 TEST_F(ComposedProgram, TheDesktopsTextSizeChoosesTheLargeLayouts) {

@@ -275,7 +275,7 @@ struct Bridge : ::testing::Test {
         RunLoop::setMain(nullptr);
     }
     void startBridge() {
-        bridge = std::make_unique<atspi::AccessibilityBridge>(loop, host, atspi::AccessibilityBridge::Options{.sessionBusAddress = launcher->sessionAddress()});
+        bridge = std::make_unique<atspi::AccessibilityBridge>(loop, host, atspi::AccessibilityBridge::Options{.sessionBusAddress = launcher->sessionAddress(), .accessibilityBusAddress = std::nullopt});
     }
     template <class F> bool until(F done) {
         auto limit = std::chrono::steady_clock::now() + patience;

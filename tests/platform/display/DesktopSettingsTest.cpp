@@ -43,7 +43,9 @@ TEST(DesktopSettings, DefaultsAndNonsenseAreNoSettingAndATruncatedPropertyKeepsW
     for (std::size_t length = 0; length < property.size(); ++length) {
         DesktopSettings s = desktopSettingsFromXSettings(property.substr(0, length));
         EXPECT_FALSE(s.windowScalingFactor) << length;
-        if (s.themeName) EXPECT_EQ(*s.themeName, "Adwaita");
+        if (s.themeName) {
+            EXPECT_EQ(*s.themeName, "Adwaita");
+        }
     }
     XSettingsWriter count;
     count.integer("Gdk/WindowScalingFactor", 2);

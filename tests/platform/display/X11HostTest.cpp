@@ -670,7 +670,9 @@ TEST_F(X11Fixture, OtherProgramsDesktopWindowsAreReportedAsTheyComeAndGo) {
     ::Window clear = desktopWindow(32, argb.visual, "Gjs");
     using Found = std::vector<std::pair<std::string, bool>>;
     EXPECT_TRUE(spin([&] { return classes() == Found{{"Caja", false}, {"Gjs", true}}; })) << classes().size();
-    if (windowManagerRuns()) EXPECT_GT(changes, 0);
+    if (windowManagerRuns()) {
+        EXPECT_GT(changes, 0);
+    }
     auto reported = host->otherDesktopWindows();
     ASSERT_FALSE(reported.empty());
     EXPECT_EQ(reported[0].instanceName, "desktop");

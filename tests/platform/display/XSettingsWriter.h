@@ -11,7 +11,7 @@ namespace orvane::testing {
 // In either byte order.
 struct XSettingsWriter {
     bool bigEndian = false;
-    std::string bytes;
+    std::string bytes{};
     int count = 0;
 
     void card(std::uint32_t v, int size) {
