@@ -3,11 +3,6 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Paths.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 namespace orvane {
@@ -19,36 +14,6 @@ namespace fs = std::filesystem;
 // Far above anything the program ships; a bigger file is damage, not a sheet.
 constexpr std::size_t maximumManifestBytes = 1u << 20;
 constexpr std::size_t maximumSheetBytes = 64u << 20;
-
-enum class ReadOutcome { read, missing, unreadable };
-
-// Reads a whole regular file. The open never blocks (a FIFO would wait for a writer), and
-// anything that is not a regular file once opened (a pipe, a device, a folder) is refused.
-ReadOutcome readRegularFile(const fs::path& path, std::size_t limit, std::string& out) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadOutcome::missing : ReadOutcome::unreadable;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
-        static_cast<std::size_t>(info.st_size) > limit) {
-        ::close(fd);
-        return ReadOutcome::unreadable;
-    }
-    out.clear();
-    out.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[65536];
-    while (true) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 || out.size() + static_cast<std::size_t>(n) > limit) {
-            ::close(fd);
-            return ReadOutcome::unreadable;
-        }
-        if (n == 0) break;
-        out.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return ReadOutcome::read;
-}
 
 // A sheet path as a manifest may name it: relative, without "..", so it stays in its folder.
 bool staysInsideFolder(const std::string& text) {
@@ -90,12 +55,12 @@ std::optional<std::pair<std::int64_t, std::int64_t>> pngSize(const std::string& 
 } // namespace
 
 PetSpriteAtlas PetSpriteAtlas::load(const fs::path& manifestURL, const std::optional<fs::path>& spritesheetURL) {
-    std::string text;
-    if (readRegularFile(manifestURL, maximumManifestBytes, text) != ReadOutcome::read)
-        throw PetSpriteAtlasError::missingManifest();
+    // Neither file may make the program wait (a pipe, a device) or hold more than a sheet can.
+    auto text = platform::paths::readFile(manifestURL, maximumManifestBytes);
+    if (!text) throw PetSpriteAtlasError::missingManifest();
     PetSpriteManifest manifest;
     try {
-        manifest = PetSpriteManifest::fromJSON(platform::json::parse(text));
+        manifest = PetSpriteManifest::fromJSON(platform::json::parse(*text));
     } catch (const platform::json::DecodingError&) {
         throw PetSpriteAtlasError::invalidManifest();
     }
@@ -109,12 +74,10 @@ PetSpriteAtlas PetSpriteAtlas::load(const fs::path& manifestURL, const std::opti
         if (!inside) throw PetSpriteAtlasError::missingSpritesheet();
         sheetURL = std::move(*inside);
     }
-    std::string bytes;
-    switch (readRegularFile(sheetURL, maximumSheetBytes, bytes)) {
-    case ReadOutcome::missing: throw PetSpriteAtlasError::missingSpritesheet();
-    case ReadOutcome::unreadable: throw PetSpriteAtlasError::unreadableSpritesheet();
-    case ReadOutcome::read: break;
-    }
+    auto sheet = platform::paths::readRegularFile(sheetURL, maximumSheetBytes);
+    if (sheet.found == platform::paths::FileReading::Found::missing) throw PetSpriteAtlasError::missingSpritesheet();
+    if (!sheet.wasRead()) throw PetSpriteAtlasError::unreadableSpritesheet();
+    const std::string& bytes = sheet.contents;
     auto size = pngSize(bytes);
     if (!size) throw PetSpriteAtlasError::unreadableSpritesheet();
     if (size->first != sheetWidth || size->second != sheetHeight)

@@ -69,7 +69,7 @@ void SystemFocusController::storeEngaged(bool engaged) {
 
 std::string SystemFocusController::shortcutErrorMessage(const std::string& name, ShortcutRunError error) {
     std::string text = "The Shortcut \u201C" + name;
-    switch (error) {
+    switch (error.kind) {
     case ShortcutRunError::missingShortcut:
         return text + "\u201D wasn't found. Check its name in Shortcuts.";
     case ShortcutRunError::timedOut:
@@ -77,7 +77,9 @@ std::string SystemFocusController::shortcutErrorMessage(const std::string& name,
     case ShortcutRunError::failed:
         break;
     }
-    return text + "\u201D couldn't run.";
+    text += "\u201D couldn't run.";
+    if (!error.detail.empty()) text += " " + error.detail;
+    return text;
 }
 
 std::optional<fs::path> SystemFocusController::focusShortcutURL(const fs::path& resourceFolder) {

@@ -93,7 +93,7 @@ public:
     static std::optional<std::filesystem::path> focusShortcutURL(const std::filesystem::path& resourceFolder);
     // The folder the user's shortcuts live in, which the settings page opens for them.
     static std::filesystem::path shortcutsFolder();
-    // The sentence for a failed run of the shortcut `name`.
+    // The sentence for a failed run of the shortcut `name`, and what the shortcut said about why.
     static std::string shortcutErrorMessage(const std::string& name, ShortcutRunError error);
 
     // The Focus state the switches must reach now.

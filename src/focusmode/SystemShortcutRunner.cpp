@@ -45,6 +45,25 @@ const fs::path& toolBesideExecutable() {
     return tool;
 }
 
+// What the tool said the user can act on, where the switch failed for such reasons: its
+// sentences, without its name, one after the other.
+std::string explanationOf(const platform::ProcessResult& result) {
+    namespace shortcuts = platform::shortcuts;
+    if (result.outcome != platform::ProcessResult::Outcome::exited || result.exitCode != shortcuts::explainedFailureStatus) return {};
+    std::string said;
+    std::string_view rest = result.standardError;
+    while (!rest.empty()) {
+        std::string_view line = rest.substr(0, rest.find('\n'));
+        rest.remove_prefix(std::min(rest.size(), line.size() + 1));
+        if (!line.starts_with(shortcuts::messagePrefix)) continue;
+        line.remove_prefix(shortcuts::messagePrefix.size());
+        if (line.empty() || !platform::text::isValidUTF8(line)) continue;
+        if (!said.empty()) said += ' ';
+        said += line;
+    }
+    return said;
+}
+
 std::optional<ShortcutRunError> errorOf(const platform::ProcessResult& result) {
     using Outcome = platform::ProcessResult::Outcome;
     if (result.succeeded()) return std::nullopt;
@@ -143,6 +162,11 @@ void SystemShortcutRunner::run(const std::string& name, const std::optional<std:
     // The answer may arrive after this runner is gone: everything it needs travels with it.
     execute(shared_, std::move(arguments), [shared = shared_, name, file, done](platform::ProcessResult result) {
         auto error = errorOf(result);
+        // The shortcut ran and said why it failed: that is the error.
+        if (std::string said = explanationOf(result); !said.empty()) {
+            removeInput(file);
+            return done(ShortcutRunError(ShortcutRunError::failed, std::move(said)));
+        }
         if (error != ShortcutRunError::failed) {
             removeInput(file);
             return done(error);

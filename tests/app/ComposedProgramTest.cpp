@@ -75,9 +75,14 @@ TEST_F(ComposedProgram, EveryWindowCarriesWhatItsViewsReadFromTheProgram) {
     // The first-run setup, the popover, the dashboard, Quick Focus and the companion at least.
     EXPECT_GE(checked, 5);
 
-    // The desktop's text size followed live, into the windows already open.
+    // The desktop's text size followed live, into the windows already open. A change so soon after
+    // the last one read is applied a tenth of a second after it: the loop's clock must move.
+    double emitted = loop.clock().monotonic();
     bus.emitTextScalingFactor(1.0);
-    ASSERT_TRUE(until([&] { return app->events().textScalingFactor() == 1.0; }));
+    ASSERT_TRUE(until([&] {
+        if (loop.clock().monotonic() - emitted < 1) loop.advance(0.01);
+        return app->events().textScalingFactor() == 1.0;
+    }));
     for (const auto& window : host.windows()) {
         if (dynamic_cast<platform::ui::ViewContent*>(window->content().get())) {
             EXPECT_EQ(platform::ui::dynamicTypeSize(environmentOf(*window)), platform::ui::DynamicTypeSize::large) << window->options().title;

@@ -4,7 +4,11 @@
 
 #include "platform/display/NotifierWatcher.h"
 #include "platform/display/X11Fixture.h"
+#include "platform/display/XSettingsManager.h"
+#include "platform/system/FakeBus.h"
 
+#include "model/settings/OrvaneAppearanceTheme.h"
+#include "platform/foundation/UserDefaults.h"
 #include "support/ChildProcess.h"
 #include "support/PrivateBus.h"
 #include "support/ProgramHome.h"
@@ -18,10 +22,13 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 namespace program_on_x11_test {
 
@@ -188,6 +195,118 @@ TEST_F(ProgramOnX11, StartsAsATrayProgramOverBothMonitorsAndQuitsOnSigterm) {
     ASSERT_TRUE(waitForExit()) << "still running after SIGTERM\n" << programLog();
     ASSERT_TRUE(WIFEXITED(*exitStatus)) << programLog();
     EXPECT_EQ(WEXITSTATUS(*exitStatus), 0) << programLog();
+}
+
+namespace {
+
+// The processor time a process has used so far, in seconds (user and system).
+double processorSeconds(pid_t process) {
+    std::string stat = contentsOf("/proc/" + std::to_string(process) + "/stat");
+    auto close = stat.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    // After the name: state is field 3; utime and stime are fields 14 and 15.
+    for (int number = 3; number <= 15 && fields >> field; ++number)
+        if (number >= 14) ticks += std::stod(field);
+    return ticks / double(sysconf(_SC_CLK_TCK));
+}
+
+} // namespace
+
+// The desktop's colour scheme through a stand-in portal, with the appearance set to match the
+// system: each of 20 switches between "no preference" (light where no theme says otherwise) and
+// "prefer dark" reaches the window. Then other programs storm: the portal sends its signal as fast
+// as the bus takes it and a settings manager changes its settings every millisecond; the program
+// keeps up at a cost the test reports, and a SIGTERM during the storm still ends it. (One start
+// of the program serves both: each start costs seconds.)
+TEST_F(ProgramOnX11, TheDesktopsColourSchemeReachesTheWindowAndStormsDelayNothing) {
+    orvane::testing::FakeBus portal;
+    if (portal.address().empty()) GTEST_SKIP() << "dbus-daemon is not available";
+    portal.colorScheme = 1;
+    {
+        platform::UserDefaults defaults(home.config / "Kestrune" / "defaults.json");
+        defaults.set(orvaneAppearanceThemeKey, std::string("system"));
+    }
+    start(Xvfb::displayName(), portal.address());
+    ASSERT_TRUE(waitFor([&] { return windowShown("Welcome to ORVANE"); })) << programLog();
+    ::Window welcome = None;
+    for (::Window w : programWindows())
+        if (titleOf(w) == "Welcome to ORVANE") welcome = w;
+    ASSERT_NE(welcome, None);
+    // A point of the window's own background, clear of its text and pictures.
+    auto background = [&] { return pixelAt(welcome, attributes(welcome).width - 20, attributes(welcome).height / 2); };
+    auto brightness = [](unsigned long p) { return ((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff); };
+    auto lightShown = [&] { return brightness(background()) > 3 * 128; };
+    ASSERT_TRUE(waitFor([&] { return !lightShown(); }, std::chrono::seconds(10))) << std::hex << background();
+    for (int i = 0; i < 20; ++i) {
+        bool light = i % 2 == 0;
+        portal.emitColorScheme(light ? 0 : 1);
+        // Well within the seconds a lost switch once took to show, yet ample for a sanitizer build.
+        EXPECT_TRUE(waitFor([&] { return lightShown() == light; }, std::chrono::seconds(4)))
+            << "switch " << i + 1 << " to " << (light ? "light" : "dark") << " did not reach the window: " << std::hex << background();
+        if (i < 2) screenshot(welcome, light ? "colour-scheme-light" : "colour-scheme-dark");
+    }
+
+    // The storm: the portal's signals from here, a settings manager's changes from a thread of its
+    // own, on a connection of its own.
+    auto seconds = [](auto since) { return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count(); };
+    auto quiet = std::chrono::steady_clock::now();
+    double before = processorSeconds(pid);
+    ::poll(nullptr, 0, 2000);
+    double idle = (processorSeconds(pid) - before) / seconds(quiet);
+    std::atomic<bool> storming{true};
+    std::atomic<int> changes{0};
+    std::thread manager([&] {
+        Display* display = XOpenDisplay(Xvfb::displayName().c_str());
+        if (!display) return;
+        {
+            orvane::testing::XSettingsManager rogue(display);
+            while (storming) {
+                rogue.publishTheme(++changes % 2 ? "Storm-dark" : "Storm");
+                ::poll(nullptr, 0, 1);
+            }
+        }
+        XCloseDisplay(display);
+    });
+    int signals = 0;
+    auto storm = [&] {
+        portal.emitColorSchemeStorm(500);
+        signals += 500;
+    };
+    auto stormStart = std::chrono::steady_clock::now();
+    before = processorSeconds(pid);
+    while (seconds(stormStart) < 3) storm();
+    double busy = (processorSeconds(pid) - before) / seconds(stormStart);
+    std::printf("storm: %d portal signals and %d settings changes in %.1f s took %.1f %% of a core (%.1f %% before it)\n", signals,
+                changes.load(), seconds(stormStart), busy * 100, idle * 100);
+    EXPECT_FALSE(exited()) << programLog();
+    // However the storm was thinned, its last word counts: "prefer dark", then "prefer light" (which
+    // no theme name of the settings manager, still storming, overrides).
+    for (unsigned scheme : {1u, 2u}) {
+        portal.emitColorScheme(scheme);
+        EXPECT_TRUE(waitFor([&] { return lightShown() == (scheme == 2); }, std::chrono::seconds(10)))
+            << "the window did not end on scheme " << scheme << " after the storm: " << std::hex << background();
+    }
+    kill(pid, SIGTERM);
+    auto signalled = std::chrono::steady_clock::now();
+    // The program has quit once its windows are gone; what the sanitizers do at the process's end
+    // (a leak check) is theirs, and comes after.
+    std::optional<double> windowsGone;
+    while (!exited() && seconds(signalled) < 60) {
+        storm();
+        if (!windowsGone && programWindows().empty()) windowsGone = seconds(signalled);
+    }
+    double ended = seconds(signalled);
+    storming = false;
+    manager.join();
+    std::printf("storm: after SIGTERM its windows were gone in %.2f s, the process in %.2f s\n", windowsGone.value_or(ended), ended);
+    ASSERT_TRUE(exited()) << "still running 60 s after SIGTERM\n" << programLog();
+    EXPECT_TRUE(WIFEXITED(*exitStatus)) << programLog();
+    // Generous, for a sanitizer build on a busy machine: a storm once held the quit for 7.5 s on
+    // an idle one, and for ever where a backlog of applies grows faster than the loop runs them.
+    EXPECT_LT(windowsGone.value_or(ended), 5.0) << programLog();
 }
 
 namespace {

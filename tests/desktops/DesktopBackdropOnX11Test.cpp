@@ -18,6 +18,7 @@
 
 #include <gio/gio.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -271,6 +272,36 @@ TEST_F(XfceDesktop, TheProgramGivesTheBackdropBackAfterAQuitAndAfterAKill) {
     EXPECT_TRUE(waitFor([&] { return shownPicture() == usersPicture; }, 90)) << contentsOf(home.log);
     ended(SIGTERM);
     EXPECT_EQ(shownPicture(), usersPicture);
+}
+
+// A named pipe where the program keeps what the person's backdrop was: it neither waits on it
+// nor takes it for "nothing borrowed". The person's backdrop stays, the pipe is kept aside, and
+// a SIGTERM ends the program at once.
+TEST_F(XfceDesktop, TheProgramNeitherWaitsOnNorReplacesAPipeWhereItsMemoryShouldBe) {
+    ASSERT_TRUE(fs::exists(programPath())) << programPath();
+    ProgramHome home;
+    home.showForestOnAllDisplays();
+    auto environment = home.environment(Xvfb::displayName(), shared->xfconf.address());
+    environment["XDG_CURRENT_DESKTOP"] = "XFCE";
+    fs::path memory = home.config / "Kestrune" / "SavedDesktopSettings" / "Backdrop.json";
+    fs::create_directories(memory.parent_path());
+    ASSERT_EQ(::mkfifo(memory.c_str(), 0600), 0);
+    pid_t program = spawnWith({programPath().string()}, environment, home.log);
+    ASSERT_GT(program, 0);
+    fs::path aside = memory.string() + ".damaged";
+    EXPECT_TRUE(waitFor([&] { return fs::exists(fs::symlink_status(aside)); }, 90)) << contentsOf(home.log);
+    EXPECT_EQ(shownPicture(), usersPicture);
+    ::kill(program, SIGTERM);
+    int status = 0;
+    bool ended = false;
+    auto signalled = std::chrono::steady_clock::now();
+    while (!(ended = ::waitpid(program, &status, WNOHANG) == program) && std::chrono::steady_clock::now() < signalled + std::chrono::seconds(30))
+        ::poll(nullptr, 0, 20);
+    EXPECT_TRUE(ended && WIFEXITED(status)) << "not ended 30 s after SIGTERM\n" << contentsOf(home.log);
+    if (!ended) stopProcess(program, SIGKILL);
+    EXPECT_EQ(shownPicture(), usersPicture);
+    struct stat info {};
+    EXPECT_TRUE(::lstat(aside.c_str(), &info) == 0 && S_ISFIFO(info.st_mode));
 }
 
 // ---- MATE: caja's desktop, its settings in a key file

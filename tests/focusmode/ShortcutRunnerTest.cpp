@@ -31,6 +31,11 @@ ProcessResult ended(Outcome outcome, int exitCode = 0, std::string output = {}, 
     return result;
 }
 ProcessResult exited(int code, std::string output = {}) { return ended(Outcome::exited, code, std::move(output)); }
+ProcessResult said(int code, std::string error) {
+    ProcessResult result = exited(code);
+    result.standardError = std::move(error);
+    return result;
+}
 
 // The runner on a fake process runner whose children run at once; answers still come through
 // the loop.
@@ -156,6 +161,11 @@ TEST_F(RunnerFixture, OutcomeTable) {
         {"terminated at 8 s", ended(Outcome::timedOut, -1, {}, SIGTERM), exited(0), ShortcutRunError::timedOut, 1},
         {"killed at 10 s", ended(Outcome::timedOut, -1, {}, SIGKILL), exited(0), ShortcutRunError::timedOut, 1},
         {"killed by another signal", ended(Outcome::signaled, -1, {}, SIGSEGV), exited(0), ShortcutRunError::timedOut, 1},
+        // The tool's own sentences about why are what the user reads; nothing else it printed is.
+        {"explains why", said(3, "orvane-shortcuts: The saved file is damaged.\nnoise\norvane-shortcuts: It is kept aside.\n"),
+         exited(0), ShortcutRunError(ShortcutRunError::failed, "The saved file is damaged. It is kept aside."), 1},
+        {"explains nothing", said(3, "a shortcut's own complaint\n"), exited(0, "Work\n"), ShortcutRunError::failed, 2},
+        {"not ours to explain", said(1, "orvane-shortcuts: this desktop offers no way\n"), exited(0, "Work\n"), ShortcutRunError::failed, 2},
     };
     for (const auto& c : cases) {
         processes.requests.clear();

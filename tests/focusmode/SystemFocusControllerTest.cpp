@@ -147,6 +147,8 @@ TEST_F(ControllerFixture, AFailedSwitchIsWordedAndNotRetried) {
         {ShortcutRunError::missingShortcut, "The Shortcut \u201CORVANE Focus\u201D wasn't found. Check its name in Shortcuts."},
         {ShortcutRunError::timedOut, "The Shortcut \u201CORVANE Focus\u201D didn't finish in time."},
         {ShortcutRunError::failed, "The Shortcut \u201CORVANE Focus\u201D couldn't run."},
+        {ShortcutRunError(ShortcutRunError::failed, "The saved desktop settings in /x.json cannot be used: it is empty."),
+         "The Shortcut \u201CORVANE Focus\u201D couldn't run. The saved desktop settings in /x.json cannot be used: it is empty."},
     };
     for (const auto& k : cases) {
         log->runs.clear();

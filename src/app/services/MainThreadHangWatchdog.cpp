@@ -3,6 +3,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/ProcessRunner.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/runloop/Clock.h"
 #include "platform/runloop/RunLoop.h"
 
@@ -170,7 +171,7 @@ bool MainThreadHangWatchdog::consumeRelaunchBudget(platform::Date now, const Rel
     // Read from disk, not through the program's user defaults: the main thread may hang inside
     // them holding their lock.
     Json defaults = Json::object();
-    if (auto text = platform::paths::readFile(plan.defaultsFile)) {
+    if (auto text = platform::paths::readFile(plan.defaultsFile, platform::UserDefaults::maximumFileBytes)) {
         try {
             Json read = json::parseObject(*text);
             if (read.is_object()) defaults = std::move(read);

@@ -32,12 +32,18 @@ GioThread::~GioThread() {
     g_main_context_unref(context_);
 }
 
-void GioThread::invoke(std::function<void()> task) {
+namespace {
+void attach(GMainContext* context, std::function<void()> task, int priority) {
     GSource* source = g_idle_source_new();
-    g_source_set_priority(source, G_PRIORITY_DEFAULT);
+    g_source_set_priority(source, priority);
     g_source_set_callback(source, runTask, new std::function<void()>(std::move(task)), freeTask);
-    g_source_attach(source, context_);
+    g_source_attach(source, context);
     g_source_unref(source);
 }
+} // namespace
+
+void GioThread::invoke(std::function<void()> task) { attach(context_, std::move(task), G_PRIORITY_DEFAULT); }
+
+void GioThread::invokeFirst(std::function<void()> task) { attach(context_, std::move(task), G_PRIORITY_HIGH); }
 
 } // namespace orvane::platform::dbus

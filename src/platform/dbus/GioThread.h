@@ -25,6 +25,9 @@ public:
 
     // Runs `task` on the thread, after the tasks invoked before it.
     void invoke(std::function<void()> task);
+    // Runs `task` on the thread ahead of what waits at the ordinary priority (tasks, and the
+    // signals GDBus hands over): for a stop that must not wait behind a storm of signals.
+    void invokeFirst(std::function<void()> task);
     GMainContext* context() const { return context_; }
 
 private:

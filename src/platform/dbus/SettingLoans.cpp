@@ -5,37 +5,212 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/SystemLog.h"
+#include "platform/foundation/UUID.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace orvane::platform::dbus {
 
+namespace fs = std::filesystem;
+
 namespace {
+
 constexpr const char* loanValueField = "value";
+// Beside a value kept aside whose fault only its setting shows (a value of another type).
+constexpr const char* asideReasonField = "unusable";
 constexpr std::string_view xfconfPrefix = "xfconf:";
 constexpr std::string_view gsettingsPrefix = "gsettings:";
-} // namespace
+constexpr std::string_view asideSuffix = ".damaged";
 
-// The file holds one object per key: {"value": GVariant text}, or {} for a setting that was unset.
-// A damaged file holds nothing we could put back; it is read as empty rather than trusted.
-std::map<std::string, std::optional<SettingValue>> SettingLoans::remembered() const {
-    std::map<std::string, std::optional<SettingValue>> values;
-    auto text = paths::readFile(file_);
-    if (!text) return values;
+void logProblem(const std::string& sentence) {
+    SystemLog::shared().log(LogLevel::error, "Kestrune", "desktop-settings", sentence);
+}
+
+// What an entry of the file holds, or why it cannot be used. The file holds one object per key:
+// {"value": GVariant text}, or {} for a setting that was unset; nothing else is ours.
+struct Entry {
+    std::optional<SettingValue> value;
+    std::string problem;
+};
+Entry readEntry(const Json& entry) {
+    if (!entry.is_object()) return {std::nullopt, std::string("is ") + json::typeName(entry) + ", not a saved setting"};
+    auto found = entry.find(loanValueField);
+    if (found == entry.end()) return {};
+    if (!found->is_string()) return {std::nullopt, std::string("has a value that is ") + json::typeName(*found) + ", not text"};
+    auto value = SettingValue::parse(found->get<std::string>());
+    if (!value) return {std::nullopt, "has a value that is not a setting's value"};
+    return {value, {}};
+}
+
+// The whole file as an object of entries, or why it is not one.
+std::optional<Json> readDocument(const std::string& text, std::string* problem) {
+    if (text.empty()) {
+        *problem = "is empty";
+        return std::nullopt;
+    }
     try {
-        Json document = json::parseObject(*text);
-        if (!document.is_object()) return values;
-        for (const auto& [key, entry] : document.items()) {
-            if (!entry.is_object()) continue;
-            auto found = entry.find(loanValueField);
-            if (found == entry.end()) {
-                values.emplace(key, std::nullopt);
-            } else if (found->is_string()) {
-                if (auto value = SettingValue::parse(found->get<std::string>())) values.emplace(key, *value);
+        Json document = json::parse(text);
+        if (document.is_object()) return document;
+        *problem = std::string("holds ") + json::typeName(document) + ", not saved settings";
+    } catch (const json::DecodingError&) {
+        *problem = "is not valid JSON";
+    }
+    return std::nullopt;
+}
+
+// Moves `from` to the first free name "<file>.damaged", "<file>.damaged-2", … beside `file`,
+// never over another: two programs may find the same damage at once.
+std::optional<fs::path> moveAside(const fs::path& from, const fs::path& file) {
+    for (int n = 1; n <= 1000; ++n) {
+        fs::path to = file;
+        to += std::string(asideSuffix) + (n == 1 ? "" : "-" + std::to_string(n));
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+            paths::syncFolder(file.parent_path());
+            return to;
+        }
+        if (errno == EEXIST) continue;
+        // A file system that cannot promise it: look first.
+        if (errno == EINVAL) {
+            struct stat info {};
+            if (::lstat(to.c_str(), &info) == 0) continue;
+            if (::rename(from.c_str(), to.c_str()) == 0) {
+                paths::syncFolder(file.parent_path());
+                return to;
             }
         }
-    } catch (const std::exception&) {
-        values.clear();
+        return std::nullopt;
     }
-    return values;
+    return std::nullopt;
+}
+
+// Writes `entries` to the next free name aside `file`.
+std::optional<fs::path> writeAside(const fs::path& file, const Json& entries) {
+    fs::path temporary = file;
+    temporary += ".aside-" + UUID::random().string();
+    if (!paths::writeFileAtomically(temporary, json::dumpPretty(entries))) return std::nullopt;
+    auto kept = moveAside(temporary, file);
+    if (!kept) std::remove(temporary.c_str());
+    return kept;
+}
+
+// Every file kept aside for `file`, in the order they were made.
+std::vector<fs::path> asidesOf(const fs::path& file) {
+    const std::string prefix = file.filename().string() + std::string(asideSuffix);
+    std::vector<std::pair<long, fs::path>> found;
+    std::error_code error;
+    for (fs::directory_iterator it(file.parent_path(), error), end; !error && it != end; it.increment(error)) {
+        std::string name = it->path().filename().string();
+        if (!name.starts_with(prefix)) continue;
+        std::string_view rest = std::string_view(name).substr(prefix.size());
+        if (rest.empty()) found.emplace_back(1, it->path());
+        else if (rest.size() > 1 && rest.size() < 8 && rest[0] == '-' && rest.find_first_not_of("0123456789", 1) == std::string_view::npos)
+            found.emplace_back(std::stol(std::string(rest.substr(1))), it->path());
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<fs::path> paths;
+    for (auto& [number, path] : found) paths.push_back(std::move(path));
+    return paths;
+}
+
+} // namespace
+
+namespace {
+
+// A key read from a file, for a log line: a control character in it would act on the terminal.
+std::string shown(const std::string& key) {
+    std::string out;
+    for (unsigned char c : key) {
+        if (c < 0x20 || c == 0x7f) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::string SettingLoans::Unusable::sentence() const {
+    bool moved = keptAs != file;
+    if (key.empty()) {
+        std::string text = "The saved desktop settings in " + file.string() + " cannot be used: it " + reason + ".";
+        if (moved) return text + " It is kept as " + keptAs.string() + ", and the settings it covers are left as they are until it is removed.";
+        return text + " The settings it covers are left as they are until it is removed.";
+    }
+    std::string text = "The saved value of " + shown(key) + " in " + file.string() + " cannot be used: it " + reason + ".";
+    if (moved) return text + " It is kept in " + keptAs.string() + ", and that setting is left as it is until that file is removed.";
+    return text + " That setting is left as it is until it is removed.";
+}
+
+const SettingLoans::Unusable* SettingLoans::Contents::covering(const std::string& key) const {
+    for (const Unusable& u : unusable)
+        if (u.key.empty() || u.key == key) return &u;
+    return nullptr;
+}
+
+SettingLoans::Contents SettingLoans::contents() const {
+    Contents out;
+    // What this call moves aside, with the reasons it found (a file aside may read otherwise: a
+    // loop of links moved aside is a link to nothing).
+    std::vector<Unusable> found;
+    paths::FileReading reading = paths::readRegularFile(file_, maximumFileBytes);
+    std::string problem = reading.problem;
+    std::optional<Json> document;
+    if (reading.wasRead()) document = readDocument(reading.contents, &problem);
+    if (reading.found != paths::FileReading::Found::missing && !document) {
+        // Nothing in it can be trusted: every setting it covers stays as it is.
+        found.push_back({file_, moveAside(file_, file_).value_or(file_), {}, problem});
+    } else if (document) {
+        Json damaged = Json::object();
+        std::vector<std::pair<std::string, std::string>> problems;
+        for (const auto& [key, entry] : document->items()) {
+            Entry read = readEntry(entry);
+            if (read.problem.empty()) {
+                out.values.emplace(key, read.value);
+            } else {
+                damaged[key] = entry;
+                problems.emplace_back(key, read.problem);
+            }
+        }
+        if (!problems.empty()) {
+            // The damaged entries go aside first, then the file keeps the rest.
+            std::optional<fs::path> kept = writeAside(file_, damaged);
+            if (kept) store(out.values);
+            for (const auto& [key, why] : problems) found.push_back({file_, kept.value_or(file_), key, why});
+        }
+    }
+    for (const Unusable& u : found) {
+        logProblem(u.sentence());
+        out.unusable.push_back(u);
+    }
+    // What lies aside covers its settings until the user removes it.
+    for (const fs::path& aside : asidesOf(file_)) {
+        if (std::any_of(found.begin(), found.end(), [&](const Unusable& u) { return u.keptAs == aside; })) continue;
+        paths::FileReading kept = paths::readRegularFile(aside, maximumFileBytes);
+        std::string why = kept.problem;
+        std::optional<Json> entries;
+        if (kept.wasRead()) entries = readDocument(kept.contents, &why);
+        if (!entries) {
+            out.unusable.push_back({file_, aside, {}, why});
+            continue;
+        }
+        for (const auto& [key, entry] : entries->items()) {
+            std::string fault = readEntry(entry).problem;
+            if (fault.empty() && entry.contains(asideReasonField) && entry[asideReasonField].is_string())
+                fault = entry[asideReasonField].get<std::string>();
+            out.unusable.push_back({file_, aside, key, fault.empty() ? "was found unusable before" : fault});
+            out.values.erase(key);
+        }
+    }
+    return out;
 }
 
 bool SettingLoans::store(const std::map<std::string, std::optional<SettingValue>>& values) const {
@@ -53,31 +228,84 @@ bool SettingLoans::store(const std::map<std::string, std::optional<SettingValue>
     return paths::writeFileAtomically(file_, json::dumpPretty(document));
 }
 
-bool SettingLoans::lend(const std::string& key, DesktopSetting& setting, const SettingValue& value) {
-    auto values = remembered();
-    if (!values.contains(key)) {
+SettingLoans::Unusable SettingLoans::keepAside(const std::string& key, const std::optional<SettingValue>& value,
+                                               const std::string& reason) const {
+    Json entry = Json::object();
+    if (value) entry[loanValueField] = value->text();
+    entry[asideReasonField] = reason;
+    Json aside = Json::object();
+    aside[key] = entry;
+    Unusable found{file_, writeAside(file_, aside).value_or(file_), key, reason};
+    logProblem(found.sentence());
+    return found;
+}
+
+namespace {
+
+void say(std::string* problem, const std::string& text) {
+    if (problem) *problem = text;
+}
+
+// Why `held` cannot go where a value like `like` belongs, or nothing when it can.
+std::string misfit(const std::optional<SettingValue>& held, const std::optional<SettingValue>& like) {
+    if (!held || !like) return {};
+    std::string type = held->type(), expected = like->type();
+    if (type == expected) return {};
+    return "holds " + SettingValue::describeType(type) + " where the setting holds " + SettingValue::describeType(expected);
+}
+
+} // namespace
+
+bool SettingLoans::lend(const std::string& key, DesktopSetting& setting, const SettingValue& value, std::string* problem) {
+    Contents held = contents();
+    if (const Unusable* covered = held.covering(key)) {
+        say(problem, covered->sentence());
+        return false;
+    }
+    if (!held.values.contains(key)) {
         DesktopSetting::Reading reading = setting.read();
         if (!reading.ok) return false;
-        values.emplace(key, reading.value);
+        // What the user has is not what the setting takes: giving it back later would not fit.
+        if (auto why = misfit(reading.value, value); !why.empty()) {
+            std::string sentence = shown(key) + " " + why + ", so it is left as it is.";
+            logProblem(sentence);
+            say(problem, sentence);
+            return false;
+        }
+        held.values.emplace(key, reading.value);
         // Kept on disk before anything changes.
-        if (!store(values)) return false;
+        if (!store(held.values)) return false;
     }
     return setting.write(value);
 }
 
-SettingLoans::GiveBack SettingLoans::giveBack(const std::string& key, DesktopSetting& setting, const IsOurs& isOurs) {
-    auto values = remembered();
-    auto found = values.find(key);
-    if (found == values.end()) return GiveBack::nothingRemembered;
+SettingLoans::GiveBack SettingLoans::giveBack(const std::string& key, DesktopSetting& setting, const IsOurs& isOurs,
+                                              std::string* problem) {
+    Contents held = contents();
+    if (const Unusable* covered = held.covering(key)) {
+        say(problem, covered->sentence());
+        return GiveBack::unusable;
+    }
+    auto found = held.values.find(key);
+    if (found == held.values.end()) return GiveBack::nothingRemembered;
     DesktopSetting::Reading now = setting.read();
     if (!now.ok) return GiveBack::failed;
     GiveBack outcome = GiveBack::keptUsersChoice;
     if (isOurs(now.value)) {
+        // Ours has the setting's type; a value of another type would not be what the user had.
+        if (auto why = misfit(found->second, now.value); !why.empty()) {
+            Unusable kept = keepAside(key, found->second, why);
+            held.values.erase(found);
+            // Where it could not be moved aside, it stays in the file, still covering the setting.
+            if (kept.keptAs != file_) store(held.values);
+            say(problem, kept.sentence());
+            return GiveBack::unusable;
+        }
         if (!setting.write(found->second)) return GiveBack::failed;
         outcome = GiveBack::putBack;
     }
-    values.erase(found);
-    if (!store(values)) return GiveBack::failed;
+    held.values.erase(found);
+    if (!store(held.values)) return GiveBack::failed;
     return outcome;
 }
 

@@ -19,10 +19,15 @@ public:
     static std::optional<SettingValue> string(const std::string& value);
     // A list of texts ("as"); none when one of them is not UTF-8.
     static std::optional<SettingValue> strings(const std::vector<std::string>& values);
-    // No value when `text` is not a GVariant text.
+    // No value when `text` is not a GVariant text (or holds a NUL, bytes that are not UTF-8, or an
+    // escape of a character that cannot exist, such as a lone surrogate '\ud800').
     static std::optional<SettingValue> parse(const std::string& text);
 
     const std::string& text() const { return text_; }
+    // The value's GVariant type ("b", "s", "u", "as").
+    std::string type() const;
+    // The type as a person reads it: "a boolean", "a text", "a whole number".
+    static std::string describeType(const std::string& type);
     // The value when it is of that type, else none.
     std::optional<bool> asBoolean() const;
     std::optional<std::string> asString() const;

@@ -153,6 +153,14 @@ void XfconfClient::watch(const std::string& channel, Watcher changed) {
     watch_->removed = subscribe("PropertyRemoved");
 }
 
+bool XfconfSetting::write(const std::optional<SettingValue>& value) {
+    if (!value) return client_.resetProperty(channel_, property_);
+    Reading now = read();
+    if (!now.ok) return false;
+    if (now.value && now.value->type() != value->type()) return false;
+    return client_.setProperty(channel_, property_, *value);
+}
+
 void XfconfClient::unwatch() {
     if (!watch_) return;
     g_dbus_connection_signal_unsubscribe(watch_->bus, watch_->changed);

@@ -50,15 +50,15 @@ private:
     Watch* watch_ = nullptr;
 };
 
-// One property of a channel, as a setting the program may change for a while.
+// One property of a channel, as a setting the program may change for a while. xfconf has no
+// schema: a property's type is that of the value it holds, and a write of a value of another type
+// is refused, as GSettings refuses one, since the programs that read the property expect its type.
 class XfconfSetting final : public DesktopSetting {
 public:
     XfconfSetting(XfconfClient& client, std::string channel, std::string property)
         : client_(client), channel_(std::move(channel)), property_(std::move(property)) {}
     Reading read() override { return client_.property(channel_, property_); }
-    bool write(const std::optional<SettingValue>& value) override {
-        return value ? client_.setProperty(channel_, property_, *value) : client_.resetProperty(channel_, property_);
-    }
+    bool write(const std::optional<SettingValue>& value) override;
 
 private:
     XfconfClient& client_;

@@ -9,6 +9,10 @@ namespace orvane::platform::display {
 
 namespace {
 
+// Between two reads of the settings while another program keeps changing them.
+constexpr double readSpacing = 0.1;
+constexpr double longestReadSpacing = 2;
+
 // A property's bytes, whatever its type (format 8).
 std::string readBytes(Display* d, ::Window w, Atom property) {
     Atom type;
@@ -69,17 +73,17 @@ void X11Host::Impl::readDesktopSettings(bool notify) {
 bool X11Host::Impl::desktopSettingsEvent(const XEvent& event) {
     if (event.type == ClientMessage && event.xclient.window == root && event.xclient.message_type == atoms.manager &&
         static_cast<Atom>(event.xclient.data.l[1]) == atoms.xsettingsSelection) {
-        readDesktopSettings(true);  // a new manager took over
+        desktopSettingsRead->request();  // a new manager took over
         return true;
     }
     if (event.type == PropertyNotify && event.xproperty.window == root && event.xproperty.atom == XA_RESOURCE_MANAGER) {
-        readDesktopSettings(true);
+        desktopSettingsRead->request();
         return true;
     }
     if (xsettingsOwner && event.xany.window == xsettingsOwner &&
         ((event.type == PropertyNotify && event.xproperty.atom == atoms.xsettingsSettings) || event.type == DestroyNotify)) {
         if (event.type == DestroyNotify) xsettingsOwner = 0;
-        readDesktopSettings(true);
+        desktopSettingsRead->request();
         // The same window may serve the tray as well: others see the event too.
         return false;
     }
@@ -87,5 +91,10 @@ bool X11Host::Impl::desktopSettingsEvent(const XEvent& event) {
 }
 
 DesktopSettings X11Host::desktopSettings() const { return impl_->desktopSettings; }
+
+void X11Host::Impl::followDesktopSettings() {
+    desktopSettingsRead = std::make_unique<CoalescedTask>(loop, [this] { readDesktopSettings(true); }, readSpacing, longestReadSpacing);
+    readDesktopSettings(false);
+}
 
 } // namespace orvane::platform::display

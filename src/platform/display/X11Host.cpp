@@ -204,7 +204,7 @@ std::unique_ptr<X11Host> X11Host::open(RunLoop& loop, const std::string& display
     impl->readModifierMapping();
     if (const char* scale = std::getenv("GDK_SCALE")) impl->gdkScale = scale;
     // Before the screens: their frames in points follow the scale.
-    impl->readDesktopSettings(false);
+    impl->followDesktopSettings();
     impl->refreshScreens(false);
     impl->readDesktop(false);
     impl->readDesktopWindows(false);

@@ -91,6 +91,8 @@ namespace {
 
 std::error_code lastError() { return {errno, std::system_category()}; }
 
+} // namespace
+
 std::error_code syncFolder(const fs::path& folder) {
     int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return lastError();
@@ -99,8 +101,6 @@ std::error_code syncFolder(const fs::path& folder) {
     ::close(fd);
     return result;
 }
-
-} // namespace
 
 std::error_code createDirectoriesDurably(const fs::path& folder, unsigned mode) {
     fs::path target = folder;
@@ -189,24 +189,71 @@ bool writeFileAtomically(const fs::path& path, std::string_view contents, const 
     return writeThrough(path, contents, temporary, O_TRUNC | O_NOFOLLOW, error);
 }
 
-std::optional<std::string> readFile(const fs::path& path) {
+namespace {
+
+// "1 MB", "64 KB", "300 bytes": a limit as a person reads it.
+std::string sizeText(std::size_t bytes) {
+    if (bytes >= (std::size_t(1) << 20) && bytes % (std::size_t(1) << 20) == 0) return std::to_string(bytes >> 20) + " MB";
+    if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KB";
+    return std::to_string(bytes) + " bytes";
+}
+
+std::string kindProblem(mode_t mode) {
+    if (S_ISDIR(mode)) return "is a folder, not a file";
+    if (S_ISFIFO(mode)) return "is a named pipe, not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a file";
+    if (S_ISSOCK(mode)) return "is a socket, not a file";
+    return "is not a regular file";
+}
+
+} // namespace
+
+FileReading readRegularFile(const fs::path& path, std::size_t limit, Links links) {
+    FileReading reading;
+    auto refuse = [&](std::string problem) {
+        reading.found = FileReading::Found::refused;
+        reading.problem = std::move(problem);
+        reading.contents.clear();
+        return reading;
+    };
     // Read directly: a stream opens a folder without complaint and then reads it as empty.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::string contents;
+    int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (links == Links::refuse ? O_NOFOLLOW : 0);
+    int fd = ::open(path.c_str(), flags);
+    if (fd < 0) {
+        int code = errno;
+        struct stat entry {};
+        if (code == ENOENT && ::lstat(path.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode)) return refuse("is a link to nothing");
+        if (code == ENOENT || code == ENOTDIR) return reading;
+        if (code == ELOOP) return refuse(links == Links::refuse ? "is a link, which is not followed" : "is a loop of links");
+        return refuse(std::string("cannot be opened (") + std::strerror(code) + ")");
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return refuse(std::string("cannot be read (") + std::strerror(errno) + ")");
+    if (!S_ISREG(info.st_mode)) return refuse(kindProblem(info.st_mode));
+    if (info.st_size < 0 || static_cast<std::size_t>(info.st_size) > limit) return refuse("is larger than " + sizeText(limit));
+    reading.contents.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[65536];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
+        if (n < 0) return refuse(std::string("cannot be read (") + std::strerror(errno) + ")");
         if (n == 0) break;
-        contents.append(buffer, static_cast<std::size_t>(n));
+        // A file that grows while it is read (or one whose size the system cannot tell ahead).
+        if (reading.contents.size() + static_cast<std::size_t>(n) > limit) return refuse("is larger than " + sizeText(limit));
+        reading.contents.append(buffer, static_cast<std::size_t>(n));
     }
-    ::close(fd);
-    return contents;
+    reading.found = FileReading::Found::read;
+    return reading;
+}
+
+std::optional<std::string> readFile(const fs::path& path, std::size_t limit) {
+    FileReading reading = readRegularFile(path, limit);
+    if (!reading.wasRead()) return std::nullopt;
+    return std::move(reading.contents);
 }
 
 } // namespace orvane::platform::paths

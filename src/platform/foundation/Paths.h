@@ -49,7 +49,29 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view con
 // not share temporary names with other writers of the file.
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view contents,
                          const std::filesystem::path& temporary, std::string* error = nullptr);
-// The whole file, or no value when it cannot be read.
-std::optional<std::string> readFile(const std::filesystem::path& path);
+// Makes the entries of `folder` durable (renames and new files in it). An error when the folder
+// cannot be opened or synced.
+std::error_code syncFolder(const std::filesystem::path& folder);
+
+// What a read of a file that another program or the person may have put in place found.
+struct FileReading {
+    enum class Found { read, missing, refused };
+    Found found = Found::missing;
+    std::string contents;
+    // Why it was refused, as the rest of a sentence about the path: "is a named pipe, not a file".
+    std::string problem;
+    bool wasRead() const { return found == Found::read; }
+};
+enum class Links { follow, refuse };
+// Reads a whole file that someone else may have put in place: the open never waits (a named pipe
+// would wait for a writer, a device for input), and anything but a regular file once opened (a
+// pipe, a device, a folder) is refused, as is a file larger than `limit` bytes, however it grows
+// while it is read. Links are followed unless `links` refuses them; a link to nothing, or a loop
+// of links, is there and refused, not missing.
+FileReading readRegularFile(const std::filesystem::path& path, std::size_t limit, Links links = Links::follow);
+// Far above what any file of ours holds; the readers that know their file give a smaller limit.
+inline constexpr std::size_t defaultReadLimit = std::size_t(64) << 20;
+// The whole file, read as above, or no value when it is missing or refused.
+std::optional<std::string> readFile(const std::filesystem::path& path, std::size_t limit = defaultReadLimit);
 
 } // namespace orvane::platform::paths

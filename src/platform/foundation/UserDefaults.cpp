@@ -45,10 +45,15 @@ struct UserDefaults::Impl {
     bool lastWriteSucceeded = true;
 
     void load() {
-        auto text = paths::readFile(*file);
-        if (!text) return;
+        auto reading = paths::readRegularFile(*file, maximumFileBytes);
+        if (reading.found == paths::FileReading::Found::refused) {
+            // Set aside as a damaged file is: we start empty and the next write replaces it.
+            SystemLog::shared().log(LogLevel::error, "Kestrune", "defaults", "ignoring " + file->string() + ", which " + reading.problem);
+            return;
+        }
+        if (!reading.wasRead()) return;
         try {
-            Json object = json::parseObject(*text);
+            Json object = json::parseObject(reading.contents);
             for (auto& [key, value] : object.items()) {
                 if (!value.is_null()) values[key] = std::move(value);
             }

@@ -30,6 +30,8 @@ public:
 
     // $XDG_CONFIG_HOME/Kestrune/defaults.json.
     static UserDefaults& standard();
+    // Far above what the settings hold; a larger file is not one of ours.
+    static constexpr std::size_t maximumFileBytes = std::size_t(16) << 20;
     // Replaces what `standard()` returns, for tests; nullptr restores the file-backed one. Returns
     // the replacement it replaces (nullptr when there was none).
     static UserDefaults* setStandardForTesting(UserDefaults* defaults);

@@ -21,6 +21,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double systemctlTimeout = 30;
+// A unit of ours is a few lines; anything larger was put there by someone else.
+constexpr std::size_t maximumUnitBytes = 64 * 1024;
 
 void logError(const std::string& message) {
     SystemLog::shared().log(LogLevel::error, "Kestrune", "reminders", message);
@@ -189,7 +191,7 @@ struct SystemdReminderScheduler::Impl {
         for (fs::directory_iterator it(unitDirectory, error), end; !error && it != end; it.increment(error)) {
             const fs::path& file = it->path();
             if (file.extension() != ".timer") continue;
-            auto text = paths::readFile(file);
+            auto text = paths::readFile(file, maximumUnitBytes);
             if (!text) continue;
             auto request = units::requestFromTimer(*text);
             if (request && request->identifier + ".timer" == file.filename().string()) found.push_back(*request);

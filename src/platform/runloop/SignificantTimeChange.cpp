@@ -12,7 +12,13 @@
 
 namespace orvane::platform {
 
-SignificantTimeChange::SignificantTimeChange(RunLoop& loop, std::filesystem::path zoneFolder) : loop_(loop) {
+namespace {
+constexpr double zoneNoticeSpacing = 0.5;
+constexpr double longestZoneNoticeSpacing = 5;
+} // namespace
+
+SignificantTimeChange::SignificantTimeChange(RunLoop& loop, std::filesystem::path zoneFolder)
+    : loop_(loop), zoneChanged_(std::make_unique<CoalescedTask>(loop, [this] { notify(); }, zoneNoticeSpacing, longestZoneNoticeSpacing)) {
     clockSet_ = loop_.wallClockSet.connect([this] { notify(); });
     // A new zone replaces the link (or the file) in the folder rather than writing into it, so
     // the folder is watched, not the file.
@@ -55,7 +61,7 @@ void SignificantTimeChange::readZoneEvents() {
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
         }
     }
-    if (zoneChanged) notify();
+    if (zoneChanged) zoneChanged_->request();
 }
 
 } // namespace orvane::platform

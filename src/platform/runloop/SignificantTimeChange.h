@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/observe/Signal.h"
+#include "platform/runloop/CoalescedTask.h"
 #include "platform/runloop/RunLoop.h"
 
 #include <filesystem>
+#include <memory>
 
 namespace orvane::platform {
 
@@ -29,6 +31,9 @@ private:
     void readZoneEvents();
 
     RunLoop& loop_;
+    // Files in the zone folder can change many times a second (a program rewriting them): the
+    // signal goes out once for each spell of them, not once for each.
+    std::unique_ptr<CoalescedTask> zoneChanged_;
     Timer midnight_;
     Subscription clockSet_;
     int inotify_ = -1;

@@ -299,35 +299,43 @@ struct Desktop {
 };
 
 // Gives back every setting an "on" borrowed, whichever desktop borrowed it: true unless one of
-// them could not be put back.
-bool giveBackAll(Desktop& desktop, bool* hadAny) {
+// them could not be put back (or what it held cannot be known: `problems` then says why).
+bool giveBackAll(Desktop& desktop, bool* hadAny, std::vector<std::string>* problems) {
     dbus::SettingLoans memory = loans();
+    dbus::SettingLoans::Contents held = memory.contents();
     bool allBack = true;
-    *hadAny = false;
-    for (const auto& [key, held] : memory.remembered()) {
-        *hadAny = true;
+    *hadAny = !held.values.empty() || !held.unusable.empty();
+    for (const auto& unusable : held.unusable) problems->push_back(unusable.sentence());
+    for (const auto& [key, value] : held.values) {
         auto setting = dbus::SettingLoans::settingFor(key, key.starts_with("xfconf:") ? &desktop.xfconfClient() : nullptr,
                                                       &desktop.gsettings);
         if (!setting) continue;
         dbus::SettingValue on = onValueFor(key);
-        auto given = memory.giveBack(key, *setting, [&](const std::optional<dbus::SettingValue>& now) { return now == on; });
-        allBack = allBack && given != dbus::SettingLoans::GiveBack::failed;
+        std::string problem;
+        auto given = memory.giveBack(key, *setting, [&](const std::optional<dbus::SettingValue>& now) { return now == on; }, &problem);
+        if (!problem.empty()) problems->push_back(problem);
+        allBack = allBack && given != dbus::SettingLoans::GiveBack::failed && given != dbus::SettingLoans::GiveBack::unusable;
     }
-    return allBack;
+    return allBack && held.unusable.empty();
 }
 
 } // namespace
 
-SwitchOutcome switchDoNotDisturb(bool on, const std::string& toolExecutable) {
+SwitchOutcome switchDoNotDisturb(bool on, const std::string& toolExecutable, std::vector<std::string>* problems) {
     Desktop desktop;
+    std::vector<std::string> ignored;
+    if (!problems) problems = &ignored;
     if (!on) {
         bool hadAny = false;
-        if (!giveBackAll(desktop, &hadAny)) return SwitchOutcome::failed;
+        if (!giveBackAll(desktop, &hadAny, problems)) return SwitchOutcome::failed;
         return inhibitionOff(hadAny || desktop.ownSwitch());
     }
     if (auto key = desktop.ownSwitch()) {
         auto setting = dbus::SettingLoans::settingFor(*key, &desktop.xfconfClient(), &desktop.gsettings);
-        return setting && loans().lend(*key, *setting, onValueFor(*key)) ? SwitchOutcome::switched : SwitchOutcome::failed;
+        std::string problem;
+        if (setting && loans().lend(*key, *setting, onValueFor(*key), &problem)) return SwitchOutcome::switched;
+        if (!problem.empty()) problems->push_back(problem);
+        return SwitchOutcome::failed;
     }
     return inhibitionOn(toolExecutable);
 }

@@ -13,13 +13,21 @@
 // Both directions are idempotent.
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace orvane::platform::shortcuts {
 
 enum class SwitchOutcome { switched, unavailable, failed };
 
-// `toolExecutable` is the tool's own path: the holder is that program run again.
-SwitchOutcome switchDoNotDisturb(bool on, const std::string& toolExecutable);
+// `toolExecutable` is the tool's own path: the holder is that program run again. Where it failed
+// for a reason the user can act on (a damaged file of saved settings), `problems` says so, a
+// sentence for each.
+SwitchOutcome switchDoNotDisturb(bool on, const std::string& toolExecutable, std::vector<std::string>* problems = nullptr);
+// The tool's exit status where the switch failed for reasons the user can act on: each is a
+// sentence of its own on standard error, after the tool's name ("orvane-shortcuts: The saved …").
+inline constexpr int explainedFailureStatus = 3;
+inline constexpr std::string_view messagePrefix = "orvane-shortcuts: ";
 // Whether this desktop offers a way at all (asks the notification server when it must): the tool
 // answers it under `focusAvailableCommand` with its exit status.
 inline constexpr const char* focusAvailableCommand = "focus-available";

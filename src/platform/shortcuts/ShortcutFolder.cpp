@@ -133,23 +133,9 @@ std::string printable(std::string_view text) {
 }
 
 std::optional<std::string> readSmallFile(const fs::path& path, std::size_t limit) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
-    if (!fd.valid()) return std::nullopt;
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-    if (info.st_size < 0 || static_cast<std::size_t>(info.st_size) > limit) return std::nullopt;
-    std::string contents;
-    char buffer[4096];
-    while (true) {
-        ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::nullopt;
-        if (n == 0) break;
-        contents.append(buffer, static_cast<std::size_t>(n));
-        // The file grew while we read it.
-        if (contents.size() > limit) return std::nullopt;
-    }
-    return contents;
+    auto reading = paths::readRegularFile(path, limit, paths::Links::refuse);
+    if (!reading.wasRead()) return std::nullopt;
+    return std::move(reading.contents);
 }
 
 bool isDoNotDisturbDocument(std::string_view contents) {

@@ -70,7 +70,8 @@ int switchFocus(const std::optional<std::string>& inputPath) {
         std::fputs("orvane-shortcuts: the Do Not Disturb action needs the input \"on\" or \"off\"\n", stderr);
         return 1;
     }
-    switch (switchDoNotDisturb(*input == "on", paths::executablePath().string())) {
+    std::vector<std::string> problems;
+    switch (switchDoNotDisturb(*input == "on", paths::executablePath().string(), &problems)) {
     case SwitchOutcome::switched:
         return 0;
     case SwitchOutcome::unavailable:
@@ -78,6 +79,11 @@ int switchFocus(const std::optional<std::string>& inputPath) {
         return 1;
     case SwitchOutcome::failed:
         break;
+    }
+    // Sentences the program shows the user as they stand, in its Do Not Disturb card.
+    if (!problems.empty()) {
+        for (const auto& problem : problems) complain(problem, 0);
+        return explainedFailureStatus;
     }
     std::fputs("orvane-shortcuts: Do Not Disturb could not be switched\n", stderr);
     return 1;

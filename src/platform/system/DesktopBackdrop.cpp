@@ -6,6 +6,7 @@
 #include "platform/dbus/XfconfClient.h"
 #include "platform/foundation/CurrentDesktop.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/SystemLog.h"
 #include "platform/system/detail/BackdropTargets.h"
 #include "platform/system/detail/DesktopWorker.h"
 #include "platform/system/detail/PNGWriter.h"
@@ -79,6 +80,7 @@ struct DesktopBackdrop::Worker : detail::DesktopWorker<Worker> {
     std::unique_ptr<BackdropTarget> plasma;  // reaches Plasma's keys whatever is shown
     unsigned serial = 0;
     guint plasmaShellWatch = 0;
+    std::set<std::string> told;
 
     Worker(Options o, RunLoop& l) : DesktopWorker(l, o.sessionBusAddress), options(std::move(o)) {}
     ~Worker() { releaseDesktop(); }
@@ -147,15 +149,42 @@ struct DesktopBackdrop::Worker : detail::DesktopWorker<Worker> {
         return false;
     }
 
+    // Says once in a run why a loan cannot be used (the loans log what they find the moment they
+    // find it; this is for the refusals that follow).
+    void tell(const std::string& sentence) {
+        if (told.insert(sentence).second) SystemLog::shared().log(LogLevel::error, "Kestrune", "backdrop", sentence);
+    }
+
+    // The pictures of ours that settings covered by an unusable loan still show: they stay until
+    // the user has decided what those settings hold. None known where the whole file is unusable.
+    std::optional<std::set<fs::path>> picturesStillShown(const SettingLoans::Contents& held) {
+        std::set<fs::path> shown;
+        for (const auto& unusable : held.unusable) {
+            if (unusable.key.empty()) return std::nullopt;
+            auto s = setting(unusable.key);
+            if (!s) continue;
+            auto now = s->read();
+            if (!now.ok) return std::nullopt;
+            auto text = now.value ? now.value->asString() : std::nullopt;
+            if (auto path = text ? detail::pathOf(*text) : std::nullopt; path && isOurs(unusable.key, now.value)) shown.insert(*path);
+        }
+        return shown;
+    }
+
     // Gives back every setting remembered; the pictures go once nothing shows them.
     void giveBackAll() {
         SettingLoans memory = loans();
         for (const auto& [key, held] : memory.remembered()) {
             auto s = setting(key);
             if (!s) continue;
-            memory.giveBack(key, *s, [&](const std::optional<SettingValue>& now) { return isOurs(key, now); });
+            std::string problem;
+            memory.giveBack(key, *s, [&](const std::optional<SettingValue>& now) { return isOurs(key, now); }, &problem);
+            if (!problem.empty()) tell(problem);
         }
-        if (memory.remembered().empty()) removePictures({});
+        SettingLoans::Contents after = memory.contents();
+        for (const auto& unusable : after.unusable) tell(unusable.sentence());
+        if (!after.values.empty()) return;
+        if (auto keep = picturesStillShown(after)) removePictures(*keep);
     }
 
     void removePictures(const std::set<fs::path>& keep) {
@@ -220,6 +249,12 @@ struct DesktopBackdrop::Worker : detail::DesktopWorker<Worker> {
             giveBackAll();
             return Outcome::usersOwnChoice;
         }
+        SettingLoans memory = loans();
+        SettingLoans::Contents held = memory.contents();
+        for (const auto& unusable : held.unusable) tell(unusable.sentence());
+        // Where what the settings held is not known at all, none of them is changed again.
+        auto stillShown = picturesStillShown(held);
+        if (!stillShown) return Outcome::failed;
         auto files = writePictures(images, screens, t.spansMonitors());
         if (!files) return Outcome::failed;
         std::set<fs::path> shown{files->whole};
@@ -233,13 +268,15 @@ struct DesktopBackdrop::Worker : detail::DesktopWorker<Worker> {
             removePictures({});
             return Outcome::failed;
         }
-        SettingLoans memory = loans();
         bool all = true;
         for (const auto& change : *changes) {
             auto s = setting(change.key);
-            all = s && memory.lend(change.key, *s, change.value) && all;
+            std::string problem;
+            all = s && memory.lend(change.key, *s, change.value, &problem) && all;
+            if (!problem.empty()) tell(problem);
         }
         // The older pictures go once the desktop shows the new ones.
+        shown.insert(stillShown->begin(), stillShown->end());
         removePictures(shown);
         return all ? Outcome::shown : Outcome::failed;
     }
@@ -290,9 +327,10 @@ void DesktopBackdrop::checkUsersChoice(std::function<void(bool)> done) {
 }
 
 void DesktopBackdrop::putBack(std::function<void()> done) {
-    // Nothing borrowed, by this run or an earlier one: nothing to ask the desktop.
+    // Nothing borrowed, by this run or an earlier one: nothing to ask the desktop. Anything at the
+    // path (a link to nothing too) is looked at: it may be damaged.
     std::error_code error;
-    if (!thread_ && !fs::exists(worker_->options.memoryFile, error)) {
+    if (!thread_ && !fs::exists(fs::symlink_status(worker_->options.memoryFile, error))) {
         if (done) worker_->answer(std::move(done));
         return;
     }

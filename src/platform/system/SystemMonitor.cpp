@@ -1,6 +1,7 @@
 #include "platform/system/SystemMonitor.h"
 
 #include "platform/display/DisplayHost.h"
+#include "platform/runloop/CoalescedTask.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/dbus/Bus.h"
 #include "platform/dbus/GioThread.h"
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <gio/gio.h>
+#include <mutex>
 #include <poll.h>
 #include <unistd.h>
 
@@ -20,6 +22,15 @@ namespace orvane::platform::system {
 namespace {
 
 constexpr int callTimeoutMs = 3000;
+// Between two applies of what the services reported: a storm of their signals costs an apply every
+// so often, while a single change still reaches the program on the loop's next turn.
+constexpr double applySpacing = 0.1;
+constexpr double longestApplySpacing = 2;
+// A desktop sends a few of the portal's setting signals for each change; more than this in a
+// second is a storm, and the monitor stops listening for a while, then reads the settings afresh:
+// the bus then sends nothing to us, where each signal received costs its share of a core.
+constexpr int settingSignalsPerSecond = 100;
+constexpr guint deafInterval = 1000;  // ms
 constexpr char logindName[] = "org.freedesktop.login1";
 constexpr char logindPath[] = "/org/freedesktop/login1";
 constexpr char logindManager[] = "org.freedesktop.login1.Manager";
@@ -74,6 +85,25 @@ struct SystemMonitor::Impl {
     GDBusConnection* sessionBus = nullptr;
     std::vector<std::pair<GDBusConnection*, guint>> subscriptions;
     std::string sessionPath;
+    guint settingSubscription = 0;
+    // Ends the reads still under way when the monitor stops.
+    GCancellable* reading = g_cancellable_new();
+    gint64 settingSecond = 0;
+    int settingSignals = 0;
+    GSource* resumeListening = nullptr;
+
+    // The latest of what the services reported, from the GLib thread; the main thread takes it
+    // over in one apply, however many signals came meanwhile.
+    struct Reported {
+        std::optional<std::uint32_t> colorScheme;
+        std::optional<double> textScale;
+        std::optional<bool> reduceMotion;
+        std::optional<bool> lowPower;
+        std::optional<bool> sessionActive;
+    };
+    std::mutex reportedMutex;
+    Reported reported;
+    std::unique_ptr<CoalescedTask> applyReported;
 
     // On the main thread only.
     int pressureFd = -1;
@@ -96,15 +126,34 @@ struct SystemMonitor::Impl {
         double factor = portalTextScale.value_or(fromDisplay.value_or(1.0));
         events.textScalingFactor.set(std::isfinite(factor) && factor > 0 ? factor : 1.0);
     }
-    // Runs `change` on the main thread unless the monitor is gone by then.
-    void onMain(std::function<void(Impl&)> change) {
-        std::weak_ptr<bool> weak = alive;
-        loop.post([weak, this, change = std::move(change)] {
-            if (!weak.expired()) change(*this);
-        });
+    // Records what a service reported (on the GLib thread) for the next apply on the main thread.
+    void report(const std::function<void(Reported&)>& change) {
+        {
+            std::lock_guard lock(reportedMutex);
+            change(reported);
+        }
+        applyReported->request();
+    }
+    // On the main thread: everything reported so far, each value published only where it changed.
+    void applyReports() {
+        Reported now;
+        {
+            std::lock_guard lock(reportedMutex);
+            now = reported;
+        }
+        if (now.sessionActive) events.sessionActive.set(*now.sessionActive);
+        if (now.lowPower) events.lowPowerMode.set(*now.lowPower);
+        if (now.reduceMotion) events.reduceMotion.set(*now.reduceMotion);
+        if (now.colorScheme) portalColorScheme = now.colorScheme;
+        if (now.textScale) portalTextScale = now.textScale;
+        if (now.colorScheme || now.textScale) applyDesktop();
     }
 
-    Impl(RunLoop& l, SystemEvents& e, Options o) : loop(l), events(e), options(std::move(o)) {}
+    ~Impl() { g_object_unref(reading); }
+
+    Impl(RunLoop& l, SystemEvents& e, Options o)
+        : loop(l), events(e), options(std::move(o)),
+          applyReported(std::make_unique<CoalescedTask>(l, [this] { applyReports(); }, applySpacing, longestApplySpacing)) {}
 
     // Runs `change` on the main thread unless the monitor is gone by then.
     void toMain(std::function<void(SystemEvents&)> change) {
@@ -138,18 +187,86 @@ struct SystemMonitor::Impl {
                 g_variant_unref(reply);
             }
         }
-        if (sessionBus) {
-            subscribe(sessionBus, portalName, portalSettings, "SettingChanged", portalPath, nullptr, onSettingChanged);
-            readSetting("org.freedesktop.appearance", "color-scheme");
-            readSetting("org.gnome.desktop.interface", "enable-animations");
-            readSetting("org.gnome.desktop.interface", "text-scaling-factor");
-        }
+        if (sessionBus) listenToSettings();
         ready = true;
+    }
+
+    static constexpr std::pair<const char*, const char*> followedSettings[] = {
+        {"org.freedesktop.appearance", "color-scheme"},
+        {"org.gnome.desktop.interface", "enable-animations"},
+        {"org.gnome.desktop.interface", "text-scaling-factor"},
+    };
+
+    // At start the settings are read before the monitor is ready; after a storm, without waiting
+    // for a portal that may still be busy with it (quitting would wait too).
+    void listenToSettings(bool readNow = true) {
+        settingSubscription = g_dbus_connection_signal_subscribe(sessionBus, portalName, portalSettings, "SettingChanged", portalPath,
+                                                                 nullptr, G_DBUS_SIGNAL_FLAGS_NONE, onSettingChanged, this, nullptr);
+        for (std::size_t index = 0; index < std::size(followedSettings); ++index) {
+            auto [ns, key] = followedSettings[index];
+            if (readNow) {
+                readSetting(ns, key);
+                continue;
+            }
+            lateReads[index] = {this, index};
+            g_dbus_connection_call(sessionBus, portalName, portalPath, portalSettings, "ReadOne", g_variant_new("(ss)", ns, key),
+                                   G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, callTimeoutMs, reading, readingDone,
+                                   &lateReads[index]);
+        }
+    }
+    // What an answer to a read after a storm needs: held here, so that an answer that never comes
+    // (the monitor stopped) leaves nothing behind.
+    struct LateRead {
+        Impl* impl = nullptr;
+        std::size_t setting = 0;
+    };
+    LateRead lateReads[std::size(followedSettings)];
+    static void readingDone(GObject* source, GAsyncResult* result, gpointer data) {
+        GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
+        if (!reply) return;
+        auto* read = static_cast<LateRead*>(data);
+        GVariant* value = nullptr;
+        g_variant_get(reply, "(v)", &value);
+        read->impl->applySetting(followedSettings[read->setting].first, followedSettings[read->setting].second, value);
+        g_variant_unref(value);
+        g_variant_unref(reply);
+    }
+
+    // Counts the portal's setting signals; in a storm, stops listening for a while.
+    void heardSetting() {
+        gint64 now = g_get_monotonic_time();
+        if (now - settingSecond >= G_USEC_PER_SEC) {
+            settingSecond = now;
+            settingSignals = 0;
+        }
+        if (++settingSignals <= settingSignalsPerSecond || !settingSubscription) return;
+        g_dbus_connection_signal_unsubscribe(sessionBus, settingSubscription);
+        settingSubscription = 0;
+        resumeListening = g_timeout_source_new(deafInterval);
+        g_source_set_callback(
+            resumeListening,
+            [](gpointer data) {
+                auto* impl = static_cast<Impl*>(data);
+                g_source_unref(impl->resumeListening);
+                impl->resumeListening = nullptr;
+                impl->listenToSettings(false);
+                return G_SOURCE_REMOVE;
+            },
+            this, nullptr);
+        g_source_attach(resumeListening, g_main_context_get_thread_default());
     }
 
     void stop() {
         for (auto& [c, id] : subscriptions) g_dbus_connection_signal_unsubscribe(c, id);
         subscriptions.clear();
+        if (settingSubscription) g_dbus_connection_signal_unsubscribe(sessionBus, settingSubscription);
+        settingSubscription = 0;
+        g_cancellable_cancel(reading);
+        if (resumeListening) {
+            g_source_destroy(resumeListening);
+            g_source_unref(resumeListening);
+            resumeListening = nullptr;
+        }
         if (systemBus) g_object_unref(systemBus);
         if (sessionBus) g_object_unref(sessionBus);
         systemBus = sessionBus = nullptr;
@@ -200,21 +317,15 @@ struct SystemMonitor::Impl {
         if (std::strcmp(ns, "org.freedesktop.appearance") == 0 && std::strcmp(key, "color-scheme") == 0 &&
             g_variant_is_of_type(v, G_VARIANT_TYPE_UINT32)) {
             std::uint32_t scheme = g_variant_get_uint32(v);
-            onMain([scheme](Impl& impl) {
-                impl.portalColorScheme = scheme;
-                impl.applyDesktop();
-            });
+            report([scheme](Reported& r) { r.colorScheme = scheme; });
         } else if (std::strcmp(ns, "org.gnome.desktop.interface") == 0 && std::strcmp(key, "enable-animations") == 0 &&
                    g_variant_is_of_type(v, G_VARIANT_TYPE_BOOLEAN)) {
             bool reduce = !g_variant_get_boolean(v);
-            toMain([reduce](SystemEvents& e) { e.reduceMotion.set(reduce); });
+            report([reduce](Reported& r) { r.reduceMotion = reduce; });
         } else if (std::strcmp(ns, "org.gnome.desktop.interface") == 0 && std::strcmp(key, "text-scaling-factor") == 0 &&
                    g_variant_is_of_type(v, G_VARIANT_TYPE_DOUBLE)) {
             double factor = g_variant_get_double(v);
-            onMain([factor](Impl& impl) {
-                impl.portalTextScale = factor;
-                impl.applyDesktop();
-            });
+            report([factor](Reported& r) { r.textScale = factor; });
         }
         g_variant_unref(v);
     }
@@ -223,7 +334,7 @@ struct SystemMonitor::Impl {
         GVariant* v = unboxed(boxed);
         if (g_variant_is_of_type(v, G_VARIANT_TYPE_STRING)) {
             bool saver = std::strcmp(g_variant_get_string(v, nullptr), "power-saver") == 0;
-            toMain([saver](SystemEvents& e) { e.lowPowerMode.set(saver); });
+            report([saver](Reported& r) { r.lowPower = saver; });
         }
         g_variant_unref(v);
     }
@@ -232,7 +343,7 @@ struct SystemMonitor::Impl {
         GVariant* v = unboxed(boxed);
         if (g_variant_is_of_type(v, G_VARIANT_TYPE_BOOLEAN)) {
             bool active = g_variant_get_boolean(v);
-            toMain([active](SystemEvents& e) { e.sessionActive.set(active); });
+            report([active](Reported& r) { r.sessionActive = active; });
         }
         g_variant_unref(v);
     }
@@ -281,8 +392,10 @@ struct SystemMonitor::Impl {
         const char* key = nullptr;
         GVariant* value = nullptr;
         g_variant_get(params, "(&s&sv)", &ns, &key, &value);
-        static_cast<Impl*>(data)->applySetting(ns, key, value);
+        auto* impl = static_cast<Impl*>(data);
+        impl->applySetting(ns, key, value);
         g_variant_unref(value);
+        impl->heardSetting();
     }
 
     void watchMemoryPressure() {
@@ -334,7 +447,8 @@ SystemMonitor::~SystemMonitor() {
     impl_->pressureWatch.cancel();
     if (impl_->pressureFd >= 0) close(impl_->pressureFd);
     Impl* impl = impl_.get();
-    impl_->gio->invoke([impl] { impl->stop(); });
+    // Ahead of any signals still queued: they find no subscription left and cost nothing.
+    impl_->gio->invokeFirst([impl] { impl->stop(); });
     impl_->gio.reset();  // joins after stop() ran
 }
 

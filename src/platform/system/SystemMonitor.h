@@ -27,7 +27,9 @@ namespace orvane::platform::system {
 // - memory pressure: a pressure-stall trigger on /proc/pressure/memory, where the kernel allows it;
 // - desktop and monitor changes: from the display host, when one is given.
 // A service that does not answer leaves its values at their defaults. GDBus runs on a thread of
-// its own; everything reaches SystemEvents on the main run loop.
+// its own; everything reaches SystemEvents on the main run loop, the services' values at most once
+// a turn and less often while they keep changing. Where the portal sends its setting signals in a
+// storm, the monitor stops listening for a second at a time and then reads the settings afresh.
 class SystemMonitor {
 public:
     struct Options {

@@ -14,6 +14,8 @@ namespace {
 
 constexpr const char* themeFileName = "forest.theme.json";
 constexpr const char* themesFolder = "Resources/Themes";
+// Far above what a theme holds; a larger file is not one.
+constexpr std::size_t maximumThemeBytes = std::size_t(16) << 20;
 
 bool entryExists(const fs::path& path) {
     std::error_code error;
@@ -70,7 +72,7 @@ std::optional<fs::path> ForestTheme::themeFileURL(const fs::path& resourceDirect
 ForestTheme ForestTheme::load(const fs::path& resourceDirectory) {
     auto file = themeFileURL(resourceDirectory);
     if (!file) return builtIn();
-    auto bytes = platform::paths::readFile(*file);
+    auto bytes = platform::paths::readFile(*file, maximumThemeBytes);
     if (!bytes) return builtIn();
     auto theme = decode(*bytes);
     if (!theme || !theme->isValid()) return builtIn();

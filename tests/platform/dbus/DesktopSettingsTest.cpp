@@ -5,7 +5,9 @@
 #include "platform/dbus/GSettingsAccess.h"
 #include "platform/dbus/SettingLoans.h"
 #include "platform/dbus/XfconfClient.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/SystemLog.h"
 #include "support/DesktopStores.h"
 #include "support/TempDirectory.h"
 
@@ -13,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <set>
+#include <sys/stat.h>
 
 namespace desktop_settings_test {
 
@@ -73,6 +77,22 @@ TEST(SettingValue, KeepsTheTypeOfWhatItHolds) {
     EXPECT_FALSE(SettingValue::parse("'true'")->asBoolean());
 }
 
+// Text from a file another program may have written: no escape in it may make GLib complain.
+TEST(SettingValue, TextThatGLibCannotTakeIsNoValueAndNoCriticalError) {
+    int criticals = 0;
+    guint handler = g_log_set_handler("GLib", GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
+                                      [](const gchar*, GLogLevelFlags, const gchar*, gpointer count) { ++*static_cast<int*>(count); },
+                                      &criticals);
+    for (const std::string& text : std::vector<std::string>{"'\\ud800'", "'\\udfff'", "'a\\udc00b'", "'\\U00110000'", "'\\U0000d800'",
+                                   "['ok', '\\ud800']", "{'k': <'\\ud800'>}", std::string("true\0junk", 9), "'\\u12'", "'\xff'"})
+        EXPECT_FALSE(SettingValue::parse(text)) << text;
+    EXPECT_EQ(SettingValue::parse("'\\u00e9\\U0001F332'")->asString(), "\u00e9\U0001F332");
+    // An escaped backslash escapes nothing after it.
+    EXPECT_EQ(SettingValue::parse("'\\\\ud800'")->asString(), "\\ud800");
+    g_log_remove_handler("GLib", handler);
+    EXPECT_EQ(criticals, 0);
+}
+
 TEST(SettingLoans, RememberOnceOnDiskAndGiveBackUnlessTheUserChangedIt) {
     orvane::testing::TempDirectory folder;
     const fs::path file = folder / "saved" / "Loans.json";
@@ -126,9 +146,136 @@ TEST(SettingLoans, RememberOnceOnDiskAndGiveBackUnlessTheUserChangedIt) {
         EXPECT_FALSE(blocked.lend("k", setting, *SettingValue::string("forest-6.png")));
         EXPECT_EQ(setting.value, SettingValue::string("picked.png"));
     }
-    // A damaged memory holds nothing to put back.
-    folder.write("damaged.json", "{\"k\": ");
-    EXPECT_TRUE(SettingLoans(folder / "damaged.json").remembered().empty());
+}
+
+namespace {
+
+struct CapturedLog {
+    platform::CapturingSystemLog log;
+    platform::SystemLog* replaced = platform::SystemLog::setSharedForTesting(&log);
+    ~CapturedLog() { platform::SystemLog::setSharedForTesting(replaced); }
+    std::string text() const {
+        std::string all;
+        for (const auto& entry : log.entries()) all += entry.message + "\n";
+        return all;
+    }
+};
+
+std::string loanFile(const std::string& key, const std::string& valueJson) { return "{\"" + key + "\": {\"value\": " + valueJson + "}}"; }
+
+} // namespace
+
+// A file that is there but cannot be used is never read as "nothing borrowed": no new loan takes
+// its place (it would keep the program's own value as the user's), the settings it covers stay as
+// they are, and it is kept aside under a name that says so, with a sentence naming it and why.
+TEST(SettingLoans, ADamagedFileIsKeptAsideAndCoversItsSettingsUntilRemoved) {
+    orvane::testing::TempDirectory folder;
+    const fs::path file = folder / "Loans.json";
+    const fs::path aside = folder / "Loans.json.damaged";
+    auto ours = [](const std::optional<SettingValue>& v) { return v == SettingValue::boolean(true); };
+    struct Case {
+        const char* kind;
+        std::function<void()> damage;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"invalid JSON", [&] { folder.write("Loans.json", "{\"k\": "); }, "is not valid JSON"},
+        {"empty", [&] { folder.write("Loans.json", ""); }, "is empty"},
+        {"NULs", [&] { folder.write("Loans.json", std::string(64, '\0')); }, "is not valid JSON"},
+        {"an array", [&] { folder.write("Loans.json", "[]"); }, "holds an array, not saved settings"},
+        {"a folder", [&] { fs::create_directory(file); }, "is a folder, not a file"},
+        {"a link to nothing", [&] { fs::create_symlink(folder / "gone.json", file); }, "is a link to nothing"},
+        {"a loop of links", [&] { fs::create_symlink(file, file); }, "is a loop of links"},
+        {"a named pipe", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, "is a named pipe, not a file"},
+        {"/dev/zero", [&] { fs::create_symlink("/dev/zero", file); }, "is a device, not a file"},
+        {"too large", [&] { folder.write("Loans.json", loanFile("k", "\"false\", \"pad\": \"" + std::string(SettingLoans::maximumFileBytes, ' ') + "\"")); },
+         "is larger than 1 MB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        CapturedLog captured;
+        HeldSetting setting;
+        setting.value = SettingValue::boolean(true);  // the program's, from an earlier loan
+        c.damage();
+        SettingLoans loans(file);
+        std::string problem;
+        EXPECT_FALSE(loans.lend("k", setting, SettingValue::boolean(true), &problem));
+        EXPECT_EQ(setting.writes, 0);
+        EXPECT_NE(problem.find(file.string() + " cannot be used: it " + c.reason), std::string::npos) << problem;
+        EXPECT_NE(problem.find("kept as " + aside.string()), std::string::npos) << problem;
+        EXPECT_NE(captured.text().find(file.string() + " cannot be used: it " + c.reason), std::string::npos) << captured.text();
+        EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
+        EXPECT_TRUE(fs::exists(fs::symlink_status(aside)));
+        // Later runs find it aside: nothing is lent or given back while it lies there.
+        EXPECT_FALSE(loans.lend("k", setting, SettingValue::boolean(true)));
+        EXPECT_EQ(loans.giveBack("k", setting, ours, &problem), SettingLoans::GiveBack::unusable);
+        EXPECT_NE(problem.find(aside.string()), std::string::npos) << problem;
+        EXPECT_EQ(setting.writes, 0);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
+        EXPECT_EQ(captured.log.entries().size(), 1u) << captured.text();
+        fs::remove_all(aside);
+        // Removed, it covers nothing any more.
+        EXPECT_TRUE(loans.lend("k", setting, SettingValue::boolean(true)));
+        fs::remove(file);
+    }
+}
+
+// Entry by entry: the usable entries are lent and given back as ever; an unusable one (of a kind
+// this program never writes, or a value of another type than the setting's) goes aside alone.
+TEST(SettingLoans, AnUnusableEntryGoesAsideAloneAndTheRestIsGivenBack) {
+    orvane::testing::TempDirectory folder;
+    const fs::path file = folder / "Loans.json";
+    auto ours = [](const std::optional<SettingValue>& v) { return v == SettingValue::boolean(true); };
+    CapturedLog captured;
+    folder.write("Loans.json", R"({"good": {"value": "false"}, "unset": {}, "number": 5, "notText": {"value": 7},
+                                  "notAValue": {"value": "[1, 'a']"}, "surrogate": {"value": "'\\ud800'"},
+                                  "null": {"value": null}, "otherType": {"value": "'no'"}})");
+    SettingLoans loans(file);
+    auto held = loans.contents();
+    EXPECT_EQ(held.values, (std::map<std::string, std::optional<SettingValue>>{
+                               {"good", SettingValue::boolean(false)}, {"unset", std::nullopt}, {"otherType", SettingValue::parse("'no'")}}));
+    std::map<std::string, std::string> reasons;
+    for (const auto& u : held.unusable) reasons[u.key] = u.reason;
+    EXPECT_EQ(reasons, (std::map<std::string, std::string>{{"number", "is a number, not a saved setting"},
+                                                           {"notText", "has a value that is a number, not text"},
+                                                           {"notAValue", "has a value that is not a setting's value"},
+                                                           {"surrogate", "has a value that is not a setting's value"},
+                                                           {"null", "has a value that is null, not text"}}));
+    EXPECT_EQ(captured.log.entries().size(), 5u) << captured.text();
+    auto aside = platform::json::parse(platform::paths::readFile(folder / "Loans.json.damaged").value_or("null"));
+    ASSERT_TRUE(aside.is_object());
+    EXPECT_EQ(aside.size(), 5u);
+    EXPECT_EQ(aside["number"], 5);
+
+    HeldSetting setting;
+    setting.value = SettingValue::boolean(true);
+    std::string problem;
+    EXPECT_EQ(loans.giveBack("good", setting, ours), SettingLoans::GiveBack::putBack);
+    EXPECT_EQ(setting.value, SettingValue::boolean(false));
+    setting.value = SettingValue::boolean(true);
+    EXPECT_FALSE(loans.lend("number", setting, SettingValue::boolean(true), &problem));
+    EXPECT_NE(problem.find("The saved value of number in " + file.string() + " cannot be used: it is a number"), std::string::npos) << problem;
+    EXPECT_EQ(loans.giveBack("notText", setting, ours), SettingLoans::GiveBack::unusable);
+
+    // A value of another type than the setting's (the program's own is a boolean) is not written.
+    int writes = setting.writes;
+    EXPECT_EQ(loans.giveBack("otherType", setting, ours, &problem), SettingLoans::GiveBack::unusable);
+    EXPECT_EQ(setting.writes, writes);
+    EXPECT_EQ(setting.value, SettingValue::boolean(true));
+    EXPECT_NE(problem.find("it holds a text where the setting holds a boolean"), std::string::npos) << problem;
+    EXPECT_NE(problem.find(folder.path().string() + "/Loans.json.damaged-2"), std::string::npos) << problem;
+    EXPECT_EQ(loans.giveBack("otherType", setting, ours), SettingLoans::GiveBack::unusable);
+    EXPECT_EQ(loans.giveBack("unset", setting, ours), SettingLoans::GiveBack::putBack);
+    EXPECT_FALSE(setting.value);
+    EXPECT_FALSE(fs::exists(file));
+
+    // Nor is a setting lent that holds a value of another type than the program's: it could
+    // never be given back.
+    setting.value = SettingValue::parse("'quiet'");
+    EXPECT_FALSE(loans.lend("fresh", setting, SettingValue::boolean(true), &problem));
+    EXPECT_EQ(problem, "fresh holds a text where the setting holds a boolean, so it is left as it is.");
+    EXPECT_EQ(setting.value, SettingValue::parse("'quiet'"));
+    EXPECT_FALSE(fs::exists(file));
 }
 
 TEST(SettingLoans, KeysNameTheSettingsTheyCanReachAgain) {
@@ -233,6 +380,18 @@ TEST(XfconfClient, ReadsWritesResetsListsAndHearsChanges) {
             EXPECT_EQ(heard[1], std::make_pair(base + "/workspace1/last-image", std::optional<SettingValue>()));
             client.unwatch();
             g_object_unref(other);
+
+            // xfconf keeps any type; a setting written back keeps the type the property has.
+            platform::dbus::XfconfSetting style(client, "xfce4-desktop", base + "/workspace0/image-style");
+            EXPECT_FALSE(style.write(*SettingValue::string("5")));
+            EXPECT_FALSE(style.write(*SettingValue::parse("uint32 5")));
+            EXPECT_EQ(style.read().value, SettingValue::int32(5));
+            EXPECT_TRUE(style.write(SettingValue::int32(3)));
+            EXPECT_EQ(style.read().value, SettingValue::int32(3));
+            platform::dbus::XfconfSetting fresh(client, "xfce4-desktop", base + "/workspace2/last-image");
+            EXPECT_TRUE(fresh.write(*SettingValue::string("/c.png")));
+            EXPECT_TRUE(fresh.write(std::nullopt));
+            EXPECT_FALSE(fresh.read().value);
 
             EXPECT_TRUE(client.resetProperty("xfce4-desktop", base, true));
             EXPECT_TRUE(client.resetProperty("xfce4-desktop", base, true));

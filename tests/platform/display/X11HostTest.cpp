@@ -1,4 +1,5 @@
 #include "X11Fixture.h"
+#include "XSettingsManager.h"
 
 #include "platform/display/DrawingContent.h"
 #include "platform/display/X11Host.h"
@@ -861,6 +862,31 @@ TEST_F(X11Fixture, TheAccessibilityBusTheDisplayNamesIsRead) {
     EXPECT_EQ(host->accessibilityBusAddress(), address);
     XDeleteProperty(peer, DefaultRootWindow(peer), property);
     XSync(peer, False);
+}
+
+// Another program that changes its settings every millisecond costs a read of them at most ten
+// times a second, and the last of its settings is what the host ends with.
+TEST_F(X11Fixture, ASettingsManagerChangingEveryMillisecondIsReadAtMostTenTimesASecond) {
+    orvane::testing::XSettingsManager manager(peer);
+    manager.publishTheme("Storm-start");
+    auto waitFor = [&](auto done) {
+        bool late = false;
+        auto limit = loop.oneShot(30, [&] { late = true; });
+        loop.runUntil([&] { return done() || late; });
+        return done();
+    };
+    ASSERT_TRUE(waitFor([&] { return host->desktopSettings().themeName == "Storm-start"; }));
+    int reads = 0;
+    auto counting = host->desktopSettingsChanged.connect([&] { ++reads; });
+    double start = loop.clock().monotonic();
+    int published = 0;
+    auto storm = loop.repeating(0.001, [&] { manager.publishTheme(++published % 2 ? "Storm-dark" : "Storm"); });
+    ASSERT_TRUE(waitFor([&] { return published >= 1000; }));
+    storm.cancel();
+    manager.publishTheme("Storm-end");
+    ASSERT_TRUE(waitFor([&] { return host->desktopSettings().themeName == "Storm-end"; }));
+    double elapsed = loop.clock().monotonic() - start;
+    EXPECT_LE(reads, elapsed / 0.1 + 2) << reads << " reads in " << elapsed << " s";
 }
 
 } // namespace x11_host_test

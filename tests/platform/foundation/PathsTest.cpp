@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace orvane::platform;
@@ -74,6 +75,47 @@ TEST(WriteFileAtomically, ReplacesContentAndCreatesFolders) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "a" / "b"), fs::directory_iterator()), 1);
     EXPECT_FALSE(paths::readFile(dir / "missing").has_value());
     EXPECT_FALSE(paths::readFile(dir / "a").has_value());  // a folder is not a file
+}
+
+// Files another program or the person may put in place: the read never waits, never takes what
+// is not a regular file, and never grows without bound.
+TEST(ReadRegularFile, RefusesWhatIsNotASmallRegularFileWithoutWaiting) {
+    orvane::testing::TempDirectory dir;
+    dir.write("small.json", "{}");
+    dir.write("big", std::string(2048, 'x'));
+    fs::create_symlink(dir / "small.json", dir / "link");
+    fs::create_symlink(dir / "absent", dir / "dangling");
+    fs::create_symlink(dir / "loop", dir / "loop");
+    fs::create_symlink("/dev/zero", dir / "zero");
+    fs::create_directory(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    using Found = paths::FileReading::Found;
+    struct Case {
+        const char* name;
+        Found found;
+        const char* problem;
+        paths::Links links = paths::Links::follow;
+    };
+    const Case cases[] = {
+        {"small.json", Found::read, ""},
+        {"link", Found::read, ""},
+        {"missing", Found::missing, ""},
+        {"dangling", Found::refused, "is a link to nothing"},
+        {"loop", Found::refused, "is a loop of links"},
+        {"zero", Found::refused, "is a device, not a file"},
+        {"folder", Found::refused, "is a folder, not a file"},
+        {"fifo", Found::refused, "is a named pipe, not a file"},
+        {"big", Found::refused, "is larger than 1 KB"},
+        {"link", Found::refused, "is a link, which is not followed", paths::Links::refuse},
+    };
+    for (const Case& c : cases) {
+        auto reading = paths::readRegularFile(dir / c.name, 1024, c.links);
+        EXPECT_EQ(reading.found, c.found) << c.name;
+        EXPECT_EQ(reading.problem, c.problem) << c.name;
+        EXPECT_EQ(reading.contents, c.found == Found::read ? "{}" : "") << c.name;
+    }
+    EXPECT_EQ(paths::readFile(dir / "big", 2048), std::string(2048, 'x'));
+    EXPECT_FALSE(paths::readFile(dir / "zero"));
 }
 
 TEST(WriteFileAtomically, FailureReportsAndLeavesNoTrace) {

@@ -73,6 +73,27 @@ TEST(SignificantTimeChange, ASetClockAZoneChangeAndAWakeAreEachHeardOnce) {
     EXPECT_EQ(heard.count, 5);
 }
 
+// A program rewriting the zone files in a loop, read over several turns: a notice as it starts and
+// one after it, not one per turn or per file event; a later change is heard again.
+TEST(SignificantTimeChange, ABurstOfZoneFileEventsIsHeardAtItsStartAndOnceAfterIt) {
+    ScopedCalendar berlin(Calendar("Europe/Berlin"));
+    ManualRunLoop loop(utc(2026, 3, 2, 12, 0));
+    orvane::testing::TempDirectory zone;
+    SignificantTimeChange changes(loop, zone.path());
+    Counting heard{changes};
+    for (int i = 0; i < 200; ++i) {
+        std::ofstream(zone.path() / "timezone") << (i % 2 ? "Europe/Berlin\n" : "Europe/Paris\n");
+        if (i % 50 == 0) loop.runUntilIdle();
+    }
+    loop.runUntilIdle();
+    loop.advance(10);
+    EXPECT_EQ(heard.count, 2);  // the first event at once, the rest of the burst after it
+    { std::ofstream(zone.path() / "timezone") << "Europe/Berlin\n"; }
+    loop.runUntilIdle();
+    loop.advance(10);
+    EXPECT_EQ(heard.count, 3);
+}
+
 TEST(SignificantTimeChange, EachLoopHasItsOwn) {
     ManualRunLoop first, second;
     EXPECT_EQ(&first.timeChanges(), &first.timeChanges());

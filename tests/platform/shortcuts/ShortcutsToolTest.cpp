@@ -7,6 +7,7 @@
 #include "platform/dbus/XfconfClient.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/ProcessRunner.h"
+#include "platform/shortcuts/DoNotDisturb.h"
 #include "platform/shortcuts/ShortcutFolder.h"
 #include "support/DesktopStores.h"
 #include "support/TempDirectory.h"
@@ -17,12 +18,15 @@
 #include <gio/gio.h>
 
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sys/stat.h>
 
 using namespace orvane;
 using platform::ProcessRequest;
 using platform::ProcessResult;
 using platform::dbus::SettingValue;
+namespace shortcuts = platform::shortcuts;
 namespace fs = std::filesystem;
 
 namespace {
@@ -39,7 +43,7 @@ struct ToolFixture : ::testing::Test {
 
     fs::path folder() const { return config / "Kestrune" / "Shortcuts"; }
 
-    ProcessResult tool(std::vector<std::string> arguments) const {
+    ProcessRequest toolRequest(std::vector<std::string> arguments) const {
         ProcessRequest request;
         request.executable = (orvane::test::resourceDirectory() / "../../bin/orvane-shortcuts").lexically_normal();
         request.arguments = std::move(arguments);
@@ -47,8 +51,9 @@ struct ToolFixture : ::testing::Test {
         request.environment.push_back("XDG_CONFIG_HOME=" + config.path().string());
         request.environment.push_back("XDG_RUNTIME_DIR=" + runtimeFolder);
         request.timeout = 20;
-        return platform::SystemProcessRunner().run(request);
+        return request;
     }
+    ProcessResult tool(std::vector<std::string> arguments) const { return platform::SystemProcessRunner().run(toolRequest(std::move(arguments))); }
     static int status(const ProcessResult& result) {
         return result.outcome == ProcessResult::Outcome::exited ? result.exitCode : -1;
     }
@@ -60,6 +65,11 @@ struct ToolFixture : ::testing::Test {
         }
         return status(tool(arguments));
     }
+    ProcessResult runFocus(const std::string& input, double limit = 20) const {
+        ProcessRequest request = toolRequest({"run", "ORVANE Focus", "--input-path", scratch.write("input.txt", input).string()});
+        request.timeout = limit;
+        return platform::SystemProcessRunner().run(request);
+    }
     int addFocusShortcut() const { return status(tool({"add", scratch.write("ORVANE Focus.shortcut", focusDocument)})); }
     fs::path savedSettings() const { return config / "Kestrune" / "SavedDesktopSettings" / "DoNotDisturb.json"; }
 
@@ -70,6 +80,20 @@ struct ToolFixture : ::testing::Test {
         fs::permissions(path, fs::perms::owner_all);
         return path;
     }
+};
+
+// Xfce's settings store on a private bus, with xfce4-notifyd's Do Not Disturb read through it.
+struct XfconfSession {
+    orvane::testing::XfconfService service;
+    GDBusConnection* bus = service.address().empty() ? nullptr
+                                                     : platform::dbus::connectBus(service.address(), platform::dbus::BusType::session);
+    std::unique_ptr<platform::dbus::XfconfClient> client = bus ? std::make_unique<platform::dbus::XfconfClient>(bus) : nullptr;
+    ~XfconfSession() {
+        client.reset();
+        if (bus) g_object_unref(bus);
+    }
+    platform::dbus::DesktopSetting::Reading doNotDisturb() const { return client->property("xfce4-notifyd", "/do-not-disturb"); }
+    bool setDoNotDisturb(const SettingValue& value) const { return client->setProperty("xfce4-notifyd", "/do-not-disturb", value); }
 };
 
 } // namespace
@@ -276,56 +300,152 @@ TEST_F(ToolFixture, AnUnsafeHolderFolderIsRefused) {
 // user had: unset, false, or a value of another type, exactly. A change the user makes meanwhile
 // stands, and the desktop named at "off" does not matter: what "on" borrowed is given back.
 TEST_F(ToolFixture, OnXfceNotifydsOwnSettingIsSwitchedAndPutBack) {
-    orvane::testing::XfconfService xfconf;
-    if (xfconf.address().empty()) GTEST_SKIP() << xfconf.whyUnavailable();
-    environment = {"XDG_CURRENT_DESKTOP=XFCE", "DBUS_SESSION_BUS_ADDRESS=" + xfconf.address()};
+    XfconfSession xfce;
+    if (xfce.service.address().empty()) GTEST_SKIP() << xfce.service.whyUnavailable();
+    ASSERT_TRUE(xfce.client);
+    environment = {"XDG_CURRENT_DESKTOP=XFCE", "DBUS_SESSION_BUS_ADDRESS=" + xfce.service.address()};
     ASSERT_EQ(addFocusShortcut(), 0);
-    GDBusConnection* bus = platform::dbus::connectBus(xfconf.address(), platform::dbus::BusType::session);
-    ASSERT_TRUE(bus);
-    {
-        platform::dbus::XfconfClient client(bus);
-        auto dnd = [&] { return client.property("xfce4-notifyd", "/do-not-disturb"); };
-        auto set = [&](const char* text) { ASSERT_TRUE(client.setProperty("xfce4-notifyd", "/do-not-disturb", *SettingValue::parse(text))); };
+    auto dnd = [&] { return xfce.doNotDisturb(); };
+    auto set = [&](const char* text) { ASSERT_TRUE(xfce.setDoNotDisturb(*SettingValue::parse(text))); };
 
-        EXPECT_EQ(status(tool({"focus-available"})), 0);
-        ASSERT_TRUE(dnd().ok);
-        ASSERT_FALSE(dnd().value);
-        for (int i = 0; i < 2; ++i) {
-            EXPECT_EQ(run("ORVANE Focus", "on"), 0);
-            EXPECT_EQ(dnd().value, SettingValue::boolean(true));
-        }
-        // Kept on disk while it is on, so that a later run puts it back whatever happened between.
-        EXPECT_TRUE(fs::exists(savedSettings()));
-        EXPECT_EQ(run("ORVANE Focus", "off"), 0);
-        EXPECT_TRUE(dnd().ok);
-        EXPECT_FALSE(dnd().value);
-        EXPECT_EQ(run("ORVANE Focus", "off"), 0);
-        EXPECT_FALSE(fs::exists(savedSettings()));
-
-        for (const char* own : {"false", "'quiet'", "uint32 7"}) {
-            set(own);
-            EXPECT_EQ(run("ORVANE Focus", "on"), 0);
-            EXPECT_EQ(dnd().value, SettingValue::boolean(true));
-            EXPECT_EQ(run("ORVANE Focus", "off"), 0);
-            EXPECT_EQ(dnd().value, SettingValue::parse(own)) << own;
-        }
-
-        // The user turns it off during the session: off leaves their choice.
-        set("true");
+    EXPECT_EQ(status(tool({"focus-available"})), 0);
+    ASSERT_TRUE(dnd().ok);
+    ASSERT_FALSE(dnd().value);
+    for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(run("ORVANE Focus", "on"), 0);
-        set("false");
-        EXPECT_EQ(run("ORVANE Focus", "off"), 0);
-        EXPECT_EQ(dnd().value, SettingValue::boolean(false));
-
-        // On under Xfce, off wherever: what was borrowed comes back.
-        set("false");
-        EXPECT_EQ(run("ORVANE Focus", "on"), 0);
-        environment = {"XDG_CURRENT_DESKTOP=", "DBUS_SESSION_BUS_ADDRESS=" + xfconf.address()};
-        EXPECT_EQ(status(tool({"focus-available"})), 1);
-        EXPECT_EQ(run("ORVANE Focus", "off"), 0);
-        EXPECT_EQ(dnd().value, SettingValue::boolean(false));
+        EXPECT_EQ(dnd().value, SettingValue::boolean(true));
     }
-    g_object_unref(bus);
+    // Kept on disk while it is on, so that a later run puts it back whatever happened between.
+    EXPECT_TRUE(fs::exists(savedSettings()));
+    EXPECT_EQ(run("ORVANE Focus", "off"), 0);
+    EXPECT_TRUE(dnd().ok);
+    EXPECT_FALSE(dnd().value);
+    EXPECT_EQ(run("ORVANE Focus", "off"), 0);
+    EXPECT_FALSE(fs::exists(savedSettings()));
+
+    set("false");
+    EXPECT_EQ(run("ORVANE Focus", "on"), 0);
+    EXPECT_EQ(dnd().value, SettingValue::boolean(true));
+    EXPECT_EQ(run("ORVANE Focus", "off"), 0);
+    EXPECT_EQ(dnd().value, SettingValue::boolean(false));
+    // A value of another type could never be put back where a boolean belongs: it stays.
+    for (const char* own : {"'quiet'", "uint32 7"}) {
+        set(own);
+        ProcessResult on = runFocus("on");
+        EXPECT_EQ(status(on), shortcuts::explainedFailureStatus);
+        EXPECT_NE(on.standardError.find("holds a"), std::string::npos) << on.standardError;
+        EXPECT_EQ(dnd().value, SettingValue::parse(own)) << own;
+        EXPECT_FALSE(fs::exists(savedSettings()));
+    }
+
+    // The user turns it off during the session: off leaves their choice.
+    set("true");
+    EXPECT_EQ(run("ORVANE Focus", "on"), 0);
+    set("false");
+    EXPECT_EQ(run("ORVANE Focus", "off"), 0);
+    EXPECT_EQ(dnd().value, SettingValue::boolean(false));
+
+    // On under Xfce, off wherever: what was borrowed comes back.
+    set("false");
+    EXPECT_EQ(run("ORVANE Focus", "on"), 0);
+    environment = {"XDG_CURRENT_DESKTOP=", "DBUS_SESSION_BUS_ADDRESS=" + xfce.service.address()};
+    EXPECT_EQ(status(tool({"focus-available"})), 1);
+    EXPECT_EQ(run("ORVANE Focus", "off"), 0);
+    EXPECT_EQ(dnd().value, SettingValue::boolean(false));
+}
+
+// A file of saved settings that is there but cannot be used, against xfce4-notifyd's setting in
+// a real xfconfd: it is never read as "nothing borrowed" nor replaced by a new loan. The person had
+// false; after "on" and the damage, neither "on" nor "off" changes the setting again, each exits
+// non-zero naming the file and why, within its time limit, and the file is kept aside. Entry by
+// entry, what can be given back is.
+TEST_F(ToolFixture, ADamagedFileOfSavedSettingsIsNeverTakenForNothingBorrowed) {
+    XfconfSession xfce;
+    if (xfce.service.address().empty()) GTEST_SKIP() << xfce.service.whyUnavailable();
+    ASSERT_TRUE(xfce.client);
+    environment = {"XDG_CURRENT_DESKTOP=XFCE", "DBUS_SESSION_BUS_ADDRESS=" + xfce.service.address()};
+    ASSERT_EQ(addFocusShortcut(), 0);
+    auto dnd = [&] { return xfce.doNotDisturb().value; };
+    const fs::path file = savedSettings(), aside = fs::path(file.string() + ".damaged");
+    const std::string key = "xfconf:xfce4-notifyd:/do-not-disturb";
+    auto write = [&](const std::string& text) { std::ofstream(file, std::ios::binary) << text; };
+    struct Case {
+        const char* kind;
+        std::function<void()> damage;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"invalid JSON", [&] { write("{\"" + key + "\": {\"value\": "); }, "is not valid JSON"},
+        {"empty", [&] { write(""); }, "is empty"},
+        {"NULs", [&] { write(std::string(300, '\0')); }, "is not valid JSON"},
+        {"an array", [&] { write("[{\"value\": \"false\"}]"); }, "holds an array, not saved settings"},
+        {"an entry of the wrong type", [&] { write("{\"" + key + "\": [\"false\"]}"); }, "is an array, not a saved setting"},
+        {"a value that is not text", [&] { write("{\"" + key + "\": {\"value\": false}}"); }, "has a value that is a boolean, not text"},
+        {"a surrogate", [&] { write("{\"" + key + "\": {\"value\": \"'\\\\ud800'\"}}"); }, "has a value that is not a setting's value"},
+        {"a value of another type", [&] { write("{\"" + key + "\": {\"value\": \"'no'\"}}"); }, "holds a text where the setting holds a boolean"},
+        {"mode 000", [&] { fs::permissions(file, fs::perms::none); }, "cannot be opened (Permission denied)"},
+        {"a link to nothing", [&] { fs::remove(file); fs::create_symlink(scratch / "gone.json", file); }, "is a link to nothing"},
+        {"a folder", [&] { fs::remove(file); fs::create_directory(file); }, "is a folder, not a file"},
+        {"a loop of links", [&] { fs::remove(file); fs::create_symlink(file, file); }, "is a loop of links"},
+        {"a link elsewhere", [&] {
+             fs::remove(file);
+             fs::create_symlink(scratch.write("hosts", "127.0.0.1 localhost\n"), file);
+         }, "is not valid JSON"},
+        {"a named pipe", [&] { fs::remove(file); ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, "is a named pipe, not a file"},
+        {"/dev/zero", [&] { fs::remove(file); fs::create_symlink("/dev/zero", file); }, "is a device, not a file"},
+        {"huge", [&] { write("{\"" + key + "\": {\"value\": \"false\"}, \"pad\": {\"value\": \"'" + std::string(3 << 20, 'x') + "'\"}}"); },
+         "is larger than 1 MB"},
+    };
+    auto quick = [&](const std::string& input) {
+        auto result = runFocus(input, 10);
+        EXPECT_EQ(result.outcome, ProcessResult::Outcome::exited) << "the tool did not end within 10 s";
+        return result;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        // The super-user reads a file of mode 000 all the same.
+        if (std::string_view(c.kind) == "mode 000" && ::geteuid() == 0) continue;
+        ASSERT_TRUE(xfce.setDoNotDisturb(SettingValue::boolean(false)));
+        ASSERT_EQ(status(quick("on")), 0);
+        ASSERT_EQ(dnd(), SettingValue::boolean(true));
+        c.damage();
+        ProcessResult off = quick("off");
+        EXPECT_EQ(status(off), shortcuts::explainedFailureStatus);
+        EXPECT_NE(off.standardError.find(" cannot be used: it " + std::string(c.reason)), std::string::npos) << off.standardError;
+        // Found aside by the runs that follow.
+        for (const char* input : {"on", "off"}) {
+            ProcessResult result = quick(input);
+            EXPECT_EQ(status(result), shortcuts::explainedFailureStatus) << input;
+            EXPECT_NE(result.standardError.find(" cannot be used: it "), std::string::npos) << input << ": " << result.standardError;
+            EXPECT_NE(result.standardError.find(aside.string()), std::string::npos) << input << ": " << result.standardError;
+            EXPECT_EQ(dnd(), SettingValue::boolean(true)) << input;
+        }
+        EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
+        EXPECT_TRUE(fs::exists(fs::symlink_status(aside)));
+        // The person puts their setting right and removes the file.
+        std::error_code ignored;
+        if (!fs::is_symlink(aside)) fs::permissions(aside, fs::perms::owner_all, ignored);
+        fs::remove_all(aside);
+    }
+    EXPECT_EQ(platform::paths::readFile(scratch / "hosts"), "127.0.0.1 localhost\n");
+    // Then all is as before.
+    ASSERT_TRUE(xfce.setDoNotDisturb(SettingValue::boolean(false)));
+    EXPECT_EQ(status(quick("on")), 0);
+    EXPECT_EQ(status(quick("off")), 0);
+    EXPECT_EQ(dnd(), SettingValue::boolean(false));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
+
+    // Entry by entry: the usable loan is given back, the other one named.
+    ASSERT_EQ(status(quick("on")), 0);
+    std::string saved = platform::paths::readFile(file).value_or("");
+    ASSERT_NE(saved.rfind('}'), std::string::npos) << saved;
+    write(saved.substr(0, saved.rfind('}')) + ", \"gsettings:org.mate.NotificationDaemon:do-not-disturb\": 12}");
+    ProcessResult off = quick("off");
+    EXPECT_EQ(status(off), shortcuts::explainedFailureStatus);
+    EXPECT_NE(off.standardError.find("The saved value of gsettings:org.mate.NotificationDaemon:do-not-disturb in " + file.string()),
+              std::string::npos) << off.standardError;
+    EXPECT_EQ(dnd(), SettingValue::boolean(false));
+    EXPECT_FALSE(fs::exists(file));
 }
 
 // On MATE the switch is the notification daemon's own do-not-disturb key, against the real

@@ -9,6 +9,7 @@
 #include "platform/dbus/XfconfClient.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/SystemLog.h"
 #include "platform/runloop/MainRunLoop.h"
 #include "platform/system/DesktopBackdrop.h"
 #include "support/AwaitedAnswer.h"
@@ -19,6 +20,9 @@
 #include <cairo.h>
 #include <gio/gio.h>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
 
 namespace desktop_backdrop_test {
 
@@ -206,7 +210,7 @@ TEST_F(BackdropFixture, XfdesktopsKeysPerMonitorAndWorkspace) {
         ASSERT_TRUE(client.setProperty("xfce4-desktop", left + ws + "/image-style", SettingValue::int32(1)));
         ASSERT_TRUE(client.setProperty("xfce4-desktop", left + ws + "/color-style", SettingValue::int32(0)));
     }
-    ASSERT_TRUE(client.setProperty("xfce4-desktop", right + "/workspace0/last-image", *SettingValue::parse("uint32 7")));
+    ASSERT_TRUE(client.setProperty("xfce4-desktop", right + "/workspace0/last-image", *SettingValue::string("/home/me/right.png")));
     auto value = [&](const std::string& p) { return client.property("xfce4-desktop", p).value; };
     auto path = [&](const std::string& p) { return fs::path(value(p).value_or(*SettingValue::string("")).asString().value_or("")); };
 
@@ -238,7 +242,7 @@ TEST_F(BackdropFixture, XfdesktopsKeysPerMonitorAndWorkspace) {
             EXPECT_EQ(value(left + ws + "/last-image"), SettingValue::string("/usr/share/backgrounds/mine.png"));
             EXPECT_EQ(value(left + ws + "/image-style"), SettingValue::int32(1));
         }
-        EXPECT_EQ(value(right + "/workspace0/last-image"), SettingValue::parse("uint32 7"));
+        EXPECT_EQ(value(right + "/workspace0/last-image"), SettingValue::string("/home/me/right.png"));
         EXPECT_FALSE(client.property("xfce4-desktop", right + "/workspace0/image-style").value);
         EXPECT_TRUE(pictures().empty());
         EXPECT_FALSE(fs::exists(memory));
@@ -275,6 +279,98 @@ TEST_F(BackdropFixture, XfdesktopsKeysPerMonitorAndWorkspace) {
     // Without xfconfd.
     auto none = backdrop("unix:path=/nonexistent");
     EXPECT_EQ(show(*none, Kind::xfdesktop, {picture(screens[0], 0x336633)}, {screens[0]}), Outcome::unavailable);
+}
+
+// A file of what the user had that is there but cannot be used: xfdesktop's keys keep the
+// forest shown last (never a new loan that would keep it as the user's), its picture stays on
+// disk, nothing is shown anew, the file is kept aside and the log names it; each case within a
+// time limit, and nothing waits on a pipe or reads a device without end.
+TEST_F(BackdropFixture, ADamagedMemoryLeavesXfdesktopsKeysAndPicturesAsTheyAre) {
+    orvane::testing::XfconfService xfconf;
+    if (xfconf.address().empty()) GTEST_SKIP() << xfconf.whyUnavailable();
+    GDBusConnection* bus = dbus::connectBus(xfconf.address(), dbus::BusType::session);
+    ASSERT_TRUE(bus);
+    dbus::XfconfClient client(bus);
+    const std::string base = "/backdrop/screen0/monitorDP-1/workspace0";
+    auto value = [&](const std::string& p) { return client.property("xfce4-desktop", base + p).value; };
+    auto screens = std::vector{monitor(1, "DP-1", {0, 0, 64, 40})};
+    const fs::path aside = memory.string() + ".damaged";
+    platform::CapturingSystemLog log;
+    struct Restore {
+        platform::SystemLog* replaced;
+        ~Restore() { platform::SystemLog::setSharedForTesting(replaced); }
+    } restore{platform::SystemLog::setSharedForTesting(&log)};
+    auto logged = [&] {
+        std::string all;
+        for (const auto& e : log.entries()) all += e.message + "\n";
+        return all;
+    };
+    auto write = [&](const std::string& text) { home.write("config/Backdrop.json", text); };
+    struct Case {
+        const char* kind;
+        std::function<void()> damage;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"invalid JSON", [&] { write("{\"xfconf:"); }, "is not valid JSON"},
+        {"empty", [&] { write(""); }, "is empty"},
+        {"an array", [&] { write("[]"); }, "holds an array, not saved settings"},
+        {"a named pipe", [&] { fs::remove(memory); ASSERT_EQ(::mkfifo(memory.c_str(), 0600), 0); }, "is a named pipe, not a file"},
+        {"/dev/zero", [&] { fs::remove(memory); fs::create_symlink("/dev/zero", memory); }, "is a device, not a file"},
+        {"a link to nothing", [&] { fs::remove(memory); fs::create_symlink(home / "gone", memory); }, "is a link to nothing"},
+        {"a folder", [&] { fs::remove(memory); fs::create_directory(memory); }, "is a folder, not a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        log.clear();
+        ASSERT_TRUE(client.setProperty("xfce4-desktop", base + "/last-image", *SettingValue::string("/home/me/mine.png")));
+        ASSERT_TRUE(client.setProperty("xfce4-desktop", base + "/image-style", SettingValue::int32(1)));
+        fs::path forest;
+        {
+            auto b = backdrop(xfconf.address());
+            ASSERT_EQ(show(*b, Kind::xfdesktop, {picture(screens[0], 0x336633)}, screens), Outcome::shown);
+            forest = value("/last-image")->asString().value_or("");
+            c.damage();
+            // Quitting puts nothing back, and the next run shows nothing new.
+            putBack(*b);
+        }
+        auto b = backdrop(xfconf.address());
+        EXPECT_EQ(show(*b, Kind::xfdesktop, {picture(screens[0], 0x224422)}, screens), Outcome::failed);
+        EXPECT_FALSE(usersChoice(*b));
+        putBack(*b);
+        EXPECT_EQ(value("/last-image"), SettingValue::string(forest.string()));
+        EXPECT_EQ(value("/image-style"), SettingValue::int32(5));
+        EXPECT_EQ(pictures(), std::vector<fs::path>{forest});
+        EXPECT_TRUE(fs::exists(fs::symlink_status(aside)));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(memory)));
+        EXPECT_NE(logged().find(memory.string() + " cannot be used: it " + c.reason + ". It is kept as " + aside.string()), std::string::npos)
+            << logged();
+        // The user puts their backdrop right and removes the file.
+        fs::remove_all(aside);
+        fs::remove(forest);
+    }
+
+    // Entry by entry: the other keys come back; the one whose value is not the user's keeps the
+    // forest, and its picture stays.
+    ASSERT_TRUE(client.setProperty("xfce4-desktop", base + "/last-image", *SettingValue::string("/home/me/mine.png")));
+    ASSERT_TRUE(client.setProperty("xfce4-desktop", base + "/image-style", SettingValue::int32(1)));
+    {
+        auto b = backdrop(xfconf.address());
+        ASSERT_EQ(show(*b, Kind::xfdesktop, {picture(screens[0], 0x336633)}, screens), Outcome::shown);
+    }
+    fs::path forest = value("/last-image")->asString().value_or("");
+    auto saved = json::parse(platform::paths::readFile(memory).value_or("{}"));
+    saved[SettingLoans::xfconfKey("xfce4-desktop", base + "/last-image")]["value"] = "uint32 7";
+    write(json::dump(saved));
+    {
+        auto b = backdrop(xfconf.address());
+        putBack(*b);
+    }
+    EXPECT_EQ(value("/image-style"), SettingValue::int32(1));
+    EXPECT_EQ(value("/last-image"), SettingValue::string(forest.string()));
+    EXPECT_EQ(pictures(), std::vector<fs::path>{forest});
+    EXPECT_NE(logged().find("holds a whole number where the setting holds a text"), std::string::npos) << logged();
+    g_object_unref(bus);
 }
 
 // MATE and GNOME take one picture over every monitor, spanned; their own schemas, in a key file.

@@ -126,6 +126,18 @@ void FakeBus::emitColorScheme(unsigned scheme) {
          g_variant_new("(ssv)", "org.freedesktop.appearance", "color-scheme", g_variant_new_uint32(scheme)));
 }
 
+void FakeBus::emitColorSchemeStorm(int count) {
+    service_.post([count](GDBusConnection* bus) {
+        for (int i = 0; i < count; ++i)
+            g_dbus_connection_emit_signal(bus, nullptr, "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings",
+                                          "SettingChanged",
+                                          g_variant_new("(ssv)", "org.freedesktop.appearance", "color-scheme", g_variant_new_uint32(i % 2)),
+                                          nullptr);
+        g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+    });
+    flush();
+}
+
 void FakeBus::emitTextScalingFactor(double factor) {
     textScalingFactor = factor;
     emit("/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings", "SettingChanged",

@@ -31,6 +31,9 @@ public:
     void emitSessionActive(bool active);
     void emitColorScheme(unsigned scheme);
     void emitTextScalingFactor(double factor);
+    // Sends the colour scheme `count` times as fast as the bus takes it, as a misbehaving desktop
+    // would, alternating between "no preference" (0) and "prefer dark" (1), and returns once sent.
+    void emitColorSchemeStorm(int count);
     // Blocks until the service thread has handled everything before.
     void flush();
 

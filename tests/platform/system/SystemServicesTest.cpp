@@ -2,6 +2,7 @@
 
 #include "platform/display/HeadlessHost.h"
 #include "platform/runloop/MainRunLoop.h"
+#include "platform/runloop/ManualRunLoop.h"
 #include "platform/system/FileChooser.h"
 #include "platform/system/SystemMonitor.h"
 #include "support/AwaitedAnswer.h"
@@ -10,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
+#include <poll.h>
 #include <string>
 
 using namespace orvane::platform;
@@ -123,6 +126,40 @@ TEST_F(BusFixture, WhereThePortalSaysNothingTheDesktopsXSettingsDecideLive) {
     EXPECT_EQ(events.colorScheme(), ColorScheme::dark);
     bus.emitTextScalingFactor(1.1);
     ASSERT_TRUE(spin([&] { return events.textScalingFactor() == 1.1; }));
+}
+
+// A storm of the portal's signals costs one apply per tenth of a second of the main loop, not one
+// per signal: the loop stays free for everything else, and what counts is the last word.
+TEST(SystemMonitorStorm, ThePortalsSignalsAreAppliedOnceATurnAtMostTenTimesASecond) {
+    orvane::testing::FakeBus bus;
+    if (bus.address().empty()) GTEST_SKIP() << "dbus-daemon cannot start a private bus";
+    ManualRunLoop loop;
+    SystemEvents events;
+    display::HeadlessHost display(loop);
+    bus.colorScheme = 2;
+    SystemMonitor monitor(loop, events, &display, {bus.address(), bus.address(), false});
+    // The bus and the monitor's thread run in real time; the loop moves only when told.
+    auto until = [&](auto done) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            ::poll(nullptr, 0, 2);
+            loop.advance(0.01);
+        }
+        return done();
+    };
+    ASSERT_TRUE(until([&] { return monitor.isReady() && events.colorScheme() == ColorScheme::light; }));
+    int changes = 0;
+    auto counting = events.colorScheme.sink([&](ColorScheme) { ++changes; });
+    double start = loop.clock().monotonic();
+    // It ends on "prefer dark", where it started light: the last word is never lost, though the
+    // monitor may stop listening for a while in the storm.
+    for (int i = 0; i < 2000; ++i) bus.emitColorScheme(i % 2 == 0 ? 2 : 1);
+    // Once this one arrives, every signal before it has.
+    bus.emitTextScalingFactor(1.75);
+    ASSERT_TRUE(until([&] { return events.textScalingFactor() == 1.75; }));
+    EXPECT_EQ(events.colorScheme(), ColorScheme::dark);
+    double elapsed = loop.clock().monotonic() - start;
+    EXPECT_LE(changes, elapsed / 0.1 + 2) << changes << " changes in " << elapsed << " s of the loop";
 }
 
 TEST_F(BusFixture, WithoutServicesTheDefaultsStand) {

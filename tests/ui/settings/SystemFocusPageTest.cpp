@@ -215,12 +215,15 @@ TEST_F(FocusBlock, TestingRefreshingAndTheErrorRow) {
     d->update();
     EXPECT_TRUE(d->text("Refresh").isEnabled());
 
-    log->runError = ShortcutRunError::failed;
+    // What the tool said about why is shown with it.
+    const std::string why = "The saved desktop settings in /home/a/DoNotDisturb.json cannot be used: it is empty.";
+    log->runError = ShortcutRunError(ShortcutRunError::failed, why);
     d->tap(named(*d, testButton));
     engine.loop.advance(5);
     d->update();
     ASSERT_TRUE(focus->errorMessage().get());
     const std::string message = *focus->errorMessage().get();
+    EXPECT_TRUE(message.ends_with(" " + why)) << message;
     Inspected error = d->text(message);
     ASSERT_TRUE(error);
     EXPECT_EQ(Color(*error.fill()).hexString(), "#D67E6F");

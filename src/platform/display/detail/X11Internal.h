@@ -7,6 +7,7 @@
 #include "platform/display/ScreenSpace.h"
 #include "platform/display/X11Host.h"
 #include "platform/display/detail/AlphaShape.h"
+#include "platform/runloop/CoalescedTask.h"
 #include "platform/runloop/RunLoop.h"
 
 #include <X11/Xlib.h>
@@ -180,8 +181,13 @@ struct X11Host::Impl {
     int scale = 1;
     // Reads the settings again, and follows a new scale. Called with `notify` from events.
     void readDesktopSettings(bool notify);
-    // Events about the settings: the manager's window, the root's resources, a new manager.
+    // Events about the settings: the manager's window, the root's resources, a new manager. They
+    // ask for one read on a later turn, however many come: another program may change its
+    // settings a thousand times a second.
     bool desktopSettingsEvent(const XEvent& event);
+    std::unique_ptr<CoalescedTask> desktopSettingsRead;
+    // Reads them for the first time and follows them from then on.
+    void followDesktopSettings();
 
     // MARK: focus and popups
     void updateFocus();
