@@ -195,7 +195,7 @@ public:
     View onSubmit(std::function<void()> action) const;
     // Arrow keys without Control, Alt or Super.
     View onMoveCommand(std::function<void(MoveDirection)> action) const;
-    // Escape.
+    // Escape, or Ctrl+period.
     View onExitCommand(std::function<void()> action) const;
 
     // --- Scrolling (ScrollView.h)

@@ -285,6 +285,9 @@ View ProjectEditorView::body(Context& context) const {
         .padding(24)
         .frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::topLeading()})
         .modifier(RoundedCardBackground{})
+        // Escape inside the editor closes it as its close button does (asking first when changes
+        // are unsaved).
+        .onExitCommand(onClose)
         .onAppear([focusesName, nameFocused] {
             if (focusesName) nameFocused.set(true);
         });

@@ -419,7 +419,8 @@ TEST(KeyboardFocus, MoveAndExitCommandsReachHandlersAboveTheFocus) {
     d.key(keys::left);
     d.key(keys::escape);
     d.key(keys::right, Modifier::alt);  // with Alt it is no move command
-    EXPECT_EQ(*log, (std::vector<std::string>{"right", "left", "exit"}));
+    d.key('.', Modifier::control);      // the other exit command
+    EXPECT_EQ(*log, (std::vector<std::string>{"right", "left", "exit", "exit"}));
 }
 
 TEST(KeyboardFocus, PreviewHandlersSeeKeysBeforeTheFocusedFieldOutermostFirst) {

@@ -119,7 +119,8 @@ template <class S> View ViewModifiers<S>::onMoveCommand(std::function<void(MoveD
 }
 template <class S> View ViewModifiers<S>::onExitCommand(std::function<void()> a) const {
     return modify::onKeyPress(self(), [a](const KeyEvent& k) {
-        if (!a || k.keysym != display::keys::escape) return false;
+        static constexpr KeyboardShortcut controlPeriod{KeyEquivalent::character('.'), command};
+        if (!a || !(k.keysym == display::keys::escape || controlPeriod.matches(k))) return false;
         a();
         return true;
     });
