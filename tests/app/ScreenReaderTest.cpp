@@ -209,6 +209,8 @@ TEST_F(ScreenReader, FollowsTheFocusWhileTabbingThroughTheSidebar) {
     auto window = dashboardOnTheBus();
     host.focus(window.window.get());
     turn();
+    // The window takes the keyboard with its first page focused.
+    EXPECT_EQ(window.focusedLabel(), "Today");
     client().listen("object:state-changed:focused");
     // The listener reaches the bus before the first key.
     ask<bool>([] { return true; });
@@ -234,11 +236,11 @@ TEST_F(ScreenReader, FollowsTheFocusWhileTabbingThroughTheSidebar) {
         })) << "no focus event after Tab " << i;
     }
     ASSERT_TRUE(announced()) << ::testing::PrintToString(client().heard());
-    // The pages in their order, each announced as it takes the focus.
+    // The pages after it in their order, each announced as it takes the focus.
     std::vector<std::string> pages;
     for (const auto& name : focused)
         if (name == "Today" || name == "World" || name == "Progress" || name == "History") pages.push_back(name);
-    EXPECT_EQ(pages, (std::vector<std::string>{"Today", "World", "Progress", "History"})) << ::testing::PrintToString(focused);
+    EXPECT_EQ(pages, (std::vector<std::string>{"World", "Progress", "History"})) << ::testing::PrintToString(focused);
 }
 
 TEST_F(ScreenReader, MovesThroughEveryPageAndStepsASettingThroughItsValue) {
