@@ -4,12 +4,15 @@
 
 #include "AtspiClient.h"
 #include "ComposedProgramFixture.h"
+#include "app/windows/DashboardWindowController.h"
+#include "model/projects/ProjectDraft.h"
 #include "platform/atspi/AccessibilityBridge.h"
 #include "session/FocusAppController.h"
 #include "session/FocusClockState.h"
 #include "session/FocusClockText.h"
 #include "session/TimerStartConfiguration.h"
 #include "support/AccessibilityBus.h"
+#include "ui/editors/ProjectEditorState.h"
 
 #include <atspi/atspi.h>
 #include <gio/gio.h>
@@ -285,6 +288,99 @@ TEST_F(ScreenReader, MovesThroughEveryPageAndStepsASettingThroughItsValue) {
     EXPECT_EQ(visit.chosen, (std::vector<std::string>{"Today", "World", "Progress", "History", "Settings"}));
     ASSERT_TRUE(visit.stepped);
     EXPECT_EQ(visit.after, visit.before + 1);
+}
+
+TEST_F(ScreenReader, AnnouncesTheDiscardQuestionAsItOpensAndGivesTheFocusBackWhenItCloses) {
+    auto window = dashboardOnTheBus();
+    host.focus(window.window.get());
+    turn();
+    client().listen("window:activate");
+    client().listen("object:state-changed:focused");
+    ask<bool>([] { return true; });
+    client().forget();
+    auto heard = [&](const std::string& line) {
+        auto all = client().heard();
+        return std::find(all.begin(), all.end(), line) != all.end();
+    };
+
+    // A project draft with a change, and a move away from it: the question.
+    auto* dashboards = app->delegate().dashboardWindowController();
+    auto& editor = *dashboards->projectEditorState();
+    auto draft = ProjectDraft::newProject(loop.clock().now());
+    editor.originalDraft.set(draft);
+    draft.project.name = "Thesis";
+    editor.draft.set(draft);
+    dashboards->show(DashboardNavigationState::Destination::soundSettings);
+    // As it opens: the alert takes the keyboard under its question, then its safe answer the focus.
+    ASSERT_TRUE(until([&] {
+        host.displayAll();
+        return heard("window:activate|Discard unsaved changes?|0") && heard("object:state-changed:focused|Keep Editing|1");
+    })) << ::testing::PrintToString(client().heard());
+    auto all = client().heard();
+    auto activated = std::find(all.begin(), all.end(), "window:activate|Discard unsaved changes?|0");
+    auto focused = std::find(all.begin(), all.end(), "object:state-changed:focused|Keep Editing|1");
+    EXPECT_LT(activated, focused);
+
+    struct Read {
+        int role = -1;
+        bool modal = false;
+        std::vector<std::string> parts;  // name and role of each child
+        bool defaultFocused = false;
+        bool destroyingIsDefault = true;
+    };
+    Read read = ask<Read>([] {
+        Read r;
+        AtspiAccessible* program = AtspiClient::application("ORVANE");
+        AtspiAccessible* alert = program ? AtspiClient::find(program, "Discard unsaved changes?", ATSPI_ROLE_ALERT) : nullptr;
+        if (alert) {
+            r.role = AtspiClient::role(alert);
+            r.modal = AtspiClient::hasState(alert, ATSPI_STATE_MODAL);
+            gint count = atspi_accessible_get_child_count(alert, nullptr);
+            for (gint i = 0; i < count; ++i)
+                if (AtspiAccessible* child = atspi_accessible_get_child_at_index(alert, i, nullptr)) {
+                    gchar* role = atspi_accessible_get_role_name(child, nullptr);
+                    r.parts.push_back(AtspiClient::name(child) + " " + (role ? role : ""));
+                    g_free(role);
+                    g_object_unref(child);
+                }
+            if (AtspiAccessible* keep = AtspiClient::find(alert, "Keep Editing", ATSPI_ROLE_PUSH_BUTTON)) {
+                r.defaultFocused = AtspiClient::hasState(keep, ATSPI_STATE_IS_DEFAULT) && AtspiClient::hasState(keep, ATSPI_STATE_FOCUSED);
+                g_object_unref(keep);
+            }
+            if (AtspiAccessible* discard = AtspiClient::find(alert, "Discard Changes", ATSPI_ROLE_PUSH_BUTTON)) {
+                r.destroyingIsDefault = AtspiClient::hasState(discard, ATSPI_STATE_IS_DEFAULT);
+                g_object_unref(discard);
+            }
+            g_object_unref(alert);
+        }
+        if (program) g_object_unref(program);
+        return r;
+    });
+    ASSERT_EQ(read.role, ATSPI_ROLE_ALERT) << "no alert named by its question";
+    EXPECT_TRUE(read.modal);
+    // Its question, its explanation and its answers, with no unnamed dialog between.
+    EXPECT_EQ(read.parts, (std::vector<std::string>{"Discard unsaved changes? heading", "Your project changes have not been saved. label",
+                                                    "Discard Changes push button", "Keep Editing push button"}));
+    EXPECT_TRUE(read.defaultFocused);
+    EXPECT_FALSE(read.destroyingIsDefault);
+
+    // Return answers it: the dashboard takes the keyboard back, and a control of it the focus.
+    client().forget();
+    for (auto kind : {platform::display::KeyEvent::Kind::press, platform::display::KeyEvent::Kind::release}) {
+        platform::display::KeyEvent key;
+        key.kind = kind;
+        key.keysym = platform::display::keys::returnKey;
+        host.sendKey(key);
+    }
+    EXPECT_FALSE(editor.showDiscard.get());
+    const std::string title = window.window->options().title;
+    ASSERT_TRUE(until([&] {
+        host.displayAll();
+        auto now = client().heard();
+        bool back = heard("window:activate|" + title + "|0");
+        bool focus = std::any_of(now.begin(), now.end(), [](const std::string& l) { return l.starts_with("object:state-changed:focused|") && l.ends_with("|1"); });
+        return back && focus;
+    })) << ::testing::PrintToString(client().heard());
 }
 
 } // namespace

@@ -58,9 +58,13 @@ Answer AccessibleTree::answer(const Call& call) {
 Role AccessibleTree::roleOfObject(const Object& o) const {
     if (o.isApplication()) return Role::application;
     if (o.isWindow()) {
-        if (!o.presentation) return Role::frame;
+        if (!o.presentation) {
+            // A dialog window of the program's own, opened by no view: its alerts.
+            auto window = o.shown.lock();
+            return window && window->kind() == display::WindowKind::dialog ? Role::alert : Role::frame;
+        }
         switch (*o.presentation) {
-        case ui::PresentationKind::alert:
+        case ui::PresentationKind::alert: return Role::alert;
         case ui::PresentationKind::sheet: return Role::dialog;
         case ui::PresentationKind::tooltip: return Role::toolTip;
         case ui::PresentationKind::menu: return Role::popupMenu;
@@ -79,7 +83,7 @@ StateSet AccessibleTree::statesOfObject(const Object& o) const {
         s.add(State::enabled).add(State::sensitive);
         if (window && window->isVisible()) s.add(State::visible).add(State::showing);
         if (window && window->isKey()) s.add(State::active);
-        if (roleOfObject(o) == Role::dialog) s.add(State::modal);
+        if (Role r = roleOfObject(o); r == Role::dialog || r == Role::alert) s.add(State::modal);
         return s;
     }
     return statesOf(o.element, o.facts);
@@ -88,10 +92,25 @@ StateSet AccessibleTree::statesOfObject(const Object& o) const {
 std::string AccessibleTree::nameOf(const Object& o) const {
     if (o.isApplication()) return "ORVANE";
     if (o.isWindow()) {
+        // An alert or dialog is named by its title (its question), the first heading in it.
+        if (Role r = roleOfObject(o); r == Role::alert || r == Role::dialog)
+            if (std::string title = headingIn(o); !title.empty()) return title;
         auto window = o.shown.lock();
         return window ? window->options().title : std::string();
     }
+    // An alert drawn inside its window is named as its own window would be.
+    if (o.element.label.empty() && o.element.has(ui::AccessibilityTrait::modal)) return headingIn(o);
     return o.element.label;
+}
+
+std::string AccessibleTree::headingIn(const Object& o) const {
+    for (std::uint64_t id : o.children) {
+        auto it = objects_.find(id);
+        if (it == objects_.end()) continue;
+        if (it->second.element.has(ui::AccessibilityTrait::header) && !it->second.element.label.empty()) return it->second.element.label;
+        if (std::string inside = headingIn(it->second); !inside.empty()) return inside;
+    }
+    return {};
 }
 
 bool AccessibleTree::hasActions(const Object& o) const {

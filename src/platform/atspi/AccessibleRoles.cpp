@@ -65,6 +65,7 @@ StateSet statesOf(const ui::AccessibilityElement& e, const ElementFacts& f) {
     s.add(State::visible).add(State::showing);
     s.set(State::enabled, f.enabled).set(State::sensitive, f.enabled);
     s.set(State::focusable, f.focusable).set(State::focused, f.focused);
+    s.set(State::isDefault, f.isDefault);
     bool selected = e.has(AccessibilityTrait::selected);
     Role role = roleOf(e, f);
     switch (role) {
@@ -104,6 +105,7 @@ StateSet statesOf(const ui::AccessibilityElement& e, const ElementFacts& f) {
 const char* roleName(Role role) {
     switch (role) {
     case Role::invalid: return "invalid";
+    case Role::alert: return "alert";
     case Role::checkBox: return "check box";
     case Role::comboBox: return "combo box";
     case Role::dialog: return "dialog";

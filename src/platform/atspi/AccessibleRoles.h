@@ -12,6 +12,7 @@ namespace orvane::platform::atspi {
 // The protocol's role numbers.
 enum class Role : std::uint32_t {
     invalid = 0,
+    alert = 2,
     checkBox = 7,
     comboBox = 11,
     dialog = 16,
@@ -60,6 +61,7 @@ enum class State : std::uint32_t {
     showing = 25,
     singleLine = 26,
     visible = 30,
+    isDefault = 39,
     checkable = 41,
     hasPopup = 42,
 };
@@ -96,6 +98,7 @@ struct ElementFacts {
     bool holdsTabs = false; // a container of page tabs
     bool holdsRows = false; // a lazy list
     bool hasChildren = false;  // elements of its own inside it
+    bool isDefault = false;    // the button Return presses in its window
 };
 
 ElementKind elementKind(const ui::AccessibilityElement& element);

@@ -142,9 +142,9 @@ void AccessibleTree::followWindows() {
         std::uint64_t id = w.id;
         w.subscriptions.push_back(window->keyChanged.connect([this, id, restale](bool key) {
             restale();
+            // A window not read yet (a dialog that opens) is announced once it is.
             if (!started_ || !objects_.contains(id)) return;
-            event(id, objectEvents, "StateChanged", "active", key ? 1 : 0, 0, g_variant_new_int32(0));
-            event(id, windowEvents, key ? "Activate" : "Deactivate", "", 0, 0, g_variant_new_string(""));
+            activation(id, key);
         }));
     }
     for (const auto& window : display_.windows())
@@ -229,9 +229,34 @@ void AccessibleTree::readWindows(bool events) {
         for (std::uint64_t id : before)
             if (std::find(now.begin(), now.end(), id) == now.end()) event(id, windowEvents, "Destroy", "", 0, 0, g_variant_new_string(""));
         childrenChanged(0, before, now);
-        for (std::uint64_t id : now)
-            if (std::find(before.begin(), before.end(), id) == before.end()) event(id, windowEvents, "Create", "", 0, 0, g_variant_new_string(""));
+        for (std::uint64_t id : now) {
+            if (std::find(before.begin(), before.end(), id) != before.end()) continue;
+            event(id, windowEvents, "Create", "", 0, 0, g_variant_new_string(""));
+            // A window that opens with the keyboard (an alert asking its question) is announced
+            // as it opens: activated, then its focused control.
+            auto shown = objects_[id].shown.lock();
+            if (shown && shown->isKey()) {
+                activation(id, true);
+                if (auto focused = focusedIn(id)) event(*focused, objectEvents, "StateChanged", "focused", 1, 0, g_variant_new_int32(0));
+            }
+        }
     }
+}
+
+void AccessibleTree::activation(std::uint64_t window, bool key) {
+    event(window, objectEvents, "StateChanged", "active", key ? 1 : 0, 0, g_variant_new_int32(0));
+    event(window, windowEvents, key ? "Activate" : "Deactivate", "", 0, 0, g_variant_new_string(""));
+}
+
+std::optional<std::uint64_t> AccessibleTree::focusedIn(std::uint64_t id) const {
+    auto it = objects_.find(id);
+    if (it == objects_.end()) return std::nullopt;
+    for (std::uint64_t child : it->second.children) {
+        auto c = objects_.find(child);
+        if (c != objects_.end() && c->second.facts.focused) return child;
+        if (auto inside = focusedIn(child)) return inside;
+    }
+    return std::nullopt;
 }
 
 void AccessibleTree::removeSubtree(std::uint64_t id, std::unordered_map<std::uint64_t, Object>& into) {
@@ -270,6 +295,9 @@ void AccessibleTree::readWindow(display::Window& window, std::uint64_t id, bool 
     std::vector<ui::ViewGraph*> graphs;
     drawnGraphs(graph, graphs);
     bool key = window.isKey();
+    defaultControls_.clear();
+    for (ui::ViewGraph* g : graphs)
+        if (ui::Node* control = g->defaultControl()) defaultControls_.insert(control);
     for (ui::ViewGraph* g : graphs)
         if (ui::Node* root = g->root())
             for (const auto& e : ui::accessibilityElements(*root, false)) add(e, id, id, *g, graph, key, children);
@@ -289,6 +317,13 @@ void AccessibleTree::readWindow(display::Window& window, std::uint64_t id, bool 
 
 void AccessibleTree::add(const ui::AccessibilityElement& e, std::uint64_t parent, std::uint64_t window, ui::ViewGraph& graph,
                          ui::ViewGraph& owner, bool key, std::vector<std::uint64_t>& siblings) {
+    Object* w = find(window);
+    // The panel of an alert or sheet is the dialog window itself: its parts are the window's.
+    if (e.has(ui::AccessibilityTrait::modal) && w && w->presentation &&
+        (*w->presentation == ui::PresentationKind::alert || *w->presentation == ui::PresentationKind::sheet)) {
+        for (const auto& c : e.children) add(c, parent, window, graph, owner, key, siblings);
+        return;
+    }
     std::uint64_t id = idFor(&graph, e.node->identity());
     // Two elements of one node (never expected) keep apart.
     if (objects_.contains(id)) id = nextID_++;
@@ -309,7 +344,7 @@ void AccessibleTree::add(const ui::AccessibilityElement& e, std::uint64_t parent
     f.focused = key && content && graph.focusedNode() == content;
     const Object* above = parent == window ? nullptr : find(parent);
     f.inSegmented = above && above->facts.kind == ElementKind::segmented;
-    Object* w = find(window);
+    f.isDefault = content && defaultControls_.contains(content);
     f.menuItem = w && w->presentation == ui::PresentationKind::menu &&
                  (e.has(ui::AccessibilityTrait::button) || f.kind == ElementKind::button);
     f.listRow = isListRow(*e.node, above ? above->element.node : nullptr);

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -127,12 +128,16 @@ private:
     void childrenChanged(std::uint64_t parent, const std::vector<std::uint64_t>& before, const std::vector<std::uint64_t>& after);
     void event(std::uint64_t source, const char* interface, const char* member, const std::string& detail, int detail1, int detail2,
                GVariant* data);
+    // A window took the keyboard (or gave it up): then the control focused in it.
+    void activation(std::uint64_t window, bool key);
+    std::optional<std::uint64_t> focusedIn(std::uint64_t id) const;
     void ensureRead();
 
     // --- What objects are.
     Role roleOfObject(const Object& o) const;
     StateSet statesOfObject(const Object& o) const;
     std::string nameOf(const Object& o) const;
+    std::string headingIn(const Object& o) const;
     std::vector<std::string> interfacesOf(const Object& o) const;
     bool hasActions(const Object& o) const;
     bool hasValue(const Object& o) const;
@@ -178,6 +183,8 @@ private:
     bool flushScheduled_ = false;
     bool windowsStale_ = true;
     std::uint64_t readCount_ = 0;
+    // The default controls of the graphs of the window being read.
+    std::unordered_set<const ui::Node*> defaultControls_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
