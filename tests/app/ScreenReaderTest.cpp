@@ -241,7 +241,7 @@ TEST_F(ScreenReader, FollowsTheFocusWhileTabbingThroughTheSidebar) {
     EXPECT_EQ(pages, (std::vector<std::string>{"Today", "World", "Progress", "History"})) << ::testing::PrintToString(focused);
 }
 
-TEST_F(ScreenReader, MovesThroughEveryPageAndStepsASettingThroughItsValue) {
+TEST_F(ScreenReader, MovesThroughEveryPageOfOneTabListAndStepsASettingThroughItsValue) {
     dashboardOnTheBus();
     struct Visit {
         std::vector<std::string> chosen;  // the page the sidebar says is selected after each choice
@@ -261,12 +261,6 @@ TEST_F(ScreenReader, MovesThroughEveryPageAndStepsASettingThroughItsValue) {
             v.chosen.push_back(chosen ? AtspiClient::name(chosen) : "");
             if (chosen) g_object_unref(chosen);
         }
-        // Settings stands apart from the other pages, a tab of its own.
-        if (AtspiAccessible* settings = program ? AtspiClient::find(program, "Settings", ATSPI_ROLE_PAGE_TAB) : nullptr) {
-            press(settings);
-            v.chosen.push_back(AtspiClient::hasState(settings, ATSPI_STATE_SELECTED) ? "Settings" : "");
-            g_object_unref(settings);
-        }
         AtspiAccessible* stepper = program ? findWhere(program, [](AtspiAccessible* a) { return AtspiClient::role(a) == ATSPI_ROLE_SPIN_BUTTON; })
                                            : nullptr;
         if (AtspiValue* value = stepper ? atspi_accessible_get_value_iface(stepper) : nullptr) {
@@ -283,6 +277,38 @@ TEST_F(ScreenReader, MovesThroughEveryPageAndStepsASettingThroughItsValue) {
     EXPECT_EQ(visit.chosen, (std::vector<std::string>{"Today", "World", "Progress", "History", "Settings"}));
     ASSERT_TRUE(visit.stepped);
     EXPECT_EQ(visit.after, visit.before + 1);
+}
+
+TEST_F(ScreenReader, HearsNothingEachSecondOfAFocusWithTheCompanionShown) {
+    auto& d = launch();
+    finishFirstRunSetup();
+    d.perform(MenuAction::toggleFennolux);
+    turn();
+    ASSERT_TRUE(until([&] { return app->accessibility().isRegistered(); }));
+    controller().startFocus();
+    ASSERT_TRUE(until([&] { return !controller().isIdle(); }));
+    // The companion is read once, as a screen reader reads it when it shows.
+    std::string read = ask<std::string>([] {
+        AtspiAccessible* program = AtspiClient::application("ORVANE");
+        AtspiAccessible* pet = program ? AtspiClient::find(program, "Pibbet") : nullptr;
+        std::string name = pet ? AtspiClient::name(pet) : "";
+        if (pet) g_object_unref(pet);
+        if (program) g_object_unref(program);
+        return name;
+    });
+    ASSERT_EQ(read, "Pibbet");
+    client().listen("object:");
+    ask<bool>([] { return true; });
+    client().forget();
+    // A minute of the focus, second by second, every window drawn as it would be.
+    for (int second = 0; second < 60; ++second) {
+        loop.advance(1);
+        turn();
+        host.displayAll();
+    }
+    // What a listener heard meanwhile reaches it before what it asks next.
+    ask<bool>([] { return true; });
+    EXPECT_TRUE(client().heard().empty()) << ::testing::PrintToString(client().heard());
 }
 
 } // namespace
