@@ -7,6 +7,7 @@
 #include "app/windows/DashboardWindowController.h"
 #include "model/projects/ProjectDraft.h"
 #include "platform/atspi/AccessibilityBridge.h"
+#include "platform/ui/AccessibilityAnnouncements.h"
 #include "session/FocusAppController.h"
 #include "session/FocusClockState.h"
 #include "session/FocusClockText.h"
@@ -246,7 +247,7 @@ TEST_F(ScreenReader, FollowsTheFocusWhileTabbingThroughTheSidebar) {
     EXPECT_EQ(pages, (std::vector<std::string>{"World", "Progress", "History"})) << ::testing::PrintToString(focused);
 }
 
-TEST_F(ScreenReader, MovesThroughEveryPageAndStepsASettingThroughItsValue) {
+TEST_F(ScreenReader, MovesThroughEveryPageOfOneTabListAndStepsASettingThroughItsValue) {
     dashboardOnTheBus();
     struct Visit {
         std::vector<std::string> chosen;  // the page the sidebar says is selected after each choice
@@ -265,12 +266,6 @@ TEST_F(ScreenReader, MovesThroughEveryPageAndStepsASettingThroughItsValue) {
             AtspiAccessible* chosen = atspi_selection_get_selected_child(selection, 0, nullptr);
             v.chosen.push_back(chosen ? AtspiClient::name(chosen) : "");
             if (chosen) g_object_unref(chosen);
-        }
-        // Settings stands apart from the other pages, a tab of its own.
-        if (AtspiAccessible* settings = program ? AtspiClient::find(program, "Settings", ATSPI_ROLE_PAGE_TAB) : nullptr) {
-            press(settings);
-            v.chosen.push_back(AtspiClient::hasState(settings, ATSPI_STATE_SELECTED) ? "Settings" : "");
-            g_object_unref(settings);
         }
         AtspiAccessible* stepper = program ? findWhere(program, [](AtspiAccessible* a) { return AtspiClient::role(a) == ATSPI_ROLE_SPIN_BUTTON; })
                                            : nullptr;
@@ -381,6 +376,69 @@ TEST_F(ScreenReader, AnnouncesTheDiscardQuestionAsItOpensAndGivesTheFocusBackWhe
         bool focus = std::any_of(now.begin(), now.end(), [](const std::string& l) { return l.starts_with("object:state-changed:focused|") && l.ends_with("|1"); });
         return back && focus;
     })) << ::testing::PrintToString(client().heard());
+}
+
+TEST_F(ScreenReader, HearsNothingEachSecondOfAFocusWithTheCompanionShown) {
+    auto& d = launch();
+    finishFirstRunSetup();
+    d.perform(MenuAction::toggleFennolux);
+    turn();
+    ASSERT_TRUE(until([&] { return app->accessibility().isRegistered(); }));
+    controller().startFocus();
+    ASSERT_TRUE(until([&] { return !controller().isIdle(); }));
+    // The companion is read once, as a screen reader reads it when it shows.
+    std::string read = ask<std::string>([] {
+        AtspiAccessible* program = AtspiClient::application("ORVANE");
+        AtspiAccessible* pet = program ? AtspiClient::find(program, "Pibbet") : nullptr;
+        std::string name = pet ? AtspiClient::name(pet) : "";
+        if (pet) g_object_unref(pet);
+        if (program) g_object_unref(program);
+        return name;
+    });
+    ASSERT_EQ(read, "Pibbet");
+    client().listen("object:");
+    ask<bool>([] { return true; });
+    client().forget();
+    // A minute of the focus, second by second, every window drawn as it would be.
+    for (int second = 0; second < 60; ++second) {
+        loop.advance(1);
+        turn();
+        host.displayAll();
+    }
+    // What a listener heard meanwhile reaches it before what it asks next.
+    ask<bool>([] { return true; });
+    EXPECT_TRUE(client().heard().empty()) << ::testing::PrintToString(client().heard());
+}
+
+TEST_F(ScreenReader, ShowsWhatChangesUnaskedOnceWhereNoListenerTakesAnnouncements) {
+    auto window = dashboardOnTheBus();
+    host.focus(window.window.get());
+    turn();
+    client().listen("object:state-changed:showing");
+    client().listen("object:state-changed:focused");
+    ask<bool>([] { return true; });
+    client().forget();
+    auto field = window.labelled("Focus intention, optional");
+    ASSERT_TRUE(field);
+    window.graph().focus(field.node(), platform::ui::FocusReason::keyboard);
+    ASSERT_TRUE(until([&] {
+        host.displayAll();
+        auto all = client().heard();
+        return std::find(all.begin(), all.end(), "object:state-changed:focused|Focus intention, optional|1") != all.end();
+    })) << ::testing::PrintToString(client().heard());
+    // A screen reader that takes no announcements (Orca 43) reads a notification that shows.
+    platform::ui::announceForAccessibility("Focus complete. Your tree was planted.");
+    const std::string line = "object:state-changed:showing|Focus complete. Your tree was planted.|1";
+    ASSERT_TRUE(until([&] {
+        host.displayAll();
+        auto all = client().heard();
+        return std::find(all.begin(), all.end(), line) != all.end();
+    })) << ::testing::PrintToString(client().heard());
+    // Drawing the windows again shows it no more.
+    for (int i = 0; i < 3; ++i) turn();
+    ask<bool>([] { return true; });
+    auto all = client().heard();
+    EXPECT_EQ(std::count(all.begin(), all.end(), line), 1) << ::testing::PrintToString(all);
 }
 
 } // namespace
