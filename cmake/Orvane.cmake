@@ -65,7 +65,8 @@ function(orvane_library name)
   add_library(orvane::${name} ALIAS orvane_${name})
 endfunction()
 
-# orvane_test(<name> DEPS <targets...> [SHARDS <n>] [COST <seconds>] [TIMEOUT <seconds>])
+# orvane_test(<name> DEPS <targets...> [SHARDS <n>] [COST <seconds>] [TIMEOUT <seconds>]
+#             [ALONE <files...>])
 # One test executable per folder: every .cpp in the calling folder (and its subfolders). CTest runs
 # it as one process per shard rather than one per test case: starting a sanitizer build of the
 # program and its fixtures (fonts, painted art, a private X server or bus) costs more than most
@@ -74,15 +75,24 @@ endfunction()
 # with a time-out above its slowest run there (TIMEOUT, else from COST, which leaves room for the
 # same run on a machine kept busy by other work, three times as slow): a hang fails that entry, by
 # name, within minutes, and the run goes on. A failing case is named in the output, with the command that runs
-# it alone and the one that runs its program's tests in the same order again.
+# it alone and the one that runs its program's tests in the same order again. ALONE files (relative
+# to the calling folder) compile as units of their own: one that replaces the global operator new
+# would otherwise be inlined into its neighbours' code, where GCC takes the pair for a mismatch.
 function(orvane_test name)
-  cmake_parse_arguments(ARG "" "SHARDS;COST;TIMEOUT" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS;COST;TIMEOUT" "DEPS;ALONE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
   endif()
+  set(alone)
+  foreach(file ${ARG_ALONE})
+    list(APPEND alone ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+  endforeach()
+  if(alone)
+    list(REMOVE_ITEM sources ${alone})
+  endif()
   orvane_unity(units ${name}_tests ${PROJECT_SOURCE_DIR}/tests ${sources})
-  add_executable(${name}_tests ${units})
+  add_executable(${name}_tests ${units} ${alone})
   target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name}_tests PRIVATE ${ARG_DEPS} orvane::testsupport GTest::gtest GTest::gmock)
   # The folders a test program uses live in one generated file of its own, not on every compile

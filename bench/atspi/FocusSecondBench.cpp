@@ -98,7 +98,7 @@ void FocusSecond(benchmark::State& state) {
         turnScreenReaderOn(a11y.sessionAddress());
         client = std::make_unique<ListeningClient>(a11y.address());
         bridge = std::make_unique<platform::atspi::AccessibilityBridge>(
-            years.loop, host, platform::atspi::AccessibilityBridge::Options{.sessionBusAddress = a11y.sessionAddress()});
+            years.loop, host, platform::atspi::AccessibilityBridge::Options{.sessionBusAddress = a11y.sessionAddress(), .accessibilityBusAddress = std::nullopt});
         auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!bridge->isRegistered() && std::chrono::steady_clock::now() < limit) years.loop.runUntilIdle();
         if (!bridge->isRegistered()) return state.SkipWithError("the bridge did not register");

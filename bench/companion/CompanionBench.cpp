@@ -14,6 +14,10 @@
 #include <cstdlib>
 #include <new>
 
+// The replacements below pair malloc with free; GCC 12 sees the library's own new/delete pairs in
+// this file through them and reports each as mismatched.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace {
 
 std::atomic<long> allocations{0};

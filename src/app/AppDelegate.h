@@ -78,7 +78,7 @@ struct AppEnvironment {
     platform::ProcessRunning& runner;
     std::vector<std::string> arguments;  // the launch arguments, without the program's name
     // The program's own executable, which a hang starts again (empty: this process's).
-    std::filesystem::path executable;
+    std::filesystem::path executable{};
 
     // Opens the store in its default folder; throws when it cannot.
     std::function<std::unique_ptr<WorldStore>()> openStore;
@@ -92,10 +92,10 @@ struct AppEnvironment {
     std::filesystem::path statusIconFile;  // drawn as a template image; the "scope" symbol without it
     // An icon theme folder holding the tray's symbolic icons (see StatusImage), which trays that
     // load icons by name draw in their panel's colour; none: the drawn image only.
-    std::filesystem::path statusIconTheme;
+    std::filesystem::path statusIconTheme{};
     std::filesystem::path logoFile;        // the About window's picture
     // The bus on which the desktop's backdrop is reached (empty: the session bus).
-    std::string sessionBusAddress;
+    std::string sessionBusAddress{};
 };
 
 class AppDelegate {

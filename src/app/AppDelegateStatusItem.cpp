@@ -34,9 +34,15 @@ void AppDelegate::installStatusItem() {
         statusItemClicked(click.button, click.iconFrame);
     }));
     // Trays that draw the menu themselves get its rows; the others report a right click, on which
-    // the same items open as the program's own pop-up menu.
+    // the same items open as the program's own pop-up menu. Some of those trays (GNOME's) open
+    // their menu on a left click and leave the popover to a double click few people try: there
+    // the menu's first row opens it.
+    std::vector<platform::ui::MenuItem> rows{
+        platform::ui::MenuItem::button("Open ORVANE", weakly([](AppDelegate& self) { self.showPopover(); })),
+        platform::ui::MenuItem::separator()};
+    for (auto& item : statusMenuItems()) rows.push_back(std::move(item));
     std::vector<display::TrayMenuItem> trayMenu;
-    for (const auto& item : statusMenuItems())
+    for (const auto& item : rows)
         trayMenu.push_back({.title = item.title,
                             .isSeparator = item.kind == platform::ui::MenuItem::Kind::separator,
                             .enabled = item.enabled,
@@ -81,8 +87,12 @@ void AppDelegate::refreshStatusItem() {
 }
 
 std::vector<platform::ui::MenuItem> AppDelegate::statusMenuItems() {
+    // The program has no window to quit it from while none is open, and the alert about another
+    // copy sends the person to the tray icon for it.
     return {platform::ui::MenuItem::button("Settings…", weakly([](AppDelegate& self) { self.perform(MenuAction::openSettings); })),
-            platform::ui::MenuItem::button("What's New…", weakly([](AppDelegate& self) { self.perform(MenuAction::showWhatsNew); }))};
+            platform::ui::MenuItem::button("What's New…", weakly([](AppDelegate& self) { self.perform(MenuAction::showWhatsNew); })),
+            platform::ui::MenuItem::separator(),
+            platform::ui::MenuItem::button("Quit ORVANE", weakly([](AppDelegate& self) { self.perform(MenuAction::terminate); }))};
 }
 
 void AppDelegate::statusItemClicked(display::PointerButton button, std::optional<Rect> iconFrame) {

@@ -95,7 +95,7 @@ KestruneApp::KestruneApp(SystemEdge edge) : edge_(std::move(edge)) {
     };
     delegate_ = std::make_unique<AppDelegate>(std::move(environment));
     accessibility_ = std::make_unique<platform::atspi::AccessibilityBridge>(
-        edge_.loop, edge_.display, platform::atspi::AccessibilityBridge::Options{.sessionBusAddress = edge_.buses.sessionBusAddress});
+        edge_.loop, edge_.display, platform::atspi::AccessibilityBridge::Options{.sessionBusAddress = edge_.buses.sessionBusAddress, .accessibilityBusAddress = std::nullopt});
 }
 
 KestruneApp::~KestruneApp() = default;

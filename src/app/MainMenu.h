@@ -53,12 +53,12 @@ struct MainMenu;
 
 struct MainMenuItem {
     std::string title;
-    std::optional<MenuAction> action;
-    std::string keyEquivalent;  // "\r" is Return
+    std::optional<MenuAction> action{};
+    std::string keyEquivalent{};  // "\r" is Return
     std::uint32_t modifiers = 0;
     MenuTarget target = MenuTarget::none;
     bool isSeparator = false;
-    std::shared_ptr<MainMenu> submenu;
+    std::shared_ptr<MainMenu> submenu{};
     // Set by validation.
     bool enabled = true;
     bool checked = false;

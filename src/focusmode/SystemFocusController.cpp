@@ -224,10 +224,13 @@ void SystemFocusController::refreshShortcuts(std::function<void()> done) {
         // Checked against the old list too when the listing failed.
         if (isAwaitingInstall_.get() && contains(availableShortcuts_.get(), focusShortcutName)) {
             publish(isAwaitingInstall_, false);
-            SystemFocusSettings enabled = settings_.get();
-            enabled.isEnabled = true;
-            enabled.source = SystemFocusSettings::Source::orvane;
-            updateSettings(enabled);
+            // Where the desktop offers the shortcut nothing to switch, the feature stays off.
+            if (isDoNotDisturbAvailable_.get() != false) {
+                SystemFocusSettings enabled = settings_.get();
+                enabled.isEnabled = true;
+                enabled.source = SystemFocusSettings::Source::orvane;
+                updateSettings(enabled);
+            }
         }
         if (--runningListings_ == 0) publish(isLoadingShortcuts_, false);
         if (done) done();

@@ -26,12 +26,12 @@ public:
         // Null: the main run loop.
         platform::RunLoop* loop = nullptr;
         // Empty: the tool beside the running executable.
-        std::filesystem::path tool;
+        std::filesystem::path tool{};
         // Where input files go. Empty: $XDG_RUNTIME_DIR, else a private folder made for each run.
-        std::filesystem::path inputDirectory;
+        std::filesystem::path inputDirectory{};
         // Runs the blocking child off the main thread. Empty: a thread for each child. Tests pass
         // one that runs it at once.
-        std::function<void(std::function<void()>)> background;
+        std::function<void(std::function<void()>)> background{};
     };
 
     SystemShortcutRunner();

@@ -23,15 +23,20 @@
 #include "platform/foundation/ProcessRunner.h"
 #include "platform/observe/NotificationCenter.h"
 #include "platform/system/SystemEvents.h"
+#include "platform/ui/Shape.h"
+#include "platform/ui/Stack.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewContent.h"
 #include "platform/ui/ViewDriver.h"
+#include "platform/ui/ViewGraph.h"
 #include "session/ControllerFixture.h"
 #include "support/ProcessSettings.h"
 #include "support/ScopedAppearance.h"
 #include "support/SnapshotSupport.h"
 #include "support/TestPaths.h"
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include "ui/companion/FennoluxPetWindowController.h"
@@ -203,7 +208,9 @@ TEST_F(AppDelegateTest, OnlyTheExactRecoveryArgumentRecordsTheRecovery) {
         auto list = engine.events();
         EXPECT_EQ(list.at(0), DiagnosticEvent::appLaunched) << argument;
         EXPECT_EQ(engine.count(DiagnosticEvent::recoveredFromHang), recorded) << argument;
-        if (recorded) EXPECT_EQ(list.at(1), DiagnosticEvent::recoveredFromHang);
+        if (recorded) {
+            EXPECT_EQ(list.at(1), DiagnosticEvent::recoveredFromHang);
+        }
         delegate.reset();
     }
 }
@@ -368,7 +375,7 @@ TEST_F(AppDelegateTest, LeftClicksTogglePopoverAndAnnounceEachOpeningOnce) {
     EXPECT_EQ(opened, 2);
 }
 
-TEST_F(AppDelegateTest, ARightClickClosesThePopoverAndOpensTheTwoItemMenu) {
+TEST_F(AppDelegateTest, ARightClickClosesThePopoverAndOpensTheMenuThatEndsWithQuit) {
     auto& d = launched();
     d.showPopover();
     host.clickStatusItem(item(), display::PointerButton::right);
@@ -382,13 +389,23 @@ TEST_F(AppDelegateTest, ARightClickClosesThePopoverAndOpensTheTwoItemMenu) {
     };
     EXPECT_TRUE(labelled("Settings…"));
     EXPECT_TRUE(labelled("What's New…"));
-    ASSERT_EQ(item().menu().size(), 2u);
-    EXPECT_EQ(item().menu()[0].title, "Settings…");
-    EXPECT_EQ(item().menu()[1].title, "What's New…");
-    // The tray's own menu opening closes the popover too.
+    EXPECT_TRUE(labelled("Quit ORVANE"));
+    EXPECT_FALSE(labelled("Open ORVANE")) << "a left click opens the popover here";
+    // A tray that draws the menu itself may open it on a left click: its first row opens the
+    // popover.
+    std::vector<std::string> titles;
+    for (const auto& row : item().menu()) titles.push_back(row.isSeparator ? "—" : row.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Open ORVANE", "—", "Settings…", "What's New…", "—", "Quit ORVANE"}));
+    // The tray's own menu opening closes the popover too; its first row opens it again.
     d.showPopover();
     item().menuWillOpen.emit();
     EXPECT_FALSE(d.isPopoverShown());
+    item().menu()[0].action();
+    EXPECT_TRUE(d.isPopoverShown());
+    // Its last row quits, as the main menu's "Quit ORVANE" does.
+    item().menu().back().action();
+    turn();
+    EXPECT_TRUE(terminated);
 }
 
 TEST(StatusPopoverPlacement, WithoutTheIconsPlaceThePopoverOpensBesideThePanel) {
@@ -429,6 +446,107 @@ TEST_F(AppDelegateTest, APopoverOpenedBeforeTheTraySaysWhereItsIconIsOpensAtTheP
     shown = d.popoverWindow()->frame();
     EXPECT_EQ(shown.maxX(), 1440);
     EXPECT_EQ(shown.maxY(), 872 - 4);
+}
+
+// The popover grows in eased steps of fractional sizes. At every step its pixels are those of its
+// content drawn whole over the window's background, as a new window of that size draws them: the
+// soft bottom edge included, which a clip through the last pixel row used to fade.
+TEST_F(AppDelegateTest, AGrowingPopoverShowsAFullDrawingAtEveryStep) {
+    namespace ui = platform::ui;
+    auto content = [] {
+        return ui::View(ui::VStack(ui::HorizontalAlignment::leading, 8, {ui::Text("Focus"), ui::Spacer()})
+                            .padding(12)
+                            .frame({.maxWidth = ui::infinity, .maxHeight = ui::infinity})
+                            .background(ui::RoundedRectangle(12).fill(ui::Color::rgb(0.15, 0.19, 0.13))));
+    };
+    TempDirectory folder;
+    auto shown = [&](display::Window& window) {
+        auto file = folder.path() / "popover.png";
+        EXPECT_TRUE(window.writePNG(file));
+        return cairo_image_surface_create_from_png(file.c_str());
+    };
+    // The content in the popover's own environment (its appearance, its fonts).
+    auto fullDrawing = [&](display::Window& window) {
+        display::Size size = window.frame().size();
+        display::Color background = window.options().background;
+        auto* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(std::ceil(size.width)), int(std::ceil(size.height)));
+        cairo_t* cr = cairo_create(image);
+        cairo_set_source_rgba(cr, background.red, background.green, background.blue, background.alpha);
+        cairo_paint(cr);
+        ui::ViewGraph graph(content(), dynamic_cast<ui::ViewContent&>(*window.content()).graph().environment());
+        graph.setSize(size);
+        graph.update();
+        graph.render(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(image);
+        return image;
+    };
+    // Pixels whose colour differs in some channel by more than rounding.
+    auto differing = [](cairo_surface_t* a, cairo_surface_t* b) {
+        int width = cairo_image_surface_get_width(a), height = cairo_image_surface_get_height(a);
+        if (width != cairo_image_surface_get_width(b) || height != cairo_image_surface_get_height(b)) return width * height;
+        int count = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                auto at = [&](cairo_surface_t* s) {
+                    return reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s))[x];
+                };
+                for (int shift : {0, 8, 16, 24})
+                    if (std::abs(int((at(a) >> shift) & 0xff) - int((at(b) >> shift) & 0xff)) > 1) {
+                        ++count;
+                        break;
+                    }
+            }
+        return count;
+    };
+
+    StatusPopover popover(host, engine.loop);
+    popover.makeContent = content;
+    popover.setContentSize({320, 326});
+    popover.show({1400, 872, 24, 0});
+    turn();
+    popover.setContentSize({320, 412.6}, 0.25);
+    for (int step = 0; step < 20; ++step) {
+        engine.loop.advance(1.0 / 60);
+        turn();
+        display::Window& window = *popover.window();
+        auto* seen = shown(window);
+        auto* full = fullDrawing(window);
+        EXPECT_EQ(differing(seen, full), 0) << "at a height of " << window.frame().height;
+        cairo_surface_destroy(seen);
+        cairo_surface_destroy(full);
+    }
+    EXPECT_EQ(popover.window()->frame().height, 412.6);
+    popover.performClose();
+}
+
+TEST_F(AppDelegateTest, APopoverOpenedByAClickAtAPointOpensBesideThatPointAndThePanel) {
+    // Panels that tell no icon geometry give the point clicked: the popover opens beside it, on the
+    // screen's side of the panel.
+    struct Case {
+        const char* panel;
+        display::Rect visible;
+        display::Point clicked;
+    };
+    const Case cases[] = {
+        {"at the bottom", {0, 28, 1440, 872}, {1100, 14}},
+        {"at the top", {0, 0, 1440, 872}, {700, 886}},
+    };
+    host.setTrayAvailable(false);  // a tray that never tells where the icon is
+    auto& d = launched();
+    for (const auto& c : cases) {
+        screens[0].visibleFrame = c.visible;
+        host.setScreens(screens);
+        item().clicked.emit(display::StatusClick{display::PointerButton::left, {c.clicked.x, c.clicked.y, 1, 1}});
+        ASSERT_TRUE(d.isPopoverShown()) << c.panel;
+        display::Rect shown = d.popoverWindow()->frame();
+        EXPECT_NEAR(shown.midX(), c.clicked.x + 0.5, 0.5) << c.panel;
+        // Against the panel's edge, within the gap a popover keeps from its anchor.
+        double fromPanel = c.visible.minY() > 0 ? shown.minY() - c.visible.minY() : c.visible.maxY() - shown.maxY();
+        EXPECT_GE(fromPanel, 0) << c.panel;
+        EXPECT_LE(fromPanel, 4) << c.panel;
+        d.togglePopover();
+    }
 }
 
 TEST_F(AppDelegateTest, OpeningThePopoverHidesQuickFocus) {
@@ -530,6 +648,43 @@ TEST_F(AppDelegateTest, TheFocusMenuFollowsTheSession) {
     EXPECT_EQ(std::tuple(t.startEnabled, t.pause, t.pauseEnabled, t.cancelEnabled), std::tuple(false, "Pause Focus", true, true));
     d.perform(MenuAction::togglePauseCommand);
     EXPECT_EQ(focusMenu(d).pause, "Resume Focus");
+}
+
+// The strip of menus over the first-run window and the dashboard shows focus rings as the rest of
+// its window does: from a navigation key until the next press anywhere in the window.
+TEST_F(AppDelegateTest, TheMenuStripsFocusRingGoesWithAPressInTheWindow) {
+    auto& d = launched();
+    turn();
+    auto ringsShown = [](const WindowProbe& probe) {
+        auto strip = probe.labelled("ORVANE");
+        EXPECT_TRUE(strip) << "no menu strip";
+        return strip && strip.node().environment().focusEffectEnabled;
+    };
+    auto check = [&](const std::shared_ptr<display::Window>& window, const char* name) {
+        SCOPED_TRACE(name);
+        WindowProbe probe{&host, window};
+        host.focus(window.get());
+        EXPECT_FALSE(ringsShown(probe));
+        host.sendKey({display::KeyEvent::Kind::press, display::keys::tab, "", {}});
+        turn();
+        EXPECT_TRUE(ringsShown(probe));
+        display::PointerEvent press;
+        press.kind = display::PointerEvent::Kind::press;
+        press.button = display::PointerButton::left;
+        press.clickCount = 1;
+        press.location = {window->frame().width - 8, window->frame().height - 8};  // in the content, on nothing
+        host.sendPointer(*window, press);
+        press.kind = display::PointerEvent::Kind::release;
+        host.sendPointer(*window, press);
+        turn();
+        EXPECT_FALSE(ringsShown(probe));
+    };
+    ASSERT_TRUE(d.displaySetupWindowController() && d.displaySetupWindowController()->window());
+    check(d.displaySetupWindowController()->window()->shared_from_this(), "the first-run window");
+    d.perform(MenuAction::openDashboard);
+    turn();
+    ASSERT_TRUE(d.dashboardWindowController()->window());
+    check(d.dashboardWindowController()->window()->shared_from_this(), "the dashboard");
 }
 
 TEST_F(AppDelegateTest, DiagnosticsItemShowsRecordingAndFlipsIt) {

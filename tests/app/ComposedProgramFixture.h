@@ -83,7 +83,11 @@ private:
 };
 
 // The main thread's watchdog reads a clock that stands still: no hang is ever seen.
-inline MainThreadHangWatchdog::Probes stoppedClock() { return {.uptime = [] { return 0.0; }}; }
+inline MainThreadHangWatchdog::Probes stoppedClock() {
+    MainThreadHangWatchdog::Probes probes;
+    probes.uptime = [] { return 0.0; };
+    return probes;
+}
 
 // The process-wide diagnostics recorder keeps the user defaults it was made over: made here over
 // defaults that live as long as the process, never over one test's.

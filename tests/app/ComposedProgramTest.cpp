@@ -78,9 +78,11 @@ TEST_F(ComposedProgram, EveryWindowCarriesWhatItsViewsReadFromTheProgram) {
     // The desktop's text size followed live, into the windows already open.
     bus.emitTextScalingFactor(1.0);
     ASSERT_TRUE(until([&] { return app->events().textScalingFactor() == 1.0; }));
-    for (const auto& window : host.windows())
-        if (dynamic_cast<platform::ui::ViewContent*>(window->content().get()))
+    for (const auto& window : host.windows()) {
+        if (dynamic_cast<platform::ui::ViewContent*>(window->content().get())) {
             EXPECT_EQ(platform::ui::dynamicTypeSize(environmentOf(*window)), platform::ui::DynamicTypeSize::large) << window->options().title;
+        }
+    }
 }
 
 TEST_F(ComposedProgram, EachWindowTakesTheKeyboardWithItsDefaultButtonElseItsFirstControlFocused) {

@@ -240,8 +240,9 @@ TEST_F(ProgramOnX11, TheInstalledLauncherStartsTheProgramWithItsIcon) {
         << contentsOf(prefix / "install.log");
     fs::path entry = prefix / "share/applications/orvane.desktop";
     ASSERT_TRUE(fs::is_regular_file(entry)) << contentsOf(prefix / "install.log");
-    if (fs::exists("/usr/bin/desktop-file-validate"))
+    if (fs::exists("/usr/bin/desktop-file-validate")) {
         EXPECT_EQ(runToEnd({"desktop-file-validate", entry.string()}, prefix / "validate.log"), 0) << contentsOf(prefix / "validate.log");
+    }
     std::string text = contentsOf(entry);
     // What a desktop's menu reads: the program's name, its icon in the hicolor theme, its windows.
     EXPECT_EQ(entryValue(text, "Name"), "ORVANE");

@@ -15,6 +15,10 @@
 #include <thread>
 #include <vector>
 
+// The replacements below pair malloc with free; GCC 12 sees the library's own new/delete pairs in
+// this file through them and reports each as mismatched.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 // Counts every allocation of this test program while `counting` is on, so a test can show that
 // rendering allocates nothing.
 namespace {

@@ -49,8 +49,8 @@ class JournalYouTube final : public YouTubePlaybackController {
 public:
     JournalYouTube(Journal& journal, platform::ManualRunLoop& loop)
         : YouTubePlaybackController(nullptr, collaborators(loop)), journal_(journal) {}
-    void sync(const std::optional<FocusSession>& session, const YouTubeSoundSettings& settings, bool allowed,
-              const std::optional<std::string>& outputID, bool authorized) override {
+    void sync(const std::optional<FocusSession>&, const YouTubeSoundSettings&, bool allowed, const std::optional<std::string>&,
+              bool authorized) override {
         journal_.entries.push_back("youtube sync" + flags(allowed, authorized));
     }
     void stop() override { journal_.entries.push_back("youtube stop"); }

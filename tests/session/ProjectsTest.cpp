@@ -135,8 +135,11 @@ TEST_F(Projects, AFolderFoundAgainAfterAMoveIsRefreshedAndSaved) {
     folders["bookmark-1"] = "/home/me/Archive/Notes Old";   // the background search found it
     folderAccess->onFolderFound();
     EXPECT_EQ(c.project(id)->name, "Notes Old");
-    for (const auto& stored : store->loadProjects(true))
-        if (stored.id == id) EXPECT_EQ(stored.folderLink->lastKnownPath, "/home/me/Archive/Notes Old");
+    for (const auto& stored : store->loadProjects(true)) {
+        if (stored.id == id) {
+            EXPECT_EQ(stored.folderLink->lastKnownPath, "/home/me/Archive/Notes Old");
+        }
+    }
 }
 
 TEST_F(Projects, AChosenItemThatIsNotAFolderSavesNothing) {

@@ -62,7 +62,7 @@ inline std::filesystem::path newLogFile(const std::string& name) {
 
 struct SpawnOptions {
     // Appended to; empty: a new log file named after the program.
-    std::filesystem::path output;
+    std::filesystem::path output{};
     // Standard error's own file; empty: with the output.
     std::filesystem::path errors = {};
     // A descriptor of ours the helper gets as its descriptor 3 (to announce a display or address).

@@ -130,7 +130,9 @@ TEST_F(FocusVisibility, RestoringEndsAtTheRecordedAlphasWhetherTheFadeFinishedOr
         forest->update(10.4);
         EXPECT_NEAR(tree->alpha(), 0.28, 1e-12);
         forest->update(10 + stopAt);
-        if (stopAt < 0.7) EXPECT_NEAR(tree->alpha(), 0.28 + (0.9 - 0.28) * 0.5, 1e-9);
+        if (stopAt < 0.7) {
+            EXPECT_NEAR(tree->alpha(), 0.28 + (0.9 - 0.28) * 0.5, 1e-9);
+        }
 
         ForestWallpaperScene::restoreFocusVisibility(state.subjectTree, state.subjectNaturalZPosition, state.occluders);
         EXPECT_EQ(subject->zPosition(), 30.5);

@@ -77,7 +77,9 @@ TEST_F(Paths, TheModularPathRunsPastBothEndsUnderItsClip) {
         Point a = project(0.3, 0.5), b = project(0.7, 0.5);
         double cell = 2 * metrics.mapFrame.width / double(columns + rows);
         double reach = std::max(cell / 2, 8.0);
-        if (size.width == 300) EXPECT_EQ(reach, 8);
+        if (size.width == 300) {
+            EXPECT_EQ(reach, 8);
+        }
         double length = std::hypot(b.x - a.x, b.y - a.y);
         Point unit{(b.x - a.x) / length, (b.y - a.y) / length};
         Point start{a.x - unit.x * reach, a.y - unit.y * reach}, end{b.x + unit.x * reach, b.y + unit.y * reach};

@@ -253,7 +253,9 @@ TEST_F(Terrain, ThePondLiesOnItsCentreAndTurnsVioletAtHalloween) {
         EXPECT_EQ(pond->position(), metrics.surfacePoint(blueprint.pondCenter));
         EXPECT_DOUBLE_EQ(pond->zPosition(), 10.05);
         EXPECT_EQ(pond->colorBlendFactor(), halloween ? 0.55 : 0);
-        if (halloween) EXPECT_EQ(pond->color(), ForestWallpaperScene::color("#7A6FB0"));
+        if (halloween) {
+            EXPECT_EQ(pond->color(), ForestWallpaperScene::color("#7A6FB0"));
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include "session/FocusAppController.h"
 #include "ui/dashboard/DashboardView.h"
 #include "ui/design/OrvaneAppearanceTheme.h"
+#include "ui/design/OrvaneFocusVisibility.h"
 #include "ui/editors/ProjectEditorState.h"
 #include "ui/editors/TimerPresetEditorState.h"
 #include "wallpaper/ForestRenderingCacheCoordinator.h"
@@ -186,9 +187,12 @@ std::shared_ptr<display::Window> DashboardWindowController::makeWindow(const std
     if (menuBar) {
         TopBar bar = menuBar();
         barHeight = std::max(0.0, bar.height);
+        // The strip's menus show their focus rings as the pages' controls do: from a navigation
+        // key until the next press anywhere in the window.
         root = platform::ui::VStack(0, {bar.content.frame({.maxWidth = platform::ui::infinity, .minHeight = barHeight,
                                                             .maxHeight = barHeight}),
-                                        root});
+                                        root})
+                   .modifier(OrvaneFocusVisibilityModifier{});
     }
 
     Size content{contentSize.width, contentSize.height + barHeight};

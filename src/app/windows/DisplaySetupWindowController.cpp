@@ -47,7 +47,8 @@ ui::View DisplaySetupWindowController::rootView() {
         .notifyAboutUpdates = updates_ ? updates_->automaticallyChecksForUpdates().get() : false,
     };
     ui::View content = HalloweenArtModifier{controller_, ui::View(onboarding)};
-    if (menuBar) content = ui::VStack(0, {menuBar(), content});
+    // The strip's focus rings follow the window's keys and presses, as the onboarding's do.
+    if (menuBar) content = ui::VStack(0, {menuBar(), content}).modifier(OrvaneFocusVisibilityModifier{});
     // A drag that starts anywhere but in a text field moves the window: the window manager takes
     // the pointer over once, at the drag's first step.
     std::weak_ptr<display::Window> weakWindow = window_;

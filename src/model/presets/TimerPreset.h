@@ -17,18 +17,18 @@ struct WorldRegistry;
 
 // A saved plan for a run of focus rounds (a "routine" to the user).
 struct TimerPreset {
-    UUID id;
-    std::string name;
+    UUID id{};
+    std::string name{};
     std::int64_t focusMinutes = 1;
     std::int64_t breakMinutes = 1;
     std::int64_t roundCount = 1;
     UUID projectID;
     std::string worldID = "tannewyk";
     std::string treeSpeciesID = "oak";
-    std::optional<std::string> focusIntention;
+    std::optional<std::string> focusIntention{};
     std::int64_t sortOrder = 0;
-    Date createdAt;
-    Date updatedAt;
+    Date createdAt{};
+    Date updatedAt{};
 
     bool operator==(const TimerPreset&) const = default;
 

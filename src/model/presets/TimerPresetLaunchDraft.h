@@ -15,11 +15,11 @@ struct TimerPreset;
 // intention, not the preset's.
 struct TimerPresetLaunchDraft {
     UUID presetID;
-    std::optional<UUID> projectID;
-    std::optional<std::string> worldID;
-    std::optional<std::string> treeSpeciesID;
-    std::optional<std::string> focusIntention;
-    std::optional<std::int64_t> focusMinutes;
+    std::optional<UUID> projectID{};
+    std::optional<std::string> worldID{};
+    std::optional<std::string> treeSpeciesID{};
+    std::optional<std::string> focusIntention{};
+    std::optional<std::int64_t> focusMinutes{};
 
     bool operator==(const TimerPresetLaunchDraft&) const = default;
 

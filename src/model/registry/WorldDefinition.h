@@ -11,10 +11,10 @@ namespace orvane {
 struct WorldDefinition {
     std::string id;
     std::string displayName;
-    std::string descriptor;
-    std::string systemImage;
+    std::string descriptor{};
+    std::string systemImage{};
     WorldAvailability availability = WorldAvailability::available;
-    WorldVocabulary vocabulary;
+    WorldVocabulary vocabulary{};
 
     bool operator==(const WorldDefinition&) const = default;
 };

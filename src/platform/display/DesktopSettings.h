@@ -10,13 +10,13 @@ namespace orvane::platform::display {
 // Xft.dpi resource), as far as the program follows it. Absent: the desktop does not say.
 struct DesktopSettings {
     // Net/ThemeName: the desktop's widget theme ("Adwaita", "Greybird-dark").
-    std::optional<std::string> themeName;
+    std::optional<std::string> themeName{};
     // Gdk/WindowScalingFactor: device pixels per point the desktop draws windows at.
-    std::optional<int> windowScalingFactor;
+    std::optional<int> windowScalingFactor{};
     // Xft/DPI (else the Xft.dpi resource): the resolution text is drawn at, in dots per inch.
-    std::optional<double> fontDPI;
+    std::optional<double> fontDPI{};
     // Gdk/UnscaledDPI: the same before the window scaling factor, where the daemon tells it.
-    std::optional<double> unscaledFontDPI;
+    std::optional<double> unscaledFontDPI{};
 
     bool operator==(const DesktopSettings&) const = default;
 };

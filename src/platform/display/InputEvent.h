@@ -85,8 +85,8 @@ struct KeyEvent {
     std::uint32_t keysym = 0;
     // What the key types, in UTF-8; empty for keys that type nothing or while Control, Alt or
     // Super is held.
-    std::string text;
-    Modifiers modifiers;
+    std::string text{};
+    Modifiers modifiers{};
     // A press the keyboard auto-repeat produced while the key stays down.
     bool isRepeat = false;
     // The key's hardware code on the display server (0 where there is none) and the server's

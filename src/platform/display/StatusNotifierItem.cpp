@@ -42,6 +42,11 @@ const char itemInterfaceXML[] = R"xml(
     <property name="AttentionIconPixmap" type="a(iiay)" access="read"/>
     <property name="AttentionMovieName" type="s" access="read"/>
     <property name="ToolTip" type="(sa(iiay)ss)" access="read"/>
+    <property name="IconAccessibleDesc" type="s" access="read"/>
+    <property name="AttentionAccessibleDesc" type="s" access="read"/>
+    <property name="XAyatanaLabel" type="s" access="read"/>
+    <property name="XAyatanaLabelGuide" type="s" access="read"/>
+    <property name="XAyatanaOrderingIndex" type="u" access="read"/>
     <method name="ContextMenu"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
     <method name="Activate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
     <method name="SecondaryActivate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
@@ -62,11 +67,11 @@ struct Pixmap {
     bool operator==(const Pixmap&) const = default;
 };
 
-Pixmap drawPixmap(const StatusItem::Painter& painter, int size) {
+Pixmap drawPixmap(const StatusItem::Painter& painter, int size, Color foreground) {
     Pixmap pixmap{size, std::vector<unsigned char>(static_cast<std::size_t>(size) * size * 4, 0)};
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
     cairo_t* cr = cairo_create(surface);
-    painter(cr, {double(size), double(size)}, StatusItem::defaultForeground);
+    painter(cr, {double(size), double(size)}, foreground);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
@@ -123,7 +128,7 @@ struct StatusNotifierItem::Impl {
     std::weak_ptr<bool> owner;
     // Main-thread callbacks, run only while the item lives.
     std::function<void(Registration)> onRegistration;
-    std::function<void(PointerButton)> onActivate;
+    std::function<void(PointerButton, Point)> onActivate;
     std::function<void(int, const std::string&)> onMenuEvent;
 
     // On the D-Bus thread only.
@@ -200,11 +205,19 @@ struct StatusNotifierItem::Impl {
         return result == 1;  // the primary owner
     }
 
-    static void watcherAppeared(GDBusConnection* bus, const gchar*, const gchar*, gpointer data) {
+    static void watcherAppeared(GDBusConnection*, const gchar*, const gchar*, gpointer data) {
+        // A panel reads every property the moment the item registers, and some (GNOME's
+        // AppIndicator) fail for good on what changes while they read. So the item registers by
+        // way of the main loop, after the icon, title and menu the program gave it meanwhile
+        // (in the same turn as it made the item) are in place here.
         auto* impl = static_cast<Impl*>(data);
+        impl->toMain([impl] { impl->gio.invoke([impl] { impl->registerItem(); }); });
+    }
+    void registerItem() {
+        if (!bus || g_cancellable_is_cancelled(cancellable)) return;
         g_dbus_connection_call(bus, watcherName, watcherPath, watcherName, "RegisterStatusNotifierItem",
-                               g_variant_new("(s)", impl->serviceName.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE,
-                               callTimeoutMs, impl->cancellable, registered, impl);
+                               g_variant_new("(s)", serviceName.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE,
+                               callTimeoutMs, cancellable, registered, this);
     }
     static void watcherVanished(GDBusConnection*, const gchar*, gpointer data) {
         static_cast<Impl*>(data)->report(Registration::unavailable);
@@ -232,20 +245,28 @@ struct StatusNotifierItem::Impl {
         if (name == "ToolTip") return g_variant_new("(s@a(iiay)ss)", "", pixmapsVariant({}), title.c_str(), "");
         if (name == "IconName") return g_variant_new_string(iconName.c_str());
         if (name == "IconThemePath") return g_variant_new_string(iconThemePath.c_str());
-        if (name == "OverlayIconName" || name == "AttentionIconName" || name == "AttentionMovieName")
+        if (name == "OverlayIconName" || name == "AttentionIconName" || name == "AttentionMovieName" ||
+            name == "XAyatanaLabel" || name == "XAyatanaLabelGuide")
             return g_variant_new_string("");
+        // What screen readers say for the icon.
+        if (name == "IconAccessibleDesc" || name == "AttentionAccessibleDesc") return g_variant_new_string(title.c_str());
+        if (name == "XAyatanaOrderingIndex") return g_variant_new_uint32(0);
         return nullptr;
     }
 
-    static void itemCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method, GVariant*,
-                         GDBusMethodInvocation* invocation, gpointer data) {
+    static void itemCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
+                         GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
         auto* impl = static_cast<Impl*>(data);
-        // The position some panels send is often 0, 0: the item reads the pointer instead.
         std::string name = method;
-        if (name == "Activate") impl->toMain([impl] { impl->onActivate(PointerButton::left); });
+        // Where the panel was clicked; 0, 0 from the panels that do not say.
+        gint32 x = 0, y = 0;
+        if (name != "Scroll" && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ii)")))
+            g_variant_get(parameters, "(ii)", &x, &y);
+        Point at{double(x), double(y)};
+        if (name == "Activate") impl->toMain([impl, at] { impl->onActivate(PointerButton::left, at); });
         // A middle click, as GNOME's AppIndicator and most panels report one.
-        if (name == "SecondaryActivate") impl->toMain([impl] { impl->onActivate(PointerButton::middle); });
-        if (name == "ContextMenu") impl->toMain([impl] { impl->onActivate(PointerButton::right); });
+        if (name == "SecondaryActivate") impl->toMain([impl, at] { impl->onActivate(PointerButton::middle, at); });
+        if (name == "ContextMenu") impl->toMain([impl, at] { impl->onActivate(PointerButton::right, at); });
         g_dbus_method_invocation_return_value(invocation, nullptr);
     }
     static GVariant* itemGet(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* property,
@@ -281,7 +302,7 @@ StatusNotifierItem::StatusNotifierItem(RunLoop& loop, Options options) : loop_(l
     impl_->id = options_.id;
     impl_->owner = alive_;
     impl_->onRegistration = [this](Registration r) { setRegistration(r); };
-    impl_->onActivate = [this](PointerButton button) { activated(button); };
+    impl_->onActivate = [this](PointerButton button, Point at) { activated(button, at); };
     impl_->onMenuEvent = [this](int id, const std::string& event) { menuEvent(id, event); };
     Impl* impl = impl_.get();
     impl->gio.invoke([impl] { impl->start(); });
@@ -298,16 +319,23 @@ void StatusNotifierItem::setPainter(Painter painter) {
     refresh();
 }
 
-void StatusNotifierItem::refresh() {
+void StatusNotifierItem::refresh() { announceIcon(false); }
+
+void StatusNotifierItem::announceIcon(bool always) {
     std::vector<Pixmap> pixmaps;
     if (painter_)
-        for (int size : pixmapSizes) pixmaps.push_back(drawPixmap(painter_, size));
+        for (int size : pixmapSizes) pixmaps.push_back(drawPixmap(painter_, size, foreground_));
     Impl* impl = impl_.get();
-    impl->gio.invoke([impl, pixmaps = std::move(pixmaps)]() mutable {
-        if (pixmaps == impl->pixmaps) return;
+    impl->gio.invoke([impl, always, pixmaps = std::move(pixmaps)]() mutable {
+        if (pixmaps == impl->pixmaps && !always) return;
         impl->pixmaps = std::move(pixmaps);
         impl->emit(itemPath, itemInterface, "NewIcon");
     });
+}
+
+void StatusNotifierItem::desktopThemeChanged(std::optional<bool> dark) {
+    foreground_ = dark.value_or(true) ? defaultForeground : lightPanelForeground;
+    announceIcon(true);
 }
 
 void StatusNotifierItem::setIconName(std::string name, std::string themePath) {
@@ -364,8 +392,14 @@ void StatusNotifierItem::setRegistration(Registration registration) {
     if (wasDocked != isDocked()) dockedChanged.emit(isDocked());
 }
 
-void StatusNotifierItem::activated(PointerButton button) {
-    Point p = options_.pointerLocation ? options_.pointerLocation() : Point{};
+void StatusNotifierItem::activated(PointerButton button, Point panelPoint) {
+    // A panel that gives the point knows it best: under XWayland the pointer is known only over
+    // the program's own windows, and on X11 it may have moved on. The others get the pointer.
+    Point p;
+    if (panelPoint.x != 0 || panelPoint.y != 0)
+        p = options_.pointFromPanel ? options_.pointFromPanel(panelPoint) : panelPoint;
+    else if (options_.pointerLocation)
+        p = options_.pointerLocation();
     clicked.emit(StatusClick{button, Rect{p.x, p.y, 1, 1}});
 }
 

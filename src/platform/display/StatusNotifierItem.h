@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace orvane::platform {
@@ -24,12 +25,15 @@ class StatusNotifierItem final : public StatusItem {
 public:
     struct Options {
         // Empty: the session bus. Tests point it at a private bus.
-        std::string busAddress;
-        // Where the pointer is (screen space) when a panel reports a click: panels tell no icon
-        // geometry, and several send 0, 0 for the click.
-        std::function<Point()> pointerLocation;
+        std::string busAddress{};
+        // Where the pointer is (screen space) when a panel reports a click at 0, 0: panels tell
+        // no icon geometry, and several send no point for the click.
+        std::function<Point()> pointerLocation{};
         // The item's Id property.
         std::string id = "orvane";
+        // Screen space from the point a panel sends with a click (the root window's pixels).
+        // Absent: taken as it comes.
+        std::function<Point(Point)> pointFromPanel{};
     };
 
     enum class Registration {
@@ -53,6 +57,10 @@ public:
     // Panels do not tell where they draw the icon.
     std::optional<Rect> frame() const override { return std::nullopt; }
     void setMenu(std::vector<TrayMenuItem> items) override;
+    // The desktop's theme changed (`dark`: whether it is dark; none: it names none). Panels that
+    // draw a symbolic icon by name do not all draw it again in the new colours by themselves: the
+    // icon is announced anew, its pixmaps drawn light for a dark theme and dark for a light one.
+    void desktopThemeChanged(std::optional<bool> dark);
 
     // The bus name the item owns ("org.kde.StatusNotifierItem-<pid>-<n>").
     const std::string& serviceName() const { return serviceName_; }
@@ -66,14 +74,17 @@ public:
 
 private:
     void setRegistration(Registration registration);
+    // Draws the pixmaps and tells panels of them when they changed, or `always`.
+    void announceIcon(bool always);
     void menuEvent(int id, const std::string& event);
-    void activated(PointerButton button);
+    void activated(PointerButton button, Point panelPoint);
 
     RunLoop& loop_;
     Options options_;
     std::string serviceName_;
     int serviceNumber_ = 0;
     Painter painter_;
+    Color foreground_ = defaultForeground;
     std::string label_;
     Registration registration_ = Registration::pending;
     // The menu's items by the ids the exported layout gave them. Ids are never reused, so a click

@@ -29,6 +29,8 @@ public:
     void setMenu(std::vector<TrayMenuItem> items) override;
 
     const StatusNotifierItem& notifierItem() const { return *notifierItem_; }
+    // Keeps a subscription of the host's for as long as the item lives.
+    void keep(Subscription subscription) { subscriptions_.push_back(std::move(subscription)); }
     // The fallback while it is in use.
     StatusItem* fallback() const { return fallback_.get(); }
 

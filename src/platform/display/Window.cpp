@@ -5,6 +5,8 @@
 
 #include <cairo.h>
 
+#include <cmath>
+
 namespace orvane::platform::display {
 
 namespace {
@@ -137,8 +139,15 @@ void Window::paint(cairo_t* cr, const std::vector<Rect>& damage, double scale) {
     if (damage.empty()) return;
     cairo_save(cr);
     cairo_scale(cr, scale, scale);
-    Rect bounds = damage.front();
-    for (const auto& r : damage) {
+    // Whole device pixels: a clip through a pixel (a frame of a fractional size, as a growing
+    // popup takes) would blend the content's own soft edge with what the pixel held before.
+    auto onPixels = [scale](const Rect& r) {
+        double x0 = std::floor(r.x * scale), y0 = std::floor(r.y * scale);
+        return Rect{x0 / scale, y0 / scale, (std::ceil(r.maxX() * scale) - x0) / scale, (std::ceil(r.maxY() * scale) - y0) / scale};
+    };
+    Rect bounds = onPixels(damage.front());
+    for (const auto& area : damage) {
+        Rect r = onPixels(area);
         cairo_rectangle(cr, r.x, r.y, r.width, r.height);
         bounds = bounds.united(r);
     }

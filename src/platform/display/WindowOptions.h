@@ -42,10 +42,10 @@ struct WindowOptions {
     std::string title;
     // Screen space. Absent: `size`, centred in the primary screen's visible frame (popups: placed
     // by `anchor`).
-    std::optional<Rect> frame;
+    std::optional<Rect> frame{};
     Size size{400, 300};
-    std::optional<Size> minSize;
-    std::optional<Size> maxSize;
+    std::optional<Size> minSize{};
+    std::optional<Size> maxSize{};
     bool resizable = true;
     // Per-pixel transparency (an ARGB visual; cut to shape where no compositor runs).
     bool transparent = false;
@@ -56,16 +56,16 @@ struct WindowOptions {
     // The panel is ordered out when another program becomes active.
     bool hidesOnDeactivate = false;
     // Absent: panels and desktop windows are on all desktops, others on the current one.
-    std::optional<bool> onAllDesktops;
+    std::optional<bool> onAllDesktops{};
     // Absent: floating for panels, desktop for desktop windows, normal otherwise.
-    std::optional<WindowLevel> level;
+    std::optional<WindowLevel> level{};
     // Pointer events pass through to what lies below.
     bool ignoresInput = false;
     Appearance appearance = Appearance::system;
     bool skipTaskbar = false;
     // Popups: where they open. A press inside the anchor's rectangle does not dismiss the popup,
     // so the control that opened it can toggle it.
-    std::optional<PopupAnchor> anchor;
+    std::optional<PopupAnchor> anchor{};
     // Popups: take the pointer and keyboard while open, so an outside click or Escape closes
     // them. Tooltips set this false.
     bool grabsInput = true;

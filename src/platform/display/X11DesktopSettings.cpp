@@ -43,7 +43,9 @@ void X11Host::Impl::readDesktopSettings(bool notify) {
     // Desktops without a settings daemon name the font resolution as an X resource (xrdb).
     if (!next.fontDPI) next.fontDPI = fontDPIFromResources(readBytes(display, root, XA_RESOURCE_MANAGER));
     afterRoundTrip();
-    if (next == desktopSettings) return;
+    // The scale is worked out even when the settings are still the defaults: GDK_SCALE alone
+    // states one.
+    const bool changed = !(next == desktopSettings);
     desktopSettings = std::move(next);
 
     int nextScale = windowScale(desktopSettings, gdkScale.empty() ? nullptr : gdkScale.c_str());
@@ -59,6 +61,7 @@ void X11Host::Impl::readDesktopSettings(bool notify) {
         x11NativeSurfacesRescaled(*this);
         if (notify) host->screensChanged.emit();
     }
+    if (!changed) return;
     x11TrayDesktopSettingsChanged(*this);
     if (notify) host->desktopSettingsChanged.emit();
 }

@@ -102,23 +102,6 @@ X11Atoms internAtoms(Display* d, int screen) {
     return a;
 }
 
-// Reads a property of 32-bit items (longs in Xlib's representation).
-std::vector<long> readLongs(Display* d, ::Window w, Atom property, Atom type, long maxItems = 1024) {
-    Atom actualType;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    std::vector<long> out;
-    if (XGetWindowProperty(d, w, property, 0, maxItems, False, type, &actualType, &format, &count, &after, &data) ==
-            Success &&
-        data && format == 32) {
-        auto* items = reinterpret_cast<long*>(data);
-        out.assign(items, items + count);
-    }
-    if (data) XFree(data);
-    return out;
-}
-
 // A stable name for a monitor across launches: its EDID, else its connector name, hashed into the
 // textual UUID form.
 std::string uuidFromBytes(const std::string& seed) {
@@ -146,6 +129,22 @@ std::optional<std::string> outputEDID(Display* d, RROutput output, Atom edidAtom
 }
 
 } // namespace
+
+std::vector<long> readLongs(Display* d, ::Window w, Atom property, Atom type, long maxItems) {
+    Atom actualType;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::vector<long> out;
+    if (XGetWindowProperty(d, w, property, 0, maxItems, False, type, &actualType, &format, &count, &after, &data) ==
+            Success &&
+        data && format == 32) {
+        auto* items = reinterpret_cast<long*>(data);
+        out.assign(items, items + count);
+    }
+    if (data) XFree(data);
+    return out;
+}
 
 std::unique_ptr<X11Host> X11Host::open(RunLoop& loop, const std::string& displayName) {
     Display* display = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());

@@ -6,12 +6,25 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace orvane::platform::display {
 
 namespace {
 constexpr double initialIconSize = 24;
 constexpr long requestDock = 0;
+// When a tray repaints after the desktop's theme changed is up to it: its background is looked at
+// again a moment later, and once more after that.
+constexpr double backgroundLooks[] = {0.3, 1.2};
+
+// The relative luminance of a colour (0 black … 1 white), as contrast is measured.
+double luminance(unsigned long rgb) {
+    auto channel = [](unsigned long c) {
+        double v = double(c & 0xff) / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(rgb >> 16) + 0.7152 * channel(rgb >> 8) + 0.0722 * channel(rgb);
+}
 } // namespace
 
 // The XEmbed system-tray protocol: find the tray manager (the owner of _NET_SYSTEM_TRAY_Sn), ask
@@ -97,14 +110,18 @@ public:
     void readColors() {
         // Trays that care tell their icons which colours to use; the first is the normal one.
         // Other trays sit in a panel of the desktop's theme: light on a dark theme, dark on a light
-        // one. Where neither is known, the light glyph of most panels.
+        // one. Where neither is known, the tray's own background says (a light tray, a dark
+        // glyph), and failing that, the light glyph of most panels.
         auto* d = host_->display;
         Atom type;
         int format;
         unsigned long count, after;
         unsigned char* data = nullptr;
         const auto& theme = host_->desktopSettings.themeName;
-        foreground_ = theme && !isDarkThemeName(*theme) ? lightPanelForeground : defaultForeground;
+        background_ = trayBackground();
+        if (theme) foreground_ = isDarkThemeName(*theme) ? defaultForeground : lightPanelForeground;
+        else if (background_) foreground_ = luminance(*background_) > 0.4 ? lightPanelForeground : defaultForeground;
+        else foreground_ = defaultForeground;
         if (XGetWindowProperty(d, manager_, host_->atoms.trayColors, 0, 12, False, XA_CARDINAL, &type, &format, &count,
                                &after, &data) == Success &&
             data && format == 32 && count >= 3) {
@@ -116,7 +133,45 @@ public:
         refresh();
     }
 
+    // The desktop's theme changed: the glyph takes its new colour now, and the tray's background
+    // is read again once the tray has repainted.
+    void themeChanged() {
+        readColors();
+        backgroundLooks_.clear();
+        for (double delay : backgroundLooks)
+            backgroundLooks_.push_back(host_->loop.oneShot(delay, [this, alive = alive_] {
+                if (!alive.expired() && manager_ != None) readColors();
+            }));
+    }
+
 private:
+    // The colour the tray shows beside the icon, read from the screen on both sides of it (where
+    // a neighbour icon may sit on one), when two of those pixels agree; none while the icon is not
+    // in a tray, or where the tray blends an icon with alpha itself.
+    std::optional<unsigned long> trayBackground() const {
+        if (!inTray_ || !window_ || window_->setup().argb || alive_.expired()) return std::nullopt;
+        Display* d = host_->display;
+        int x = 0, y = 0;
+        ::Window child;
+        XTranslateCoordinates(d, window_->xid(), host_->root, 0, 0, &x, &y, &child);
+        int w = static_cast<int>(window_->rootFrame().width), h = static_cast<int>(window_->rootFrame().height);
+        int screenWidth = DisplayWidth(d, host_->screenNumber);
+        std::vector<unsigned long> seen;
+        X11ErrorTrap trap(d);
+        for (int px : {x - 2, x - 1, x + w, x + w + 1}) {
+            if (px < 0 || px >= screenWidth) continue;
+            XImage* image = XGetImage(d, host_->root, px, y + h / 2, 1, 1, AllPlanes, ZPixmap);
+            if (!image) continue;
+            seen.push_back(XGetPixel(image, 0, 0) & 0xffffff);
+            XDestroyImage(image);
+        }
+        trap.failed();
+        host_->afterRequests();
+        for (unsigned long a : seen)
+            if (std::count(seen.begin(), seen.end(), a) >= 2) return a;
+        return std::nullopt;
+    }
+
     void makeWindow(bool argb) {
         if (window_) window_->close();
         inTray_ = false;
@@ -157,7 +212,10 @@ private:
         // A tray reparents the icon first and maps it once it has laid it out: only then are its
         // place and size the ones it keeps.
         window_->onMap = [this] {
-            if (inTray_) setDocked(true);
+            if (!inTray_) return;
+            setDocked(true);
+            // The tray's background is there to see now.
+            readColors();
         };
     }
 
@@ -168,6 +226,13 @@ private:
     }
 
     void draw(cairo_t* cr, Size size) {
+        // An icon without alpha is cut to its glyph, and a tray that changed its colours may leave
+        // its old background in the cut: the icon brings the tray's current one along instead.
+        if (background_) {
+            unsigned long b = *background_;
+            cairo_set_source_rgb(cr, double((b >> 16) & 0xff) / 255, double((b >> 8) & 0xff) / 255, double(b & 0xff) / 255);
+            cairo_paint(cr);
+        }
         if (!painter_) return;
         double side = std::min(size.width, size.height);
         cairo_translate(cr, (size.width - side) / 2, (size.height - side) / 2);
@@ -192,6 +257,8 @@ private:
     std::string label_;
     Color foreground_ = defaultForeground;
     ::Window manager_ = None;
+    std::vector<Timer> backgroundLooks_;
+    std::optional<unsigned long> background_;
     bool inTray_ = false;
     bool docked_ = false;
 };
@@ -206,7 +273,7 @@ void x11TrayManagerAppeared(X11Host::Impl& host, const XClientMessageEvent& even
 void x11TrayDesktopSettingsChanged(X11Host::Impl& host) {
     auto items = host.statusItems;
     for (auto* item : items)
-        if (host.statusItems.count(item) && item->manager() != None) item->readColors();
+        if (host.statusItems.count(item) && item->manager() != None) item->themeChanged();
 }
 
 bool x11TrayEvent(X11Host::Impl& host, XEvent& event) {
@@ -225,12 +292,27 @@ std::unique_ptr<StatusItem> X11Host::createStatusItem() {
     StatusNotifierItem::Options options;
     options.busAddress = impl->sessionBusAddress;
     options.pointerLocation = [this, alive] { return alive.expired() ? Point{} : pointerLocation(); };
+    options.pointFromPanel = [impl, alive](Point p) { return alive.expired() ? p : impl->space.pointFromRoot(p); };
     auto xembed = [impl, alive]() -> std::unique_ptr<StatusItem> {
         if (alive.expired()) return nullptr;
         return std::make_unique<X11StatusItem>(*impl);
     };
-    return std::make_unique<TrayStatusItem>(std::make_unique<StatusNotifierItem>(impl->loop, std::move(options)),
-                                            std::move(xembed));
+    auto notifier = std::make_unique<StatusNotifierItem>(impl->loop, std::move(options));
+    auto themeIsDark = [impl]() -> std::optional<bool> {
+        const auto& theme = impl->desktopSettings.themeName;
+        return theme ? std::optional(isDarkThemeName(*theme)) : std::nullopt;
+    };
+    StatusNotifierItem* raw = notifier.get();
+    raw->desktopThemeChanged(themeIsDark());
+    auto tray = std::make_unique<TrayStatusItem>(std::move(notifier), std::move(xembed));
+    std::string theme = impl->desktopSettings.themeName.value_or("");
+    tray->keep(desktopSettingsChanged.connect([raw, impl, themeIsDark, theme]() mutable {
+        std::string now = impl->desktopSettings.themeName.value_or("");
+        if (now == theme) return;
+        theme = now;
+        raw->desktopThemeChanged(themeIsDark());
+    }));
+    return tray;
 }
 
 void X11Host::setSessionBusAddress(std::string address) { impl_->sessionBusAddress = std::move(address); }

@@ -189,6 +189,17 @@ void X11Window::applyProperties() {
                         reinterpret_cast<unsigned char*>(motif), 5);
     }
 
+    applyManagerState();
+    setAppearance(options_.appearance);
+    if (setup_.trayIcon) {
+        long info[2] = {0, 1};  // XEmbed version 0, mapped
+        XChangeProperty(display_, xid_, at.xembedInfo, at.xembedInfo, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(info), 2);
+    }
+}
+
+std::vector<Atom> X11Window::wantedStates() {
+    const X11Atoms& at = host_->atoms;
     std::vector<Atom> states;
     WindowLevel level = effectiveLevel(options_);
     netStateAbove_ = level == WindowLevel::floating || level == WindowLevel::status;
@@ -201,18 +212,44 @@ void X11Window::applyProperties() {
         states.push_back(at.stateSkipTaskbar);
         states.push_back(at.stateSkipPager);
     }
+    return states;
+}
+
+void X11Window::applyManagerState() {
+    const X11Atoms& at = host_->atoms;
+    std::vector<Atom> states = wantedStates();
     XChangeProperty(display_, xid_, at.netWmState, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(states.data()), static_cast<int>(states.size()));
     if (onAllDesktops(options_)) {
         long all = 0xFFFFFFFF;
         XChangeProperty(display_, xid_, at.netWmDesktop, XA_CARDINAL, 32, PropModeReplace,
                         reinterpret_cast<unsigned char*>(&all), 1);
+    } else {
+        XDeleteProperty(display_, xid_, at.netWmDesktop);
     }
-    setAppearance(options_.appearance);
-    if (setup_.trayIcon) {
-        long info[2] = {0, 1};  // XEmbed version 0, mapped
-        XChangeProperty(display_, xid_, at.xembedInfo, at.xembedInfo, 32, PropModeReplace,
-                        reinterpret_cast<unsigned char*>(info), 2);
+}
+
+void X11Window::confirmManagerState() {
+    // A manager that withdrew the window a moment before it was shown again may drop the states
+    // after they were written for the new mapping: ask it again for what it left out.
+    if (setup_.overrideRedirect || !host_->hasWindowManager()) return;
+    const X11Atoms& at = host_->atoms;
+    auto held = readLongs(display_, xid_, at.netWmState, XA_ATOM);
+    auto holds = [&](Atom state) { return std::find(held.begin(), held.end(), static_cast<long>(state)) != held.end(); };
+    for (Atom state : wantedStates())
+        if (host_->wmSupports(state) && !holds(state)) setNetState(state, true);
+    if (onAllDesktops(options_) && host_->wmSupports(at.netWmDesktop)) {
+        auto desktop = readLongs(display_, xid_, at.netWmDesktop, XA_CARDINAL, 1);
+        if (desktop.empty() || (desktop[0] & 0xFFFFFFFF) != 0xFFFFFFFF) {
+            XEvent e{};
+            e.xclient.type = ClientMessage;
+            e.xclient.window = xid_;
+            e.xclient.message_type = at.netWmDesktop;
+            e.xclient.format = 32;
+            e.xclient.data.l[0] = 0xFFFFFFFF;
+            e.xclient.data.l[1] = 1;  // a request from an application
+            XSendEvent(display_, host_->root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        }
     }
 }
 
@@ -359,8 +396,10 @@ void X11Window::show() {
     // A window hidden a moment ago may not have seen its UnmapNotify yet, so `mapped_` can still
     // say true: map again whenever it was not meant to be visible.
     if (!mapped_ || !was) {
-        // Window managers read the position when the window is mapped.
+        // Window managers read the position when the window is mapped, and the states and
+        // desktop too; they dropped those when it was withdrawn.
         applySizeHints();
+        applyManagerState();
         requestGeometry(rootFrame_);
         XMapWindow(display_, xid_);
     }
@@ -874,6 +913,7 @@ void X11Window::handleEvent(XEvent& event) {
         mapped_ = true;
         if (wasOccluded != isOccluded()) occlusionChanged.emit(isOccluded());
         if (focusOnMap_) requestFocus();
+        confirmManagerState();
         if (grabsInput()) host_->regrab();
         // The window manager stacks a window it maps on top of its layer.
         if (effectiveLevel(options_) == WindowLevel::floating) host_->raiseStatusWindows(this);

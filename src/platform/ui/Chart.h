@@ -28,11 +28,11 @@ namespace orvane::platform::ui {
 struct BarMark {
     Date x;                    // lies in the slot of the latest listed day at or before it
     double y = 0;              // the bar's length on the y scale
-    std::string series;        // the key whose colour the colour scale gives
+    std::string series{};      // the key whose colour the colour scale gives
     double width = 0.64;       // a fraction of the day's slot
     double cornerRadius = 0;   // continuous corners
     std::string accessibilityLabel;
-    std::string accessibilityValue;
+    std::string accessibilityValue{};
 };
 
 // A point at a value of a day: a dot whose area is `symbolSize` square points (0 draws none),

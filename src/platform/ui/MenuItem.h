@@ -14,14 +14,14 @@ struct MenuItem {
     enum class Kind { action, separator, heading };
     Kind kind = Kind::action;
     std::string title;
-    std::function<void()> action;
-    std::optional<std::string> subtitle;  // a second, smaller line
-    std::optional<Color> dot;             // a small colour dot before the title
-    std::optional<std::string> symbol;    // a system symbol before the title
-    std::optional<std::string> shortcut;  // the keys that choose it, at the row's right ("Ctrl+Q")
-    bool checked = false;                 // a check mark in the margin
+    std::function<void()> action{};
+    std::optional<std::string> subtitle{};  // a second, smaller line
+    std::optional<Color> dot{};             // a small colour dot before the title
+    std::optional<std::string> symbol{};    // a system symbol before the title
+    std::optional<std::string> shortcut{};  // the keys that choose it, at the row's right ("Ctrl+Q")
+    bool checked = false;                   // a check mark in the margin
     bool enabled = true;
-    ButtonRole role = ButtonRole::none;   // destructive items are drawn in red
+    ButtonRole role = ButtonRole::none;     // destructive items are drawn in red
 
     static MenuItem button(std::string title, std::function<void()> action);
     static MenuItem separator();

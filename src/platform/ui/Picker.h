@@ -22,9 +22,9 @@ template <class T> struct PickerOption {
 
 struct PickerItem {
     std::string title;
-    std::optional<std::string> symbol;
-    std::optional<Color> dot;
-    std::optional<std::string> subtitle;
+    std::optional<std::string> symbol{};
+    std::optional<Color> dot{};
+    std::optional<std::string> subtitle{};
 };
 
 // The picker for any value type, by index: `selected` is -1 when no option matches.

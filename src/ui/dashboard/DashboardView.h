@@ -35,7 +35,7 @@ class UpdateController;
 struct DashboardView {
     // Absent: the program has no update settings page.
     UpdateController* updates = nullptr;
-    std::weak_ptr<FennoluxPetWindowController> pibbet;
+    std::weak_ptr<FennoluxPetWindowController> pibbet{};
     FocusAppController& controller;
     std::function<void()> onToggleFennolux;
     std::function<void()> onDefineWallpaperArea;
@@ -50,8 +50,8 @@ struct DashboardView {
     DashboardNavigationState& navigationState;
     std::string browsedWorldID;
     bool isShowingResetConfirmation = false;
-    std::optional<UUID> selectedArchiveObjectID;
-    std::optional<UUID> requestedHistorySessionID;
+    std::optional<UUID> selectedArchiveObjectID{};
+    std::optional<UUID> requestedHistorySessionID{};
     bool keepsLiveWorldMounted = false;
     // Carried for the window's life; the pages draw from the controller's render state.
     ForestTheme theme;

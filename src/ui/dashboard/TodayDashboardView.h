@@ -41,12 +41,12 @@ struct FocusProject;
 
 struct TodayDashboardView {
     FocusAppController& controller;
-    std::function<void(const UUID&)> onShowReward;
-    std::function<void(const UUID&)> onShowSession;
-    std::function<void()> onShowHistory;
-    std::function<void()> onOpenWorld;
-    std::function<void()> onManageTimerPresets;
-    std::function<void()> onNewProject;
+    std::function<void(const UUID&)> onShowReward{};
+    std::function<void(const UUID&)> onShowSession{};
+    std::function<void()> onShowHistory{};
+    std::function<void()> onOpenWorld{};
+    std::function<void()> onManageTimerPresets{};
+    std::function<void()> onNewProject{};
     // The day bar and the world card count days in this calendar; the header figures always use
     // the current one.
     platform::Calendar calendar = platform::Calendar::current();

@@ -46,7 +46,11 @@ View shortcutPicker(const std::string& title, SystemFocusController* focus, std:
 bool SystemFocusSettingsView::isConfigured(const SystemFocusController& focus) {
     const SystemFocusSettings& s = focus.settings().get();
     if (s.source == Source::custom) return s.onShortcut && s.offShortcut;
-    return lists(focus.availableShortcuts().get(), SystemFocusController::focusShortcutName);
+    return lists(focus.availableShortcuts().get(), SystemFocusController::focusShortcutName) && !isUnavailable(focus);
+}
+
+bool SystemFocusSettingsView::isUnavailable(const SystemFocusController& focus) {
+    return focus.settings().get().source == Source::orvane && focus.isDoNotDisturbAvailable().get() == false;
 }
 
 Binding<bool> SystemFocusSettingsView::settingBinding(SystemFocusController* focus, bool SystemFocusSettings::*field) {
@@ -85,6 +89,7 @@ View SystemFocusSettingsView::body(Context& context) const {
     context.observe(f->isTesting());
     context.observe(f->isAwaitingInstall());
     context.observe(f->errorMessage());
+    context.observe(f->isDoNotDisturbAvailable());
 
     // The user's shortcuts are files in a folder of their own, which the desktop's file manager
     // shows; it is made on first use so there is somewhere to put them.
@@ -97,6 +102,11 @@ View SystemFocusSettingsView::body(Context& context) const {
 
     const SystemFocusSettings& settings = f->settings().get();
     const bool configured = isConfigured(*f);
+    // Nothing on this desktop switches Do Not Disturb for the program's own shortcut: the block
+    // says so, and offers neither to add it nor to switch or test it. The user's own pair stays.
+    const bool unavailable = isUnavailable(*f);
+    const std::string unavailableDetail = "Not available on this desktop: nothing here can switch Do Not Disturb for this "
+                                          "Shortcut. Your own Shortcuts still can.";
     std::vector<View> rows;
     rows.push_back(View(SettingsRow{"Turn on Do Not Disturb during sessions",
                                     "On while a session runs. Off when you pause, take a break, finish or cancel.",
@@ -116,19 +126,21 @@ View SystemFocusSettingsView::body(Context& context) const {
                                                          .disabled(f->isLoadingShortcuts().get()),
                                                  })});
     } else if (lists(f->availableShortcuts().get(), SystemFocusController::focusShortcutName)) {
-        rows.push_back(SettingsRow{"ORVANE Focus Shortcut", "Added. It uses Do Not Disturb.",
+        rows.push_back(SettingsRow{"ORVANE Focus Shortcut", unavailable ? unavailableDetail : "Added. It uses Do Not Disturb.",
                                    Button("Edit in Shortcuts", openShortcuts).buttonStyle(quietButton())});
     } else {
-        const bool awaiting = f->isAwaitingInstall().get();
+        const bool awaiting = f->isAwaitingInstall().get() && !unavailable;
         // The button stays enabled while waiting: a second press starts the watch again.
         rows.push_back(SettingsRow{
             "ORVANE Focus Shortcut",
-            awaiting ? "Adding the Shortcut to your Shortcuts folder. ORVANE turns this on once it's added."
-                     : "Adds the Shortcut that switches Do Not Disturb to your Shortcuts folder.",
+            unavailable ? unavailableDetail
+            : awaiting  ? "Adding the Shortcut to your Shortcuts folder. ORVANE turns this on once it's added."
+                        : "Adds the Shortcut that switches Do Not Disturb to your Shortcuts folder.",
             HStack(VerticalAlignment::center, 8, {
                                                      awaiting ? ProgressView().controlSize(ControlSize::small) : View(),
                                                      Button("Add Shortcut", [f] { f->installShortcut(); })
-                                                         .buttonStyle(OrvanePrimaryButtonStyle{OrvanePalette::accentControl(), std::nullopt, ButtonSize::compact}),
+                                                         .buttonStyle(OrvanePrimaryButtonStyle{OrvanePalette::accentControl(), std::nullopt, ButtonSize::compact})
+                                                         .disabled(unavailable),
                                                  })});
     }
 

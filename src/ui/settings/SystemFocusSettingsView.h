@@ -22,8 +22,11 @@ struct SystemFocusSettingsView {
 
     platform::ui::View body(platform::ui::Context& context) const;
 
-    // The chosen source is ready: both names of the user's pair, or the program's shortcut listed.
+    // The chosen source is ready: both names of the user's pair, or the program's shortcut listed
+    // on a desktop that offers it a way to switch Do Not Disturb.
     static bool isConfigured(const SystemFocusController& focus);
+    // The program's own shortcut is chosen and the desktop has told that nothing can switch it.
+    static bool isUnavailable(const SystemFocusController& focus);
     // One field of the settings: reads the current record, writes a copy with the field replaced.
     static platform::ui::Binding<bool> settingBinding(SystemFocusController* focus, bool SystemFocusSettings::*field);
     static platform::ui::Binding<std::optional<std::string>> settingBinding(SystemFocusController* focus,

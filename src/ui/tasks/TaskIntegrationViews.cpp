@@ -110,6 +110,8 @@ std::string RemindersListsCard::countText(const TaskSyncCoordinator& sync, const
 
 View RemindersListsCard::body(Context& context) const {
     observeTaskSync(context, *sync);
+    // The counts of tasks due today and overdue move on at midnight.
+    context.observeCalendarDay();
     TaskSyncCoordinator* coordinator = sync;
     const bool busy = sync->isBusy.get();
     const auto& state = sync->state();

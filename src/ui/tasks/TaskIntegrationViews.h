@@ -52,7 +52,7 @@ struct TaskIntegrationsSettingsView {
     // The Do Not Disturb settings section the page ends with, given by whoever places the page.
     platform::ui::View focusSection{};
     // Opens the desktop's account settings from the access card.
-    std::function<void()> openAccountSettings;
+    std::function<void()> openAccountSettings{};
 
     platform::ui::View body(platform::ui::Context& context) const;
     // "Access turned off", "Not connected", "Connected · no list chosen" or "Connected · n open

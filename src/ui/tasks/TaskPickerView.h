@@ -80,8 +80,8 @@ struct TaskPickerView {
     // The project of the session being set up; it decides the project scope.
     std::optional<FocusProject> project;
     Presentation presentation = Presentation::popover;
-    std::function<void(const std::optional<ExternalTaskReference>&)> onPick;
-    std::function<void()> onClose;
+    std::function<void(const std::optional<ExternalTaskReference>&)> onPick{};
+    std::function<void()> onClose{};
 
     platform::ui::View body(platform::ui::Context& context) const;
 

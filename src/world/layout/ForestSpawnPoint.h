@@ -19,11 +19,11 @@ struct ForestSpawnPoint {
     std::string id;
     double x = 0;
     double y = 0;
-    std::string zoneId;
-    std::vector<ObjectType> allowedTypes;
+    std::string zoneId{};
+    std::vector<ObjectType> allowedTypes{};
     double radius = 0.045;
     ForestSpawnCoordinateSpace coordinateSpace = ForestSpawnCoordinateSpace::surface;
-    std::optional<std::int64_t> priority;
+    std::optional<std::int64_t> priority{};
     double treeWidthScale = 1.0;
 
     bool operator==(const ForestSpawnPoint&) const = default;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
 
 namespace desktop_settings_test {
 
@@ -196,9 +197,19 @@ TEST(XfconfClient, ReadsWritesResetsListsAndHearsChanges) {
             EXPECT_FALSE(missing.value);
             EXPECT_EQ(client.allProperties("xfce4-desktop", base), (std::map<std::string, SettingValue>{}));
 
+            // xfconfd announces a change some time after it answered it: the announcements of
+            // these three are waited for, so that none reaches the watch below.
+            std::set<std::string> announced;
+            client.watch("xfce4-desktop", [&](const std::string& p, const std::optional<SettingValue>&) { announced.insert(p); });
+            EXPECT_TRUE(client.isAvailable());  // the bus has the watch's match once xfconfd answers
             EXPECT_TRUE(client.setProperty("xfce4-desktop", base + "/workspace0/last-image", *SettingValue::string("/a.png")));
             EXPECT_TRUE(client.setProperty("xfce4-desktop", base + "/workspace0/image-style", SettingValue::int32(5)));
             EXPECT_TRUE(client.setProperty("xfce4-desktop", base + "/workspace1/last-image", *SettingValue::parse("uint32 3")));
+            const std::set<std::string> earlier{base + "/workspace0/last-image", base + "/workspace0/image-style",
+                                                base + "/workspace1/last-image"};
+            auto drained = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (announced != earlier && std::chrono::steady_clock::now() < drained) g_main_context_iteration(context, FALSE);
+            EXPECT_EQ(announced, earlier);
             auto all = client.allProperties("xfce4-desktop", base);
             ASSERT_TRUE(all);
             EXPECT_EQ(all->size(), 3u);
@@ -208,6 +219,7 @@ TEST(XfconfClient, ReadsWritesResetsListsAndHearsChanges) {
             // Another program's change reaches a watcher on this thread's context.
             std::vector<std::pair<std::string, std::optional<SettingValue>>> heard;
             client.watch("xfce4-desktop", [&](const std::string& p, const std::optional<SettingValue>& v) { heard.emplace_back(p, v); });
+            EXPECT_TRUE(client.isAvailable());
             GDBusConnection* other = platform::dbus::connectBus(xfconf.address(), platform::dbus::BusType::session);
             platform::dbus::XfconfClient otherClient(other);
             EXPECT_TRUE(otherClient.setProperty("xfce4-desktop", base + "/workspace0/last-image", *SettingValue::string("/b.png")));

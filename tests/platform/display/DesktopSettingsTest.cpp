@@ -16,7 +16,7 @@ namespace {
 // An _XSETTINGS_SETTINGS property as a settings manager writes it, in either byte order.
 struct XSettingsWriter {
     bool bigEndian = false;
-    std::string bytes;
+    std::string bytes{};
     int count = 0;
 
     void card(std::uint32_t v, int size) {
@@ -94,7 +94,9 @@ TEST(DesktopSettings, DefaultsAndNonsenseAreNoSettingAndATruncatedPropertyKeepsW
     for (std::size_t length = 0; length < property.size(); ++length) {
         DesktopSettings s = desktopSettingsFromXSettings(property.substr(0, length));
         EXPECT_FALSE(s.windowScalingFactor) << length;
-        if (s.themeName) EXPECT_EQ(*s.themeName, "Adwaita");
+        if (s.themeName) {
+            EXPECT_EQ(*s.themeName, "Adwaita");
+        }
     }
     XSettingsWriter count;
     count.integer("Gdk/WindowScalingFactor", 2);

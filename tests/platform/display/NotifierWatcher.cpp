@@ -17,14 +17,34 @@ const char* introspection = R"(
 } // namespace
 
 struct NotifierWatcherHandlers {
-    static void method(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* params,
+    static void method(GDBusConnection* bus, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* params,
                        GDBusMethodInvocation* invocation, gpointer data) {
         auto* watcher = static_cast<NotifierWatcher*>(data);
         const char* service = nullptr;
         g_variant_get(params, "(&s)", &service);
+        // Everything at once, before the item hears back, as a panel reads it to show the icon.
+        NotifierWatcher::Properties properties;
+        GVariant* all = g_dbus_connection_call_sync(bus, service, "/StatusNotifierItem", "org.freedesktop.DBus.Properties",
+                                                    "GetAll", g_variant_new("(s)", "org.kde.StatusNotifierItem"),
+                                                    G_VARIANT_TYPE("(a{sv})"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+        if (all) {
+            GVariantIter* iter = nullptr;
+            g_variant_get(all, "(a{sv})", &iter);
+            const char* name = nullptr;
+            GVariant* value = nullptr;
+            while (g_variant_iter_next(iter, "{&sv}", &name, &value)) {
+                gchar* printed = g_variant_print(value, FALSE);
+                properties[name] = printed;
+                g_free(printed);
+                g_variant_unref(value);
+            }
+            g_variant_iter_free(iter);
+            g_variant_unref(all);
+        }
         {
             std::lock_guard lock(watcher->mutex_);
             watcher->registered_.push_back(service);
+            watcher->properties_.push_back(std::move(properties));
         }
         g_dbus_method_invocation_return_value(invocation, nullptr);
     }
@@ -54,6 +74,11 @@ NotifierWatcher::NotifierWatcher() {
 std::vector<std::string> NotifierWatcher::registered() const {
     std::lock_guard lock(mutex_);
     return registered_;
+}
+
+std::vector<NotifierWatcher::Properties> NotifierWatcher::propertiesAtRegistration() const {
+    std::lock_guard lock(mutex_);
+    return properties_;
 }
 
 int NotifierWatcher::newIcons() const {

@@ -2,6 +2,7 @@
 
 #include "support/StandInService.h"
 
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -11,14 +12,19 @@ typedef struct _GVariant GVariant;
 namespace orvane::testing {
 
 // A private session bus with a stand-in StatusNotifierWatcher on it, as a desktop panel runs one:
-// it records the items that register and the NewIcon signals they send, and it can leave the bus
-// and come back as a panel that restarts does. The address is empty when dbus-daemon cannot start.
+// it records the items that register, every property each had the moment it registered (read at
+// once, as panels read them), and the NewIcon signals they send, and it can leave the bus and come
+// back as a panel that restarts does. The address is empty when dbus-daemon cannot start.
 class NotifierWatcher {
 public:
     NotifierWatcher();
     const std::string& address() const { return service_.address(); }
 
     std::vector<std::string> registered() const;
+    // The properties of the item at each registration, by name, each printed in GVariant's text
+    // form (a string as 'text').
+    using Properties = std::map<std::string, std::string>;
+    std::vector<Properties> propertiesAtRegistration() const;
     int newIcons() const;
     // Gives up the watcher's name / claims it again.
     void leave();
@@ -36,6 +42,7 @@ private:
 
     mutable std::mutex mutex_;
     std::vector<std::string> registered_;
+    std::vector<Properties> properties_;
     int newIcons_ = 0;
     StandInService service_;  // last: its connection closes before the state above goes
     friend struct NotifierWatcherHandlers;

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <map>
+
 namespace status_notifier_item_test {
 
 using namespace orvane::platform;
@@ -84,6 +86,7 @@ protected:
         StatusNotifierItem::Options options;
         options.busAddress = watcher.address();
         options.pointerLocation = [this] { return pointer; };
+        options.pointFromPanel = fromPanel;
         auto item = std::make_unique<StatusNotifierItem>(loop, options);
         StatusNotifierItem* raw = item.get();
         EXPECT_TRUE(spin([&] { return raw->registration() == StatusNotifierItem::Registration::registered; }));
@@ -105,6 +108,7 @@ protected:
     NotifierWatcher watcher;
     MainRunLoop loop;
     Point pointer{640, 12};
+    std::function<Point(Point)> fromPanel;
 };
 
 } // namespace
@@ -157,6 +161,47 @@ TEST_F(NotifierItemTest, RegistersUnderItsServiceNameAndDescribesItself) {
     EXPECT_EQ(third.serviceName(), "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-2");
 }
 
+TEST_F(NotifierItemTest, APanelReadingEveryPropertyAtRegistrationFindsTheWholeItem) {
+    StatusNotifierItem item(loop, {.busAddress = watcher.address()});
+    // The main thread is kept busy until the item is on the bus (as drawing its first icon can
+    // keep it), then gives it what the program gives it at start, all in that one turn.
+    for (int asked = 0; asked < 1000; ++asked) {
+        Owned owner(watcher.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+                                 g_variant_new("(s)", item.serviceName().c_str())));
+        gboolean owned = FALSE;
+        if (owner) g_variant_get(owner.value, "(b)", &owned);
+        if (owned) break;
+    }
+    item.setPainter(filled({0.9, 0.9, 0.9, 1}));
+    item.setIconName("orvane-tray-symbolic", "/opt/orvane/share/orvane/icons");
+    item.setAccessibilityLabel("ORVANE");
+    item.setMenu({{.title = "Open ORVANE", .action = [] {}}});
+    ASSERT_TRUE(spin([&] { return item.isDocked(); }));
+    auto seen = watcher.propertiesAtRegistration();
+    ASSERT_EQ(seen.size(), 1u);
+    // Every property GNOME's AppIndicator, Plasma and Xfce's panel read; those that describe the
+    // item say something.
+    const std::map<std::string, std::string> expected{
+        {"Category", "'ApplicationStatus'"}, {"Id", "'orvane'"}, {"Title", "'ORVANE'"}, {"Status", "'Active'"},
+        {"WindowId", "0"}, {"IconThemePath", "'/opt/orvane/share/orvane/icons'"}, {"Menu", "'/MenuBar'"},
+        {"ItemIsMenu", "false"}, {"IconName", "'orvane-tray-symbolic'"}, {"IconPixmap", ""},
+        {"OverlayIconName", "''"}, {"OverlayIconPixmap", ""}, {"AttentionIconName", "''"},
+        {"AttentionIconPixmap", ""}, {"AttentionMovieName", "''"}, {"ToolTip", ""},
+        {"IconAccessibleDesc", "'ORVANE'"}, {"AttentionAccessibleDesc", "'ORVANE'"}, {"XAyatanaLabel", "''"},
+        {"XAyatanaLabelGuide", "''"}, {"XAyatanaOrderingIndex", "0"},
+    };
+    for (const auto& [name, value] : expected) {
+        auto it = seen[0].find(name);
+        ASSERT_NE(it, seen[0].end()) << name << " is missing";
+        if (!value.empty()) {
+            EXPECT_EQ(it->second, value) << name;
+        }
+    }
+    EXPECT_EQ(seen[0].size(), expected.size());
+    EXPECT_EQ(seen[0]["IconPixmap"].find("[(16, 16, "), 0u) << "the icon's pixels are there";
+    EXPECT_NE(seen[0]["ToolTip"].find("'ORVANE'"), std::string::npos);
+}
+
 TEST_F(NotifierItemTest, ASymbolicIconGoesOutByNameBesideThePixmaps) {
     auto item = makeItem();
     const std::string name = item->serviceName();
@@ -175,27 +220,35 @@ TEST_F(NotifierItemTest, ASymbolicIconGoesOutByNameBesideThePixmaps) {
     EXPECT_EQ(text(Owned(watcher.itemProperty(name, "IconName"))), "");
 }
 
-TEST_F(NotifierItemTest, ActivateAndContextMenuAreClicksWhereThePointerIs) {
+TEST_F(NotifierItemTest, ClicksLandWhereThePanelSaysElseWhereThePointerIs) {
+    // The panel counts pixels from the top of the screen; screen space runs up from the bottom.
+    fromPanel = [](Point p) { return Point{p.x, 1080 - p.y}; };
     auto item = makeItem();
     std::vector<StatusClick> clicks;
     auto sub = item->clicked.connect([&](const StatusClick& c) { clicks.push_back(c); });
-    // Panels send 0, 0 or their own idea of a position: the click lands where the pointer is.
-    Owned(watcher.call(item->serviceName(), "/StatusNotifierItem", "org.kde.StatusNotifierItem", "Activate",
-                       g_variant_new("(ii)", 0, 0)));
-    ASSERT_TRUE(spin([&] { return clicks.size() == 1; }));
-    pointer = {1200, 790};
-    Owned(watcher.call(item->serviceName(), "/StatusNotifierItem", "org.kde.StatusNotifierItem", "ContextMenu",
-                       g_variant_new("(ii)", 5, 5)));
-    ASSERT_TRUE(spin([&] { return clicks.size() == 2; }));
-    // A middle click on GNOME's AppIndicator and most panels.
-    Owned(watcher.call(item->serviceName(), "/StatusNotifierItem", "org.kde.StatusNotifierItem", "SecondaryActivate",
-                       g_variant_new("(ii)", 0, 0)));
-    ASSERT_TRUE(spin([&] { return clicks.size() == 3; }));
-    EXPECT_EQ(clicks[0].button, PointerButton::left);
-    EXPECT_EQ(clicks[0].iconFrame, (Rect{640, 12, 1, 1}));
-    EXPECT_EQ(clicks[1].button, PointerButton::right);
-    EXPECT_EQ(clicks[1].iconFrame, (Rect{1200, 790, 1, 1}));
-    EXPECT_EQ(clicks[2].button, PointerButton::middle);
+    struct Case {
+        const char* method;
+        int x, y;
+        PointerButton button;
+        Rect at;
+    };
+    // GNOME's AppIndicator and Plasma send the point clicked; other panels 0, 0, which leaves the
+    // pointer to ask. A middle click is the secondary activation.
+    const Case cases[] = {
+        {"Activate", 1850, 16, PointerButton::left, {1850, 1064, 1, 1}},
+        {"Activate", 0, 0, PointerButton::left, {640, 12, 1, 1}},
+        {"SecondaryActivate", 1702, 1058, PointerButton::middle, {1702, 22, 1, 1}},
+        {"ContextMenu", 5, 5, PointerButton::right, {5, 1075, 1, 1}},
+        {"ContextMenu", 0, 0, PointerButton::right, {640, 12, 1, 1}},
+    };
+    for (const auto& c : cases) {
+        std::size_t before = clicks.size();
+        Owned(watcher.call(item->serviceName(), "/StatusNotifierItem", "org.kde.StatusNotifierItem", c.method,
+                           g_variant_new("(ii)", c.x, c.y)));
+        ASSERT_TRUE(spin([&] { return clicks.size() == before + 1; })) << c.method;
+        EXPECT_EQ(clicks.back().button, c.button) << c.method;
+        EXPECT_EQ(clicks.back().iconFrame, c.at) << c.method << " at " << c.x << ", " << c.y;
+    }
 }
 
 TEST_F(NotifierItemTest, ANewIconIsAnnouncedOnlyWhenThePixelsChange) {

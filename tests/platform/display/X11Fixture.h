@@ -50,8 +50,9 @@ protected:
     void SetUp() override {
         const std::string name = serverName();
         if (name.empty()) GTEST_SKIP() << "no X server for the X11 host tests: " << orvane::testing::Xvfb::whyUnavailable();
-        if (name == Xvfb::displayName())
+        if (name == Xvfb::displayName()) {
             ASSERT_EQ(Xvfb::windowManagerProblem(), "") << "the display tests run under a window manager";
+        }
         host = X11Host::open(loop, name);
         ASSERT_TRUE(host) << "cannot open " << name;
         peer = XOpenDisplay(name.c_str());

@@ -3,7 +3,10 @@
 #include "platform/display/DrawingContent.h"
 #include "platform/display/X11Host.h"
 #include "platform/runloop/MainRunLoop.h"
+#include "support/ChildProcess.h"
 #include "support/PrivateBus.h"
+#include "support/ProcessSettings.h"
+#include "support/TestPaths.h"
 
 #include <algorithm>
 #include <cairo.h>
@@ -29,6 +32,9 @@ using namespace orvane::platform::display;
 using orvane::testing::X11Fixture;
 using orvane::testing::near;
 using orvane::testing::PrivateBus;
+using orvane::testing::spawnWith;
+using orvane::testing::stopProcess;
+using orvane::testing::Xvfb;
 
 namespace {
 
@@ -237,6 +243,33 @@ TEST_F(X11Fixture, TwoMonitorsAreReportedInScreenSpace) {
     EXPECT_EQ(l->physicalSizeMillimetres, (Size{300, 380}));
 }
 
+// GDK_SCALE alone states a scale, as it does for the desktop's own programs: no settings daemon,
+// no font resolution.
+TEST_F(X11Fixture, GdkScaleAloneGivesEveryWindowTwiceThePixels) {
+    const int pixelWidth = XDisplayWidth(peer, DefaultScreen(peer)), pixelHeight = XDisplayHeight(peer, DefaultScreen(peer));
+    EXPECT_EQ(host->screens().at(0).backingScale, 1);
+    orvane::testing::ScopedEnvironment environment;
+    environment.set("GDK_SCALE", "2");
+    auto scaled = X11Host::open(loop, serverName());
+    ASSERT_TRUE(scaled);
+    EXPECT_EQ(scaled->desktopSettings(), host->desktopSettings()) << "nothing else differs";
+    auto screen = scaled->screens().at(0);
+    EXPECT_EQ(screen.backingScale, 2);
+    EXPECT_EQ(screen.frame.size(), (Size{pixelWidth / 2.0, pixelHeight / 2.0}));
+
+    auto options = WindowOptions::normal("Scaled", {220, 160});
+    options.frame = Rect{60, 60, 220, 160};
+    auto window = scaled->createWindow(options);
+    window->setContent(sample(0.2, 0.5, 0.3));
+    window->show();
+    auto xid = static_cast<::Window>(window->nativeID());
+    ASSERT_TRUE(spin([&] { return viewable(*window); }));
+    EXPECT_EQ(window->backingScale(), 2);
+    EXPECT_EQ(window->frame().size(), (Size{220, 160}));
+    EXPECT_EQ(attributes(xid).width, 440);
+    EXPECT_EQ(attributes(xid).height, 320);
+}
+
 TEST_F(X11Fixture, TheHotKeyRunsOncePerPressWhateverProgramIsInFront) {
     int runs = 0;
     auto hotKey = host->createHotKey(HotKeyCombo::quickFocus(), [&] { ++runs; });
@@ -378,6 +411,54 @@ TEST_F(X11Fixture, TheStatusIconDocksInATrayThatAppearsAndReportsClicks) {
     XDestroyWindow(peer, tray);
     ASSERT_TRUE(spin([&] { return !item->isDocked(); }));
     EXPECT_FALSE(item->frame());
+}
+
+// trayer under a bare window manager: no theme name, no colours named by the tray. The icon reads
+// the tray's own background and takes the glyph that stands out from it, on a light tray and on
+// a dark one.
+TEST_F(X11Fixture, TheStatusIconStandsOutFromATrayThatNamesNoColours) {
+    if (!std::filesystem::exists("/usr/bin/trayer"))
+        GTEST_SKIP() << "trayer is not installed (scripts/setup installs it)";
+    PrivateBus noPanel;
+    host->setSessionBusAddress(noPanel.address());
+    ASSERT_FALSE(host->desktopSettings().themeName);
+    struct Tray {
+        const char* name;
+        std::vector<std::string> tint;
+    };
+    const Tray trays[] = {{"light", {}}, {"dark", {"--transparent", "true", "--tint", "0x202020", "--alpha", "0"}}};
+    for (const auto& t : trays) {
+        std::vector<std::string> argv{"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"};
+        argv.insert(argv.end(), t.tint.begin(), t.tint.end());
+        pid_t trayer = spawnWith(argv, {{"DISPLAY", Xvfb::displayName()}}, orvane::test::pictureFolder("display-screenshots") / "trayer.log");
+        ASSERT_TRUE(spin([&] { return XGetSelectionOwner(peer, atom("_NET_SYSTEM_TRAY_S0")) != None; })) << t.name;
+        auto item = host->createStatusItem();
+        item->setPainter([](cairo_t* cr, Size size, Color fg) {
+            cairo_set_source_rgba(cr, fg.red, fg.green, fg.blue, fg.alpha);
+            cairo_arc(cr, size.width / 2, size.height / 2, size.width * 0.3, 0, 2 * M_PI);
+            cairo_fill(cr);
+        });
+        ASSERT_TRUE(spin([&] { return item->isDocked(); })) << t.name;
+        auto frame = *item->frame();
+        int x = int(frame.x), y = int(800 - frame.maxY()), w = int(frame.width), h = int(frame.height);
+        auto glyphAndTray = [&] {
+            settle();
+            return std::pair{pixelAt(DefaultRootWindow(peer), x + w / 2, y + h / 2), pixelAt(DefaultRootWindow(peer), x - 1, y + h / 2)};
+        };
+        auto standsOut = [&] {
+            auto [glyph, tray] = glyphAndTray();
+            auto light = [](unsigned long p) { return ((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff) > 3 * 128; };
+            int difference = 0;
+            for (int shift : {0, 8, 16}) difference = std::max(difference, std::abs(int((glyph >> shift) & 0xff) - int((tray >> shift) & 0xff)));
+            return light(glyph) != light(tray) && difference > 128;
+        };
+        auto stir = loop.repeating(0.05, [] {});
+        EXPECT_TRUE(spin(standsOut)) << t.name << std::hex << ": glyph " << glyphAndTray().first << " on " << glyphAndTray().second;
+        screenshot(DefaultRootWindow(peer), std::string("trayer-") + t.name);
+        item.reset();
+        stopProcess(trayer);
+        ASSERT_TRUE(spin([&] { return XGetSelectionOwner(peer, atom("_NET_SYSTEM_TRAY_S0")) == None; }));
+    }
 }
 
 TEST_F(X11Fixture, ThePointerIsFollowedOverOtherProgramsWindows) {
@@ -637,6 +718,83 @@ TEST_F(X11Fixture, APanelTheHotKeyShowsForTheFirstTimeTakesTheKeyboard) {
 }
 
 
+// The windows the program hides and shows again many times (Quick Focus, the companion, an alert,
+// the dashboard and What's New) come back as the window manager first had them, however soon
+// after hiding they are shown, and those on every desktop stay on screen when the desktop changes.
+TEST_F(X11Fixture, HiddenWindowsComeBackWithTheirStatesAndStayOnEveryDesktop) {
+    if (!windowManagerRuns()) GTEST_SKIP() << "states and desktops are the window manager's";
+    struct Kind {
+        const char* name;
+        WindowOptions options;
+        std::vector<const char*> states;
+        bool everyDesktop;
+    };
+    auto companion = WindowOptions::panel("Pibbet", {140, 150});
+    companion.acceptsFocus = false;
+    const char* skips[] = {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"};
+    std::vector<Kind> kinds{
+        {"Quick Focus", WindowOptions::panel("Quick Focus", {320, 456}), {"_NET_WM_STATE_ABOVE", skips[0], skips[1]}, true},
+        {"companion", companion, {"_NET_WM_STATE_ABOVE", skips[0], skips[1]}, true},
+        {"alert", WindowOptions::dialog("Another copy of ORVANE is running.", {420, 170}), {"_NET_WM_STATE_MODAL", skips[0], skips[1]}, false},
+        {"dashboard", WindowOptions::normal("ORVANE", {880, 628}), {}, false},
+    };
+    auto statesHeld = [&](::Window w, const Kind& k) {
+        auto held = atomsOf(w, "_NET_WM_STATE");
+        for (const char* state : k.states)
+            if (!has(held, state)) return false;
+        return k.everyDesktop == onAllDesktops(w) && (!k.states.empty() || !has(held, skips[0]));
+    };
+    auto switchDesktop = [&](long desktop) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = DefaultRootWindow(peer);
+        e.xclient.message_type = atom("_NET_CURRENT_DESKTOP");
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = desktop;
+        XSendEvent(peer, DefaultRootWindow(peer), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        XSync(peer, False);
+        return spin([&] {
+            auto current = longsOf(DefaultRootWindow(peer), "_NET_CURRENT_DESKTOP");
+            return !current.empty() && current[0] == desktop;
+        });
+    };
+    // An ordinary window of another program's: gone from the screen once the desktop changed.
+    ::Window witness = XCreateSimpleWindow(peer, DefaultRootWindow(peer), 40, 40, 100, 80, 0, 0, 0xffffff);
+    XMapWindow(peer, witness);
+    XSync(peer, False);
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.name);
+        auto window = host->createWindow(k.options);
+        window->setContent(sample(0.2, 0.55, 0.35));
+        auto w = static_cast<::Window>(window->nativeID());
+        window->show();
+        ASSERT_TRUE(spin([&] { return viewable(*window) && statesHeld(w, k); })) << "on its first showing";
+        // Shown again once the manager has let it go, and again at once, while it may still be
+        // letting it go.
+        for (bool waits : {true, false}) {
+            window->hide();
+            if (waits) {
+                ASSERT_TRUE(spin([&] { return !viewable(*window); }));
+            }
+            window->show();
+            EXPECT_TRUE(spin([&] { return viewable(*window); }));
+            settle();
+            EXPECT_TRUE(spin([&] { return statesHeld(w, k); }))
+                << (waits ? "shown after the manager let it go" : "shown at once after hiding");
+        }
+        ASSERT_TRUE(spin([&] { return attributes(witness).map_state == IsViewable; }));
+        ASSERT_TRUE(switchDesktop(1));
+        ASSERT_TRUE(spin([&] { return attributes(witness).map_state != IsViewable; }));
+        settle();
+        EXPECT_EQ(viewable(*window), k.everyDesktop) << "on another desktop";
+        ASSERT_TRUE(switchDesktop(0));
+        EXPECT_TRUE(spin([&] { return viewable(*window) && statesHeld(w, k); }));
+        window->close();
+    }
+    XDestroyWindow(peer, witness);
+}
+
+
 // Other programs' desktop windows (a file manager's or a shell's desktop) are reported with their
 // class and whether they can be seen through, as they come and go; ours are not.
 TEST_F(X11Fixture, OtherProgramsDesktopWindowsAreReportedAsTheyComeAndGo) {
@@ -669,7 +827,9 @@ TEST_F(X11Fixture, OtherProgramsDesktopWindowsAreReportedAsTheyComeAndGo) {
     ::Window clear = desktopWindow(32, argb.visual, "Gjs");
     using Found = std::vector<std::pair<std::string, bool>>;
     EXPECT_TRUE(spin([&] { return classes() == Found{{"Caja", false}, {"Gjs", true}}; })) << classes().size();
-    if (windowManagerRuns()) EXPECT_GT(changes, 0);
+    if (windowManagerRuns()) {
+        EXPECT_GT(changes, 0);
+    }
     auto reported = host->otherDesktopWindows();
     ASSERT_FALSE(reported.empty());
     EXPECT_EQ(reported[0].instanceName, "desktop");

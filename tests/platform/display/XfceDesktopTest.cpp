@@ -1,11 +1,14 @@
 // The X11 host on a desktop whose settings daemon is Xfce's own xfsettingsd, which publishes the
 // XSETTINGS from its store (xfconfd, started on demand on a private bus in a home of the test's
 // own). The test changes the settings as Xfce's Settings pages do, through xfconf, on an X server
-// of its own, and reads what the windows show back from that server.
+// of its own, and reads what the windows show back from that server. The tray icon is looked at in
+// the desktops' own panels under the same daemon: Xfce's (the icon as a StatusNotifierItem) and
+// MATE's (the XEmbed icon).
 
 #include "X11Fixture.h"
 
 #include "platform/display/DrawingContent.h"
+#include "platform/display/TrayStatusItem.h"
 #include "platform/ui/Context.h"
 #include "platform/ui/DisplayScale.h"
 #include "platform/ui/Shape.h"
@@ -26,9 +29,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <map>
 
 namespace xfce_desktop_test {
 
@@ -82,6 +88,12 @@ struct XfceSettingsDaemon {
         auto services = home / "services";
         fs::create_directories(services);
         fs::copy_file("/usr/share/dbus-1/services/org.xfce.Xfconf.service", services / "org.xfce.Xfconf.service");
+        // MATE's panel starts its applets (the notification area among them) through the bus.
+        for (const char* applet : {"NotificationAreaAppletFactory", "ClockAppletFactory", "WnckletFactory"}) {
+            fs::path file = fs::path("/usr/share/dbus-1/services") / (std::string("org.mate.panel.applet.") + applet + ".service");
+            std::error_code missing;
+            fs::copy_file(file, services / file.filename(), missing);
+        }
         std::map<std::string, std::string> environment{{"HOME", home.path()},
                                                         {"XDG_CONFIG_HOME", home / "config"},
                                                         {"XDG_DATA_HOME", home / "data"},
@@ -171,6 +183,73 @@ double differenceAtHalfSize(cairo_surface_t* one, cairo_surface_t* two) {
             }
     return total / (double(w) * h * 3);
 }
+
+// The contrast of two colours (0xRRGGBB) as WCAG measures it: 1 (the same) … 21.
+double contrast(unsigned long a, unsigned long b) {
+    auto luminance = [](unsigned long rgb) {
+        auto channel = [](unsigned long c) {
+            double v = double(c & 0xff) / 255.0;
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(rgb >> 16) + 0.7152 * channel(rgb >> 8) + 0.0722 * channel(rgb);
+    };
+    double x = luminance(a), y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+// A tray icon as the screen shows it in its panel: the panel's colour beside it, the colour of
+// the box the icon sits in (its corner) and the glyph's contrast with the panel (its pixel that
+// stands out most from the panel).
+struct IconOnPanel {
+    unsigned long panel = 0, box = 0, glyph = 0;
+    double glyphContrast = 1;
+    // Legible: the glyph stands out from the panel, and the icon brings no box of another colour.
+    bool legible() const { return glyphContrast >= 4.5 && contrast(box, panel) < 1.1; }
+};
+
+std::ostream& operator<<(std::ostream& out, const IconOnPanel& i) {
+    return out << std::hex << "glyph " << i.glyph << " in a box of " << i.box << " on the panel's " << i.panel << std::dec
+               << ", contrast " << i.glyphContrast;
+}
+
+IconOnPanel iconOnPanel(Display* d, const XRectangle& icon, unsigned long panel) {
+    IconOnPanel seen;
+    seen.panel = panel;
+    XImage* image = XGetImage(d, DefaultRootWindow(d), icon.x, icon.y, icon.width, icon.height, AllPlanes, ZPixmap);
+    if (!image) return seen;
+    seen.box = XGetPixel(image, 0, 0) & 0xffffff;
+    seen.glyph = seen.box;
+    for (int y = 0; y < icon.height; ++y)
+        for (int x = 0; x < icon.width; ++x) {
+            unsigned long p = XGetPixel(image, x, y) & 0xffffff;
+            if (contrast(p, panel) > seen.glyphContrast) {
+                seen.glyphContrast = contrast(p, panel);
+                seen.glyph = p;
+            }
+        }
+    XDestroyImage(image);
+    return seen;
+}
+
+// One desktop program started for a test, with the daemon's home and bus, ended with it.
+struct PanelProgram {
+    pid_t pid = -1;
+    fs::path log;
+    PanelProgram(std::vector<std::string> argv, const XfceSettingsDaemon& daemon, const std::string& display,
+                 std::map<std::string, std::string> extra = {}) {
+        log = daemon.home / (argv[0] + ".log");
+        std::map<std::string, std::string> environment{{"HOME", daemon.home.path()},
+                                                       {"XDG_CONFIG_HOME", daemon.home / "config"},
+                                                       {"XDG_DATA_HOME", daemon.home / "data"},
+                                                       {"XDG_CACHE_HOME", daemon.home / "cache"},
+                                                       {"DISPLAY", display},
+                                                       {"DBUS_SESSION_BUS_ADDRESS", daemon.bus->address()},
+                                                       {"NO_AT_BRIDGE", "1"}};
+        for (auto& [k, v] : extra) environment[k] = v;
+        pid = spawnWith(std::move(argv), environment, log);
+    }
+    ~PanelProgram() { stopProcess(pid); }
+};
 
 } // namespace
 
@@ -296,6 +375,130 @@ TEST_F(XfceDesktop, AnXEmbedTrayIconTakesTheTraysColoursElseItsThemesAndOpensOnA
     EXPECT_EQ(clicks[0].button, PointerButton::middle);
     XDestroyWindow(peer, tray);
     ASSERT_TRUE(spin([&] { return !item->isDocked(); }));
+}
+
+// The tray icon in the desktops' own panels, through live switches between a light theme and a
+// dark one each way: the glyph stays legible against the panel (4.5:1 at least), read from the
+// screen. How long each switch took to reach that is printed.
+class TrayInPanels : public XfceDesktop {
+protected:
+    void SetUp() override {
+        if (!fs::exists("/usr/share/themes/Greybird-dark"))
+            GTEST_SKIP() << "the Greybird themes are not installed (scripts/setup installs greybird-gtk-theme)";
+        XfceDesktop::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(setTheme("Adwaita"));
+    }
+    bool setTheme(const std::string& name) {
+        return daemon->set("/Net/ThemeName", g_variant_new_string(name.c_str())) &&
+               spin([&] { return host->desktopSettings().themeName == name; });
+    }
+    std::unique_ptr<StatusItem> trayIcon(const std::string& bus) {
+        host->setSessionBusAddress(bus);
+        auto item = host->createStatusItem();
+        // A tree-like glyph in the colour the tray asks for.
+        item->setPainter([](cairo_t* cr, Size size, Color fg) {
+            cairo_set_source_rgba(cr, fg.red, fg.green, fg.blue, fg.alpha);
+            cairo_arc(cr, size.width / 2, size.height * 0.4, size.width * 0.3, 0, 2 * M_PI);
+            cairo_fill(cr);
+            cairo_rectangle(cr, size.width * 0.45, size.height * 0.6, size.width * 0.1, size.height * 0.3);
+            cairo_fill(cr);
+        });
+        auto icons = orvane::test::resourceDirectory() / "icons";
+        if (fs::exists(icons / "hicolor/scalable/status/orvane-tray-symbolic.svg"))
+            item->setIconName("orvane-tray-symbolic", icons.string());
+        item->setAccessibilityLabel("ORVANE");
+        return item;
+    }
+    // Switches the theme each way and waits for the icon to be legible after each switch.
+    void switchThemes(const std::function<IconOnPanel()>& look) {
+        // The panels repaint without a word to the program: the screen is looked at now and then.
+        auto stir = loop.repeating(0.05, [] {});
+        for (const char* theme : {"Greybird-dark", "Adwaita", "Greybird-dark"}) {
+            unsigned long before = look().panel;
+            ASSERT_TRUE(setTheme(theme));
+            auto began = std::chrono::steady_clock::now();
+            IconOnPanel seen;
+            // Once the panel shows the new theme.
+            bool legible = spin([&] {
+                seen = look();
+                return seen.panel != before && seen.legible();
+            });
+            double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+            EXPECT_TRUE(legible) << theme << ": " << seen;
+            std::cout << "[ tray    ] " << theme << ": " << seen << " after " << took << " s\n";
+            screenshot(DefaultRootWindow(peer), std::string("tray-") + theme);
+        }
+    }
+    // The colour that most of the screen's row `y` from `x0` to `x1` shows.
+    unsigned long commonColour(int x0, int x1, int y) {
+        std::map<unsigned long, int> counts;
+        for (int x = x0; x < x1; ++x) ++counts[pixelAt(DefaultRootWindow(peer), x, y)];
+        return std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+    }
+};
+
+// Xfce's panel with its status tray alone: it shows the icon as a StatusNotifierItem.
+TEST_F(TrayInPanels, XfcesPanelShowsTheIconLegiblyThroughThemeSwitches) {
+    if (!onPath("xfce4-panel")) GTEST_SKIP() << "xfce4-panel is not installed (scripts/setup installs it)";
+    auto channels = daemon->home / "config/xfce4/xfconf/xfce-perchannel-xml";
+    fs::create_directories(channels);
+    std::ofstream(channels / "xfce4-panel.xml") << R"(<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=6;x=0;y=0"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="size" type="uint" value="28"/>
+      <property name="plugin-ids" type="array"><value type="int" value="1"/></property>
+    </property>
+  </property>
+  <property name="plugins" type="empty"><property name="plugin-1" type="string" value="systray"/></property>
+</channel>)";
+    PanelProgram panel({"xfce4-panel", "--disable-wm-check"}, *daemon, server.name);
+    auto item = trayIcon(daemon->bus->address());
+    auto* tray = dynamic_cast<TrayStatusItem*>(item.get());
+    ASSERT_TRUE(tray);
+    ASSERT_TRUE(spin([&] { return tray->notifierItem().isDocked(); })) << contentsOf(panel.log);
+    // The panel runs along the top, 28 pixels high, with nothing on it but the icon.
+    auto look = [&] {
+        unsigned long colour = commonColour(0, 1024, 14);
+        IconOnPanel seen = iconOnPanel(peer, {0, 2, 1024, 24}, colour);
+        seen.box = colour;  // the panel draws the icon itself
+        return seen;
+    };
+    auto stir = loop.repeating(0.05, [] {});
+    ASSERT_TRUE(spin([&] { return look().glyphContrast > 1.5; })) << "the icon is on the panel";
+    EXPECT_TRUE(look().legible()) << look();
+    switchThemes(look);
+}
+
+// MATE's panel with its notification area, which takes the icon through XEmbed where no
+// StatusNotifierItem watcher is on the program's bus.
+TEST_F(TrayInPanels, MatesNotificationAreaShowsTheXEmbedIconLegiblyThroughThemeSwitches) {
+    if (!onPath("mate-panel") || !fs::exists(daemon->home / "services/org.mate.panel.applet.NotificationAreaAppletFactory.service"))
+        GTEST_SKIP() << "mate-panel is not installed (scripts/setup installs it)";
+    PanelProgram panel({"mate-panel"}, *daemon, server.name, {{"GSETTINGS_BACKEND", "memory"}});
+    PrivateBus noWatcher;
+    auto item = trayIcon(noWatcher.address());
+    ASSERT_TRUE(spin([&] {
+        auto* tray = dynamic_cast<TrayStatusItem*>(item.get());
+        return tray->fallback() && item->isDocked();
+    })) << contentsOf(panel.log);
+    auto look = [&] {
+        auto frame = item->frame().value_or(Rect{});
+        XRectangle icon{static_cast<short>(frame.x), static_cast<short>(768 - frame.maxY()),
+                        static_cast<unsigned short>(frame.width), static_cast<unsigned short>(frame.height)};
+        // The panel beside the icon, on the side where no other applet sits.
+        unsigned long panelColour = commonColour(icon.x + icon.width + 1, icon.x + icon.width + 4, icon.y + icon.height / 2);
+        return iconOnPanel(peer, icon, panelColour);
+    };
+    auto stir = loop.repeating(0.05, [] {});
+    EXPECT_TRUE(spin([&] { return look().legible(); })) << look();
+    switchThemes(look);
 }
 
 } // namespace xfce_desktop_test

@@ -1,6 +1,7 @@
 #include "Xvfb.h"
 
 #include "support/ChildProcess.h"
+#include "support/DesktopStores.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace orvane::testing {
@@ -105,10 +107,14 @@ struct Server {
     std::string problem;
     std::string managerProblem;
     bool wantsManager = true;
+    std::string manager = "openbox";
+    // Xfce's window manager reads its settings from xfconfd, on a private bus of its own.
+    std::unique_ptr<XfconfService> xfconf;
 
     Server() {
         const char* choice = std::getenv("ORVANE_TEST_WINDOW_MANAGER");
         wantsManager = !(choice && std::strcmp(choice, "none") == 0);
+        if (choice && *choice && wantsManager) manager = choice;
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) {
             problem = "no pipe";
@@ -136,14 +142,27 @@ struct Server {
 
     void startWindowManager() {
         // The machine's own configuration, never the person's who runs the tests.
-        const auto log = newLogFile("openbox");
-        managerPid = spawn({"openbox", "--sm-disable"}, {{"DISPLAY", name}, {"XDG_CONFIG_HOME", "/dev/null"}}, log);
+        const auto log = newLogFile(manager);
+        if (manager == "xfwm4") {
+            xfconf = std::make_unique<XfconfService>();
+            if (xfconf->address().empty()) {
+                managerProblem = "xfwm4 needs xfconfd: " + xfconf->whyUnavailable();
+                return;
+            }
+            managerPid = spawn({"xfwm4", "--compositor=off", "--sm-client-disable"},
+                               {{"DISPLAY", name},
+                                {"DBUS_SESSION_BUS_ADDRESS", xfconf->address()},
+                                {"XDG_CONFIG_HOME", xfconf->configFolder().string()}},
+                               log);
+        } else {
+            managerPid = spawn({manager, "--sm-disable"}, {{"DISPLAY", name}, {"XDG_CONFIG_HOME", "/dev/null"}}, log);
+        }
         if (managerPid < 0) {
-            managerProblem = "openbox is not installed (scripts/setup installs it)";
+            managerProblem = manager + " is not installed (scripts/setup installs it)";
             return;
         }
         if (!waitForWindowManager(name, managerPid)) {
-            managerProblem = "openbox did not start (its log: " + log.string() + ")";
+            managerProblem = manager + " did not start (its log: " + log.string() + ")";
             stop(managerPid);
         }
     }

@@ -44,7 +44,7 @@ public:
     struct Call {
         std::string uri;
         bool showPreview = true;
-        std::string setOn;
+        std::string setOn{};
     };
     std::vector<Call> calls() const;
 

@@ -223,7 +223,9 @@ TEST_F(SpriteLayerTest, AFrameChangeRedrawsOnlyWhereEitherCellHasPixelsAndLooksL
                 platform::ui::Rect area = layer.drawnArea(before, size).united(layer.drawnArea(now, size));
                 bool clearToClear = playback.frames[i - 1].row == 5 && playback.frames[i].row == 5;
                 EXPECT_EQ(area.isEmpty(), clearToClear) << i;
-                if (playback.frames[i - 1].row != 4 && playback.frames[i].row != 4) EXPECT_LT(area.area(), size.width * size.height / 4) << i;
+                if (playback.frames[i - 1].row != 4 && playback.frames[i].row != 4) {
+                    EXPECT_LT(area.area(), size.width * size.height / 4) << i;
+                }
                 // Only the area is drawn again (on whole device pixels, as windows do), over the
                 // drawing of the cell before.
                 cairo_save(cr);

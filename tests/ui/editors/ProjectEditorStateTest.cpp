@@ -69,7 +69,9 @@ TEST(ProjectEditorState, GuardsEveryActionThatWouldDropUnsavedChanges) {
         EXPECT_EQ(ran, c.ran);
         EXPECT_EQ(state.showDiscard.get(), c.asking);
         EXPECT_EQ(state.draft.get(), c.draftAfter);
-        if (c.answer != Answer::none) EXPECT_FALSE(state.pendingAction);
+        if (c.answer != Answer::none) {
+            EXPECT_FALSE(state.pendingAction);
+        }
     }
 }
 

@@ -100,6 +100,48 @@ TEST_F(FocusBlock, AddingTheProgramsShortcutTurnsTheFeatureOnOnceItIsListed) {
     EXPECT_FALSE(isOn(*d, mainSwitch));
 }
 
+TEST_F(FocusBlock, WhereNothingCanSwitchItNothingOffersTheProgramsShortcut) {
+    const char* unavailable = "Not available on this desktop: nothing here can switch Do Not Disturb for this Shortcut. "
+                              "Your own Shortcuts still can.";
+    auto offersNothing = [&](ViewDriver& d) {
+        EXPECT_TRUE(d.text(unavailable));
+        EXPECT_FALSE(d.text("Added. It uses Do Not Disturb."));
+        EXPECT_FALSE(d.text("Adds the Shortcut that switches Do Not Disturb to your Shortcuts folder."));
+        EXPECT_FALSE(spinnerShown(d));
+        EXPECT_FALSE(toggle(d, mainSwitch).isEnabled());
+        EXPECT_FALSE(named(d, testButton).isEnabled());
+    };
+    // The check answers only after the button was pressed: the shortcut is added, but the
+    // feature is not switched on for it once it is listed.
+    log->doNotDisturbAvailable = std::nullopt;
+    auto d = block();
+    d->tap(d->text("Add Shortcut"));
+    log->doNotDisturbAvailable = false;
+    focus->checkDoNotDisturb();
+    settle(*d);
+    {
+        SCOPED_TRACE("not added");
+        offersNothing(*d);
+        EXPECT_FALSE(d->text("Add Shortcut").isEnabled());
+    }
+    log->shortcuts = {"ORVANE Focus"};
+    engine.loop.advance(2);
+    settle(*d);
+    EXPECT_FALSE(focus->isAwaitingInstall().get());
+    EXPECT_FALSE(focus->settings().get().isEnabled);
+    {
+        SCOPED_TRACE("added");
+        offersNothing(*d);
+    }
+
+    // The user's own pair switches it however it does.
+    configurePair({"ORVANE Focus", "Focus On", "Focus Off"});
+    settle(*d);
+    EXPECT_FALSE(d->text(unavailable));
+    EXPECT_TRUE(isOn(*d, mainSwitch));
+    EXPECT_TRUE(named(*d, testButton).isEnabled());
+}
+
 TEST_F(FocusBlock, EveryTextCallsTheDesktopsModeDoNotDisturb) {
     // Texts and what assistive technology reads that still say "Focus" for the mode; the
     // program's shortcut alone keeps the word, in its name.

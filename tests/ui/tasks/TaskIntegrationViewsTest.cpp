@@ -105,6 +105,16 @@ TEST_F(TaskIntegrationViewsTest, CountTexts) {
     EXPECT_EQ(RemindersListsCard::countText(*sync, "errands"), "Empty");
 }
 
+TEST_F(TaskIntegrationViewsTest, TheCountsFollowMidnightAsAFreshPageShowsThem) {
+    connect({due(openTask("home", "e", "E"), at(3, 13, 9), true), openTask("home", "f", "F"), openTask("inbox", "outline", "Outline")});
+    auto d = showPage(page());
+    auto fresh = [this] { return showPage(page())->shownTexts(); };
+    EXPECT_TRUE(has(*d, "2 open"));
+    loop.advance(at(3, 13, 0, 2) - loop.fakeClock().now());  // nothing else changed
+    EXPECT_TRUE(has(*d, "2 open \u00B7 1 today"));
+    EXPECT_EQ(d->shownTexts(), fresh());
+}
+
 TEST_F(TaskIntegrationViewsTest, ProjectsAndShowSwitches) {
     connect();
     auto d = showPage(page());

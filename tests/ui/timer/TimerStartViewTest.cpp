@@ -278,7 +278,9 @@ TEST_F(StartPanel, TheWorldElementMenuOffersWorldsOnlyWhenThereIsAChoice) {
     };
     std::vector<std::string> trees{"Tree"};
     for (const auto& s : ForestTheme::active().treeSpecies) trees.push_back(s.name);
-    if (available < 2) EXPECT_EQ(titles(), trees);
+    if (available < 2) {
+        EXPECT_EQ(titles(), trees);
+    }
 
     WorldRegistry two = one;
     two.definitions.push_back({.id = "meadow", .displayName = "Meadow", .availability = WorldAvailability::available});

@@ -148,7 +148,7 @@ TEST_F(Picker, PickingReportsTheSpeciesAndCloses) {
 }
 
 TEST_F(Picker, AnUnknownPlantedSpeciesOpensAtTheFirstWithNoneSelected) {
-    auto& d = open(species("cedar", "Cedar"));
+    open(species("cedar", "Cedar"));
     EXPECT_TRUE(button("Oak"));
     EXPECT_TRUE(selectedButtons().empty());
     EXPECT_FALSE(shows("Previous trees"));

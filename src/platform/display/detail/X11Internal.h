@@ -42,6 +42,9 @@ struct X11Atoms {
     Atom xsettingsSelection, xsettingsSettings;
 };
 
+// Reads a property of 32-bit items (longs in Xlib's representation); empty when absent.
+std::vector<long> readLongs(Display* d, ::Window w, Atom property, Atom type, long maxItems = 1024);
+
 // Collects X errors while it lives instead of letting Xlib end the process.
 int x11ErrorHandler(Display* display, XErrorEvent* event);
 
@@ -263,6 +266,10 @@ protected:
 
 private:
     void applyProperties();
+    // The window manager's states (level, desktops, taskbar) and desktop as the options ask.
+    std::vector<Atom> wantedStates();
+    void applyManagerState();
+    void confirmManagerState();
     void applySizeHints();
     // With `alsoAllowed`, a window of fixed size may also take that size (while it moves to `root`).
     void applySizeHints(const Rect& root, std::optional<Size> alsoAllowed = std::nullopt);

@@ -27,16 +27,16 @@ struct TextLayoutRun {
     Font font;  // weight folded into weightOverride
     double tracking = 0;
     bool strikethrough = false;
-    std::optional<RGBA> strikethroughColor;
+    std::optional<RGBA> strikethroughColor{};
     bool underline = false;
-    std::optional<RGBA> color;  // only for drawing texts whose runs differ in colour
+    std::optional<RGBA> color{};  // only for drawing texts whose runs differ in colour
     bool operator==(const TextLayoutRun&) const = default;
 };
 
 struct TextLayoutRequest {
     std::vector<TextLayoutRun> runs;
-    std::optional<double> width;  // wrap width; none lays out without wrapping
-    int maxLines = 0;             // 0: no limit
+    std::optional<double> width{};  // wrap width; none lays out without wrapping
+    int maxLines = 0;               // 0: no limit
     bool ellipsize = true;
     TruncationMode truncation = TruncationMode::tail;
     TextAlignment alignment = TextAlignment::leading;

@@ -50,18 +50,18 @@ struct PageCache {
 // that run after the build. The sessions it points to live in the controller's history; rows are
 // only built while that history is the one the snapshot was taken from.
 struct ListSnapshot {
-    std::vector<const FocusSession*> listed;
-    std::vector<SessionDayGroup> groups;
+    std::vector<const FocusSession*> listed{};
+    std::vector<SessionDayGroup> groups{};
     struct Item {
         std::size_t group = 0;
         const FocusSession* session = nullptr;  // none: the group's day header
     };
-    std::vector<Item> items;
+    std::vector<Item> items{};
     std::uint64_t historyRevision = 0;
     std::uint64_t worldRevision = 0;
-    std::shared_ptr<const WorldObjectLookup> objects;
-    std::optional<UUID> selected;
-    std::set<Date> expandedDays;
+    std::shared_ptr<const WorldObjectLookup> objects{};
+    std::optional<UUID> selected{};
+    std::set<Date> expandedDays{};
     Date now;
     platform::Calendar calendar;
 
