@@ -55,7 +55,9 @@ struct MenuBarView {
         }
         titles.push_back(Spacer());
         // Menu titles as a menu bar shows them: the words alone, no button faces.
+        // One element holding the menus: assistive technology reads it as the menu bar.
         return HStack(0, ViewList(titles))
+            .accessibilityElement(AccessibilityChildren::contain)
             .menuStyle(MenuStyle::borderlessButton)
             .padding(Edges::horizontal, 6)
             .frame({.maxWidth = infinity, .minHeight = AppDelegate::menuBarHeight, .maxHeight = AppDelegate::menuBarHeight})

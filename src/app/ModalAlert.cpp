@@ -37,7 +37,10 @@ int DialogAlertPresenter::runModal(const ModalAlert& alert) {
     View root = VStack(HorizontalAlignment::leading, 12,
                        {
                            HStack(12, {Image::symbol("exclamationmark.triangle.fill").font(Font::system(28)).foreground(mark),
-                                       Text(alert.message).font(OrvaneFont::bold16()).foreground(OrvanePalette::textPrimary())}),
+                                       Text(alert.message)
+                                           .font(OrvaneFont::bold16())
+                                           .foreground(OrvanePalette::textPrimary())
+                                           .accessibilityAddTraits(AccessibilityTrait::header)}),
                            Text(alert.informative)
                                .font(OrvaneFont::regular13())
                                .foreground(OrvanePalette::textSecondary())

@@ -46,6 +46,8 @@ void StatusPopover::show(const Rect& iconFrame) {
     if (isShown()) return;
     iconFrame_ = iconFrame;
     auto options = display::WindowOptions::popup({iconFrame, display::PopupEdge::below, 4}, contentSize_);
+    // Named for assistive technology, which reads the window by its title.
+    options.title = "ORVANE";
     options.appearance = windowAppearance(storedOrvaneAppearanceTheme());
     window_ = display_.createWindow(options);
     auto content = std::make_shared<platform::ui::ViewContent>(makeContent ? makeContent() : platform::ui::View());

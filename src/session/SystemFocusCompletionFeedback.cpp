@@ -2,6 +2,8 @@
 
 #include "session/SystemCompletionSoundPlayer.h"
 
+#include "platform/ui/AccessibilityAnnouncements.h"
+
 namespace orvane {
 
 SystemFocusCompletionFeedback::SystemFocusCompletionFeedback(std::shared_ptr<CompletionNotificationCenter> center,
@@ -27,6 +29,9 @@ FocusCompletionCopy SystemFocusCompletionFeedback::focusCompleted(std::string_vi
 
 FocusCompletionCopy SystemFocusCompletionFeedback::deliver(const FocusCompletionCopy& copy, bool playsSound) {
     if (playsSound) soundPlayer_->playCompletion();
+    // A screen reader says what the notification and the status line show, whether or not
+    // notifications are allowed.
+    platform::ui::announceForAccessibility(copy.notificationTitle + ". " + copy.inlineStatus);
     // The answer may come on another thread: it carries only the texts and the center.
     std::weak_ptr<CompletionNotificationCenter> center = notificationCenter_;
     notificationCenter_->authorizationStatus(

@@ -90,6 +90,23 @@ TEST_F(ComposedProgram, EveryWindowCarriesWhatItsViewsReadFromTheProgram) {
     }
 }
 
+TEST_F(ComposedProgram, EachWindowTakesTheKeyboardWithItsDefaultButtonElseItsFirstControlFocused) {
+    auto focused = [&] {
+        turn();
+        for (const auto& w : host.windows())
+            if (w.get() == host.focusedWindow()) return WindowProbe{&host, w}.focusedLabel();
+        return std::string("no window has the keyboard");
+    };
+    auto& d = launch();
+    // The first-run setup: its primary button, which Return presses.
+    EXPECT_EQ(focused(), "Continue");
+    finishFirstRunSetup();
+    d.perform(MenuAction::openDashboard);
+    EXPECT_EQ(focused(), "Today");
+    d.perform(MenuAction::showQuickFocus);
+    EXPECT_EQ(focused(), "Show or hide Pibbet");
+}
+
 TEST_F(ComposedProgram, TheDesktopsTextSizeChoosesTheLargeLayouts) {
     struct Case {
         double factor;

@@ -2,6 +2,7 @@
 // window, and how unsaved edits hold a request or a close back.
 
 #include "ShellFixture.h"
+#include "WindowProbe.h"
 
 #include "app/windows/DashboardWindowController.h"
 #include "app/windows/DeferredWindowResize.h"
@@ -277,6 +278,64 @@ TEST_F(DashboardWindow, AClickOnTheSidebarNeverLeavesAnEditorWithChanges) {
     dashboard->projectEditorState()->discardChanges();
     turn();
     EXPECT_EQ(section(), "Today");
+}
+
+TEST_F(DashboardWindow, TheKeyboardFocusGoesOnToWhatReplacesStartPauseCancelAndAClosedQuestion) {
+    dashboard->show(Destination::dashboard);
+    turn();
+    host->focus(&window());
+    turn();
+    WindowProbe probe{host.get(), nullptr};
+    for (const auto& w : host->windows())
+        if (w.get() == &window()) probe.window = w;
+    // The window opens with its first control focused.
+    EXPECT_EQ(probe.focusedLabel(), "Today");
+    // The last control of that label (the page's own, after the sidebar's).
+    auto focusOn = [&](const std::string& label) {
+        for (std::size_t i = probe.graph().focusOrder().size(); i-- > 0;) {
+            auto order = probe.graph().focusOrder();
+            if (i >= order.size()) continue;
+            probe.graph().focus(*order[i], platform::ui::FocusReason::keyboard);
+            if (probe.focusedLabel() == label) return;
+        }
+        FAIL() << "no control " << label;
+    };
+    auto press = [&](std::uint32_t key) {
+        probe.key(key);
+        turn();
+    };
+    struct Step {
+        const char* focus;  // empty: where the focus is
+        std::uint32_t key;
+        const char* lands;
+    };
+    namespace keys = platform::display::keys;
+    const Step steps[] = {
+        // The Today page's Start: the focus page's Pause takes over, and keeps it as it turns.
+        {"Start 25 min focus", keys::returnKey, "Pause"},
+        {"", keys::space, "Resume"},
+        {"", keys::space, "Pause"},
+        // Its Cancel asks first; keeping on gives the focus back to Cancel.
+        {"Cancel Session", keys::space, ""},
+        {"", keys::returnKey, "Cancel Session"},
+        // Ending it brings the Today page back, its Start focused.
+        {"", keys::space, ""},
+        {"", keys::tab, ""},
+        {"", keys::space, "Start 25 min focus"},
+        // The sidebar's card: its Start gives way to its Pause, its Cancel to its Start.
+        {"Start 25 minute focus", keys::space, "Pause"},
+        {"", keys::tab, "Cancel Session"},
+        {"", keys::space, "Start 25 minute focus"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.focus) + " then " + std::to_string(step.key));
+        if (*step.focus) focusOn(step.focus);
+        press(step.key);
+        // Empty: a question opened, which takes the keyboard.
+        if (*step.lands) EXPECT_EQ(probe.focusedLabel(), step.lands);
+        else EXPECT_TRUE(window().modalDialog());
+    }
+    EXPECT_TRUE(controller->isIdle());
 }
 
 TEST_F(DashboardWindow, AWindowWithUnsavedEditsClosesOnlyOnceTheyAreLetGo) {

@@ -8,6 +8,8 @@
 #include "platform/display/Window.h"
 #include "platform/observe/NotificationCenter.h"
 
+#include <algorithm>
+
 namespace quick_focus_window_test {
 
 using namespace orvane;
@@ -213,6 +215,36 @@ TEST_F(QuickFocusPanel, KeyFocusAndEscapeReachTheController) {
     host->sendKey({.kind = platform::display::KeyEvent::Kind::press, .keysym = platform::display::keys::escape});
     EXPECT_FALSE(panel().isVisible());
     EXPECT_FALSE(quickFocus->surfaceLimits().isPresented.get());
+}
+
+TEST_F(QuickFocusPanel, OpensFocusedAndTabReachesEveryControlWithAVisibleStopThenWraps) {
+    quickFocus->show();
+    turn();
+    WindowProbe probe{host.get(), nullptr};
+    for (const auto& w : host->windows())
+        if (w.get() == quickFocus->panel()) probe.window = w;
+    ASSERT_TRUE(probe.window);
+    // The panel takes the keyboard with its first control focused.
+    std::vector<std::string> stops{probe.focusedLabel()};
+    EXPECT_EQ(stops.front(), "Show or hide Pibbet");
+    for (int i = 0; i < 40; ++i) {
+        probe.key(platform::display::keys::tab);
+        turn();
+        std::string now = probe.focusedLabel();
+        if (now == stops.front()) break;
+        stops.push_back(now);
+        auto frame = platform::ui::accessibilityFrame(*probe.graph().focusedNode());
+        EXPECT_TRUE(frame.width > 0 && frame.height > 0) << now << " is a stop no one sees";
+    }
+    auto reached = [&](const std::string& start) {
+        return std::any_of(stops.begin(), stops.end(), [&](const std::string& s) { return s.starts_with(start); });
+    };
+    for (const char* control : {"Open ORVANE", "Timer settings", "Close Quick Focus", "Focus duration", "Choose tree, currently ",
+                                "Focus duration in minutes", "5 minutes less", "5 minutes more", "Custom", "Classic 25/5", "Deep Work 50/10",
+                                "Project: ", "World element: ", "Focus intention, optional", "Start 25 min focus"})
+        EXPECT_TRUE(reached(control)) << control << " never reached: " << ::testing::PrintToString(stops);
+    // Start is the last stop before Tab wraps to the first.
+    EXPECT_TRUE(stops.back().starts_with("Start 25 min focus")) << ::testing::PrintToString(stops);
 }
 
 TEST_F(QuickFocusPanel, Snapshots) {

@@ -4,12 +4,16 @@
 
 #include "AtspiClient.h"
 #include "ComposedProgramFixture.h"
+#include "app/windows/DashboardWindowController.h"
+#include "model/projects/ProjectDraft.h"
 #include "platform/atspi/AccessibilityBridge.h"
+#include "platform/ui/AccessibilityAnnouncements.h"
 #include "session/FocusAppController.h"
 #include "session/FocusClockState.h"
 #include "session/FocusClockText.h"
 #include "session/TimerStartConfiguration.h"
 #include "support/AccessibilityBus.h"
+#include "ui/editors/ProjectEditorState.h"
 
 #include <atspi/atspi.h>
 #include <gio/gio.h>
@@ -209,6 +213,8 @@ TEST_F(ScreenReader, FollowsTheFocusWhileTabbingThroughTheSidebar) {
     auto window = dashboardOnTheBus();
     host.focus(window.window.get());
     turn();
+    // The window takes the keyboard with its first page focused.
+    EXPECT_EQ(window.focusedLabel(), "Today");
     client().listen("object:state-changed:focused");
     // The listener reaches the bus before the first key.
     ask<bool>([] { return true; });
@@ -234,14 +240,14 @@ TEST_F(ScreenReader, FollowsTheFocusWhileTabbingThroughTheSidebar) {
         })) << "no focus event after Tab " << i;
     }
     ASSERT_TRUE(announced()) << ::testing::PrintToString(client().heard());
-    // The pages in their order, each announced as it takes the focus.
+    // The pages after it in their order, each announced as it takes the focus.
     std::vector<std::string> pages;
     for (const auto& name : focused)
         if (name == "Today" || name == "World" || name == "Progress" || name == "History") pages.push_back(name);
-    EXPECT_EQ(pages, (std::vector<std::string>{"Today", "World", "Progress", "History"})) << ::testing::PrintToString(focused);
+    EXPECT_EQ(pages, (std::vector<std::string>{"World", "Progress", "History"})) << ::testing::PrintToString(focused);
 }
 
-TEST_F(ScreenReader, MovesThroughEveryPageAndStepsASettingThroughItsValue) {
+TEST_F(ScreenReader, MovesThroughEveryPageOfOneTabListAndStepsASettingThroughItsValue) {
     dashboardOnTheBus();
     struct Visit {
         std::vector<std::string> chosen;  // the page the sidebar says is selected after each choice
@@ -261,12 +267,6 @@ TEST_F(ScreenReader, MovesThroughEveryPageAndStepsASettingThroughItsValue) {
             v.chosen.push_back(chosen ? AtspiClient::name(chosen) : "");
             if (chosen) g_object_unref(chosen);
         }
-        // Settings stands apart from the other pages, a tab of its own.
-        if (AtspiAccessible* settings = program ? AtspiClient::find(program, "Settings", ATSPI_ROLE_PAGE_TAB) : nullptr) {
-            press(settings);
-            v.chosen.push_back(AtspiClient::hasState(settings, ATSPI_STATE_SELECTED) ? "Settings" : "");
-            g_object_unref(settings);
-        }
         AtspiAccessible* stepper = program ? findWhere(program, [](AtspiAccessible* a) { return AtspiClient::role(a) == ATSPI_ROLE_SPIN_BUTTON; })
                                            : nullptr;
         if (AtspiValue* value = stepper ? atspi_accessible_get_value_iface(stepper) : nullptr) {
@@ -283,6 +283,162 @@ TEST_F(ScreenReader, MovesThroughEveryPageAndStepsASettingThroughItsValue) {
     EXPECT_EQ(visit.chosen, (std::vector<std::string>{"Today", "World", "Progress", "History", "Settings"}));
     ASSERT_TRUE(visit.stepped);
     EXPECT_EQ(visit.after, visit.before + 1);
+}
+
+TEST_F(ScreenReader, AnnouncesTheDiscardQuestionAsItOpensAndGivesTheFocusBackWhenItCloses) {
+    auto window = dashboardOnTheBus();
+    host.focus(window.window.get());
+    turn();
+    client().listen("window:activate");
+    client().listen("object:state-changed:focused");
+    ask<bool>([] { return true; });
+    client().forget();
+    auto heard = [&](const std::string& line) {
+        auto all = client().heard();
+        return std::find(all.begin(), all.end(), line) != all.end();
+    };
+
+    // A project draft with a change, and a move away from it: the question.
+    auto* dashboards = app->delegate().dashboardWindowController();
+    auto& editor = *dashboards->projectEditorState();
+    auto draft = ProjectDraft::newProject(loop.clock().now());
+    editor.originalDraft.set(draft);
+    draft.project.name = "Thesis";
+    editor.draft.set(draft);
+    dashboards->show(DashboardNavigationState::Destination::soundSettings);
+    // As it opens: the alert takes the keyboard under its question, then its safe answer the focus.
+    ASSERT_TRUE(until([&] {
+        host.displayAll();
+        return heard("window:activate|Discard unsaved changes?|0") && heard("object:state-changed:focused|Keep Editing|1");
+    })) << ::testing::PrintToString(client().heard());
+    auto all = client().heard();
+    auto activated = std::find(all.begin(), all.end(), "window:activate|Discard unsaved changes?|0");
+    auto focused = std::find(all.begin(), all.end(), "object:state-changed:focused|Keep Editing|1");
+    EXPECT_LT(activated, focused);
+
+    struct Read {
+        int role = -1;
+        bool modal = false;
+        std::vector<std::string> parts;  // name and role of each child
+        bool defaultFocused = false;
+        bool destroyingIsDefault = true;
+    };
+    Read read = ask<Read>([] {
+        Read r;
+        AtspiAccessible* program = AtspiClient::application("ORVANE");
+        AtspiAccessible* alert = program ? AtspiClient::find(program, "Discard unsaved changes?", ATSPI_ROLE_ALERT) : nullptr;
+        if (alert) {
+            r.role = AtspiClient::role(alert);
+            r.modal = AtspiClient::hasState(alert, ATSPI_STATE_MODAL);
+            gint count = atspi_accessible_get_child_count(alert, nullptr);
+            for (gint i = 0; i < count; ++i)
+                if (AtspiAccessible* child = atspi_accessible_get_child_at_index(alert, i, nullptr)) {
+                    gchar* role = atspi_accessible_get_role_name(child, nullptr);
+                    r.parts.push_back(AtspiClient::name(child) + " " + (role ? role : ""));
+                    g_free(role);
+                    g_object_unref(child);
+                }
+            if (AtspiAccessible* keep = AtspiClient::find(alert, "Keep Editing", ATSPI_ROLE_PUSH_BUTTON)) {
+                r.defaultFocused = AtspiClient::hasState(keep, ATSPI_STATE_IS_DEFAULT) && AtspiClient::hasState(keep, ATSPI_STATE_FOCUSED);
+                g_object_unref(keep);
+            }
+            if (AtspiAccessible* discard = AtspiClient::find(alert, "Discard Changes", ATSPI_ROLE_PUSH_BUTTON)) {
+                r.destroyingIsDefault = AtspiClient::hasState(discard, ATSPI_STATE_IS_DEFAULT);
+                g_object_unref(discard);
+            }
+            g_object_unref(alert);
+        }
+        if (program) g_object_unref(program);
+        return r;
+    });
+    ASSERT_EQ(read.role, ATSPI_ROLE_ALERT) << "no alert named by its question";
+    EXPECT_TRUE(read.modal);
+    // Its question, its explanation and its answers, with no unnamed dialog between.
+    EXPECT_EQ(read.parts, (std::vector<std::string>{"Discard unsaved changes? heading", "Your project changes have not been saved. label",
+                                                    "Discard Changes push button", "Keep Editing push button"}));
+    EXPECT_TRUE(read.defaultFocused);
+    EXPECT_FALSE(read.destroyingIsDefault);
+
+    // Return answers it: the dashboard takes the keyboard back, and a control of it the focus.
+    client().forget();
+    for (auto kind : {platform::display::KeyEvent::Kind::press, platform::display::KeyEvent::Kind::release}) {
+        platform::display::KeyEvent key;
+        key.kind = kind;
+        key.keysym = platform::display::keys::returnKey;
+        host.sendKey(key);
+    }
+    EXPECT_FALSE(editor.showDiscard.get());
+    const std::string title = window.window->options().title;
+    ASSERT_TRUE(until([&] {
+        host.displayAll();
+        auto now = client().heard();
+        bool back = heard("window:activate|" + title + "|0");
+        bool focus = std::any_of(now.begin(), now.end(), [](const std::string& l) { return l.starts_with("object:state-changed:focused|") && l.ends_with("|1"); });
+        return back && focus;
+    })) << ::testing::PrintToString(client().heard());
+}
+
+TEST_F(ScreenReader, HearsNothingEachSecondOfAFocusWithTheCompanionShown) {
+    auto& d = launch();
+    finishFirstRunSetup();
+    d.perform(MenuAction::toggleFennolux);
+    turn();
+    ASSERT_TRUE(until([&] { return app->accessibility().isRegistered(); }));
+    controller().startFocus();
+    ASSERT_TRUE(until([&] { return !controller().isIdle(); }));
+    // The companion is read once, as a screen reader reads it when it shows.
+    std::string read = ask<std::string>([] {
+        AtspiAccessible* program = AtspiClient::application("ORVANE");
+        AtspiAccessible* pet = program ? AtspiClient::find(program, "Pibbet") : nullptr;
+        std::string name = pet ? AtspiClient::name(pet) : "";
+        if (pet) g_object_unref(pet);
+        if (program) g_object_unref(program);
+        return name;
+    });
+    ASSERT_EQ(read, "Pibbet");
+    client().listen("object:");
+    ask<bool>([] { return true; });
+    client().forget();
+    // A minute of the focus, second by second, every window drawn as it would be.
+    for (int second = 0; second < 60; ++second) {
+        loop.advance(1);
+        turn();
+        host.displayAll();
+    }
+    // What a listener heard meanwhile reaches it before what it asks next.
+    ask<bool>([] { return true; });
+    EXPECT_TRUE(client().heard().empty()) << ::testing::PrintToString(client().heard());
+}
+
+TEST_F(ScreenReader, ShowsWhatChangesUnaskedOnceWhereNoListenerTakesAnnouncements) {
+    auto window = dashboardOnTheBus();
+    host.focus(window.window.get());
+    turn();
+    client().listen("object:state-changed:showing");
+    client().listen("object:state-changed:focused");
+    ask<bool>([] { return true; });
+    client().forget();
+    auto field = window.labelled("Focus intention, optional");
+    ASSERT_TRUE(field);
+    window.graph().focus(field.node(), platform::ui::FocusReason::keyboard);
+    ASSERT_TRUE(until([&] {
+        host.displayAll();
+        auto all = client().heard();
+        return std::find(all.begin(), all.end(), "object:state-changed:focused|Focus intention, optional|1") != all.end();
+    })) << ::testing::PrintToString(client().heard());
+    // A screen reader that takes no announcements (Orca 43) reads a notification that shows.
+    platform::ui::announceForAccessibility("Focus complete. Your tree was planted.");
+    const std::string line = "object:state-changed:showing|Focus complete. Your tree was planted.|1";
+    ASSERT_TRUE(until([&] {
+        host.displayAll();
+        auto all = client().heard();
+        return std::find(all.begin(), all.end(), line) != all.end();
+    })) << ::testing::PrintToString(client().heard());
+    // Drawing the windows again shows it no more.
+    for (int i = 0; i < 3; ++i) turn();
+    ask<bool>([] { return true; });
+    auto all = client().heard();
+    EXPECT_EQ(std::count(all.begin(), all.end(), line), 1) << ::testing::PrintToString(all);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,29 @@ struct WindowProbe {
             auto* t = dynamic_cast<const platform::ui::TextNode*>(&n);
             return t && t->string() == label;
         });
+    }
+    // The label of the control that holds the keyboard focus, as assistive technology reads it
+    // ("" when nothing holds it).
+    std::string focusedLabel() const {
+        platform::ui::Node* focused = graph().focusedNode();
+        if (!focused) return "";
+        std::function<std::string(const std::vector<platform::ui::AccessibilityElement>&)> search = [&](const auto& elements) {
+            for (const auto& e : elements) {
+                if (e.content == focused) return e.label;
+                if (auto inside = search(e.children); !inside.empty()) return inside;
+            }
+            return std::string();
+        };
+        return search(platform::ui::accessibilityElements(*graph().root(), false));
+    }
+    // Presses a key in the window that holds the keyboard.
+    void key(std::uint32_t keysym) const {
+        for (auto kind : {platform::display::KeyEvent::Kind::press, platform::display::KeyEvent::Kind::release}) {
+            platform::display::KeyEvent e;
+            e.kind = kind;
+            e.keysym = keysym;
+            host->sendKey(e);
+        }
     }
     // A click in the middle of the node labelled `label`.
     void press(const std::string& label) const {

@@ -163,7 +163,8 @@ std::shared_ptr<display::Window> DashboardWindowController::makeWindow(const std
         .keepsLiveWorldMounted = false,
         .theme = ForestTheme::active(),
     };
-    View root = View(HalloweenArtModifier{controller_, View(dashboard)});
+    // The window opens with the focus in the dashboard, not on the menu bar above it.
+    View root = View(HalloweenArtModifier{controller_, View(dashboard)}).prefersDefaultFocus();
     double barHeight = 0;
     if (menuBar) {
         TopBar bar = menuBar();

@@ -10,11 +10,17 @@
 //
 // Nothing is registered, and no view is read, while no assistive technology is on the bus: the
 // session's accessibility status (org.a11y.Status: IsEnabled, ScreenReaderEnabled) is followed,
-// and the program joins the bus when it turns on and leaves when it turns off.
+// and the program joins the bus when it turns on and leaves when it turns off. While joined, it
+// embeds itself in the registry's desktop again whenever the registry restarts.
+//
+// Every key of the program's windows goes to the registry before anything acts on it, as a
+// toolkit's do: assistive technology hears each key and keeps its own commands, which the windows
+// then never see. The main thread answers clients' calls while it waits for that word.
 
 #include "platform/observe/Signal.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,7 +30,9 @@ class RunLoop;
 }
 namespace orvane::platform::display {
 class DisplayHost;
-}
+class Window;
+struct KeyEvent;
+} // namespace orvane::platform::display
 namespace orvane::platform::dbus {
 class GioThread;
 }
@@ -65,6 +73,8 @@ private:
     std::shared_ptr<MainSide> main_;
     std::shared_ptr<Link> link_;
     std::unique_ptr<dbus::GioThread> thread_;
+    // What hears our windows' keys first while we are registered.
+    std::shared_ptr<std::function<bool(display::Window&, const display::KeyEvent&)>> keys_;
 };
 
 } // namespace orvane::platform::atspi

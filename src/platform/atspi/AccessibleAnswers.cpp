@@ -57,10 +57,15 @@ Answer AccessibleTree::answer(const Call& call) {
 
 Role AccessibleTree::roleOfObject(const Object& o) const {
     if (o.isApplication()) return Role::application;
+    if (o.notice) return Role::notification;
     if (o.isWindow()) {
-        if (!o.presentation) return Role::frame;
+        if (!o.presentation) {
+            // A dialog window of the program's own, opened by no view: its alerts.
+            auto window = o.shown.lock();
+            return window && window->kind() == display::WindowKind::dialog ? Role::alert : Role::frame;
+        }
         switch (*o.presentation) {
-        case ui::PresentationKind::alert:
+        case ui::PresentationKind::alert: return Role::alert;
         case ui::PresentationKind::sheet: return Role::dialog;
         case ui::PresentationKind::tooltip: return Role::toolTip;
         case ui::PresentationKind::menu: return Role::popupMenu;
@@ -74,24 +79,49 @@ Role AccessibleTree::roleOfObject(const Object& o) const {
 StateSet AccessibleTree::statesOfObject(const Object& o) const {
     StateSet s;
     if (o.isApplication()) return s;
+    if (o.notice) return s.add(State::enabled).add(State::sensitive).add(State::visible).add(State::showing);
     if (o.isWindow()) {
         auto window = o.shown.lock();
         s.add(State::enabled).add(State::sensitive);
         if (window && window->isVisible()) s.add(State::visible).add(State::showing);
         if (window && window->isKey()) s.add(State::active);
-        if (roleOfObject(o) == Role::dialog) s.add(State::modal);
+        if (Role r = roleOfObject(o); r == Role::dialog || r == Role::alert) s.add(State::modal);
         return s;
     }
-    return statesOf(o.element, o.facts);
+    StateSet states = statesOf(o.element, o.facts);
+    if (o.field) states.add(State::editable).add(State::singleLine);
+    return states;
+}
+
+std::string AccessibleTree::descriptionOf(const Object& o) const {
+    if (o.isApplication() || o.isWindow()) return {};
+    if (!o.element.hint.empty()) return o.element.hint;
+    // The tooltip, as a toolkit gives it, unless it only repeats the name.
+    return o.element.help == o.element.label ? std::string() : o.element.help;
 }
 
 std::string AccessibleTree::nameOf(const Object& o) const {
     if (o.isApplication()) return "ORVANE";
     if (o.isWindow()) {
+        // An alert or dialog is named by its title (its question), the first heading in it.
+        if (Role r = roleOfObject(o); r == Role::alert || r == Role::dialog)
+            if (std::string title = headingIn(o); !title.empty()) return title;
         auto window = o.shown.lock();
         return window ? window->options().title : std::string();
     }
+    // An alert drawn inside its window is named as its own window would be.
+    if (o.element.label.empty() && o.element.has(ui::AccessibilityTrait::modal)) return headingIn(o);
     return o.element.label;
+}
+
+std::string AccessibleTree::headingIn(const Object& o) const {
+    for (std::uint64_t id : o.children) {
+        auto it = objects_.find(id);
+        if (it == objects_.end()) continue;
+        if (it->second.element.has(ui::AccessibilityTrait::header) && !it->second.element.label.empty()) return it->second.element.label;
+        if (std::string inside = headingIn(it->second); !inside.empty()) return inside;
+    }
+    return {};
 }
 
 bool AccessibleTree::hasActions(const Object& o) const {
@@ -112,17 +142,18 @@ bool AccessibleTree::hasActions(const Object& o) const {
 
 bool AccessibleTree::hasValue(const Object& o) const {
     if (o.isApplication() || o.isWindow()) return false;
-    return o.element.range.has_value() || o.facts.kind == ElementKind::stepper || o.facts.kind == ElementKind::slider;
+    return o.element.range.has_value() || o.facts.kind == ElementKind::stepper || o.facts.kind == ElementKind::slider ||
+           o.element.has(ui::AccessibilityTrait::adjustable);
 }
 
 bool AccessibleTree::hasText(const Object& o) const {
     if (o.isApplication() || o.isWindow()) return false;
     Role r = roleOfObject(o);
-    return r == Role::label || r == Role::heading || r == Role::entry || r == Role::text || r == Role::link;
+    return r == Role::label || r == Role::heading || r == Role::entry || r == Role::text || r == Role::link || o.field;
 }
 
 bool AccessibleTree::isEditable(const Object& o) const {
-    return o.facts.kind == ElementKind::textField || o.facts.kind == ElementKind::textEditor;
+    return o.facts.kind == ElementKind::textField || o.facts.kind == ElementKind::textEditor || o.field;
 }
 
 bool AccessibleTree::hasSelection(const Object& o) const {
@@ -173,7 +204,7 @@ std::optional<ui::Rect> AccessibleTree::extentsOf(const Object& o) const {
     // Screen space has its origin at the bottom left, the protocol's at the desktop's top left.
     ui::Rect frame = window->frame(), desktop = desktopBounds();
     ui::Rect inRoot{frame.x - desktop.minX(), desktop.maxY() - frame.maxY(), frame.width, frame.height};
-    if (o.isWindow()) return inRoot;
+    if (o.isWindow() || !o.element.node) return inRoot;
     ui::Rect r = ui::accessibilityFrame(*o.element.node);
     return ui::Rect{inRoot.x + r.x, inRoot.y + r.y, r.width, r.height};
 }
@@ -203,7 +234,17 @@ Answer AccessibleTree::accessible(Object& o, const Call& call) {
                 index = static_cast<int>(at - parent->children.begin());
         return value(g_variant_new("(i)", index));
     }
-    if (m == "GetRelationSet") return value(g_variant_new("(@a(ua(so)))", g_variant_new_array(G_VARIANT_TYPE("(ua(so))"), nullptr, 0)));
+    if (m == "GetRelationSet") {
+        GVariantBuilder b;
+        g_variant_builder_init(&b, G_VARIANT_TYPE("a(ua(so))"));
+        for (const auto& [relation, targets] : relationsOf(o)) {
+            GVariantBuilder to;
+            g_variant_builder_init(&to, G_VARIANT_TYPE("a(so)"));
+            for (std::uint64_t target : targets) g_variant_builder_add_value(&to, reference(target));
+            g_variant_builder_add(&b, "(ua(so))", static_cast<std::uint32_t>(relation), &to);
+        }
+        return value(g_variant_new("(a(ua(so)))", &b));
+    }
     if (m == "GetRole") return value(g_variant_new("(u)", static_cast<std::uint32_t>(roleOfObject(o))));
     if (m == "GetRoleName" || m == "GetLocalizedRoleName") return value(g_variant_new("(s)", roleName(roleOfObject(o))));
     if (m == "GetState") return value(g_variant_new("(@au)", stateWords(statesOfObject(o))));
@@ -302,7 +343,8 @@ Answer AccessibleTree::component(Object& o, const Call& call) {
             return boolean(window != nullptr);
         }
         if (!o.facts.focusable || !o.element.content) return boolean(false);
-        bool focused = o.graph->focus(*o.element.content, ui::FocusReason::keyboard);
+        // A spin button takes the focus in its field, where it is typed into.
+        bool focused = o.graph->focus(o.field ? *o.field : *o.element.content, ui::FocusReason::keyboard);
         return boolean(focused);
     }
     if (m == "ScrollTo" || m == "ScrollToPoint" || m == "SetExtents" || m == "SetPosition" || m == "SetSize") return boolean(false);
@@ -343,7 +385,7 @@ Answer AccessibleTree::action(Object& o, const Call& call) {
     const std::string& name = names[static_cast<std::size_t>(index)];
     if (m == "GetName" || m == "GetLocalizedName") return value(g_variant_new("(s)", name.c_str()));
     if (m == "GetDescription") return value(g_variant_new("(s)", o.element.hint.c_str()));
-    if (m == "GetKeyBinding") return value(g_variant_new("(s)", ""));
+    if (m == "GetKeyBinding") return value(g_variant_new("(s)", name == "click" ? keyBinding(o.element.keyShortcut).c_str() : ""));
     if (m == "DoAction") {
         if (name == "click") return boolean(activate(o));
         return boolean(adjust(o, name == "increment" ? ui::AccessibilityAdjustment::increment : ui::AccessibilityAdjustment::decrement));
@@ -412,7 +454,7 @@ Answer AccessibleTree::selection(Object& o, const Call& call) {
 GVariant* AccessibleTree::property(Object& o, const std::string& interface, const std::string& name) {
     if (interface == accessibleInterface) {
         if (name == "Name") return g_variant_new_string(nameOf(o).c_str());
-        if (name == "Description") return g_variant_new_string(o.element.hint.c_str());
+        if (name == "Description") return g_variant_new_string(descriptionOf(o).c_str());
         if (name == "Parent") {
             if (!o.isApplication()) return reference(o.parent);
             if (desktopBus_.empty()) return nullReference();
@@ -445,7 +487,7 @@ GVariant* AccessibleTree::property(Object& o, const std::string& interface, cons
         const std::string t = textOf(o);
         if (name == "CharacterCount") return g_variant_new_int32(static_cast<gint32>(characterCount(t)));
         if (name == "CaretOffset") {
-            auto* field = dynamic_cast<ui::TextFieldNode*>(o.element.content);
+            auto* field = fieldOf(o);
             const ui::detail::TextEditState* edit = field && field->isEditing() ? field->editState() : nullptr;
             return g_variant_new_int32(edit ? static_cast<gint32>(characterOffset(edit->text, edit->caret)) : -1);
         }
@@ -517,7 +559,7 @@ GVariant* AccessibleTree::cacheItem(const Object& o) {
     GVariant* parentRef = o.isApplication() ? (desktopBus_.empty() ? nullReference() : g_variant_new("(so)", desktopBus_.c_str(), desktopPath_.c_str()))
                                             : reference(o.parent);
     return g_variant_new("(@(so)@(so)@(so)ii@assus@au)", reference(o.id), reference(0), parentRef, index, static_cast<gint32>(o.children.size()),
-                         stringArray(interfacesOf(o)), nameOf(o).c_str(), static_cast<std::uint32_t>(roleOfObject(o)), o.element.hint.c_str(),
+                         stringArray(interfacesOf(o)), nameOf(o).c_str(), static_cast<std::uint32_t>(roleOfObject(o)), descriptionOf(o).c_str(),
                          stateWords(statesOfObject(o)));
 }
 

@@ -6,6 +6,8 @@
 #include "platform/ui/nodes/TextNode.h"
 #include "platform/ui/nodes/ValueControlNodes.h"
 
+#include <algorithm>
+
 namespace orvane::platform::atspi {
 
 using ui::AccessibilityTrait;
@@ -26,8 +28,33 @@ ElementKind elementKind(const ui::AccessibilityElement& e) {
     return ElementKind::container;
 }
 
+bool isPlainButton(const ui::AccessibilityElement& e) {
+    if (e.has(AccessibilityTrait::tab) || e.has(AccessibilityTrait::toggle) || e.has(AccessibilityTrait::link) ||
+        e.has(AccessibilityTrait::popUpButton) || e.has(AccessibilityTrait::adjustable))
+        return false;
+    return elementKind(e) == ElementKind::button;
+}
+
+bool holdsSingleChoice(const ui::AccessibilityElement& e) {
+    if (elementKind(e) != ElementKind::container || e.label.empty()) return false;
+    int buttons = 0, chosen = 0;
+    for (const auto& c : e.children)
+        if (isPlainButton(c)) {
+            ++buttons;
+            if (c.has(AccessibilityTrait::selected)) ++chosen;
+        }
+    return buttons >= 2 && chosen == 1;
+}
+
+bool holdsMenus(const ui::AccessibilityElement& e) {
+    return elementKind(e) == ElementKind::container && e.children.size() >= 2 &&
+           std::all_of(e.children.begin(), e.children.end(), [](const auto& c) { return elementKind(c) == ElementKind::menuButton; });
+}
+
 Role roleOf(const ui::AccessibilityElement& e, const ElementFacts& f) {
     if (f.menuItem) return Role::menuItem;
+    if (f.menuBar) return Role::menuBar;
+    if (f.inMenuBar) return Role::menu;
     if (f.inSegmented) return Role::radioButton;
     if (e.has(AccessibilityTrait::tab)) return Role::pageTab;
     if (f.listRow) return Role::listItem;
@@ -65,6 +92,7 @@ StateSet statesOf(const ui::AccessibilityElement& e, const ElementFacts& f) {
     s.add(State::visible).add(State::showing);
     s.set(State::enabled, f.enabled).set(State::sensitive, f.enabled);
     s.set(State::focusable, f.focusable).set(State::focused, f.focused);
+    s.set(State::isDefault, f.isDefault);
     bool selected = e.has(AccessibilityTrait::selected);
     Role role = roleOf(e, f);
     switch (role) {
@@ -77,8 +105,16 @@ StateSet statesOf(const ui::AccessibilityElement& e, const ElementFacts& f) {
         break;
     case Role::pageTab:
     case Role::listItem:
-    case Role::menuItem:
         s.add(State::selectable).set(State::selected, selected);
+        break;
+    case Role::menuItem:
+        // The row the keyboard is on holds the focus while the menu is open; a ticked row reads
+        // checked.
+        s.set(State::focusable, f.enabled).set(State::focused, f.enabled && e.has(AccessibilityTrait::current));
+        s.set(State::checked, selected);
+        break;
+    case Role::menu:
+        s.add(State::hasPopup);
         break;
     case Role::entry:
         s.add(State::editable).add(State::singleLine);
@@ -104,6 +140,7 @@ StateSet statesOf(const ui::AccessibilityElement& e, const ElementFacts& f) {
 const char* roleName(Role role) {
     switch (role) {
     case Role::invalid: return "invalid";
+    case Role::alert: return "alert";
     case Role::checkBox: return "check box";
     case Role::comboBox: return "combo box";
     case Role::dialog: return "dialog";
@@ -115,6 +152,8 @@ const char* roleName(Role role) {
     case Role::listItem: return "list item";
     case Role::menu: return "menu";
     case Role::menuItem: return "menu item";
+    case Role::menuBar: return "menu bar";
+    case Role::notification: return "notification";
     case Role::pageTab: return "page tab";
     case Role::pageTabList: return "page tab list";
     case Role::panel: return "panel";

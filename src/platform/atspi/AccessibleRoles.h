@@ -12,6 +12,7 @@ namespace orvane::platform::atspi {
 // The protocol's role numbers.
 enum class Role : std::uint32_t {
     invalid = 0,
+    alert = 2,
     checkBox = 7,
     comboBox = 11,
     dialog = 16,
@@ -22,6 +23,7 @@ enum class Role : std::uint32_t {
     list = 31,
     listItem = 32,
     menu = 33,
+    menuBar = 34,
     menuItem = 35,
     pageTab = 37,
     pageTabList = 38,
@@ -40,6 +42,7 @@ enum class Role : std::uint32_t {
     heading = 83,
     link = 88,
     grouping = 99,
+    notification = 101,
     pushButtonMenu = 129,
 };
 
@@ -60,8 +63,16 @@ enum class State : std::uint32_t {
     showing = 25,
     singleLine = 26,
     visible = 30,
+    isDefault = 39,
     checkable = 41,
     hasPopup = 42,
+};
+
+// The protocol's relation numbers.
+enum class Relation : std::uint32_t {
+    labelFor = 1,
+    labelledBy = 2,
+    memberOf = 5,
 };
 
 class StateSet {
@@ -91,14 +102,26 @@ struct ElementFacts {
     bool focused = false;
     bool focusable = false;
     bool menuItem = false;  // a row of an open menu
-    bool inSegmented = false;  // a segment of a segmented picker
+    bool menuBar = false;   // a row of menus (the program's menu bar)
+    bool inMenuBar = false; // one of its menus
+    // One option of a single choice: a segment of a segmented picker, or a button of a labelled
+    // group whose chosen option carries the selected trait.
+    bool inSegmented = false;
     bool listRow = false;   // a row a lazy list shows
     bool holdsTabs = false; // a container of page tabs
     bool holdsRows = false; // a lazy list
     bool hasChildren = false;  // elements of its own inside it
+    bool isDefault = false;    // the button Return presses in its window
 };
 
 ElementKind elementKind(const ui::AccessibilityElement& element);
+// A plain button: pressed, not a toggle, a tab, a link or a menu.
+bool isPlainButton(const ui::AccessibilityElement& element);
+// A labelled group of buttons one of which is chosen (a row of routines, a segmented control):
+// its buttons are the options of one choice.
+bool holdsSingleChoice(const ui::AccessibilityElement& element);
+// A row of two or more menus and nothing else.
+bool holdsMenus(const ui::AccessibilityElement& element);
 Role roleOf(const ui::AccessibilityElement& element, const ElementFacts& facts);
 StateSet statesOf(const ui::AccessibilityElement& element, const ElementFacts& facts);
 // The protocol's (English) name of a role, which clients also read.

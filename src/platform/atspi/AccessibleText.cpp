@@ -42,7 +42,7 @@ Answer AccessibleTree::text(Object& o, const Call& call) {
     const std::string t = textOf(o);
     const glong count = characterCount(t);
     const std::string& m = call.method;
-    auto* field = dynamic_cast<ui::TextFieldNode*>(o.element.content);
+    auto* field = fieldOf(o);
     const ui::detail::TextEditState* edit = field && field->isEditing() ? field->editState() : nullptr;
     if (m == "GetText") {
         gint32 from = 0, to = 0;
@@ -111,7 +111,7 @@ Answer AccessibleTree::text(Object& o, const Call& call) {
 // --- EditableText
 
 bool AccessibleTree::replaceText(Object& o, const std::string& replacement) {
-    auto* field = dynamic_cast<ui::TextFieldNode*>(o.element.content);
+    auto* field = fieldOf(o);
     if (!field || !o.graph || !field->replaceText(*o.graph, replacement)) return false;
     windowsStale_ = true;
     return true;

@@ -2,6 +2,7 @@
 
 #include "platform/atspi/AccessibleTree.h"
 
+#include "platform/atspi/AnswerHelpers.h"
 #include "platform/atspi/AtspiProtocol.h"
 #include "platform/display/DisplayHost.h"
 #include "platform/display/Window.h"
@@ -42,11 +43,11 @@ void drawnGraphs(ui::ViewGraph& graph, std::vector<ui::ViewGraph*>& out) {
     for (auto& p : graph.presentations()) drawnGraphs(p->graph(), out);
 }
 
-// Whether a lazy list lies between the node and `above` (the node of the element it is in).
-bool isListRow(const ui::Node& node, const ui::Node* above) {
+// The lazy list that lies between the node and `above` (the node of the element it is in), if any.
+const ui::LazyListNode* listOf(const ui::Node& node, const ui::Node* above) {
     for (const ui::Node* n = node.parent(); n && n != above; n = n->parent())
-        if (dynamic_cast<const ui::LazyListNode*>(n)) return true;
-    return false;
+        if (auto* list = dynamic_cast<const ui::LazyListNode*>(n)) return list;
+    return nullptr;
 }
 
 } // namespace tree_detail
@@ -74,6 +75,8 @@ void AccessibleTree::start(std::string busName, Emit emit) {
 
 void AccessibleTree::stop() {
     started_ = false;
+    notice_.reset();
+    noticeExpiry_.cancel();
     created_ = {};
     watched_.clear();
     objects_.clear();
@@ -142,9 +145,9 @@ void AccessibleTree::followWindows() {
         std::uint64_t id = w.id;
         w.subscriptions.push_back(window->keyChanged.connect([this, id, restale](bool key) {
             restale();
+            // A window not read yet (a dialog that opens) is announced once it is.
             if (!started_ || !objects_.contains(id)) return;
-            event(id, objectEvents, "StateChanged", "active", key ? 1 : 0, 0, g_variant_new_int32(0));
-            event(id, windowEvents, key ? "Activate" : "Deactivate", "", 0, 0, g_variant_new_string(""));
+            activation(id, key);
         }));
     }
     for (const auto& window : display_.windows())
@@ -225,13 +228,39 @@ void AccessibleTree::readWindows(bool events) {
     for (auto& [window, w] : watched_) ids_.try_emplace({window, 0}, w.id);
     windows_ = now;
     objects_[0].children = now;
+    keepNotice(0, objects_[0].children);
     if (events) {
         for (std::uint64_t id : before)
             if (std::find(now.begin(), now.end(), id) == now.end()) event(id, windowEvents, "Destroy", "", 0, 0, g_variant_new_string(""));
         childrenChanged(0, before, now);
-        for (std::uint64_t id : now)
-            if (std::find(before.begin(), before.end(), id) == before.end()) event(id, windowEvents, "Create", "", 0, 0, g_variant_new_string(""));
+        for (std::uint64_t id : now) {
+            if (std::find(before.begin(), before.end(), id) != before.end()) continue;
+            event(id, windowEvents, "Create", "", 0, 0, g_variant_new_string(""));
+            // A window that opens with the keyboard (an alert asking its question) is announced
+            // as it opens: activated, then its focused control.
+            auto shown = objects_[id].shown.lock();
+            if (shown && shown->isKey()) {
+                activation(id, true);
+                if (auto focused = focusedIn(id)) event(*focused, objectEvents, "StateChanged", "focused", 1, 0, g_variant_new_int32(0));
+            }
+        }
     }
+}
+
+void AccessibleTree::activation(std::uint64_t window, bool key) {
+    event(window, objectEvents, "StateChanged", "active", key ? 1 : 0, 0, g_variant_new_int32(0));
+    event(window, windowEvents, key ? "Activate" : "Deactivate", "", 0, 0, g_variant_new_string(""));
+}
+
+std::optional<std::uint64_t> AccessibleTree::focusedIn(std::uint64_t id) const {
+    auto it = objects_.find(id);
+    if (it == objects_.end()) return std::nullopt;
+    for (std::uint64_t child : it->second.children) {
+        auto c = objects_.find(child);
+        if (c != objects_.end() && c->second.facts.focused) return child;
+        if (auto inside = focusedIn(child)) return inside;
+    }
+    return std::nullopt;
 }
 
 void AccessibleTree::removeSubtree(std::uint64_t id, std::unordered_map<std::uint64_t, Object>& into) {
@@ -270,9 +299,17 @@ void AccessibleTree::readWindow(display::Window& window, std::uint64_t id, bool 
     std::vector<ui::ViewGraph*> graphs;
     drawnGraphs(graph, graphs);
     bool key = window.isKey();
+    defaultControls_.clear();
     for (ui::ViewGraph* g : graphs)
-        if (ui::Node* root = g->root())
-            for (const auto& e : ui::accessibilityElements(*root, false)) add(e, id, id, *g, graph, key, children);
+        if (ui::Node* control = g->defaultControl()) defaultControls_.insert(control);
+    for (ui::ViewGraph* g : graphs)
+        if (ui::Node* root = g->root()) {
+            auto elements = ui::accessibilityElements(*root, false);
+            std::vector<const ui::AccessibilityElement*> all;
+            for (const auto& e : elements) all.push_back(&e);
+            addAll(all, id, id, *g, graph, key, children, {});
+        }
+    keepNotice(id, children);
     objects_[id].children = children;
 
     for (auto& [oid, o] : old)
@@ -287,8 +324,68 @@ void AccessibleTree::readWindow(display::Window& window, std::uint64_t id, bool 
     }
 }
 
+void AccessibleTree::addAll(const std::vector<const ui::AccessibilityElement*>& elements, std::uint64_t parent, std::uint64_t window,
+                            ui::ViewGraph& graph, ui::ViewGraph& owner, bool key, std::vector<std::uint64_t>& into, Placement placement) {
+    const Object* container = parent == window ? nullptr : find(parent);
+    const ui::Node* above = container ? container->element.node : nullptr;
+    // Rows of a list that is the container itself are its own.
+    const ui::Node* own = container && container->facts.holdsRows ? container->element.content : nullptr;
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const ui::AccessibilityElement& e = *elements[i];
+        // A number's field and the stepper beside it that steps the same number are one spin
+        // button, as a toolkit draws one.
+        if (elementKind(e) == ElementKind::textField && !e.label.empty()) {
+            std::size_t stepper = i + 1;
+            while (stepper < elements.size() && stepper <= i + 2 && elementKind(*elements[stepper]) != ElementKind::stepper) ++stepper;
+            if (stepper < elements.size() && stepper <= i + 2 && elements[stepper]->label == e.label) {
+                add(*elements[stepper], parent, window, graph, owner, key, into, placement, &e);
+                for (std::size_t between = i + 1; between < stepper; ++between)
+                    add(*elements[between], parent, window, graph, owner, key, into, placement);
+                i = stepper;
+                continue;
+            }
+        }
+        // The rows a lazy list shows read inside one list, as a toolkit's list holds its items.
+        const ui::LazyListNode* list = listOf(*e.node, above);
+        if (!list || list == own) {
+            add(e, parent, window, graph, owner, key, into, placement);
+            continue;
+        }
+        std::size_t end = i + 1;
+        while (end < elements.size() && listOf(*elements[end]->node, above) == list) ++end;
+        auto* node = const_cast<ui::LazyListNode*>(list);
+        std::uint64_t id = idFor(&graph, node->identity());
+        if (objects_.contains(id)) id = nextID_++;
+        Object o;
+        o.id = id;
+        o.parent = parent;
+        o.window = window;
+        o.graph = &owner;
+        o.key = {&graph, node->identity()};
+        o.element.node = o.element.content = node;
+        o.facts.holdsRows = o.facts.hasChildren = true;
+        into.push_back(id);
+        objects_[id] = std::move(o);
+        std::vector<std::uint64_t> rows;
+        std::vector<const ui::AccessibilityElement*> run(elements.begin() + static_cast<std::ptrdiff_t>(i), elements.begin() + static_cast<std::ptrdiff_t>(end));
+        addAll(run, id, window, graph, owner, key, rows, {});
+        objects_[id].children = std::move(rows);
+        i = end - 1;
+    }
+}
+
 void AccessibleTree::add(const ui::AccessibilityElement& e, std::uint64_t parent, std::uint64_t window, ui::ViewGraph& graph,
-                         ui::ViewGraph& owner, bool key, std::vector<std::uint64_t>& siblings) {
+                         ui::ViewGraph& owner, bool key, std::vector<std::uint64_t>& siblings, Placement placement,
+                         const ui::AccessibilityElement* field) {
+    Object* w = find(window);
+    // The panel of an alert or sheet is the dialog window itself: its parts are the window's.
+    if (e.has(ui::AccessibilityTrait::modal) && w && w->presentation &&
+        (*w->presentation == ui::PresentationKind::alert || *w->presentation == ui::PresentationKind::sheet)) {
+        std::vector<const ui::AccessibilityElement*> parts;
+        for (const auto& c : e.children) parts.push_back(&c);
+        addAll(parts, parent, window, graph, owner, key, siblings, placement);
+        return;
+    }
     std::uint64_t id = idFor(&graph, e.node->identity());
     // Two elements of one node (never expected) keep apart.
     if (objects_.contains(id)) id = nextID_++;
@@ -308,20 +405,43 @@ void AccessibleTree::add(const ui::AccessibilityElement& e, std::uint64_t parent
     f.focusable = content && ui::isAccessibilityControl(*content) && f.enabled;
     f.focused = key && content && graph.focusedNode() == content;
     const Object* above = parent == window ? nullptr : find(parent);
-    f.inSegmented = above && above->facts.kind == ElementKind::segmented;
-    Object* w = find(window);
+    f.inSegmented = (above && above->facts.kind == ElementKind::segmented) || (placement.choice && isPlainButton(e));
+    f.inMenuBar = placement.inMenuBar;
+    f.menuBar = holdsMenus(e);
+    f.isDefault = content && defaultControls_.contains(content);
     f.menuItem = w && w->presentation == ui::PresentationKind::menu &&
                  (e.has(ui::AccessibilityTrait::button) || f.kind == ElementKind::button);
-    f.listRow = isListRow(*e.node, above ? above->element.node : nullptr);
+    f.listRow = (above && above->facts.holdsRows) || listOf(*e.node, above ? above->element.node : nullptr);
     f.holdsRows = dynamic_cast<ui::LazyListNode*>(content) != nullptr;
     f.hasChildren = !e.children.empty();
     f.holdsTabs = std::any_of(e.children.begin(), e.children.end(), [](const auto& c) { return c.has(ui::AccessibilityTrait::tab); });
-    if (auto* field = dynamic_cast<ui::TextFieldNode*>(content)) o.text = field->text();
+    if (field) {
+        o.field = field->content;
+        f.focused = f.focused || (key && graph.focusedNode() == field->content);
+    }
+    if (auto* edited = fieldOf(o)) {
+        o.text = edited->text();
+        if (const ui::detail::TextEditState* edit = edited->isEditing() ? edited->editState() : nullptr)
+            o.caret = answers::characterOffset(edit->text, edit->caret);
+    }
+    Role role = roleOf(o.element, f);
     siblings.push_back(id);
     objects_[id] = std::move(o);
-    std::vector<std::uint64_t> children;
-    for (const auto& c : e.children) add(c, id, window, graph, owner, key, children);
+    // A value control holds nothing, and a list of page tabs only its tabs: what else their view
+    // draws inside reads beside them.
+    std::vector<const ui::AccessibilityElement*> inside, besides;
+    for (const auto& c : e.children) {
+        bool out = role == Role::spinButton || role == Role::slider || (role == Role::pageTabList && !c.has(ui::AccessibilityTrait::tab));
+        (out ? besides : inside).push_back(&c);
+    }
+    std::vector<std::uint64_t> children, beside;
+    addAll(inside, id, window, graph, owner, key, children, {.choice = holdsSingleChoice(e), .inMenuBar = f.menuBar});
     objects_[id].children = std::move(children);
+    addAll(besides, parent, window, graph, owner, key, siblings, {});
+}
+
+ui::TextFieldNode* AccessibleTree::fieldOf(const Object& o) {
+    return dynamic_cast<ui::TextFieldNode*>(o.field ? o.field : o.element.content);
 }
 
 void AccessibleTree::childrenChanged(std::uint64_t parent, const std::vector<std::uint64_t>& before, const std::vector<std::uint64_t>& after) {
@@ -334,20 +454,23 @@ void AccessibleTree::childrenChanged(std::uint64_t parent, const std::vector<std
 }
 
 void AccessibleTree::compare(const Object& before, const Object& after) {
-    if (nameOf(before) != nameOf(after)) event(after.id, objectEvents, "PropertyChange", "accessible-name", 0, 0, g_variant_new_string(nameOf(after).c_str()));
-    if (before.element.hint != after.element.hint)
-        event(after.id, objectEvents, "PropertyChange", "accessible-description", 0, 0, g_variant_new_string(after.element.hint.c_str()));
-    // What changes every second (a running clock) is not announced each time.
+    Role role = roleOfObject(after);
+    // The same object turned into another kind of element (its view now draws something else).
+    if (roleOfObject(before) != role)
+        event(after.id, objectEvents, "PropertyChange", "accessible-role", 0, 0, g_variant_new_uint32(static_cast<std::uint32_t>(role)));
+    // What changes every second (a running clock, and what reads it) is read when asked, never
+    // announced: a listener would hear the clock tick.
     bool frequent = after.element.has(ui::AccessibilityTrait::updatesFrequently);
+    if (!frequent && nameOf(before) != nameOf(after))
+        event(after.id, objectEvents, "PropertyChange", "accessible-name", 0, 0, g_variant_new_string(nameOf(after).c_str()));
+    if (descriptionOf(before) != descriptionOf(after))
+        event(after.id, objectEvents, "PropertyChange", "accessible-description", 0, 0, g_variant_new_string(descriptionOf(after).c_str()));
     if (!frequent && (before.element.value != after.element.value || before.element.range != after.element.range)) {
         GVariant* value = after.element.range ? g_variant_new_double(after.element.range->value) : g_variant_new_string(after.element.value.c_str());
         event(after.id, objectEvents, "PropertyChange", "accessible-value", 0, 0, value);
     }
-    if (before.text != after.text) {
-        glong removed = g_utf8_strlen(before.text.c_str(), -1), inserted = g_utf8_strlen(after.text.c_str(), -1);
-        if (removed > 0) event(after.id, objectEvents, "TextChanged", "delete", 0, static_cast<int>(removed), g_variant_new_string(before.text.c_str()));
-        if (inserted > 0) event(after.id, objectEvents, "TextChanged", "insert", 0, static_cast<int>(inserted), g_variant_new_string(after.text.c_str()));
-    }
+    if (!frequent && before.text != after.text) textChanged(after.id, before.text, after.text);
+    if (after.caret && before.caret != after.caret) event(after.id, objectEvents, "TextCaretMoved", "", static_cast<int>(*after.caret), 0, g_variant_new_string(""));
     StateSet was = statesOfObject(before), is = statesOfObject(after);
     struct Named {
         State state;
@@ -356,6 +479,74 @@ void AccessibleTree::compare(const Object& before, const Object& after) {
     for (auto [state, name] : {Named{State::checked, "checked"}, Named{State::selected, "selected"}, Named{State::enabled, "enabled"},
                                Named{State::sensitive, "sensitive"}, Named{State::focused, "focused"}})
         if (was.has(state) != is.has(state)) event(after.id, objectEvents, "StateChanged", name, is.has(state) ? 1 : 0, 0, g_variant_new_int32(0));
+}
+
+void AccessibleTree::textChanged(std::uint64_t id, const std::string& before, const std::string& after) {
+    // Only the stretch that changed, as an editor reports typing: what it lost, then what it got.
+    std::size_t shorter = std::min(before.size(), after.size()), start = 0, end = 0;
+    while (start < shorter && before[start] == after[start]) ++start;
+    auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+    while (start > 0 && start < before.size() && continuation(before[start])) --start;
+    while (end < shorter - start && before[before.size() - 1 - end] == after[after.size() - 1 - end]) ++end;
+    while (end > 0 && continuation(before[before.size() - end])) --end;
+    std::string removed = before.substr(start, before.size() - start - end), inserted = after.substr(start, after.size() - start - end);
+    int offset = static_cast<int>(answers::characterOffset(before, start));
+    if (!removed.empty())
+        event(id, objectEvents, "TextChanged", "delete", offset, static_cast<int>(answers::characterCount(removed)), g_variant_new_string(removed.c_str()));
+    if (!inserted.empty())
+        event(id, objectEvents, "TextChanged", "insert", offset, static_cast<int>(answers::characterCount(inserted)), g_variant_new_string(inserted.c_str()));
+}
+
+void AccessibleTree::keepNotice(std::uint64_t parent, std::vector<std::uint64_t>& children) {
+    if (!notice_ || notice_->parent != parent) return;
+    objects_[notice_->id] = *notice_;
+    children.push_back(notice_->id);
+}
+
+void AccessibleTree::announce(const std::string& text, bool announcementsHeard) {
+    if (!started_ || text.empty()) return;
+    ensureRead();
+    // Said from the window with the keyboard, else the first shown, else the program.
+    std::uint64_t source = windows_.empty() ? 0 : windows_.front();
+    for (std::uint64_t id : windows_)
+        if (const Object* w = find(id); w && w->shown.lock() && w->shown.lock()->isKey()) source = id;
+    if (announcementsHeard) {
+        event(source, objectEvents, "Announcement", "", 0, 0, g_variant_new_string(text.c_str()));
+        return;
+    }
+    // The last one goes first: one notice at a time.
+    dropNotice();
+    Object o;
+    o.id = nextID_++;
+    o.parent = source;
+    o.window = source;
+    o.notice = true;
+    o.element.label = text;
+    Object* parent = find(source);
+    if (!parent) return;
+    std::vector<std::uint64_t> before = parent->children;
+    parent->children.push_back(o.id);
+    notice_ = o;
+    objects_[o.id] = std::move(o);
+    childrenChanged(source, before, parent->children);
+    event(notice_->id, objectEvents, "StateChanged", "showing", 1, 0, g_variant_new_int32(0));
+    // Long enough for a screen reader to read it; then it goes, as a notification does.
+    std::weak_ptr<bool> alive = alive_;
+    noticeExpiry_ = loop_.oneShot(10, [this, alive] {
+        if (alive.lock()) dropNotice();
+    });
+}
+
+void AccessibleTree::dropNotice() {
+    if (!notice_) return;
+    std::uint64_t gone = notice_->id, from = notice_->parent;
+    notice_.reset();
+    if (Object* parent = find(from)) {
+        std::vector<std::uint64_t> before = parent->children;
+        std::erase(parent->children, gone);
+        childrenChanged(from, before, parent->children);
+    }
+    objects_.erase(gone);
 }
 
 void AccessibleTree::event(std::uint64_t source, const char* interface, const char* member, const std::string& detail, int detail1,

@@ -6,6 +6,7 @@
 
 #include "platform/atspi/AccessibleRoles.h"
 #include "platform/observe/Subscription.h"
+#include "platform/runloop/RunLoop.h"
 #include "platform/ui/AccessibilityTree.h"
 #include "platform/ui/Presentation.h"
 
@@ -16,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -29,6 +31,7 @@ class DisplayHost;
 class Window;
 } // namespace orvane::platform::display
 namespace orvane::platform::ui {
+class TextFieldNode;
 class ViewContent;
 class ViewGraph;
 } // namespace orvane::platform::ui
@@ -51,6 +54,12 @@ struct Answer {
     static Answer error(std::string name, std::string message) { return {nullptr, std::move(name), std::move(message)}; }
 };
 
+// What an element's container makes of it.
+struct Placement {
+    bool choice = false;     // an option of the container's single choice, if a plain button
+    bool inMenuBar = false;  // a menu of the menu bar
+};
+
 class AccessibleTree {
 public:
     // Sends one event: the source's path, the interface, the member and the body (floating).
@@ -71,6 +80,11 @@ public:
 
     Answer answer(const Call& call);
 
+    // Says `text` once, for what changed on screen without the user acting: as an announcement
+    // where a listener asked for those, else as a notification that shows for a while (what
+    // screen readers that know no announcements say).
+    void announce(const std::string& text, bool announcementsHeard);
+
     // How many times the views of a window were read (the cost of an assistive technology).
     std::uint64_t readCount() const { return readCount_; }
 
@@ -88,9 +102,12 @@ private:
         ElementFacts facts;
         ui::ViewGraph* graph = nullptr;  // the graph of the window that holds it (actions go there)
         std::string text;                // a text field's text
+        std::optional<long> caret;       // and where its caret stands while it is edited
+        ui::Node* field = nullptr;       // the field that edits a stepper's number, read as part of it
         std::pair<const void*, std::uint64_t> key{};  // what its id was given for
+        bool notice = false;  // a notification the program announced
         bool isApplication() const { return id == 0; }
-        bool isWindow() const { return id != 0 && !graph; }
+        bool isWindow() const { return id != 0 && !graph && !notice; }
     };
     struct Watched {
         std::uint64_t id = 0;
@@ -120,19 +137,34 @@ private:
     std::vector<std::shared_ptr<display::Window>> shownWindows() const;
     void readWindows(bool events);
     void readWindow(display::Window& window, std::uint64_t id, bool events);
+    // Adds the elements (of one container) under `parent`, in order, into `into`.
+    void addAll(const std::vector<const ui::AccessibilityElement*>& elements, std::uint64_t parent, std::uint64_t window, ui::ViewGraph& graph,
+                ui::ViewGraph& owner, bool key, std::vector<std::uint64_t>& into, Placement placement);
+    // `field`: the text field that edits the element's number (a stepper's), read as part of it.
     void add(const ui::AccessibilityElement& element, std::uint64_t parent, std::uint64_t window, ui::ViewGraph& graph,
-             ui::ViewGraph& owner, bool key, std::vector<std::uint64_t>& siblings);
+             ui::ViewGraph& owner, bool key, std::vector<std::uint64_t>& siblings, Placement placement = {},
+             const ui::AccessibilityElement* field = nullptr);
     void compare(const Object& before, const Object& after);
+    void textChanged(std::uint64_t id, const std::string& before, const std::string& after);
     void removeSubtree(std::uint64_t id, std::unordered_map<std::uint64_t, Object>& into);
     void childrenChanged(std::uint64_t parent, const std::vector<std::uint64_t>& before, const std::vector<std::uint64_t>& after);
     void event(std::uint64_t source, const char* interface, const char* member, const std::string& detail, int detail1, int detail2,
                GVariant* data);
+    // A window took the keyboard (or gave it up): then the control focused in it.
+    void activation(std::uint64_t window, bool key);
+    std::optional<std::uint64_t> focusedIn(std::uint64_t id) const;
     void ensureRead();
 
     // --- What objects are.
     Role roleOfObject(const Object& o) const;
     StateSet statesOfObject(const Object& o) const;
     std::string nameOf(const Object& o) const;
+    std::string headingIn(const Object& o) const;
+    std::string descriptionOf(const Object& o) const;
+    std::vector<std::pair<Relation, std::vector<std::uint64_t>>> relationsOf(const Object& o) const;
+    // The object and everything inside it, in reading order.
+    void inDocumentOrder(std::uint64_t id, std::vector<std::uint64_t>& out) const;
+    static std::string keyBinding(const std::string& shortcut);
     std::vector<std::string> interfacesOf(const Object& o) const;
     bool hasActions(const Object& o) const;
     bool hasValue(const Object& o) const;
@@ -157,6 +189,8 @@ private:
     Answer cacheItems();
     GVariant* cacheItem(const Object& o);
 
+    // The text field that edits the object's text, if any.
+    static ui::TextFieldNode* fieldOf(const Object& o);
     bool activate(Object& o);
     bool adjust(Object& o, ui::AccessibilityAdjustment adjustment);
     bool setValue(Object& o, double value);
@@ -178,6 +212,13 @@ private:
     bool flushScheduled_ = false;
     bool windowsStale_ = true;
     std::uint64_t readCount_ = 0;
+    // The default controls of the graphs of the window being read.
+    std::unordered_set<const ui::Node*> defaultControls_;
+    // The notification last announced, kept in its window for a while.
+    std::optional<Object> notice_;
+    Timer noticeExpiry_;
+    void keepNotice(std::uint64_t parent, std::vector<std::uint64_t>& children);
+    void dropNotice();
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -89,6 +89,10 @@ struct KeyEvent {
     Modifiers modifiers{};
     // A press the keyboard auto-repeat produced while the key stays down.
     bool isRepeat = false;
+    // The key's hardware code on the display server (0 where there is none) and the server's
+    // time of the event in milliseconds: what assistive technology matches its own keys by.
+    std::uint32_t keycode = 0;
+    std::uint32_t timestamp = 0;
 };
 
 namespace keys {

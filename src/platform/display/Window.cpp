@@ -216,7 +216,19 @@ std::function<bool(Window&, const KeyEvent&)>& Window::unhandledKeyHandler() {
     return handler;
 }
 
+std::function<bool(Window&, const KeyEvent&)>& Window::keyListener() {
+    static std::function<bool(Window&, const KeyEvent&)> listener;
+    return listener;
+}
+
 bool Window::deliverKey(const KeyEvent& event) {
+    if (auto listener = keyListener()) {
+        // The listener may wait for assistive technology, answering its calls meanwhile: the
+        // window stays alive through that, though its calls may close it.
+        auto self = weak_from_this().lock();
+        if (listener(*this, event)) return true;
+        if (closed_) return false;
+    }
     // Not even the program's shortcuts: a dialog's question comes before anything else.
     if (heldByDialog(nullptr)) return event.kind == KeyEvent::Kind::press;
     if (content_ && content_->keyEvent(event)) return true;

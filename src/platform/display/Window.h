@@ -114,6 +114,10 @@ public:
     // Keys that no window's content used (the program's keyboard shortcuts), for every window of
     // the process; answers whether the key was used.
     static std::function<bool(Window& window, const KeyEvent& event)>& unhandledKeyHandler();
+    // Hears every key of every window of the process first, before the window or a dialog acts on
+    // it (assistive technology's turn); answers whether it took the key, which then goes no
+    // further.
+    static std::function<bool(Window& window, const KeyEvent& event)>& keyListener();
     Signal<> willClose;
     Signal<bool> keyChanged;
     Signal<Rect> frameChanged;

@@ -87,6 +87,8 @@ KeyEvent translateKey(const XKeyEvent& event, Modifiers modifiers, bool isRepeat
     key.keysym = static_cast<std::uint32_t>(sym);
     key.modifiers = modifiers;
     key.isRepeat = isRepeat;
+    key.keycode = event.keycode;
+    key.timestamp = static_cast<std::uint32_t>(event.time);
     bool commands = modifiers.has(Modifier::control) || modifiers.has(Modifier::alt) || modifiers.has(Modifier::super);
     if (press && !commands) key.text = textForKeysym(key.keysym);
     return key;

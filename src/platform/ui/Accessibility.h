@@ -22,6 +22,9 @@ enum class AccessibilityTrait : std::uint32_t {
     popUpButton = 1u << 11,
     modal = 1u << 12,
     tab = 1u << 13,  // one of the pages a navigation shows (the dashboard's sidebar)
+    // The item the keyboard is on inside a control that keeps its own highlight (an open menu's
+    // row): assistive technology follows it as it follows the focus.
+    current = 1u << 14,
 };
 
 enum class AccessibilityAdjustment { increment, decrement };
@@ -55,6 +58,8 @@ struct Accessibility {
     bool hidden = false;
     std::optional<AccessibilityChildren> children{};
     std::optional<AccessibilityRange> range{};
+    // The keys that choose it from anywhere, as the program shows them ("Ctrl+Shift+N").
+    std::optional<std::string> keyShortcut{};
 
     bool has(AccessibilityTrait t) const { return (traits & static_cast<std::uint32_t>(t)) != 0; }
     bool operator==(const Accessibility&) const = default;

@@ -47,7 +47,7 @@ struct Collector {
         AccessibilityElement e;
         e.node = &node;
         if (withFrames) e.frame = accessibilityFrame(node);
-        std::optional<std::string> label, value, hint, identifier;
+        std::optional<std::string> label, value, hint, identifier, help, shortcut;
         std::optional<AccessibilityChildren> mode;
         bool control = false;
         Node* n = &node;
@@ -58,6 +58,8 @@ struct Collector {
             if (!value && a.value) value = a.value;
             if (!hint && a.hint) hint = a.hint;
             if (!identifier && a.identifier) identifier = a.identifier;
+            if (!help && n->help) help = n->help;
+            if (!shortcut && a.keyShortcut) shortcut = a.keyShortcut;
             if (!mode && a.children) mode = a.children;
             if (!e.range && a.range) e.range = a.range;
             e.traits |= a.traits;
@@ -69,6 +71,8 @@ struct Collector {
         e.value = value.value_or("");
         e.hint = hint.value_or("");
         e.identifier = identifier.value_or("");
+        e.help = help.value_or("");
+        e.keyShortcut = shortcut.value_or("");
         if (control && mode == AccessibilityChildren::contain) {
             // A control made of parts that read on their own (segments).
             e.label = label.value_or("");

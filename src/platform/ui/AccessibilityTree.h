@@ -22,6 +22,9 @@ struct AccessibilityElement {
     std::string value;
     std::string hint;
     std::string identifier;
+    // The tooltip its view shows, and the keys that choose it, if any.
+    std::string help;
+    std::string keyShortcut;
     std::uint32_t traits = 0;
     std::optional<AccessibilityRange> range;
     // In root coordinates (left empty when the elements were read without frames).

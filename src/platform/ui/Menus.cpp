@@ -109,8 +109,11 @@ struct MenuPanelView {
         if (choosable) result = result.onTapGesture([chooseItem, i] { chooseItem(i); });
         result = result.accessibilityElement(AccessibilityChildren::ignore).accessibilityLabel(item.title).accessibilityAddTraits(AccessibilityTrait::button);
         if (item.checked) result = result.accessibilityAddTraits(AccessibilityTrait::selected);
+        if (lit) result = result.accessibilityAddTraits(AccessibilityTrait::current);
+        if (item.shortcut) result = modify::accessibility(result, [&](Accessibility& a) { a.keyShortcut = item.shortcut; });
         if (choosable) result = result.accessibilityAction([chooseItem, i] { chooseItem(i); });
-        return result;
+        // An item that cannot be chosen now reads as unavailable, as it looks.
+        return result.disabled(!choosable);
     }
 
     View body(Context& context) const {

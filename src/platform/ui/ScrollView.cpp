@@ -146,6 +146,28 @@ bool ScrollNode::scrollBy(ViewGraph& graph, double dx, double dy) {
     return true;
 }
 
+bool ScrollNode::handleKey(ViewGraph& graph, const KeyEvent& e) {
+    if (!vertical_ || environment().scrollDisabled || !detail::plain(e.modifiers)) return false;
+    auto& scrolls = graph.state().interaction().scrolls;
+    auto it = scrolls.find(identity());
+    Point now = it == scrolls.end() ? shown_ : it->second.offset;
+    // A page keeps a line of the one before in sight.
+    double page = std::max(frame().height - 40, frame().height / 2);
+    double y = now.y;
+    switch (e.keysym) {
+    case display::keys::pageUp: y -= page; break;
+    case display::keys::pageDown: y += page; break;
+    case display::keys::home: y = 0; break;
+    case display::keys::end: y = maxOffset().y; break;
+    default: return false;
+    }
+    Point target = clamp({now.x, y});
+    if (target.y == now.y) return false;
+    scrolls[identity()].lastScrolled = graph.state().frameTime();
+    setOffset(graph, target, std::nullopt);
+    return true;
+}
+
 void ScrollNode::scrollTo(ViewGraph& graph, const Rect& target, std::optional<UnitPoint> anchor, const std::optional<Animation>& animation) {
     // The target in content coordinates.
     Rect t(target.x - (frame().x - shown_.x), target.y - (frame().y - shown_.y), target.width, target.height);

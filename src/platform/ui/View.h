@@ -177,6 +177,11 @@ public:
     View keyboardShortcut(KeyEquivalent key, Modifiers modifiers = {}) const;
     // Makes the view a stop of Tab traversal.
     View focusable(bool focusable = true) const;
+    // The control here (or, for a container, the controls here) is where the focus lands when it
+    // has to land nearby: when the focused control near it goes (the primary action of a panel
+    // that replaces another, Pause where Start was), and when the window takes the keyboard
+    // without a default button (the window's content before a menu bar above it).
+    View prefersDefaultFocus() const;
     // Keeps `isFocused` equal to whether the first focusable view here holds the focus; setting it
     // true moves the focus here (in the next update).
     View focused(Binding<bool> isFocused) const;
@@ -195,7 +200,7 @@ public:
     View onSubmit(std::function<void()> action) const;
     // Arrow keys without Control, Alt or Super.
     View onMoveCommand(std::function<void(MoveDirection)> action) const;
-    // Escape.
+    // Escape, or Ctrl+period.
     View onExitCommand(std::function<void()> action) const;
 
     // --- Scrolling (ScrollView.h)

@@ -214,6 +214,10 @@ void ViewContent::scrollEvent(const display::ScrollEvent& event) { graph_->scrol
 
 bool ViewContent::keyEvent(const display::KeyEvent& event) { return graph_->keyEvent(event); }
 
-void ViewContent::focusChanged(bool focused) { graph_->setWindowFocused(focused); }
+void ViewContent::focusChanged(bool focused) {
+    graph_->setWindowFocused(focused);
+    // A window never holds the keyboard with nothing focused in it.
+    if (focused) graph_->takeInitialFocus();
+}
 
 } // namespace orvane::platform::ui

@@ -107,6 +107,14 @@ public:
     // Focuses `node`, or the first focusable node below it; false when there is none.
     bool focus(Node& node, FocusReason reason = FocusReason::program);
     void clearFocus();
+    // The window took the keyboard: unless something holds the focus by then, the next update
+    // gives it to the default control (the button Return presses), else to the first control
+    // that prefers the focus (`prefersDefaultFocus`), else to the first control.
+    // A focused control that leaves the tree or turns disabled hands the focus on by itself, to
+    // the control nearest the place it held (the one that took its place).
+    void takeInitialFocus();
+    // The control Return presses here: the first one a default-action shortcut reaches.
+    Node* defaultControl() const;
     // Tab and Shift-Tab: the next (previous) focusable node in tree order, wrapping around.
     bool moveFocus(bool forward);
     // Arrow keys: the next (previous) focusable node of the list or group (an element that
@@ -164,6 +172,7 @@ private:
     void layout();
     void afterUpdate(bool rebuilt, bool laidOut);
     void reconcileFocus();
+    void recordFocusPlace();
     void syncFocusBindings();
     void applyScrollRequests();
     void syncPresentations();

@@ -2,12 +2,15 @@
 
 #include "platform/ui/ViewGraph.h"
 
+#include "platform/ui/AccessibilityTree.h"
 #include "platform/ui/detail/GraphState.h"
 #include "platform/ui/nodes/EffectNodes.h"
 #include "platform/ui/nodes/GestureNodes.h"
 #include "platform/ui/nodes/LazyListNode.h"
 
 #include <algorithm>
+#include <cmath>
+#include <tuple>
 
 namespace orvane::platform::ui {
 
@@ -36,6 +39,66 @@ bool isWithin(const Node* node, const Node& ancestor) {
     return false;
 }
 
+Node* firstDefaultControl(Node& node) {
+    if (dynamic_cast<HiddenNode*>(&node)) return nullptr;
+    if (auto* k = dynamic_cast<KeyboardShortcutNode*>(&node); k && k->shortcut() == KeyboardShortcut::defaultAction())
+        if (Node* control = firstFocusable(*k)) return control;
+    for (auto& child : node.children())
+        if (Node* found = firstDefaultControl(*child)) return found;
+    return nullptr;
+}
+
+// How far apart two rectangles are (0 when they touch), then how far apart their centres are.
+std::pair<double, double> distance(const Rect& a, const Rect& b) {
+    double dx = std::max({0.0, a.minX() - b.maxX(), b.minX() - a.maxX()});
+    double dy = std::max({0.0, a.minY() - b.maxY(), b.minY() - a.maxY()});
+    return {std::hypot(dx, dy), std::hypot(a.midX() - b.midX(), a.midY() - b.midY())};
+}
+
+// Whether the control asks for the focus when it has to land near it (`around` and below): it
+// says so, or it is the button Return presses.
+bool prefersFocus(const Node& control, const Node& around) {
+    for (const Node* n = &control; n && n != around.parent(); n = n->parent()) {
+        if (dynamic_cast<const DefaultFocusNode*>(n)) return true;
+        if (auto* k = dynamic_cast<const KeyboardShortcutNode*>(n); k && k->shortcut() == KeyboardShortcut::defaultAction())
+            return firstFocusable(*const_cast<Node*>(n)) == &control;
+    }
+    return false;
+}
+
+// The control that took the place of one that went: among the controls inside the nearest view
+// around it that is still there and holds any, one that prefers the focus, else the one drawn
+// closest to where it was.
+Node* replacementFor(const ViewGraph& graph, const detail::Interaction::FocusPlace& place) {
+    for (std::uint64_t id : place.ancestors) {
+        Node* around = graph.nodeWithIdentity(id);
+        if (!around) continue;
+        std::vector<Node*> candidates;
+        collectFocusable(*around, candidates);
+        Node* best = nullptr;
+        std::tuple<bool, double, double> bestRank;
+        for (Node* c : candidates) {
+            auto [apart, centres] = distance(accessibilityFrame(*c), place.frame);
+            std::tuple<bool, double, double> rank{!prefersFocus(*c, *around), apart, centres};
+            if (!best || rank < bestRank) {
+                best = c;
+                bestRank = rank;
+            }
+        }
+        if (best) return best;
+    }
+    return nullptr;
+}
+
+// The first control that prefers the focus, in tree order.
+Node* firstPreferring(Node& root) {
+    std::vector<Node*> all;
+    collectFocusable(root, all);
+    for (Node* c : all)
+        if (prefersFocus(*c, root)) return c;
+    return nullptr;
+}
+
 } // namespace
 
 std::vector<Node*> ViewGraph::focusOrder() const {
@@ -56,6 +119,7 @@ bool ViewGraph::focus(Node& node, FocusReason reason) {
         return true;
     }
     in.focused = target->identity();
+    recordFocusPlace();
     if (previous) static_cast<InteractiveNode*>(previous)->focusChanged(*this, false, reason);
     static_cast<InteractiveNode*>(target)->focusChanged(*this, true, reason);
     syncFocusBindings();
@@ -64,6 +128,13 @@ bool ViewGraph::focus(Node& node, FocusReason reason) {
     scheduleRebuild(*target);
     return true;
 }
+
+void ViewGraph::takeInitialFocus() {
+    state_->interaction().initialFocusWanted = true;
+    scheduleRebuild();
+}
+
+Node* ViewGraph::defaultControl() const { return tree_ ? firstDefaultControl(*tree_) : nullptr; }
 
 void ViewGraph::clearFocus() {
     auto& in = state_->interaction();
@@ -109,8 +180,13 @@ bool ViewGraph::moveFocusInGroup(bool forward) {
 void ViewGraph::reconcileFocus() {
     if (!tree_) return;
     auto& in = state_->interaction();
-    // A focused view that left the tree takes the focus with it; what it was editing goes too.
-    if (in.focused && !focusedNode()) in.focused = 0;
+    // A focused view that left the tree (or was disabled) hands the focus to the control that
+    // took its place; what it was editing goes.
+    if (in.focused && !focusedNode()) {
+        in.focused = 0;
+        Node* next = in.focusPlace ? replacementFor(*this, *in.focusPlace) : nullptr;
+        if (next) focus(*next, FocusReason::program);
+    }
     std::erase_if(in.edits, [&](const auto& entry) { return entry.first != in.focused; });
     std::erase_if(in.selections, [&](const auto& entry) { return entry.first != in.focused; });
     std::vector<FocusBindingNode*> bindings;
@@ -130,7 +206,29 @@ void ViewGraph::reconcileFocus() {
     }
     if (request) focus(*request, FocusReason::program);
     else if (release) clearFocus();
+    if (in.initialFocusWanted && in.windowFocused) {
+        Node* first = focusedNode() ? nullptr : defaultControl();
+        if (!first && !focusedNode()) first = firstPreferring(*tree_);
+        if (!first && !focusedNode()) first = firstFocusable(*tree_);
+        if (first) focus(*first, FocusReason::program);
+        // A window with no control yet takes the focus once it has one.
+        if (focusedNode()) in.initialFocusWanted = false;
+    }
     syncFocusBindings();
+    recordFocusPlace();
+}
+
+void ViewGraph::recordFocusPlace() {
+    auto& in = state_->interaction();
+    Node* focused = focusedNode();
+    if (!focused) {
+        in.focusPlace.reset();
+        return;
+    }
+    detail::Interaction::FocusPlace place;
+    for (Node* n = focused->parent(); n; n = n->parent()) place.ancestors.push_back(n->identity());
+    place.frame = accessibilityFrame(*focused);
+    in.focusPlace = std::move(place);
 }
 
 void ViewGraph::syncFocusBindings() {

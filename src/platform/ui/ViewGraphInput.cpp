@@ -7,6 +7,7 @@
 #include "platform/ui/nodes/EffectNodes.h"
 #include "platform/ui/nodes/GestureNodes.h"
 #include "platform/ui/nodes/ModifierNodes.h"
+#include "platform/ui/nodes/ScrollNode.h"
 
 #include <algorithm>
 #include <cmath>
@@ -248,6 +249,20 @@ bool ViewGraph::dispatchKey(const display::KeyEvent& e) {
                  : e.keysym == display::keys::up || e.keysym == display::keys::left  ? -1
                                                                                       : 0;
         if (step && moveFocusInGroup(step > 0)) return true;
+    }
+    // Page Up, Page Down, Home and End that nothing around the focus took page the window's
+    // main scroll view, the largest that can move so.
+    if (plain && (e.keysym == display::keys::pageUp || e.keysym == display::keys::pageDown || e.keysym == display::keys::home ||
+                  e.keysym == display::keys::end)) {
+        std::vector<ScrollNode*> scrolls;
+        forEachInteractive<ScrollNode>(*tree_, [&](ScrollNode& s) {
+            if (!hiddenOrDisabled(s)) scrolls.push_back(&s);
+        });
+        std::stable_sort(scrolls.begin(), scrolls.end(), [](const ScrollNode* a, const ScrollNode* b) {
+            return a->frame().width * a->frame().height > b->frame().width * b->frame().height;
+        });
+        for (ScrollNode* s : scrolls)
+            if (s->handleKey(*this, e)) return true;
     }
     // Shift-Tab arrives as ISO_Left_Tab.
     if (plain && (e.keysym == display::keys::tab || e.keysym == 0xfe20)) {

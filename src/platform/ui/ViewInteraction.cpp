@@ -45,6 +45,7 @@ View buttonStyle(const View& v, const ButtonStyle& style) {
 
 View keyboardShortcut(const View& v, KeyboardShortcut shortcut) { return wrapNode<KeyboardShortcutNode>(v, shortcut); }
 View focusable(const View& v, bool focusable) { return wrapNode<FocusableNode>(v, focusable); }
+View prefersDefaultFocus(const View& v) { return wrapNode<DefaultFocusNode>(v); }
 View focusBinding(const View& v, std::function<bool()> wants, std::function<void(bool)> set) {
     return wrapNode<FocusBindingNode>(v, std::move(wants), std::move(set));
 }

@@ -123,7 +123,8 @@ View DashboardSidebarFocusCard::idleLook(const Presentation& p) const {
     FocusAppController* c = controller;
     parts.push_back(Button(Label("Start focus", "play.fill").frame({.maxWidth = infinity}), [c] { c->startFocus(); })
                         .buttonStyle(OrvanePrimaryButtonStyle{OrvanePalette::accentControl(), std::nullopt, OrvanePrimaryButtonStyle::Size::regular})
-                        .accessibilityLabel("Start " + std::to_string(p.focusMinutes) + " minute focus"));
+                        .accessibilityLabel("Start " + std::to_string(p.focusMinutes) + " minute focus")
+                        .prefersDefaultFocus());
     return lightCard(VStack(HorizontalAlignment::leading, 10, ViewList(std::move(parts))));
 }
 
@@ -151,7 +152,8 @@ View DashboardSidebarFocusCard::runningLook(const Presentation& p, const State<b
     FocusAppController* c = controller;
     std::vector<View> buttons{
         Button(TimerSessionPanel::primaryActionLabel(p), [c] { c->togglePause(); })
-            .buttonStyle(DashboardFocusCardButtonStyle{false}),
+            .buttonStyle(DashboardFocusCardButtonStyle{false})
+            .prefersDefaultFocus(),
     };
     if (p.secondaryAction)
         buttons.push_back(secondaryButton(*p.secondaryAction, confirmsEndingPreset, {.width = 20}, DashboardFocusCardButtonStyle{true}));
@@ -191,7 +193,8 @@ View DashboardSidebarFocusCard::readyLook(const Presentation& p, const State<boo
     std::vector<View> buttons{
         Button(Text(label).lineLimit(1).frame({.maxWidth = infinity}), [c, primary] { performPrimaryTimerAction(primary, *c); })
             .buttonStyle(OrvanePrimaryButtonStyle{OrvanePalette::accentControl(), std::nullopt, OrvanePrimaryButtonStyle::Size::compact})
-            .accessibilityLabel(primary.title()),
+            .accessibilityLabel(primary.title())
+            .prefersDefaultFocus(),
     };
     if (p.secondaryAction)
         buttons.push_back(secondaryButton(*p.secondaryAction, confirmsEndingPreset, {.width = 18, .height = 40},

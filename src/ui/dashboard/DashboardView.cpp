@@ -214,7 +214,7 @@ View DashboardView::sidebar(const State<Navigation>& navigation) const {
     return VStack(HorizontalAlignment::leading, 24,
                   {
                       DashboardBrandHeader{},
-                      VStack(HorizontalAlignment::center, 2, ViewList(std::move(rows))).accessibilityElement(AccessibilityChildren::contain),
+                      VStack(HorizontalAlignment::center, 2, ViewList(std::move(rows))),
                       Spacer(0),
                       VStack(HorizontalAlignment::leading, 8,
                              {
@@ -226,6 +226,8 @@ View DashboardView::sidebar(const State<Navigation>& navigation) const {
                                  sidebarRow(navigation, DashboardSection::settings),
                              }),
                   })
+        // The pages, Settings among them, as one list of tabs for assistive technology.
+        .accessibilityElement(AccessibilityChildren::contain)
         .padding(EdgeInsets{18, 12, 14, 12})
         .frame({.maxHeight = infinity, .alignment = Alignment::top()})
         .background(OrvanePalette::surface())

@@ -237,7 +237,8 @@ View TodayDashboardView::pendingBreakActions() const {
                       Button("Skip break", [shown] { shown->skipBreak(); })
                           .buttonStyle(OrvaneSecondaryButtonStyle{OrvanePalette::textSecondary(), ButtonSize::large}),
                       Button(playLabel(startBreakTitle(kind)), [shown] { shown->startBreak(); })
-                          .buttonStyle(OrvanePrimaryButtonStyle{OrvanePalette::accentControl(), std::nullopt, ButtonSize::large}),
+                          .buttonStyle(OrvanePrimaryButtonStyle{OrvanePalette::accentControl(), std::nullopt, ButtonSize::large})
+                          .prefersDefaultFocus(),
                   });
 }
 
@@ -249,7 +250,8 @@ View TodayDashboardView::awaitingFocusActions(const Local& local) const {
                       Button("End preset…", [confirming] { confirming.set(true); })
                           .buttonStyle(OrvaneSecondaryButtonStyle{OrvanePalette::coral(), ButtonSize::large}),
                       Button(playLabel("Start next focus"), [shown] { shown->startFocus(); })
-                          .buttonStyle(OrvanePrimaryButtonStyle{OrvanePalette::accentControl(), std::nullopt, ButtonSize::large}),
+                          .buttonStyle(OrvanePrimaryButtonStyle{OrvanePalette::accentControl(), std::nullopt, ButtonSize::large})
+                          .prefersDefaultFocus(),
                   });
 }
 
@@ -264,6 +266,7 @@ View TodayDashboardView::startActions(const Local& local) const {
         .buttonStyle(OrvanePrimaryButtonStyle{OrvanePalette::accentControl(), std::nullopt, ButtonSize::large})
         .accessibilityIdentifier("today.start")
         .disabled(!configuration->isIdle())
+        .prefersDefaultFocus()
         .fixedSize();
 }
 

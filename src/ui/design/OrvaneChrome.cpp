@@ -53,7 +53,9 @@ OrvaneSelectableTileStyle::operator ButtonStyle() const {
 }
 
 View OrvaneEyebrow::body() const {
-    return Text(platform::text::uppercased(text)).font(OrvaneFont::semibold11()).tracking(1.3).foreground(color);
+    // It titles what follows it: assistive technology reads it as a heading.
+    return Text(platform::text::uppercased(text)).font(OrvaneFont::semibold11()).tracking(1.3).foreground(color).accessibilityAddTraits(
+        AccessibilityTrait::header);
 }
 
 View OrvaneProgressBar::body() const {

@@ -33,12 +33,13 @@ View ProjectColorPickerView::body() const {
     for (const ProjectColorPreset& preset : presets) {
         bool selected = preset.hex == effective;
         std::string hex = preset.hex;
-        cells.push_back(Button(Circle().fill(colorFromHex(preset.hex)).frame(28, 28).padding(4).overlay(Circle().stroke(ring(selected), 2)),
-                               [bound, hex] { bound.set(hex); })
-                            .buttonStyle(ButtonStyle::plain())
-                            .help(preset.name)
-                            .accessibilityLabel(preset.name + " project color")
-                            .accessibilityValue(selected ? "Selected" : "Not selected"));
+        View cell = Button(Circle().fill(colorFromHex(preset.hex)).frame(28, 28).padding(4).overlay(Circle().stroke(ring(selected), 2)),
+                           [bound, hex] { bound.set(hex); })
+                        .buttonStyle(ButtonStyle::plain())
+                        .help(preset.name)
+                        .accessibilityLabel(preset.name + " project color")
+                        .accessibilityValue(selected ? "Selected" : "Not selected");
+        cells.push_back(selected ? cell.accessibilityAddTraits(AccessibilityTrait::selected) : cell);
     }
 
     Binding<RGBA> picked([effective] { return nsColorFromHex(effective); }, [bound](RGBA c) { bound.set(hexFromColor(c)); });
@@ -54,7 +55,9 @@ View ProjectColorPickerView::body() const {
 
     return VStack(HorizontalAlignment::leading, 12, {
                                                         Text("Color"),
-                                                        LazyVGrid({GridItem::adaptive(36).withSpacing(8)}, ViewList(std::move(cells)), 8),
+                                                        LazyVGrid({GridItem::adaptive(36).withSpacing(8)}, ViewList(std::move(cells)), 8)
+                                                            .accessibilityElement(AccessibilityChildren::contain)
+                                                            .accessibilityLabel("Color"),
                                                     });
 }
 

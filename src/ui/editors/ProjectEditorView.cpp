@@ -145,7 +145,7 @@ View ProjectEditorView::body(Context& context) const {
     for (auto [symbol, label] : iconLabels) {
         bool selected = project.iconName == symbol;
         std::string symbolName(symbol), title(label);
-        tiles.push_back(Button(Image::symbol(symbolName)
+        View tile = Button(Image::symbol(symbolName)
                                    .font(Font::system(19))
                                    .foreground(selected ? OrvanePalette::canvas() : OrvanePalette::textPrimary())
                                    .frame({.maxWidth = infinity, .minHeight = 44, .maxHeight = 44})
@@ -159,11 +159,14 @@ View ProjectEditorView::body(Context& context) const {
                             .buttonStyle(ButtonStyle::plain())
                             .help(title)
                             .accessibilityLabel(title + " icon")
-                            .accessibilityValue(selected ? "Selected. Activate to remove." : "Not selected"));
+                            .accessibilityValue(selected ? "Selected. Activate to remove." : "Not selected");
+        tiles.push_back(selected ? tile.accessibilityAddTraits(AccessibilityTrait::selected) : tile);
     }
     View icon = VStack(HorizontalAlignment::leading, 12, {
         Text("Icon ") + Text("(optional)").foreground(OrvanePalette::textSecondary()),
-        LazyVGrid({GridItem::adaptive(40).withSpacing(6)}, ViewList(std::move(tiles)), 6),
+        LazyVGrid({GridItem::adaptive(40).withSpacing(6)}, ViewList(std::move(tiles)), 6)
+            .accessibilityElement(AccessibilityChildren::contain)
+            .accessibilityLabel("Icon"),
     });
 
     // --- c. Colour
@@ -285,6 +288,9 @@ View ProjectEditorView::body(Context& context) const {
         .padding(24)
         .frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::topLeading()})
         .modifier(RoundedCardBackground{})
+        // Escape inside the editor closes it as its close button does (asking first when changes
+        // are unsaved).
+        .onExitCommand(onClose)
         .onAppear([focusesName, nameFocused] {
             if (focusesName) nameFocused.set(true);
         });

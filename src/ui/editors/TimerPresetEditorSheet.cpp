@@ -88,7 +88,9 @@ View TimerPresetEditorSheet::body(Context& context) const {
     const TimerPresetEditorSheet self = *this;
 
     View header = HStack(VerticalAlignment::center, 8, {
-                                                           Text(isNew ? "Create timer preset" : "Edit timer preset").font(Font::named("Caprasimo-Regular", 24)),
+                                                           Text(isNew ? "Create timer preset" : "Edit timer preset")
+                                                               .font(Font::named("Caprasimo-Regular", 24))
+                                                               .accessibilityAddTraits(AccessibilityTrait::header),
                                                            Spacer(),
                                                            Button(Image::symbol("xmark"), [self] { self.requestClose(); })
                                                                .buttonStyle(ButtonStyle::plain())

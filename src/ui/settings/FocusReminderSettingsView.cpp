@@ -50,7 +50,9 @@ View weekdayChip(FocusAppController* c, const FocusReminderSettingsView::Weekday
     View chip = Button(label, [c, number = day.number] { FocusReminderSettingsView::toggleReminderWeekday(*c, number); })
                     .buttonStyle(ButtonStyle::plain())
                     .accessibilityLabel(day.fullName)
-                    .accessibilityValue(selected ? "Selected" : "Not selected");
+                    .accessibilityValue(selected ? "Selected" : "Not selected")
+                    // Each day is on or off by itself.
+                    .accessibilityAddTraits(AccessibilityTrait::toggle);
     return selected ? chip.accessibilityAddTraits(AccessibilityTrait::selected) : chip;
 }
 

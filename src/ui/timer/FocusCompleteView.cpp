@@ -119,7 +119,8 @@ View FocusCompleteView::body(Context& context) const {
                               .frame({.maxWidth = infinity, .alignment = Alignment::leading()}));
     auto primary = p.primaryAction;
     actions.push_back(Button(Text(startButtonTitle(primary, controller)).frame({.maxWidth = infinity}), [c, primary] { performPrimaryTimerAction(primary, *c); })
-                          .buttonStyle(OrvanePrimaryButtonStyle{OrvanePalette::accentControl(), std::nullopt, OrvanePrimaryButtonStyle::Size::large}));
+                          .buttonStyle(OrvanePrimaryButtonStyle{OrvanePalette::accentControl(), std::nullopt, OrvanePrimaryButtonStyle::Size::large})
+                          .prefersDefaultFocus());
     if (p.secondaryAction) {
         using Secondary = FloatingTimerPresentation::SecondaryAction;
         Secondary action = *p.secondaryAction;

@@ -212,7 +212,8 @@ View FocusInProgressView::buttonRow(const FloatingTimerPresentation& p, const St
     const bool pausing = p.primaryAction.value == FloatingTimerPresentation::PrimaryAction::Case::pause;
     std::vector<View> buttons{
         Button(Label(p.primaryAction.title(), pausing ? "pause.fill" : "play.fill").padding(Edges::horizontal, 10), [c] { c->togglePause(); })
-            .buttonStyle(OrvanePrimaryButtonStyle{cream(), OrvanePalette::fixedInk(), OrvanePrimaryButtonStyle::Size::large}),
+            .buttonStyle(OrvanePrimaryButtonStyle{cream(), OrvanePalette::fixedInk(), OrvanePrimaryButtonStyle::Size::large})
+            .prefersDefaultFocus(),
     };
     if (p.secondaryAction) {
         Secondary action = *p.secondaryAction;

@@ -134,7 +134,8 @@ View PlantingTimerHero::dial(const ViewState& view, Point origin, bool showsKeyb
                          .modifier(OrvanePointingHandCursorModifier{view.durationIsHovered.binding()})
                          .gesture(drag)
                          .accessibilityHidden());
-    if (!view.showsTreePicker.get()) layers.push_back(treeButton(view));
+    // The controls among the layers keep who they are while the ring above comes and goes.
+    if (!view.showsTreePicker.get()) layers.push_back(treeButton(view).id(ViewID("treeButton")));
     Point handle = onCircle(78, Scale::angle(shown));
     layers.push_back(ZStack({Circle().fill(accentColor), Circle().stroke(OrvanePalette::textPrimary().opacity(0.7), 1)})
                          .frame(11, 11)
@@ -142,7 +143,7 @@ View PlantingTimerHero::dial(const ViewState& view, Point origin, bool showsKeyb
                          .animation(handleMotion, shown)
                          .allowsHitTesting(false)
                          .accessibilityHidden());
-    if (view.showsTreePicker.get() && plantingSpecies()) layers.push_back(treePicker(view).transition(Transition::opacity()));
+    if (view.showsTreePicker.get() && plantingSpecies()) layers.push_back(treePicker(view).transition(Transition::opacity()).id(ViewID("treePicker")));
 
     return ZStack(ViewList(layers))
         .frame(dialSize, dialSize)

@@ -1,8 +1,5 @@
 #include "ui/timer/QuickFocusView.h"
 
-#include "platform/ui/Button.h"
-#include "platform/ui/KeyboardShortcut.h"
-#include "platform/ui/Stack.h"
 #include "session/FocusAppController.h"
 #include "session/TimerStartConfiguration.h"
 #include "tasks/TaskSyncCoordinator.h"
@@ -38,9 +35,8 @@ View QuickFocusView::body(Context& context) const {
     } else {
         face = TimerSessionPanel{controller, surfaceLimits, onNavigate, onTogglePibbet, onDismiss, onDismiss, onPreferredSizeChange};
     }
-    // Ctrl+period dismisses as Escape does; the button that carries it is never seen.
-    View exitShortcut = Button("", dismiss).keyboardShortcut(KeyEquivalent::character('.'), command).opacity(0).frame(0, 0).accessibilityHidden();
-    return ZStack(Alignment::topLeading(), {face, exitShortcut}).onExitCommand(dismiss);
+    // Escape and Ctrl+period dismiss.
+    return face.onExitCommand(dismiss);
 }
 
 } // namespace orvane

@@ -8,6 +8,7 @@
 #include "platform/display/HeadlessHost.h"
 #include "platform/runloop/ManualRunLoop.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/LazyList.h"
 #include "platform/ui/Picker.h"
 #include "platform/ui/Stack.h"
 #include "platform/ui/Stepper.h"
@@ -27,8 +28,10 @@
 #include <cmath>
 #include <chrono>
 #include <future>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <signal.h>
 #include <thread>
 
 namespace orvane::atspi_bridge_test {
@@ -210,7 +213,43 @@ public:
         return on;
     }
 
+    // Listens to keys as a screen reader does, through the registry, keeping those `keeps`
+    // takes; `heard` counts the presses.
+    void listenToKeys(std::function<bool(std::uint32_t keysym)> keeps) {
+        keeps_ = std::move(keeps);
+        std::promise<void> done;
+        thread_.invoke([&] {
+            static GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(R"xml(<node><interface name="org.a11y.atspi.DeviceEventListener">
+<method name="NotifyEvent"><arg direction="in" type="(uiuuisb)"/><arg direction="out" type="b"/></method></interface></node>)xml",
+                                                                      nullptr);
+            static const GDBusInterfaceVTable listener{
+                [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters, GDBusMethodInvocation* invocation,
+                   gpointer self) {
+                    auto* client = static_cast<RawClient*>(self);
+                    guint32 type = 0, code = 0, modifiers = 0;
+                    gint32 keysym = 0, time = 0;
+                    const gchar* text = nullptr;
+                    gboolean isText = FALSE;
+                    g_variant_get(parameters, "((uiuui&sb))", &type, &keysym, &code, &modifiers, &time, &text, &isText);
+                    if (type == 0) ++client->keysHeard;
+                    g_dbus_method_invocation_return_value(invocation, g_variant_new("(b)", client->keeps_(static_cast<std::uint32_t>(keysym))));
+                },
+                nullptr, nullptr, {}};
+            g_dbus_connection_register_object(bus_, "/org/orvane/test/keys", info->interfaces[0], &listener, this, nullptr, nullptr);
+            done.set_value();
+        });
+        done.get_future().wait();
+        // Presses and releases (a mask of the two), with no modifier, synchronously and first.
+        auto registered = call("org.a11y.atspi.Registry", "/org/a11y/atspi/registry/deviceeventcontroller", "org.a11y.atspi.DeviceEventController",
+                               "RegisterKeystrokeListener",
+                               g_variant_new("(o@a(iisi)uu(bbb))", "/org/orvane/test/keys", g_variant_new_array(G_VARIANT_TYPE("(iisi)"), nullptr, 0), 0u, 3u,
+                                             TRUE, TRUE, FALSE));
+        ASSERT_TRUE(*registered) << registered->error;
+    }
+    std::atomic<int> keysHeard{0};
+
 private:
+    std::function<bool(std::uint32_t)> keeps_;
     ManualRunLoop& loop_;
     dbus::GioThread thread_;
     GDBusConnection* bus_ = nullptr;
@@ -279,7 +318,8 @@ struct Bridge : ::testing::Test {
         RunLoop::setMain(nullptr);
     }
     void startBridge() {
-        bridge = std::make_unique<atspi::AccessibilityBridge>(loop, host, atspi::AccessibilityBridge::Options{.sessionBusAddress = launcher->sessionAddress(), .accessibilityBusAddress = std::nullopt});
+        bridge = std::make_unique<atspi::AccessibilityBridge>(
+            loop, host, atspi::AccessibilityBridge::Options{.sessionBusAddress = launcher->sessionAddress(), .accessibilityBusAddress = std::nullopt});
     }
     template <class F> bool until(F done) {
         auto limit = std::chrono::steady_clock::now() + patience;
@@ -512,6 +552,182 @@ TEST_F(Bridge, ChangesAreAnnouncedButNotTheTicksOfAClock) {
     const gchar* shown = nullptr;
     g_variant_get(text->value, "(&s)", &shown);
     EXPECT_STREQ(shown, "87 s");
+}
+
+// A second window of the kinds of element a toolkit gives roles of their own.
+struct Choices {
+    std::shared_ptr<int> routine = std::make_shared<int>(1);
+    std::shared_ptr<int> minutes = std::make_shared<int>(25);
+
+    View view() const {
+        auto r = routine;
+        auto m = minutes;
+        std::vector<View> options;
+        for (int i = 0; i < 3; ++i) {
+            View option = Button(std::vector<std::string>{"Custom", "Classic", "Long"}[static_cast<std::size_t>(i)], [r, i] { *r = i; });
+            options.push_back(*r == i ? option.accessibilityAddTraits(AccessibilityTrait::selected) : option);
+        }
+        Binding<int> number([m] { return *m; }, [m](int v) { *m = v; });
+        LazyRows rows{.count = 2, .id = [](std::size_t i) { return ViewID(std::to_string(i)); },
+                      .build = [](std::size_t i) { return View(Button(i ? "Tuesday's focus" : "Monday's focus", [] {})); }, .estimatedHeight = {}};
+        return VStack(HorizontalAlignment::leading, 8,
+                      {
+                          HStack(VerticalAlignment::center, 4, ViewList(std::move(options))).accessibilityElement(AccessibilityChildren::contain).accessibilityLabel("Routine"),
+                          Text("Minutes"),
+                          HStack(VerticalAlignment::center, 4, {IntegerField("Minutes", number), Text("min"), Stepper("Minutes", number, 1, 90)}),
+                          Button("Sow", [] {}).help("Plants a tree now"),
+                          ZStack({Button("Tree", [] {})}).accessibilityElement(AccessibilityChildren::contain).accessibilityLabel("Dial")
+                              .accessibilityValue("25 minutes").accessibilityAdjustableAction([](AccessibilityAdjustment) {}),
+                          LazyVList(rows).frame({.height = 120}),
+                      })
+            .padding(12);
+    }
+};
+
+TEST_F(Bridge, ElementsReadAsTheControlsAToolkitGivesThem) {
+    Choices choices;
+    auto other = host.createWindow(display::WindowOptions::normal("Choices", {320, 420}));
+    other->setContent(std::make_shared<ViewContent>(choices.view()));
+    other->show();
+    std::string bus = registered();
+    ASSERT_NE(bus, "");
+    std::string root = "/org/a11y/atspi/accessible/root";
+    auto roleOf = [&](const std::string& path) {
+        auto reply = client->call(bus, path, "org.a11y.atspi.Accessible", "GetRole");
+        std::uint32_t r = 0;
+        if (*reply) g_variant_get(reply->value, "(u)", &r);
+        return r;
+    };
+    auto relations = [&](const std::string& path) {
+        std::map<std::uint32_t, std::vector<std::string>> found;
+        auto reply = client->call(bus, path, "org.a11y.atspi.Accessible", "GetRelationSet");
+        if (!*reply) return found;
+        GVariantIter* it = nullptr;
+        g_variant_get(reply->value, "(a(ua(so)))", &it);
+        guint32 type = 0;
+        GVariantIter* targets = nullptr;
+        while (g_variant_iter_loop(it, "(ua(so))", &type, &targets)) {
+            const gchar *b = nullptr, *o = nullptr;
+            while (g_variant_iter_loop(targets, "(&s&o)", &b, &o)) found[type].push_back(o);
+        }
+        g_variant_iter_free(it);
+        return found;
+    };
+    constexpr std::uint32_t radio = 44, spin = 52, list = 31, listItem = 32, label = 29, memberOf = 5, labelledBy = 2, labelFor = 1;
+
+    // One choice: radio buttons in a group, the chosen one checked.
+    std::string classic = find(bus, root, "Classic"), custom = find(bus, root, "Custom");
+    ASSERT_FALSE(classic.empty() || custom.empty());
+    EXPECT_EQ(roleOf(classic), radio);
+    EXPECT_TRUE(has(client->states(bus, classic), checked));
+    EXPECT_FALSE(has(client->states(bus, custom), checked));
+    auto group = relations(custom)[memberOf];
+    EXPECT_EQ(group.size(), 3u);
+    EXPECT_NE(std::find(group.begin(), group.end(), classic), group.end());
+
+    // The field and the stepper of one number: one spin button, with its value and its text.
+    auto children = client->children(bus, find(bus, root, "Choices"));
+    int spins = 0;
+    std::string minutes;
+    for (auto& [b, path] : children)
+        if (client->name(b, path) == "Minutes" && roleOf(path) == spin) ++spins, minutes = path;
+    ASSERT_EQ(spins, 1);
+    GVariant* value = client->property(bus, minutes, "org.a11y.atspi.Value", "CurrentValue");
+    ASSERT_TRUE(value);
+    EXPECT_EQ(g_variant_get_double(value), 25);
+    g_variant_unref(value);
+    auto text = client->call(bus, minutes, "org.a11y.atspi.Text", "GetText", g_variant_new("(ii)", 0, -1));
+    ASSERT_TRUE(*text) << text->error;
+    const gchar* shown = nullptr;
+    g_variant_get(text->value, "(&s)", &shown);
+    EXPECT_STREQ(shown, "25");
+    EXPECT_TRUE(has(client->states(bus, minutes), editable));
+    // Labelled by the text over it, which labels it back.
+    auto by = relations(minutes)[labelledBy];
+    ASSERT_EQ(by.size(), 1u);
+    EXPECT_EQ(roleOf(by[0]), label);
+    EXPECT_EQ(relations(by[0])[labelFor], std::vector<std::string>{minutes});
+
+    // The tooltip describes its control.
+    GVariant* description = client->property(bus, find(bus, root, "Sow"), "org.a11y.atspi.Accessible", "Description");
+    ASSERT_TRUE(description);
+    EXPECT_STREQ(g_variant_get_string(description, nullptr), "Plants a tree now");
+    g_variant_unref(description);
+
+    // A value control holds nothing: what its view draws inside reads beside it.
+    std::string dial = find(bus, root, "Dial");
+    EXPECT_EQ(roleOf(dial), spin);
+    EXPECT_TRUE(client->children(bus, dial).empty());
+    EXPECT_FALSE(find(bus, root, "Tree").empty());
+
+    // A lazy list's rows are items of one list.
+    std::string monday = find(bus, root, "Monday's focus");
+    ASSERT_FALSE(monday.empty());
+    EXPECT_EQ(roleOf(monday), listItem);
+    GVariant* parent = client->property(bus, monday, "org.a11y.atspi.Accessible", "Parent");
+    ASSERT_TRUE(parent);
+    const gchar *parentBus = nullptr, *parentPath = nullptr;
+    g_variant_get(parent, "(&s&o)", &parentBus, &parentPath);
+    EXPECT_EQ(roleOf(parentPath), list);
+    EXPECT_EQ(client->children(bus, parentPath).size(), 2u);
+    g_variant_unref(parent);
+}
+
+TEST_F(Bridge, TypingIsToldAsTheTextThatChangedAndWhereTheCaretWent) {
+    std::string bus = registered();
+    ASSERT_NE(bus, "");
+    std::string field = find(bus, "/org/a11y/atspi/accessible/root", "Tree name");
+    client->listen();
+    *form.name = "Oak tree";
+    content->graph().setRoot(form.view());
+    ASSERT_TRUE(until([&] {
+        auto all = client->events();
+        return std::find(all.begin(), all.end(), "TextChanged insert " + field) != all.end();
+    })) << ::testing::PrintToString(client->events());
+    // Only what was added, not the text removed and typed again.
+    for (const auto& e : client->events()) EXPECT_NE(e, "TextChanged delete " + field);
+}
+
+TEST_F(Bridge, EachKeyGoesToTheScreenReaderFirstWhichMayKeepIt) {
+    std::string bus = registered();
+    ASSERT_NE(bus, "");
+    std::string field = find(bus, "/org/a11y/atspi/accessible/root", "Tree name");
+    ASSERT_TRUE(*client->call(bus, field, "org.a11y.atspi.Component", "GrabFocus"));
+    host.focus(window.get());
+    ASSERT_TRUE(until([&] { return has(client->states(bus, field), 12); }));
+    // The screen reader keeps "x" (one of its own commands) and lets the rest through.
+    client->listenToKeys([](std::uint32_t keysym) { return keysym == 'x'; });
+    auto type = [&](char c) {
+        display::KeyEvent key;
+        key.keysym = static_cast<std::uint8_t>(c);
+        key.text = std::string(1, c);
+        host.sendKey(key);
+        key.kind = display::KeyEvent::Kind::release;
+        host.sendKey(key);
+    };
+    for (char c : {'s', 'x', 'y'}) type(c);
+    ASSERT_TRUE(until([&] { return form.name->ends_with("sy"); })) << *form.name << " heard " << client->keysHeard;
+    EXPECT_EQ(form.name->find('x'), std::string::npos) << *form.name;
+    EXPECT_EQ(client->keysHeard, 3);
+}
+
+TEST_F(Bridge, ComesBackToTheDesktopWhenTheRegistryRestarts) {
+    std::string bus = registered();
+    ASSERT_NE(bus, "");
+    // The registry, ended as a crash ends it (it is our own: the private bus started it).
+    auto owner = client->call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetConnectionUnixProcessID",
+                              g_variant_new("(s)", "org.a11y.atspi.Registry"));
+    ASSERT_TRUE(*owner) << owner->error;
+    guint32 pid = 0;
+    g_variant_get(owner->value, "(u)", &pid);
+    ASSERT_GT(pid, 0u);
+    ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
+    ASSERT_TRUE(until([&] { return !bridge->isRegistered(); }));
+    // Back on the new registry's desktop, found there by a client.
+    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    ASSERT_TRUE(until([&] { return bridge->isRegistered(); }));
+    EXPECT_LT(std::chrono::steady_clock::now(), limit) << "back later than a toolkit comes back";
+    EXPECT_TRUE(until([&] { return application() == bus; }));
 }
 
 } // namespace

@@ -419,7 +419,8 @@ TEST(KeyboardFocus, MoveAndExitCommandsReachHandlersAboveTheFocus) {
     d.key(keys::left);
     d.key(keys::escape);
     d.key(keys::right, Modifier::alt);  // with Alt it is no move command
-    EXPECT_EQ(*log, (std::vector<std::string>{"right", "left", "exit"}));
+    d.key('.', Modifier::control);      // the other exit command
+    EXPECT_EQ(*log, (std::vector<std::string>{"right", "left", "exit", "exit"}));
 }
 
 TEST(KeyboardFocus, PreviewHandlersSeeKeysBeforeTheFocusedFieldOutermostFirst) {
@@ -492,6 +493,74 @@ TEST(KeyboardOperation, ArrowsMoveThroughAGroupAndStopAtItsEnds) {
     ASSERT_EQ(focused(), "Before");
     EXPECT_FALSE(d.key(keys::down));
     EXPECT_EQ(focused(), "Before");
+}
+
+} // namespace keyboard_test
+
+namespace keyboard_test {
+
+namespace {
+
+std::string focusedName(ViewDriver& d) {
+    d.update();
+    for (Node* n = d.graph().focusedNode(); n; n = n->parent())
+        if (n->accessibility.label) return *n->accessibility.label;
+    return d.graph().focusedNode() ? "?" : "none";
+}
+
+} // namespace
+
+TEST(KeyboardFocus, AControlThatGoesOrTurnsDisabledHandsTheFocusToTheOneInItsPlace) {
+    // A timer card: Start gives way to Pause and Stop, Stop brings Start back, Hold disables itself.
+    struct Card {
+        View body(Context& c) const {
+            auto running = c.state<bool>(false);
+            auto held = c.state<bool>(false);
+            std::vector<View> row;
+            if (*running) row = {Button("Pause", [] {}), Button("Stop", [running] { running.set(false); })};
+            else row = {Button("Start", [running] { running.set(true); })};
+            return VStack(HorizontalAlignment::leading, 8,
+                          {
+                              Button("Menu", [] {}),
+                              Text("25:00").frame(200, 120),
+                              HStack(ViewList(std::move(row))),
+                              Button("Hold", [held] { held.set(true); }).disabled(*held),
+                          });
+        }
+    };
+    ViewDriver d(Card{}, {300, 300});
+    d.tab();
+    d.tab();
+    ASSERT_EQ(focusedName(d), "Start");
+    d.key(keys::returnKey);
+    EXPECT_EQ(focusedName(d), "Pause");
+    d.tab();
+    d.key(keys::space);
+    EXPECT_EQ(focusedName(d), "Start");
+    d.tab();
+    ASSERT_EQ(focusedName(d), "Hold");
+    d.key(keys::returnKey);
+    EXPECT_EQ(focusedName(d), "Start");
+    // The next Tab goes on from there, not from the top.
+    d.tab();
+    EXPECT_EQ(focusedName(d), "Menu");
+}
+
+TEST(KeyboardFocus, AWindowTakingTheKeyboardFocusesItsDefaultButtonElseItsFirstControl) {
+    View form = VStack({Text("Discard the draft?"), Button("Cancel", [] {}),
+                        Button("Save", [] {}).keyboardShortcut(KeyboardShortcut::defaultAction())});
+    ViewDriver withDefault(form, {300, 200});
+    EXPECT_EQ(focusedName(withDefault), "none");
+    withDefault.graph().takeInitialFocus();
+    EXPECT_EQ(focusedName(withDefault), "Save");
+
+    ViewDriver plain(VStack({Text("Pages"), Button("Today", [] {}), Button("World", [] {})}), {300, 200});
+    plain.graph().takeInitialFocus();
+    EXPECT_EQ(focusedName(plain), "Today");
+    // Taking the keyboard again keeps the focus where the user left it.
+    plain.tab();
+    plain.graph().takeInitialFocus();
+    EXPECT_EQ(focusedName(plain), "World");
 }
 
 } // namespace keyboard_test

@@ -55,11 +55,41 @@ TEST(Alerts, ButtonsDismissThenActAndEscapeCancels) {
     EXPECT_TRUE(d.text("idle"));  // the binding was cleared
 
     d.tap(d.label("End session…"));
-    d.key(keys::returnKey);  // no plain button: Return presses nothing
-    EXPECT_EQ(d.presentations().size(), 1u);
     d.key(keys::escape);  // the cancel button
     EXPECT_EQ(*log, (std::vector<std::string>{"End Preset", "Keep Running"}));
     EXPECT_TRUE(d.text("idle"));
+}
+
+// The label of the control the graph focuses (read from the wrappers around it).
+std::string focusedLabel(ViewGraph& graph) {
+    for (Node* n = graph.focusedNode(); n; n = n->parent())
+        if (n->accessibility.label) return *n->accessibility.label;
+    return graph.focusedNode() ? "?" : "none";
+}
+
+TEST(Alerts, OpenWithTheFocusOnTheButtonReturnPressesTheSafeOneWhenTheOtherDestroys) {
+    struct Case {
+        std::vector<AlertButton> buttons;
+        const char* focused;  // and pressed by Return
+    };
+    const Case cases[] = {
+        {{AlertButton{"Save"}, AlertButton::cancel()}, "Save"},
+        {{AlertButton::destructive("End Preset", {}), AlertButton::cancel("Keep Running")}, "Keep Running"},
+        {{AlertButton::destructive("Discard", {}), AlertButton{"Keep"}, AlertButton::cancel()}, "Keep"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.focused);
+        auto log = std::make_shared<std::vector<std::string>>();
+        ViewDriver d(Confirming{log, c.buttons}, {400, 300});
+        d.tap(d.label("End session…"));
+        ASSERT_EQ(d.presentations().size(), 1u);
+        d.update();
+        EXPECT_EQ(focusedLabel(d.presentations()[0]->graph()), c.focused);
+        EXPECT_EQ(d.presentations()[0]->graph().defaultControl(), d.presentations()[0]->graph().focusedNode());
+        d.key(keys::returnKey);
+        EXPECT_EQ(*log, std::vector<std::string>{c.focused});
+        EXPECT_TRUE(d.presentations().empty());
+    }
 }
 
 TEST(Alerts, WithoutButtonsAnOKDismissesAndReturnPressesIt) {

@@ -61,6 +61,37 @@ TEST(ScrollViews, ContentThatFitsOrDisabledScrollingLeavesTheWheelToTheViewsOuts
     EXPECT_EQ(offsetOf(disabled), (Point{0, 0}));
 }
 
+TEST(ScrollViews, PageKeysPageTheViewAroundTheFocusElseTheLargestAndHomeAndEndReachItsEnds) {
+    namespace keys = platform::display::keys;
+    auto tapped = std::make_shared<int>(-1);
+    // A small view holding a button, and the window's main list: 600 points in 200, pages of 160.
+    View small = ScrollView(VStack(0, {Button("Row", [] {}), Rectangle().fill(Color::black()).frame(100, 300)})).frame(100, 50);
+    View list = ScrollView(rows(tapped)).frame(100, 200);
+    ViewDriver d(HStack(0, {Button("Today", [] {}), small, list}), {400, 200});
+    auto offsets = [&] {
+        std::vector<double> ys;
+        for (const auto& s : d.findAll([](const Node& n) { return dynamic_cast<const ScrollNode*>(&n) != nullptr; }))
+            ys.push_back(dynamic_cast<const ScrollNode&>(s.node()).offset().y);
+        return ys;
+    };
+    d.tab();  // the sidebar's button, in no scroll view
+    struct Step {
+        std::uint32_t key;
+        double lands;
+    };
+    for (auto [key, lands] : {Step{keys::pageDown, 160}, Step{keys::pageDown, 320}, Step{keys::pageDown, 400}, Step{keys::pageUp, 240},
+                              Step{keys::home, 0}, Step{keys::end, 400}}) {
+        d.key(key);
+        EXPECT_EQ(offsets(), (std::vector<double>{0, lands})) << key;
+    }
+    // With the focus inside a view, that one pages, though the larger one could move too.
+    d.key(keys::home);
+    d.tab();
+    d.key(keys::pageDown);
+    EXPECT_GT(offsets()[0], 0);
+    EXPECT_EQ(offsets()[1], 0);
+}
+
 TEST(ScrollViews, HorizontalViewsTakeTheVerticalWheelAndStartAtTheirDefaultAnchor) {
     std::vector<View> tiles;
     for (int i = 0; i < 10; ++i) tiles.push_back(Rectangle().fill(Color::black()).frame(50, 40));

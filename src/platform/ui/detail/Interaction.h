@@ -81,6 +81,15 @@ struct Interaction {
     std::vector<std::uint64_t> hovered;  // innermost first
     std::optional<Point> pointer;
     std::uint64_t focused = 0;  // 0: nothing focused
+    // Where the focused control was at the last update: the views around it, nearest first, and
+    // its frame (root points). The focus goes near there when the control goes.
+    struct FocusPlace {
+        std::vector<std::uint64_t> ancestors;
+        Rect frame;
+    };
+    std::optional<FocusPlace> focusPlace;
+    // The window took the keyboard and nothing placed the focus yet.
+    bool initialFocusWanted = false;
     bool windowFocused = true;
     std::unordered_map<std::uint64_t, TextEditState> edits;
     // What is selected in selectable texts (the focused one keeps its selection).

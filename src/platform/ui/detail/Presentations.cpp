@@ -85,6 +85,9 @@ void PresentationController::sync(std::vector<std::pair<std::uint64_t, Presentat
         graph->presenter_ = &owner_;
         auto presentation = std::make_unique<Presentation>(id, std::move(request), graph);
         graph->setRoot(View(PresentationRoot{presentation.get()}));
+        // An alert or sheet opens with its default button (or first control) focused, wherever
+        // it is drawn.
+        if (presentation->isModal()) graph->takeInitialFocus();
         Presentation& p = *presentation;
         list_.push_back(std::move(presentation));
         if (host_) {

@@ -26,6 +26,7 @@ View onWindowEvent(const View& v, std::function<void(const WindowEvent&)> monito
 View buttonStyle(const View& v, const ButtonStyle& style);
 View keyboardShortcut(const View& v, KeyboardShortcut shortcut);
 View focusable(const View& v, bool focusable);
+View prefersDefaultFocus(const View& v);
 View focusBinding(const View& v, std::function<bool()> wants, std::function<void(bool)> set);
 View onKeyPress(const View& v, std::function<bool(const KeyEvent&)> handler);
 View onKeyPreview(const View& v, std::function<bool(const KeyEvent&)> handler);
@@ -87,6 +88,7 @@ template <class S> View ViewModifiers<S>::keyboardShortcut(KeyEquivalent key, Mo
     return modify::keyboardShortcut(self(), KeyboardShortcut{key, m});
 }
 template <class S> View ViewModifiers<S>::focusable(bool f) const { return modify::focusable(self(), f); }
+template <class S> View ViewModifiers<S>::prefersDefaultFocus() const { return modify::prefersDefaultFocus(self()); }
 template <class S> View ViewModifiers<S>::focused(Binding<bool> b) const {
     return modify::focusBinding(self(), [b] { return b.get(); }, [b](bool on) {
         if (b.get() != on) b.set(on);
@@ -119,7 +121,8 @@ template <class S> View ViewModifiers<S>::onMoveCommand(std::function<void(MoveD
 }
 template <class S> View ViewModifiers<S>::onExitCommand(std::function<void()> a) const {
     return modify::onKeyPress(self(), [a](const KeyEvent& k) {
-        if (!a || k.keysym != display::keys::escape) return false;
+        static constexpr KeyboardShortcut controlPeriod{KeyEquivalent::character('.'), command};
+        if (!a || !(k.keysym == display::keys::escape || controlPeriod.matches(k))) return false;
         a();
         return true;
     });

@@ -143,6 +143,13 @@ private:
     bool focusable_;
 };
 
+// `.prefersDefaultFocus`: the control below is where the focus lands when it must go nearby.
+class DefaultFocusNode final : public NodeBase<DefaultFocusNode, InteractiveNode> {
+public:
+    explicit DefaultFocusNode(NodePtr child) : NodeBase(std::move(child)) {}
+    const char* kindName() const override { return "DefaultFocus"; }
+};
+
 // `.focused(binding…)`: ties a binding to whether the first focusable view below holds focus.
 class FocusBindingNode final : public NodeBase<FocusBindingNode, InteractiveNode> {
 public:

@@ -41,13 +41,20 @@ View alertPanel(const AlertContent& content, const Binding<bool>& isPresented) {
     if (buttons.empty()) buttons.push_back({"OK"});
     bool hasCancel = std::any_of(buttons.begin(), buttons.end(), [](const AlertButton& b) { return b.role == ButtonRole::cancel; });
     if (content.dialog && !hasCancel) buttons.push_back(AlertButton::cancel());
-    // Return answers the first plain button; Escape the cancel button.
+    // Return answers the first plain button, else (a question whose only answer destroys) the
+    // cancel button, which holds the focus as the alert opens; Escape answers the cancel button.
     std::size_t defaultIndex = buttons.size();
     for (std::size_t i = 0; i < buttons.size(); ++i)
         if (buttons[i].role == ButtonRole::none) {
             defaultIndex = i;
             break;
         }
+    if (defaultIndex == buttons.size())
+        for (std::size_t i = 0; i < buttons.size(); ++i)
+            if (buttons[i].role == ButtonRole::cancel) {
+                defaultIndex = i;
+                break;
+            }
     std::vector<View> faces;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         const AlertButton& b = buttons[i];
@@ -58,8 +65,8 @@ View alertPanel(const AlertContent& content, const Binding<bool>& isPresented) {
                       }, b.role)
                           .buttonStyle(i == defaultIndex ? ButtonStyle::borderedProminent() : ButtonStyle::bordered())
                           .accessibilityLabel(b.title);
+        if (b.role == ButtonRole::cancel) button = button.keyboardShortcut(KeyboardShortcut::cancelAction());
         if (i == defaultIndex) button = button.keyboardShortcut(KeyboardShortcut::defaultAction());
-        else if (b.role == ButtonRole::cancel) button = button.keyboardShortcut(KeyboardShortcut::cancelAction());
         faces.push_back(button);
     }
     // Two buttons sit side by side, cancel first, as wide as their labels need (the alert grows

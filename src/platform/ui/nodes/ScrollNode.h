@@ -20,6 +20,8 @@ public:
     Point offset() const { return shown_; }
     Size contentSize() const { return contentSize_; }
     bool scrollBy(ViewGraph& graph, double dx, double dy) override;
+    // Page Up and Page Down move a page, Home and End to either end; false when it cannot move so.
+    bool handleKey(ViewGraph& graph, const KeyEvent& event) override;
     // Scrolls so that `target` (root coordinates, a view below) sits at `anchor` of the view.
     void scrollTo(ViewGraph& graph, const Rect& target, std::optional<UnitPoint> anchor, const std::optional<Animation>& animation);
 

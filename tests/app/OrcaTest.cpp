@@ -1,0 +1,238 @@
+// The program as composed, used through Orca itself, the desktop's screen reader, as a blind user
+// does: keys go to the program's windows, which hand each to the accessibility registry first, and
+// what Orca says is read from its log.
+
+#include "ComposedProgramFixture.h"
+#include "app/windows/DashboardWindowController.h"
+#include "model/projects/ProjectDraft.h"
+#include "platform/atspi/AccessibilityBridge.h"
+#include "platform/display/Xvfb.h"
+#include "session/FocusAppController.h"
+#include "session/TimerStartConfiguration.h"
+#include "support/AccessibilityBus.h"
+#include "support/OrcaScreenReader.h"
+#include "ui/editors/ProjectEditorState.h"
+
+#include <X11/keysym.h>
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace orvane::orca_test {
+namespace {
+
+using namespace orvane::testing;
+using namespace orvane::composed_program;
+
+struct WithOrca : ComposedProgram {
+    AccessibilityBus& a11y = AccessibilityBus::shared();
+    std::unique_ptr<OrcaScreenReader> orca;
+    std::uint32_t time = 1000;
+
+    void SetUp() override {
+        ComposedProgram::SetUp();
+        if (IsSkipped()) return;
+        if (a11y.address().empty()) GTEST_SKIP() << "no accessibility bus (at-spi2-core) here";
+        if (Xvfb::displayName().empty()) GTEST_SKIP() << "Orca needs an X display: " << Xvfb::whyUnavailable();
+        orca = std::make_unique<OrcaScreenReader>(Xvfb::displayName(), a11y);
+        if (!orca->isRunning()) GTEST_SKIP() << "Orca cannot start: " << orca->whyUnavailable();
+        environment.set("AT_SPI_BUS_ADDRESS", a11y.address());
+    }
+    void TearDown() override {
+        ComposedProgram::TearDown();
+        orca.reset();
+        // A finished focus notifies through the standard session bus, which the environment
+        // points at this test's private one: GLib keeps that connection for the process, and by
+        // default ends the process when the bus goes away with the test.
+        if (GDBusConnection* shared = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
+            g_dbus_connection_set_exit_on_close(shared, FALSE);
+            g_object_unref(shared);
+        }
+    }
+
+    // The dashboard on its Today page, on the bus and holding the keyboard, once Orca has
+    // followed it there.
+    WindowProbe dashboardWithTheKeyboard() {
+        launch();
+        finishFirstRunSetup();
+        app->delegate().perform(MenuAction::openDashboard);
+        turn();
+        EXPECT_TRUE(until([&] { return app->accessibility().isRegistered(); }));
+        auto window = dashboard();
+        std::size_t mark = orca->spoken().size();
+        host.focus(window.window.get());
+        // Orca follows the window there, and the page it opens with focused.
+        EXPECT_TRUE(shown([&] { return orca->said("Today page tab", mark); })) << orca->transcript(mark);
+        return window;
+    }
+
+    // Runs the program, its windows drawn as the display draws them, until `done` holds.
+    template <class F> bool shown(F done) {
+        auto limit = std::chrono::steady_clock::now() + patience;
+        for (;;) {
+            loop.runUntilIdle();
+            host.displayAll();
+            if (done()) return true;
+            if (std::chrono::steady_clock::now() > limit) return false;
+            std::this_thread::yield();
+        }
+    }
+
+    // Presses and releases a key on the window with the keyboard, as the X server hands it to
+    // the program, and waits until Orca has heard it.
+    void key(std::uint32_t keysym, platform::display::Modifiers modifiers = {}) {
+        int heard = orca->keyPressesHeard();
+        platform::display::KeyEvent event;
+        event.keysym = keysym;
+        event.keycode = orca->keycodeOf(keysym);
+        event.modifiers = modifiers;
+        event.text = modifiers.bits() ? "" : platform::display::textForKeysym(keysym);
+        // Far enough apart that no two read as a double press.
+        event.timestamp = time += 1000;
+        host.sendKey(event);
+        event.kind = platform::display::KeyEvent::Kind::release;
+        event.timestamp = time += 50;
+        host.sendKey(event);
+        ASSERT_TRUE(shown([&] { return orca->keyPressesHeard() > heard; })) << "Orca never heard the key " << keysym;
+    }
+    // What Orca says after `keysym`, once it has said anything.
+    std::string after(std::uint32_t keysym) {
+        std::size_t before = orca->spoken().size();
+        key(keysym);
+        shown([&] { return orca->spoken().size() > before; });
+        // And the rest of what it says to that key: until it has been quiet for a moment.
+        for (std::size_t count = 0; count != orca->spoken().size();) {
+            count = orca->spoken().size();
+            auto quiet = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+            shown([&] { return orca->spoken().size() != count || std::chrono::steady_clock::now() > quiet; });
+        }
+        std::string said;
+        for (const auto& line : orca->spokenSince(before)) said += (said.empty() ? "" : " | ") + line;
+        return said;
+    }
+    FocusAppController& controller() { return *app->delegate().controller(); }
+    // Lets Orca catch up: a key it hears after everything sent before it.
+    void ask() { key(XK_Shift_L); }
+};
+
+// Tabs until Orca speaks a line containing `words`; what it said on the way, one line per Tab.
+std::vector<std::string> tabUntil(WithOrca& t, const std::string& words, int most = 30) {
+    std::vector<std::string> heard;
+    for (int i = 0; i < most; ++i) {
+        heard.push_back(t.after(XK_Tab));
+        if (heard.back().find(words) != std::string::npos) break;
+    }
+    return heard;
+}
+
+std::string lines(const std::vector<std::string>& heard) {
+    std::string all;
+    for (const auto& h : heard) all += "  " + h + "\n";
+    return all;
+}
+
+TEST_F(WithOrca, HearsTheTodayCardsControlsWithTheirRolesAndStates) {
+    dashboardWithTheKeyboard();
+    auto heard = tabUntil(*this, "Project");
+    std::string all = lines(heard);
+    auto spoken = [&](const std::string& words) { return all.find(words) != std::string::npos; };
+    // The pages are tabs, Settings among them; the routines the options of one choice, the
+    // chosen one selected; the project a menu.
+    EXPECT_TRUE(spoken("World page tab")) << all;
+    EXPECT_TRUE(spoken("Settings page tab")) << all;
+    EXPECT_TRUE(spoken("selected radio button")) << all;
+    EXPECT_TRUE(spoken("not selected radio button")) << all;
+    EXPECT_TRUE(spoken("Project push button menu")) << all;
+}
+
+TEST_F(WithOrca, HearsEachKeyAndKeepsItsOwnCommandsFromTheProgram) {
+    dashboardWithTheKeyboard();
+    int before = orca->keyPressesHeard();
+    auto chosen = controller().selectedTimerPresetID().get();
+    auto heard = tabUntil(*this, "not selected radio button");
+    ASSERT_NE(heard.back().find("not selected radio button"), std::string::npos) << lines(heard);
+    int tabs = static_cast<int>(heard.size());
+    // Where am I: Orca keeps the key and says where the focus is; the routine the focus is on is
+    // not chosen by the key.
+    std::size_t mark = orca->spoken().size();
+    key(XK_KP_Enter);
+    ASSERT_TRUE(shown([&] { return orca->said("radio button", mark); })) << orca->transcript(mark);
+    EXPECT_EQ(controller().selectedTimerPresetID().get(), chosen) << "the program acted on a key the screen reader kept";
+    // The same key, which Orca lets through, chooses it.
+    key(XK_space);
+    EXPECT_TRUE(shown([&] { return controller().selectedTimerPresetID().get() != chosen; }));
+    // One key event per key, nothing lost and nothing doubled.
+    EXPECT_EQ(orca->keyPressesHeard() - before, tabs + 2);
+}
+
+// Not yet run: Tab never reaches the intention field on Today's page as Orca reads it, and Orca
+// says nothing when the program itself moves the focus there.
+TEST_F(WithOrca, DISABLED_EchoesWhatIsTypedIntoTheIntentionAndWhatIsErased) {
+    dashboardWithTheKeyboard();
+    auto heard = tabUntil(*this, "Focus intention");
+    ASSERT_NE(heard.back().find("Focus intention"), std::string::npos) << lines(heard);
+    std::size_t mark = orca->spoken().size();
+    key(XK_o);
+    key(XK_k);
+    ASSERT_TRUE(shown([&] { return controller().timerStartConfiguration().focusIntention() == "ok"; }))
+        << controller().timerStartConfiguration().focusIntention();
+    key(XK_BackSpace);
+    ASSERT_TRUE(shown([&] { return controller().timerStartConfiguration().focusIntention() == "o"; }));
+    // Each typed letter echoed, and the erased one said.
+    ASSERT_TRUE(shown([&] {
+        auto said = orca->spokenSince(mark);
+        auto has = [&](const std::string& line) { return std::find(said.begin(), said.end(), line) != said.end(); };
+        return has("o ") && has("k ") && has("k");
+    })) << orca->transcript(mark);
+}
+
+// Where the focus goes when the focus starts, heard: on the control that replaces the pressed one.
+// Not yet run: the program moves the focus to Pause and tells the bus so (the screen reader tests
+// hear it), but Orca says only the key's echo; not yet understood.
+TEST_F(WithOrca, DISABLED_HearsWhereTheFocusWentWhenTheFocusStarts) {
+    dashboardWithTheKeyboard();
+    const std::string start = "Start " + std::to_string(controller().timerStartConfiguration().focusMinutes()) + " min focus";
+    auto heard = tabUntil(*this, start);
+    ASSERT_NE(heard.back().find(start), std::string::npos) << lines(heard);
+    std::size_t mark = orca->spoken().size();
+    key(XK_Return);
+    ASSERT_TRUE(shown([&] { return !controller().isIdle(); }));
+    EXPECT_TRUE(shown([&] { return orca->said("Pause push button", mark); })) << orca->transcript(mark);
+}
+
+// The question a move away from unsaved changes asks, spoken as it opens, then its focused answer.
+TEST_F(WithOrca, SpeaksTheDiscardQuestionAsItOpens) {
+    dashboardWithTheKeyboard();
+    auto* dashboards = app->delegate().dashboardWindowController();
+    auto& editor = *dashboards->projectEditorState();
+    auto draft = ProjectDraft::newProject(loop.clock().now());
+    editor.originalDraft.set(draft);
+    draft.project.name = "Thesis";
+    editor.draft.set(draft);
+    std::size_t mark = orca->spoken().size();
+    dashboards->show(DashboardNavigationState::Destination::soundSettings);
+    ASSERT_TRUE(shown([&] { return orca->said("Discard unsaved changes?", mark); })) << orca->transcript(mark);
+    EXPECT_TRUE(shown([&] { return orca->said("Keep Editing", mark); })) << orca->transcript(mark);
+}
+
+// Orca hears the notification appear, but reads the program as gone at that moment (every object
+// of the completion's redraw reads dead to it): not yet understood, so not yet run.
+TEST_F(WithOrca, DISABLED_SaysOnceThatTheFocusIsComplete) {
+    dashboardWithTheKeyboard();
+    // A focus of two seconds, on the session's own clock.
+    controller().beginFocusSession(2.0, false);
+    ASSERT_TRUE(shown([&] { return !controller().isIdle(); }));
+    std::size_t mark = orca->spoken().size();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    loop.advance(3);
+    ASSERT_TRUE(shown([&] { return orca->said("Focus complete", mark); })) << controller().statusText().get() << "\n" << orca->transcript(mark);
+    // Said once, however often the windows are drawn meanwhile.
+    ask();
+    auto said = orca->spokenSince(mark);
+    EXPECT_EQ(std::count_if(said.begin(), said.end(), [](const std::string& line) { return line.find("Focus complete") != std::string::npos; }), 1)
+        << orca->transcript(mark);
+}
+
+} // namespace
+} // namespace orvane::orca_test
