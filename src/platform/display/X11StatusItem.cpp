@@ -13,9 +13,9 @@ namespace orvane::platform::display {
 namespace {
 constexpr double initialIconSize = 24;
 constexpr long requestDock = 0;
-// When a tray repaints after the desktop's theme changed is up to it: its background is looked at
-// again a moment later, and once more after that.
-constexpr double backgroundLooks[] = {0.3, 1.2};
+// When a tray repaints after it took the icon or after the desktop's theme changed is up to it:
+// its background is looked at again a moment later, and twice more after that.
+constexpr double backgroundLooks[] = {0.3, 1.2, 3.0};
 
 // The relative luminance of a colour (0 black … 1 white), as contrast is measured.
 double luminance(unsigned long rgb) {
@@ -135,7 +135,10 @@ public:
 
     // The desktop's theme changed: the glyph takes its new colour now, and the tray's background
     // is read again once the tray has repainted.
-    void themeChanged() {
+    void themeChanged() { readColorsNowAndAfterRepaint(); }
+
+private:
+    void readColorsNowAndAfterRepaint() {
         readColors();
         backgroundLooks_.clear();
         for (double delay : backgroundLooks)
@@ -144,7 +147,6 @@ public:
             }));
     }
 
-private:
     // The colour the tray shows beside the icon, read from the screen on both sides of it (where
     // a neighbour icon may sit on one), when two of those pixels agree; none while the icon is not
     // in a tray, or where the tray blends an icon with alpha itself.
@@ -214,8 +216,9 @@ private:
         window_->onMap = [this] {
             if (!inTray_) return;
             setDocked(true);
-            // The tray's background is there to see now.
-            readColors();
+            // The tray's background is there to see now, or, on a busy machine, once the tray has
+            // painted around its new icon: until then the screen beside it may still be black.
+            readColorsNowAndAfterRepaint();
         };
     }
 

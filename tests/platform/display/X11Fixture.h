@@ -66,11 +66,11 @@ protected:
         if (peer) XCloseDisplay(peer);
     }
 
-    // Runs the loop until `done` holds or five seconds pass; the answer is `done()`.
-    template <class F> bool spin(F done) {
+    // Runs the loop until `done` holds or `seconds` pass; the answer is `done()`.
+    template <class F> bool spin(F done, double seconds = 5) {
         XSync(peer, False);
         bool timedOut = false;
-        auto limit = loop.oneShot(5, [&] { timedOut = true; });
+        auto limit = loop.oneShot(seconds, [&] { timedOut = true; });
         loop.runUntil([&] {
             drainPeer();
             return done() || timedOut;

@@ -497,7 +497,8 @@ TEST_F(TrayInPanels, MatesNotificationAreaShowsTheXEmbedIconLegiblyThroughThemeS
         return iconOnPanel(peer, icon, panelColour);
     };
     auto stir = loop.repeating(0.05, [] {});
-    EXPECT_TRUE(spin([&] { return look().legible(); })) << look();
+    // A busy machine's mate-panel lays out and paints its new applet slowly.
+    EXPECT_TRUE(spin([&] { return look().legible(); }, 20)) << look();
     switchThemes(look);
 }
 
