@@ -2,9 +2,12 @@
 // pet's panel with its views in the idle pose, the pointer resting on the pet, for 30 s; then a
 // second connection moves the pointer with XTest 500 times a second for 20 s. Prints the main
 // thread's CPU per wall second, the panel's draw passes and the idle pose's frame changes over the
-// same time. Targets: under 0.2 % of one core at rest with one draw per frame change, and under
+// same time, and, while the pointer moves, the pointer readings a second against the draw passes
+// and the share without the first second (the first turn around the pet fills the caches of the
+// looks). Targets: under 0.2 % of one core at rest with one draw per frame change, and under
 // 0.5 % more while the pointer moves.
 
+#include "CountingPointerHost.h"
 #include "ThreadCPU.h"
 
 #include "persistence/WorldStore.h"
@@ -59,14 +62,16 @@ void warp(int x, int y) {
 int main() {
     if (const char* dir = std::getenv("ORVANE_RESOURCE_DIR")) platform::paths::setResourceDirectory(dir);
     platform::MainRunLoop loop;
-    auto host = display::X11Host::open(loop);
-    if (!host) {
+    auto x11 = display::X11Host::open(loop);
+    if (!x11) {
         std::fprintf(stderr, "pet_idle_probe: no X display (run it under Xvfb)\n");
         return 1;
     }
     auto folder = std::filesystem::temp_directory_path() / ("orvane-pet-probe-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     int status = 0;
+    CountingPointerHost counting(std::move(x11));
+    display::DisplayHost* host = &counting;
     {
         WorldStore store(folder);
         FocusAppController::Collaborators collaborators;
@@ -100,7 +105,9 @@ int main() {
 
         int second = 0;
         double lastCPU = threadCPUSeconds(), stillCPU = 0, movingCPU = 0;
-        int stillStartDraws = 0, lastDraws = 0;
+        int stillStartDraws = 0, lastDraws = 0, movingStartDraws = 0;
+        long movingStartQueries = 0;
+        double firstMovingCPU = 0;
         std::printf("second  phase   cpu%%    draws\n");
         auto sampler = loop.repeating(1.0, [&] {
             ++second;
@@ -111,10 +118,13 @@ int main() {
             if (second == settleSeconds) stillStartDraws = draws;
             else if (second > settleSeconds && second <= settleSeconds + stillSeconds) stillCPU += cpu - lastCPU;
             else if (second > settleSeconds + stillSeconds) movingCPU += cpu - lastCPU;
+            if (second == settleSeconds + stillSeconds + 1) firstMovingCPU = cpu - lastCPU;
             if (second == settleSeconds + stillSeconds) {
                 std::printf("still: %.3f %% of one core, %d draw passes, %d frame changes of the idle pose\n",
                             stillCPU / stillSeconds * 100, draws - stillStartDraws, idleFrameChanges(settleSeconds + stillSeconds) - idleFrameChanges(settleSeconds));
                 startMoving = true;
+                movingStartDraws = draws;
+                movingStartQueries = counting.queries;
             }
             lastCPU = cpu;
             lastDraws = draws;
@@ -125,6 +135,12 @@ int main() {
         mover.join();
         std::printf("moving: %.3f %% of one core (%.3f %% more than at rest)\n", movingCPU / movingSeconds * 100,
                     (movingCPU / movingSeconds - stillCPU / stillSeconds) * 100);
+        std::printf("moving without its first second: %.3f %% of one core (%.3f %% more than at rest)\n",
+                    (movingCPU - firstMovingCPU) / (movingSeconds - 1) * 100,
+                    ((movingCPU - firstMovingCPU) / (movingSeconds - 1) - stillCPU / stillSeconds) * 100);
+        std::printf("moving: %.1f pointer readings and %.1f draw passes a second\n",
+                    double(counting.queries - movingStartQueries) / movingSeconds,
+                    double(pet.panel()->drawCount() - movingStartDraws) / movingSeconds);
         pet.close();
     }
     std::filesystem::remove_all(folder);

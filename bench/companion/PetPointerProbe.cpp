@@ -4,10 +4,10 @@
 // per wall second and the evaluations (pointer queries) per second. Targets: under 0.5 % of one
 // core, at most 30 evaluations a second, and nothing at all while the pointer is still.
 
+#include "CountingPointerHost.h"
 #include "ThreadCPU.h"
 
 #include "companion/FennoluxPetMouseLookTracker.h"
-#include "platform/display/ForwardingDisplayHost.h"
 #include "platform/display/X11Host.h"
 #include "platform/runloop/MainRunLoop.h"
 
@@ -20,34 +20,8 @@
 #include <cstdio>
 #include <thread>
 
-namespace {
-
 using namespace orvane;
 namespace display = platform::display;
-
-// The X11 host, counting the pointer queries (one per evaluation) and the batches of movement.
-class CountingHost final : public display::ForwardingDisplayHost {
-public:
-    explicit CountingHost(std::unique_ptr<display::X11Host> host) : ForwardingDisplayHost(*host), host_(std::move(host)) {}
-    display::Point pointerLocation() const override {
-        ++queries;
-        return host_->pointerLocation();
-    }
-    platform::Subscription trackPointer(std::function<void(display::Point)> onMove) override {
-        return host_->trackPointer([this, onMove](display::Point p) {
-            ++moves;
-            onMove(p);
-        });
-    }
-
-    mutable long queries = 0;
-    long moves = 0;
-
-private:
-    std::unique_ptr<display::X11Host> host_;
-};
-
-} // namespace
 
 int main() {
     platform::MainRunLoop loop;
@@ -56,7 +30,7 @@ int main() {
         std::fprintf(stderr, "pet_pointer_probe: no X display (run it under Xvfb)\n");
         return 1;
     }
-    CountingHost host(std::move(x11));
+    CountingPointerHost host(std::move(x11));
     FennoluxPetMouseLookTracker tracker(host, loop);
     auto screen = host.primaryScreen();
     display::Point centre = screen ? display::Point{screen->frame.midX(), screen->frame.midY()} : display::Point{640, 400};
