@@ -8,6 +8,27 @@ namespace {
 
 bool opaque(std::uint32_t pixel) { return (pixel >> 24) >= AlphaShape::opaqueAlpha; }
 
+// The first pixel from `x` on that is opaque (`end` for none). Drawings are mostly clear or
+// solid: four clear pixels, or four solid ones below, are passed over at once.
+int transparentUntil(const std::uint32_t* line, int x, int end) {
+    while (x < end) {
+        if (x + 4 <= end && (line[x] | line[x + 1] | line[x + 2] | line[x + 3]) == 0) x += 4;
+        else if (opaque(line[x])) break;
+        else ++x;
+    }
+    return x;
+}
+
+// The first pixel from `x` on that is not opaque (`end` for none).
+int opaqueUntil(const std::uint32_t* line, int x, int end) {
+    while (x < end) {
+        if (x + 4 <= end && opaque(line[x] & line[x + 1] & line[x + 2] & line[x + 3])) x += 4;
+        else if (!opaque(line[x])) break;
+        else ++x;
+    }
+    return x;
+}
+
 } // namespace
 
 void AlphaShape::reset(int width, int height) {
@@ -36,9 +57,9 @@ bool AlphaShape::update(const std::uint32_t* pixels, int stride, const std::vect
             for (const Run& r : old)
                 if (r.start < x0) row.push_back({r.start, std::min(r.end, x0)});
             for (int x = x0; x < x1;) {
-                while (x < x1 && !opaque(line[x])) ++x;
+                x = transparentUntil(line, x, x1);
                 int start = x;
-                while (x < x1 && opaque(line[x])) ++x;
+                x = opaqueUntil(line, x, x1);
                 if (x <= start) continue;
                 // A run that reaches the area's left edge continues the one outside it.
                 if (!row.empty() && row.back().end == start) row.back().end = x;

@@ -154,10 +154,15 @@ void Window::paint(cairo_t* cr, const std::vector<Rect>& damage, double scale) {
     cairo_clip(cr);
     const Color& bg = options_.background;
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    // Cairo's source colours are straight alpha; premultiplying is its job.
-    cairo_set_source_rgba(cr, bg.red, bg.green, bg.blue, bg.alpha);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    // Blended over a cleared area, an image comes out as itself: content that covers the whole
+    // area with one copies it instead.
+    bool copies = content_ && bg.alpha <= 0 && content_->drawsEveryPixel();
+    if (!copies) {
+        // Cairo's source colours are straight alpha; premultiplying is its job.
+        cairo_set_source_rgba(cr, bg.red, bg.green, bg.blue, bg.alpha);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    }
     if (content_) {
         cairo_save(cr);
         content_->draw(cr, bounds, scale);

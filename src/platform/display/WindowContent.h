@@ -39,6 +39,10 @@ public:
     // already cleared to the window's background, and scaled so one unit is one point; `scale` is
     // the number of device pixels per point.
     virtual void draw(cairo_t* cr, const Rect& dirty, double scale) = 0;
+    // True for content that draws its own image over every pixel of the area it is asked for. On
+    // a transparent background the window then has it copy that image (Cairo's source operator
+    // in place of the clear and the blend, the same pixels for a fraction of the work).
+    virtual bool drawsEveryPixel() const { return false; }
     // The size the content would like, when it has one.
     virtual std::optional<Size> preferredSize() const { return std::nullopt; }
     // The window's content area now has this size.

@@ -42,6 +42,8 @@ public:
     void presentInWindows(display::DisplayHost& display, display::Window& window);
 
     void draw(cairo_t* cr, const display::Rect& dirty, double scale) override;
+    // The tree is drawn to an image of the window's size, painted whole.
+    bool drawsEveryPixel() const override { return true; }
     // The root view's ideal size (windows that size to their content).
     std::optional<display::Size> preferredSize() const override;
     void sizeChanged(display::Size size) override;

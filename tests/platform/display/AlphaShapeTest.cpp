@@ -47,13 +47,15 @@ TEST(AlphaShape, RedrawnAreasKeepTheShapeExactAndReportOnlyRealChanges) {
     auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     const std::uint32_t alphas[] = {0x00000000, 0x7f102030, 0x80204060, 0xff336699};
     for (int round = 0; round < 400; ++round) {
-        // Draw a rectangle of pixels (some rounds change nothing), then tell the shape where.
+        // Draw a rectangle of pixels (some rounds change nothing; some fill it with one pixel, as
+        // clear and solid drawings mostly are), then tell the shape where.
         AlphaShape::Box area{below(image.width + 4) - 2, below(image.height + 2) - 1, below(20) + 1, below(6) + 1};
         auto before = image.truth();
         bool changes = below(4) != 0;
+        int fill = below(2) == 0 ? below(4) : -1;
         for (int y = std::max(0, area.y); y < std::min(image.height, area.y + area.height); ++y)
             for (int x = std::max(0, area.x); x < std::min(image.width, area.x + area.width); ++x)
-                if (changes) image.at(x, y) = alphas[below(4)];
+                if (changes) image.at(x, y) = alphas[fill >= 0 ? fill : below(4)];
         EXPECT_EQ(shape.update(image.pixels.data(), image.stride(), {area}), image.truth() != before) << round;
         ASSERT_EQ(covered(shape), image.truth()) << round;
     }
