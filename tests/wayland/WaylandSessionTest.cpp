@@ -24,6 +24,7 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -216,10 +217,14 @@ TEST_F(OnCompositor, OnGnomeShellTheLentKeybindingHandsQuickFocusToTheRunningCop
     ASSERT_EQ(monitor.desktopWay(), platform::system::DesktopHotKey::Way::gnomeKeybinding);
 
     // The settings daemon takes the new binding in its own time: until then a press is the
-    // terminal's.
-    for (int attempt = 0; attempt < 20 && requests == 0; ++attempt) {
+    // terminal's (as ESC f). Each press lands in one place, and the next waits until it has: a
+    // start of the program that is slow on a busy machine is not taken for a press gone astray.
+    auto terminalPresses = [&] { return std::ranges::count(contentsOf(received), 'f'); };
+    for (int attempt = 0; attempt < 40 && requests == 0; ++attempt) {
+        auto before = terminalPresses();
         compositor->type({XK_Alt_L, XK_Super_L}, XK_f);
-        spin([&] { return requests > 0; }, 3);
+        spin([&] { return requests > 0 || terminalPresses() > before; }, 60);
+        if (requests == 0) spin([] { return false; }, 1.5);
     }
     ASSERT_EQ(requests, 1) << "the keybinding never reached the program";
     std::size_t seen = contentsOf(received).size();
@@ -292,8 +297,11 @@ fs::path fileOf(const std::string& uri) {
 TEST_F(OnCompositor, OnPlasmaTheForestBecomesTheShellsWallpaperAndThePersonsComesBack) {
     const fs::path shell = "/usr/bin/plasmashell";
     const fs::path activities = "/usr/lib/x86_64-linux-gnu/libexec/kactivitymanagerd";
-    if (::access(shell.c_str(), X_OK) != 0 || ::access(activities.c_str(), X_OK) != 0)
-        GTEST_SKIP() << "plasmashell or kactivitymanagerd is not installed (scripts/setup installs plasma-desktop)";
+    if (::access(shell.c_str(), X_OK) != 0 || ::access(activities.c_str(), X_OK) != 0 ||
+        !fs::exists("/usr/share/plasma/shells/org.kde.plasma.desktop") ||
+        !fs::exists("/usr/lib/x86_64-linux-gnu/qt5/plugins/platforms/libqwayland-generic.so"))
+        GTEST_SKIP() << "Plasma's shell, its desktop layout or Qt's Wayland plugin is not installed (scripts/setup installs "
+                        "plasma-workspace, plasma-desktop-data and qtwayland5)";
     ASSERT_TRUE(fs::exists(programPath())) << programPath();
     PrivateBus bus;
     ASSERT_FALSE(bus.address().empty()) << "dbus-daemon is needed";
