@@ -253,30 +253,6 @@ TEST_F(ForestScene, TheCadenceHoldsToTheLatestEnd) {
     EXPECT_EQ(host.preferredFramesPerSecond(), 1);
 }
 
-namespace {
-
-// A landscape with one masked layer between two plain ones.
-class MaskedScene : public FixtureScene {
-public:
-    using FixtureScene::FixtureScene;
-    Landscape buildLandscape(const WallpaperRenderState& state, const LandscapeKey& key,
-                             const WallpaperBackgroundPalette& palette) override {
-        Landscape landscape = FixtureScene::buildLandscape(state, key, palette);
-        auto crop = platform::scene::CropNode::make(platform::scene::SpriteNode::make(platform::scene::Color::white(), {100, 100}));
-        auto content = platform::scene::SpriteNode::make(platform::scene::Color{0.3, 0.2, 0.1, 1}, {60, 40});
-        crop->addChild(content);
-        crop->setPosition({200.4, 150.6});
-        crop->setZPosition(5.1);
-        crop->setName("island-contact-shadow");
-        crop->userData().emplace("assetPath", "assets/focus-forest-cozy-v2/shadows/island-shadow.png");
-        insertChild(crop, 1);
-        landscape.nodeCount = children().size();
-        return landscape;
-    }
-};
-
-} // namespace
-
 TEST_F(ForestScene, MaskedLayersAreBakedOnceAViewTakesTheScene) {
     auto masked = std::make_shared<MaskedScene>(Size{1440, 900}, loop);
     masked->update(state);
