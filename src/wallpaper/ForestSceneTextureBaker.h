@@ -7,6 +7,8 @@
 #include "platform/scene/Rect.h"
 #include "platform/scene/Texture.h"
 
+#include <vector>
+
 namespace orvane {
 
 struct ForestSceneTextureBaker {
@@ -16,6 +18,9 @@ struct ForestSceneTextureBaker {
     // it is in its tree.
     platform::scene::TexturePtr bake(const platform::scene::Node& node, const platform::scene::Rect& rect,
                                      double scale) const;
+    // Several nodes of one parent drawn together, in their drawing order, into one texture.
+    platform::scene::TexturePtr bake(const std::vector<const platform::scene::Node*>& nodes,
+                                     const platform::scene::Rect& rect, double scale) const;
 };
 
 } // namespace orvane

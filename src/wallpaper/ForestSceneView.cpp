@@ -28,8 +28,13 @@ public:
         if (buffer_) cairo_surface_destroy(buffer_);
     }
 
-    // Creation and every update alike.
-    void configure(const ForestSceneView& view) {
+    // Creation and every update alike. `scale` is the backing scale of the window the view is
+    // built for.
+    void configure(const ForestSceneView& view, double scale) {
+        // The scene may be drawn (and its layers baked) before the view appears in its window:
+        // at the window's scale, not at the renderer's guess, which would bake four times the
+        // pixels a 1× window shows.
+        if (!renderer.isInWindow()) renderer.backingPropertiesChanged(scale);
         renderer.setSizingMode(view.sizingMode);
         renderer.setPaused(view.isPaused);
         renderer.setScene(view.scene);
@@ -119,8 +124,8 @@ ui::View ForestSceneView::body(ui::Context& context) const {
     if (!loop) return ui::View();
     if (!slot->model) slot->model = std::make_shared<SceneViewModel>(*loop);
     std::shared_ptr<SceneViewModel> model = slot->model;
-    model->configure(*this);
     double scale = context.environment().get<ui::DisplayScaleKey>();
+    model->configure(*this, scale);
 
     return ui::GeometryReader([model](const ui::GeometryProxy& proxy) {
                model->renderer.setBounds({proxy.size.width, proxy.size.height});

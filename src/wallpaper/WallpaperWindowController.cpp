@@ -29,7 +29,8 @@ WallpaperWindowController::WallpaperWindowController(FocusAppController& control
     backdrop_ = std::make_unique<WallpaperBackdrop>(controller, display, loop,
                                                     std::make_unique<platform::system::DesktopBackdrop>(std::move(options.backdrop)));
     backdrop_->onUnavailable = [this](platform::system::DesktopBackdrop::Kind kind) {
-        unavailableBackdrops_.insert(kind);
+        // Plasma's shell came onto the bus while it was being asked: the answer is out of date.
+        if (kind != platform::system::DesktopBackdrop::Kind::plasma || !plasmaShellRuns_) unavailableBackdrops_.insert(kind);
         apply(controller_.wallpaperSettings().get());
     };
     // The user chose a backdrop of their own: the forest wallpaper is off until they turn it on.
@@ -46,6 +47,9 @@ WallpaperWindowController::WallpaperWindowController(FocusAppController& control
         backdrop_->desktop().watchPlasmaShell([this](bool runs) {
             if (runs == plasmaShellRuns_) return;
             plasmaShellRuns_ = runs;
+            // A shell that comes (back) answers: one that was not there when asked (the program
+            // started first at login, or the shell restarted) is asked again.
+            if (runs) unavailableBackdrops_.erase(platform::system::DesktopBackdrop::Kind::plasma);
             apply(controller_.wallpaperSettings().get());
         });
     }

@@ -99,7 +99,8 @@ private:
     bool isDefiningArea_ = false;
     std::string currentDesktop_;
     std::unique_ptr<WallpaperBackdrop> backdrop_;
-    // Desktops found not to take a backdrop in this run: the forest shows in windows there.
+    // Desktops found not to take a backdrop in this run: the forest shows in windows there (Plasma
+    // until its shell comes onto the bus).
     std::set<platform::system::DesktopBackdrop::Kind> unavailableBackdrops_;
     bool plasmaShellRuns_ = false;
     platform::Subscription settingsSubscription_;

@@ -253,30 +253,6 @@ TEST_F(ForestScene, TheCadenceHoldsToTheLatestEnd) {
     EXPECT_EQ(host.preferredFramesPerSecond(), 1);
 }
 
-namespace {
-
-// A landscape with one masked layer between two plain ones.
-class MaskedScene : public FixtureScene {
-public:
-    using FixtureScene::FixtureScene;
-    Landscape buildLandscape(const WallpaperRenderState& state, const LandscapeKey& key,
-                             const WallpaperBackgroundPalette& palette) override {
-        Landscape landscape = FixtureScene::buildLandscape(state, key, palette);
-        auto crop = platform::scene::CropNode::make(platform::scene::SpriteNode::make(platform::scene::Color::white(), {100, 100}));
-        auto content = platform::scene::SpriteNode::make(platform::scene::Color{0.3, 0.2, 0.1, 1}, {60, 40});
-        crop->addChild(content);
-        crop->setPosition({200.4, 150.6});
-        crop->setZPosition(5.1);
-        crop->setName("island-contact-shadow");
-        crop->userData().emplace("assetPath", "assets/focus-forest-cozy-v2/shadows/island-shadow.png");
-        insertChild(crop, 1);
-        landscape.nodeCount = children().size();
-        return landscape;
-    }
-};
-
-} // namespace
-
 TEST_F(ForestScene, MaskedLayersAreBakedOnceAViewTakesTheScene) {
     auto masked = std::make_shared<MaskedScene>(Size{1440, 900}, loop);
     masked->update(state);
@@ -379,6 +355,85 @@ TEST_F(ForestScene, ABakedLayerHoldsOnlyWhatItsMaskShowsAndItsArtIsLetGo) {
     EXPECT_FALSE(ForestSceneCaches::assets().contains("test/band#linear"));
     EXPECT_TRUE(ForestSceneCaches::assets().contains("test/plain#linear"));
     ForestSceneCaches::assets().removeAllObjects();
+}
+
+namespace {
+
+// Two translucent masked layers, the second inside the first, and a plain sprite whose z the test
+// chooses; with `apart`, the second layer lies far from the first.
+class ShadowPairScene : public FixtureScene {
+public:
+    ShadowPairScene(Size size, platform::RunLoop& loop, double plainZ, bool apart)
+        : FixtureScene(size, loop), plainZ_(plainZ), apart_(apart) {}
+    Landscape buildLandscape(const WallpaperRenderState& state, const LandscapeKey& key,
+                             const WallpaperBackgroundPalette& palette) override {
+        Landscape landscape = FixtureScene::buildLandscape(state, key, palette);
+        auto layer = [&](const char* name, platform::scene::Point at, Size window, platform::scene::Color color, double z) {
+            auto crop = platform::scene::CropNode::make(platform::scene::SpriteNode::make(platform::scene::Color::white(), window));
+            crop->addChild(platform::scene::SpriteNode::make(color, {window.width + 40, window.height - 10}));
+            crop->setPosition(at);
+            crop->setZPosition(z);
+            crop->setName(name);
+            addChild(crop);
+        };
+        layer("shadow-outer", {400, 300}, {300, 200}, {0.1, 0.1, 0.3, 0.37}, 5);
+        layer("shadow-inner", apart_ ? platform::scene::Point{1200, 800} : platform::scene::Point{410, 290}, {200, 120},
+              {0.3, 0.1, 0.1, 0.53}, 5.1);
+        auto plain = platform::scene::SpriteNode::make(platform::scene::Color{0.8, 0.7, 0.2, 0.6}, {120, 90});
+        plain->setPosition({380, 310});
+        plain->setZPosition(plainZ_);
+        plain->setAlpha(0);  // hidden now, but drawn between the layers once it shows
+        addChild(plain);
+        landscape.nodeCount = children().size();
+        return landscape;
+    }
+
+private:
+    double plainZ_;
+    bool apart_;
+};
+
+int spritesBakedFrom(const platform::scene::Scene& scene) {
+    int count = 0;
+    for (const NodePtr& child : scene.children())
+        if (child->name() == "shadow-outer" || child->name() == "shadow-inner") {
+            EXPECT_EQ(child->kind(), platform::scene::NodeKind::sprite) << child->name();
+            ++count;
+        }
+    return count;
+}
+
+} // namespace
+
+TEST_F(ForestScene, MaskedLayersDrawnOneAfterTheOtherShareOneBakedImage) {
+    struct Case {
+        double plainZ;
+        bool apart;
+        int images;
+    };
+    // Nothing between them: one image the size of the outer layer. A sprite between them in z,
+    // even one not shown now, or a second layer far away: each keeps its own.
+    for (Case c : {Case{9, false, 1}, Case{5.05, false, 2}, Case{5, false, 2}, Case{9, true, 2}}) {
+        auto pair = std::make_shared<ShadowPairScene>(Size{1440, 900}, loop, c.plainZ, c.apart);
+        pair->update(state);
+        cairo_surface_t* masked = frameOf(*pair);
+        ForestSceneRendererView host(loop);
+        host.moveToWindow(nullptr, 1);
+        host.setScene(pair);
+        EXPECT_EQ(spritesBakedFrom(*pair), c.images) << c.plainZ << " " << c.apart;
+        if (c.images == 1) {
+            EXPECT_EQ(pair->childNamed("shadow-outer")->accumulatedFrame().size, (Size{300, 190}));
+        }
+        // The same picture, but for rounding where the two translucent layers overlap.
+        cairo_surface_t* flat = frameOf(*pair);
+        int worst = 0;
+        const unsigned char* a = cairo_image_surface_get_data(masked);
+        const unsigned char* b = cairo_image_surface_get_data(flat);
+        for (std::size_t i = 0; i < std::size_t(cairo_image_surface_get_stride(flat)) * 900; ++i) worst = std::max(worst, std::abs(a[i] - b[i]));
+        EXPECT_LE(worst, 1) << c.plainZ << " " << c.apart;
+        cairo_surface_destroy(masked);
+        cairo_surface_destroy(flat);
+    }
 }
 
 } // namespace forest_scene_test

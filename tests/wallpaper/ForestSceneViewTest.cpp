@@ -2,6 +2,7 @@
 
 #include "platform/display/HeadlessHost.h"
 #include "platform/runloop/ManualRunLoop.h"
+#include "platform/ui/DisplayScale.h"
 #include "platform/ui/Stack.h"
 #include "platform/ui/ViewContent.h"
 #include "platform/ui/ViewDriver.h"
@@ -108,6 +109,37 @@ TEST_F(SceneInAWindow, DisappearingTakesTheSceneAwayAndStopsItsFrames) {
     driver.graph().invalidate();
     driver.update();
     EXPECT_EQ(scene->renderHost(), nullptr);
+}
+
+namespace {
+
+// A page that hands the scene its state when it appears, as the world page does: the scene draws,
+// and bakes, before the scene view itself has appeared in the window.
+struct UpdatingPage {
+    std::shared_ptr<MaskedScene> scene;
+    ui::View body(ui::Context&) const {
+        auto shown = scene;
+        return ui::View(ForestSceneView{scene}).frame(400, 300).onAppear([shown] { shown->update(stateWith({})); });
+    }
+};
+
+} // namespace
+
+TEST(SceneViewScale, MaskedLayersAreBakedAtTheScaleOfTheWindowTheViewIsBuiltFor) {
+    for (double scale : {1.0, 2.0}) {
+        platform::ManualRunLoop loop;
+        auto scene = std::make_shared<MaskedScene>(platform::scene::Size{400, 300}, loop);
+        ui::ViewDriver driver(ui::View(UpdatingPage{scene}).environment<ui::DisplayScaleKey>(scale), {400, 300},
+                              ui::Environment{}.withRunLoop(loop));
+        driver.update();
+        loop.runUntilIdle();
+        ASSERT_FALSE(scene->needsMaskedLayerBake()) << scale;
+        auto baked = std::dynamic_pointer_cast<platform::scene::SpriteNode>(scene->children()[1]);
+        ASSERT_TRUE(baked && baked->texture()) << scale;
+        // The layer's 61 × 41 whole points, at the window's scale.
+        EXPECT_EQ(baked->texture()->pixelWidth(), int(61 * scale));
+        EXPECT_EQ(baked->texture()->pixelHeight(), int(41 * scale));
+    }
 }
 
 } // namespace forest_scene_view_test

@@ -5,6 +5,7 @@
 // object carrying its "worldObjectID"), render states, and a resource folder of small coloured
 // PNGs.
 
+#include "platform/scene/CropNode.h"
 #include "platform/scene/FrameTarget.h"
 #include "platform/scene/SpriteNode.h"
 #include "platform/scene/Texture.h"
@@ -86,6 +87,27 @@ public:
 
     bool touchUpSucceeds = true;
     int progressTouchUps = 0;
+};
+
+// A landscape with one masked layer between two plain ones: a 60 × 40 layer around
+// (200.4, 150.6) seen through a 100 × 100 mask.
+class MaskedScene : public FixtureScene {
+public:
+    using FixtureScene::FixtureScene;
+    Landscape buildLandscape(const WallpaperRenderState& state, const LandscapeKey& key,
+                             const WallpaperBackgroundPalette& palette) override {
+        Landscape landscape = FixtureScene::buildLandscape(state, key, palette);
+        auto crop = scene::CropNode::make(scene::SpriteNode::make(scene::Color::white(), {100, 100}));
+        auto content = scene::SpriteNode::make(scene::Color{0.3, 0.2, 0.1, 1}, {60, 40});
+        crop->addChild(content);
+        crop->setPosition({200.4, 150.6});
+        crop->setZPosition(5.1);
+        crop->setName("island-contact-shadow");
+        crop->userData().emplace("assetPath", "assets/focus-forest-cozy-v2/shadows/island-shadow.png");
+        insertChild(crop, 1);
+        landscape.nodeCount = children().size();
+        return landscape;
+    }
 };
 
 inline WorldObject tree(double x, double y, const std::string& id = {}) {

@@ -1,13 +1,15 @@
 // The program through XWayland on real Wayland compositors nested in a private X server: weston,
 // whose window manager takes no desktop windows; KWin with Plasma's own portal, and GNOME Shell
 // with its settings daemon's custom keybindings, which deliver the hot key while a Wayland-native
-// terminal has the keyboard.
+// terminal has the keyboard; KWin with Plasma's shell, which draws the desktop as a Wayland program.
 
 #include "NestedCompositor.h"
 
 #include "app/services/GlobalHotKeyMonitor.h"
 #include "app/windows/QuickFocusWindowController.h"
+#include "platform/dbus/Bus.h"
 #include "platform/dbus/GSettingsAccess.h"
+#include "platform/foundation/Json.h"
 #include "platform/display/X11Host.h"
 #include "platform/runloop/MainRunLoop.h"
 #include "platform/system/SingleInstanceLock.h"
@@ -19,7 +21,12 @@
 #include "wallpaper/WallpaperWindowController.h"
 
 #include <X11/keysym.h>
+#include <gio/gio.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <signal.h>
+#include <sys/wait.h>
 
 namespace wayland_session_test {
 
@@ -210,10 +217,14 @@ TEST_F(OnCompositor, OnGnomeShellTheLentKeybindingHandsQuickFocusToTheRunningCop
     ASSERT_EQ(monitor.desktopWay(), platform::system::DesktopHotKey::Way::gnomeKeybinding);
 
     // The settings daemon takes the new binding in its own time: until then a press is the
-    // terminal's.
-    for (int attempt = 0; attempt < 20 && requests == 0; ++attempt) {
+    // terminal's (as ESC f). Each press lands in one place, and the next waits until it has: a
+    // start of the program that is slow on a busy machine is not taken for a press gone astray.
+    auto terminalPresses = [&] { return std::ranges::count(contentsOf(received), 'f'); };
+    for (int attempt = 0; attempt < 40 && requests == 0; ++attempt) {
+        auto before = terminalPresses();
         compositor->type({XK_Alt_L, XK_Super_L}, XK_f);
-        spin([&] { return requests > 0; }, 3);
+        spin([&] { return requests > 0 || terminalPresses() > before; }, 60);
+        if (requests == 0) spin([] { return false; }, 1.5);
     }
     ASSERT_EQ(requests, 1) << "the keybinding never reached the program";
     std::size_t seen = contentsOf(received).size();
@@ -229,6 +240,151 @@ TEST_F(OnCompositor, OnGnomeShellTheLentKeybindingHandsQuickFocusToTheRunningCop
     monitor.unregister();
     EXPECT_EQ(customPaths(), std::vector<std::string>{usersPath});
     EXPECT_EQ(platform::dbus::GSettingsAccess(gsettings).value(custom, "binding", usersPath), platform::dbus::SettingValue::string("<Super>e"));
+}
+
+namespace {
+
+// The wallpaper of Plasma's desktop on the first screen, as its shell's scripts read it: the
+// plugin and the picture the image plugin keeps. Empty while the shell has no desktop there.
+struct PlasmaWallpaper {
+    std::string plugin;
+    std::string image;
+    bool operator==(const PlasmaWallpaper&) const = default;
+};
+
+std::optional<std::string> plasmaScript(GDBusConnection* bus, const std::string& script) {
+    GVariant* reply = g_dbus_connection_call_sync(bus, "org.kde.plasmashell", "/PlasmaShell", "org.kde.PlasmaShell", "evaluateScript",
+                                                  g_variant_new("(s)", script.c_str()), G_VARIANT_TYPE("(s)"),
+                                                  G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, nullptr);
+    if (!reply) return std::nullopt;
+    const gchar* printed = nullptr;
+    g_variant_get(reply, "(&s)", &printed);
+    std::string out = printed;
+    g_variant_unref(reply);
+    return out;
+}
+
+PlasmaWallpaper plasmaWallpaper(GDBusConnection* bus) {
+    auto printed = plasmaScript(bus, R"(var all = desktops();
+for (var i = 0; i < all.length; ++i) {
+    if (all[i].screen != 0) continue;
+    all[i].currentConfigGroup = ["Wallpaper", "org.kde.image", "General"];
+    print(JSON.stringify({plugin: all[i].wallpaperPlugin, image: String(all[i].readConfig("Image"))}));
+})");
+    if (!printed || printed->empty()) return {};
+    try {
+        Json shown = platform::json::parse(*printed);
+        return {shown.at("plugin").get<std::string>(), shown.at("image").get<std::string>()};
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+fs::path fileOf(const std::string& uri) {
+    gchar* file = g_filename_from_uri(uri.c_str(), nullptr, nullptr);
+    fs::path out = file ? file : "";
+    g_free(file);
+    return out;
+}
+
+} // namespace
+
+// Plasma on Wayland, its shell a Wayland program out of the X server's sight. The program started
+// before the shell (at login, or while the shell restarts) shows the forest in a window of its
+// own; once the shell is on the bus, the forest is the shell's wallpaper, set through its scripts,
+// and no window of ours stays under it. After a kill, the next run gives the person's wallpaper
+// back at quit, not taking the forest for theirs.
+TEST_F(OnCompositor, OnPlasmaTheForestBecomesTheShellsWallpaperAndThePersonsComesBack) {
+    const fs::path shell = "/usr/bin/plasmashell";
+    const fs::path activities = "/usr/lib/x86_64-linux-gnu/libexec/kactivitymanagerd";
+    if (::access(shell.c_str(), X_OK) != 0 || ::access(activities.c_str(), X_OK) != 0 ||
+        !fs::exists("/usr/share/plasma/shells/org.kde.plasma.desktop") ||
+        !fs::exists("/usr/lib/x86_64-linux-gnu/qt5/plugins/platforms/libqwayland-generic.so"))
+        GTEST_SKIP() << "Plasma's shell, its desktop layout or Qt's Wayland plugin is not installed (scripts/setup installs "
+                        "plasma-workspace, plasma-desktop-data and qtwayland5)";
+    ASSERT_TRUE(fs::exists(programPath())) << programPath();
+    PrivateBus bus;
+    ASSERT_FALSE(bus.address().empty()) << "dbus-daemon is needed";
+    open(NestedCompositor::Kind::kwin, bus.address(), {{"XDG_CURRENT_DESKTOP", "KDE"}});
+    if (IsSkipped()) return;
+    GDBusConnection* connection = platform::dbus::connectBus(bus.address(), platform::dbus::BusType::session);
+    ASSERT_TRUE(connection);
+    struct Release {
+        GDBusConnection* c;
+        ~Release() { g_object_unref(c); }
+    } release{connection};
+
+    // Ended when the test ends, however it ends.
+    struct Stop {
+        pid_t& pid;
+        int signal = SIGTERM;
+        ~Stop() { stopProcess(pid, signal); }
+    };
+    // The shell loads no desktop without the activity manager, which a private bus does not start.
+    auto shellEnvironment = compositor->sessionEnvironment(bus.address());
+    shellEnvironment["QT_QPA_PLATFORM"] = "wayland";
+    pid_t activityManager = spawnWith({activities.string()}, shellEnvironment, newLogFile("kactivitymanagerd"));
+    Stop stopActivities{activityManager};
+    pid_t plasma = -1;
+    Stop stopShell{plasma};
+    auto startShell = [&] {
+        plasma = spawnWith({shell.string(), "--no-respawn"}, shellEnvironment, newLogFile("plasmashell"));
+        return within(90, [&] { return !plasmaWallpaper(connection).plugin.empty(); });
+    };
+    if (!startShell()) GTEST_SKIP() << "plasmashell did not show a desktop on the nested KWin (its log is in the run's log folder)";
+
+    // The person's own wallpaper: a plain colour, with a picture kept for the image plugin. The
+    // shell keeps it in its configuration file, where it finds it again when it restarts.
+    const PlasmaWallpaper persons{"org.kde.color", "file:///home/someone/Pictures/lake.png"};
+    ASSERT_TRUE(plasmaScript(connection, R"(var d = desktops().filter(function (d) { return d.screen == 0; })[0];
+d.wallpaperPlugin = "org.kde.color";
+d.currentConfigGroup = ["Wallpaper", "org.kde.image", "General"];
+d.writeConfig("Image", ")" + persons.image + R"(");)")
+                    .has_value());
+    ASSERT_EQ(plasmaWallpaper(connection), persons);
+    const fs::path appletsrc = compositor->runtimeFolder() / "config" / "plasma-org.kde.plasma.desktop-appletsrc";
+    ASSERT_TRUE(within(30, [&] { return contentsOf(appletsrc).find("wallpaperplugin=org.kde.color") != std::string::npos; }));
+    stopProcess(plasma);
+
+    ProgramHome home;
+    home.showForestOnAllDisplays();
+    auto environment = compositor->sessionEnvironment(bus.address());
+    for (const auto& [name, value] : home.variables(bus.address()))
+        if (name != "XDG_RUNTIME_DIR") environment[name] = value;
+    const fs::path ours = home.cache / "Kestrune" / "Backdrop";
+    pid_t program = -1;
+    Stop stop{program, SIGKILL};
+    auto run = [&] { program = spawnWith({programPath().string()}, environment, home.log); };
+    auto end = [&](int signal) {
+        ::kill(program, signal);
+        int status = 0;
+        bool ended = within(30, [&] { return ::waitpid(program, &status, WNOHANG) == program; });
+        if (ended) program = -1;
+        return ended;
+    };
+    auto forest = [&] {
+        auto shown = plasmaWallpaper(connection);
+        return shown.plugin == "org.kde.image" && fileOf(shown.image).parent_path() == ours ? shown.image : std::string();
+    };
+    auto forestWindows = [&] {
+        int found = 0;
+        for (const auto& window : host->otherDesktopWindows()) found += window.className == "ORVANE";
+        return found;
+    };
+
+    run();
+    ASSERT_TRUE(spin([&] { return forestWindows() > 0; }, 90)) << contentsOf(home.log);
+    ASSERT_TRUE(startShell());
+    ASSERT_TRUE(within(60, [&] { return !forest().empty(); })) << contentsOf(home.log);
+    EXPECT_TRUE(spin([&] { return forestWindows() == 0; }, 30));
+
+    const std::string killed = forest();
+    ASSERT_TRUE(end(SIGKILL));
+    EXPECT_EQ(forest(), killed);
+    run();
+    ASSERT_TRUE(within(90, [&] { return !forest().empty() && forest() != killed; })) << contentsOf(home.log);
+    ASSERT_TRUE(end(SIGTERM)) << "not ended 30 s after SIGTERM\n" << contentsOf(home.log);
+    EXPECT_EQ(plasmaWallpaper(connection), persons) << contentsOf(home.log);
 }
 
 } // namespace wayland_session_test

@@ -11,7 +11,9 @@
 
 namespace orvane::platform::scene {
 
-std::shared_ptr<Texture> bake(const Node& node, const Rect& rect, double scale) {
+std::shared_ptr<Texture> bake(const Node& node, const Rect& rect, double scale) { return bake(std::vector{&node}, rect, scale); }
+
+std::shared_ptr<Texture> bake(const std::vector<const Node*>& nodes, const Rect& rect, double scale) {
     if (!(rect.width() >= 1) || !(rect.height() >= 1) || !std::isfinite(rect.minX()) || !std::isfinite(rect.minY()))
         return nullptr;
     double w = scale * rect.width(), h = scale * rect.height();
@@ -24,7 +26,7 @@ std::shared_ptr<Texture> bake(const Node& node, const Rect& rect, double scale) 
     AffineTransform dfs{sx, 0, 0, -sy, -sx * rect.minX(), double(height) + sy * rect.minY()};
     std::vector<DrawItem> items;
     DrawItem root;
-    flattenNode(node, root, items);
+    for (const Node* node : nodes) flattenNode(*node, root, items);
     sortDrawList(items);
     computeBounds(items, dfs, PixelBox{0, 0, int(width), int(height)});
     // The images the items' sprites draw from, with the tinted copies each keeps before the drawing.

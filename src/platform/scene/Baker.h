@@ -5,6 +5,7 @@
 #include "platform/scene/Texture.h"
 
 #include <memory>
+#include <vector>
 
 namespace orvane::platform::scene {
 
@@ -15,5 +16,8 @@ namespace orvane::platform::scene {
 // tree; tinted copies of images made only for this drawing are not kept. None when the rectangle is narrower or lower than 1 unit, the scale is not positive, or
 // the result would exceed Texture::maxSide.
 std::shared_ptr<Texture> bake(const Node& node, const Rect& rect, double scale);
+// The same for several nodes of one parent drawn together into one texture, in the order their
+// z positions (then their order in the list) give them.
+std::shared_ptr<Texture> bake(const std::vector<const Node*>& nodes, const Rect& rect, double scale);
 
 } // namespace orvane::platform::scene

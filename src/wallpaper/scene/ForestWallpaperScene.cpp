@@ -133,6 +133,27 @@ void ForestWallpaperScene::render(const WallpaperRenderState& state) {
 
 // MARK: masked layers
 
+namespace {
+
+// A masked layer among the scene's children, with the part of the scene it shows.
+struct MaskedLayer {
+    NodePtr layer;
+    Rect rect;
+    double z = 0;
+};
+
+double drawnZ(double z) { return std::isnan(z) ? 0 : z; }
+
+// The z positions the scene draws a node and its subtree at; a masked layer is drawn as one.
+void collectDrawnZ(const platform::scene::Node& node, double parentZ, std::vector<double>& out) {
+    double z = drawnZ(parentZ + node.zPosition());
+    out.push_back(z);
+    if (node.kind() == NodeKind::crop) return;
+    for (const NodePtr& child : node.children()) collectDrawnZ(*child, z, out);
+}
+
+} // namespace
+
 void ForestWallpaperScene::bakeMaskedLayersIfNeeded() {
     if (!needsMaskedLayerBake_) return;
     std::optional<double> scale = renderBackingScale();
@@ -140,19 +161,65 @@ void ForestWallpaperScene::bakeMaskedLayersIfNeeded() {
     if (!scale) return;
     needsMaskedLayerBake_ = false;
 
-    ForestSceneTextureBaker baker;
     Rect sceneRect(0, 0, size().width, size().height);
     std::vector<NodePtr> layers = children();
-    bool baked = false;
+    std::vector<MaskedLayer> masked;
+    std::vector<double> otherZ;
     for (const NodePtr& layer : layers) {
-        if (layer->kind() != NodeKind::crop) continue;
-        Rect rect = layer->accumulatedFrame();
-        // Nothing of the layer shows outside its mask: the texture need not hold more.
-        if (const auto& mask = static_cast<const platform::scene::CropNode&>(*layer).maskNode())
-            rect = rect.intersection(layer->transform().apply(mask->accumulatedFrame()));
-        rect = rect.integral().intersection(sceneRect);
-        if (rect.isEmpty() || !(rect.width() >= 1) || !(rect.height() >= 1)) continue;
-        auto texture = baker.bake(*layer, rect, *scale);
+        Rect rect;
+        if (layer->kind() == NodeKind::crop) {
+            rect = layer->accumulatedFrame();
+            // Nothing of the layer shows outside its mask: the texture need not hold more.
+            if (const auto& mask = static_cast<const platform::scene::CropNode&>(*layer).maskNode())
+                rect = rect.intersection(layer->transform().apply(mask->accumulatedFrame()));
+            rect = rect.integral().intersection(sceneRect);
+        }
+        if (layer->kind() == NodeKind::crop && !rect.isEmpty() && rect.width() >= 1 && rect.height() >= 1)
+            masked.push_back({layer, rect, drawnZ(layer->zPosition())});
+        else
+            collectDrawnZ(*layer, 0, otherZ);
+    }
+    // In drawing order: by z, then in the order of the children.
+    std::stable_sort(masked.begin(), masked.end(), [](const MaskedLayer& a, const MaskedLayer& b) { return a.z < b.z; });
+    std::sort(otherZ.begin(), otherZ.end());
+    auto drawnBetween = [&](double from, double to) {
+        auto first = std::lower_bound(otherZ.begin(), otherZ.end(), from);
+        return first != otherZ.end() && *first <= to;
+    };
+    auto area = [](const Rect& r) { return r.width() * r.height(); };
+
+    // Masked layers drawn one right after the other (nothing else lies between them, whatever it
+    // shows now) share one texture, unless it would be larger than theirs apart: the island's two
+    // shadows, one inside the other, keep one image instead of two.
+    std::vector<std::vector<const MaskedLayer*>> groups;
+    Rect groupRect;
+    double groupArea = 0;
+    for (const MaskedLayer& layer : masked) {
+        if (!groups.empty()) {
+            const MaskedLayer& last = *groups.back().back();
+            Rect united = groupRect.united(layer.rect);
+            if (!drawnBetween(last.z, layer.z) && area(united) <= groupArea + area(layer.rect)) {
+                groups.back().push_back(&layer);
+                groupRect = united;
+                groupArea += area(layer.rect);
+                continue;
+            }
+        }
+        groups.push_back({&layer});
+        groupRect = layer.rect;
+        groupArea = area(layer.rect);
+    }
+
+    ForestSceneTextureBaker baker;
+    bool baked = false;
+    for (const auto& group : groups) {
+        Rect rect = group.front()->rect;
+        std::vector<const platform::scene::Node*> nodes;
+        for (const MaskedLayer* layer : group) {
+            rect = rect.united(layer->rect);
+            nodes.push_back(layer->layer.get());
+        }
+        auto texture = baker.bake(nodes, rect, *scale);
         if (!texture) continue;
         auto fidelity = bakedLayerFidelityByScale_.find(*scale);
         if (fidelity == bakedLayerFidelityByScale_.end()) {
@@ -164,18 +231,23 @@ void ForestWallpaperScene::bakeMaskedLayersIfNeeded() {
         }
         if (!fidelity->second) continue;
 
+        // The group's first layer in drawing order gives the sprite its place, name and data.
+        const NodePtr& first = group.front()->layer;
         auto sprite = SpriteNode::make(texture, rect.size);
         sprite->setPosition(rect.center());
-        sprite->setZPosition(layer->zPosition());
-        sprite->setName(layer->name());
-        sprite->userData() = layer->userData();
-        std::size_t index = indexOfChild(*layer).value_or(children().size());
-        layer->removeFromParent();
+        sprite->setZPosition(first->zPosition());
+        sprite->setName(first->name());
+        sprite->userData() = first->userData();
+        for (const MaskedLayer* layer : group)
+            if (layer->layer != first) layer->layer->removeFromParent();
+        std::size_t index = indexOfChild(*first).value_or(children().size());
+        first->removeFromParent();
         insertChild(sprite, index);
         baked = true;
     }
     // The art the baked layers were drawn from is shown by nothing else now: let it go rather
     // than keep a second, unseen copy of their pixels for the life of the process.
+    masked.clear();
     layers.clear();
     if (baked) releaseUnshownTextures();
 }
