@@ -166,9 +166,9 @@ TEST_F(WithOrca, HearsEachKeyAndKeepsItsOwnCommandsFromTheProgram) {
     EXPECT_EQ(orca->keyPressesHeard() - before, tabs + 2);
 }
 
-// Not yet run: Tab never reaches the intention field on Today's page as Orca reads it, and Orca
-// says nothing when the program itself moves the focus there.
-TEST_F(WithOrca, DISABLED_EchoesWhatIsTypedIntoTheIntentionAndWhatIsErased) {
+// The intention field reached by Tab and heard as focused, then each letter typed into it echoed
+// and the one erased said.
+TEST_F(WithOrca, EchoesWhatIsTypedIntoTheIntentionAndWhatIsErased) {
     dashboardWithTheKeyboard();
     auto heard = tabUntil(*this, "Focus intention");
     ASSERT_NE(heard.back().find("Focus intention"), std::string::npos) << lines(heard);
@@ -188,9 +188,7 @@ TEST_F(WithOrca, DISABLED_EchoesWhatIsTypedIntoTheIntentionAndWhatIsErased) {
 }
 
 // Where the focus goes when the focus starts, heard: on the control that replaces the pressed one.
-// Not yet run: the program moves the focus to Pause and tells the bus so (the screen reader tests
-// hear it), but Orca says only the key's echo; not yet understood.
-TEST_F(WithOrca, DISABLED_HearsWhereTheFocusWentWhenTheFocusStarts) {
+TEST_F(WithOrca, HearsWhereTheFocusWentWhenTheFocusStarts) {
     dashboardWithTheKeyboard();
     const std::string start = "Start " + std::to_string(controller().timerStartConfiguration().focusMinutes()) + " min focus";
     auto heard = tabUntil(*this, start);

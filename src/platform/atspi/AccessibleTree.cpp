@@ -322,6 +322,11 @@ void AccessibleTree::readWindow(display::Window& window, std::uint64_t id, bool 
         compare(o, *now);
         childrenChanged(oid, o.children, now->children);
     }
+    // A control that came with this read and holds the focus (the one that took the place of the
+    // pressed one) is told as focused too: no comparison tells it, and a screen reader follows
+    // the focus only by that event.
+    if (auto focused = focusedIn(id); focused && !old.contains(*focused))
+        event(*focused, objectEvents, "StateChanged", "focused", 1, 0, g_variant_new_int32(0));
 }
 
 void AccessibleTree::addAll(const std::vector<const ui::AccessibilityElement*>& elements, std::uint64_t parent, std::uint64_t window,
@@ -470,7 +475,6 @@ void AccessibleTree::compare(const Object& before, const Object& after) {
         event(after.id, objectEvents, "PropertyChange", "accessible-value", 0, 0, value);
     }
     if (!frequent && before.text != after.text) textChanged(after.id, before.text, after.text);
-    if (after.caret && before.caret != after.caret) event(after.id, objectEvents, "TextCaretMoved", "", static_cast<int>(*after.caret), 0, g_variant_new_string(""));
     StateSet was = statesOfObject(before), is = statesOfObject(after);
     struct Named {
         State state;
@@ -479,6 +483,10 @@ void AccessibleTree::compare(const Object& before, const Object& after) {
     for (auto [state, name] : {Named{State::checked, "checked"}, Named{State::selected, "selected"}, Named{State::enabled, "enabled"},
                                Named{State::sensitive, "sensitive"}, Named{State::focused, "focused"}})
         if (was.has(state) != is.has(state)) event(after.id, objectEvents, "StateChanged", name, is.has(state) ? 1 : 0, 0, g_variant_new_int32(0));
+    // The caret after the focus, as an editor that takes the focus tells them: a screen reader
+    // that hears the caret move first takes the field as focused already, and then says nothing
+    // of it when the focus comes.
+    if (after.caret && before.caret != after.caret) event(after.id, objectEvents, "TextCaretMoved", "", static_cast<int>(*after.caret), 0, g_variant_new_string(""));
 }
 
 void AccessibleTree::textChanged(std::uint64_t id, const std::string& before, const std::string& after) {

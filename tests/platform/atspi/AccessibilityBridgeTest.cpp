@@ -267,6 +267,8 @@ struct Form {
     std::shared_ptr<int> presses = std::make_shared<int>(0);
     std::shared_ptr<bool> showsExtra = std::make_shared<bool>(true);
     std::shared_ptr<int> secondsLeft = std::make_shared<int>(90);
+    // Planting started: "Stop" stands where "Plant" was.
+    std::shared_ptr<bool> planting = std::make_shared<bool>(false);
 
     View view() const {
         auto s = sound;
@@ -277,7 +279,7 @@ struct Form {
         std::string clock = std::to_string(*secondsLeft) + " s";
         std::vector<View> rows{
             Text("Settings").accessibilityAddTraits(AccessibilityTrait::header),
-            Button("Plant", [p] { ++*p; }),
+            *planting ? Button("Stop", [] {}).id("stop") : View(Button("Plant", [p] { ++*p; })),
             Toggle("Sound", Binding<bool>([s] { return *s; }, [s](bool v) { *s = v; })),
             Stepper("Rounds", Binding<int>([r] { return *r; }, [r](int v) { *r = v; }), 1, 12),
             TextField("Tree name", Binding<std::string>([n] { return *n; }, [n](std::string v) { *n = std::move(v); })),
@@ -686,6 +688,39 @@ TEST_F(Bridge, TypingIsToldAsTheTextThatChangedAndWhereTheCaretWent) {
     })) << ::testing::PrintToString(client->events());
     // Only what was added, not the text removed and typed again.
     for (const auto& e : client->events()) EXPECT_NE(e, "TextChanged delete " + field);
+}
+
+// Where the focus goes is told once the control is there to be read, and before the caret of a
+// field that takes it: a screen reader follows the focus only by that word.
+TEST_F(Bridge, TheFocusIsToldWhereItWentBeforeTheCaret) {
+    std::string bus = registered();
+    ASSERT_NE(bus, "");
+    const std::string root = "/org/a11y/atspi/accessible/root";
+    std::string plant = find(bus, root, "Plant");
+    host.focus(window.get());
+    ASSERT_TRUE(*client->call(bus, plant, "org.a11y.atspi.Component", "GrabFocus"));
+    ASSERT_TRUE(until([&] { return has(client->states(bus, plant), 12); }));
+    client->listen();
+    auto at = [&](const std::string& line) {
+        auto all = client->events();
+        return std::find(all.begin(), all.end(), line) - all.begin();
+    };
+    auto heard = [&](const std::string& line) { return at(line) < static_cast<std::ptrdiff_t>(client->events().size()); };
+    // The pressed control is replaced by another, a new object, which takes the focus.
+    *form.planting = true;
+    content->graph().setRoot(form.view());
+    std::string stop;
+    ASSERT_TRUE(until([&] { return !(stop = find(bus, root, "Stop")).empty() && heard("StateChanged focused " + stop); }))
+        << ::testing::PrintToString(client->events());
+    EXPECT_NE(stop, plant);
+    auto events = client->events();
+    auto added = std::find_if(events.begin(), events.end(), [](const std::string& e) { return e.starts_with("ChildrenChanged add "); });
+    EXPECT_LT(added - events.begin(), at("StateChanged focused " + stop)) << ::testing::PrintToString(events);
+    // A field that takes the focus: focused first, then where its caret stands.
+    std::string field = find(bus, root, "Tree name");
+    ASSERT_TRUE(*client->call(bus, field, "org.a11y.atspi.Component", "GrabFocus"));
+    ASSERT_TRUE(until([&] { return heard("TextCaretMoved  " + field); })) << ::testing::PrintToString(client->events());
+    EXPECT_LT(at("StateChanged focused " + field), at("TextCaretMoved  " + field)) << ::testing::PrintToString(client->events());
 }
 
 TEST_F(Bridge, EachKeyGoesToTheScreenReaderFirstWhichMayKeepIt) {
