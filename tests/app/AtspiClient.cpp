@@ -65,9 +65,24 @@ void AtspiClient::listen(const std::string& eventType) {
     post([&] {
         AtspiEventListener* listener = atspi_event_listener_new(atspi_client::heard, this, nullptr);
         atspi_event_listener_register(listener, eventType.c_str(), nullptr);
+        listeners_.emplace_back(listener, eventType);
         done.set_value();
     });
     done.get_future().wait();
+}
+
+void AtspiClient::stopListening() {
+    std::promise<void> done;
+    post([&] {
+        for (auto& [listener, eventType] : listeners_) {
+            atspi_event_listener_deregister(static_cast<AtspiEventListener*>(listener), eventType.c_str(), nullptr);
+            g_object_unref(listener);
+        }
+        listeners_.clear();
+        done.set_value();
+    });
+    done.get_future().wait();
+    forget();
 }
 
 void AtspiClient::listenedTo(const std::string& line) {

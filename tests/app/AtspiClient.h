@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 typedef struct _AtspiAccessible AtspiAccessible;
@@ -41,6 +42,9 @@ public:
     void listen(const std::string& eventType);
     std::vector<std::string> heard();
     void forget();
+    // Listens no more, and forgets what it heard: the program sees a desktop without this
+    // listener again (it says some things differently to listeners that take announcements).
+    void stopListening();
     // Called by the listener, on the client's thread.
     void listenedTo(const std::string& line);
 
@@ -60,6 +64,8 @@ private:
     bool quit_ = false;
     std::mutex mutex_;
     std::vector<std::string> heard_;
+    // The listeners and their events; on the client's thread.
+    std::vector<std::pair<void*, std::string>> listeners_;
 };
 
 } // namespace orvane::testing

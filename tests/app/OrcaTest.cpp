@@ -214,9 +214,9 @@ TEST_F(WithOrca, SpeaksTheDiscardQuestionAsItOpens) {
     EXPECT_TRUE(shown([&] { return orca->said("Keep Editing", mark); })) << orca->transcript(mark);
 }
 
-// Orca hears the notification appear, but reads the program as gone at that moment (every object
-// of the completion's redraw reads dead to it): not yet understood, so not yet run.
-TEST_F(WithOrca, DISABLED_SaysOnceThatTheFocusIsComplete) {
+// A focus completing while nobody acts, said by Orca (which takes no announcements: a notification
+// shows), once.
+TEST_F(WithOrca, SaysOnceThatTheFocusIsComplete) {
     dashboardWithTheKeyboard();
     // A focus of two seconds, on the session's own clock.
     controller().beginFocusSession(2.0, false);

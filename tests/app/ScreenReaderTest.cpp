@@ -38,6 +38,8 @@ struct ScreenReader : ComposedProgram {
         environment.set("AT_SPI_BUS_ADDRESS", a11y.address());
     }
     void TearDown() override {
+        // The shared client's listeners end with the test that asked for them.
+        if (!a11y.address().empty()) client().stopListening();
         ComposedProgram::TearDown();
         // A finished focus notifies through the standard session bus, which the environment
         // points at this test's private one: GLib keeps that connection for the process, and by

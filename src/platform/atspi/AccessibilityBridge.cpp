@@ -18,10 +18,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
+#include <map>
 #include <set>
 #include <mutex>
 
@@ -144,8 +146,9 @@ struct AccessibilityBridge::Link : std::enable_shared_from_this<AccessibilityBri
     guint cacheObject = 0;
     std::atomic<bool> registered{false};
     std::atomic<bool> settled{false};
-    // The events the registry's listeners asked for, by listener: whether one hears announcements.
-    std::multiset<std::string> listenedEvents;
+    // The events the registry's listeners asked for, by listener (its bus name): whether what
+    // changes unasked can go as an announcement.
+    std::map<std::string, std::multiset<std::string>> listenedEvents;
     guint listenersRegistered = 0, listenersDeregistered = 0;
     std::atomic<bool> announcementsHeard{false};
     // The registry's name on the bus, watched: it may restart, and we embed again when it does.
@@ -449,12 +452,36 @@ struct AccessibilityBridge::Link : std::enable_shared_from_this<AccessibilityBri
 
     // --- What the registry's listeners hear.
 
-    static bool coversAnnouncements(const std::string& event) {
-        return event.empty() || event == "object" || event == "object:" || event.starts_with("object:announcement");
+    // An event as a listener asked for it, in one form. The registry tells them as the client's
+    // library gave them, in the form the bus sends ("Object:StateChanged:Showing", "Object::") or
+    // in the one clients name them by ("object:state-changed:showing"): case, dashes and empty
+    // trailing parts count for nothing.
+    static std::string plainEvent(const std::string& event) {
+        std::string plain;
+        for (char c : event)
+            if (c != '-') plain += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        while (!plain.empty() && plain.back() == ':') plain.pop_back();
+        return plain;
+    }
+    // Whether the event covers `kind`: it is that event, or everything of its kind.
+    static bool covers(const std::string& event, const std::string& kind) {
+        std::string plain = plainEvent(event), wanted = plainEvent(kind);
+        return plain.empty() || (wanted.starts_with(plain) && (plain.size() == wanted.size() || wanted[plain.size()] == ':')) ||
+               (plain.starts_with(wanted) && plain[wanted.size()] == ':');
     }
 
+    // Announcements go only where every listener that would read a shown notification (a screen
+    // reader that knows no announcements, such as Orca 43) takes them too: else one of them would
+    // hear nothing.
     void listenersChanged() {
-        announcementsHeard = std::any_of(listenedEvents.begin(), listenedEvents.end(), coversAnnouncements);
+        bool taken = false, missed = false;
+        for (const auto& [listener, events] : listenedEvents) {
+            auto any = [&](const std::string& wanted) { return std::any_of(events.begin(), events.end(), [&](const auto& e) { return covers(e, wanted); }); };
+            bool announcements = any("object:announcement");
+            taken = taken || announcements;
+            missed = missed || (!announcements && any("object:state-changed:showing"));
+        }
+        announcementsHeard = taken && !missed;
     }
 
     void followListeners() {
@@ -465,13 +492,17 @@ struct AccessibilityBridge::Link : std::enable_shared_from_this<AccessibilityBri
                 // The listener and its event, then (from a registry that sends them) the
                 // properties it wants with each event.
                 if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE_TUPLE) || g_variant_n_children(parameters) < 2) return;
+                GVariant* who = g_variant_get_child_value(parameters, 0);
                 GVariant* named = g_variant_get_child_value(parameters, 1);
-                bool text = g_variant_is_of_type(named, G_VARIANT_TYPE_STRING);
-                std::string event = text ? g_variant_get_string(named, nullptr) : "";
+                bool text = g_variant_is_of_type(who, G_VARIANT_TYPE_STRING) && g_variant_is_of_type(named, G_VARIANT_TYPE_STRING);
+                std::string listener = text ? g_variant_get_string(who, nullptr) : "", event = text ? g_variant_get_string(named, nullptr) : "";
+                g_variant_unref(who);
                 g_variant_unref(named);
                 if (!text) return;
-                if (std::string_view(member) == "EventListenerRegistered") self->listenedEvents.insert(event);
-                else if (auto at = self->listenedEvents.find(event); at != self->listenedEvents.end()) self->listenedEvents.erase(at);
+                auto& events = self->listenedEvents[listener];
+                if (std::string_view(member) == "EventListenerRegistered") events.insert(event);
+                else if (auto at = events.find(event); at != events.end()) events.erase(at);
+                if (events.empty()) self->listenedEvents.erase(listener);
                 self->listenersChanged();
             };
             listenersRegistered = g_dbus_connection_signal_subscribe(bus.get(), registryName, registryInterface, "EventListenerRegistered",
@@ -491,7 +522,7 @@ struct AccessibilityBridge::Link : std::enable_shared_from_this<AccessibilityBri
         GVariantIter* it = nullptr;
         g_variant_get(reply, "(a(ss))", &it);
         const gchar *listener = nullptr, *event = nullptr;
-        while (g_variant_iter_loop(it, "(&s&s)", &listener, &event)) self->listenedEvents.insert(event);
+        while (g_variant_iter_loop(it, "(&s&s)", &listener, &event)) self->listenedEvents[listener].insert(event);
         g_variant_iter_free(it);
         g_variant_unref(reply);
         self->listenersChanged();
@@ -701,6 +732,7 @@ AccessibilityBridge::~AccessibilityBridge() {
 
 bool AccessibilityBridge::isRegistered() const { return link_->registered; }
 bool AccessibilityBridge::isSettled() const { return link_->settled; }
+bool AccessibilityBridge::hearsAnnouncements() const { return link_->announcementsHeard; }
 std::uint64_t AccessibilityBridge::readCount() const { return main_->tree.readCount(); }
 
 } // namespace orvane::platform::atspi

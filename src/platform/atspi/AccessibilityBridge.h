@@ -61,6 +61,9 @@ public:
     bool isRegistered() const;
     // The status has been read (or found missing) and acted on: registered when it asked so.
     bool isSettled() const;
+    // What changes unasked is said as an announcement, not shown as a notification: a listener
+    // on the bus takes announcements, and every one that would read a notification does.
+    bool hearsAnnouncements() const;
     // How many times the views of a window were read for clients.
     std::uint64_t readCount() const;
     // Registered (true) or left the bus (false); on the main thread.

@@ -14,6 +14,7 @@
 #include "platform/ui/Stepper.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/AccessibilityAnnouncements.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/ViewContent.h"
 #include "support/AccessibilityBus.h"
@@ -721,6 +722,51 @@ TEST_F(Bridge, TheFocusIsToldWhereItWentBeforeTheCaret) {
     ASSERT_TRUE(*client->call(bus, field, "org.a11y.atspi.Component", "GrabFocus"));
     ASSERT_TRUE(until([&] { return heard("TextCaretMoved  " + field); })) << ::testing::PrintToString(client->events());
     EXPECT_LT(at("StateChanged focused " + field), at("TextCaretMoved  " + field)) << ::testing::PrintToString(client->events());
+}
+
+// What changes unasked is an announcement while a listener asks for those, in whichever form its
+// library names the event, unless another listener would read only a notification that shows.
+TEST_F(Bridge, AnnouncesWhatChangesUnaskedWhereEveryReaderTakesAnnouncements) {
+    std::string bus = registered();
+    ASSERT_NE(bus, "");
+    const std::string registry = "org.a11y.atspi.Registry", path = "/org/a11y/atspi/registry";
+    auto ask = [&](RawClient& who, const char* event, bool on) {
+        auto reply = who.call(registry, path, "org.a11y.atspi.Registry", on ? "RegisterEvent" : "DeregisterEvent", g_variant_new("(s)", event));
+        ASSERT_TRUE(*reply) << reply->error;
+    };
+    auto announcing = [&](bool on, const std::string& why) {
+        ASSERT_TRUE(until([&] { return bridge->hearsAnnouncements() == on; })) << why;
+    };
+    // Other events of objects are no announcements: asked for throughout.
+    ask(*client, "Object:StateChanged:Focused", true);
+    for (const char* event : {"object:announcement", "Object:Announcement:", "object:", "Object::"}) {
+        ask(*client, event, true);
+        announcing(true, std::string(event) + " asked for");
+        ask(*client, event, false);
+        announcing(false, std::string(event) + " no longer asked for");
+    }
+    client->listen();
+    auto said = [&](const std::string& text, const std::string& how) {
+        std::size_t from = client->events().size();
+        platform::ui::announceForAccessibility(text);
+        EXPECT_TRUE(until([&] {
+            auto all = client->events();
+            return std::any_of(all.begin() + static_cast<std::ptrdiff_t>(from), all.end(), [&](const std::string& e) { return e.starts_with(how); });
+        })) << text << ": " << ::testing::PrintToString(client->events());
+        auto all = client->events();
+        std::string other = how.starts_with("Announcement") ? "StateChanged showing " : "Announcement ";
+        for (auto e = all.begin() + static_cast<std::ptrdiff_t>(from); e != all.end(); ++e) EXPECT_FALSE(e->starts_with(other)) << text << ": " << *e;
+    };
+    ask(*client, "Object:Announcement:", true);
+    announcing(true, "announcements asked for");
+    said("Tree planted", "Announcement ");
+    // A second reader that knows no announcements, only notifications that show.
+    RawClient older(a11y.address(), loop);
+    ask(older, "Object:StateChanged:Showing", true);
+    announcing(false, "a reader that takes no announcements came");
+    said("Break over", "StateChanged showing ");
+    ask(older, "Object:StateChanged:Showing", false);
+    announcing(true, "that reader left");
 }
 
 TEST_F(Bridge, EachKeyGoesToTheScreenReaderFirstWhichMayKeepIt) {
