@@ -54,6 +54,17 @@ TextLayoutRequest TextNode::requestFor(ProposedSize p) const {
     if (p.height && std::isfinite(*p.height)) height = std::max(0.0, *p.height);
 
     auto& engine = TextEngine::shared();
+    const double minimum = std::clamp(finiteOr(env.minimumScaleFactor, 1), 0.01, 1.0);
+    const TextEngine::FittingProposal fittingProposal{width, height, minimum};
+    auto fitted = [&](const TextEngine::Fitting& fitting) {
+        TextLayoutRequest r = base;
+        r.scale = fitting.scale;
+        r.width = fitting.width;
+        r.maxLines = fitting.maxLines;
+        r.ellipsize = true;
+        return r;
+    };
+    if (auto kept = engine.keptFitting(base, fittingProposal)) return fitted(*kept);
     // The request at a scale: wrapped only when the text is wider than the proposal, and held to
     // the lines that fit the proposed height (at least one).
     auto build = [&](double scale, bool ellipsize) {
@@ -81,7 +92,6 @@ TextLayoutRequest TextNode::requestFor(ProposedSize p) const {
     };
 
     double scale = 1;
-    double minimum = std::clamp(finiteOr(env.minimumScaleFactor, 1), 0.01, 1.0);
     if (minimum < 1 && !fits(1)) {
         if (!fits(minimum)) {
             scale = minimum;
@@ -94,7 +104,9 @@ TextLayoutRequest TextNode::requestFor(ProposedSize p) const {
             scale = lo;
         }
     }
-    return build(scale, true);
+    TextLayoutRequest request = build(scale, true);
+    engine.keepFitting(base, fittingProposal, {request.scale, request.width, request.maxLines});
+    return request;
 }
 
 const std::shared_ptr<const TextLayoutRequest>& TextNode::requestAt(ProposedSize proposal) {
