@@ -145,6 +145,20 @@ public:
         Rect extent;
     };
     virtual std::optional<Overlay> overlay() const { return std::nullopt; }
+    // Its own drawing as cells that change one by one (the characters of a counting text): a value
+    // for everything the cells share (place, font, paint) and each cell's area and drawing. Between
+    // two drawings with the same shared value and as many cells, only the cells that differ
+    // repaint. None when its drawing does not split this way.
+    struct DrawCell {
+        Rect extent;
+        std::uint64_t signature = 0;
+        bool operator==(const DrawCell&) const = default;
+    };
+    struct DrawCells {
+        std::uint64_t shared = 0;
+        std::vector<DrawCell> cells;
+    };
+    virtual std::optional<DrawCells> drawCells() const { return std::nullopt; }
     // Where a rectangle of its subtree's drawing ends up (transforms, shadows, blur).
     virtual Rect mapSubtreeRect(const Rect& r) const { return r; }
     // Where the drawing of this node and everything below it may reach, in root points, as the

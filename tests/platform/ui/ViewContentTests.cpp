@@ -491,6 +491,62 @@ TEST(ViewContent, AFadedOutLayerIsNoPartOfTheDamageUntilItShowsAgain) {
 }
 
 namespace {
+// A clock counting on a plain background, from the window's leading edge.
+struct CountingClock {
+    std::shared_ptr<std::optional<State<std::string>>> handle;
+    static Font font() { return Font::named("Caprasimo-Regular", 40).monospacedDigit(); }
+    View body(Context& context) const {
+        auto shown = context.state<std::string>("12:34");
+        *handle = shown;
+        return ZStack(Alignment::leading(), {Rectangle().fill(Color::rgb(1, 1, 1)), Text(*shown).font(font()).foreground(Color::rgb(0, 0, 0))})
+            .frame(200, 80);
+    }
+};
+
+double clockWidth(const std::string& text) {
+    ViewDriver d(Text(text).font(CountingClock::font()).fixedSize(), {400, 100});
+    return d.root().find([](const Node& n) { return n.kind() == NodeKind::text; }).frame().width;
+}
+} // namespace
+
+TEST(ViewContent, ACountingTextRepaintsOnlyTheCharactersThatChanged) {
+    ManualRunLoop loop;
+    display::HeadlessHost host(loop);
+    orvane::testing::TempDirectory temp;
+    auto handle = std::make_shared<std::optional<State<std::string>>>();
+    auto content = std::make_shared<ViewContent>(CountingClock{handle});
+    auto window = host.createWindow(display::WindowOptions::normal("Clock", {200, 80}));
+    window->setContent(content);
+    window->show();
+    loop.runUntilIdle();
+    struct Case {
+        const char* to;
+        const char* repainted;   // for each character: whether it repaints
+    };
+    const Case cases[] = {
+        {"12:35", "....x"},
+        {"12:40", "...xx"},
+        {"10:00", ".x.x."},
+        {"09:59", "xx.xx"},
+        {"9:59", "xxxx"},       // one character fewer: every place moves
+        {"19:59", "xxxxx"},
+    };
+    for (const auto& c : cases) {
+        (*handle)->set(c.to);
+        loop.runUntilIdle();
+        const std::string text = c.to;
+        const auto& damage = window->lastDamage();
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            // The middle of each character's place on the line.
+            Point middle{(clockWidth(text.substr(0, i)) + clockWidth(text.substr(0, i + 1))) / 2, 40};
+            bool repainted = std::any_of(damage.begin(), damage.end(), [&](const Rect& r) { return r.contains(middle); });
+            EXPECT_EQ(repainted, c.repainted[i] == 'x') << c.to << ", character " << i;
+        }
+        EXPECT_EQ(pixelsDifferingFromAWholeDrawing(host, temp, *content, {200, 80}), 0) << c.to;
+    }
+}
+
+namespace {
 
 // Reads what the program hands down, as a page does, and counts its own updates.
 struct ProgramValuesProbe {

@@ -39,6 +39,8 @@ Rect DamageTracker::walk(const Node& node, std::uint64_t parent, std::vector<con
     drawn.extent = throughTransforms(node.drawExtent(), transforms);
     drawn.signature = node.drawSignature();
     drawn.drawsSubtree = node.drawsSubtree();
+    if ((drawn.cells = node.drawCells()))
+        for (auto& cell : drawn.cells->cells) cell.extent = throughTransforms(cell.extent, transforms);
     if (auto overlay = node.overlay()) {
         drawn.overlay = overlay->signature;
         drawn.overlayExtent = throughTransforms(overlay->extent, transforms);
@@ -84,7 +86,7 @@ Rect DamageTracker::walk(const Node& node, std::uint64_t parent, std::vector<con
             if (drawn.drawsSubtree || drawn.children != old.children) {
                 add(old.subtree);
                 add(drawn.subtree);
-            } else {
+            } else if (!addChangedCells(old, drawn)) {
                 add(old.extent);
                 add(drawn.extent);
             }
@@ -133,6 +135,19 @@ void DamageTracker::record(const Node* root) {
     if (duplicate_) all_ = true;
     recordedAt_ = Node::updateMoment();
     Node::beginUpdate();
+}
+
+bool DamageTracker::addChangedCells(const Drawn& old, const Drawn& drawn) {
+    if (!old.cells || !drawn.cells || old.cells->shared != drawn.cells->shared || old.cells->cells.size() != drawn.cells->cells.size())
+        return false;
+    for (std::size_t i = 0; i < drawn.cells->cells.size(); ++i) {
+        const Node::DrawCell &before = old.cells->cells[i], &now = drawn.cells->cells[i];
+        if (before == now) continue;
+        // A cell never repaints past the drawing it belongs to; where it was and where it is now
+        // overlap, so they repaint as one area.
+        add(before.extent.intersection(old.extent).united(now.extent.intersection(drawn.extent)));
+    }
+    return true;
 }
 
 void DamageTracker::damage(const Rect& area) { add(area); }

@@ -1,16 +1,13 @@
 #pragma once
 
 #include "platform/ui/Geometry.h"
+#include "platform/ui/Node.h"
 
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
-
-namespace orvane::platform::ui {
-class Node;
-}
 
 namespace orvane::platform::ui::detail {
 
@@ -40,6 +37,7 @@ private:
         Rect subtree;   // its own and its descendants' drawing
         std::optional<std::uint64_t> signature;
         std::optional<std::uint64_t> overlay;
+        std::optional<Node::DrawCells> cells;
         Rect overlayExtent;
         std::uint64_t children = 0;   // the identities of its children, in order
         std::vector<std::uint64_t> childIdentities;
@@ -55,6 +53,9 @@ private:
     // The node at `identity` and what was below it left the tree (held by `parent`).
     void forget(std::uint64_t identity, std::uint64_t parent);
     void add(const Rect& area);
+    // A drawing that changed in some of its cells only: adds those cells, where they were and
+    // where they are, and says so; false when the two drawings do not compare cell by cell.
+    bool addChangedCells(const Drawn& old, const Drawn& drawn);
 
     Records records_;
     // Nodes that cannot tell whether their drawing changed.

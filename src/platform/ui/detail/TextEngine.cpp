@@ -94,9 +94,6 @@ bool TextEngine::SameLayout::operator()(const TextLayoutRequest& a, const TextLa
     return true;
 }
 
-namespace {
-} // namespace
-
 TextEngine& TextEngine::shared() {
     static TextEngine engine;
     return engine;
@@ -131,7 +128,7 @@ void TextEngine::purge() {
     cache_.clear();
     ages_.clear();
     digits_.clear();
-    lastDigits_.reset();
+    fittings_.clear();
     // The fonts and fontsets the layouts loaded go with them; the next layout loads what it uses.
     pango_fc_font_map_cache_clear(PANGO_FC_FONT_MAP(fontMap_));
 }
@@ -285,18 +282,9 @@ TextEngine::Entry& TextEngine::entry(const TextLayoutRequest& r) {
 }
 
 const std::array<double, 10>& TextEngine::digitAdvances(const Font& font, double scale) {
-    // A clock asks for the same face at every tick, at each scale its fitting tries: the last
-    // answer is checked before a key is made.
-    const int weight = font.weightOverride ? static_cast<int>(*font.weightOverride) : 0;
-    if (lastDigits_ && lastDigits_->face == font.face && lastDigits_->size == font.size * scale && lastDigits_->weight == weight &&
-        lastDigits_->italic == font.italic)
-        return *lastDigits_->advances;
-    std::string key = font.face + "|" + std::to_string(font.size * scale) + "|" + std::to_string(weight) + (font.italic ? "i" : "");
-    auto remember = [&](const std::array<double, 10>& advances) -> const std::array<double, 10>& {
-        lastDigits_ = LastDigits{font.face, font.size * scale, weight, font.italic, &advances};
-        return advances;
-    };
-    if (auto it = digits_.find(key); it != digits_.end()) return remember(it->second);
+    // A clock asks for the same face at every tick, at each scale its fitting tries.
+    const DigitFaceView face{font.face, font.size * scale, font.weightOverride ? static_cast<int>(*font.weightOverride) : 0, font.italic};
+    if (auto it = digits_.find(face); it != digits_.end()) return it->second;
     std::array<double, 10> advances{};
     PangoLayout* layout = pango_layout_new(context_);
     PangoFontDescription* d = describe(font, scale);
@@ -314,7 +302,44 @@ const std::array<double, 10>& TextEngine::digitAdvances(const Font& font, double
         advances[static_cast<std::size_t>(i)] = static_cast<double>(logical.width) / PANGO_SCALE;
     }
     g_object_unref(layout);
-    return remember(digits_.emplace(std::move(key), advances).first->second);
+    return digits_.emplace(DigitFace{font.face, face.size, face.weight, face.italic}, advances).first->second;
+}
+
+std::size_t TextEngine::DigitFaceHash::operator()(const DigitFaceView& key) const {
+    std::size_t hash = std::hash<std::string_view>()(key.face);
+    mix(hash, static_cast<std::size_t>(steps(key.size)));
+    mix(hash, static_cast<std::size_t>(key.weight) * 2 + (key.italic ? 1 : 0));
+    return hash;
+}
+
+std::size_t TextEngine::FittingHash::operator()(const FittingKey& key) const {
+    std::size_t hash = RequestHash()(key.standIn);
+    mix(hash, static_cast<std::size_t>(widthKey(key.proposal.width)));
+    mix(hash, static_cast<std::size_t>(widthKey(key.proposal.height)));
+    mix(hash, static_cast<std::size_t>(steps(key.proposal.minimumScale)));
+    return hash;
+}
+
+bool TextEngine::SameFitting::operator()(const FittingKey& a, const FittingKey& b) const {
+    // The proposal exactly: fitting compares it with measured sizes to a hundredth.
+    return a.proposal.width == b.proposal.width && a.proposal.height == b.proposal.height &&
+           a.proposal.minimumScale == b.proposal.minimumScale && a.standIn == b.standIn;
+}
+
+std::optional<TextEngine::Fitting> TextEngine::keptFitting(const TextLayoutRequest& base, const FittingProposal& proposal) {
+    refreshFonts();
+    auto standIn = tabularStandIn(base);
+    if (!standIn) return std::nullopt;
+    if (auto it = fittings_.find(FittingKey{std::move(*standIn), proposal}); it != fittings_.end()) return it->second;
+    return std::nullopt;
+}
+
+void TextEngine::keepFitting(const TextLayoutRequest& base, const FittingProposal& proposal, const Fitting& fitting) {
+    auto standIn = tabularStandIn(base);
+    if (!standIn) return;
+    // Texts that count are few; a window resized through many sizes starts the memory again.
+    if (fittings_.size() >= 256) fittings_.clear();
+    fittings_.insert_or_assign(FittingKey{std::move(*standIn), proposal}, fitting);
 }
 
 std::optional<TextLayoutRequest> TextEngine::tabularStandIn(const TextLayoutRequest& request) {

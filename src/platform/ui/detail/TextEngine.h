@@ -15,6 +15,7 @@
 #include <list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -71,6 +72,23 @@ public:
     // Lets every cached layout and the fonts they loaded go; each is made again when next asked for.
     void purge();
 
+    // How a text was fitted into a proposal (the scale it shrank to, whether it wraps, the lines
+    // it keeps). A text with tabular digits measures as its shape does, whatever its digits, so
+    // one fitting serves a counting clock at every tick; `proposal` holds the width and height
+    // offered (none: unbounded) and the smallest scale allowed.
+    struct Fitting {
+        double scale = 1;
+        std::optional<double> width;
+        int maxLines = 0;
+    };
+    struct FittingProposal {
+        std::optional<double> width, height;
+        double minimumScale = 1;
+    };
+    // The fitting kept for a request like `base` (unfitted) in `proposal`; none when it has none.
+    std::optional<Fitting> keptFitting(const TextLayoutRequest& base, const FittingProposal& proposal);
+    void keepFitting(const TextLayoutRequest& base, const FittingProposal& proposal, const Fitting& fitting);
+
 private:
     TextEngine();
     struct Entry {
@@ -96,16 +114,43 @@ private:
     std::uint64_t fontGeneration_ = 0;
     std::unordered_map<TextLayoutRequest, Entry, RequestHash, SameLayout> cache_;
     std::list<const TextLayoutRequest*> ages_;
-    std::unordered_map<std::string, std::array<double, 10>> digits_;
-    // The face of the last digit advances asked for, and where they are kept.
-    struct LastDigits {
+    // Digit advances by face, size, weight and slant; looked up without building a key.
+    struct DigitFace {
         std::string face;
         double size = 0;
         int weight = 0;
         bool italic = false;
-        const std::array<double, 10>* advances = nullptr;
     };
-    std::optional<LastDigits> lastDigits_;
+    struct DigitFaceView {
+        std::string_view face;
+        double size = 0;
+        int weight = 0;
+        bool italic = false;
+    };
+    struct DigitFaceHash {
+        using is_transparent = void;
+        std::size_t operator()(const DigitFaceView& key) const;
+        std::size_t operator()(const DigitFace& key) const { return (*this)(DigitFaceView{key.face, key.size, key.weight, key.italic}); }
+    };
+    struct SameDigitFace {
+        using is_transparent = void;
+        template <class A, class B> bool operator()(const A& a, const B& b) const {
+            return a.size == b.size && a.weight == b.weight && a.italic == b.italic && std::string_view(a.face) == std::string_view(b.face);
+        }
+    };
+    std::unordered_map<DigitFace, std::array<double, 10>, DigitFaceHash, SameDigitFace> digits_;
+    // Fittings by the stand-in of their text and the proposal.
+    struct FittingKey {
+        TextLayoutRequest standIn;
+        FittingProposal proposal;
+    };
+    struct FittingHash {
+        std::size_t operator()(const FittingKey& key) const;
+    };
+    struct SameFitting {
+        bool operator()(const FittingKey& a, const FittingKey& b) const;
+    };
+    std::unordered_map<FittingKey, Fitting, FittingHash, SameFitting> fittings_;
 };
 
 } // namespace orvane::platform::ui::detail

@@ -54,6 +54,17 @@ TextLayoutRequest TextNode::requestFor(ProposedSize p) const {
     if (p.height && std::isfinite(*p.height)) height = std::max(0.0, *p.height);
 
     auto& engine = TextEngine::shared();
+    const double minimum = std::clamp(finiteOr(env.minimumScaleFactor, 1), 0.01, 1.0);
+    const TextEngine::FittingProposal fittingProposal{width, height, minimum};
+    auto fitted = [&](const TextEngine::Fitting& fitting) {
+        TextLayoutRequest r = base;
+        r.scale = fitting.scale;
+        r.width = fitting.width;
+        r.maxLines = fitting.maxLines;
+        r.ellipsize = true;
+        return r;
+    };
+    if (auto kept = engine.keptFitting(base, fittingProposal)) return fitted(*kept);
     // The request at a scale: wrapped only when the text is wider than the proposal, and held to
     // the lines that fit the proposed height (at least one).
     auto build = [&](double scale, bool ellipsize) {
@@ -81,7 +92,6 @@ TextLayoutRequest TextNode::requestFor(ProposedSize p) const {
     };
 
     double scale = 1;
-    double minimum = std::clamp(finiteOr(env.minimumScaleFactor, 1), 0.01, 1.0);
     if (minimum < 1 && !fits(1)) {
         if (!fits(minimum)) {
             scale = minimum;
@@ -94,7 +104,9 @@ TextLayoutRequest TextNode::requestFor(ProposedSize p) const {
             scale = lo;
         }
     }
-    return build(scale, true);
+    TextLayoutRequest request = build(scale, true);
+    engine.keepFitting(base, fittingProposal, {request.scale, request.width, request.maxLines});
+    return request;
 }
 
 const std::shared_ptr<const TextLayoutRequest>& TextNode::requestAt(ProposedSize proposal) {
@@ -180,20 +192,72 @@ void TextNode::draw(DrawContext& context) const {
 
 Node* TextNode::hitTest(Point point) { return frame().contains(point) ? this : nullptr; }
 
-std::optional<std::uint64_t> TextNode::drawSignature() const {
-    if (!placed_) return 0;
+bool TextNode::addDrawing(detail::DrawSignature& signature, bool strings) const {
     const Environment& env = environment();
-    detail::DrawSignature signature;
     const auto& request = *placed_;
     for (const auto& run : request.runs) {
-        signature.add(std::string_view(run.string)).add(run.font).add(run.tracking).add(run.strikethrough).add(run.underline);
+        if (strings) signature.add(std::string_view(run.string));
+        signature.add(run.font).add(run.tracking).add(run.strikethrough).add(run.underline);
         if (run.strikethroughColor) signature.add(*run.strikethroughColor);
     }
     signature.add(request.width.value_or(-1)).add(request.maxLines).add(request.ellipsize).add(static_cast<int>(request.truncation));
     signature.add(static_cast<int>(request.alignment)).add(request.lineSpacing).add(request.scale).add(static_cast<int>(env.colorScheme));
     for (const auto& run : runs_)
-        if (!signature.add(run.foreground.value_or(env.foreground), env.colorScheme)) return std::nullopt;
+        if (!signature.add(run.foreground.value_or(env.foreground), env.colorScheme)) return false;
+    return true;
+}
+
+std::optional<std::uint64_t> TextNode::drawSignature() const {
+    if (!placed_) return 0;
+    detail::DrawSignature signature;
+    if (!addDrawing(signature, true)) return std::nullopt;
     return signature.value();
+}
+
+std::optional<Node::DrawCells> TextNode::drawCells() const {
+    if (!placed_ || runs_.empty()) return std::nullopt;
+    // Lines under or through the text run across the cells; runs of their own colours may change
+    // where a colour starts without changing a glyph.
+    for (const auto& run : placed_->runs)
+        if (!run.font.monospacedDigits || run.strikethrough || run.underline) return std::nullopt;
+    const Environment& env = environment();
+    const Paint first = runs_.front().foreground.value_or(env.foreground);
+    for (const auto& run : runs_)
+        if (run.foreground.value_or(env.foreground) != first) return std::nullopt;
+    detail::DrawSignature shared;
+    if (!addDrawing(shared, false)) return std::nullopt;
+    shared.add(frame().x).add(frame().y).add(frame().width).add(frame().height);
+
+    auto& engine = TextEngine::shared();
+    const auto metrics = engine.measure(*placed_);
+    const double originX = frame().x - metrics.offset.x, originY = frame().y - metrics.offset.y;
+    auto points = [](int units) { return static_cast<double>(units) / PANGO_SCALE; };
+    DrawCells drawn{shared.value(), {}};
+    constexpr double inkMargin = 1;
+    PangoLayoutIter* iter = pango_layout_get_iter(engine.layout(*placed_));
+    do {
+        PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
+        if (!run) continue;
+        PangoRectangle logical;
+        pango_layout_iter_get_run_extents(iter, nullptr, &logical);
+        const int baseline = pango_layout_iter_get_baseline(iter);
+        int x = logical.x;
+        for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
+            const PangoGlyphInfo& glyph = run->glyphs->glyphs[i];
+            PangoRectangle ink;
+            pango_font_get_glyph_extents(run->item->analysis.font, glyph.glyph, &ink, nullptr);
+            const int gx = x + glyph.geometry.x_offset, gy = baseline + glyph.geometry.y_offset;
+            // Where its ink lies, with a margin for a glyph the rasteriser places on a whole pixel.
+            Rect inked(originX + points(gx + ink.x), originY + points(gy + ink.y), points(ink.width), points(ink.height));
+            if (!inked.isEmpty()) inked = inked.insetBy(-inkMargin, -inkMargin);
+            detail::DrawSignature cell;
+            cell.add(static_cast<std::uint64_t>(glyph.glyph)).add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(run->item->analysis.font)));
+            drawn.cells.push_back({inked, cell.value()});
+            x += glyph.geometry.width;
+        }
+    } while (pango_layout_iter_next_run(iter));
+    pango_layout_iter_free(iter);
+    return drawn;
 }
 
 Rect TextNode::drawExtent() const {

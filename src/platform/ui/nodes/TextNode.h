@@ -13,6 +13,7 @@ namespace orvane::platform::ui {
 
 namespace detail {
 struct TextLayoutRequest;
+class DrawSignature;
 }
 
 // Styled text laid out by Pango at absolute pixel sizes. Wraps at the proposed width, stops at
@@ -42,6 +43,9 @@ public:
     void draw(DrawContext& context) const override;
     std::optional<std::uint64_t> drawSignature() const override;
     Rect drawExtent() const override;
+    // A text whose runs all set tabular digits (a clock, a counter) keeps every character in its
+    // place while its digits count: each glyph is a cell, so a tick repaints the digits it turns.
+    std::optional<DrawCells> drawCells() const override;
     Node* hitTest(Point point) override;
 
 protected:
@@ -49,6 +53,9 @@ protected:
     void placeContent(const Rect& frame, ProposedSize proposal) override;
 
 private:
+    // Adds what it draws to `signature`, its strings only with `strings`; false when its paint
+    // cannot be told apart.
+    bool addDrawing(detail::DrawSignature& signature, bool strings) const;
     detail::TextLayoutRequest requestFor(ProposedSize proposal) const;
     // The request for a proposal, kept while the environment stays (the runs never change).
     const std::shared_ptr<const detail::TextLayoutRequest>& requestAt(ProposedSize proposal);
