@@ -14,7 +14,6 @@ namespace orvane {
 
 std::unique_ptr<FocusAppController> FocusAppController::makeDefault(WorldStore& store, platform::ProcessRunning* processes) {
     Collaborators collaborators;
-    collaborators.timer = std::make_unique<FocusTimer>();
     auto center = SystemCompletionNotificationCenter::current();
     collaborators.feedback = std::make_unique<SystemFocusCompletionFeedback>(
         std::make_shared<SystemCompletionNotificationCenter>(center), nullptr);

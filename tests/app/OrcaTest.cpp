@@ -222,7 +222,6 @@ TEST_F(WithOrca, SaysOnceThatTheFocusIsComplete) {
     controller().beginFocusSession(2.0, false);
     ASSERT_TRUE(shown([&] { return !controller().isIdle(); }));
     std::size_t mark = orca->spoken().size();
-    std::this_thread::sleep_for(std::chrono::seconds(2));
     loop.advance(3);
     ASSERT_TRUE(shown([&] { return orca->said("Focus complete", mark); })) << controller().statusText().get() << "\n" << orca->transcript(mark);
     // Said once, however often the windows are drawn meanwhile.
