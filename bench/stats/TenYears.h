@@ -15,9 +15,8 @@ namespace orvane {
 struct TenYears : test::TenYearHistory {
     SessionExplorerTexts texts() const {
         return {projects.revision(), 1, [this](const std::optional<UUID>& id) { return projectName(id); },
-                [this](const UUID& id) -> std::optional<std::string> {
-                    if (auto t = tasks.find(id); t != tasks.end()) return t->second;
-                    return std::nullopt;
+                [this](const SessionExplorerTexts::TaskTitleVisitor& visit) {
+                    for (const auto& [session, title] : tasks) visit(session, title);
                 }};
     }
 

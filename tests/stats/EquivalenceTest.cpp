@@ -402,9 +402,8 @@ TEST_P(Equivalence, IndexesAgreeWithThePlainRules) {
     ProgressSnapshotIndex progress;
     SessionExplorerIndex explorer;
     std::uint64_t tasksRevision = 1;
-    auto taskTitle = [&](const UUID& id) -> std::optional<std::string> {
-        if (auto t = history.tasks.find(id); t != history.tasks.end()) return t->second;
-        return std::nullopt;
+    auto taskTitles = [&](const SessionExplorerTexts::TaskTitleVisitor& visit) {
+        for (const auto& [session, title] : history.tasks) visit(session, title);
     };
 
     std::vector<SessionExplorerQuery> queries(10);
@@ -424,7 +423,7 @@ TEST_P(Equivalence, IndexesAgreeWithThePlainRules) {
 
     for (int round = 0; round < 3; ++round) {
         const Plain plain{cal, sessions.get(), world.get().objects, projects.get(), lookup};
-        const SessionExplorerTexts texts{projects.revision(), tasksRevision, lookup, taskTitle};
+        const SessionExplorerTexts texts{projects.revision(), tasksRevision, lookup, taskTitles};
         for (Date now : instants(cal, year)) {
             const ProgressDashboardSnapshot periodFree = plain.periodFree(now);
             for (auto period : allProgressPeriods)

@@ -38,9 +38,8 @@ struct History {
         };
         const auto plain = support::filteredSessions(sessions.get(), query, at, cal, extra);
         SessionExplorerTexts texts{1, 1, [&](const std::optional<UUID>& id) { return projectName(id); },
-                                   [&](const UUID& id) -> std::optional<std::string> {
-                                       if (auto task = tasks.find(id); task != tasks.end()) return task->second;
-                                       return std::nullopt;
+                                   [&](const SessionExplorerTexts::TaskTitleVisitor& visit) {
+                                       for (const auto& [session, title] : tasks) visit(session, title);
                                    }};
         const auto indexed = index.filteredSessions(sessions, query, at, cal, texts);
         std::vector<FocusSession> copies;

@@ -100,6 +100,11 @@ void DrawContext::setGraph(const detail::GraphState* graph) {
     skipsSubtrees_ = graph && graph->animator().removals().empty() && !graph->animator().isRunning(graph->frameTime());
 }
 
+std::optional<Rect> DrawContext::reachOf(const Node& node) const {
+    if (transforms_ != 0 || !skipsSubtrees_) return std::nullopt;
+    return node.subtreeReach();
+}
+
 void DrawContext::drawNode(const Node& node) {
     if (visible_ && transforms_ == 0) {
         if (node.children().empty()) {

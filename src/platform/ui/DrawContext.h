@@ -44,6 +44,10 @@ public:
     // A multiplier on every paint's opacity (a faded subtree of one leaf needs no group).
     double alpha() const { return alpha_; }
     void setAlpha(double alpha) { alpha_ = alpha; }
+    // Where a subtree's drawing may reach, in the current user space, when that is known: while
+    // no render transform is in force and nothing moves on its own. A group drawn for the subtree
+    // need be no larger.
+    std::optional<Rect> reachOf(const Node& node) const;
     // While render transforms are in force, positions no longer match frames: no culling.
     void beginTransform() { ++transforms_; }
     void endTransform() { --transforms_; }

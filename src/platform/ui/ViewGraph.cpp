@@ -62,6 +62,7 @@ void ViewGraph::setSize(Size size) {
     if (size == size_) return;
     size_ = size;
     damage_->damageAll();
+    damage_->setBounds(Rect(origin_.x, origin_.y, size_.width, size_.height));
     bool wasClean = !needsUpdate();
     needsLayout_ = true;
     notifyNeedsUpdate(wasClean);
@@ -71,6 +72,7 @@ void ViewGraph::setOrigin(Point origin) {
     if (origin == origin_) return;
     origin_ = origin;
     damage_->damageAll();
+    damage_->setBounds(Rect(origin_.x, origin_.y, size_.width, size_.height));
     setNeedsLayout();
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <unordered_map>
@@ -41,6 +42,17 @@ void prefetchSession(const FocusSession& session) {
     __builtin_prefetch(&session.status);
 }
 
+// Session ids are random: two halves of their bytes folded together spread them well enough,
+// at a fraction of the cost of hashing every byte.
+struct SessionIDHash {
+    std::size_t operator()(const UUID& id) const noexcept {
+        std::uint64_t low = 0, high = 0;
+        std::memcpy(&low, id.bytes.data(), sizeof low);
+        std::memcpy(&high, id.bytes.data() + sizeof low, sizeof high);
+        return static_cast<std::size_t>(low ^ (high * 0x9E3779B97F4A7C15ull));
+    }
+};
+
 bool isListable(const FocusSession& session) {
     return session.kind == SessionKind::focus &&
            (session.status == SessionStatus::completed || session.status == SessionStatus::cancelled);
@@ -68,14 +80,10 @@ struct SessionExplorerIndex::State {
     std::vector<std::uint32_t> projectTexts; // by project slot
     std::optional<std::pair<std::uint64_t, std::uint64_t>> tasksKey; // history and tasks revisions
     std::vector<std::uint32_t> taskTexts; // by entry
-    // The entries and task texts from before the history changed: while the tasks stay as they
-    // were, a session listed then keeps its text and only a new one is asked about.
-    struct AskedTasks {
-        std::uint64_t tasksRevision = 0;
-        std::vector<Entry> entries;
-        std::vector<std::uint32_t> texts;
-    };
-    std::optional<AskedTasks> previousTasks;
+    // The tasks' texts by session, gathered once per revision of the tasks: a new session in the
+    // history looks its task up here like every other.
+    std::optional<std::uint64_t> titledRevision;
+    std::unordered_map<UUID, std::uint32_t, SessionIDHash> titled;
 
     std::uint32_t textID(const std::string& text) {
         auto [found, added] = textIDs.try_emplace(text, static_cast<std::uint32_t>(folded.size()));
@@ -86,14 +94,11 @@ struct SessionExplorerIndex::State {
     void rebuild(const std::vector<FocusSession>& sessions, std::uint64_t sessionsRevision,
                  const platform::Calendar& calendar) {
         if (!days || !days->matches(calendar)) days.emplace(calendar);
-        // Texts of sessions long gone are dropped once they outnumber the live ones; the texts
-        // kept from before go with them.
+        // Texts of sessions long gone are dropped once they outnumber the live ones.
         if (folded.size() > 2 * sessions.size() + 1024) {
             textIDs.clear();
             folded.clear();
-            previousTasks.reset();
-        } else if (tasksKey && tasksKey->second != 0) {
-            previousTasks = AskedTasks{tasksKey->second, std::move(entries), std::move(taskTexts)};
+            titledRevision.reset();
         }
         history = &sessions;
         revision = sessionsRevision;
@@ -132,26 +137,21 @@ struct SessionExplorerIndex::State {
                     projectTexts[slot] = textID(texts.projectName(projects.keys()[slot]));
             projectsRevision = projectsKey;
         }
-        const std::pair<std::uint64_t, std::uint64_t> key{*revision, texts.taskTitle ? texts.tasksRevision : 0};
+        const std::pair<std::uint64_t, std::uint64_t> key{*revision, texts.taskTitles ? texts.tasksRevision : 0};
         if (tasksKey != key) {
             taskTexts.assign(entries.size(), noText);
-            if (texts.taskTitle) {
-                const AskedTasks* before =
-                    previousTasks && previousTasks->tasksRevision == texts.tasksRevision ? &*previousTasks : nullptr;
-                std::size_t j = 0;
-                for (std::size_t i = 0; i < entries.size(); ++i) {
-                    // Both lists are in listing order, so one walk pairs the sessions they share.
-                    if (before) {
-                        while (j < before->entries.size() && listedBefore(before->entries[j], entries[i])) ++j;
-                        if (j < before->entries.size() && before->entries[j].id == entries[i].id) {
-                            taskTexts[i] = before->texts[j];
-                            continue;
-                        }
-                    }
-                    if (auto title = texts.taskTitle(entries[i].id)) taskTexts[i] = textID(*title);
+            if (texts.taskTitles) {
+                // The tasks are gathered by session and each entry looks its own up: one pass over
+                // each, where a search of the tasks for every entry waited on memory at every step.
+                if (titledRevision != texts.tasksRevision) {
+                    titled.clear();
+                    texts.taskTitles([&](const UUID& session, const std::string& title) { titled.emplace(session, textID(title)); });
+                    titledRevision = texts.tasksRevision;
                 }
+                if (!titled.empty())
+                    for (std::size_t i = 0; i < entries.size(); ++i)
+                        if (auto found = titled.find(entries[i].id); found != titled.end()) taskTexts[i] = found->second;
             }
-            previousTasks.reset();
             tasksKey = key;
         }
     }

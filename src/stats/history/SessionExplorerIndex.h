@@ -28,8 +28,9 @@ struct SessionExplorerTexts {
     std::uint64_t tasksRevision = 0;
     // A project's display name ("Unassigned" for none), asked once per distinct project.
     std::function<std::string(const std::optional<UUID>&)> projectName;
-    // The title of the task linked to a session, if any.
-    std::function<std::optional<std::string>(const UUID& sessionID)> taskTitle;
+    // Hands over the title of every task linked to a session, with that session's id.
+    using TaskTitleVisitor = std::function<void(const UUID& sessionID, const std::string& title)>;
+    std::function<void(const TaskTitleVisitor&)> taskTitles;
 };
 
 class SessionExplorerIndex {

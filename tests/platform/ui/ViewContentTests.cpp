@@ -8,6 +8,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/Stack.h"
 #include "platform/ui/Text.h"
@@ -411,6 +412,35 @@ TEST(ViewContent, RedrawingOnlyTheDamageGivesTheImageOfAFullDrawing) {
         ASSERT_LT(window->lastDamage().front().area(), 200 * 240) << "a change of part redraws part";
         EXPECT_EQ(pixelsDifferingFromAWholeDrawing(host, temp, *content, {200, 240}), 0) << "step " << step;
     }
+}
+
+namespace {
+// A long column in a scroll view, most of it below the window, that a row at its top can push down.
+struct LongColumn {
+    std::shared_ptr<std::optional<State<bool>>> header;
+    View body(Context& context) const {
+        auto h = context.state<bool>(false);
+        *header = h;
+        std::vector<View> rows{*h ? Text("New").frame(200, 13) : View()};
+        for (int i = 0; i < 80; ++i) rows.push_back(Text("Row " + std::to_string(i)).frame(200, 20));
+        return ScrollView(VStack(0, std::move(rows)));
+    }
+};
+} // namespace
+
+TEST(ViewContent, RowsMovedBelowTheWindowAreNoPartOfTheDamage) {
+    ManualRunLoop loop;
+    auto header = std::make_shared<std::optional<State<bool>>>();
+    ViewDriver d(LongColumn{header}, {200, 100}, Environment{}.withRunLoop(loop));
+    d.update();
+    d.graph().takeDamage();
+    (*header)->set(true);
+    d.update();
+    // Every row moved: those out of sight would be enough areas to repaint the whole window.
+    auto damage = d.graph().takeDamage();
+    ASSERT_TRUE(damage) << "the areas, not the whole window";
+    ASSERT_FALSE(damage->empty());
+    for (const Rect& area : *damage) EXPECT_EQ(area.intersection({0, 0, 200, 100}), area) << "inside the window";
 }
 
 namespace {

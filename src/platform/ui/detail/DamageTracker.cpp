@@ -152,15 +152,14 @@ bool DamageTracker::addChangedCells(const Drawn& old, const Drawn& drawn) {
 
 void DamageTracker::damage(const Rect& area) { add(area); }
 
-void DamageTracker::add(const Rect& area) {
-    if (all_ || area.isEmpty()) return;
-    for (auto& existing : areas_) {
+void DamageTracker::add(const Rect& added) {
+    if (all_) return;
+    const Rect area = bounds_ ? added.intersection(*bounds_) : added;
+    if (area.isEmpty()) return;
+    for (const auto& existing : areas_)
         if (existing.intersection(area) == area) return;
-        if (area.intersection(existing) == existing) {
-            existing = area;
-            return;
-        }
-    }
+    // The areas it covers go: a list's whole column may come after its rows.
+    std::erase_if(areas_, [&](const Rect& existing) { return area.intersection(existing) == existing; });
     areas_.push_back(area);
     if (areas_.size() > maximumAreas) {
         all_ = true;

@@ -28,6 +28,10 @@ public:
     // Everything changed (a new size, origin or environment; drawing the tree over something).
     void damageAll() { all_ = true; }
     void damage(const Rect& area);
+    // The window's area in root points. Only what lies inside it is kept: a long list's rows
+    // that moved below the window are no damage, and do not count towards the areas that make
+    // one repaint of everything cheaper.
+    void setBounds(const Rect& bounds) { bounds_ = bounds; }
     // The areas gathered since the last call, in root points; none means everything.
     std::optional<std::vector<Rect>> take();
 
@@ -61,6 +65,7 @@ private:
     // Nodes that cannot tell whether their drawing changed.
     std::unordered_set<std::uint64_t> uncertain_;
     std::vector<Rect> areas_;
+    std::optional<Rect> bounds_;
     std::uint64_t comparison_ = 0;
     std::uint64_t rootIdentity_ = 0;
     // The update moment of the last comparison: nodes changed since are compared again.

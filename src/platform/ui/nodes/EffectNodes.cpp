@@ -88,6 +88,27 @@ bool renderLayer(DrawContext& context, const Node& node, const Rect& frame, doub
     return true;
 }
 
+// Ends the clip where `area` ends (on whole device pixels), keeping where it begins: a group
+// takes its origin from the clip, and an image drawn into it is placed relative to that origin
+// (so rounded the same only from the same origin). Under a rotation or a skew the clip stays.
+void clipEndsToPixels(cairo_t* cr, const Rect& area) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0 || area.isEmpty()) return;
+    double x0, y0, ignoredRight, ignoredBottom;
+    cairo_clip_extents(cr, &x0, &y0, &ignoredRight, &ignoredBottom);
+    double x1 = area.maxX(), y1 = area.maxY();
+    cairo_user_to_device(cr, &x0, &y0);
+    cairo_user_to_device(cr, &x1, &y1);
+    double left = std::floor(x0), top = std::floor(y0), right = std::ceil(x1), bottom = std::ceil(y1);
+    if (!(right > left) || !(bottom > top)) return;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_rectangle(cr, left, top, right - left, bottom - top);
+    cairo_restore(cr);
+    cairo_clip(cr);
+}
+
 double deviceLength(cairo_t* cr, double length) {
     double dx = length, dy = 0;
     cairo_user_to_device_distance(cr, &dx, &dy);
@@ -187,12 +208,18 @@ void OpacityNode::draw(DrawContext& context) const {
         return;
     }
     cairo_t* cr = context.cairo();
+    cairo_save(cr);
+    // The group is as large as the clip: ending it where the subtree's drawing ends leaves every
+    // pixel as it was, and a faded row near the top of a long list composites far less than the
+    // whole list.
+    if (auto reach = context.reachOf(child())) clipEndsToPixels(cr, *reach);
     cairo_push_group(cr);
     context.setAlpha(1);
     context.drawNode(child());
     context.setAlpha(saved);
     cairo_pop_group_to_source(cr);
     cairo_paint_with_alpha(cr, shown * saved);
+    cairo_restore(cr);
 }
 
 Node* OpacityNode::hitTest(Point point) { return opacity() > 0 ? child().hitTest(point) : nullptr; }

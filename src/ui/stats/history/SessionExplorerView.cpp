@@ -184,10 +184,8 @@ View SessionExplorerView::body(Context& context) const {
     const auto& history = c->sessionHistory();
     const auto& tasks = c->taskSync().sessionTasks;
     SessionExplorerTexts texts{c->projects().revision(), tasks.revision(), [c](const std::optional<UUID>& id) { return c->projectName(id); },
-                               [&tasks](const UUID& id) -> std::optional<std::string> {
-                                   auto found = tasks.get().find(id);
-                                   if (found == tasks.get().end()) return std::nullopt;
-                                   return found->second.title;
+                               [&tasks](const SessionExplorerTexts::TaskTitleVisitor& visit) {
+                                   for (const auto& [session, task] : tasks.get()) visit(session, task.title);
                                }};
     SessionExplorerIndex& explorer = **index;
     auto list = std::make_shared<ListSnapshot>(ListSnapshot{.now = now, .calendar = calendar});
