@@ -71,11 +71,15 @@ protected:
         XSync(peer, False);
         bool timedOut = false;
         auto limit = loop.oneShot(seconds, [&] { timedOut = true; });
+        // What `done` said last: asked again, it may already say otherwise (a window the
+        // manager maps and then unmaps).
+        bool held = false;
         loop.runUntil([&] {
             drainPeer();
-            return done() || timedOut;
+            held = done();
+            return held || timedOut;
         });
-        return done();
+        return held;
     }
     // Lets every request of both connections reach the server and every answer come back.
     void settle() {

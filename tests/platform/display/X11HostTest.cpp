@@ -780,7 +780,7 @@ TEST_F(X11Fixture, HiddenWindowsComeBackWithTheirStatesAndStayOnEveryDesktop) {
             window->show();
             EXPECT_TRUE(spin([&] { return viewable(*window); }));
             settle();
-            EXPECT_TRUE(spin([&] { return statesHeld(w, k); }))
+            EXPECT_TRUE(spin([&] { return viewable(*window) && statesHeld(w, k); }))
                 << (waits ? "shown after the manager let it go" : "shown at once after hiding");
         }
         ASSERT_TRUE(spin([&] { return attributes(witness).map_state == IsViewable; }));
