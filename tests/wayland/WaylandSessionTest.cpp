@@ -13,6 +13,7 @@
 #include "platform/display/X11Host.h"
 #include "platform/runloop/MainRunLoop.h"
 #include "platform/system/SingleInstanceLock.h"
+#include "platform/system/detail/BackdropTargets.h"
 #include "support/ChildProcess.h"
 #include "support/PrivateBus.h"
 #include "support/ProgramHome.h"
@@ -252,20 +253,8 @@ struct PlasmaWallpaper {
     bool operator==(const PlasmaWallpaper&) const = default;
 };
 
-std::optional<std::string> plasmaScript(GDBusConnection* bus, const std::string& script) {
-    GVariant* reply = g_dbus_connection_call_sync(bus, "org.kde.plasmashell", "/PlasmaShell", "org.kde.PlasmaShell", "evaluateScript",
-                                                  g_variant_new("(s)", script.c_str()), G_VARIANT_TYPE("(s)"),
-                                                  G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, nullptr);
-    if (!reply) return std::nullopt;
-    const gchar* printed = nullptr;
-    g_variant_get(reply, "(&s)", &printed);
-    std::string out = printed;
-    g_variant_unref(reply);
-    return out;
-}
-
 PlasmaWallpaper plasmaWallpaper(GDBusConnection* bus) {
-    auto printed = plasmaScript(bus, R"(var all = desktops();
+    auto printed = platform::system::detail::evaluatePlasmaScript(bus, R"(var all = desktops();
 for (var i = 0; i < all.length; ++i) {
     if (all[i].screen != 0) continue;
     all[i].currentConfigGroup = ["Wallpaper", "org.kde.image", "General"];
@@ -336,7 +325,7 @@ TEST_F(OnCompositor, OnPlasmaTheForestBecomesTheShellsWallpaperAndThePersonsCome
     // The person's own wallpaper: a plain colour, with a picture kept for the image plugin. The
     // shell keeps it in its configuration file, where it finds it again when it restarts.
     const PlasmaWallpaper persons{"org.kde.color", "file:///home/someone/Pictures/lake.png"};
-    ASSERT_TRUE(plasmaScript(connection, R"(var d = desktops().filter(function (d) { return d.screen == 0; })[0];
+    ASSERT_TRUE(platform::system::detail::evaluatePlasmaScript(connection, R"(var d = desktops().filter(function (d) { return d.screen == 0; })[0];
 d.wallpaperPlugin = "org.kde.color";
 d.currentConfigGroup = ["Wallpaper", "org.kde.image", "General"];
 d.writeConfig("Image", ")" + persons.image + R"(");)")

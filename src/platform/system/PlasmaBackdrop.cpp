@@ -51,18 +51,7 @@ public:
     }
 
     // What the script printed, or none when the shell refused or did not answer.
-    std::optional<std::string> evaluate(const std::string& script) const {
-        if (!bus_) return std::nullopt;
-        GVariant* reply = g_dbus_connection_call_sync(bus_, plasmaName, plasmaPath, plasmaInterface, "evaluateScript",
-                                                      g_variant_new("(s)", script.c_str()), G_VARIANT_TYPE("(s)"),
-                                                      G_DBUS_CALL_FLAGS_NONE, plasmaTimeoutMs, nullptr, nullptr);
-        if (!reply) return std::nullopt;
-        const gchar* output = nullptr;
-        g_variant_get(reply, "(&s)", &output);
-        std::string out = output;
-        g_variant_unref(reply);
-        return out;
-    }
+    std::optional<std::string> evaluate(const std::string& script) const { return evaluatePlasmaScript(bus_, script); }
 
     // The desktop containments that are on a screen, or none when the shell did not answer.
     std::optional<std::vector<Containment>> containments() const {
@@ -216,6 +205,19 @@ private:
 };
 
 } // namespace
+
+std::optional<std::string> evaluatePlasmaScript(GDBusConnection* bus, const std::string& script) {
+    if (!bus) return std::nullopt;
+    GVariant* reply = g_dbus_connection_call_sync(bus, plasmaName, plasmaPath, plasmaInterface, "evaluateScript",
+                                                  g_variant_new("(s)", script.c_str()), G_VARIANT_TYPE("(s)"),
+                                                  G_DBUS_CALL_FLAGS_NONE, plasmaTimeoutMs, nullptr, nullptr);
+    if (!reply) return std::nullopt;
+    const gchar* output = nullptr;
+    g_variant_get(reply, "(&s)", &output);
+    std::string out = output;
+    g_variant_unref(reply);
+    return out;
+}
 
 std::unique_ptr<BackdropTarget> makePlasmaTarget(GDBusConnection* bus) { return std::make_unique<PlasmaTarget>(bus); }
 

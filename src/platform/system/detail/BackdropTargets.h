@@ -61,6 +61,9 @@ std::unique_ptr<BackdropTarget> makeMateTarget(dbus::GSettingsAccess& gsettings)
 std::unique_ptr<BackdropTarget> makeGnomeTarget(dbus::GSettingsAccess& gsettings);
 std::unique_ptr<BackdropTarget> makePlasmaTarget(GDBusConnection* bus);
 std::unique_ptr<BackdropTarget> makePortalTarget(GDBusConnection* bus);
+// Runs a script in Plasma's shell (org.kde.PlasmaShell evaluateScript): what it printed, or none
+// when the shell refused or did not answer.
+std::optional<std::string> evaluatePlasmaScript(GDBusConnection* bus, const std::string& script);
 
 // The key prefix of Plasma's settings, and the value a key of ours holds while the forest shows,
 // where that value is fixed (a style, a wallpaper plugin) rather than a picture of ours.
