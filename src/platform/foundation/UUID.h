@@ -4,6 +4,7 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -35,10 +36,13 @@ namespace orvane {
 using platform::UUID;
 } // namespace orvane
 
+// Ids are random: their two halves folded together spread them well, at a fraction of the cost
+// of hashing byte by byte (ten years of sessions are looked up by id at a key typed into a search).
 template <> struct std::hash<orvane::platform::UUID> {
     std::size_t operator()(const orvane::platform::UUID& id) const noexcept {
-        std::uint64_t h = 1469598103934665603ull;
-        for (auto b : id.bytes) h = (h ^ b) * 1099511628211ull;
-        return static_cast<std::size_t>(h);
+        std::uint64_t low = 0, high = 0;
+        std::memcpy(&low, id.bytes.data(), sizeof low);
+        std::memcpy(&high, id.bytes.data() + sizeof low, sizeof high);
+        return static_cast<std::size_t>(low ^ (high * 0x9E3779B97F4A7C15ull));
     }
 };

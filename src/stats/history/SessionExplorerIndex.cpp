@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <limits>
 #include <unordered_map>
@@ -42,17 +41,6 @@ void prefetchSession(const FocusSession& session) {
     __builtin_prefetch(&session.status);
 }
 
-// Session ids are random: two halves of their bytes folded together spread them well enough,
-// at a fraction of the cost of hashing every byte.
-struct SessionIDHash {
-    std::size_t operator()(const UUID& id) const noexcept {
-        std::uint64_t low = 0, high = 0;
-        std::memcpy(&low, id.bytes.data(), sizeof low);
-        std::memcpy(&high, id.bytes.data() + sizeof low, sizeof high);
-        return static_cast<std::size_t>(low ^ (high * 0x9E3779B97F4A7C15ull));
-    }
-};
-
 bool isListable(const FocusSession& session) {
     return session.kind == SessionKind::focus &&
            (session.status == SessionStatus::completed || session.status == SessionStatus::cancelled);
@@ -83,7 +71,7 @@ struct SessionExplorerIndex::State {
     // The tasks' texts by session, gathered once per revision of the tasks: a new session in the
     // history looks its task up here like every other.
     std::optional<std::uint64_t> titledRevision;
-    std::unordered_map<UUID, std::uint32_t, SessionIDHash> titled;
+    std::unordered_map<UUID, std::uint32_t> titled;
 
     std::uint32_t textID(const std::string& text) {
         auto [found, added] = textIDs.try_emplace(text, static_cast<std::uint32_t>(folded.size()));
