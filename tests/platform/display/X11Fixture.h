@@ -71,12 +71,12 @@ protected:
         XSync(peer, False);
         bool timedOut = false;
         auto limit = loop.oneShot(seconds, [&] { timedOut = true; });
-        // What `done` said last: asked again, it may already say otherwise (a window the
-        // manager maps and then unmaps).
+        // Whether `done` was seen to hold: asked again, it may already say otherwise (a window
+        // the manager maps and then unmaps), and the loop asks once more as it returns.
         bool held = false;
         loop.runUntil([&] {
             drainPeer();
-            held = done();
+            held = held || done();
             return held || timedOut;
         });
         return held;
