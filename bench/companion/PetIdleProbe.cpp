@@ -1,11 +1,15 @@
 // Measures, by hand, what the companion costs the main thread at rest: the X11 host shows the
 // pet's panel with its views in the idle pose, the pointer resting on the pet, for 30 s; then a
-// second connection moves the pointer with XTest 500 times a second for 20 s. Prints the main
-// thread's CPU per wall second, the panel's draw passes and the idle pose's frame changes over the
-// same time, and, while the pointer moves, the pointer readings a second against the draw passes
-// and the share without the first second (the first turn around the pet fills the caches of the
-// looks). Targets: under 0.2 % of one core at rest with one draw per frame change, and under
-// 0.5 % more while the pointer moves.
+// second connection moves the pointer with XTest 500 times a second for 20 s around the pet (a
+// circle 600 by 400 pixels about its eyes, once every 1.3 s: the eyes turn through all their
+// directions, the dearest way to move the pointer), and then 20 s back and forth across the
+// screen 300 pixels above or below the pet (a pointer on its way between windows, there and
+// back every 1.3 s: the eyes turn through the directions it passes). Prints the main thread's
+// CPU per wall second, the panel's draw passes and the idle pose's frame changes over the same
+// time, and, for each way of moving, the pointer readings a second against the draw passes and
+// the share without its first second (the first turns fill the caches of the looks). Targets:
+// under 0.2 % of one core at rest with one draw per frame change, and at most 0.3 % more while
+// the pointer moves.
 
 #include "CountingPointerHost.h"
 #include "ThreadCPU.h"
@@ -88,59 +92,92 @@ int main() {
         warp(eyesX, eyesY);
 
         constexpr int settleSeconds = 2, stillSeconds = 30, movingSeconds = 20;
-        std::atomic<bool> startMoving{false}, done{false};
+        double screenWidth = screen ? screen->frame.width : 1280, screenHeight = screen ? screen->frame.height : 800;
+        // The sweep's row: 300 pixels above the pet's eyes, or below where the screen ends first.
+        int sweepY = eyesY >= 300 ? eyesY - 300 : std::min(int(screenHeight) - 1, eyesY + 300);
+        std::atomic<int> phase{0};  // 0 still, 1 around the pet, 2 across the screen
+        std::atomic<bool> done{false};
         std::thread mover([&] {
-            while (!startMoving && !done) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            Display* peer = XOpenDisplay(nullptr);
-            if (!peer) return;
-            auto start = std::chrono::steady_clock::now();
-            for (int i = 0; i < movingSeconds * 500 && !done; ++i) {
-                double a = i * 0.01;
-                XTestFakeMotionEvent(peer, -1, int(eyesX + 300 * std::cos(a)), int(eyesY + 200 * std::sin(a)), CurrentTime);
-                XFlush(peer);
-                std::this_thread::sleep_until(start + std::chrono::microseconds(2000 * (i + 1)));
+            Display* peer = nullptr;
+            for (int moving : {1, 2}) {
+                while (phase < moving && !done) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                if (done) break;
+                if (!peer && !(peer = XOpenDisplay(nullptr))) return;
+                auto start = std::chrono::steady_clock::now();
+                for (int i = 0; i < movingSeconds * 500 && !done && phase == moving; ++i) {
+                    double a = i * 0.01;
+                    if (moving == 1) {
+                        XTestFakeMotionEvent(peer, -1, int(eyesX + 300 * std::cos(a)), int(eyesY + 200 * std::sin(a)), CurrentTime);
+                    } else {
+                        // Left to right and back, at an even speed.
+                        double across = std::fmod(a / (2 * M_PI), 1.0);
+                        double x = (across < 0.5 ? across * 2 : 2 - across * 2) * (screenWidth - 1);
+                        XTestFakeMotionEvent(peer, -1, int(x), sweepY, CurrentTime);
+                    }
+                    XFlush(peer);
+                    std::this_thread::sleep_until(start + std::chrono::microseconds(2000 * (i + 1)));
+                }
             }
-            XCloseDisplay(peer);
+            if (peer) XCloseDisplay(peer);
         });
 
         int second = 0;
-        double lastCPU = threadCPUSeconds(), stillCPU = 0, movingCPU = 0;
-        int stillStartDraws = 0, lastDraws = 0, movingStartDraws = 0;
-        long movingStartQueries = 0;
-        double firstMovingCPU = 0;
+        // What each way of moving cost, counted from its start.
+        struct Moving {
+            const char* name;
+            double cpu = 0, firstSecondCPU = 0;
+            int startDraws = 0, draws = 0;
+            long startQueries = 0, queries = 0;
+        };
+        Moving ways[] = {{"around the pet"}, {"across the screen"}};
+        double lastCPU = threadCPUSeconds(), stillCPU = 0;
+        int stillStartDraws = 0, lastDraws = 0;
         std::printf("second  phase   cpu%%    draws\n");
+        const int movingFrom = settleSeconds + stillSeconds;
         auto sampler = loop.repeating(1.0, [&] {
             ++second;
             double cpu = threadCPUSeconds();
             int draws = pet.panel()->drawCount();
-            const char* phase = second <= settleSeconds ? "settle" : second <= settleSeconds + stillSeconds ? "still" : "moving";
-            std::printf("%6d  %-6s  %6.3f  %5d\n", second, phase, (cpu - lastCPU) * 100, draws - lastDraws);
+            const char* name = second <= settleSeconds ? "settle" : second <= movingFrom ? "still" : second <= movingFrom + movingSeconds ? "around" : "across";
+            std::printf("%6d  %-6s  %6.3f  %5d\n", second, name, (cpu - lastCPU) * 100, draws - lastDraws);
             if (second == settleSeconds) stillStartDraws = draws;
-            else if (second > settleSeconds && second <= settleSeconds + stillSeconds) stillCPU += cpu - lastCPU;
-            else if (second > settleSeconds + stillSeconds) movingCPU += cpu - lastCPU;
-            if (second == settleSeconds + stillSeconds + 1) firstMovingCPU = cpu - lastCPU;
-            if (second == settleSeconds + stillSeconds) {
+            else if (second > settleSeconds && second <= movingFrom) stillCPU += cpu - lastCPU;
+            else if (second > movingFrom) {
+                Moving& way = ways[(second - movingFrom - 1) / movingSeconds];
+                way.cpu += cpu - lastCPU;
+                if ((second - movingFrom - 1) % movingSeconds == 0) way.firstSecondCPU = cpu - lastCPU;
+            }
+            if (second == movingFrom) {
                 std::printf("still: %.3f %% of one core, %d draw passes, %d frame changes of the idle pose\n",
-                            stillCPU / stillSeconds * 100, draws - stillStartDraws, idleFrameChanges(settleSeconds + stillSeconds) - idleFrameChanges(settleSeconds));
-                startMoving = true;
-                movingStartDraws = draws;
-                movingStartQueries = counting.queries;
+                            stillCPU / stillSeconds * 100, draws - stillStartDraws, idleFrameChanges(movingFrom) - idleFrameChanges(settleSeconds));
+            }
+            // Each way of moving ends where the next begins.
+            for (int i = 0; i < 2; ++i) {
+                if (second == movingFrom + i * movingSeconds) {
+                    ways[i].startDraws = draws;
+                    ways[i].startQueries = counting.queries;
+                    phase = i + 1;
+                } else if (second == movingFrom + (i + 1) * movingSeconds) {
+                    ways[i].draws = draws - ways[i].startDraws;
+                    ways[i].queries = counting.queries - ways[i].startQueries;
+                }
             }
             lastCPU = cpu;
             lastDraws = draws;
-            if (second >= settleSeconds + stillSeconds + movingSeconds) loop.quit();
+            if (second >= movingFrom + 2 * movingSeconds) loop.quit();
         });
         loop.run();
         done = true;
         mover.join();
-        std::printf("moving: %.3f %% of one core (%.3f %% more than at rest)\n", movingCPU / movingSeconds * 100,
-                    (movingCPU / movingSeconds - stillCPU / stillSeconds) * 100);
-        std::printf("moving without its first second: %.3f %% of one core (%.3f %% more than at rest)\n",
-                    (movingCPU - firstMovingCPU) / (movingSeconds - 1) * 100,
-                    ((movingCPU - firstMovingCPU) / (movingSeconds - 1) - stillCPU / stillSeconds) * 100);
-        std::printf("moving: %.1f pointer readings and %.1f draw passes a second\n",
-                    double(counting.queries - movingStartQueries) / movingSeconds,
-                    double(pet.panel()->drawCount() - movingStartDraws) / movingSeconds);
+        double rest = stillCPU / stillSeconds;
+        for (const Moving& way : ways) {
+            std::printf("%s: %.3f %% of one core (%.3f %% more than at rest); without its first second %.3f %% (%.3f %% more)\n",
+                        way.name, way.cpu / movingSeconds * 100, (way.cpu / movingSeconds - rest) * 100,
+                        (way.cpu - way.firstSecondCPU) / (movingSeconds - 1) * 100,
+                        ((way.cpu - way.firstSecondCPU) / (movingSeconds - 1) - rest) * 100);
+            std::printf("%s: %.1f pointer readings and %.1f draw passes a second\n", way.name,
+                        double(way.queries) / movingSeconds, double(way.draws) / movingSeconds);
+        }
         pet.close();
     }
     std::filesystem::remove_all(folder);

@@ -2,12 +2,20 @@
 // process as main() does (the same delegate, windows and services over a real X connection) on a
 // private X server with openbox, a private session bus and a home of its own whose store holds 150
 // planted trees, during a focus session. After settling, the popover and Quick Focus are shown
-// and closed once, each read before it opens and 10 s after it closes; then the dashboard is opened and every page visited (Today, World, Progress,
-// History and each Settings page, by clicking the sidebar and the settings list), and closed, ten
-// times over. Prints the resident memory (VmRSS) before the first opening, the highest while open
-// and after each closing, and 10 s and 30 s after the last.
+// and closed once, each read before it opens and 10 s after it closes; then the dashboard is
+// opened and every page visited (Today, World, Progress, History and each Settings page, by
+// clicking the sidebar and the settings list), and closed, ten times over. Prints the resident
+// memory (VmRSS) before the first opening, the highest while open and after each closing, and
+// 10 s and 30 s after the last.
 //
-// Target: after closing, within 10 MB of the figure before opening, with no growth across the
+// Two things that are no window's to give back are kept out of the figures: the companion's
+// sprite sheet, decoded once for the life of the process by whichever shows the pet first (the
+// popover's pet button here), is loaded before the first reading; and the system's memory
+// warnings are not listened to, since a warning empties the forest's caches and the wallpaper's
+// tinted copies, which its later frames make again, and that moves the figures by as much as they
+// hold (machines that reclaim memory ahead of need raise them every minute or so).
+//
+// Target: 10 s after closing, within 5 MB of the figure before opening, with no growth across the
 // cycles. Run by hand in Release (scripts/bench dashboard_memory_probe); not a test.
 
 #include "ProgramUnderProbe.h"
@@ -16,6 +24,7 @@
 #include "app/KestruneApp.h"
 #include "app/windows/DashboardWindowController.h"
 #include "app/windows/QuickFocusWindowController.h"
+#include "companion/FennoluxPetAtlasCache.h"
 #include "platform/display/Window.h"
 #include "platform/display/X11Host.h"
 #include "platform/foundation/Paths.h"
@@ -146,17 +155,12 @@ int main() {
                                .display = *host,
                                .runner = runner,
                                .arguments = {},
-                               .buses = {},
+                               .buses = {.systemBusAddress = {}, .sessionBusAddress = {}, .watchMemoryPressure = false},
                                .watchdogClocks = stoppedClock,
                                .executable = platform::paths::executablePath().parent_path().parent_path() / "bin" / "orvane",
                                .runtimeDirectory = home.runtime});
     AppDelegate& delegate = app.delegate();
     delegate.onTerminated = [&loop] { loop.quit(); };
-    // A memory warning from the system (this machine's load) empties the forest's caches, the
-    // wallpaper's tinted copies too, which it makes again at its next full frame: counted, since it
-    // moves the figures by as much as those copies hold.
-    int memoryWarnings = 0;
-    auto counted = app.events().memoryPressure.connect([&](platform::system::MemoryPressure) { ++memoryWarnings; });
 
     double before = 0;
     bool met = false;
@@ -170,13 +174,15 @@ int main() {
     auto sample = [&] { highest = std::max(highest, resident()); };
 
     Script script(loop);
-    script.then(0, [&] { delegate.finishLaunching(); });
+    script.then(0, [&] {
+        delegate.finishLaunching();
+        FennoluxPetAtlasCache::shared().atlas(false);
+    });
     // Each of the small windows once: the figure before it opens, and 10 s after it closes.
     double beforeWindow = 0;
     auto reportClosed = [&](const char* what) {
         double now = resident();
-        std::printf("10 s after %-11s %6.1f MB (%+.1f MB over before it)  %s; %d memory warning(s) so far\n", what, now,
-                    now - beforeWindow, heap().c_str(), memoryWarnings);
+        std::printf("10 s after %-11s %6.1f MB (%+.1f MB over before it)  %s\n", what, now, now - beforeWindow, heap().c_str());
         beforeWindow = now;
     };
     script.then(settleSeconds, [&] { std::printf("after launch:          %6.1f MB  %s\n", resident(), heap().c_str()); });
@@ -197,7 +203,7 @@ int main() {
     script.then(settleSeconds, [&] {
         reportClosed("Quick Focus:");
         before = resident();
-        std::printf("before the dashboard:  %6.1f MB  %s; %d memory warning(s) so far\n", before, heap().c_str(), memoryWarnings);
+        std::printf("before the dashboard:  %6.1f MB  %s\n", before, heap().c_str());
     });
     for (int cycle = 0; cycle < cycles; ++cycle) {
         script.then(0, [&] {
@@ -240,10 +246,9 @@ int main() {
         std::printf("%.0f s after the last: %6.1f MB (%+.1f MB over before the dashboard)  %s\n", lateSeconds, after, after - before,
                     heap().c_str());
         if (missed) std::printf("%d click(s) found no view to press\n", missed);
-        std::printf("memory warnings in all: %d\n", memoryWarnings);
         double growth = figures.size() > 1 ? figures.back().after - figures.front().after : 0;
-        met = std::max(afterSettling, after) - before <= 10 && growth <= 2;
-        std::printf("target (within 10 MB of before, no growth over %d cycles: %+.1f MB): %s\n", cycles, growth, met ? "met" : "NOT met");
+        met = std::max(afterSettling, after) - before <= 5 && growth <= 2;
+        std::printf("target (within 5 MB of before, no growth over %d cycles: %+.1f MB): %s\n", cycles, growth, met ? "met" : "NOT met");
         // Torn down without the quit questions a running focus would ask.
         delegate.connectionLost();
     });
