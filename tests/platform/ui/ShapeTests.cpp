@@ -196,8 +196,9 @@ TEST(ShapeRendering, ShadowFallsOutsideAndBlurSpreads) {
 }
 
 // A shadow drawn again over a part of the window takes its blur from the last drawing when the
-// shape beneath is unchanged: every pixel must come out as a first drawing of that part blurs it,
-// at whole and fractional scales, and again once the shape's and the shadow's colours change.
+// shape beneath is unchanged (without drawing the shape again where only the shadow shows): every
+// pixel must come out as a first drawing of that part blurs it, at whole and fractional scales,
+// and again once the shape's and the shadow's colours change.
 TEST(ShapeRendering, AShadowDrawnAgainShowsWhatBlurringAfreshShows) {
     auto view = [] {
         return ZStack({Rectangle().fill(Color::white()),
@@ -213,6 +214,8 @@ TEST(ShapeRendering, AShadowDrawnAgainShowsWhatBlurringAfreshShows) {
         {72, 62, 30, 25},   // the shadow's lower edge only
         {0, 0, 120, 100},   // the whole window
         {61.5, 31.25, 7, 9},  // a sliver along the shape's edge, off the pixel grid
+        {40, 70, 40, 16},     // below the shape: its shadow only
+        {37.5, 69.25, 20, 9},  // the same, off the pixel grid
     };
     for (double scale : {1.0, 2.0, 1.5}) {
         ViewDriver drawnBefore(view(), size);

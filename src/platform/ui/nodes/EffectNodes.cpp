@@ -14,26 +14,33 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace orvane::platform::ui {
 
 namespace {
 
-// A subtree that paints one leaf only (through wrappers that draw nothing of their own) can be
-// faded by fading its paint; anything else needs a group.
-bool paintsOneLeaf(const Node& node) {
-    if (node.children().empty()) {
-        auto* shape = dynamic_cast<const ShapeNode*>(&node);
-        return !(shape && shape->fill() && shape->stroke());
-    }
-    if (node.children().size() != 1) return false;
+// The one leaf a subtree paints, through wrappers that draw nothing of their own; none when it
+// paints more (or none).
+const Node* onlyLeaf(const Node& node) {
+    if (node.children().empty()) return &node;
+    if (node.children().size() != 1) return nullptr;
     bool passive = node.kind() == NodeKind::component || dynamic_cast<const EnvironmentNode*>(&node) ||
                    dynamic_cast<const PaddingNode*>(&node) || dynamic_cast<const FrameNode*>(&node) ||
                    dynamic_cast<const FlexibleFrameNode*>(&node) || dynamic_cast<const FixedSizeNode*>(&node) ||
                    dynamic_cast<const AlignmentGuideNode*>(&node) || dynamic_cast<const SizeReaderNode*>(&node) ||
                    dynamic_cast<const RootNode*>(&node);
-    return passive && paintsOneLeaf(*node.children().front());
+    return passive ? onlyLeaf(*node.children().front()) : nullptr;
+}
+
+// A subtree that paints one leaf only can be faded by fading its paint; anything else needs a
+// group.
+bool paintsOneLeaf(const Node& node) {
+    const Node* leaf = onlyLeaf(node);
+    if (!leaf) return false;
+    auto* shape = dynamic_cast<const ShapeNode*>(leaf);
+    return !(shape && shape->fill() && shape->stroke());
 }
 
 struct Layer {
@@ -46,32 +53,51 @@ struct Layer {
     }
 };
 
-// Draws `node` into an image in device space covering `frame` grown by `margin` device pixels,
-// clipped to what the target can show.
-bool renderLayer(DrawContext& context, const Node& node, const Rect& frame, double margin, Layer& layer) {
-    cairo_t* cr = context.cairo();
-    double lo[2] = {infinity, infinity}, hi[2] = {-infinity, -infinity};
-    auto extend = [&](double x, double y) {
+// The device box of `rect` in user space under `cr`'s transform: left, top, right, bottom.
+std::array<double, 4> deviceBox(cairo_t* cr, const Rect& rect) {
+    std::array<double, 4> box{infinity, infinity, -infinity, -infinity};
+    for (auto [x, y] : {std::pair{rect.minX(), rect.minY()}, std::pair{rect.maxX(), rect.minY()}, std::pair{rect.minX(), rect.maxY()},
+                        std::pair{rect.maxX(), rect.maxY()}}) {
         cairo_user_to_device(cr, &x, &y);
-        lo[0] = std::min(lo[0], x); lo[1] = std::min(lo[1], y);
-        hi[0] = std::max(hi[0], x); hi[1] = std::max(hi[1], y);
-    };
-    extend(frame.minX(), frame.minY());
-    extend(frame.maxX(), frame.minY());
-    extend(frame.minX(), frame.maxY());
-    extend(frame.maxX(), frame.maxY());
-    double cx0, cy0, cx1, cy1;
-    cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
-    double clo[2] = {infinity, infinity}, chi[2] = {-infinity, -infinity};
-    for (auto [x, y] : {std::pair{cx0, cy0}, std::pair{cx1, cy0}, std::pair{cx0, cy1}, std::pair{cx1, cy1}}) {
-        cairo_user_to_device(cr, &x, &y);
-        clo[0] = std::min(clo[0], x); clo[1] = std::min(clo[1], y);
-        chi[0] = std::max(chi[0], x); chi[1] = std::max(chi[1], y);
+        box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
     }
-    layer.reach = {std::floor(lo[0] - margin), std::floor(lo[1] - margin), std::ceil(hi[0] + margin), std::ceil(hi[1] + margin)};
-    double x0 = std::floor(std::max(lo[0] - margin, clo[0] - margin)), y0 = std::floor(std::max(lo[1] - margin, clo[1] - margin));
-    double x1 = std::ceil(std::min(hi[0] + margin, chi[0] + margin)), y1 = std::ceil(std::min(hi[1] + margin, chi[1] + margin));
-    if (!(x1 > x0) || !(y1 > y0) || (x1 - x0) * (y1 - y0) > 64e6) return false;
+    return box;
+}
+
+// The device box of what `cr` may draw on now.
+std::array<double, 4> clipBox(cairo_t* cr) {
+    double x0, y0, x1, y1;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    return deviceBox(cr, Rect(x0, y0, x1 - x0, y1 - y0));
+}
+
+// Where a layer for `frame` grown by `margin` device pixels lies: `reach` unclipped, `box` the
+// whole device pixels of it the clip leaves; none when nothing is left or it is too large.
+struct LayerBounds {
+    std::array<double, 4> reach;
+    std::array<double, 4> box;
+};
+
+std::optional<LayerBounds> layerBounds(cairo_t* cr, const Rect& frame, double margin, bool unclipped = false) {
+    auto [lx0, ly0, lx1, ly1] = deviceBox(cr, frame);
+    auto [cx0, cy0, cx1, cy1] = unclipped ? std::array<double, 4>{lx0, ly0, lx1, ly1} : clipBox(cr);
+    LayerBounds bounds;
+    bounds.reach = {std::floor(lx0 - margin), std::floor(ly0 - margin), std::ceil(lx1 + margin), std::ceil(ly1 + margin)};
+    double x0 = std::floor(std::max(lx0 - margin, cx0 - margin)), y0 = std::floor(std::max(ly0 - margin, cy0 - margin));
+    double x1 = std::ceil(std::min(lx1 + margin, cx1 + margin)), y1 = std::ceil(std::min(ly1 + margin, cy1 + margin));
+    if (!(x1 > x0) || !(y1 > y0) || (x1 - x0) * (y1 - y0) > 64e6) return std::nullopt;
+    bounds.box = {x0, y0, x1, y1};
+    return bounds;
+}
+
+// Draws `node` into an image in device space covering `frame` grown by `margin` device pixels,
+// clipped to what the target can show unless `unclipped`.
+bool renderLayer(DrawContext& context, const Node& node, const Rect& frame, double margin, Layer& layer, bool unclipped = false) {
+    cairo_t* cr = context.cairo();
+    auto bounds = layerBounds(cr, frame, margin, unclipped);
+    if (!bounds) return false;
+    auto [x0, y0, x1, y1] = bounds->box;
+    layer.reach = bounds->reach;
     layer.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(x1 - x0), static_cast<int>(y1 - y0));
     layer.x = x0;
     layer.y = y0;
@@ -249,6 +275,11 @@ Node* ClipNode::hitTest(Point point) { return clipPath().contains(point) ? child
 
 struct ShadowNode::KeptBlur {
     double sigma = 0;
+    double contextAlpha = 1;                  // the context's, drawn into the layer
+    // The drawing of the shape it was blurred from, when one leaf that can tell whether its
+    // drawing changed: the same signature in the same frame draws the same.
+    mutable std::optional<std::uint64_t> shapeSignature;
+    mutable Rect shapeFrame;
     std::array<double, 4> reach{};
     int x = 0, y = 0, width = 0, height = 0;  // device pixels
     std::vector<std::uint8_t> alpha;          // the drawing's alpha, row by row
@@ -273,6 +304,17 @@ struct ShadowNode::KeptBlur {
         }
         return true;
     }
+
+    void takeShape(const Node& shadowed) const {
+        const Node* leaf = onlyLeaf(shadowed);
+        shapeSignature = leaf ? leaf->drawSignature() : std::nullopt;
+        shapeFrame = leaf ? leaf->frame() : Rect();
+    }
+
+    // Whether it covers the device pixels `box` (left, top, right, bottom).
+    bool covers(const std::array<double, 4>& box) const {
+        return box[0] >= x && box[1] >= y && box[2] <= x + width && box[3] <= y + height;
+    }
 };
 
 namespace {
@@ -294,27 +336,50 @@ void ShadowNode::draw(DrawContext& context) const {
     cairo_user_to_device_distance(cr, &ox, &oy);
     // Every shadow pixel shown reads alpha from within the blur's reach of it only.
     double margin = std::ceil(std::max(3 * sigma, double(detail::blurReach(sigma))) + std::hypot(ox, oy)) + 2;
+    if (showsOnlyKeptShadow(context, sigma, margin)) {
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a * context.alpha());
+        cairo_mask_surface(cr, kept_->mask.get(), kept_->x + ox, kept_->y + oy);
+        cairo_restore(cr);
+        return;
+    }
     Layer layer;
     if (!renderLayer(context, child(), frame(), margin, layer)) return context.drawNode(child());
     std::shared_ptr<const KeptBlur> blur = kept_;
-    if (!blur || !blur->serves(layer, sigma)) {
+    if (blur && blur->serves(layer, sigma)) {
+        // Compared over its whole reach, it is as good as made now.
         int w = cairo_image_surface_get_width(layer.surface), h = cairo_image_surface_get_height(layer.surface);
-        int stride = cairo_image_surface_get_stride(layer.surface);
+        if (layer.x <= layer.reach[0] && layer.y <= layer.reach[1] && layer.x + w >= layer.reach[2] && layer.y + h >= layer.reach[3])
+            blur->takeShape(child());
+    } else {
+        // A blur small enough to keep is made of the whole drawing, not just the part this pass
+        // shows: the next pass, clipped elsewhere around it, takes it as it is instead of blurring
+        // its own part again (the eyes following the pointer and the chips above them take turns).
+        const Layer* from = &layer;
+        Layer whole;
+        const auto& r = layer.reach;
+        if ((r[2] - r[0]) * (r[3] - r[1]) <= double(keptBlurPixels) && renderLayer(context, child(), frame(), margin, whole, true))
+            from = &whole;
+        int w = cairo_image_surface_get_width(from->surface), h = cairo_image_surface_get_height(from->surface);
+        int stride = cairo_image_surface_get_stride(from->surface);
         std::vector<std::uint8_t> blurred(static_cast<std::size_t>(stride) * h);
-        std::memcpy(blurred.data(), cairo_image_surface_get_data(layer.surface), blurred.size());
+        std::memcpy(blurred.data(), cairo_image_surface_get_data(from->surface), blurred.size());
         detail::blurPixels(blurred.data(), w, h, stride, sigma, true);
         auto kept = std::make_shared<KeptBlur>();
         kept->sigma = sigma;
-        kept->reach = layer.reach;
-        kept->x = static_cast<int>(layer.x);
-        kept->y = static_cast<int>(layer.y);
+        kept->contextAlpha = context.alpha();
+        if (from == &whole) kept->takeShape(child());
+        kept->reach = from->reach;
+        kept->x = static_cast<int>(from->x);
+        kept->y = static_cast<int>(from->y);
         kept->width = w;
         kept->height = h;
         kept->mask.reset(cairo_image_surface_create(CAIRO_FORMAT_A8, w, h), cairo_surface_destroy);
         cairo_surface_flush(kept->mask.get());
         unsigned char* maskData = cairo_image_surface_get_data(kept->mask.get());
         int maskStride = cairo_image_surface_get_stride(kept->mask.get());
-        const unsigned char* source = cairo_image_surface_get_data(layer.surface);
+        const unsigned char* source = cairo_image_surface_get_data(from->surface);
         kept->alpha.resize(static_cast<std::size_t>(w) * h);
         for (int row = 0; row < h; ++row) {
             const auto* drawn = reinterpret_cast<const std::uint32_t*>(source + static_cast<std::ptrdiff_t>(row) * stride);
@@ -337,6 +402,23 @@ void ShadowNode::draw(DrawContext& context) const {
     cairo_set_source_surface(cr, layer.surface, layer.x, layer.y);
     cairo_paint(cr);
     cairo_restore(cr);
+}
+
+bool ShadowNode::showsOnlyKeptShadow(DrawContext& context, double sigma, double margin) const {
+    // A neighbour redrawn next to a card or a handle clips its drawing to where only the shadow
+    // shows: a shape unchanged since its blur was kept need not be drawn again to be compared.
+    const std::shared_ptr<const KeptBlur>& kept = kept_;
+    const Node* shape = onlyLeaf(child());
+    if (!kept || !kept->shapeSignature || !shape || kept->sigma != sigma || kept->contextAlpha != context.alpha() ||
+        shape->drawSignature() != kept->shapeSignature || !(shape->frame() == kept->shapeFrame))
+        return false;
+    cairo_t* cr = context.cairo();
+    auto drawn = deviceBox(cr, shape->drawExtent());
+    auto clip = clipBox(cr);
+    bool touches = drawn[0] < clip[2] && clip[0] < drawn[2] && drawn[1] < clip[3] && clip[1] < drawn[3];
+    if (touches) return false;
+    auto bounds = layerBounds(cr, frame(), margin);
+    return bounds && bounds->reach == kept->reach && kept->covers(bounds->box);
 }
 
 // --- Blur

@@ -86,6 +86,9 @@ public:
 
 private:
     struct KeptBlur;
+    // Whether the clip shows the kept shadow only, unchanged: none of the shape, which is as it
+    // was when its blur was kept.
+    bool showsOnlyKeptShadow(DrawContext& context, double sigma, double margin) const;
     Color color_;
     double radius_, x_, y_;
     // The blurred alpha of the last drawing and the alpha it came from: redrawing the same
