@@ -440,10 +440,12 @@ TEST_F(X11Fixture, TheStatusIconStandsOutFromATrayThatNamesNoColours) {
             cairo_fill(cr);
         });
         ASSERT_TRUE(spin([&] { return item->isDocked(); })) << t.name;
-        auto frame = *item->frame();
-        int x = int(frame.x), y = int(800 - frame.maxY()), w = int(frame.width), h = int(frame.height);
         auto glyphAndTray = [&] {
             settle();
+            // Read where the icon is each time: a tray that sizes itself to its icons may still be
+            // moving it into its place after it docked.
+            auto frame = item->frame().value_or(Rect());
+            int x = int(frame.x), y = int(800 - frame.maxY()), w = int(frame.width), h = int(frame.height);
             return std::pair{pixelAt(DefaultRootWindow(peer), x + w / 2, y + h / 2), pixelAt(DefaultRootWindow(peer), x - 1, y + h / 2)};
         };
         auto standsOut = [&] {
