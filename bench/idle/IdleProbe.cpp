@@ -1,11 +1,12 @@
 // What the program costs while nobody uses it. Starts the program of this build on a private X
 // server (1920 × 1080, no window manager) with a private session bus and a home of its own, whose
-// store holds 150 planted trees and whose onboarding is complete. After 10 s of settling it
-// samples the program's CPU time (user + system, /proc/<pid>/stat) and resident memory (VmRSS)
-// for 60 s, and counts the frames its desktop windows present (X damage reports: one burst of
-// drawing is one frame). Runs twice: at rest, and during a focus session for comparison.
+// store holds 150 planted trees and whose onboarding is complete. After settling (100 s at rest,
+// 10 s in a focus) it samples the program's CPU time (user + system, /proc/<pid>/stat) and
+// resident memory (VmRSS) for 60 s, and counts the frames its desktop windows present (X damage
+// reports: one burst of drawing is one frame). Runs twice: at rest, and during a focus session
+// for comparison.
 //
-// Targets at rest: at most 1 % of one core, at most 120 MB resident, and no frame presented
+// Targets at rest: at most 1 % of one core, at most 100 MB resident, and no frame presented
 // between changes. Run by hand in Release (scripts/bench idle_probe); not a test.
 
 #include "ProgramUnderProbe.h"
@@ -38,7 +39,10 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr auto settle = std::chrono::seconds(10);
+// At rest the wallpaper lets its tinted copies go a minute and a half after its last frame; a
+// session's frames come sooner and keep them.
+constexpr auto restingSettle = std::chrono::seconds(100);
+constexpr auto focusSettle = std::chrono::seconds(10);
 constexpr auto sampling = std::chrono::seconds(60);
 
 struct Figures {
@@ -63,6 +67,7 @@ std::optional<Figures> measure(bool focusing) {
     if (x && pid > 0 && XDamageQueryExtension(x, &damageEvent, &damageError)) {
         auto started = Clock::now();
         std::vector<::Window> windows;
+        const auto settle = focusing ? focusSettle : restingSettle;
         while (Clock::now() - started < settle) {
             poll(nullptr, 0, 200);
             windows = desktopWindows(x, pid);
@@ -109,8 +114,8 @@ int main() {
         if (!f) return 1;
         std::printf("%-16s CPU %.2f %% of one core, RSS mean %.1f MB max %.1f MB, %d frames presented in 60 s on %zu desktop window(s)\n",
                     focusing ? "during a focus:" : "at rest:", f->cpuPercent, f->rssMeanMB, f->rssMaxMB, f->frames, f->windows);
-        if (!focusing) met = f->cpuPercent <= 1 && f->rssMaxMB <= 120 && f->frames == 0 && f->windows > 0;
+        if (!focusing) met = f->cpuPercent <= 1 && f->rssMaxMB <= 100 && f->frames == 0 && f->windows > 0;
     }
-    std::printf("targets at rest (≤ 1 %%, ≤ 120 MB, no frames): %s\n", met ? "met" : "NOT met");
+    std::printf("targets at rest (≤ 1 %%, ≤ 100 MB, no frames): %s\n", met ? "met" : "NOT met");
     return met ? 0 : 1;
 }

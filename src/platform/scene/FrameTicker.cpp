@@ -1,16 +1,24 @@
 #include "platform/scene/FrameTicker.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 
 namespace orvane::platform::scene {
 
 namespace {
 constexpr int maxFramesInFlight = 2;
-}
+// Longer than the slowest a running session changes the picture (a desktop backdrop's calm
+// minute): a session's frames keep their copies, only a scene at rest lets them go.
+constexpr double tintReleaseDelay = 90;
+} // namespace
 
 FrameTicker::FrameTicker(RunLoop& loop) : loop_(loop) {}
 
-FrameTicker::~FrameTicker() { timer_.cancel(); }
+FrameTicker::~FrameTicker() {
+    timer_.cancel();
+    tintRelease_.cancel();
+}
 
 void FrameTicker::setScene(std::shared_ptr<Scene> scene) {
     if (scene == scene_) return;
@@ -73,6 +81,13 @@ bool FrameTicker::renderFrame() {
         renderer_.render(*scene, surface, target->holdsLastFrame());
     ++renderedFrameCount_;
     target->present(renderer_.lastStats().damagedRect, [inFlight = inFlight_] { inFlight->fetch_sub(1); });
+    if (!renderer_.lastStats().frameReused) {
+        tintRelease_ = loop_.oneShot(tintReleaseDelay, [this] {
+            renderer_.releaseTintedCopies();
+            // What the copies held goes back to the system while nothing draws.
+            malloc_trim(0);
+        });
+    }
     return true;
 }
 

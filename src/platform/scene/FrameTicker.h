@@ -13,8 +13,10 @@ namespace orvane::platform::scene {
 // Drives a scene on the run loop: at the requested frame rate it updates the scene's actions to
 // the clock's monotonic time and renders it into the target. It ticks only while it has a scene
 // and a target and is not paused; starting to tick draws a frame at once. At most two frames are
-// in flight: a tick that finds both still being presented is skipped. Main thread only (the
-// target may report a presented frame from any thread).
+// in flight: a tick that finds both still being presented is skipped. A minute and a half after
+// the last frame that drew anything, the tinted copies of images it drew are let go: a scene at
+// rest (the wallpaper while no session runs) holds none, and its next change makes those it
+// draws again. Main thread only (the target may report a presented frame from any thread).
 class FrameTicker {
 public:
     explicit FrameTicker(RunLoop& loop);
@@ -58,6 +60,7 @@ private:
     // Shared with the targets' completion callbacks, which may outlive the ticker.
     std::shared_ptr<std::atomic<int>> inFlight_ = std::make_shared<std::atomic<int>>(0);
     Timer timer_;
+    Timer tintRelease_;
 };
 
 } // namespace orvane::platform::scene

@@ -107,6 +107,11 @@ Renderer::~Renderer() = default;
 
 void Renderer::purge() { impl_->purge(); }
 
+void Renderer::releaseTintedCopies() {
+    impl_->tints.clear();
+    Texture::releaseTintedCopies();
+}
+
 const RenderStats& Renderer::lastStats() const { return impl_->stats; }
 
 Rect Renderer::contentRect(ScaleMode mode, Size scene, Size view) {

@@ -55,6 +55,9 @@ public:
     void render(const Scene& scene, cairo_t* cr, const Rect& viewport);
     // Drops the kept frame.
     void purge();
+    // Lets go of the tinted copies of images its last frame drew (and every other copy no live
+    // frame drew): a later frame that draws one of those sprites makes its copy again.
+    void releaseTintedCopies();
     const RenderStats& lastStats() const;
 
     // Where a scene of `sceneSize` lands inside a view of `viewSize` under `mode`, in the view's

@@ -2,6 +2,8 @@
 
 #include "platform/runloop/ManualRunLoop.h"
 #include "platform/scene/FrameTicker.h"
+#include "platform/scene/SpriteNode.h"
+#include "platform/scene/TextureImpl.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +71,49 @@ TEST(SceneFrameTicker, TicksOnlyWithASceneAndATargetAndNotPaused) {
     EXPECT_FALSE(ticker.isTicking());
     loop.advance(3);
     EXPECT_EQ(ticker.renderedFrameCount(), 5);
+}
+
+// The wallpaper at rest keeps no tinted copies: they go a while after the last frame that drew
+// anything, not while frames keep drawing (a session's progress), and the next change draws the
+// same pixels with copies made again.
+TEST(SceneFrameTicker, ATintedSceneAtRestLetsItsCopiesGo) {
+    ManualRunLoop loop;
+    FrameTicker ticker(loop);
+    FakeTarget target;
+    auto white = texture(1, 1, {Color::white()});
+    auto scene = makeScene(8, 8);
+    auto tree = SpriteNode::make(white, {4, 4});
+    tree->setPosition({2, 2});
+    tree->setColor({1, 0, 0, 1});
+    tree->setColorBlendFactor(1);
+    scene->addChild(tree);
+    auto marker = block({0, 0, 1, 1}, Rect(6, 6, 1, 1));
+    scene->addChild(marker);
+    ticker.setTarget(&target);
+    ticker.setScene(scene);
+    TextureStorage& storage = *white->impl().storage;
+    ASSERT_EQ(storage.tintKeys().size(), 1u);
+    const Pixel red = target.image.atFromBottom(2, 2);
+    ASSERT_EQ(red, (Pixel{255, 0, 0, 255}));
+
+    // A change every minute, as a session's progress: the copy stays.
+    for (int minute = 0; minute < 3; ++minute) {
+        loop.advance(60);
+        marker->setPosition({1.0 + minute, 7});
+        loop.advance(1);
+        EXPECT_EQ(storage.tintKeys().size(), 1u) << "minute " << minute;
+    }
+    // Frames that change nothing do not hold it.
+    loop.advance(89);
+    EXPECT_EQ(storage.tintKeys().size(), 1u);
+    loop.advance(2);
+    EXPECT_TRUE(storage.tintKeys().empty());
+
+    // The next change redraws the tree the same, making the copy again.
+    tree->setPosition({3, 2});
+    loop.advance(1);
+    EXPECT_EQ(target.image.atFromBottom(3, 2), red);
+    EXPECT_EQ(storage.tintKeys().size(), 1u);
 }
 
 TEST(SceneFrameTicker, SwitchesRateAtOnce) {
