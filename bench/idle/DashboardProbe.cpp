@@ -7,7 +7,7 @@
 // second (one tick of the session clock), and the pixels the program drew per second in the
 // window measured (X damage reports).
 //
-// Targets: the dashboard open during a focus at most 0.3 % of a core, each tick at most 1 ms of
+// Targets: the dashboard open during a focus at most 0.25 % of a core, each tick at most 1 ms of
 // the main thread, drawing only the clock's and the progress bar's pixels. Run by hand in Release
 // (scripts/bench dashboard_probe); not a test.
 
@@ -190,9 +190,9 @@ int main() {
         click(x, originX + int(row->second.x), originY + int(bar + row->second.y));
         auto f = sample(x, damageEvent, program.pid, dashboard);
         report("dashboard on " + std::string(title(section)) + ":", f);
-        met = met && f.cpuPercent <= 0.3 && f.mainThreadMsPerSecond <= 1;
+        met = met && f.cpuPercent <= 0.25 && f.mainThreadMsPerSecond <= 1;
     }
     XCloseDisplay(x);
-    std::printf("targets with the dashboard open (≤ 0.3 %%, ≤ 1 ms per tick): %s\n", met ? "met" : "NOT met");
+    std::printf("targets with the dashboard open (≤ 0.25 %%, ≤ 1 ms per tick): %s\n", met ? "met" : "NOT met");
     return met ? 0 : 1;
 }
