@@ -22,6 +22,7 @@ void FennoluxPetMouseLookTracker::start(double deadzone, std::function<std::opti
     petCenter_ = std::move(petCenter);
     // The eyes turn before the pointer next moves.
     lastReading_ = display_.pointerLocation();
+    lastReadingTime_.reset();
     update(*lastReading_);
     if (tracking_) return;
     tracking_ = true;
@@ -50,8 +51,12 @@ void FennoluxPetMouseLookTracker::enqueueLocation(display::Point location) {
     bool pending = pendingUpdates_.latestLocation.has_value();
     pendingUpdates_.latestLocation = location;
     if (pending || updateTimer_.isScheduled()) return;
+    scheduleEvaluation(1);
+}
+
+void FennoluxPetMouseLookTracker::scheduleEvaluation(int periods) {
     std::weak_ptr<bool> weak = alive_;
-    updateTimer_ = loop_.oneShot(evaluationInterval, [this, weak] {
+    updateTimer_ = loop_.oneShot(periods * evaluationInterval, [this, weak] {
         if (!weak.expired()) flushPendingUpdate();
     }, evaluationTolerance);
     // Until then the pointer's path does not matter, only where it ends up.
@@ -66,26 +71,47 @@ void FennoluxPetMouseLookTracker::flushPendingUpdate() {
         return;
     }
     // The host may hand over movement without the position (asking for it costs a round trip
-    // to the display server): the one exact reading is taken here, once per period.
+    // to the display server): the one exact reading is taken here.
     auto reading = display_.pointerLocation();
+    double now = loop_.clock().monotonic();
+    auto previous = lastReading_;
+    auto previousTime = lastReadingTime_;
     bool moved = reading != lastReading_;
     lastReading_ = reading;
+    lastReadingTime_ = moved ? std::optional(now) : std::nullopt;
     update(reading);
     if (!tracking_) return;
-    // A pointer still on the move is read again next period, without waking for its path in
-    // between; one that rests where it was read last is followed again.
-    if (moved) enqueueLocation(reading);
-    else follow();
+    // A pointer that rests where it was read last is followed again; one still on the move is read
+    // again without waking for its path in between.
+    if (!moved) return follow();
+    pendingUpdates_.latestLocation = reading;
+    int periods = previous && previousTime && now > *previousTime ? periodsUntilTurn(*previous, reading, now - *previousTime) : 1;
+    scheduleEvaluation(periods);
+}
+
+int FennoluxPetMouseLookTracker::periodsUntilTurn(display::Point previous, display::Point reading, double elapsed) const {
+    auto centre = petCenter_ ? petCenter_() : std::nullopt;
+    if (!centre) return 1;
+    double vx = (reading.x - previous.x) / elapsed, vy = (reading.y - previous.y) / elapsed;
+    auto now = indexFor(reading, *centre);
+    for (int periods = 1; periods < lookAheadPeriods; ++periods) {
+        double ahead = periods * evaluationInterval;
+        if (indexFor({reading.x + vx * ahead, reading.y + vy * ahead}, *centre) != now) return periods;
+    }
+    return lookAheadPeriods;
 }
 
 void FennoluxPetMouseLookTracker::update(display::Point location) {
     if (!petCenter_) return;
     auto centre = petCenter_();
     if (!centre) return;
-    double dx = location.x - centre->x, dy = location.y - centre->y;
-    std::optional<int> index;
-    if (std::hypot(dx, dy) >= deadzone_) index = mouseLookDirectionIndex(dx, dy);
-    assign(index);
+    assign(indexFor(location, *centre));
+}
+
+std::optional<int> FennoluxPetMouseLookTracker::indexFor(display::Point location, display::Point centre) const {
+    double dx = location.x - centre.x, dy = location.y - centre.y;
+    if (std::hypot(dx, dy) < deadzone_) return std::nullopt;
+    return mouseLookDirectionIndex(dx, dy);
 }
 
 void FennoluxPetMouseLookTracker::assign(std::optional<int> index) {

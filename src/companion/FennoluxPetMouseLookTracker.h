@@ -3,7 +3,11 @@
 // Turns the pet's eyes toward the pointer, wherever it is on the screen. Pointer movement can
 // arrive at hundreds of events a second; each costs a stored location, and at most one
 // evaluation runs per 1/30 s, with the newest location. While the pointer keeps moving it is
-// read once a period instead, and its path is followed again once a reading finds it at rest.
+// read instead, and its path is followed again once a reading finds it at rest. Reading it costs
+// a round trip to the display server, so a pointer on the move is read again when, going on as it
+// went since the reading before, it would have turned the eyes: a period later at the soonest and
+// `lookAheadPeriods` at the latest (a pointer that slows down is then read once more than
+// needed; one that speeds up turns the eyes up to that much late).
 // Inside the dead zone around the pet the eyes rest (no index). Locations are in screen space
 // (bottom-left origin, y up). Main thread.
 
@@ -23,6 +27,7 @@ class FennoluxPetMouseLookTracker {
 public:
     static constexpr double evaluationInterval = 1.0 / 30;
     static constexpr double evaluationTolerance = 1.0 / 120;
+    static constexpr int lookAheadPeriods = 4;
 
     FennoluxPetMouseLookTracker(platform::display::DisplayHost& display, platform::RunLoop& loop);
     ~FennoluxPetMouseLookTracker();
@@ -50,8 +55,14 @@ public:
     bool hasPendingUpdate() const { return pendingUpdates_.latestLocation.has_value(); }
 
 private:
+    std::optional<int> indexFor(platform::display::Point location, platform::display::Point centre) const;
     void assign(std::optional<int> index);
     void follow();
+    // Evaluates the pending location after `periods` evaluation intervals.
+    void scheduleEvaluation(int periods);
+    // Periods until a pointer moving from `previous` to `reading` over `elapsed` seconds would,
+    // going on so, change the look: 1 to `lookAheadPeriods`.
+    int periodsUntilTurn(platform::display::Point previous, platform::display::Point reading, double elapsed) const;
 
     platform::display::DisplayHost& display_;
     platform::RunLoop& loop_;
@@ -62,6 +73,8 @@ private:
     // While the readings keep changing, the next evaluation is simply due a period later.
     platform::Subscription monitor_;
     std::optional<platform::display::Point> lastReading_;
+    // When the last reading was taken, while the one before it found the pointer moving too.
+    std::optional<double> lastReadingTime_;
     std::function<std::optional<platform::display::Point>()> petCenter_;
     double deadzone_ = 0;
     FennoluxPetMouseLookUpdateBuffer pendingUpdates_;

@@ -1,10 +1,14 @@
 #include "companion/FennoluxPetMouseLookTracker.h"
 
+#include "companion/FennoluxPetAnimation.h"
+
 #include "platform/display/ForwardingDisplayHost.h"
 #include "platform/display/HeadlessHost.h"
 #include "platform/runloop/ManualRunLoop.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace orvane::testing {
 namespace {
@@ -40,9 +44,11 @@ struct MouseLookTest : ::testing::Test {
     void startTracking(double deadzone) {
         tracker.start(deadzone, [this] { return centre; });
     }
+    static constexpr double period = FennoluxPetMouseLookTracker::evaluationInterval + FennoluxPetMouseLookTracker::evaluationTolerance;
+    // Moves the pointer there and lets the readings that follow it settle.
     std::optional<int> lookAt(Point p) {
         display.host.movePointer(p);
-        loop.advance(FennoluxPetMouseLookTracker::evaluationInterval + FennoluxPetMouseLookTracker::evaluationTolerance);
+        loop.advance((FennoluxPetMouseLookTracker::lookAheadPeriods + 1) * period);
         return tracker.directionIndex();
     }
 };
@@ -69,13 +75,16 @@ TEST_F(MouseLookTest, OneSubscriptionAndStopsThatAlwaysPublish) {
     startTracking(28);
     startTracking(10);
     EXPECT_EQ(display.subscriptions, 1);
-    // While the pointer keeps moving its path is not followed: it is read once a period. A
-    // reading that finds it where it was follows the path again.
-    EXPECT_EQ(lookAt({500, 600}), 0);
-    EXPECT_EQ(lookAt({600, 500}), 4);
+    // While the pointer keeps moving its path is not followed: it is read instead. A reading
+    // that finds it where it was follows the path again.
+    display.host.movePointer({500, 600});
+    loop.advance(period);
+    EXPECT_EQ(tracker.directionIndex(), 0);
     EXPECT_EQ(display.subscriptions, 1);
-    loop.advance(FennoluxPetMouseLookTracker::evaluationInterval + FennoluxPetMouseLookTracker::evaluationTolerance);
+    loop.advance(period);
     EXPECT_EQ(display.subscriptions, 2);
+    EXPECT_EQ(lookAt({600, 500}), 4);
+    EXPECT_EQ(display.subscriptions, 3);
     EXPECT_FALSE(tracker.hasPendingUpdate());
     EXPECT_TRUE(tracker.isTracking());
     tracker.stop();
@@ -83,7 +92,7 @@ TEST_F(MouseLookTest, OneSubscriptionAndStopsThatAlwaysPublish) {
     EXPECT_EQ(assigned, (std::vector<std::optional<int>>{0, 4, std::nullopt, std::nullopt}));
     EXPECT_FALSE(tracker.isTracking());
     startTracking(0);
-    EXPECT_EQ(display.subscriptions, 3);
+    EXPECT_EQ(display.subscriptions, 4);
 }
 
 TEST_F(MouseLookTest, MovesWithinAPeriodAreEvaluatedOnceWithTheLast) {
@@ -92,22 +101,24 @@ TEST_F(MouseLookTest, MovesWithinAPeriodAreEvaluatedOnceWithTheLast) {
     for (int i = 0; i < 50; ++i) display.host.movePointer({500.0 + i, 400});
     display.host.movePointer({400, 500});
     EXPECT_EQ(display.queries, queries);
-    loop.advance(FennoluxPetMouseLookTracker::evaluationInterval + FennoluxPetMouseLookTracker::evaluationTolerance);
+    loop.advance(period);
     EXPECT_EQ(display.queries, queries + 1);
     EXPECT_EQ(tracker.directionIndex(), 12);
     // One more reading finds the pointer at rest; then nothing until it moves.
     loop.advance(1);
     EXPECT_EQ(display.queries, queries + 2);
 
-    // A pointer that keeps moving is read once a period, never more.
+    // A pointer that keeps moving is read once a period at the most, and while going on as it
+    // goes cannot turn the eyes, less often: here it moves straight away from the pet.
     int moving = display.queries;
     for (int step = 1; step <= 300; ++step) {
         display.host.movePointer({500.0 + step, 500});
         loop.advance(1.0 / 300);
     }
-    EXPECT_GE(display.queries - moving, 20);
-    EXPECT_LE(display.queries - moving, 30);
+    EXPECT_GE(display.queries - moving, 30 / FennoluxPetMouseLookTracker::lookAheadPeriods - 1);
+    EXPECT_LE(display.queries - moving, 30 / FennoluxPetMouseLookTracker::lookAheadPeriods + 2);
     EXPECT_EQ(tracker.directionIndex(), 4);
+    loop.advance(1);
 
     // A stop with a location pending: nothing is evaluated afterwards.
     display.host.movePointer({600, 500});
@@ -117,6 +128,40 @@ TEST_F(MouseLookTest, MovesWithinAPeriodAreEvaluatedOnceWithTheLast) {
     loop.advance(1);
     EXPECT_EQ(display.queries, stopped);
     EXPECT_EQ(tracker.directionIndex(), std::nullopt);
+}
+
+// A pointer circling the pet is read about when it would have entered the next sector, so each
+// reading turns the eyes, and none turns them later than a period after the pointer crossed.
+TEST_F(MouseLookTest, APointerOnTheMoveIsReadWhenItWouldTurnTheEyes) {
+    display.host.movePointer({800, 500});
+    startTracking(28);
+    constexpr double radius = 300, secondsPerTurn = 1.3, step = 1.0 / 500;
+    auto at = [&](double t) {
+        double a = 2 * M_PI * t / secondsPerTurn;
+        return Point{500 + radius * std::cos(a), 500 + radius * std::sin(a)};
+    };
+    int queries = display.queries;
+    auto turns = assigned.size();
+    double worstLate = 0;
+    std::optional<int> shown = tracker.directionIndex();
+    double crossed = 0;
+    for (double t = step; t <= 2 * secondsPerTurn; t += step) {
+        Point p = at(t);
+        auto truth = mouseLookDirectionIndex(p.x - 500, p.y - 500);
+        if (truth != shown && crossed == 0) crossed = t;
+        display.host.movePointer(p);
+        loop.advance(step);
+        if (tracker.directionIndex() != shown) {
+            shown = tracker.directionIndex();
+            if (crossed > 0) worstLate = std::max(worstLate, t - crossed);
+            crossed = 0;
+        }
+    }
+    int readings = display.queries - queries;
+    int looks = int(assigned.size() - turns);
+    EXPECT_GE(looks, 30);  // 16 sectors a turn, two turns
+    EXPECT_LE(readings, looks + 4);
+    EXPECT_LE(worstLate, 2 * period);
 }
 
 TEST_F(MouseLookTest, CentreAndDeadZoneEdges) {
