@@ -2,30 +2,47 @@
 
 #include <algorithm>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace orvane::platform::display::detail {
 
 namespace {
 
-bool opaque(std::uint32_t pixel) { return (pixel >> 24) >= AlphaShape::opaqueAlpha; }
+// At least half opaque: the alpha's top bit, which is the pixel's top bit.
+static_assert(AlphaShape::opaqueAlpha == 0x80);
+bool opaque(std::uint32_t pixel) { return (pixel >> 31) != 0; }
 
-// The first pixel from `x` on that is opaque (`end` for none). Drawings are mostly clear or
-// solid: four clear pixels, or four solid ones below, are passed over at once.
+// Drawings are mostly clear (or faintly shaded, as a shadow is) and solid: whole blocks of pixels
+// on one side of the line are passed over at once, sixteen and then four at a time.
+#ifdef __SSE2__
+// The top bits of sixteen pixels from `line`, combined by `join` (or, and) into one per lane.
+template <typename Join>
+int topBits16(const std::uint32_t* line, Join join) {
+    auto load = [line](int i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i)); };
+    __m128i joined = join(join(load(0), load(4)), join(load(8), load(12)));
+    return _mm_movemask_ps(_mm_castsi128_ps(joined));
+}
+#endif
+
+// The first pixel from `x` on that is opaque (`end` for none).
 int transparentUntil(const std::uint32_t* line, int x, int end) {
-    while (x < end) {
-        if (x + 4 <= end && (line[x] | line[x + 1] | line[x + 2] | line[x + 3]) == 0) x += 4;
-        else if (opaque(line[x])) break;
-        else ++x;
-    }
+#ifdef __SSE2__
+    while (x + 16 <= end && topBits16(line + x, [](__m128i a, __m128i b) { return _mm_or_si128(a, b); }) == 0) x += 16;
+#endif
+    while (x + 4 <= end && !opaque(line[x] | line[x + 1] | line[x + 2] | line[x + 3])) x += 4;
+    while (x < end && !opaque(line[x])) ++x;
     return x;
 }
 
 // The first pixel from `x` on that is not opaque (`end` for none).
 int opaqueUntil(const std::uint32_t* line, int x, int end) {
-    while (x < end) {
-        if (x + 4 <= end && opaque(line[x] & line[x + 1] & line[x + 2] & line[x + 3])) x += 4;
-        else if (!opaque(line[x])) break;
-        else ++x;
-    }
+#ifdef __SSE2__
+    while (x + 16 <= end && topBits16(line + x, [](__m128i a, __m128i b) { return _mm_and_si128(a, b); }) == 0xF) x += 16;
+#endif
+    while (x + 4 <= end && opaque(line[x] & line[x + 1] & line[x + 2] & line[x + 3])) x += 4;
+    while (x < end && opaque(line[x])) ++x;
     return x;
 }
 

@@ -37,7 +37,7 @@ std::vector<bool> covered(const AlphaShape& shape) {
 } // namespace
 
 TEST(AlphaShape, RedrawnAreasKeepTheShapeExactAndReportOnlyRealChanges) {
-    Image image{40, 12};
+    Image image{80, 12};
     AlphaShape shape;
     shape.reset(image.width, image.height);
     EXPECT_TRUE(shape.update(image.pixels.data(), image.stride(), {}));   // unknown to the server yet
@@ -48,8 +48,9 @@ TEST(AlphaShape, RedrawnAreasKeepTheShapeExactAndReportOnlyRealChanges) {
     const std::uint32_t alphas[] = {0x00000000, 0x7f102030, 0x80204060, 0xff336699};
     for (int round = 0; round < 400; ++round) {
         // Draw a rectangle of pixels (some rounds change nothing; some fill it with one pixel, as
-        // clear and solid drawings mostly are), then tell the shape where.
-        AlphaShape::Box area{below(image.width + 4) - 2, below(image.height + 2) - 1, below(20) + 1, below(6) + 1};
+        // clear, faintly shaded and solid drawings mostly are, in spans long enough to be passed
+        // over in blocks), then tell the shape where.
+        AlphaShape::Box area{below(image.width + 4) - 2, below(image.height + 2) - 1, below(48) + 1, below(6) + 1};
         auto before = image.truth();
         bool changes = below(4) != 0;
         int fill = below(2) == 0 ? below(4) : -1;
