@@ -10,6 +10,7 @@
 
 #include <cairo.h>
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -17,9 +18,16 @@ namespace orvane::platform::ui {
 
 namespace {
 
+// How many native view nodes exist in all the trees: a tree can hold one only while there are
+// any, so the trees of most windows are not searched for them at each update.
+std::atomic<long> liveNativeViewNodes{0};
+
 class NativeViewNode final : public NodeBase<NativeViewNode> {
 public:
-    explicit NativeViewNode(std::shared_ptr<NativeView> view) : view_(std::move(view)) {}
+    explicit NativeViewNode(std::shared_ptr<NativeView> view) : view_(std::move(view)) { ++liveNativeViewNodes; }
+    ~NativeViewNode() override { --liveNativeViewNodes; }
+    NativeViewNode(const NativeViewNode& other) : NodeBase<NativeViewNode>(other), view_(other.view_) { ++liveNativeViewNodes; }
+    NativeViewNode& operator=(const NativeViewNode&) = delete;
     NodeKind kind() const override { return NodeKind::canvas; }
     const char* kindName() const override { return "NativeView"; }
     const std::shared_ptr<NativeView>& view() const { return view_; }
@@ -106,6 +114,7 @@ namespace detail {
 
 void NativeViewPlacements::sync(Node* root, Point origin, display::Window* window) {
     if (!window) return releaseAll();
+    if (liveNativeViewNodes == 0 && shown_.empty()) return;
     std::vector<NativeViewNode*> found;
     collect(root, found);
     std::unordered_map<std::uint64_t, std::weak_ptr<NativeView>> now;
