@@ -47,18 +47,34 @@ template <class Row> void eachRow(cairo_surface_t* image, const display::Rect& a
         row(reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride) + x0, static_cast<std::size_t>(x1 - x0));
 }
 
-std::vector<std::uint32_t> copyPixels(cairo_surface_t* image, const display::Rect& area, double scale) {
-    std::vector<std::uint32_t> pixels;
-    eachRow(image, area, scale, [&](const std::uint32_t* row, std::size_t n) { pixels.insert(pixels.end(), row, row + n); });
-    return pixels;
+// Room for `count` pixels in `buffer`, whose contents need not be kept.
+std::uint32_t* scratch(std::unique_ptr<std::uint32_t[]>& buffer, std::size_t& capacity, std::size_t count) {
+    if (count > capacity) {
+        buffer.reset(new std::uint32_t[count]);   // left unset: it is written before it is read
+        capacity = count;
+    }
+    return buffer.get();
 }
 
-bool samePixels(cairo_surface_t* image, const display::Rect& area, double scale, const std::vector<std::uint32_t>& before) {
-    std::size_t at = 0;
+// Copies the pixels of an area into `pixels`, row after row.
+void copyPixels(cairo_surface_t* image, const display::Rect& area, double scale, std::uint32_t* pixels) {
+    eachRow(image, area, scale, [&](const std::uint32_t* row, std::size_t n) {
+        std::memcpy(pixels, row, n * sizeof *row);
+        pixels += n;
+    });
+}
+
+// The number of pixels of an area on whole device pixels.
+std::size_t pixelCount(const display::Rect& area, double scale) {
+    auto columns = std::lround(area.maxX() * scale) - std::lround(area.x * scale), rows = std::lround(area.maxY() * scale) - std::lround(area.y * scale);
+    return static_cast<std::size_t>(std::max(0L, columns) * std::max(0L, rows));
+}
+
+bool samePixels(cairo_surface_t* image, const display::Rect& area, double scale, const std::uint32_t* before) {
     bool same = true;
     eachRow(image, area, scale, [&](const std::uint32_t* row, std::size_t n) {
-        same = same && std::memcmp(row, before.data() + at, n * sizeof *row) == 0;
-        at += n;
+        same = same && std::memcmp(row, before, n * sizeof *row) == 0;
+        before += n;
     });
     return same;
 }
@@ -162,7 +178,8 @@ std::vector<display::Rect> ViewContent::redrawAreas(const std::vector<display::R
         if (drawn.isEmpty()) continue;
         // A node that cannot tell whether its drawing changed (a canvas drawn by code, a control)
         // is drawn again at every update; the window is told only where the pixels moved.
-        auto before = copyPixels(image_, drawn, scale);
+        std::uint32_t* before = scratch(before_, beforeCapacity_, pixelCount(drawn, scale));
+        copyPixels(image_, drawn, scale, before);
         cairo_save(cr);
         cairo_rectangle(cr, drawn.x, drawn.y, drawn.width, drawn.height);
         cairo_clip(cr);
@@ -172,6 +189,11 @@ std::vector<display::Rect> ViewContent::redrawAreas(const std::vector<display::R
         graph_->render(cr, scale, drawn);
         cairo_surface_flush(image_);
         if (!samePixels(image_, drawn, scale, before)) changed.push_back(drawn);
+    }
+    // A small window's copy is kept for its next pass; a large one's memory goes back.
+    if (beforeCapacity_ > keptComparePixels) {
+        before_.reset();
+        beforeCapacity_ = 0;
     }
     cairo_destroy(cr);
     cairo_surface_flush(image_);

@@ -9,6 +9,7 @@ class DisplayHost;
 class Window;
 } // namespace orvane::platform::display
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -68,6 +69,10 @@ private:
     std::shared_ptr<ViewGraph> graph_;
     // The last drawing of the whole tree, in device pixels; the window paints from it.
     cairo_surface_t* image_ = nullptr;
+    // What an area held before it was drawn again, to tell whether its pixels changed.
+    static constexpr std::size_t keptComparePixels = 128 * 1024;
+    std::unique_ptr<std::uint32_t[]> before_;
+    std::size_t beforeCapacity_ = 0;
     double imageScale_ = 1;
     bool stale_ = true;
     // Where canvases asked to be drawn again since the last drawing (window points).
