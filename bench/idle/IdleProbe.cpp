@@ -1,7 +1,7 @@
 // What the program costs while nobody uses it. Starts the program of this build on a private X
 // server (1920 × 1080, no window manager) with a private session bus and a home of its own, whose
 // store holds 150 planted trees and whose onboarding is complete. After settling (100 s at rest,
-// 10 s in a focus) it samples the program's CPU time (user + system, /proc/<pid>/stat) and
+// 10 s in a focus) it samples the program's CPU time (its threads' /proc/…/schedstat) and
 // resident memory (VmRSS) for 60 s, and counts the frames its desktop windows present (X damage
 // reports: one burst of drawing is one frame). Runs twice: at rest, and during a focus session
 // for comparison.

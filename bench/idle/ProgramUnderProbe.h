@@ -125,22 +125,24 @@ struct Home {
     }
 };
 
-// The CPU time so far (user + system, in seconds) of a process, or of one thread of it.
+// The CPU time so far (user + system, in seconds) of a process, or of one thread of it, from the
+// scheduler's own count in nanoseconds (/proc/…/schedstat): the ticks /proc/…/stat counts in are
+// a hundredth of a second, as much as a quarter of a percent of a core over a few seconds. A
+// process's time is that of the threads it has now, which the program's steady work runs on; a
+// thread that ends between two readings takes its time with it.
 inline double cpuSeconds(pid_t pid, std::optional<pid_t> thread = std::nullopt) {
-    std::string path = "/proc/" + std::to_string(pid) + (thread ? "/task/" + std::to_string(*thread) : std::string()) + "/stat";
-    std::ifstream in(path);
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    auto close = text.rfind(')');
-    if (close == std::string::npos) return 0;
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    unsigned long long user = 0, system = 0;
-    // Fields from the state on: state(3) … utime(14) stime(15).
-    for (int n = 3; n <= 15 && fields >> field; ++n) {
-        if (n == 14) user = std::stoull(field);
-        if (n == 15) system = std::stoull(field);
-    }
-    return double(user + system) / double(sysconf(_SC_CLK_TCK));
+    auto ran = [](const std::filesystem::path& schedstat) {
+        std::ifstream in(schedstat);
+        unsigned long long nanoseconds = 0;
+        in >> nanoseconds;
+        return double(nanoseconds) / 1e9;
+    };
+    std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    if (thread) return ran(tasks / std::to_string(*thread) / "schedstat");
+    double total = 0;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) total += ran(task.path() / "schedstat");
+    return total;
 }
 
 // A field of /proc/<pid>/status given in kB ("VmRSS", "RssAnon", ...), in MB; `pid` "self" is
