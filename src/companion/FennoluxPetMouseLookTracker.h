@@ -70,10 +70,11 @@ private:
     bool tracking_ = false;
     // Pointer movement, followed while no evaluation is pending: the one pending reads where the
     // pointer is when it runs, so the movements in between need not wake the program at all.
-    // While the readings keep changing, the next evaluation is simply due a period later.
+    // While the readings keep changing, the next evaluation is due when the pointer would turn
+    // the eyes.
     platform::Subscription monitor_;
     std::optional<platform::display::Point> lastReading_;
-    // When the last reading was taken, while the one before it found the pointer moving too.
+    // When the last reading was taken, if it found the pointer moved since the one before.
     std::optional<double> lastReadingTime_;
     std::function<std::optional<platform::display::Point>()> petCenter_;
     double deadzone_ = 0;

@@ -190,7 +190,7 @@ std::vector<display::Rect> ViewContent::redrawAreas(const std::vector<display::R
         cairo_surface_flush(image_);
         if (!samePixels(image_, drawn, scale, before)) changed.push_back(drawn);
     }
-    // A small window's copy is kept for its next pass; a large one's memory goes back.
+    // The copy of small areas is kept for the next pass; that of a large one gives its memory back.
     if (beforeCapacity_ > keptComparePixels) {
         before_.reset();
         beforeCapacity_ = 0;
