@@ -75,19 +75,74 @@ void DashboardTick(benchmark::State& state) {
 }
 BENCHMARK(DashboardTick)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})->Unit(benchmark::kMillisecond);
 
+// The tray's popover over the stored years, in a window of its own size.
+struct Popover {
+    TimerSurfaceLimits limits;
+    platform::UserDefaults defaults;
+    platform::FakeProcessRunner runner;
+    ReleaseNotice notice;
+    ContentView content;
+    Window window;
+
+    explicit Popover(StoredYears& years)
+        : notice("1.0.0", 1, defaults, runner, years.loop),
+          content{*years.controller, limits, notice, [](DashboardNavigationState::Destination) {}, [] {}, [] {}, [](platform::display::Size) {}},
+          window(View(content), content.startSurfaceSize(), years.loop) {}
+};
+
 void PopoverTick(benchmark::State& state) {
     StoredYears& years = storedYears();
     FocusAppController& c = *years.controller;
     startLongFocus(c);
-    TimerSurfaceLimits limits;
-    platform::UserDefaults defaults;
-    platform::FakeProcessRunner runner;
-    ReleaseNotice notice("1.0.0", 1, defaults, runner, years.loop);
-    ContentView content{c, limits, notice, [](DashboardNavigationState::Destination) {}, [] {}, [] {}, [](platform::display::Size) {}};
-    Window window(View(content), content.startSurfaceSize(), years.loop);
+    Popover popover(years);
+    Window& window = popover.window;
     if (state.range(0)) state.SetLabel("whole window rebuilt");
     tick(state, window, years, state.range(0) != 0);
 }
 BENCHMARK(PopoverTick)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+// Callgrind: --toggle-collect='*ringStep*'.
+[[gnu::noinline]] int ringStep(Window& window, StoredYears& years) {
+    years.loop.advance(25);
+    window.redraw();
+    int frames = 0;
+    for (; window.graph.isAnimating(); ++frames) {
+        years.loop.advance(1.0 / 60);
+        window.redraw();
+    }
+    return frames;
+}
+
+// A step of the popover's progress ring during a 25-minute focus: the ring moves a sixtieth every
+// 25 s and animates there over a few frames (drawn at 60 a second, as the window asks for them).
+// Counters: the frames of the step and the area they drew again.
+void PopoverRingStep(benchmark::State& state) {
+    StoredYears& years = storedYears();
+    FocusAppController& c = *years.controller;
+    if (!c.isIdle()) c.cancelSession();
+    c.beginFocusSession(25 * 60, false);
+    Popover popover(years);
+    Window& window = popover.window;
+    window.redraw();
+    window.drawnArea = 0;
+    double frames = 0;
+    int steps = 0;
+    for (auto _ : state) {
+        // The session ends after sixty steps: a new one starts, out of the measurement.
+        if (++steps == 55) {
+            state.PauseTiming();
+            c.cancelSession();
+            c.beginFocusSession(25 * 60, false);
+            window.redraw();
+            steps = 0;
+            state.ResumeTiming();
+        }
+        frames += ringStep(window, years);
+    }
+    state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
+    state.counters["drawnPoints2"] = benchmark::Counter(window.drawnArea, benchmark::Counter::kAvgIterations);
+    c.cancelSession();
+}
+BENCHMARK(PopoverRingStep)->Unit(benchmark::kMillisecond);
 
 } // namespace

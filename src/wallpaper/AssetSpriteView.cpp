@@ -2,11 +2,10 @@
 
 #include "platform/ui/Canvas.h"
 #include "platform/ui/DisplayScale.h"
+#include "platform/ui/ScaledImagePainter.h"
 #include "wallpaper/AssetImageSource.h"
 #include "wallpaper/HalloweenArt.h"
 #include "world/dressing/HalloweenDecorations.h"
-
-#include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
@@ -54,15 +53,10 @@ ui::View AssetSpriteView::body(ui::Context& context) const {
     ui::View content;
     if (image) {
         double aspect = double(image->pixelWidth()) / double(image->pixelHeight());
-        content = ui::Canvas([image](ui::DrawContext& draw, ui::Size size) {
-                      cairo_t* cr = draw.cairo();
-                      cairo_save(cr);
-                      cairo_scale(cr, size.width / image->pixelWidth(), size.height / image->pixelHeight());
-                      cairo_set_source_surface(cr, image->cairoSurface(), 0, 0);
-                      cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
-                      cairo_paint_with_alpha(cr, draw.alpha());
-                      cairo_restore(cr);
-                  },
+        // Filtered once at the sprite's place: a ring animating around it paints kept pixels.
+        auto painter = std::make_shared<ui::ScaledImagePainter>(
+            image->cairoSurface(), ui::Rect(0, 0, image->pixelWidth(), image->pixelHeight()), ui::ScaledImagePainter::Filter::best);
+        content = ui::Canvas([painter](ui::DrawContext& draw, ui::Size size) { painter->paint(draw.cairo(), size, draw.alpha()); },
                   // The same image draws the same: a redraw around it leaves the sprite alone.
                   nullptr, std::hash<std::string>{}(resolved) ^ reinterpret_cast<std::uintptr_t>(image.get()))
                       .aspectRatio(aspect, ui::ContentMode::fit);

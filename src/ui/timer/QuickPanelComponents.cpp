@@ -6,6 +6,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ScaledImagePainter.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/Stack.h"
 #include "platform/ui/Text.h"
@@ -64,16 +65,15 @@ View QuickPanelPibbetButton::body(Context& context) const {
     View icon;
     if (platform::scene::TexturePtr image = FennoluxPetAtlasCache::shared().icon(usesHalloweenArt(context.environment()))) {
         auto cell = image->pixelRect();
+        auto painter = std::make_shared<ScaledImagePainter>(image->cairoSurface(), Rect(cell.origin.x, cell.origin.y, cell.size.width, cell.size.height),
+                                                            ScaledImagePainter::Filter::best);
         icon = Canvas(
-                   [image, cell](DrawContext& draw, Size size) {
+                   [painter](DrawContext& draw, Size size) {
                        cairo_t* cr = draw.cairo();
                        cairo_save(cr);
                        cairo_rectangle(cr, 0, 0, size.width, size.height);
                        cairo_clip(cr);
-                       cairo_scale(cr, size.width / cell.size.width, size.height / cell.size.height);
-                       cairo_set_source_surface(cr, image->cairoSurface(), -cell.origin.x, -cell.origin.y);
-                       cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
-                       cairo_paint_with_alpha(cr, draw.alpha());
+                       painter->paint(cr, size, draw.alpha());
                        cairo_restore(cr);
                    },
                    // The cached icon never changes: a redraw around it leaves it alone.
