@@ -97,7 +97,7 @@ DrawContext::DrawContext(cairo_t* cairo, double scale, std::optional<Rect> visib
 
 void DrawContext::setGraph(const detail::GraphState* graph) {
     graph_ = graph;
-    skipsSubtrees_ = graph && graph->animator().removals().empty() && !graph->animator().isRunning(graph->frameTime());
+    skipsSubtrees_ = graph && graph->animator().removals().empty() && !graph->animator().movesGeometry(graph->frameTime());
 }
 
 std::optional<Rect> DrawContext::reachOf(const Node& node) const {

@@ -57,6 +57,10 @@ void Node::markPath(std::uint64_t pass) {
 
 void Node::beginUpdate() { ++currentUpdate; }
 
+void Node::markDrawingMoved() {
+    for (Node* n = this; n && n->dirtyStamp_ != currentUpdate; n = n->parent_) n->dirtyStamp_ = currentUpdate;
+}
+
 std::uint64_t Node::updateMoment() { return currentUpdate; }
 
 void Node::beginLayoutPass(std::uint64_t epoch) {

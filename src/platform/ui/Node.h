@@ -170,6 +170,9 @@ public:
     static void beginUpdate();
     static std::uint64_t updateMoment();
     bool changedSince(std::uint64_t moment) const { return dirtyStamp_ > moment; }
+    // Its drawing moved on its own in this update (an animation of how much of a stroke shows),
+    // with no new layout: the damage tracker compares it, and the nodes above it, again.
+    void markDrawingMoved();
 
     // Starts a new layout pass: every remembered size is forgotten, except those of steady
     // subtrees measured under the same `epoch` (a graph takes a new one whenever its sizes may

@@ -134,6 +134,14 @@ bool ViewGraph::isAnimating() const {
     return false;
 }
 
+bool ViewGraph::onlyDrawingsMove() const {
+    const double t = state_->frameTime();
+    if (state_->animator().movesGeometry(t) || state_->wantsFrames() || presentations_->isAnimating()) return false;
+    for (auto& [id, scroll] : state_->interaction().scrolls)
+        if (t - scroll.lastScrolled < ScrollNode::indicatorLinger) return false;
+    return true;
+}
+
 void ViewGraph::rebuild() {
     needsRebuild_ = false;
     state_->beginBuild(std::exchange(visitsAll_, false));
@@ -152,7 +160,7 @@ void ViewGraph::rebuild() {
 
 void ViewGraph::layout() {
     needsLayout_ = false;
-    const bool moving = state_->animator().isRunning(state_->frameTime());
+    const bool moving = state_->animator().movesGeometry(state_->frameTime());
     if (moving || laidOutMoving_ || layoutEpoch_ == 0) layoutEpoch_ = Node::newLayoutEpoch();
     laidOutMoving_ = moving;
     // A lazy list that measured rows it had only estimated asks for another pass, so the scroll
@@ -171,9 +179,10 @@ void ViewGraph::update() {
     Node::beginUpdate();
     double previous = state_->frameTime();
     state_->setFrameTime(clock().monotonic());
-    // Moving values are laid out again at the new frame time.
-    if (tree_ && state_->frameTime() != previous && (state_->animator().isRunning(previous) || state_->wantsFrames()))
-        needsLayout_ = true;
+    // Moving values are laid out again at the new frame time; those that only change how a node
+    // draws need no layout, only their nodes compared again.
+    const bool clockMoved = tree_ && state_->frameTime() != previous;
+    if (clockMoved && (state_->animator().movesGeometry(previous) || state_->wantsFrames())) needsLayout_ = true;
     bool rebuilt = false, laidOut = false;
     for (int round = 0; round < 2; ++round) {
         // Sizes reported during the extra layout are recorded without calling anyone.
@@ -192,7 +201,14 @@ void ViewGraph::update() {
     state_->setSizeActionsSuppressed(false);
     if (rebuilt) state_->endBuild();
     afterUpdate(rebuilt, laidOut);
-    if (rebuilt || laidOut) damage_->record(tree_.get());
+    bool drawingsMoved = false;
+    if (clockMoved)
+        for (std::uint64_t identity : state_->animator().movingDrawings(previous))
+            if (Node* node = state_->nodeWithIdentity(identity, tree_.get())) {
+                node->markDrawingMoved();
+                drawingsMoved = true;
+            }
+    if (rebuilt || laidOut || drawingsMoved) damage_->record(tree_.get());
     // Presentations drawn into this surface and views on their way out are not in the tree.
     if (!presentations().empty() || !state_->animator().removals().empty()) damage_->damageAll();
     if (rebuilt || laidOut) didUpdate.emit();
@@ -217,7 +233,8 @@ void ViewGraph::scheduleFrames() {
     }
     auto frame = [this] {
         if (destroying_) return;
-        needsLayout_ = true;
+        // A frame in which only drawings move (a ring's stroke growing) lays nothing out.
+        if (!onlyDrawingsMove()) needsLayout_ = true;
         if (onNeedsUpdate) onNeedsUpdate();
     };
     // Scroll indicators that only wait before they fade change nothing until the fade begins:

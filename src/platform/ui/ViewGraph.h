@@ -177,6 +177,8 @@ private:
     void applyScrollRequests();
     void syncPresentations();
     void scheduleFrames();
+    // Nothing moves at the frame time but how some nodes draw: a frame needs no layout.
+    bool onlyDrawingsMove() const;
     void updateHover(std::optional<Point> location);
     void hideTooltip();
     void runMonitors(const WindowEvent& event);

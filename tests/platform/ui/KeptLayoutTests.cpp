@@ -1,6 +1,7 @@
 #include "platform/observe/Published.h"
 #include "platform/ui/UI.h"
 #include "platform/ui/ViewDriver.h"
+#include "CountingLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -41,29 +42,7 @@ struct ExtraRow {
     }
 };
 
-// Counts how often it is asked for sizes and to place its children.
-struct CountingLayout : Layout {
-    int measured = 0;
-    int placed = 0;
-    Size sizeThatFits(ProposedSize proposal, const LayoutSubviews& subviews) override {
-        ++measured;
-        Size size;
-        for (const auto& s : subviews) {
-            Size c = s.sizeThatFits(proposal);
-            size.width = std::max(size.width, c.width);
-            size.height += c.height;
-        }
-        return size;
-    }
-    void placeSubviews(const Rect& bounds, ProposedSize proposal, const LayoutSubviews& subviews) override {
-        ++placed;
-        double y = bounds.y;
-        for (const auto& s : subviews) {
-            s.place({bounds.x, y}, UnitPoint::topLeading(), proposal);
-            y += s.sizeThatFits(proposal).height;
-        }
-    }
-};
+using CountingLayout = orvane::testing::CountingLayout;
 
 // Most of the page reads nothing: the clock sits deep in a row beside a paragraph that wraps in
 // what the clock leaves it, over a part that only a counting layout holds.

@@ -14,6 +14,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/ViewContent.h"
 #include "platform/ui/ViewDriver.h"
+#include "CountingLayout.h"
 #include "support/ScopedAppearance.h"
 #include "support/SnapshotSupport.h"
 #include "support/TempDirectory.h"
@@ -412,6 +413,71 @@ TEST(ViewContent, RedrawingOnlyTheDamageGivesTheImageOfAFullDrawing) {
         ASSERT_LT(window->lastDamage().front().area(), 200 * 240) << "a change of part redraws part";
         EXPECT_EQ(pixelsDifferingFromAWholeDrawing(host, temp, *content, {200, 240}), 0) << "step " << step;
     }
+}
+
+namespace {
+using CountingStack = orvane::testing::CountingLayout;
+
+// A progress ring that animates how much of it shows, over a part a counting layout holds.
+struct Ring {
+    std::shared_ptr<std::optional<State<double>>> progress;
+    std::shared_ptr<CountingStack> counting;
+    View body(Context& context) const {
+        auto p = context.state<double>(0.2);
+        *progress = p;
+        return VStack(8, {
+                             Circle()
+                                 .trim(0, *p)
+                                 .stroke(Color::rgb(0, 0.6, 0), StrokeStyle{.lineWidth = 6, .cap = LineCap::round})
+                                 .rotationEffect(Angle::degrees(-90))
+                                 .animation(Animation::linear(0.2), *p)
+                                 .frame(60, 60),
+                             CustomLayout(counting, {Text("Below the ring"), Text("and a second line")}),
+                         })
+            .padding(10);
+    }
+};
+} // namespace
+
+// Each frame of the ring's animation repaints the ring's square and lays nothing out; a window
+// shows each frame, the last one included, as a whole drawing of the tree at that moment.
+TEST(ViewContent, AStrokeThatGrowsRedrawsItsRingWithoutLayingAnythingOut) {
+    ManualRunLoop loop;
+    auto progress = std::make_shared<std::optional<State<double>>>();
+    auto counting = std::make_shared<CountingStack>();
+    {
+        ViewDriver d(Ring{progress, counting}, {120, 160}, Environment{}.withRunLoop(loop));
+        d.update();
+        d.graph().takeDamage();
+        (*progress)->set(0.6);
+        d.update();
+        d.graph().takeDamage();
+        const int measured = counting->measured;
+        int frames = 0;
+        for (; d.graph().isAnimating() && frames < 30; ++frames) {
+            loop.advance(1.0 / 60);
+            d.update();
+            auto damage = d.graph().takeDamage();
+            ASSERT_TRUE(damage && !damage->empty()) << "frame " << frames;
+            for (const Rect& area : *damage) EXPECT_LE(area.maxY(), 90) << "the ring's square, frame " << frames;
+        }
+        EXPECT_GE(frames, 8);
+        EXPECT_EQ(counting->measured, measured) << "nothing laid out while the ring grew";
+    }
+
+    display::HeadlessHost host(loop);
+    orvane::testing::TempDirectory temp;
+    auto content = std::make_shared<ViewContent>(Ring{progress, counting});
+    auto window = host.createWindow(display::WindowOptions::normal("Ring", {120, 160}));
+    window->setContent(content);
+    window->show();
+    loop.runUntilIdle();
+    (*progress)->set(0.2);
+    for (int frame = 0; frame < 14; ++frame) {
+        loop.advance(1.0 / 60);
+        EXPECT_EQ(pixelsDifferingFromAWholeDrawing(host, temp, *content, {120, 160}), 0) << "frame " << frame;
+    }
+    EXPECT_FALSE(content->graph().isAnimating());
 }
 
 namespace {

@@ -11,7 +11,8 @@ void AnimatedValue::bind(ResolveContext& context, std::uint64_t identity, std::u
     graph_ = &graph;
     key_ = hashCombine(identity, slot ^ 0xA11A7EDull);
     std::optional<Animation> animation = context.environment()->reduceMotion ? std::nullopt : context.animation();
-    graph.animator().target(key_, target_, count_, animation, graph.frameTime(), graph.pass(), graph.currentScope());
+    graph.animator().target(key_, target_, count_, animation, graph.frameTime(), graph.pass(), graph.currentScope(),
+                            changes_ == Changes::drawing ? identity : 0);
 }
 
 Animator::Values AnimatedValue::value() const { return graph_ ? graph_->animator().sample(key_, graph_->frameTime(), target_) : target_; }

@@ -17,7 +17,11 @@ class GraphState;
 class AnimatedValue {
 public:
     AnimatedValue() = default;
-    explicit AnimatedValue(Animator::Values target, std::size_t count = 1) : target_(target), count_(count) {}
+    // What the value changes of its node: its drawing only (how much of a stroke shows), or maybe
+    // where and how large things are.
+    enum class Changes { geometry, drawing };
+    explicit AnimatedValue(Animator::Values target, std::size_t count = 1, Changes changes = Changes::geometry)
+        : target_(target), count_(count), changes_(changes) {}
 
     void setTarget(Animator::Values target) { target_ = target; }
     const Animator::Values& target() const { return target_; }
@@ -29,6 +33,7 @@ public:
 private:
     Animator::Values target_{};
     std::size_t count_ = 1;
+    Changes changes_ = Changes::geometry;
     const GraphState* graph_ = nullptr;
     std::uint64_t key_ = 0;
 };

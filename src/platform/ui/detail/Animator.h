@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -22,9 +23,11 @@ public:
     using Values = std::array<double, maxValues>;
 
     // The property `key` heads for `target` (its first `count` values) from `now` (monotonic).
-    // `scope`: the view it was made under, for the sweep at the end of the build.
+    // `scope`: the view it was made under, for the sweep at the end of the build. `drawnBy`: the
+    // node whose drawing alone the property changes (how much of a stroke shows), none for a
+    // property that may move or resize something.
     void target(std::uint64_t key, const Values& target, std::size_t count, const std::optional<Animation>& animation, double now,
-                std::uint64_t pass, std::uint64_t scope);
+                std::uint64_t pass, std::uint64_t scope, std::uint64_t drawnBy = 0);
     // The property `key` moves from `from` to `to` (an entering view's transition).
     void start(std::uint64_t key, const Values& from, const Values& to, std::size_t count, const Animation& animation, double now,
                std::uint64_t pass, std::uint64_t scope);
@@ -32,6 +35,11 @@ public:
     Values sample(std::uint64_t key, double time, const Values& fallback) const;
     // Whether anything is still moving at `time`.
     bool isRunning(double time) const;
+    // Whether anything that may move or resize something is still moving at `time`: otherwise
+    // what moves only changes how some nodes draw, and nothing needs laying out.
+    bool movesGeometry(double time) const;
+    // The nodes whose drawing alone is still moving at `time`.
+    std::vector<std::uint64_t> movingDrawings(double time) const;
     // Drops the properties that are no longer there (`survives(touched, scope)` false), and
     // finished removals.
     void endBuild(const std::function<bool(std::uint64_t touched, std::uint64_t scope)>& survives, double now);
@@ -57,10 +65,16 @@ private:
         std::optional<Animation> animation;
         std::uint64_t touched = 0;
         std::uint64_t scope = 0;
+        std::uint64_t drawnBy = 0;
     };
+    static bool runs(const Track& track, double time) { return track.animation && !track.animation->isFinished(time - track.start); }
     static Values valueAt(const Track& track, double time);
     std::unordered_map<std::uint64_t, Track> tracks_;
     std::vector<Removal> removals_;
+    // No track runs at or after this moment: a graph full of still values (every frame has one)
+    // answers whether anything moves without looking at each.
+    double runningUntil_ = -std::numeric_limits<double>::infinity();
+    void notePlaying(const Track& track);
 };
 
 } // namespace orvane::platform::ui::detail
