@@ -39,7 +39,8 @@ struct MenuBarView {
     AppDelegate& delegate;
 
     View body(Context& context) const {
-        if (auto* controller = delegate.controller()) context.observe(controller->objectWillChange);
+        // The menus' titles and states follow the session, not its progress.
+        if (auto* controller = delegate.controller()) context.observe(controller->stateWillChange);
         context.observe(delegate.menuNeedsUpdate());
         MainMenu menu = delegate.validatedMainMenu();
         std::vector<View> titles;

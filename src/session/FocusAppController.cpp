@@ -34,9 +34,13 @@ std::unique_ptr<ProjectFolderAccessing> defaultFolderAccess(platform::RunLoop& l
     return std::make_unique<SystemProjectFolderAccess>(chooser, processes, scope, loop);
 }
 
-template <class T> void announce(std::vector<platform::Subscription>& into, const platform::Published<T>& field,
-                                 platform::Signal<>& signal) {
-    into.push_back(field.observe([&signal](const T&) { signal.emit(); }));
+// A field's change announces itself to `any`, and to `state` too unless none is given.
+template <class T> void announce(std::vector<platform::Subscription>& into, const platform::Published<T>& field, platform::Signal<>& any,
+                                 platform::Signal<>* state) {
+    into.push_back(field.observe([&any, state](const T&) {
+        if (state) state->emit();
+        any.emit();
+    }));
 }
 } // namespace
 
@@ -45,36 +49,36 @@ FocusAppController::FocusAppController(WorldStore& store, Collaborators c)
       loop_(c.loop ? *c.loop : platform::RunLoop::main()),
       diagnostics_(c.diagnostics ? *c.diagnostics : AppDiagnostics::shared()),
       worldRegistry_(c.worldRegistry ? *c.worldRegistry : WorldRegistry::shared()) {
-    announce(announcements_, worldState_, objectWillChange);
-    announce(announcements_, sessionHistory_, objectWillChange);
-    announce(announcements_, stats_, objectWillChange);
-    announce(announcements_, activeSession_, objectWillChange);
-    announce(announcements_, timerProgress_, objectWillChange);
-    announce(announcements_, statusText_, objectWillChange);
-    announce(announcements_, isRenderingThrottled_, objectWillChange);
-    announce(announcements_, systemReduceMotionEnabled_, objectWillChange);
-    announce(announcements_, settings_, objectWillChange);
-    announce(announcements_, wallpaperSettings_, objectWillChange);
-    announce(announcements_, completionEffect_, objectWillChange);
-    announce(announcements_, projects_, objectWillChange);
-    announce(announcements_, selectedProjectID_, objectWillChange);
-    announce(announcements_, activeWorldID_, objectWillChange);
-    announce(announcements_, pendingBreakKind_, objectWillChange);
-    announce(announcements_, autoStartCountdown_, objectWillChange);
-    announce(announcements_, isNagAlarmActive_, objectWillChange);
-    announce(announcements_, focusIntentionDraft_, objectWillChange);
-    announce(announcements_, focusReminderSettings_, objectWillChange);
-    announce(announcements_, timerPresets_, objectWillChange);
-    announce(announcements_, selectedTimerPresetID_, objectWillChange);
-    announce(announcements_, timerPresetLaunchDraft_, objectWillChange);
-    announce(announcements_, activeTimerPresetRun_, objectWillChange);
-    announce(announcements_, timerPresetErrorMessage_, objectWillChange);
-    announce(announcements_, timerPresetManagementRequest_, objectWillChange);
-    announce(announcements_, hasCompletedOnboarding_, objectWillChange);
-    announce(announcements_, didCompleteIntroductoryFocus_, objectWillChange);
-    announce(announcements_, resetErrorMessage_, objectWillChange);
-    announce(announcements_, projectErrorMessage_, objectWillChange);
-    announce(announcements_, persistenceErrorMessage_, objectWillChange);
+    announce(announcements_, worldState_, objectWillChange, &stateWillChange);
+    announce(announcements_, sessionHistory_, objectWillChange, &stateWillChange);
+    announce(announcements_, stats_, objectWillChange, &stateWillChange);
+    announce(announcements_, activeSession_, objectWillChange, &stateWillChange);
+    announce(announcements_, timerProgress_, objectWillChange, nullptr);
+    announce(announcements_, statusText_, objectWillChange, &stateWillChange);
+    announce(announcements_, isRenderingThrottled_, objectWillChange, &stateWillChange);
+    announce(announcements_, systemReduceMotionEnabled_, objectWillChange, &stateWillChange);
+    announce(announcements_, settings_, objectWillChange, &stateWillChange);
+    announce(announcements_, wallpaperSettings_, objectWillChange, &stateWillChange);
+    announce(announcements_, completionEffect_, objectWillChange, &stateWillChange);
+    announce(announcements_, projects_, objectWillChange, &stateWillChange);
+    announce(announcements_, selectedProjectID_, objectWillChange, &stateWillChange);
+    announce(announcements_, activeWorldID_, objectWillChange, &stateWillChange);
+    announce(announcements_, pendingBreakKind_, objectWillChange, &stateWillChange);
+    announce(announcements_, autoStartCountdown_, objectWillChange, &stateWillChange);
+    announce(announcements_, isNagAlarmActive_, objectWillChange, &stateWillChange);
+    announce(announcements_, focusIntentionDraft_, objectWillChange, &stateWillChange);
+    announce(announcements_, focusReminderSettings_, objectWillChange, &stateWillChange);
+    announce(announcements_, timerPresets_, objectWillChange, &stateWillChange);
+    announce(announcements_, selectedTimerPresetID_, objectWillChange, &stateWillChange);
+    announce(announcements_, timerPresetLaunchDraft_, objectWillChange, &stateWillChange);
+    announce(announcements_, activeTimerPresetRun_, objectWillChange, &stateWillChange);
+    announce(announcements_, timerPresetErrorMessage_, objectWillChange, &stateWillChange);
+    announce(announcements_, timerPresetManagementRequest_, objectWillChange, &stateWillChange);
+    announce(announcements_, hasCompletedOnboarding_, objectWillChange, &stateWillChange);
+    announce(announcements_, didCompleteIntroductoryFocus_, objectWillChange, &stateWillChange);
+    announce(announcements_, resetErrorMessage_, objectWillChange, &stateWillChange);
+    announce(announcements_, projectErrorMessage_, objectWillChange, &stateWillChange);
+    announce(announcements_, persistenceErrorMessage_, objectWillChange, &stateWillChange);
 
     platform::RunLoop* loop = &loop_;
     auto currentDate = [loop] { return loop->clock().now(); };
@@ -155,8 +159,14 @@ void FocusAppController::loadStoredState() {
     timerPresetSeedVersion_ = preferences.timerPresetSeedVersion;
     hasCompletedOnboarding_.set(store_.loadOnboardingState());
 
-    taskSync_->onChange = [this] { objectWillChange.emit(); };
-    systemFocusObservation_ = systemFocus_->objectWillChange.connect([this] { objectWillChange.emit(); });
+    taskSync_->onChange = [this] {
+        stateWillChange.emit();
+        objectWillChange.emit();
+    };
+    systemFocusObservation_ = systemFocus_->objectWillChange.connect([this] {
+        stateWillChange.emit();
+        objectWillChange.emit();
+    });
     std::weak_ptr<int> alive = lifetime_;
     loop_.post([this, alive] {
         if (alive.lock()) taskSync_->refresh();

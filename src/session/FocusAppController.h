@@ -148,6 +148,9 @@ public:
 
     // Announced after any published field changed, and when the task or system Focus state did.
     platform::Signal<> objectWillChange;
+    // The same but for the timer's progress, which moves every sixtieth of a session: what shows
+    // no progress observes this instead and is left alone as a focus runs.
+    platform::Signal<> stateWillChange;
 
     // ---- What the windows and the shell set directly.
 

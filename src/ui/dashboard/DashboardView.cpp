@@ -146,7 +146,10 @@ DashboardView::TodayDetail DashboardView::todayDetail(FloatingTimerPresentation:
 
 View DashboardView::body(Context& context) const {
     auto navigation = context.state(initialNavigation());
-    context.observe(controller.objectWillChange);
+    // The pages that show the focus's progress observe it themselves; only the live world shown
+    // here grows its tree with it (hidden, it is told everything anew when it shows again).
+    context.observe(controller.stateWillChange);
+    if (navigation->isShowingLiveWorld()) context.observe(controller.timerProgress());
     context.observe(navigationState.revision());
     if (projectEditorState) {
         context.observe(projectEditorState->showDiscard);

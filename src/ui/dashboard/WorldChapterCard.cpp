@@ -43,7 +43,8 @@ void WorldChapterCard::chooseSpecies(const std::string& speciesID) const {
 }
 
 View WorldChapterCard::body(Context& context) const {
-    context.observe(controller.objectWillChange);
+    // The chapter and the next tree, not the running focus's progress.
+    context.observe(controller.stateWillChange);
     View top;
     if (auto progress = controller.activeWorldProgress()) top = chapterProgress(*progress);
     else

@@ -290,5 +290,27 @@ TEST_F(Dashboard, ResetAsksWithItsOwnWordsAndThenEmptiesTheWorld) {
     EXPECT_EQ(c().statusText().get(), "Progress reset");
 }
 
+
+// The focus's progress moves every sixtieth of the session: only what shows it is built again,
+// not the dashboard with its page, unless the page is the live world, whose tree grows with it.
+TEST_F(Dashboard, AMovingProgressRebuildsOnlyWhatShowsIt) {
+    launch();
+    c().startFocus();
+    auto bodiesForAStep = [&](DashboardSection section) {
+        open(section);
+        const double progress = c().timerProgress().get();
+        const auto before = window->graph().bodiesRun();
+        engine.loop.sleep(40);
+        engine.loop.advance(1);
+        settle();
+        EXPECT_GT(c().timerProgress().get(), progress);
+        return window->graph().bodiesRun() - before;
+    };
+    const auto settings = bodiesForAStep(DashboardSection::settings);
+    EXPECT_LE(settings, 6u);
+    const auto world = bodiesForAStep(DashboardSection::world);
+    EXPECT_GT(world, settings);
+}
+
 } // namespace
 } // namespace orvane
