@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <unordered_map>
 
 namespace orvane {
 
@@ -30,14 +32,34 @@ int AssetSpriteView::thumbnailSize(double width, double displayScale) {
     return static_cast<int>(need);
 }
 
+namespace {
+
+// The thumbnails views still hold, by key: emptied under memory pressure, the cache lets go of
+// its references, but a picture still on screen is taken back from here instead of decoded
+// again at the next build of its view. Main thread only, as the views are.
+std::unordered_map<std::string, std::weak_ptr<const platform::scene::Texture>>& heldThumbnails() {
+    static std::unordered_map<std::string, std::weak_ptr<const platform::scene::Texture>> held;
+    return held;
+}
+
+} // namespace
+
 TexturePtr AssetSpriteView::loadImage(const std::string& path, double width, double displayScale) {
     int size = thumbnailSize(width, displayScale);
     std::string key = "thumbnail:" + path + "#" + std::to_string(size);
     if (auto cached = imageCache().object(key)) return cached;
-    auto source = assetImageSource(path);
-    if (!source) return nullptr;
-    TexturePtr thumbnail = source->thumbnail(size);
-    if (!thumbnail) return nullptr;
+    auto& held = heldThumbnails();
+    TexturePtr thumbnail;
+    if (auto found = held.find(key); found != held.end()) thumbnail = found->second.lock();
+    if (!thumbnail) {
+        auto source = assetImageSource(path);
+        if (!source) return nullptr;
+        thumbnail = source->thumbnail(size);
+        if (!thumbnail) return nullptr;
+        // Entries of pictures no view holds any more go before the table outgrows the cache.
+        if (held.size() >= 256) std::erase_if(held, [](const auto& entry) { return entry.second.expired(); });
+        held[key] = thumbnail;
+    }
     imageCache().setObject(key, thumbnail, decodedImageCost(thumbnail->pixelWidth(), thumbnail->pixelHeight()));
     return thumbnail;
 }

@@ -10,6 +10,7 @@
 #include "wallpaper/scene/ForestSceneCaches.h"
 #include "world/dressing/HalloweenDecorations.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -85,6 +86,35 @@ TEST_F(AssetImages, ThumbnailsAreScaledDownOnceAndShared) {
     // A missing image caches nothing, so the next evaluation tries again.
     EXPECT_FALSE(AssetSpriteView::loadImage("assets/test/missing.png", 60, 2));
     EXPECT_EQ(AssetSpriteView::imageCache().count(), 2u);
+}
+
+// A memory warning empties the cache, but a picture still on screen is taken back as it is at
+// the next build of its view, not decoded again; one that nothing shows any more is.
+TEST_F(AssetImages, APictureStillShownOutlivesAPurgeOfTheCache) {
+    auto green = [](const platform::scene::TexturePtr& t) {
+        cairo_surface_t* s = t->cairoSurface();
+        cairo_surface_flush(s);
+        const auto* p = cairo_image_surface_get_data(s) + (t->pixelHeight() / 2) * cairo_image_surface_get_stride(s) + t->pixelWidth() / 2 * 4;
+        return int(p[1]);  // BGRA: green
+    };
+    resources.writeImage("assets/test/oak.png", 400, 400, {0, 1, 0, 1});
+    auto shown = AssetSpriteView::loadImage("assets/test/oak.png", 60, 2);
+    ASSERT_TRUE(shown);
+    // The file changes behind the program's back: what a decode would read now is black.
+    resources.writeImage("assets/test/oak.png", 400, 400, {0, 0, 0, 1});
+    ForestRenderingCacheCoordinator::purgeAll();
+    EXPECT_EQ(AssetSpriteView::imageCache().count(), 0u);
+    auto again = AssetSpriteView::loadImage("assets/test/oak.png", 60, 2);
+    EXPECT_EQ(again, shown);
+    EXPECT_EQ(green(again), 255);
+    EXPECT_TRUE(AssetSpriteView::imageCache().contains("thumbnail:assets/test/oak.png#128"));
+
+    shown.reset();
+    again.reset();
+    ForestRenderingCacheCoordinator::purgeAll();
+    auto decoded = AssetSpriteView::loadImage("assets/test/oak.png", 60, 2);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(green(decoded), 0);
 }
 
 TEST_F(AssetImages, FilesAreFoundInTheResourceFolderItsProgramFolderOrByName) {
