@@ -75,10 +75,11 @@ ui::View AssetSpriteView::body(ui::Context& context) const {
     ui::View content;
     if (image) {
         double aspect = double(image->pixelWidth()) / double(image->pixelHeight());
-        // Filtered once at the sprite's place: a ring animating around it paints kept pixels.
+        // Filtered once at the sprite's place: a ring animating around it paints kept pixels. The
+        // canvas holds the thumbnail itself, so that a purge of the cache finds it still shown.
         auto painter = std::make_shared<ui::ScaledImagePainter>(
             image->cairoSurface(), ui::Rect(0, 0, image->pixelWidth(), image->pixelHeight()), ui::ScaledImagePainter::Filter::best);
-        content = ui::Canvas([painter](ui::DrawContext& draw, ui::Size size) { painter->paint(draw.cairo(), size, draw.alpha()); },
+        content = ui::Canvas([image, painter](ui::DrawContext& draw, ui::Size size) { painter->paint(draw.cairo(), size, draw.alpha()); },
                   // The same image draws the same: a redraw around it leaves the sprite alone.
                   nullptr, std::hash<std::string>{}(resolved) ^ reinterpret_cast<std::uintptr_t>(image.get()))
                       .aspectRatio(aspect, ui::ContentMode::fit);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include <limits>
 
@@ -98,18 +99,24 @@ TEST_F(AssetImages, APictureStillShownOutlivesAPurgeOfTheCache) {
         return int(p[1]);  // BGRA: green
     };
     resources.writeImage("assets/test/oak.png", 400, 400, {0, 1, 0, 1});
+    // Shown by a view, which holds the thumbnail while it is up.
+    auto view = std::make_unique<ui::ViewDriver>(
+        ui::View(AssetSpriteView{"assets/test/oak.png", 60, 1}).environment<ui::DisplayScaleKey>(2.0), ui::Size{100, 100});
+    view->update();
     auto shown = AssetSpriteView::loadImage("assets/test/oak.png", 60, 2);
     ASSERT_TRUE(shown);
+    const auto* address = shown.get();
+    shown.reset();
     // The file changes behind the program's back: what a decode would read now is black.
     resources.writeImage("assets/test/oak.png", 400, 400, {0, 0, 0, 1});
     ForestRenderingCacheCoordinator::purgeAll();
     EXPECT_EQ(AssetSpriteView::imageCache().count(), 0u);
     auto again = AssetSpriteView::loadImage("assets/test/oak.png", 60, 2);
-    EXPECT_EQ(again, shown);
+    EXPECT_EQ(again.get(), address);
     EXPECT_EQ(green(again), 255);
     EXPECT_TRUE(AssetSpriteView::imageCache().contains("thumbnail:assets/test/oak.png#128"));
 
-    shown.reset();
+    view.reset();
     again.reset();
     ForestRenderingCacheCoordinator::purgeAll();
     auto decoded = AssetSpriteView::loadImage("assets/test/oak.png", 60, 2);

@@ -1,10 +1,13 @@
 #pragma once
 
 // Paints a picture scaled with a smooth filter whose cost grows with its kernel (the separable
-// convolutions of Cairo's good and best filters): the first paint at a scale and pixel phase
+// convolutions of Cairo's good and best filters): the first paint at a scale and sub-pixel phase
 // filters the picture into pixels of its own, later paints at the same scale and phase only
-// composite those, pixel for pixel what filtering again would give. An animation around a
-// picture that stays put (a ring drawing itself around a tree) then pays the filter once.
+// composite those in whole-pixel steps. An animation around a picture that stays put (a ring
+// drawing itself around a tree) then pays the filter once, and a picture repainted in part, or
+// moved by whole pixels, looks exactly as before. Its pixels are Cairo's filtering at that phase;
+// they may differ from a direct paint as much as Cairo's own paints at two whole-pixel positions
+// differ (its sample positions round differently at each).
 //
 // Hand one painter to every paint of the same picture (a canvas keeps it in its draw function);
 // it holds the picture and the last filtered pixels until it goes.
@@ -26,8 +29,8 @@ public:
     ScaledImagePainter(const ScaledImagePainter&) = delete;
     ScaledImagePainter& operator=(const ScaledImagePainter&) = delete;
 
-    // Paints the source part of the image over (0, 0, size) of the user space of `cr`, within its
-    // clip, at `alpha`, as painting the image itself with the filter would.
+    // Paints the source part of the image, filtered, over (0, 0, size) of the user space of `cr`,
+    // within its clip, at `alpha`.
     void paint(cairo_t* cr, Size size, double alpha);
 
     // How many times the picture was filtered (a test sees the later paints reuse the pixels).

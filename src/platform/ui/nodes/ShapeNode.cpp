@@ -9,7 +9,10 @@
 namespace orvane::platform::ui {
 
 ShapeNode::ShapeNode(Shape shape, std::optional<Paint> fill, std::optional<Stroke> stroke)
-    : shape_(std::move(shape)), trim_({shape_.trimFrom(), shape_.trimTo()}, 2, detail::AnimatedValue::Changes::drawing), fill_(std::move(fill)), stroke_(std::move(stroke)) {}
+    : shape_(std::move(shape)),
+      trim_({shape_.trimFrom(), shape_.trimTo()}, 2, detail::AnimatedValue::Changes::drawing),
+      fill_(std::move(fill)),
+      stroke_(std::move(stroke)) {}
 
 void ShapeNode::resolveContent(ResolveContext& context) { trim_.bind(context, identity(), 1); }
 
