@@ -19,7 +19,17 @@ const Environment& defaultEnvironment() {
     return environment;
 }
 
+// Beyond this many remembered answers a node forgets them all; a window resized by hand offers
+// new sizes at every step.
+constexpr std::size_t maximumRemembered = 64;
+
 double sanitizedLength(double v) { return std::isfinite(v) && v > 0 ? v : 0; }
+
+Size sanitizedSize(Size size) {
+    size.width = std::isnan(size.width) || size.width < 0 ? 0 : size.width;
+    size.height = std::isnan(size.height) || size.height < 0 ? 0 : size.height;
+    return size;
+}
 double sanitizedPosition(double v) { return std::isfinite(v) ? v : 0; }
 } // namespace
 
@@ -78,20 +88,26 @@ void Node::resolve(ResolveContext& context, bool inPlace) {
     resolvedPass_ = pass;
     identity_ = context.identity();
     environment_ = context.environment();
-    subtreeReach_.reset();
-    dirtyStamp_ = currentUpdate;
     context.graph().registerNode(*this);
     resolveContent(context);
-    bool changed = !kept || children_.size() != childCount;
+    const bool reshaped = !kept || children_.size() != childCount;
+    if (reshaped) reshapedPass_ = pass;
+    bool changed = reshaped;
     volatile_ = !layoutFollowsContent();
+    bool drawnAnew = false;
     for (const auto& child : children_) {
         changed = changed || child->changedPass_ == pass;
         volatile_ = volatile_ || child->volatile_;
+        drawnAnew = drawnAnew || child->dirtyStamp_ == currentUpdate;
     }
     if (changed) changedPass_ = pass;
-    if (changed || volatile_) {
-        memoPass_ = 0;
-        placedWith_.reset();
+    if (changed || volatile_) placedWith_.reset();
+    // A node resolved again where it was, as it was, with nothing below it to compare, draws as
+    // it did: the damage tracker keeps what it recorded for it and its subtree. Comparing every
+    // node a build passes through would compare a whole page each second for one changed clock.
+    if (changed || volatile_ || drawnAnew || drawsGraphState()) {
+        dirtyStamp_ = currentUpdate;
+        subtreeReach_.reset();
     }
 }
 
@@ -101,26 +117,63 @@ void Node::resolveContent(ResolveContext& context) {
     for (std::size_t i = 0; i < children_.size(); ++i) children_[i] = inner.resolveChild(*this, children_[i], i);
 }
 
-Size Node::sizeThatFits(ProposedSize proposal) {
-    if (memoPass_ != currentLayoutPass) {
-        // A steady subtree measures as it did in its last layout of the same epoch: the sizes that
-        // layout asked for are kept, the rest forgotten.
-        if (isSteady() && memoPass_ != 0 && memoEpoch_ == currentLayoutEpoch)
-            std::erase_if(memo_, [&](const Measured& m) { return m.usedIn != memoPass_; });
-        else
-            memo_.clear();
-        memoPass_ = currentLayoutPass;
-        memoEpoch_ = currentLayoutEpoch;
+std::uint64_t Node::buildPass() const { return resolvedBy_ ? static_cast<const detail::GraphState*>(resolvedBy_)->pass() : 0; }
+
+bool Node::enterLayoutPass() {
+    if (memoPass_ == currentLayoutPass) return memoKept_;
+    const std::uint64_t build = buildPass();
+    // What it remembers holds while nothing below it changed, once measured again in this build,
+    // or while it still answers as before.
+    const bool keep = memoPass_ != 0 && memoEpoch_ == currentLayoutEpoch && !volatile_ && resolvedBy_ &&
+                      (changedPass_ != build || measuredBuild_ == build || answersAsBefore());
+    memoPass_ = currentLayoutPass;
+    memoEpoch_ = currentLayoutEpoch;
+    measuredBuild_ = build;
+    memoKept_ = keep;
+    if (!keep || memo_.size() > maximumRemembered || guides_.size() > maximumRemembered) {
+        memoPartial_ = keep;
+        memo_.clear();
+        guides_.clear();
     }
-    for (auto& m : memo_)
-        if (m.proposal == proposal) {
-            m.usedIn = currentLayoutPass;
-            return m.size;
+    return keep;
+}
+
+bool Node::answersAsBefore() {
+    const std::uint64_t build = buildPass();
+    if (reshapedPass_ == build) return false;
+    for (const auto& child : children_)
+        if (child->changedPass_ == build && !child->enterLayoutPass()) return false;
+    return true;
+}
+
+bool Node::reanswersAlike() {
+    if (memoPartial_) return false;
+    for (const auto& m : memo_)
+        if (sanitizedSize(measure(m.proposal)) != m.size) return false;
+    for (std::size_t i = 0; i < guides_.size(); ++i) {
+        const GuideAsked asked = guides_[i];
+        const auto now = asked.alignment < 8 ? explicitGuide(static_cast<HorizontalAlignment>(asked.alignment), asked.size)
+                                             : explicitGuide(static_cast<VerticalAlignment>(asked.alignment - 8), asked.size);
+        if (now != asked.value) return false;
+    }
+    return true;
+}
+
+void Node::noteGuide(int alignment, Size size, std::optional<double> value) {
+    for (auto& asked : guides_)
+        if (asked.alignment == alignment && asked.size == size) {
+            asked.value = value;
+            return;
         }
-    Size size = measure(proposal);
-    size.width = std::isnan(size.width) || size.width < 0 ? 0 : size.width;
-    size.height = std::isnan(size.height) || size.height < 0 ? 0 : size.height;
-    memo_.push_back({proposal, size, currentLayoutPass});
+    guides_.push_back({alignment, size, value});
+}
+
+Size Node::sizeThatFits(ProposedSize proposal) {
+    enterLayoutPass();
+    for (const auto& m : memo_)
+        if (m.proposal == proposal) return m.size;
+    const Size size = sanitizedSize(measure(proposal));
+    memo_.push_back({proposal, size});
     return size;
 }
 

@@ -78,6 +78,11 @@ public:
     // placed where it was, keeps its children's frames.
     bool isSteady() const;
 
+    // Whether its drawing follows what the graph holds besides what it was built with (the
+    // pointer, the keyboard focus, an edit): such a node is compared for damage whenever a build
+    // resolves it, where others are compared only when they changed or were placed anew.
+    virtual bool drawsGraphState() const { return false; }
+
     // Layout priority as a stack sees it; wrappers pass their child's through.
     virtual double effectiveLayoutPriority() const { return layoutPriority.value_or(0); }
     // Empty views take no place and no spacing in stacks.
@@ -174,15 +179,28 @@ public:
     // with no new layout: the damage tracker compares it, and the nodes above it, again.
     void markDrawingMoved();
 
-    // Starts a new layout pass: every remembered size is forgotten, except those of steady
-    // subtrees measured under the same `epoch` (a graph takes a new one whenever its sizes may
-    // have moved without a build, as while an animation runs).
+    // Starts a new layout pass: every remembered size is forgotten, except those of subtrees
+    // measured under the same `epoch` that still answer as they did (a graph takes a new one
+    // whenever its sizes may have moved without a build, as while an animation runs).
     static void beginLayoutPass(std::uint64_t epoch = 0);
     static std::uint64_t newLayoutEpoch();
 
 protected:
     virtual void resolveContent(ResolveContext& context);
     virtual Size measure(ProposedSize proposal) = 0;
+    // Whether this node, which something below changed in this build, still answers its parent as
+    // in its last layout (the same sizes for the same proposals, the same guides, the same
+    // emptiness and priority): by default when it was not made anew, kept its children, and each
+    // child that changed still answers as before. Then the nodes above it keep their sizes too,
+    // and a clock whose digits change measures only its own text again.
+    virtual bool answersAsBefore();
+    // Asks itself again what it was asked since its sizes were last forgotten, and tells whether
+    // every answer comes out as it did.
+    bool reanswersAlike();
+    // Remembers a guide it was asked for, so that a change below can be checked against it.
+    void noteGuide(int alignment, Size size, std::optional<double> value);
+    // The build of its graph that last resolved it.
+    std::uint64_t buildPass() const;
     virtual void placeContent(const Rect& frame, ProposedSize proposal);
     void drawChildren(DrawContext& context) const;
     Node* hitTestChildren(Point point);
@@ -214,17 +232,33 @@ private:
     Rect frame_;
     mutable std::optional<Rect> subtreeReach_;
 
+    // Sets up what it remembers for the current layout pass; whether it kept what it had.
+    bool enterLayoutPass();
+
     struct Measured {
         ProposedSize proposal;
         Size size;
-        std::uint64_t usedIn = 0;   // the last layout pass that asked for it
+    };
+    struct GuideAsked {
+        int alignment = 0;   // horizontal ones first, then vertical ones from 8
+        Size size;
+        std::optional<double> value;
     };
     std::uint64_t memoPass_ = 0;
     std::uint64_t memoEpoch_ = 0;
-    // Every proposal of a pass is remembered: stacks ask each child for its least, most and
-    // offered size along both axes, level by level, and a short memory would measure whole
-    // subtrees again many times over.
+    // The last build in which it was made anew or its children came or went, and the build its
+    // remembered sizes were measured in.
+    std::uint64_t reshapedPass_ = 0;
+    std::uint64_t measuredBuild_ = 0;
+    bool memoKept_ = false;
+    // Some of what it was asked since its sizes were last forgotten was let go (too many
+    // proposals), so it cannot tell by asking itself again whether it answers as before.
+    bool memoPartial_ = false;
+    // Every proposal since its sizes were last forgotten is remembered: stacks ask each child for
+    // its least, most and offered size along both axes, level by level, and a short memory would
+    // measure whole subtrees again many times over; the parent's sizes rest on all of them.
     std::vector<Measured> memo_;
+    std::vector<GuideAsked> guides_;
 };
 
 // A node of one concrete type that copies itself.

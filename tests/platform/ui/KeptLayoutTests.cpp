@@ -19,10 +19,12 @@ using orvane::platform::Published;
 
 namespace {
 
-// What the page shows: a clock that ticks, and a row that comes and goes.
+// What the page shows: a clock that ticks, a row that comes and goes, and a part made anew in
+// one of several faces.
 struct Model {
     Published<std::string> clock{"12:00"};
     Published<bool> extra{false};
+    Published<int> face{0};
 };
 
 struct Clock {
@@ -42,6 +44,21 @@ struct ExtraRow {
     }
 };
 
+// Faces that answer the row around them alike in one way and not in another: the same box with
+// its baseline elsewhere; the same wrapping text with a higher priority.
+struct Face {
+    const Published<int>* face;
+    View body(Context& context) const {
+        context.observe(*face);
+        switch (face->get()) {
+        case 1: return Text("Ag").font(Font::system(24)).frame(40, 40);
+        case 2: return Text("A face that wraps beside the smaller text");
+        case 3: return Text("A face that wraps beside the smaller text").layoutPriority(1);
+        default: return Text("Ag").font(Font::system(10)).frame(40, 40);
+        }
+    }
+};
+
 using CountingLayout = orvane::testing::CountingLayout;
 
 // Most of the page reads nothing: the clock sits deep in a row beside a paragraph that wraps in
@@ -58,6 +75,9 @@ View page(Model& model, std::shared_ptr<CountingLayout> counting = std::make_sha
                           .frame({.minHeight = 90, .maxHeight = 90, .alignment = Alignment::topLeading()}),
                       VStack(HorizontalAlignment::leading, 0, {Text("Above the extra row"), ExtraRow{&model.extra}, Text("Below it")}),
                       CustomLayout(counting, {Text("Held by a counting layout"), Text("and its second line").padding(3)}).frame(200, 40),
+                      HStack(VerticalAlignment::firstTextBaseline, 4,
+                             {Text("Big").font(Font::system(40)), View(Face{&model.face}).padding(2),
+                              Text("A smaller text beside").font(Font::system(10))}),
                       Text("Last"),
                   })
         .padding(10)
@@ -92,6 +112,14 @@ TEST(KeptLayout, EveryChangeLaysOutAsAFreshBuildWould) {
              m.clock.set("1");
          }},
         {"a row added moves what is below it", [](Model& m, ViewDriver&) { m.extra.set(true); }},
+        {"a clock's digits change at the same width", [](Model& m, ViewDriver&) { m.clock.set("12:01"); }},
+        {"a face of the same size with its baseline elsewhere moves the row", [](Model& m, ViewDriver&) { m.face.set(1); }},
+        {"a face that takes priority squeezes its neighbour",
+         [](Model& m, ViewDriver& d) {
+             m.face.set(2);
+             d.update();
+             m.face.set(3);
+         }},
         {"a row removed moves it back",
          [](Model& m, ViewDriver& d) {
              m.extra.set(true);
@@ -147,6 +175,36 @@ TEST(KeptLayout, AChangeElsewhereNeitherMeasuresNorPlacesAnUnchangedPartAgain) {
 
     // A change of the environment reaches it.
     d.changeEnvironment([](Environment& e) { e.font = Font::system(19); });
+    d.update();
+    EXPECT_GT(counting->measured, measured);
+}
+
+// A clock whose new text measures as the old one did leaves the sizes around it standing: only
+// its own text is measured again; one that grows lays out what it touches.
+TEST(KeptLayout, AClockThatKeepsItsSizeMeasuresOnlyItsOwnText) {
+    struct TabularClock {
+        const Published<std::string>* value;
+        View body(Context& context) const {
+            context.observe(*value);
+            return Text(value->get()).font(Font::system(13).monospacedDigit());
+        }
+    };
+    Published<std::string> clock{"12:00"};
+    auto counting = std::make_shared<CountingLayout>();
+    ViewDriver d(VStack({Text("Heading"), CustomLayout(counting, {View(TabularClock{&clock}).padding(4), Text("Beside it")})}), {300, 200});
+    const Rect beside = d.text("Beside it").frame();
+    const int measured = counting->measured, placed = counting->placed;
+
+    for (const char* tick : {"12:01", "12:11", "19:58"}) {
+        clock.set(tick);
+        d.update();
+        EXPECT_TRUE(d.text(tick)) << tick;
+    }
+    EXPECT_EQ(counting->measured, measured);
+    EXPECT_GT(counting->placed, placed) << "the new text is placed";
+    EXPECT_EQ(d.text("Beside it").frame(), beside);
+
+    clock.set("12:00:00");
     d.update();
     EXPECT_GT(counting->measured, measured);
 }

@@ -8,6 +8,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/Node.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/Stack.h"
@@ -413,6 +414,66 @@ TEST(ViewContent, RedrawingOnlyTheDamageGivesTheImageOfAFullDrawing) {
         ASSERT_LT(window->lastDamage().front().area(), 200 * 240) << "a change of part redraws part";
         EXPECT_EQ(pixelsDifferingFromAWholeDrawing(host, temp, *content, {200, 240}), 0) << "step " << step;
     }
+}
+
+namespace {
+// A leaf that counts how often the damage tracker asks where it draws.
+class ComparedLeaf final : public NodeBase<ComparedLeaf> {
+public:
+    explicit ComparedLeaf(std::shared_ptr<int> compared) : compared_(std::move(compared)) {}
+    NodeKind kind() const override { return NodeKind::shape; }
+    const char* kindName() const override { return "ComparedLeaf"; }
+    Rect drawExtent() const override {
+        ++*compared_;
+        return frame();
+    }
+
+protected:
+    Size measure(ProposedSize) override { return {40, 20}; }
+
+private:
+    std::shared_ptr<int> compared_;
+};
+
+struct Counter {
+    std::shared_ptr<std::optional<State<int>>> handle;
+    View body(Context& context) const {
+        auto count = context.state<int>(10);
+        *handle = count;
+        return Text(std::to_string(*count)).font(Font::system(13).monospacedDigit());
+    }
+};
+
+// The counter beside a part that its changes pass by.
+struct CounterBeside {
+    std::shared_ptr<std::optional<State<int>>> handle;
+    std::shared_ptr<int> compared;
+    View body(Context&) const {
+        return VStack({View(Counter{handle}), View(std::make_shared<ComparedLeaf>(compared)).padding(2), Text("Unchanged")});
+    }
+};
+} // namespace
+
+// A build passes through the view around a changed counter, resolving its other parts again where
+// they were: they are not compared again, and the damage is still the counter's digit.
+TEST(ViewContent, AnUpdateComparesOnlyWhatChanged) {
+    ManualRunLoop loop;
+    auto handle = std::make_shared<std::optional<State<int>>>();
+    auto compared = std::make_shared<int>(0);
+    ViewDriver d(CounterBeside{handle, compared}, {200, 120}, Environment{}.withRunLoop(loop));
+    d.update();
+    d.graph().takeDamage();
+    const int before = *compared;
+    ASSERT_GT(before, 0);
+    const Rect counter = d.text("10").frame();
+    for (int count : {11, 12, 13}) {
+        (*handle)->set(count);
+        d.update();
+        auto damage = d.graph().takeDamage();
+        ASSERT_TRUE(damage && !damage->empty()) << count;
+        for (const Rect& area : *damage) EXPECT_EQ(counter.insetBy(-2, -2).intersection(area), area) << count;
+    }
+    EXPECT_EQ(*compared, before);
 }
 
 namespace {

@@ -18,12 +18,25 @@ double ComponentNode::effectiveLayoutPriority() const {
     return children_.empty() ? 0 : children_.front()->effectiveLayoutPriority();
 }
 
+// The guides asked of a view are remembered, so that its content made again can be checked
+// against them.
 std::optional<double> ComponentNode::explicitGuide(VerticalAlignment a, Size s) {
-    return children_.empty() ? std::nullopt : children_.front()->explicitGuide(a, s);
+    auto guide = children_.empty() ? std::nullopt : children_.front()->explicitGuide(a, s);
+    noteGuide(8 + static_cast<int>(a), s, guide);
+    return guide;
 }
 
 std::optional<double> ComponentNode::explicitGuide(HorizontalAlignment a, Size s) {
-    return children_.empty() ? std::nullopt : children_.front()->explicitGuide(a, s);
+    auto guide = children_.empty() ? std::nullopt : children_.front()->explicitGuide(a, s);
+    noteGuide(static_cast<int>(a), s, guide);
+    return guide;
+}
+
+bool ComponentNode::answersAsBefore() {
+    if (bodyRanIn_ != buildPass()) return Node::answersAsBefore();
+    // Its body made the content anew: the new content must be seen as the old one was and answer
+    // every proposal and guide as it did (a clock with other digits of the same widths).
+    return replacedTraits_ && !children_.empty() && *replacedTraits_ == traitsOf(*children_.front()) && reanswersAlike();
 }
 
 void ComponentNode::resolveContent(ResolveContext& context) {
@@ -49,6 +62,9 @@ void ComponentNode::resolveContent(ResolveContext& context) {
     } else {
         record.observed.clear();
         graph.noteBodyRun();
+        bodyRanIn_ = graph.pass();
+        replacedTraits_.reset();
+        if (record.content && !children_.empty() && children_.front() == record.content) replacedTraits_ = traitsOf(*record.content);
         Context body(graph, record, *context.environment(), identity);
         View content = (*body_)(body);
         record.body = body_;

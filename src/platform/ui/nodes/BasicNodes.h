@@ -39,9 +39,22 @@ protected:
     void resolveContent(ResolveContext& context) override;
     Size measure(ProposedSize proposal) override;
     void placeContent(const Rect& frame, ProposedSize proposal) override;
+    bool answersAsBefore() override;
 
 private:
+    // How a stack sees a content: whether it takes a place, whether it stretches, its priority.
+    struct Traits {
+        bool empty = false;
+        bool spacer = false;
+        double priority = 0;
+        bool operator==(const Traits&) const = default;
+    };
+    static Traits traitsOf(const Node& content) { return {content.isEmpty(), content.isSpacer(), content.effectiveLayoutPriority()}; }
+
     std::size_t type_;
+    // The build in which its body last ran, and how the content it replaced then was seen.
+    std::uint64_t bodyRanIn_ = 0;
+    std::optional<Traits> replacedTraits_;
     std::uint64_t recordIdentity_ = 0;
     const char* name_;
     // Shared by the copies of the node, so a later build can tell that it meets the same view.

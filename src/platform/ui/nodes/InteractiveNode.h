@@ -46,6 +46,8 @@ public:
     double effectiveLayoutPriority() const override;
     std::optional<double> explicitGuide(VerticalAlignment a, Size s) override;
     std::optional<double> explicitGuide(HorizontalAlignment a, Size s) override;
+    // Pressed, hovered and focused states are read from the graph.
+    bool drawsGraphState() const override { return true; }
 
     // --- Pointer. A press goes to the innermost node that accepts it; an outer node whose drag
     // threshold the pointer then passes takes the press over as a drag.
