@@ -29,6 +29,15 @@ View View::makeComponent(std::size_t type, const char* name, std::function<View(
     return View(std::make_shared<ComponentNode>(type, name, std::move(body)));
 }
 
+namespace {
+struct KeptWhole {
+    View content;
+    View body() const { return content; }
+};
+} // namespace
+
+View keptWhole(View content) { return View(KeptWhole{std::move(content)}); }
+
 ViewList::ViewList(std::initializer_list<ViewListItem> items) {
     for (auto& item : items) views_.insert(views_.end(), item.views.begin(), item.views.end());
 }

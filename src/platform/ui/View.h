@@ -345,6 +345,11 @@ std::vector<View> ForEach(const Range& items, IdOf idOf, Build build) {
     return views;
 }
 
+// A part of a body that changes only when that body runs again. A build that passes through the
+// body's view for a change elsewhere in it (a clock ticking beside the part) keeps the part whole,
+// unvisited, as it keeps a view with nothing changed, instead of resolving each of its nodes.
+View keptWhole(View content);
+
 // The modifiers, implemented once for View.
 namespace modify {
 View padding(const View& v, EdgeInsets insets);

@@ -162,16 +162,17 @@ View DashboardSidebarFocusCard::runningLook(const Presentation& p, const State<b
                           .help("Open focus view")
                           .accessibilityLabel("Open focus view"));
 
+    // The clock ticks on its own; what is around it changes only with this body.
     return VStack(HorizontalAlignment::leading, 10, {
-                                                        HStack(7, ViewList(std::move(status))),
+                                                        keptWhole(HStack(7, ViewList(std::move(status)))),
                                                         View(FocusClockText{&controller->clock(), FocusClockText::Format::clock})
                                                             .font(OrvaneFont::display34().monospacedDigit())
                                                             .lineLimit(1)
                                                             .minimumScaleFactor(0.7)
                                                             .accessibilityLabel("Time remaining"),
                                                         OrvaneProgressBar{p.progress, 5, state, cream.opacity(0.16)},
-                                                        Text(detail).font(OrvaneFont::regular13()).foreground(cream.opacity(0.82)).lineLimit(2),
-                                                        HStack(6, ViewList(std::move(buttons))),
+                                                        keptWhole(Text(detail).font(OrvaneFont::regular13()).foreground(cream.opacity(0.82)).lineLimit(2)),
+                                                        keptWhole(HStack(6, ViewList(std::move(buttons)))),
                                                     })
         .foreground(cream)
         .padding(14)

@@ -87,36 +87,37 @@ View FocusInProgressView::body(Context& context) const {
     const auto& session = controller.activeSession().get();
     const bool duringFocus = session && session->kind == SessionKind::focus;
 
+    // The clock ticks on its own; the parts around it change only with this body.
     std::vector<View> column;
-    if (controller.activeTimerPresetRun().get()) column.push_back(roundMarkers());
+    if (controller.activeTimerPresetRun().get()) column.push_back(keptWhole(roundMarkers()));
     column.push_back(VStack(HorizontalAlignment::center, 6,
                             {
-                                Text(platform::text::uppercased(statusLine(presentation)))
-                                    .tracking(1.8)
-                                    .font(semibold13())
-                                    .foreground(cream().opacity(0.72))
-                                    .lineLimit(1),
+                                keptWhole(Text(platform::text::uppercased(statusLine(presentation)))
+                                              .tracking(1.8)
+                                              .font(semibold13())
+                                              .foreground(cream().opacity(0.72))
+                                              .lineLimit(1)),
                                 View(FocusClockText{&controller.clock(), FocusClockText::Format::clock})
                                     .font(OrvaneFont::display140().monospacedDigit())
                                     .lineLimit(1)
                                     .minimumScaleFactor(0.5)
                                     .accessibilityLabel("Time remaining"),
                             }));
-    column.push_back(duringFocus ? growthStrip(presentation) : breakHero());
+    column.push_back(keptWhole(duringFocus ? growthStrip(presentation) : breakHero()));
     if (duringFocus) {
         column.push_back(sessionTaskCard(controller, session->id, SessionTaskCard::Context::running, SessionTaskCard::Tone::onDark));
     }
-    column.push_back(buttonRow(presentation, confirmsEndingFocus, confirmsEndingPreset));
+    column.push_back(keptWhole(buttonRow(presentation, confirmsEndingFocus, confirmsEndingPreset)));
     if (duringFocus)
-        column.push_back(Text("Ending early keeps the time in your history, but no tree is planted.")
-                             .font(OrvaneFont::regular12())
-                             .foreground(cream().opacity(0.62))
-                             .multilineTextAlignment(TextAlignment::center));
+        column.push_back(keptWhole(Text("Ending early keeps the time in your history, but no tree is planted.")
+                                       .font(OrvaneFont::regular12())
+                                       .foreground(cream().opacity(0.62))
+                                       .multilineTextAlignment(TextAlignment::center)));
 
     FocusAppController* c = &controller;
     View front = VStack(HorizontalAlignment::center, 0,
                         {
-                            header(presentation),
+                            keptWhole(header(presentation)),
                             Spacer(20),
                             VStack(HorizontalAlignment::center, 26, ViewList(std::move(column))).frame({.maxWidth = 560}),
                             Spacer(20),

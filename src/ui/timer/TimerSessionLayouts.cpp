@@ -38,12 +38,13 @@ using Destination = DashboardNavigationState::Destination;
 // ---- Running.
 
 View TimerSessionPanel::runningLayout(const FloatingTimerPresentation& p, bool paused, const Local& local) const {
+    // The clock ticks on its own; the parts around it change only with this body.
     View top = VStack(HorizontalAlignment::leading, 16,
                       {
-                          statusRow(p, paused),
+                          keptWhole(statusRow(p, paused)),
                           HStack(VerticalAlignment::center, 18,
                                  {
-                                     progressRing(p, paused, local.reducesMotion),
+                                     keptWhole(progressRing(p, paused, local.reducesMotion)),
                                      VStack(HorizontalAlignment::leading, 4,
                                             {
                                                 View(FocusClockText{&controller.clock(), FocusClockText::Format::clock})
@@ -51,20 +52,20 @@ View TimerSessionPanel::runningLayout(const FloatingTimerPresentation& p, bool p
                                                     .lineLimit(1)
                                                     .minimumScaleFactor(0.6)
                                                     .accessibilityLabel("Time remaining"),
-                                                Text(detailLine(p, paused))
-                                                    .font(OrvaneFont::regular13())
-                                                    .foreground(OrvanePalette::fixedCream().opacity(0.75))
-                                                    .lineLimit(2),
+                                                keptWhole(Text(detailLine(p, paused))
+                                                              .font(OrvaneFont::regular13())
+                                                              .foreground(OrvanePalette::fixedCream().opacity(0.75))
+                                                              .lineLimit(2)),
                                             }),
                                  }),
-                          controlsRow(p, local),
+                          keptWhole(controlsRow(p, local)),
                       })
                    .foreground(OrvanePalette::fixedCream())
                    .padding(EdgeInsets{16, 18, 20, 18})
                    .frame({.maxWidth = infinity, .alignment = Alignment::leading()})
                    .background(OrvanePalette::fixedForest())
                    .colorScheme(ColorScheme::dark);
-    return VStack(HorizontalAlignment::leading, 0, {top, detailsBlock(p)});
+    return VStack(HorizontalAlignment::leading, 0, {top, keptWhole(detailsBlock(p))});
 }
 
 View TimerSessionPanel::statusRow(const FloatingTimerPresentation& p, bool paused) const {

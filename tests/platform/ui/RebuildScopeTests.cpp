@@ -2,6 +2,7 @@
 #include "platform/runloop/ManualRunLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/Node.h"
 #include "platform/ui/Stack.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextField.h"
@@ -315,6 +316,62 @@ TEST_F(RebuildScope, PointerFocusMenusAndTicksRunNoBodyTheyDoNotChange) {
     loop.advance(60);
     d.update();
     EXPECT_EQ(*runs, (std::map<std::string, int>{{"tick", 1}}));
+}
+
+namespace {
+// A leaf that counts the builds that resolve it.
+class ResolvedLeaf final : public NodeBase<ResolvedLeaf> {
+public:
+    explicit ResolvedLeaf(std::shared_ptr<int> resolved) : resolved_(std::move(resolved)) {}
+    NodeKind kind() const override { return NodeKind::shape; }
+    const char* kindName() const override { return "ResolvedLeaf"; }
+
+protected:
+    void resolveContent(ResolveContext&) override { ++*resolved_; }
+    Size measure(ProposedSize) override { return {20, 10}; }
+
+private:
+    std::shared_ptr<int> resolved_;
+};
+
+// A clock beside a part its body makes: a label, a leaf and a button, kept whole or not.
+struct Card {
+    const Published<int>* tick;
+    const Published<int>* label;
+    std::shared_ptr<int> resolved;
+    std::shared_ptr<int> pressed;
+    bool kept;
+    View body(Context& context) const {
+        context.observe(*label);
+        auto taps = pressed;
+        View part = HStack({Text("label " + std::to_string(label->get())), View(std::make_shared<ResolvedLeaf>(resolved)),
+                            Button("Press", [taps] { ++*taps; })});
+        return VStack({Reader{"clock", tick, std::make_shared<std::map<std::string, int>>()}, kept ? keptWhole(part) : part});
+    }
+};
+} // namespace
+
+// A part kept whole is not resolved again while the clock beside it ticks; it still answers the
+// pointer, and it is made anew with its body.
+TEST_F(RebuildScope, APartKeptWholeIsPassedByWhileTheClockBesideItTicks) {
+    for (bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "kept whole" : "not kept whole");
+        Published<int> label{1};
+        auto resolved = std::make_shared<int>(0), pressed = std::make_shared<int>(0);
+        ViewDriver d(Card{&a, &label, resolved, pressed, kept});
+        d.update();
+        const int before = *resolved;
+        for (int tick : {2, 3, 4}) {
+            a.set(tick);
+            EXPECT_TRUE(d.text("clock " + std::to_string(tick) + " plain"));
+        }
+        EXPECT_EQ(*resolved - before, kept ? 0 : 3);
+        d.tap(d.text("Press"));
+        EXPECT_EQ(*pressed, 1);
+        label.set(2);
+        EXPECT_TRUE(d.text("label 2"));
+        EXPECT_GT(*resolved, before);
+    }
 }
 
 } // namespace rebuild_scope_test
