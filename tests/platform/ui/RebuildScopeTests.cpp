@@ -2,12 +2,12 @@
 #include "platform/runloop/ManualRunLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Menu.h"
-#include "platform/ui/Node.h"
 #include "platform/ui/Stack.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TimelineView.h"
 #include "platform/ui/ViewDriver.h"
+#include "CountingLeaf.h"
 
 #include <gtest/gtest.h>
 
@@ -319,32 +319,17 @@ TEST_F(RebuildScope, PointerFocusMenusAndTicksRunNoBodyTheyDoNotChange) {
 }
 
 namespace {
-// A leaf that counts the builds that resolve it.
-class ResolvedLeaf final : public NodeBase<ResolvedLeaf> {
-public:
-    explicit ResolvedLeaf(std::shared_ptr<int> resolved) : resolved_(std::move(resolved)) {}
-    NodeKind kind() const override { return NodeKind::shape; }
-    const char* kindName() const override { return "ResolvedLeaf"; }
-
-protected:
-    void resolveContent(ResolveContext&) override { ++*resolved_; }
-    Size measure(ProposedSize) override { return {20, 10}; }
-
-private:
-    std::shared_ptr<int> resolved_;
-};
-
 // A clock beside a part its body makes: a label, a leaf and a button, kept whole or not.
 struct Card {
     const Published<int>* tick;
     const Published<int>* label;
-    std::shared_ptr<int> resolved;
+    std::shared_ptr<orvane::testing::LeafCounts> counts;
     std::shared_ptr<int> pressed;
     bool kept;
     View body(Context& context) const {
         context.observe(*label);
         auto taps = pressed;
-        View part = HStack({Text("label " + std::to_string(label->get())), View(std::make_shared<ResolvedLeaf>(resolved)),
+        View part = HStack({Text("label " + std::to_string(label->get())), View(std::make_shared<orvane::testing::CountingLeaf>(counts)),
                             Button("Press", [taps] { ++*taps; })});
         return VStack({Reader{"clock", tick, std::make_shared<std::map<std::string, int>>()}, kept ? keptWhole(part) : part});
     }
@@ -357,20 +342,21 @@ TEST_F(RebuildScope, APartKeptWholeIsPassedByWhileTheClockBesideItTicks) {
     for (bool kept : {true, false}) {
         SCOPED_TRACE(kept ? "kept whole" : "not kept whole");
         Published<int> label{1};
-        auto resolved = std::make_shared<int>(0), pressed = std::make_shared<int>(0);
-        ViewDriver d(Card{&a, &label, resolved, pressed, kept});
+        auto counts = std::make_shared<orvane::testing::LeafCounts>();
+        auto pressed = std::make_shared<int>(0);
+        ViewDriver d(Card{&a, &label, counts, pressed, kept});
         d.update();
-        const int before = *resolved;
+        const int before = counts->resolved;
         for (int tick : {2, 3, 4}) {
             a.set(tick);
             EXPECT_TRUE(d.text("clock " + std::to_string(tick) + " plain"));
         }
-        EXPECT_EQ(*resolved - before, kept ? 0 : 3);
+        EXPECT_EQ(counts->resolved - before, kept ? 0 : 3);
         d.tap(d.text("Press"));
         EXPECT_EQ(*pressed, 1);
         label.set(2);
         EXPECT_TRUE(d.text("label 2"));
-        EXPECT_GT(*resolved, before);
+        EXPECT_GT(counts->resolved, before);
     }
 }
 

@@ -8,7 +8,6 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/Menu.h"
-#include "platform/ui/Node.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/Stack.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/ViewContent.h"
 #include "platform/ui/ViewDriver.h"
 #include "CountingLayout.h"
+#include "CountingLeaf.h"
 #include "support/ScopedAppearance.h"
 #include "support/SnapshotSupport.h"
 #include "support/TempDirectory.h"
@@ -417,24 +417,6 @@ TEST(ViewContent, RedrawingOnlyTheDamageGivesTheImageOfAFullDrawing) {
 }
 
 namespace {
-// A leaf that counts how often the damage tracker asks where it draws.
-class ComparedLeaf final : public NodeBase<ComparedLeaf> {
-public:
-    explicit ComparedLeaf(std::shared_ptr<int> compared) : compared_(std::move(compared)) {}
-    NodeKind kind() const override { return NodeKind::shape; }
-    const char* kindName() const override { return "ComparedLeaf"; }
-    Rect drawExtent() const override {
-        ++*compared_;
-        return frame();
-    }
-
-protected:
-    Size measure(ProposedSize) override { return {40, 20}; }
-
-private:
-    std::shared_ptr<int> compared_;
-};
-
 struct Counter {
     std::shared_ptr<std::optional<State<int>>> handle;
     View body(Context& context) const {
@@ -447,9 +429,9 @@ struct Counter {
 // The counter beside a part that its changes pass by.
 struct CounterBeside {
     std::shared_ptr<std::optional<State<int>>> handle;
-    std::shared_ptr<int> compared;
+    std::shared_ptr<orvane::testing::LeafCounts> counts;
     View body(Context&) const {
-        return VStack({View(Counter{handle}), View(std::make_shared<ComparedLeaf>(compared)).padding(2), Text("Unchanged")});
+        return VStack({View(Counter{handle}), View(std::make_shared<orvane::testing::CountingLeaf>(counts)).padding(2), Text("Unchanged")});
     }
 };
 } // namespace
@@ -459,11 +441,11 @@ struct CounterBeside {
 TEST(ViewContent, AnUpdateComparesOnlyWhatChanged) {
     ManualRunLoop loop;
     auto handle = std::make_shared<std::optional<State<int>>>();
-    auto compared = std::make_shared<int>(0);
-    ViewDriver d(CounterBeside{handle, compared}, {200, 120}, Environment{}.withRunLoop(loop));
+    auto counts = std::make_shared<orvane::testing::LeafCounts>();
+    ViewDriver d(CounterBeside{handle, counts}, {200, 120}, Environment{}.withRunLoop(loop));
     d.update();
     d.graph().takeDamage();
-    const int before = *compared;
+    const int before = counts->compared;
     ASSERT_GT(before, 0);
     const Rect counter = d.text("10").frame();
     for (int count : {11, 12, 13}) {
@@ -473,7 +455,7 @@ TEST(ViewContent, AnUpdateComparesOnlyWhatChanged) {
         ASSERT_TRUE(damage && !damage->empty()) << count;
         for (const Rect& area : *damage) EXPECT_EQ(counter.insetBy(-2, -2).intersection(area), area) << count;
     }
-    EXPECT_EQ(*compared, before);
+    EXPECT_EQ(counts->compared, before);
 }
 
 namespace {
