@@ -2,6 +2,7 @@
 
 #include "companion/FennoluxPetAnimation.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvane {
@@ -15,6 +16,7 @@ FennoluxPetMouseLookTracker::~FennoluxPetMouseLookTracker() {
     *alive_ = false;
     updateTimer_.cancel();
     monitor_.cancel();
+    screensWatch_.cancel();
 }
 
 void FennoluxPetMouseLookTracker::start(double deadzone, std::function<std::optional<display::Point>()> petCenter) {
@@ -26,7 +28,17 @@ void FennoluxPetMouseLookTracker::start(double deadzone, std::function<std::opti
     update(*lastReading_);
     if (tracking_) return;
     tracking_ = true;
+    readScreens();
+    std::weak_ptr<bool> weak = alive_;
+    screensWatch_ = display_.screensChanged.connect([this, weak] {
+        if (!weak.expired()) readScreens();
+    });
     follow();
+}
+
+void FennoluxPetMouseLookTracker::readScreens() {
+    screenBounds_ = {};
+    for (const auto& screen : display_.screens()) screenBounds_ = screenBounds_.united(screen.frame);
 }
 
 void FennoluxPetMouseLookTracker::follow() {
@@ -40,6 +52,7 @@ void FennoluxPetMouseLookTracker::follow() {
 void FennoluxPetMouseLookTracker::stop() {
     tracking_ = false;
     monitor_.cancel();
+    screensWatch_.cancel();
     updateTimer_.cancel();
     pendingUpdates_.latestLocation.reset();
     petCenter_ = nullptr;
@@ -93,12 +106,25 @@ int FennoluxPetMouseLookTracker::periodsUntilTurn(display::Point previous, displ
     auto centre = petCenter_ ? petCenter_() : std::nullopt;
     if (!centre) return 1;
     double vx = (reading.x - previous.x) / elapsed, vy = (reading.y - previous.y) / elapsed;
+    const display::Rect& bounds = screenBounds_;
+    // Past an edge of the screens, the way back from it.
+    auto within = [](double v, double low, double high) {
+        if (!(high > low)) return v;
+        if (v > high) v = high - (v - high);
+        if (v < low) v = low + (low - v);
+        return std::clamp(v, low, high);
+    };
     auto now = indexFor(reading, *centre);
-    for (int periods = 1; periods < lookAheadPeriods; ++periods) {
+    int horizon = lookAheadPeriods;
+    for (int periods = 1; periods < horizon; ++periods) {
         double ahead = periods * evaluationInterval;
-        if (indexFor({reading.x + vx * ahead, reading.y + vy * ahead}, *centre) != now) return periods;
+        display::Point straight{reading.x + vx * ahead, reading.y + vy * ahead};
+        display::Point bounded{within(straight.x, bounds.x, bounds.maxX()), within(straight.y, bounds.y, bounds.maxY())};
+        // Met the edge: it comes back the way it went, a look-ahead's time from there at the most.
+        if (horizon == lookAheadPeriods && !(bounded == straight)) horizon = periods + lookAheadPeriods;
+        if (indexFor(bounded, *centre) != now) return periods;
     }
-    return lookAheadPeriods;
+    return horizon;
 }
 
 void FennoluxPetMouseLookTracker::update(display::Point location) {

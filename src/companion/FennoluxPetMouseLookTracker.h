@@ -7,7 +7,10 @@
 // a round trip to the display server, so a pointer on the move is read again when, going on as it
 // went since the reading before, it would have turned the eyes: a period later at the soonest and
 // `lookAheadPeriods` at the latest (a pointer that slows down is then read once more than
-// needed; one that speeds up turns the eyes up to that much late).
+// needed; one that speeds up turns the eyes up to that much late). The pointer cannot leave the
+// screens: one heading for their edge is expected back from it as fast, and the look-ahead reaches
+// as far again past the edge, so a pointer swept across the screen and back is not read at the
+// edge for a turn that cannot come (one that stays at the edge is found there by that reading).
 // Inside the dead zone around the pet the eyes rest (no index). Locations are in screen space
 // (bottom-left origin, y up). Main thread.
 
@@ -61,8 +64,10 @@ private:
     // Evaluates the pending location after `periods` evaluation intervals.
     void scheduleEvaluation(int periods);
     // Periods until a pointer moving from `previous` to `reading` over `elapsed` seconds would,
-    // going on so, change the look: 1 to `lookAheadPeriods`.
+    // going on so, change the look: 1 to `lookAheadPeriods`, or up to that many more after the
+    // period in which it meets the screens' edge and comes back.
     int periodsUntilTurn(platform::display::Point previous, platform::display::Point reading, double elapsed) const;
+    void readScreens();
 
     platform::display::DisplayHost& display_;
     platform::RunLoop& loop_;
@@ -77,6 +82,9 @@ private:
     // When the last reading was taken, if it found the pointer moved since the one before.
     std::optional<double> lastReadingTime_;
     std::function<std::optional<platform::display::Point>()> petCenter_;
+    // Where the pointer can go: the bounds of every screen, kept while tracking.
+    platform::display::Rect screenBounds_;
+    platform::Subscription screensWatch_;
     double deadzone_ = 0;
     FennoluxPetMouseLookUpdateBuffer pendingUpdates_;
     platform::Timer updateTimer_;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace orvane::testing {
 namespace {
@@ -130,38 +131,72 @@ TEST_F(MouseLookTest, MovesWithinAPeriodAreEvaluatedOnceWithTheLast) {
     EXPECT_EQ(tracker.directionIndex(), std::nullopt);
 }
 
+// What following a pointer along a path 500 times a second from one time to another cost and how
+// late the eyes turned.
+struct Followed {
+    int readings = 0;
+    int looks = 0;
+    double worstLate = 0;
+};
+
+Followed follow(MouseLookTest& test, const std::function<Point(double)>& at, double from, double to) {
+    constexpr double step = 1.0 / 500;
+    Followed out;
+    int queries = test.display.queries;
+    auto turns = test.assigned.size();
+    std::optional<int> shown = test.tracker.directionIndex();
+    double crossed = 0;
+    for (double t = from + step; t <= to; t += step) {
+        Point p = at(t);
+        auto truth = mouseLookDirectionIndex(p.x - test.centre->x, p.y - test.centre->y);
+        if (truth != shown && crossed == 0) crossed = t;
+        test.display.host.movePointer(p);
+        test.loop.advance(step);
+        if (test.tracker.directionIndex() != shown) {
+            shown = test.tracker.directionIndex();
+            if (crossed > 0) out.worstLate = std::max(out.worstLate, t - crossed);
+            crossed = 0;
+        }
+    }
+    out.readings = test.display.queries - queries;
+    out.looks = int(test.assigned.size() - turns);
+    return out;
+}
+
 // A pointer circling the pet is read about when it would have entered the next sector, so each
 // reading turns the eyes, and none turns them later than a period after the pointer crossed.
 TEST_F(MouseLookTest, APointerOnTheMoveIsReadWhenItWouldTurnTheEyes) {
     display.host.movePointer({800, 500});
     startTracking(28);
-    constexpr double radius = 300, secondsPerTurn = 1.3, step = 1.0 / 500;
-    auto at = [&](double t) {
+    constexpr double radius = 300, secondsPerTurn = 1.3;
+    auto followed = follow(*this, [&](double t) {
         double a = 2 * M_PI * t / secondsPerTurn;
         return Point{500 + radius * std::cos(a), 500 + radius * std::sin(a)};
+    }, 0, 2 * secondsPerTurn);
+    EXPECT_GE(followed.looks, 30);  // 16 sectors a turn, two turns
+    EXPECT_LE(followed.readings, followed.looks + 4);
+    EXPECT_LE(followed.worstLate, 2 * period);
+}
+
+// A pointer swept across the whole screen and back 300 points below the pet in its middle, as on
+// its way between windows, turns the eyes six times a way. It cannot go on past the screen's edge:
+// it is not read there for a turn that cannot come, but when, coming back as fast, it turns the
+// eyes.
+TEST_F(MouseLookTest, APointerSweptAcrossTheScreenIsReadForItsTurnsOnly) {
+    centre = Point{640, 500};
+    display.host.movePointer({0, 200});
+    startTracking(28);
+    constexpr double secondsThereAndBack = 1.3, width = 1280;
+    auto sweep = [&](double t) {
+        double across = std::fmod(t / secondsThereAndBack, 1.0);
+        return Point{(across < 0.5 ? across * 2 : 2 - across * 2) * width, 200};
     };
-    int queries = display.queries;
-    auto turns = assigned.size();
-    double worstLate = 0;
-    std::optional<int> shown = tracker.directionIndex();
-    double crossed = 0;
-    for (double t = step; t <= 2 * secondsPerTurn; t += step) {
-        Point p = at(t);
-        auto truth = mouseLookDirectionIndex(p.x - 500, p.y - 500);
-        if (truth != shown && crossed == 0) crossed = t;
-        display.host.movePointer(p);
-        loop.advance(step);
-        if (tracker.directionIndex() != shown) {
-            shown = tracker.directionIndex();
-            if (crossed > 0) worstLate = std::max(worstLate, t - crossed);
-            crossed = 0;
-        }
-    }
-    int readings = display.queries - queries;
-    int looks = int(assigned.size() - turns);
-    EXPECT_GE(looks, 30);  // 16 sectors a turn, two turns
-    EXPECT_LE(readings, looks + 4);
-    EXPECT_LE(worstLate, 2 * period);
+    // The first way across finds how fast it goes.
+    follow(*this, sweep, 0, secondsThereAndBack / 2);
+    auto followed = follow(*this, sweep, secondsThereAndBack / 2, 3.5 * secondsThereAndBack);
+    EXPECT_GE(followed.looks, 6 * 6 - 1);
+    EXPECT_LE(followed.readings, followed.looks);
+    EXPECT_LE(followed.worstLate, 2 * period);
 }
 
 TEST_F(MouseLookTest, CentreAndDeadZoneEdges) {

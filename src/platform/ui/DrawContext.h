@@ -55,11 +55,12 @@ public:
     void setGraph(const detail::GraphState* graph);
     const detail::GraphState* graph() const { return graph_; }
 
-private:
-    // A plain colour that draws nothing here (the clear focus ring of an unfocused control):
-    // skipped, which saves building and rasterising its path.
+    // A plain colour that draws nothing here (the clear focus ring of an unfocused control, the
+    // clear shape a button takes clicks with): fills and strokes of it are skipped, and a caller
+    // that asks first need not even build the path.
     bool isClear(const Paint& paint, ColorScheme scheme) const;
 
+private:
     cairo_t* cairo_;
     double scale_;
     std::optional<Rect> visible_;

@@ -40,8 +40,9 @@ Path ShapeNode::strokePath() const {
 
 void ShapeNode::draw(DrawContext& context) const {
     ColorScheme scheme = environment().colorScheme;
-    if (auto paint = fill()) context.fill(fillPath(), *paint, scheme, frame());
-    if (stroke_) context.stroke(strokePath(), stroke_->paint, stroke_->style, scheme, frame());
+    // A clear shape (one that only takes clicks or hovers) is not even outlined.
+    if (auto paint = fill(); paint && !context.isClear(*paint, scheme)) context.fill(fillPath(), *paint, scheme, frame());
+    if (stroke_ && !context.isClear(stroke_->paint, scheme)) context.stroke(strokePath(), stroke_->paint, stroke_->style, scheme, frame());
 }
 
 Node* ShapeNode::hitTest(Point point) {
