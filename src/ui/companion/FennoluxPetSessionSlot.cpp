@@ -128,11 +128,11 @@ View FennoluxPetView::Scope::statusCapsule(const FennoluxPetPresentation& presen
                                       .lineLimit(1)
                                       .minimumScaleFactor(0.7)
                                       .accessibilityIdentifier("pibbet.clock"),
-                                  Text(statusSubtitle(presentation, controller))
-                                      .font(Font::named("Figtree-Regular", 10))
-                                      .foreground(cream.opacity(0.72))
-                                      .lineLimit(1)
-                                      .accessibilityIdentifier("pibbet.subtitle"),
+                                  keptWhole(Text(statusSubtitle(presentation, controller))
+                                                .font(Font::named("Figtree-Regular", 10))
+                                                .foreground(cream.opacity(0.72))
+                                                .lineLimit(1)
+                                                .accessibilityIdentifier("pibbet.subtitle")),
                               })
                            .frame({.maxWidth = infinity, .alignment = Alignment::leading()})
                            .accessibilityElement(AccessibilityChildren::combine);
@@ -157,7 +157,8 @@ View FennoluxPetView::Scope::statusCapsule(const FennoluxPetPresentation& presen
                            .contentShape(Shape::circle())
                            .help("Show session")
                            .accessibilityLabel("Show session");
-    return HStack(VerticalAlignment::center, 8, {ring, clockColumn, pauseButton, showSession})
+    // The clock ticks on its own; what is beside it changes only with this body.
+    return HStack(VerticalAlignment::center, 8, {keptWhole(ring), clockColumn, keptWhole(pauseButton), keptWhole(showSession)})
         .foreground(cream)
         .padding(EdgeInsets{.top = 0, .leading = 12, .bottom = 0, .trailing = 5})
         .frame({.height = 44, .maxWidth = infinity})
