@@ -65,6 +65,10 @@ void Node::markPath(std::uint64_t pass) {
     for (Node* n = this; n && n->pathMark_ != pass; n = n->parent_) n->pathMark_ = pass;
 }
 
+void Node::placeAgainAtNextLayout() {
+    for (Node* n = this; n; n = n->parent_) n->placedWith_.reset();
+}
+
 void Node::beginUpdate() { ++currentUpdate; }
 
 void Node::markDrawingMoved() {

@@ -111,6 +111,9 @@ public:
     }
     // A change below this node (or at it) must be visited in build `pass`: it marks the path up.
     void markPath(std::uint64_t pass);
+    // Where it puts its children moved on its own (a scroll offset, indicators that fade), its
+    // size did not: it and the path above are placed again at the next layout, their sizes kept.
+    void placeAgainAtNextLayout();
     bool onPath(std::uint64_t pass) const { return pathMark_ == pass; }
 
     // --- Layout.

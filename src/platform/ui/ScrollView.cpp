@@ -119,6 +119,9 @@ void ScrollNode::placeContent(const Rect& frame, ProposedSize) {
     else if (visibility == ScrollIndicatorVisibility::automatic)
         indicatorAlpha_ = since < indicatorLinger - indicatorFade ? 1 : std::clamp((indicatorLinger - since) / indicatorFade, 0.0, 1.0);
     else indicatorAlpha_ = 0;
+    // Indicators still to fade, or an offset still on its way, move with the frames to come.
+    bool settled = shown_ == clamp(scroll.offset) && (visibility != ScrollIndicatorVisibility::automatic || since >= indicatorLinger);
+    if (!settled) placeAgainAtNextLayout();
 }
 
 void ScrollNode::setOffset(ViewGraph& graph, Point offset, const std::optional<Animation>& animation) {
@@ -128,6 +131,8 @@ void ScrollNode::setOffset(ViewGraph& graph, Point offset, const std::optional<A
     bool animate = animation && !environment().reduceMotion;
     Animator::Values v{offset.x, offset.y};
     graph.state().animator().target(animationKey(), v, 2, animate ? animation : std::nullopt, graph.state().frameTime(), graph.state().pass(), scope_);
+    // Its size and those above it stand: only where the content sits moved.
+    placeAgainAtNextLayout();
     graph.setNeedsLayout();
 }
 

@@ -1,4 +1,5 @@
 #include "platform/observe/Published.h"
+#include "platform/runloop/ManualRunLoop.h"
 #include "platform/ui/UI.h"
 #include "platform/ui/ViewDriver.h"
 #include "CountingLayout.h"
@@ -10,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kept_layout_test {
@@ -301,6 +303,46 @@ TEST(KeptLayout, ControlsKeepTheirLabelsWhileTheirLookStays) {
     d.tap(d.text("button label"));
     EXPECT_TRUE(pressed);
     EXPECT_NE(d.dump(), before);
+}
+
+// A scroll view sizes itself by its content and what it is offered, whatever its offset: a clock
+// that ticks elsewhere measures nothing around it, and a scroll moves its content, lays out
+// nothing again, and still shows its indicators until they fade.
+TEST(KeptLayout, AScrollViewKeepsTheSizesAroundItWhileItTicksOrScrolls) {
+    orvane::platform::ManualRunLoop loop;
+    Published<std::string> clock{"12:00"};
+    std::vector<View> tiles;
+    for (int i = 0; i < 10; ++i) tiles.push_back(Text("Tile " + std::to_string(i)).frame(50, 20));
+    auto counting = std::make_shared<CountingLayout>();
+    View strip = ScrollView(Axis::horizontal, HStack(0, ViewList(tiles))).scrollIndicators(ScrollIndicatorVisibility::automatic).frame(200, 40);
+    ViewDriver d(VStack(HorizontalAlignment::leading, 0, {Clock{&clock}, CustomLayout(counting, {strip})}), {200, 100},
+                 Environment{}.withRunLoop(loop));
+    d.update();
+    const int measured = counting->measured;
+
+    for (const char* tick : {"12:01", "12:02", "12:03"}) {
+        clock.set(tick);
+        d.update();
+    }
+    EXPECT_EQ(counting->measured, measured) << "a tick beside the scroll view";
+
+    const Rect tile = d.text("Tile 0").frame();
+    ASSERT_TRUE(d.scroll({100, tile.midY()}, 0, -30));
+    d.update();
+    EXPECT_EQ(d.text("Tile 0").frame().x, tile.x - 30);
+    EXPECT_EQ(counting->measured, measured) << "a scroll";
+
+    // The indicator runs along the strip's bottom edge, below the tiles, until it fades.
+    const Rect frame = d.root().find([](const Node& n) { return std::string_view(n.kindName()) == "ScrollView"; }).frame();
+    auto indicatorShows = [&] {
+        const Bitmap drawn = d.render(1, Color::white());
+        for (int x = static_cast<int>(frame.x) + 1; x < static_cast<int>(frame.maxX()) - 1; ++x)
+            if (drawn.at(x, static_cast<int>(frame.maxY()) - 4).r < 0.9) return true;
+        return false;
+    };
+    EXPECT_TRUE(indicatorShows());
+    d.advance(2);
+    EXPECT_FALSE(indicatorShows());
 }
 
 } // namespace kept_layout_test

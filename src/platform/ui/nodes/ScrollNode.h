@@ -13,8 +13,6 @@ public:
 
     ScrollNode(NodePtr content, bool horizontal, bool vertical);
     const char* kindName() const override { return "ScrollView"; }
-    // The content sits where the offset shown now puts it.
-    bool layoutFollowsContent() const override { return false; }
 
     // The offset shown now (content point at the view's top-leading corner).
     Point offset() const { return shown_; }
