@@ -15,7 +15,9 @@ Shape Shape::roundedRectangle(double radius, RoundedCornerStyle style) {
 
 Shape Shape::custom(std::function<Path(const Rect&)> build) {
     Shape s(Kind::custom);
+    static std::uint64_t made = 0;
     s.custom_ = std::make_shared<const std::function<Path(const Rect&)>>(std::move(build));
+    s.customIdentity_ = ++made;
     return s;
 }
 

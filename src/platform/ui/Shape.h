@@ -5,6 +5,7 @@
 #include "platform/ui/StrokeStyle.h"
 #include "platform/ui/View.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -22,7 +23,8 @@ public:
     // The largest circle centred in the frame.
     static Shape circle() { return Shape(Kind::circle); }
     static Shape ellipse() { return Shape(Kind::ellipse); }
-    // Any outline, built for the frame it is drawn in.
+    // Any outline, built for the frame it is drawn in. The outline follows only from the frame and
+    // what `build` holds: a shape kept from one build to the next draws as it did at the same frame.
     static Shape custom(std::function<Path(const Rect&)> build);
 
     // Only the part between two fractions of the outline's length (progress rings, gauges). The
@@ -43,6 +45,9 @@ public:
     double insetAmount() const { return inset_; }
     // Built from a path function (which nothing can compare).
     bool isCustom() const { return custom_ != nullptr; }
+    // Which path function, told apart from every other made in the process (an address could be
+    // used again by the next one): the same one at the same frame draws the same outline.
+    std::uint64_t customIdentity() const { return customIdentity_; }
 
     View fill(const Paint& paint) const;
     View stroke(const Paint& paint, const StrokeStyle& style = {}) const;
@@ -61,6 +66,7 @@ private:
     double trimTo_ = 1;
     double inset_ = 0;
     std::shared_ptr<const std::function<Path(const Rect&)>> custom_;
+    std::uint64_t customIdentity_ = 0;
 };
 
 inline Shape Rectangle() { return Shape::rectangle(); }

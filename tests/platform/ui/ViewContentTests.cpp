@@ -459,6 +459,56 @@ TEST(ViewContent, AnUpdateComparesOnlyWhatChanged) {
 }
 
 namespace {
+// A line drawn from a path of its own, in one of two directions, beside a counter.
+Shape diagonal(bool rising) {
+    return Shape::custom([rising](const Rect& r) {
+        Path path;
+        path.moveTo({r.x, rising ? r.maxY() : r.y});
+        path.lineTo({r.maxX(), rising ? r.y : r.maxY()});
+        return path;
+    });
+}
+
+struct Diagonal {
+    std::shared_ptr<std::optional<State<bool>>> handle;
+    View body(Context& context) const {
+        auto rising = context.state<bool>(true);
+        *handle = rising;
+        return diagonal(*rising).stroke(Color::black(), 2).frame(40, 40);
+    }
+};
+} // namespace
+
+// A shape drawn from a path of its own is repainted when it is made anew, not while a change
+// beside it passes it by.
+TEST(ViewContent, AnOutlineOfItsOwnRepaintsOnlyWhenMadeAnew) {
+    ManualRunLoop loop;
+    auto counter = std::make_shared<std::optional<State<int>>>();
+    auto rising = std::make_shared<std::optional<State<bool>>>();
+    ViewDriver d(HStack(VerticalAlignment::top, 10, {View(Counter{counter}), View(Diagonal{rising})}), {200, 120},
+                 Environment{}.withRunLoop(loop));
+    d.update();
+    d.graph().takeDamage();
+    const Rect counted = d.text("10").frame().insetBy(-2, -2);
+    for (int count : {11, 12}) {
+        (*counter)->set(count);
+        d.update();
+        auto damage = d.graph().takeDamage();
+        ASSERT_TRUE(damage && !damage->empty()) << count;
+        for (const Rect& area : *damage) EXPECT_EQ(counted.intersection(area), area) << count;
+    }
+
+    (*rising)->set(false);
+    d.update();
+    auto damage = d.graph().takeDamage();
+    ASSERT_TRUE(damage && !damage->empty());
+    Rect line = d.root().find([](const Node& n) { return std::string_view(n.kindName()) == "Shape"; }).frame();
+    Rect repainted;
+    for (const Rect& area : *damage) repainted = repainted.united(area);
+    EXPECT_EQ(repainted.intersection(line), line);
+}
+
+namespace {
 using CountingStack = orvane::testing::CountingLayout;
 
 // A progress ring that animates how much of it shows, over a part a counting layout holds.

@@ -57,10 +57,10 @@ Node* ShapeNode::hitTest(Point point) {
 
 std::optional<std::uint64_t> ShapeNode::drawSignature() const {
     Shape drawn = shown();
-    if (drawn.isCustom()) return std::nullopt;
     const Environment& env = environment();
     detail::DrawSignature signature;
     signature.add(static_cast<int>(drawn.kind())).add(drawn.cornerRadius()).add(static_cast<int>(drawn.cornerStyle())).add(drawn.insetAmount());
+    signature.add(drawn.customIdentity());
     signature.add(drawn.trimFrom()).add(drawn.trimTo()).add(static_cast<int>(env.colorScheme));
     if (auto f = fill()) {
         if (!signature.add(*f, env.colorScheme)) return std::nullopt;
