@@ -103,8 +103,10 @@ void Node::insertChild(std::shared_ptr<Node> child, size_t index) {
     for (const Node* n = this; n; n = n->parent_ ? n->parent_ : n->maskOwner_)
         if (n == child.get()) throw std::invalid_argument("a node cannot be added below itself");
     child->parent_ = this;
+    const auto running = static_cast<std::ptrdiff_t>(child->nodesWithActions_);
     children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(std::min(index, children_.size())),
                      std::move(child));
+    if (running) countNodesWithActions(running);
     subtreeChanged();
 }
 
@@ -118,6 +120,7 @@ void Node::removeFromParent() {
     // Keep this node alive until we are done with it: the parent may have held the last reference.
     std::shared_ptr<Node> keep = std::move(*it);
     parent->children_.erase(it);
+    if (nodesWithActions_) parent->countNodesWithActions(-static_cast<std::ptrdiff_t>(nodesWithActions_));
     parent->subtreeChanged();
 }
 
@@ -125,7 +128,12 @@ void Node::removeAllChildren() {
     if (children_.empty()) return;
     std::vector<std::shared_ptr<Node>> removed;
     removed.swap(children_);
-    for (auto& child : removed) child->parent_ = nullptr;
+    std::ptrdiff_t running = 0;
+    for (auto& child : removed) {
+        child->parent_ = nullptr;
+        running += static_cast<std::ptrdiff_t>(child->nodesWithActions_);
+    }
+    if (running) countNodesWithActions(-running);
     subtreeChanged();
 }
 
@@ -191,21 +199,36 @@ void Node::run(const Action& action) { run(action, std::string()); }
 
 void Node::run(const Action& action, const std::string& key) {
     if (!key.empty()) removeAction(key);
+    const bool had = hasActions();
     actions_.push_back(std::make_shared<RunningAction>(action.spec(), key));
+    recountActions(had);
 }
 
 void Node::removeAction(std::string_view key) {
     if (key.empty()) return;
+    const bool had = hasActions();
     std::erase_if(actions_, [key](const std::shared_ptr<RunningAction>& a) {
         if (a->key != key) return false;
         a->cancelled = true;
         return true;
     });
+    recountActions(had);
 }
 
 void Node::removeAllActions() {
+    const bool had = hasActions();
     for (auto& action : actions_) action->cancelled = true;
     actions_.clear();
+    recountActions(had);
+}
+
+void Node::countNodesWithActions(std::ptrdiff_t delta) {
+    for (Node* n = this; n; n = n->parent_)
+        n->nodesWithActions_ = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(n->nodesWithActions_) + delta);
+}
+
+void Node::recountActions(bool had) {
+    if (had != hasActions()) countNodesWithActions(had ? -1 : 1);
 }
 
 bool Node::hasActions() const { return !actions_.empty(); }

@@ -6,6 +6,7 @@
 #include "platform/scene/Rect.h"
 #include "platform/scene/UserValue.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -107,6 +108,9 @@ public:
     void removeAction(std::string_view key);
     void removeAllActions();
     bool hasActions() const;
+    // Whether this node or one below it (children, not masks) has actions: a scene's update
+    // passes by the subtrees where nothing runs.
+    bool hasActionsInSubtree() const { return nodesWithActions_ > 0; }
     bool hasAction(std::string_view key) const;
     // Whether an action that changes the node's appearance is running.
     bool isAnimating() const;
@@ -127,6 +131,10 @@ private:
     friend class Scene;
     friend class CropNode;
     std::optional<Rect> accumulatedLocalFrame() const;
+    // Counts, in this node and every ancestor, `delta` more nodes with actions below them.
+    void countNodesWithActions(std::ptrdiff_t delta);
+    // After its actions changed: counts it in or out where it started or stopped having any.
+    void recountActions(bool had);
 
     NodeKind kind_;
     std::uint64_t serial_;
@@ -145,6 +153,8 @@ private:
     Node* parent_ = nullptr;
     Node* maskOwner_ = nullptr;
     std::vector<std::shared_ptr<RunningAction>> actions_;
+    // Nodes in its subtree, itself included, that have actions.
+    std::size_t nodesWithActions_ = 0;
 };
 
 using NodePtr = std::shared_ptr<Node>;

@@ -18,7 +18,7 @@ struct ActionHolder {
 
 void collectActionHolders(Node& node, std::vector<ActionHolder>& out) {
     for (const auto& child : node.children()) {
-        if (child->isPaused()) continue;
+        if (child->isPaused() || !child->hasActionsInSubtree()) continue;
         if (child->hasActions()) out.push_back({child.get(), child});
         collectActionHolders(*child, out);
     }
@@ -87,6 +87,7 @@ void Scene::update(double currentTime) {
     hasTime_ = true;
     if (isPaused()) return;
 
+    if (!hasActionsInSubtree()) return;
     std::vector<ActionHolder> holders;
     if (hasActions()) holders.push_back({this, nullptr});
     collectActionHolders(*this, holders);
@@ -106,7 +107,9 @@ void Scene::update(double currentTime) {
             bool finished = action->runner.advanceTo(node, action->elapsed);
             if (finished && !action->cancelled) {
                 action->cancelled = true;
+                const bool had = node.hasActions();
                 std::erase(node.actions_, action);
+                node.recountActions(had);
             }
         }
     }

@@ -181,6 +181,44 @@ TEST(SceneActions, BlocksMayRemoveActionsAndNodesWhileTheSceneUpdates) {
     EXPECT_DOUBLE_EQ(sibling->alpha(), 0.5);
 }
 
+// A scene's update passes by the subtrees where nothing runs: what runs deep in a subtree is
+// found wherever the subtree is put, and only while it is in the scene.
+TEST(SceneActions, ActionsBelowRunWhereverTheirSubtreeIsPut) {
+    Stage s;
+    auto branch = Node::make("branch");
+    auto leaf = Node::make("leaf");
+    leaf->run(Action::moveBy(10, 0, 10));
+    branch->addChild(leaf);
+    EXPECT_FALSE(s.scene->hasActionsInSubtree());
+    s.node->addChild(branch);
+    EXPECT_TRUE(s.scene->hasActionsInSubtree());
+    s.scene->update(1);
+    s.scene->update(2);
+    EXPECT_DOUBLE_EQ(leaf->position().x, 1);
+
+    branch->removeFromParent();
+    EXPECT_FALSE(s.scene->hasActionsInSubtree());
+    s.scene->update(3);
+    EXPECT_DOUBLE_EQ(leaf->position().x, 1) << "out of the scene";
+    s.node->addChild(branch);
+    s.scene->update(4);
+    EXPECT_DOUBLE_EQ(leaf->position().x, 2);
+
+    s.node->removeAllChildren();
+    EXPECT_FALSE(s.scene->hasActionsInSubtree());
+    s.scene->insertChild(branch, 0);
+    s.scene->update(5);
+    EXPECT_DOUBLE_EQ(leaf->position().x, 3);
+    s.scene->update(20);
+    EXPECT_DOUBLE_EQ(leaf->position().x, 10);
+    EXPECT_FALSE(s.scene->hasActionsInSubtree()) << "finished";
+
+    leaf->run(Action::fadeOut(1), "fade");
+    EXPECT_TRUE(s.scene->hasActionsInSubtree());
+    leaf->removeAction("fade");
+    EXPECT_FALSE(s.scene->hasActionsInSubtree());
+}
+
 TEST(SceneActions, ZeroAndBadDurationsFinishAtOnce) {
     Stage s;
     s.node->run(Action::sequence({Action::fadeOut(-1), Action::scaleTo(2, std::numeric_limits<double>::quiet_NaN()),
