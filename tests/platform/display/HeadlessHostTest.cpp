@@ -194,4 +194,61 @@ TEST_F(HeadlessFixture, ScreensPointerAndTrayAreDrivenByTheCaller) {
     EXPECT_FALSE(item->frame());
 }
 
+namespace {
+
+// A loop whose posted tasks the test runs one round at a time: it sees whether a pass left
+// another behind.
+struct StepLoop final : RunLoop {
+    FakeClock fake;
+    Clock& clock() override { return fake; }
+    void run() override {}
+    void quit() override {}
+    bool runUntil(const std::function<bool()>&) override { return false; }
+    using RunLoop::drainPosted;
+    using RunLoop::hasPosted;
+};
+
+// Content that damages a part of itself when it brings itself up to date, as a view tree does;
+// told to, it changes again meanwhile.
+struct UpdatingContent final : WindowContent {
+    int updates = 0;
+    bool changesWhileUpdating = false;
+    void draw(cairo_t*, const Rect&, double) override {}
+    void prepareForDisplay() override {
+        ++updates;
+        setNeedsDisplay({10, 10, 20, 20});
+        if (changesWhileUpdating) setNeedsUpdate();
+    }
+};
+
+} // namespace
+
+TEST(WindowDrawPasses, WhatTheContentDamagesWhileItUpdatesIsDrawnInThatPass) {
+    StepLoop loop;
+    HeadlessHost host{loop};
+    auto content = std::make_shared<UpdatingContent>();
+    auto window = host.createWindow(WindowOptions::normal("Sample", {200, 100}));
+    window->setContent(content);
+    window->show();
+    while (loop.drainPosted() > 0) {}
+    int draws = window->drawCount();
+
+    content->setNeedsUpdate();
+    loop.drainPosted();
+    EXPECT_EQ(window->drawCount(), draws + 1);
+    EXPECT_EQ(window->lastDamage(), (std::vector<Rect>{{10, 10, 20, 20}}));
+    EXPECT_FALSE(loop.hasPosted());   // no second pass that would find nothing to do
+
+    // A change made while it updates is brought up to date and drawn on the next pass.
+    content->changesWhileUpdating = true;
+    content->setNeedsUpdate();
+    loop.drainPosted();
+    content->changesWhileUpdating = false;
+    EXPECT_TRUE(loop.hasPosted());
+    loop.drainPosted();
+    EXPECT_EQ(content->updates, 3);
+    EXPECT_EQ(window->drawCount(), draws + 3);
+    EXPECT_FALSE(loop.hasPosted());
+}
+
 } // namespace headless_host_test

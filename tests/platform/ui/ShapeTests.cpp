@@ -232,4 +232,26 @@ TEST(ShapeRendering, AShadowDrawnAgainShowsWhatBlurringAfreshShows) {
     }
 }
 
+// Redrawn next to a small shadow (a handle's, below the pet's eyes), an area within the margin its
+// blur was cut with but past any alpha the blur left there is not drawn on at all, while one that
+// reaches its alpha is.
+TEST(ShapeRendering, AnAreaWhereAKeptShadowLeftNoAlphaIsNotDrawnOn) {
+    ViewDriver driver(Capsule().fill(Color::white()).frame(34, 4).shadow(Color::black().opacity(0.25), 2, 0, 1).padding(30), {94, 64});
+    Size size{94, 64};
+    drawnArea(driver, size, 1, {0, 0, size.width, size.height});   // the blur is kept
+    // What drawing `area` again puts down: the bounds of its ink.
+    auto inkOf = [&](Rect area) {
+        cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+        cairo_t* cr = cairo_create(recording);
+        driver.graph().render(cr, 1, area);
+        cairo_destroy(cr);
+        double x, y, w, h;
+        cairo_recording_surface_ink_extents(recording, &x, &y, &w, &h);
+        cairo_surface_destroy(recording);
+        return Rect{x, y, w, h};
+    };
+    EXPECT_TRUE(inkOf({30, 20, 34, 6}).isEmpty());    // above it, in the blur's clear margin
+    EXPECT_FALSE(inkOf({30, 35, 34, 4}).isEmpty());   // just below, where the shadow falls
+}
+
 } // namespace shape_test

@@ -284,6 +284,9 @@ struct ShadowNode::KeptBlur {
     int x = 0, y = 0, width = 0, height = 0;  // device pixels
     std::vector<std::uint8_t> alpha;          // the drawing's alpha, row by row
     std::shared_ptr<cairo_surface_t> mask;    // its blur (A8)
+    // The part of the mask the blur left any alpha in (left, top, right, bottom, in its pixels):
+    // the layer is cut with a margin that the blur seldom fills.
+    std::array<int, 4> inked{};
 
     // Whether `layer`, blurred, shows the same as this wherever it is drawn: the same blur of a
     // layer cut from the same unclipped area, lying within it with the same alpha. What the
@@ -315,6 +318,15 @@ struct ShadowNode::KeptBlur {
     bool covers(const std::array<double, 4>& box) const {
         return box[0] >= x && box[1] >= y && box[2] <= x + width && box[3] <= y + height;
     }
+
+    // Whether the shadow, its mask placed `ox`, `oy` device pixels from where it was cut, shows
+    // any alpha within the device box `clip`. A fractional offset spreads it a pixel further.
+    bool shows(const std::array<double, 4>& clip, double ox, double oy) const {
+        if (inked[2] <= inked[0] || inked[3] <= inked[1]) return false;
+        double left = x + ox + inked[0] - 1, top = y + oy + inked[1] - 1;
+        double right = x + ox + inked[2] + 1, bottom = y + oy + inked[3] + 1;
+        return left < clip[2] && clip[0] < right && top < clip[3] && clip[1] < bottom;
+    }
 };
 
 namespace {
@@ -337,6 +349,9 @@ void ShadowNode::draw(DrawContext& context) const {
     // Every shadow pixel shown reads alpha from within the blur's reach of it only.
     double margin = std::ceil(std::max(3 * sigma, double(detail::blurReach(sigma))) + std::hypot(ox, oy)) + 2;
     if (showsOnlyKeptShadow(context, sigma, margin)) {
+        // The clip lies in the margin the blur left clear (the pet's eyes redrawn just above
+        // its foot bar): masking there changes no pixel.
+        if (!kept_->shows(clipBox(cr), ox, oy)) return;
         cairo_save(cr);
         cairo_identity_matrix(cr);
         cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a * context.alpha());
@@ -381,6 +396,8 @@ void ShadowNode::draw(DrawContext& context) const {
         int maskStride = cairo_image_surface_get_stride(kept->mask.get());
         const unsigned char* source = cairo_image_surface_get_data(from->surface);
         kept->alpha.resize(static_cast<std::size_t>(w) * h);
+        auto& inked = kept->inked;
+        inked = {w, h, 0, 0};
         for (int row = 0; row < h; ++row) {
             const auto* drawn = reinterpret_cast<const std::uint32_t*>(source + static_cast<std::ptrdiff_t>(row) * stride);
             const auto* spread = reinterpret_cast<const std::uint32_t*>(blurred.data() + static_cast<std::ptrdiff_t>(row) * stride);
@@ -389,6 +406,8 @@ void ShadowNode::draw(DrawContext& context) const {
             for (int col = 0; col < w; ++col) {
                 alphaRow[col] = static_cast<std::uint8_t>(drawn[col] >> 24);
                 maskRow[col] = static_cast<std::uint8_t>(spread[col] >> 24);
+                if (maskRow[col] == 0) continue;
+                inked = {std::min(inked[0], col), std::min(inked[1], row), std::max(inked[2], col + 1), std::max(inked[3], row + 1)};
             }
         }
         cairo_surface_mark_dirty(kept->mask.get());
