@@ -168,7 +168,11 @@ PangoFontDescription* TextEngine::describe(const Font& font, double scale) const
     pango_font_description_set_weight(d, static_cast<PangoWeight>(weight));
     pango_font_description_set_style(d, font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     pango_font_description_set_absolute_size(d, std::max(1.0, font.size * scale) * PANGO_SCALE);
-    if (variable) {
+    // A weight the file has a face for is that face as it stands, which fontconfig picks by the
+    // weight alone; the axis is set only for a weight it has no face for. Each font that cairo
+    // 1.16 makes with axis settings keeps a copy of them when it is freed: a few bytes each time
+    // the fonts are made again after a purge, left among the pages of the window that used them.
+    if (variable && !library.hasFaceAtWeight(family, weight)) {
         std::string axis = "wght=" + std::to_string(weight);
         pango_font_description_set_variations(d, axis.c_str());
     }
