@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace orvane::platform::ui::detail {
@@ -130,7 +132,17 @@ void TextEngine::purge() {
     digits_.clear();
     fittings_.clear();
     // The fonts and fontsets the layouts loaded go with them; the next layout loads what it uses.
-    pango_fc_font_map_cache_clear(PANGO_FC_FONT_MAP(fontMap_));
+    // Emptying the font map also lists every installed family again, and that list stays until
+    // the next purge. Listed on this thread, it was made among the pages a closed window had just
+    // freed, a little further apart each time, and kept them resident. A thread of its own takes
+    // its memory from a heap of its own (glibc gives each thread an arena), where each list takes
+    // the place of the last; the main thread waits, so the font map is never used by two threads.
+    auto* map = PANGO_FC_FONT_MAP(fontMap_);
+    try {
+        std::thread([map] { pango_fc_font_map_cache_clear(map); }).join();
+    } catch (const std::system_error&) {
+        pango_fc_font_map_cache_clear(map);  // no thread to be had: the list is made here
+    }
 }
 
 PangoContext* TextEngine::context() {
