@@ -94,6 +94,11 @@ std::unique_ptr<icu::Calendar> CalendarICUAccess::clone(const Calendar& calendar
     return copy;
 }
 
+bool CalendarICUAccess::isEquivalent(const Calendar& calendar, const icu::Calendar& other) {
+    std::lock_guard lock(calendar.impl_->mutex);
+    return calendar.impl_->calendar->isEquivalentTo(other);
+}
+
 icu::Locale CalendarICUAccess::locale(const Calendar& calendar) { return calendar.impl_->locale; }
 
 Calendar::Calendar(std::string timeZoneID, int firstWeekday, std::string localeID) : impl_(std::make_unique<Impl>()) {

@@ -45,7 +45,11 @@ std::string withPlainSpaces(const icu::UnicodeString& text) {
 
 std::string format(icu::DateFormat* formatter, Date date, const Calendar& calendar) {
     if (!formatter || !date.isFinite()) return {};
-    formatter->adoptCalendar(CalendarICUAccess::clone(calendar).release());
+    // A formatter kept for later keeps the calendar it was last given: one given afresh at every
+    // call was made wherever the heap had room at the time, so that after a window closed each
+    // kept formatter held a page of its own among those the window had freed.
+    if (const icu::Calendar* current = formatter->getCalendar(); !current || !CalendarICUAccess::isEquivalent(calendar, *current))
+        formatter->adoptCalendar(CalendarICUAccess::clone(calendar).release());
     icu::UnicodeString out;
     formatter->format(CalendarICUAccess::millis(date), out);
     return withPlainSpaces(out);

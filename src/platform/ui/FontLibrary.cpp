@@ -106,6 +106,10 @@ std::vector<std::string> FontLibrary::faceNames() const {
     return names;
 }
 
+bool FontLibrary::hasFaceAtWeight(const std::string& family, int weight) const {
+    return std::any_of(faces_.begin(), faces_.end(), [&](const Entry& e) { return e.face.family == family && e.face.weight == weight; });
+}
+
 std::string FontLibrary::systemFamily() const {
     if (auto f = face("Figtree-Regular")) return f->family;
     return {};

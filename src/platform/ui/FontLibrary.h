@@ -31,6 +31,9 @@ public:
 
     std::optional<Face> face(const std::string& name) const;
     std::vector<std::string> faceNames() const;
+    // Whether a registered file has a face of this family at exactly this weight: a variable
+    // font's named instance, or its default one.
+    bool hasFaceAtWeight(const std::string& family, int weight) const;
     // The family of the registered text face, used for the system face; empty when none.
     std::string systemFamily() const;
     // Changes whenever a registration changes what fonts exist (text caches key on it).

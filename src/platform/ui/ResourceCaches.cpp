@@ -6,28 +6,42 @@
 #include <cairo.h>
 #include <glib.h>
 
+#include <array>
+
 namespace orvane::platform::ui {
 
 namespace {
 
 // cairo keeps the last fonts nobody holds any more (256 of them), each with the glyphs it drew, in
 // case they are asked for again: after the laid-out texts let go of the dashboard's fonts, these
-// held a few megabytes, scattered through the heap. Fonts made and let go at once, which draw
-// nothing, push them out; fonts still in use are never among them.
+// held a few megabytes, scattered through the heap. Fonts of our own that draw nothing push them
+// out: let go together, they fill that list, and asked for again at once, they come back out of it
+// as they were. They are made once and held for good: made afresh at every purge, they were made
+// among the pages the closed window had just freed, and each purge left them on pages of their
+// own, so that the resident heap grew with every window closed.
 void pushOutFontsLetGo() {
     constexpr int keptByCairo = 256;
-    cairo_font_face_t* face = cairo_toy_font_face_create("", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_matrix_t identity;
-    cairo_matrix_init_identity(&identity);
-    for (int i = 0; i < keptByCairo; ++i) {
+    static cairo_font_face_t* const face = cairo_toy_font_face_create("", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    static cairo_font_options_t* const options = cairo_font_options_create();
+    auto ours = [](int i) {
         // Sizes no text asks for, each its own font.
-        cairo_matrix_t size;
+        cairo_matrix_t identity, size;
+        cairo_matrix_init_identity(&identity);
         cairo_matrix_init_scale(&size, 1 + i / 1024.0, 1 + i / 1024.0);
-        cairo_scaled_font_destroy(cairo_scaled_font_create(face, &size, &identity, options));
-    }
-    cairo_font_options_destroy(options);
-    cairo_font_face_destroy(face);
+        return cairo_scaled_font_create(face, &size, &identity, options);
+    };
+    // One more than cairo keeps, since the font asked for last is held by cairo itself and never
+    // joins the list.
+    static std::array<cairo_scaled_font_t*, keptByCairo + 1> held = [&] {
+        std::array<cairo_scaled_font_t*, keptByCairo + 1> fonts{};
+        for (int i = 0; i < keptByCairo + 1; ++i) fonts[i] = ours(i);
+        return fonts;
+    }();
+    // The font cairo holds as asked for last becomes one of ours, so that the one it held before
+    // joins the list and is pushed out with the rest.
+    cairo_scaled_font_destroy(ours(0));
+    for (cairo_scaled_font_t* font : held) cairo_scaled_font_destroy(font);
+    for (int i = 0; i < keptByCairo + 1; ++i) held[i] = ours(i);
 }
 
 } // namespace

@@ -61,6 +61,20 @@ TEST(DateFormatting, StylesAndSkeletons) {
     EXPECT_EQ(formatWithSkeleton(afternoon, "jm", berlinUS), "2:30 PM");
 }
 
+// Formatters are kept between calls: each call still formats in its own calendar's zone and weeks,
+// whichever calendar the kept formatter served before.
+TEST(DateFormatting, AKeptFormatterFollowsTheCalendarOfEachCall) {
+    const Date sunday = Date::fromUnixSeconds(1716121805);   // Sunday 19 May 2024, 12:30:05 UTC
+    const Calendar sundayFirst("UTC", 1, "en_US"), mondayFirst("UTC", 2, "en_US"), tokyo("Asia/Tokyo", 1, "en_US");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(formatDate(sunday, "w HH:mm", sundayFirst), "21 12:30");
+        EXPECT_EQ(formatDate(sunday, "w HH:mm", mondayFirst), "20 12:30");
+        EXPECT_EQ(formatDate(sunday, "w HH:mm", tokyo), "21 21:30");
+        EXPECT_EQ(formatDate(sunday, "w HH:mm", Calendar("UTC", 1, "en_US")), "21 12:30");
+    }
+}
+
 TEST(DateFormatting, NonFiniteDatesGiveEmptyText) {
     const Calendar utc("UTC");
     for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {

@@ -78,16 +78,20 @@ TEST(ResourceCaches, FontsLetGoLoseTheirGlyphsAndFontsInUseKeepThem) {
     auto watch = [](cairo_scaled_font_t* f, bool& freed) {
         cairo_scaled_font_set_user_data(f, &key, &freed, [](void* flag) { *static_cast<bool*>(flag) = true; });
     };
-    cairo_scaled_font_t* letGo = font(31.25);
     cairo_scaled_font_t* used = font(17.75);
-    watch(letGo, letGoFreed);
     watch(used, usedFreed);
-    cairo_scaled_font_destroy(letGo);
-    ASSERT_FALSE(letGoFreed) << "cairo keeps a font let go for a while";
+    // Every purge, not only the first: a later one pushes out what was let go since the last.
+    for (double size : {31.25, 29.5}) {
+        cairo_scaled_font_t* letGo = font(size);
+        watch(letGo, letGoFreed);
+        cairo_scaled_font_destroy(letGo);
+        ASSERT_FALSE(letGoFreed) << "cairo keeps a font let go for a while";
 
-    purgeResourceCaches();
-    EXPECT_TRUE(letGoFreed);
-    EXPECT_FALSE(usedFreed);
+        purgeResourceCaches();
+        EXPECT_TRUE(letGoFreed) << size;
+        EXPECT_FALSE(usedFreed) << size;
+        letGoFreed = false;
+    }
     cairo_text_extents_t extents;
     cairo_scaled_font_text_extents(used, "still drawn", &extents);
     EXPECT_EQ(cairo_scaled_font_status(used), CAIRO_STATUS_SUCCESS);

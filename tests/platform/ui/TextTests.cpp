@@ -46,6 +46,33 @@ TEST(Fonts, HeavierWeightsSetWiderTextAndUnknownFacesFallBack) {
     EXPECT_GT(naturalSize(Text("Hamburgefonstiv").font(Font::named("NoSuchFace-Bold", 20))).width, 0);
 }
 
+// A weight the variable file has a face for is that face, picked by the weight alone; only other
+// weights set the weight axis (cairo keeps a copy of a font's axis settings when it frees it, so
+// fonts made again after every purge would leave those copies behind).
+TEST(Fonts, OnlyWeightsWithoutAFaceSetTheWeightAxis) {
+    ViewDriver driver(Text("x"));
+    struct Case {
+        Font font;
+        const char* axis;
+    };
+    const Case cases[] = {
+        {figtree("SemiBold", 13), nullptr},
+        {figtree("Regular", 13).weight(FontWeight::bold), nullptr},
+        {Font::system(13), nullptr},
+        {Font::system(13, FontWeight::light), nullptr},
+        {Font::system(13, FontWeight::black), nullptr},
+        {Font::system(13, FontWeight::thin), "wght=200"},
+        {Font::system(13, FontWeight::ultraLight), "wght=100"},
+        {Font::named("Caprasimo-Regular", 13), nullptr},
+    };
+    for (const auto& c : cases) {
+        PangoFontDescription* description = detail::TextEngine::shared().describe(c.font, 1);
+        const char* axis = pango_font_description_get_variations(description);
+        EXPECT_EQ(axis ? std::string(axis) : "none", c.axis ? c.axis : "none") << c.font.face << " " << int(c.font.weightOverride.value_or(FontWeight::regular));
+        pango_font_description_free(description);
+    }
+}
+
 TEST(Fonts, SizesArePixelsAndTextStylesAreFixed) {
     ViewDriver d(Text("x"));
     double h20 = naturalSize(Text("Ag").font(figtree("Regular", 20))).height;

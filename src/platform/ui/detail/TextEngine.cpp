@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace orvane::platform::ui::detail {
@@ -130,7 +132,17 @@ void TextEngine::purge() {
     digits_.clear();
     fittings_.clear();
     // The fonts and fontsets the layouts loaded go with them; the next layout loads what it uses.
-    pango_fc_font_map_cache_clear(PANGO_FC_FONT_MAP(fontMap_));
+    // Emptying the font map also lists every installed family again, and that list stays until
+    // the next purge. Listed on this thread, it was made among the pages a closed window had just
+    // freed, a little further apart each time, and kept them resident. A thread of its own takes
+    // its memory from a heap of its own (glibc gives each thread an arena), where each list takes
+    // the place of the last; the main thread waits, so the font map is never used by two threads.
+    auto* map = PANGO_FC_FONT_MAP(fontMap_);
+    try {
+        std::thread([map] { pango_fc_font_map_cache_clear(map); }).join();
+    } catch (const std::system_error&) {
+        pango_fc_font_map_cache_clear(map);  // no thread to be had: the list is made here
+    }
 }
 
 PangoContext* TextEngine::context() {
@@ -168,7 +180,11 @@ PangoFontDescription* TextEngine::describe(const Font& font, double scale) const
     pango_font_description_set_weight(d, static_cast<PangoWeight>(weight));
     pango_font_description_set_style(d, font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     pango_font_description_set_absolute_size(d, std::max(1.0, font.size * scale) * PANGO_SCALE);
-    if (variable) {
+    // A weight the file has a face for is that face as it stands, which fontconfig picks by the
+    // weight alone; the axis is set only for a weight it has no face for. Each font that cairo
+    // 1.16 makes with axis settings keeps a copy of them when it is freed: a few bytes each time
+    // the fonts are made again after a purge, left among the pages of the window that used them.
+    if (variable && !library.hasFaceAtWeight(family, weight)) {
         std::string axis = "wght=" + std::to_string(weight);
         pango_font_description_set_variations(d, axis.c_str());
     }
