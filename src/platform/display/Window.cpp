@@ -6,7 +6,6 @@
 #include <cairo.h>
 
 #include <cmath>
-#include <utility>
 
 namespace orvane::platform::display {
 
@@ -127,13 +126,7 @@ void Window::displayIfNeeded() {
     // Hidden, nothing is drawn or brought up to date: showing the window damages it all, and that
     // draw pass catches up.
     if (closed_ || !drawsNow()) return;
-    // What the content damages while it brings itself up to date is drawn below, in this pass:
-    // asking for a pass of its own would wake the loop again for nothing. A change made while it
-    // updates still gets the next pass.
-    bool scheduled = std::exchange(displayScheduled_, true);
     updateContentIfNeeded();
-    displayScheduled_ = scheduled;
-    if (contentNeedsUpdate_) scheduleDisplay();
     if (closed_ || damage_.empty() || !isReadyToRender()) return;
     auto damage = std::move(damage_);
     damage_.clear();
