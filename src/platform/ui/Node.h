@@ -68,9 +68,9 @@ public:
 
     // Whether the size this node chooses and where it puts its children follow only from what it
     // was resolved with, its children and the proposal. A node that also reads something that
-    // moves between builds (a scroll offset, an edit, rows measured on the way, content built
-    // while placed) says no, and so is measured and placed again at every layout, with the path
-    // above it.
+    // moves between builds (an edit, rows measured on the way, content built while placed) says
+    // no, and so is measured and placed again at every layout, with the path above it. One whose
+    // size stands and only its placement moves (a scroll offset) asks `placeAgainAtNextLayout`.
     virtual bool layoutFollowsContent() const { return true; }
     // Nothing below this node changed in the last build of its graph (each node was resolved
     // where it was, with the same environment and the same children, or kept whole unvisited),

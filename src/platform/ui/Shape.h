@@ -43,7 +43,7 @@ public:
     double cornerRadius() const { return radius_; }
     RoundedCornerStyle cornerStyle() const { return style_; }
     double insetAmount() const { return inset_; }
-    // Built from a path function (which nothing can compare).
+    // Built from a path function.
     bool isCustom() const { return custom_ != nullptr; }
     // Which path function, told apart from every other made in the process (an address could be
     // used again by the next one): the same one at the same frame draws the same outline.
