@@ -96,11 +96,12 @@ struct WithOrca : ComposedProgram {
         host.sendKey(event);
         ASSERT_TRUE(shown([&] { return orca->keyPressesHeard() > heard; })) << "Orca never heard the key " << keysym;
     }
-    // What Orca says after `keysym`, once it has said anything.
+    // What Orca says after `keysym` (a key that moves the focus), once it has said more than the
+    // key's own echo: on a busy machine the control can come a second after it.
     std::string after(std::uint32_t keysym) {
         std::size_t before = orca->spoken().size();
         key(keysym);
-        shown([&] { return orca->spoken().size() > before; });
+        shown([&] { return orca->spoken().size() > before + 1; });
         // And the rest of what it says to that key: until it has been quiet for a moment.
         for (std::size_t count = 0; count != orca->spoken().size();) {
             count = orca->spoken().size();

@@ -16,10 +16,10 @@ namespace {
 constexpr const char* orca = "/usr/bin/orca";
 constexpr const char* python = "/usr/bin/python3";
 
-// Starts Orca's own launcher with three changes for a test: it runs beside any other Orca of the
+// Starts Orca's own launcher with four changes for a test: it runs beside any other Orca of the
 // machine (it refuses to when it finds a process named "orca", and it names itself so), its debug
-// log is written line by line (read while it runs, and whole however it ends), and it uses no
-// speech server (it still logs what it would have said).
+// log is written line by line (read while it runs, and whole however it ends), it uses no speech
+// server (it still logs what it would have said), and it waits for answers as long as the tests do.
 constexpr const char* launcher = R"py(
 import builtins, runpy, sys
 main = runpy.run_path(sys.argv.pop(1), run_name='orca_under_test')['main']
@@ -27,6 +27,13 @@ launch = main.__globals__
 launch['otherOrcas'] = lambda: []
 launch['setProcessName'] = lambda name: True
 launch['open'] = lambda name, mode='r', *rest, **named: builtins.open(name, mode, 1, *rest, **named) if 'w' in mode else builtins.open(name, mode, *rest, **named)
+# The program under test runs sanitized on a shared machine, where a redraw can keep it from
+# answering for a second: past the client library's patience (0.8 s), Orca takes it for hung and
+# reads nothing of it again. Its patience here is that of the tests.
+import gi
+gi.require_version('Atspi', '2.0')
+from gi.repository import Atspi
+Atspi.set_timeout(15000, 15000)
 from orca import settings
 settings.speechServerFactory = None
 settings.speechFactoryModules = []
