@@ -1,13 +1,12 @@
 #include "app/windows/ClosedWindowMemory.h"
 
+#include "platform/foundation/ThreadOfItsOwn.h"
 #include "platform/ui/ResourceCaches.h"
 #include "wallpaper/ForestRenderingCacheCoordinator.h"
 
 #include <malloc.h>
 
 #include <cstdlib>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace orvane {
@@ -26,14 +25,9 @@ void returnBlocksKeptForReuse() {
     blocks.reserve(sizes * keptOfEach);
     for (int size = 0; size < sizes; ++size)
         for (int i = 0; i < keptOfEach; ++i) blocks.push_back(std::malloc(24 + 16 * size));
-    auto freeAll = [&blocks] {
+    platform::runOnThreadOfItsOwn([&blocks] {
         for (void* block : blocks) std::free(block);
-    };
-    try {
-        std::thread(freeAll).join();
-    } catch (const std::system_error&) {
-        freeAll();  // no thread to be had: they go back to this thread's cache
-    }
+    });
 }
 
 } // namespace

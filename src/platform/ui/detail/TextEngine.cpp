@@ -1,5 +1,6 @@
 #include "platform/ui/detail/TextEngine.h"
 
+#include "platform/foundation/ThreadOfItsOwn.h"
 #include "platform/ui/FontLibrary.h"
 
 #include <pango/pangofc-fontmap.h>
@@ -9,8 +10,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 namespace orvane::platform::ui::detail {
@@ -134,15 +133,10 @@ void TextEngine::purge() {
     // The fonts and fontsets the layouts loaded go with them; the next layout loads what it uses.
     // Emptying the font map also lists every installed family again, and that list stays until
     // the next purge. Listed on this thread, it was made among the pages a closed window had just
-    // freed, a little further apart each time, and kept them resident. A thread of its own takes
-    // its memory from a heap of its own (glibc gives each thread an arena), where each list takes
-    // the place of the last; the main thread waits, so the font map is never used by two threads.
+    // freed, a little further apart each time, and kept them resident. On a thread of its own each
+    // list takes the place of the last; this thread waits, so the font map is never used by two.
     auto* map = PANGO_FC_FONT_MAP(fontMap_);
-    try {
-        std::thread([map] { pango_fc_font_map_cache_clear(map); }).join();
-    } catch (const std::system_error&) {
-        pango_fc_font_map_cache_clear(map);  // no thread to be had: the list is made here
-    }
+    runOnThreadOfItsOwn([map] { pango_fc_font_map_cache_clear(map); });
 }
 
 PangoContext* TextEngine::context() {
