@@ -111,6 +111,11 @@ void AppDelegate::finishLaunching() {
     // 8. Activation policy: accessory.
     env_.display.setListsNormalWindows(false);
 
+    // The person's settings file could not be used as it stood: it was kept aside when it was
+    // read, and only this launch can say where. Said before the store, whose failure ends the run.
+    if (const auto& unusable = env_.defaults.unusable())
+        env_.alerts.runModal({ModalAlert::Style::warning, unusableDefaultsMessage, unusable->sentence(), {"OK"}});
+
     // 9. Store.
     try {
         store_ = env_.openStore();

@@ -120,6 +120,8 @@ public:
     // and the request that hands it to a copy that runs already.
     static constexpr const char* quickFocusArgument = "--quick-focus";
     static constexpr const char* quickFocusRequest = "quick-focus";
+    // Said at launch when the settings file could not be used as it stood.
+    static constexpr const char* unusableDefaultsMessage = "ORVANE could not read all of your settings.";
 
     explicit AppDelegate(AppEnvironment environment);
     ~AppDelegate();

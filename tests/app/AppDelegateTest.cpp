@@ -110,6 +110,8 @@ struct DelegateFixture : ControllerFixture {
     std::vector<std::string> handedOver;
     bool runningCopyTakes = true;
     std::optional<std::string> storeError;
+    // The program's defaults where a test gives a file of its own for them.
+    platform::UserDefaults* launchDefaults = nullptr;
     std::vector<std::string> steps;  // what the environment was asked, in order
     ReleaseNotice::BundleVersion version{"1.2.0", 120};
     std::filesystem::path iconFile = resourcePath("OrvaneMenuBarIcon.png");
@@ -129,7 +131,7 @@ struct DelegateFixture : ControllerFixture {
             .loop = engine.loop,
             .display = host,
             .events = events,
-            .defaults = defaults,
+            .defaults = launchDefaults ? *launchDefaults : defaults,
             .diagnostics = engine.diagnostics,
             .alerts = alerts,
             .savePanel = savePanel,
@@ -315,6 +317,25 @@ TEST_F(AppDelegateTest, AStoreThatCannotBeOpenedAlertsAndQuitsAtOnce) {
     EXPECT_EQ(d.controller(), nullptr);
     EXPECT_EQ(d.statusItem(), nullptr);
     EXPECT_EQ(d.mainMenu(), nullptr);
+}
+
+TEST_F(AppDelegateTest, ASettingsFileThatCannotBeUsedIsSaidAtLaunchAndTheProgramRunsOn) {
+    orvane::testing::TempDirectory folder;
+    auto file = folder.write("defaults.json", "{\"appearance.theme\":\"cream\",\"pet.enabled\":tr");
+    platform::UserDefaults settings(file);
+    launchDefaults = &settings;
+    auto& d = launched();
+    ASSERT_EQ(alerts.shown.size(), 1u);
+    EXPECT_EQ(alerts.shown[0].style, ModalAlert::Style::warning);
+    EXPECT_EQ(alerts.shown[0].message, "ORVANE could not read all of your settings.");
+    EXPECT_EQ(alerts.shown[0].buttons, std::vector<std::string>{"OK"});
+    EXPECT_EQ(alerts.shown[0].informative,
+              "Some of the settings in " + file.string() + " cannot be used: it is cut off before its end. It is kept as " +
+                  file.string() + ".damaged; the settings that could still be read are kept, and the others are back at their defaults.");
+    // Said before the store opens: a store that fails ends the run with its own alert.
+    EXPECT_EQ(alerts.eventsWhenShown[0], 1u);
+    EXPECT_TRUE(d.controller() && d.statusItem());
+    EXPECT_EQ(settings.stringValue("appearance.theme"), "cream");
 }
 
 TEST_F(AppDelegateTest, FirstRunOpensTheSetupWindowOnTheNextTurnAtTheRightStep) {

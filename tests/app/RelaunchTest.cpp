@@ -98,10 +98,25 @@ TEST(RelaunchBudget, AMissingOrDamagedFileStartsTheHistory) {
     EXPECT_TRUE(MainThreadHangWatchdog::consumeRelaunchBudget(now, Plan::make(missing)));
     EXPECT_EQ(platform::UserDefaults(missing).doubleArray(MainThreadHangWatchdog::relaunchTimesKey),
               std::vector<double>{t});
+    // A damaged file is kept aside, as the user defaults keep it, not written over.
     auto damaged = folder.write("damaged.json", "{\"appearance.the");
     EXPECT_TRUE(MainThreadHangWatchdog::consumeRelaunchBudget(now, Plan::make(damaged)));
     EXPECT_EQ(platform::UserDefaults(damaged).doubleArray(MainThreadHangWatchdog::relaunchTimesKey),
               std::vector<double>{t});
+    EXPECT_EQ(platform::paths::readFile(folder / "damaged.json.damaged"), "{\"appearance.the");
+}
+
+TEST(RelaunchBudget, AFileKeptElsewhereThroughALinkIsWrittenThere) {
+    TempDirectory folder;
+    auto target = folder.write("dotfiles/defaults.json", "{\"appearance.theme\":\"dark\"}\n");
+    std::filesystem::create_directories(folder / "config");
+    auto file = folder / "config" / "defaults.json";
+    std::filesystem::create_symlink(target, file);
+    EXPECT_TRUE(MainThreadHangWatchdog::consumeRelaunchBudget(now, Plan::make(file)));
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+    platform::UserDefaults written(target);
+    EXPECT_EQ(written.stringValue("appearance.theme"), "dark");
+    EXPECT_EQ(written.doubleArray(MainThreadHangWatchdog::relaunchTimesKey), std::vector<double>{t});
 }
 
 TEST(RelaunchBudget, AHistoryThatCannotBeWrittenAllowsNoRelaunch) {

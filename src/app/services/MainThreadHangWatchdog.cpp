@@ -170,13 +170,18 @@ bool MainThreadHangWatchdog::consumeRelaunchBudget(platform::Date now, const Rel
     namespace json = platform::json;
     // Read from disk, not through the program's user defaults: the main thread may hang inside
     // them holding their lock.
+    // Through a link, at its target (the person's dotfiles folder), the temporary file beside it.
+    std::filesystem::path file = platform::paths::linkTarget(plan.defaultsFile);
+    std::filesystem::path temporary = plan.temporaryFile;
+    if (file != plan.defaultsFile) temporary = std::filesystem::path(file) += ".relaunch-budget.tmp";
     Json defaults = Json::object();
-    if (auto text = platform::paths::readFile(plan.defaultsFile, platform::UserDefaults::maximumFileBytes)) {
+    if (auto text = platform::paths::readFile(file, platform::UserDefaults::maximumFileBytes)) {
         try {
             Json read = json::parseObject(*text);
             if (read.is_object()) defaults = std::move(read);
         } catch (const json::DecodingError&) {
-            // A damaged file is replaced, as the user defaults replace it on their next write.
+            // A damaged file is kept aside, as the user defaults keep it, never written over.
+            if (!platform::paths::keepAside(file, file)) return false;
         }
     }
     std::vector<double> history;
@@ -200,7 +205,7 @@ bool MainThreadHangWatchdog::consumeRelaunchBudget(platform::Date now, const Rel
     defaults[relaunchTimesKey] = std::move(times);
     // A relaunch that cannot be recorded is not made: unrecorded, a program that hangs at once
     // would restart itself without end.
-    return platform::paths::writeFileAtomically(plan.defaultsFile, json::dump(defaults) + "\n", plan.temporaryFile);
+    return platform::paths::writeFileAtomically(file, json::dump(defaults) + "\n", temporary);
 }
 
 int MainThreadHangWatchdog::spawnRelaunch(const RelaunchPlan& plan, std::string* error) {

@@ -9,10 +9,7 @@
 #include "platform/foundation/UUID.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 namespace orvane::platform::dbus {
 
@@ -25,7 +22,6 @@ constexpr const char* loanValueField = "value";
 constexpr const char* asideReasonField = "unusable";
 constexpr std::string_view xfconfPrefix = "xfconf:";
 constexpr std::string_view gsettingsPrefix = "gsettings:";
-constexpr std::string_view asideSuffix = ".damaged";
 
 void logProblem(const std::string& sentence) {
     SystemLog::shared().log(LogLevel::error, "Kestrune", "desktop-settings", sentence);
@@ -63,44 +59,19 @@ std::optional<Json> readDocument(const std::string& text, std::string* problem) 
     return std::nullopt;
 }
 
-// Moves `from` to the first free name "<file>.damaged", "<file>.damaged-2", … beside `file`,
-// never over another: two programs may find the same damage at once.
-std::optional<fs::path> moveAside(const fs::path& from, const fs::path& file) {
-    for (int n = 1; n <= 1000; ++n) {
-        fs::path to = file;
-        to += std::string(asideSuffix) + (n == 1 ? "" : "-" + std::to_string(n));
-        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-            paths::syncFolder(file.parent_path());
-            return to;
-        }
-        if (errno == EEXIST) continue;
-        // A file system that cannot promise it: look first.
-        if (errno == EINVAL) {
-            struct stat info {};
-            if (::lstat(to.c_str(), &info) == 0) continue;
-            if (::rename(from.c_str(), to.c_str()) == 0) {
-                paths::syncFolder(file.parent_path());
-                return to;
-            }
-        }
-        return std::nullopt;
-    }
-    return std::nullopt;
-}
-
 // Writes `entries` to the next free name aside `file`.
 std::optional<fs::path> writeAside(const fs::path& file, const Json& entries) {
     fs::path temporary = file;
     temporary += ".aside-" + UUID::random().string();
     if (!paths::writeFileAtomically(temporary, json::dumpPretty(entries))) return std::nullopt;
-    auto kept = moveAside(temporary, file);
+    auto kept = paths::keepAside(temporary, file);
     if (!kept) std::remove(temporary.c_str());
     return kept;
 }
 
 // Every file kept aside for `file`, in the order they were made.
 std::vector<fs::path> asidesOf(const fs::path& file) {
-    const std::string prefix = file.filename().string() + std::string(asideSuffix);
+    const std::string prefix = file.filename().string() + std::string(paths::damagedSuffix);
     std::vector<std::pair<long, fs::path>> found;
     std::error_code error;
     for (fs::directory_iterator it(file.parent_path(), error), end; !error && it != end; it.increment(error)) {
@@ -167,7 +138,7 @@ SettingLoans::Contents SettingLoans::contents() const {
     if (reading.wasRead()) document = readDocument(reading.contents, &problem);
     if (reading.found != paths::FileReading::Found::missing && !document) {
         // Nothing in it can be trusted: every setting it covers stays as it is.
-        found.push_back({file_, moveAside(file_, file_).value_or(file_), {}, problem});
+        found.push_back({file_, paths::keepAside(file_, file_).value_or(file_), {}, problem});
     } else if (document) {
         Json damaged = Json::object();
         std::vector<std::pair<std::string, std::string>> problems;

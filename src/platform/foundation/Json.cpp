@@ -11,10 +11,12 @@ namespace {
     throw DecodingError(std::string(what) + ": expected " + expected + ", found " + typeName(value));
 }
 
+} // namespace
+
 // Measured on the text before any value is built, since building a value that deep already
 // overflows the stack. Brackets inside strings do not count; a text broken in some other way is
 // left for the parser to report.
-void checkDepth(std::string_view text) {
+std::size_t tooDeepAt(std::string_view text) {
     int depth = 0;
     bool inString = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -25,17 +27,17 @@ void checkDepth(std::string_view text) {
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
-            if (++depth > maximumDepth)
-                throw DecodingError("malformed JSON: nested deeper than " + std::to_string(maximumDepth) + " levels");
+            if (++depth > maximumDepth) return i;
         } else if ((c == ']' || c == '}') && depth > 0) {
             --depth;
         }
     }
+    return std::string_view::npos;
 }
-} // namespace
 
 Json parse(std::string_view text) {
-    checkDepth(text);
+    if (tooDeepAt(text) != std::string_view::npos)
+        throw DecodingError("malformed JSON: nested deeper than " + std::to_string(maximumDepth) + " levels");
     try {
         return Json::parse(text.begin(), text.end());
     } catch (const Json::exception& e) {

@@ -53,6 +53,8 @@ struct Bytes {
 inline constexpr int maximumDepth = 512;
 
 Json parse(std::string_view text);                    // DecodingError on malformed or too deep text
+// Where `text` first nests deeper than `maximumDepth` (the offset of that bracket), or npos.
+std::size_t tooDeepAt(std::string_view text);
 std::string dump(const Json& value);                  // compact
 std::string dumpPretty(const Json& value, int indent = 2);
 // Parses, but also turns an empty text into an error with the same type.

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
@@ -248,6 +249,53 @@ FileReading readRegularFile(const fs::path& path, std::size_t limit, Links links
     }
     reading.found = FileReading::Found::read;
     return reading;
+}
+
+std::optional<std::string> notARegularFile(const fs::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) return S_ISREG(info.st_mode) ? std::nullopt : std::optional(kindProblem(info.st_mode));
+    int code = errno;
+    struct stat entry {};
+    if (code == ENOENT && ::lstat(path.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode))
+        return "is a link to nothing (" + linkTarget(path).string() + " does not exist)";
+    if (code == ENOENT || code == ENOTDIR) return std::nullopt;
+    if (code == ELOOP) return "is a loop of links";
+    return std::string("cannot be looked at (") + std::strerror(code) + ")";
+}
+
+fs::path linkTarget(const fs::path& path) {
+    fs::path at = path;
+    // As many links as the system itself follows before it calls it a loop.
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code error;
+        fs::path next = fs::read_symlink(at, error);
+        if (error) break;
+        at = next.is_absolute() ? next : at.parent_path() / next;
+    }
+    return at;
+}
+
+std::optional<fs::path> keepAside(const fs::path& from, const fs::path& file) {
+    for (int n = 1; n <= 1000; ++n) {
+        fs::path to = file;
+        to += std::string(damagedSuffix) + (n == 1 ? "" : "-" + std::to_string(n));
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+            syncFolder(file.parent_path());
+            return to;
+        }
+        if (errno == EEXIST) continue;
+        // A file system that cannot promise it: look first.
+        if (errno == EINVAL) {
+            struct stat info {};
+            if (::lstat(to.c_str(), &info) == 0) continue;
+            if (::rename(from.c_str(), to.c_str()) == 0) {
+                syncFolder(file.parent_path());
+                return to;
+            }
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> readFile(const fs::path& path, std::size_t limit) {

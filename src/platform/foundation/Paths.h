@@ -49,6 +49,17 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view con
 // not share temporary names with other writers of the file.
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view contents,
                          const std::filesystem::path& temporary, std::string* error = nullptr);
+// The file `path` names once the links in its last part are followed: the path itself when it is
+// not a link; relative targets are taken from the link's folder. A link to nothing gives the path it
+// points to; a loop of links gives the last link looked at. Writers of a file the person may keep
+// elsewhere through a link (a dotfiles folder) write there, so the link stays theirs.
+std::filesystem::path linkTarget(const std::filesystem::path& path);
+// The ending of a file that cannot be used and is kept aside: "<file>.damaged", then "-2", "-3", ….
+inline constexpr std::string_view damagedSuffix = ".damaged";
+// Moves `from` (a file, a link, a folder: the entry itself) to the first free name of `file`'s
+// damaged ones, never over another (two programs may find the same damage at once), and makes the
+// move durable. The name it now has, or none when it could not be moved.
+std::optional<std::filesystem::path> keepAside(const std::filesystem::path& from, const std::filesystem::path& file);
 // Makes the entries of `folder` durable (renames and new files in it). An error when the folder
 // cannot be opened or synced.
 std::error_code syncFolder(const std::filesystem::path& folder);
@@ -69,6 +80,10 @@ enum class Links { follow, refuse };
 // while it is read. Links are followed unless `links` refuses them; a link to nothing, or a loop
 // of links, is there and refused, not missing.
 FileReading readRegularFile(const std::filesystem::path& path, std::size_t limit, Links links = Links::follow);
+// Why what lies at `path` is no regular file to open, its links followed, as the rest of a sentence
+// about the path ("is a named pipe, not a file", "is a link to nothing"); none when it is a regular
+// file or nothing is there. For files opened by others' means (a database), looked at first.
+std::optional<std::string> notARegularFile(const std::filesystem::path& path);
 // Far above what any file of ours holds; the readers that know their file give a smaller limit.
 inline constexpr std::size_t defaultReadLimit = std::size_t(64) << 20;
 // The whole file, read as above, or no value when it is missing or refused.

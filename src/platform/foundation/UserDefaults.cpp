@@ -4,6 +4,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/SystemLog.h"
+#include "platform/foundation/Text.h"
 
 #include <atomic>
 #include <cmath>
@@ -11,6 +12,8 @@
 #include <mutex>
 
 namespace orvane::platform {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -36,6 +39,69 @@ std::optional<double> numberAsDouble(const Json& value) {
 
 std::atomic<UserDefaults*> standardOverride{nullptr};
 
+// What a defaults text holds that can still be used, and why the rest cannot (nothing to say when
+// all of it can).
+struct Salvaged {
+    std::map<std::string, Json> values;
+    std::string problem;
+};
+
+// Every setting of the file's object that reads whole: those before the point where the text breaks
+// off or goes wrong, and, where only some bytes are not UTF-8, every setting that does not hold them.
+Salvaged salvage(std::string text) {
+    Salvaged out;
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
+        out.problem = "is empty";
+        return out;
+    }
+    // Each ill-formed sequence becomes U+FFFD, so that the settings after it still parse; the
+    // settings that held one are left out below.
+    const bool repaired = !text::isValidUTF8(text);
+    if (repaired) text = text::fromUTF32(text::toUTF32(text));
+    std::string_view readable = text;
+    const std::size_t tooDeep = json::tooDeepAt(readable);
+    if (tooDeep != std::string_view::npos) readable = readable.substr(0, tooDeep);
+
+    bool rootIsObject = false;
+    std::optional<std::string> key;
+    Json root;
+    try {
+        using Event = Json::parse_event_t;
+        root = Json::parse(readable.begin(), readable.end(), [&](int depth, Event event, Json& parsed) {
+            if (depth == 0) {
+                if (event == Event::object_start) rootIsObject = true;
+                return true;
+            }
+            if (depth != 1 || !rootIsObject) return true;
+            if (event == Event::key) {
+                key = parsed.get<std::string>();
+            } else if (key && (event == Event::value || event == Event::object_end || event == Event::array_end)) {
+                // Taken as soon as it is whole: a text cut off later still gives it.
+                if (!parsed.is_null()) out.values[*key] = std::move(parsed);
+                key.reset();
+                return false;
+            }
+            return true;
+        });
+    } catch (const Json::parse_error& error) {
+        if (tooDeep != std::string_view::npos) out.problem = "nests values deeper than " + std::to_string(json::maximumDepth) + " levels";
+        else if (error.byte > readable.size()) out.problem = "is cut off before its end";
+        else out.problem = "is not valid JSON";
+    }
+    if (out.problem.empty() && !rootIsObject) {
+        out.problem = std::string("holds ") + json::typeName(root) + ", not settings";
+        out.values.clear();
+    }
+    if (repaired) {
+        constexpr std::string_view replacement = "\xEF\xBF\xBD";
+        std::erase_if(out.values, [&](const auto& entry) {
+            return entry.first.find(replacement) != std::string::npos || json::dump(entry.second).find(replacement) != std::string::npos;
+        });
+        if (out.problem.empty() || out.problem == "is not valid JSON") out.problem = "holds bytes that are not UTF-8 text";
+    }
+    return out;
+}
+
 } // namespace
 
 struct UserDefaults::Impl {
@@ -44,34 +110,41 @@ struct UserDefaults::Impl {
     std::map<std::string, Json> values;  // ordered, so the file lists keys in order
     bool lastWriteSucceeded = true;
 
+    std::optional<Unusable> unusable;
+    // The file could not be kept aside: it stays as it is, and nothing is written over it.
+    bool writesHeld = false;
+
     void load() {
         auto reading = paths::readRegularFile(*file, maximumFileBytes);
-        if (reading.found == paths::FileReading::Found::refused) {
-            // Set aside as a damaged file is: we start empty and the next write replaces it.
-            SystemLog::shared().log(LogLevel::error, "Kestrune", "defaults", "ignoring " + file->string() + ", which " + reading.problem);
-            return;
+        if (reading.found == paths::FileReading::Found::missing) return;
+        std::string problem = reading.problem;
+        // What goes aside: the entry itself where it is no file to read (a pipe, a folder, a link to
+        // nothing or to a device), else the file that holds the damage, at the link's target.
+        fs::path damaged = *file;
+        if (reading.wasRead()) {
+            Salvaged salvaged = salvage(std::move(reading.contents));
+            values = std::move(salvaged.values);
+            if (salvaged.problem.empty()) return;
+            problem = std::move(salvaged.problem);
+            damaged = paths::linkTarget(*file);
         }
-        if (!reading.wasRead()) return;
-        try {
-            Json object = json::parseObject(reading.contents);
-            for (auto& [key, value] : object.items()) {
-                if (!value.is_null()) values[key] = std::move(value);
-            }
-        } catch (const json::DecodingError& error) {
-            // A damaged file is set aside in memory: we start empty and the next write replaces it.
-            values.clear();
-            SystemLog::shared().log(LogLevel::error, "Kestrune", "defaults",
-                                    "ignoring damaged " + file->string() + ": " + error.what());
-        }
+        auto kept = paths::keepAside(damaged, damaged);
+        writesHeld = !kept;
+        unusable = Unusable{*file, kept.value_or(*file), problem, values.size()};
+        SystemLog::shared().log(LogLevel::error, "Kestrune", "defaults", unusable->sentence());
     }
 
     // Called with the mutex held, so writes reach the file in the order the changes were made.
     void store() {
         if (!file) return;
+        if (writesHeld) {
+            lastWriteSucceeded = false;
+            return;
+        }
         Json object = Json::object();
         for (const auto& [key, value] : values) object[key] = value;
         // Compact, so the file grows with what it holds and not with how deep it nests.
-        lastWriteSucceeded = paths::writeFileAtomically(*file, json::dump(object) + "\n");
+        lastWriteSucceeded = paths::writeFileAtomically(paths::linkTarget(*file), json::dump(object) + "\n");
     }
 
     std::optional<Json> find(const std::string& key) const {
@@ -100,6 +173,20 @@ UserDefaults& UserDefaults::standard() {
 UserDefaults* UserDefaults::setStandardForTesting(UserDefaults* defaults) { return standardOverride.exchange(defaults); }
 
 const std::optional<std::filesystem::path>& UserDefaults::file() const { return impl_->file; }
+
+const std::optional<UserDefaults::Unusable>& UserDefaults::unusable() const { return impl_->unusable; }
+
+std::string UserDefaults::Unusable::sentence() const {
+    if (keptAs == file)
+        return "The settings in " + file.string() + " cannot be used: it " + reason + ". ORVANE uses " +
+               (settingsKept ? "what could still be read of them and its defaults for the rest" : "its default settings") +
+               ", and leaves the file as it is: changes are not saved until it is moved or removed.";
+    if (settingsKept)
+        return "Some of the settings in " + file.string() + " cannot be used: it " + reason + ". It is kept as " +
+               keptAs.string() + "; the settings that could still be read are kept, and the others are back at their defaults.";
+    return "The settings in " + file.string() + " cannot be used: it " + reason + ". It is kept as " + keptAs.string() +
+           ", and ORVANE uses its default settings until you choose yours again.";
+}
 
 bool UserDefaults::contains(const std::string& key) const { return impl_->find(key).has_value(); }
 

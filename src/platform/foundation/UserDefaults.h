@@ -21,8 +21,9 @@ class UserDefaults {
 public:
     // In memory only.
     UserDefaults();
-    // Backed by a JSON file; an unreadable or damaged file starts empty and is replaced on the
-    // first write.
+    // Backed by a JSON file. A file that cannot be used as it stands (damaged, cut off, not a file
+    // at all) is kept aside as "<file>.damaged" (see `unusable`), and what could still be read of
+    // it is used. Where the file is a link, it is read and written at the link's target.
     explicit UserDefaults(std::filesystem::path file);
     ~UserDefaults();
     UserDefaults(const UserDefaults&) = delete;
@@ -70,6 +71,19 @@ public:
     // on the thread that changed it: the main thread, as the program uses it. Every open window
     // that follows a stored preference listens here.
     Signal<std::string> changed;
+
+    // A defaults file that could not be used as it stood when these defaults were read, and where
+    // it was kept aside, so that no later change writes over what the person had.
+    struct Unusable {
+        std::filesystem::path file;    // the defaults file
+        std::filesystem::path keptAs;  // the file aside; `file` where it could not be moved (then it is never written)
+        std::string reason;            // "is not valid JSON", "is a named pipe, not a file"
+        std::size_t settingsKept = 0;  // the settings that could still be read, and are used
+        // The sentence a person reads, naming the file, why and where it is kept.
+        std::string sentence() const;
+        bool operator==(const Unusable&) const = default;
+    };
+    const std::optional<Unusable>& unusable() const;
 
     // False when the last write to the file failed.
     bool lastWriteSucceeded() const;

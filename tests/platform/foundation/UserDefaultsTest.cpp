@@ -9,7 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <functional>
 #include <limits>
+
+#include <sys/stat.h>
 
 using namespace orvane::platform;
 using orvane::Json;
@@ -127,28 +131,112 @@ TEST(UserDefaults, FileHoldsOrderedKeysAndReloads) {
     EXPECT_FALSE(reloaded.contains("gone"));
 }
 
-TEST(UserDefaults, DamagedFileStartsEmptyAndIsReplacedOnTheFirstWrite) {
-    const char* damaged[] = {"{\"theme\": \"da", "", "[1, 2]", "\"text\"", "\xff\xfe{}"};
-    for (const char* contents : damaged) {
-        SCOPED_TRACE(contents);
+// Damaged and strange files in place of the defaults file: each is kept aside (never over an earlier
+// one), what can still be read is used, and the first change leaves every setting the person had
+// either in the new file or in the one kept aside.
+TEST(UserDefaults, AnUnusableFileIsKeptAsideAndAChangeLosesNothing) {
+    const std::string theme = R"("appearance.theme":"dark")", pet = R"("pet.enabled":true)";
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& file, const fs::path& elsewhere)> place;
+        std::string reason;
+        std::vector<std::string> kept;  // keys still read
+        // Where the damage goes aside: beside the defaults file, or beside the link's target.
+        bool asideAtTarget = false;
+    };
+    auto write = [](const fs::path& file, const std::string& text) {
+        std::ofstream(file, std::ios::binary) << text;
+    };
+    const Case cases[] = {
+        {"invalid UTF-8", [&](auto& f, auto&) { write(f, "{" + theme + R"(,"name":"Caf)" + "\xE9" + R"(",)" + pet + "}"); },
+         "holds bytes that are not UTF-8 text", {"appearance.theme", "pet.enabled"}},
+        {"cut off", [&](auto& f, auto&) { write(f, "{" + theme + "," + pet + R"(,"window.frame":[1,2)"); },
+         "is cut off before its end", {"appearance.theme", "pet.enabled"}},
+        {"broken in the middle", [&](auto& f, auto&) { write(f, "{" + theme + ",," + pet + "}"); }, "is not valid JSON", {"appearance.theme"}},
+        {"too deep", [&](auto& f, auto&) { write(f, "{" + theme + R"(,"deep":)" + std::string(600, '[') + std::string(600, ']') + "}"); },
+         "nests values deeper than 512 levels", {"appearance.theme"}},
+        {"a list", [&](auto& f, auto&) { write(f, "[1, 2]"); }, "holds an array, not settings", {}},
+        {"a text", [&](auto& f, auto&) { write(f, R"("dark")"); }, "holds a string, not settings", {}},
+        {"empty", [&](auto& f, auto&) { write(f, ""); }, "is empty", {}},
+        {"named pipe", [](auto& f, auto&) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "is a named pipe, not a file", {}},
+        {"link to /dev/zero", [](auto& f, auto&) { fs::create_symlink("/dev/zero", f); }, "is a device, not a file", {}},
+        {"folder", [](auto& f, auto&) { fs::create_directory(f); }, "is a folder, not a file", {}},
+        {"link to nothing", [](auto& f, auto& elsewhere) { fs::create_symlink(elsewhere / "gone.json", f); }, "is a link to nothing", {}},
+        {"link to a damaged file", [&](auto& f, auto& elsewhere) {
+             write(elsewhere / "defaults.json", "{" + theme + "," + pet);
+             fs::create_symlink(elsewhere / "defaults.json", f);
+         }, "is cut off before its end", {"appearance.theme", "pet.enabled"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CapturingSystemLog log;
+        orvane::testing::ScopedSystemLog captured(log);
         orvane::testing::TempDirectory dir;
-        auto file = dir.write("defaults.json", contents);
-        UserDefaults defaults(file);
-        EXPECT_FALSE(defaults.contains("theme"));
-        EXPECT_EQ(paths::readFile(file), contents);  // left alone until we have something to write
-        defaults.set("theme", "cream");
-        EXPECT_EQ(UserDefaults(file).stringValue("theme"), "cream");
-        EXPECT_EQ(folderListing(dir.path()), std::vector<std::string>{"defaults.json"});
-    }
+        fs::create_directories(dir / "config");
+        fs::create_directories(dir / "dotfiles");
+        const fs::path file = dir / "config" / "defaults.json";
+        const fs::path earlier = dir.write("config/defaults.json.damaged", "an earlier damaged file");
+        c.place(file, dir / "dotfiles");
+        const fs::path damaged = c.asideAtTarget ? dir / "dotfiles" / "defaults.json" : file;
+        std::string before;
+        if (fs::is_regular_file(damaged)) before = *paths::readFile(damaged);
+        const auto kindBefore = fs::symlink_status(damaged).type();
 
-    // A folder where the file should be cannot be read either.
-    orvane::testing::TempDirectory dir;
-    fs::create_directories(dir / "defaults.json");
-    UserDefaults defaults(dir / "defaults.json");
-    EXPECT_FALSE(defaults.contains("theme"));
+        UserDefaults defaults(file);
+        ASSERT_TRUE(defaults.unusable());
+        const auto& unusable = *defaults.unusable();
+        EXPECT_EQ(unusable.reason, c.reason);
+        const fs::path aside = c.asideAtTarget ? dir / "dotfiles" / "defaults.json.damaged" : dir / "config" / "defaults.json.damaged-2";
+        EXPECT_EQ(unusable.keptAs, aside);
+        EXPECT_EQ(unusable.settingsKept, c.kept.size());
+        EXPECT_EQ(paths::readFile(earlier), "an earlier damaged file") << "never over another";
+        // The sentence names the file, why, and where it now is; the log has it too.
+        for (const std::string& part : {file.string(), c.reason, aside.string()})
+            EXPECT_NE(unusable.sentence().find(part), std::string::npos) << unusable.sentence();
+        ASSERT_EQ(log.entries().size(), 1u);
+        EXPECT_EQ(log.entries()[0].message, unusable.sentence());
+
+        // What was there is aside, as it was: the same bytes, or the same pipe, folder or link.
+        EXPECT_EQ(fs::symlink_status(aside).type(), kindBefore);
+        if (!before.empty()) {
+            EXPECT_EQ(paths::readFile(aside), before);
+        }
+        for (const std::string& key : c.kept) EXPECT_TRUE(defaults.contains(key)) << key;
+        EXPECT_FALSE(defaults.contains("name"));
+
+        defaults.set("orvane.changed", true);
+        EXPECT_TRUE(defaults.lastWriteSucceeded());
+        UserDefaults reread(file);
+        EXPECT_FALSE(reread.unusable());
+        EXPECT_EQ(reread.boolValue("orvane.changed"), true);
+        for (const std::string& key : c.kept) EXPECT_TRUE(reread.contains(key)) << key;
+        if (c.asideAtTarget) {
+            // The link still leads to the person's folder, where the settings now are.
+            EXPECT_TRUE(fs::is_symlink(file));
+            EXPECT_EQ(UserDefaults(dir / "dotfiles" / "defaults.json").boolValue("orvane.changed"), true);
+        }
+    }
 }
 
-TEST(UserDefaults, DeeplyNestedFileStartsEmptyWithTheDamageNotedAndTheNextWriteIsSmall) {
+TEST(UserDefaults, AFileKeptElsewhereThroughALinkIsWrittenThere) {
+    orvane::testing::TempDirectory dir;
+    const fs::path target = dir.write("dotfiles/orvane/defaults.json", R"({"appearance.theme":"dark","pet.enabled":true})");
+    fs::create_directories(dir / "config");
+    const fs::path file = dir / "config" / "defaults.json";
+    fs::create_symlink("../dotfiles/orvane/defaults.json", file);  // a relative link, as dotfile managers make them
+
+    UserDefaults defaults(file);
+    EXPECT_FALSE(defaults.unusable());
+    EXPECT_EQ(defaults.stringValue("appearance.theme"), "dark");
+    defaults.set("appearance.theme", "cream");
+    EXPECT_TRUE(defaults.lastWriteSucceeded());
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(paths::readFile(target), "{\"appearance.theme\":\"cream\",\"pet.enabled\":true}\n");
+    EXPECT_EQ(folderListing(dir / "config"), std::vector<std::string>{"defaults.json"});
+    EXPECT_EQ(folderListing(dir / "dotfiles" / "orvane"), std::vector<std::string>{"defaults.json"});
+}
+
+TEST(UserDefaults, DeeplyNestedFileKeepsWhatComesBeforeWithTheDamageNotedAndTheNextWriteIsSmall) {
     CapturingSystemLog log;
     orvane::testing::ScopedSystemLog captured(log);
     orvane::testing::TempDirectory dir;
@@ -156,7 +244,7 @@ TEST(UserDefaults, DeeplyNestedFileStartsEmptyWithTheDamageNotedAndTheNextWriteI
     auto file = dir.write("defaults.json", R"({"theme":"dark","window.frame":)" + deep + "}");
 
     UserDefaults defaults(file);  // used to overflow the stack while loading
-    EXPECT_FALSE(defaults.contains("theme"));
+    EXPECT_EQ(defaults.stringValue("theme"), "dark");
     EXPECT_FALSE(defaults.contains("window.frame"));
     auto entries = log.entries();
     ASSERT_EQ(entries.size(), 1u);
