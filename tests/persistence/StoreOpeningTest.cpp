@@ -12,8 +12,12 @@
 #include "platform/foundation/Paths.h"
 #include "support/FsyncWatch.h"
 #include "support/ProcessSettings.h"
+#include "support/TempDirectory.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <fstream>
 #include <map>
@@ -311,6 +315,64 @@ TEST(StoreOpening, RefusesFilesItCannotTrust) {
         // Not upgraded, not switched to another journal: exactly as it was.
         EXPECT_EQ(platform::paths::readFile(f.storeFile()), bytes);
     }
+}
+
+// What lies in place of the store file is named, with what is wrong with it, in the sentence the
+// person reads; nothing is made in its place, and a link to nothing is never followed into a new store.
+TEST(StoreOpening, WhatIsNoStoreFileIsNamedAndLeftAsItIs) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& file, const fs::path& elsewhere)> place;
+        std::string problem;
+    };
+    orvane::testing::TempDirectory elsewhere;
+    // Where the person's store was (a folder that is there, the store not): the engine would make one.
+    const fs::path missing = elsewhere / "moved" / "Kestrune.store";
+    fs::create_directories(missing.parent_path());
+    const Case cases[] = {
+        {"a link to nothing", [&](auto& file, auto&) { fs::create_symlink(missing, file); },
+         "it is a link to nothing (" + missing.string() + " does not exist)"},
+        {"a named pipe", [](auto& file, auto&) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, "it is a named pipe, not a file"},
+        {"a link to /dev/zero", [](auto& file, auto&) { fs::create_symlink("/dev/zero", file); }, "it is a device, not a file"},
+        {"a folder", [](auto& file, auto&) { fs::create_directory(file); }, "it is a folder, not a file"},
+        {"not a database", [](auto& file, auto&) { std::ofstream(file) << std::string(4096, 'x'); }, "it is not a database ("},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoreFixture f;
+        fs::create_directories(f.storeFolder());
+        c.place(f.storeFile(), elsewhere.path());
+        const auto kind = fs::symlink_status(f.storeFile()).type();
+        try {
+            f.open();
+            ADD_FAILURE() << "opened";
+        } catch (const StoreError& error) {
+            EXPECT_THAT(error.what(), ::testing::StartsWith("The local data in " + f.storeFile().string() + " cannot be opened: " + c.problem));
+        }
+        EXPECT_EQ(fs::symlink_status(f.storeFile()).type(), kind);
+        EXPECT_TRUE(fs::is_empty(missing.parent_path())) << "no new store behind the link";
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(f.storeFolder())) names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"Kestrune.store"});
+        EXPECT_EQ(f.count(DiagnosticEvent::storeOpened), 0);
+    }
+
+    // A link to a store kept elsewhere is the person's own choice: it opens that store.
+    StoreFixture kept;
+    kept.open().reset();
+    StoreFixture linked;
+    fs::create_directories(linked.storeFolder());
+    fs::create_symlink(kept.storeFile(), linked.storeFile());
+    {
+        auto db = kept.database();
+        db.exec("UPDATE PersistentFocusProject SET name = 'Thesis' WHERE name = 'Work'");
+    }
+    auto store = linked.open();
+    auto projects = store->fetchRows<PersistentFocusProject>();
+    EXPECT_EQ(projects.size(), 4u);
+    EXPECT_TRUE(std::any_of(projects.begin(), projects.end(), [](const auto& p) { return p.name == "Thesis"; }));
+    EXPECT_TRUE(fs::is_symlink(linked.storeFile()));
 }
 
 TEST(StoreOpening, AnEmptyFileBecomesANewStore) {

@@ -4,6 +4,7 @@
 #include "persistence/store/ModelContext.h"
 #include "persistence/store/SqliteSupport.h"
 #include "persistence/store/StoreError.h"
+#include "platform/foundation/Paths.h"
 
 #include <SQLiteCpp/Database.h>
 #include <sqlite3.h>
@@ -127,6 +128,28 @@ void prepareStore(sqlite3* database) {
     sqlite::execute(database, "PRAGMA synchronous = FULL");
 }
 
+// The sentence a person reads: which file, and what is wrong with it.
+std::string cannotOpen(const std::filesystem::path& file, const std::string& problem) {
+    return "The local data in " + file.string() + " cannot be opened: " + problem + ".";
+}
+
+// What an engine's failure says about the file, in words a person reads, before the engine's own.
+std::string describe(const StoreError& error) {
+    std::string words;
+    switch (error.code() & 0xff) {
+    case SQLITE_NOTADB: words = "it is not a database"; break;
+    case SQLITE_CORRUPT: words = "it is damaged"; break;
+    case SQLITE_FULL: words = "the disk is full"; break;
+    case SQLITE_READONLY:
+    case SQLITE_PERM: words = "it may not be written"; break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: words = "another program is using it"; break;
+    case SQLITE_IOERR: words = "the disk could not read or write it"; break;
+    default: return error.what();  // our own checks say it in words already
+    }
+    return words + " (" + error.what() + ")";
+}
+
 } // namespace
 
 ModelContainer::ModelContainer(std::unique_ptr<SQLite::Database> database)
@@ -138,10 +161,18 @@ ModelContainer::~ModelContainer() {
 }
 
 std::unique_ptr<ModelContainer> ModelContainer::open(const std::filesystem::path& file) {
-    auto database = openDatabase(file.string());
-    database->setBusyTimeout(2000);
-    prepareStore(database->getHandle());
-    return std::unique_ptr<ModelContainer>(new ModelContainer(std::move(database)));
+    // Looked at before the engine opens it: the engine would follow a link to nothing into a new,
+    // empty store at its end (the person greeted as new, their forest elsewhere), and reads a pipe,
+    // a device or a folder only to say "disk I/O error".
+    if (auto problem = platform::paths::notARegularFile(file)) throw StoreError(cannotOpen(file, "it " + *problem));
+    try {
+        auto database = openDatabase(file.string());
+        database->setBusyTimeout(2000);
+        prepareStore(database->getHandle());
+        return std::unique_ptr<ModelContainer>(new ModelContainer(std::move(database)));
+    } catch (const StoreError& error) {
+        throw StoreError(cannotOpen(file, describe(error)), error.code());
+    }
 }
 
 void ModelContainer::setBusyTimeout(double seconds) {
