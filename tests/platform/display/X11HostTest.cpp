@@ -522,6 +522,52 @@ TEST_F(X11Fixture, AnOpenPopupTakesTheKeysFromOurFocusedWindow) {
     EXPECT_EQ(windowKeys, (std::vector<std::uint32_t>{XK_b, XK_b}));
 }
 
+// The tray's popover, activated, holds the keyboard focus itself (assistive technology reads the
+// window with the focus) and gives it back to the window that had it when it closes. Opened as the
+// first-run window closes, it keeps the focus once the window manager has dealt with that window.
+TEST_F(X11Fixture, AnActivatedPopupHoldsTheFocusAndGivesItBack) {
+    auto window = host->createWindow(WindowOptions::normal("Dashboard", {300, 200}));
+    window->setContent(sample(0.5, 0.3, 0.4));
+    window->showAndActivate();
+    ASSERT_TRUE(spin([&] { return window->isKey(); }));
+
+    auto popup = host->createWindow(WindowOptions::popup({{1240, 780, 24, 20}, PopupEdge::below, 4}, {320, 240}));
+    popup->setContent(sample(0.2, 0.3, 0.6));
+    std::vector<DismissReason> reasons;
+    auto sub = popup->dismissed.connect([&](DismissReason r) { reasons.push_back(r); });
+    auto focused = [&] {
+        ::Window focus = None;
+        int revert = 0;
+        XGetInputFocus(peer, &focus, &revert);
+        return focus;
+    };
+    auto closeWithEscape = [&] {
+        auto before = reasons.size();
+        key(XK_Escape, true);
+        key(XK_Escape, false);
+        return spin([&] { return reasons.size() == before + 1; });
+    };
+
+    popup->showAndActivate();
+    ASSERT_TRUE(spin([&] { return popup->isKey() && host->popupHoldsInput(); }));
+    EXPECT_FALSE(window->isKey());
+    EXPECT_EQ(focused(), static_cast<::Window>(popup->nativeID()));
+    ASSERT_TRUE(closeWithEscape());
+    EXPECT_TRUE(spin([&] { return window->isKey(); })) << "the focus went to " << focused();
+
+    auto firstRun = host->createWindow(WindowOptions::normal("Welcome", {300, 200}));
+    firstRun->setContent(sample(0.3, 0.5, 0.4));
+    firstRun->showAndActivate();
+    ASSERT_TRUE(spin([&] { return firstRun->isKey(); }));
+    firstRun->close();
+    popup->showAndActivate();
+    ASSERT_TRUE(spin([&] { return popup->isKey() && host->popupHoldsInput(); }));
+    spin([] { return false; }, 1);
+    EXPECT_TRUE(popup->isKey());
+    EXPECT_EQ(focused(), static_cast<::Window>(popup->nativeID()));
+    ASSERT_TRUE(closeWithEscape());
+}
+
 TEST_F(X11Fixture, ShowingAndMovingAWindowReportsOnlyFramesItTakes) {
     // A window the user can resize, and a panel of fixed size that the program resizes itself
     // (its size hints pin it to each new size: a manager must not keep it at the old one).
