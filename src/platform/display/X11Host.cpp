@@ -368,6 +368,11 @@ void X11Host::Impl::handle(XEvent& event) {
         dismissPopupsFor(rootPoint, hit);
         if (!hit) return;
     }
+    // A popup's keyboard grab comes before the root's hot keys: the hot key still does its work
+    // while one is open.
+    if ((event.type == KeyPress || event.type == KeyRelease) && !popups.empty() &&
+        x11HandleHotKeyEvent(*this, event.xkey, event.type == KeyPress))
+        return;
     if ((event.type == KeyPress || event.type == KeyRelease) && routeKeyToPopup(event)) target = event.xkey.window;
     if (event.type == FocusIn || event.type == FocusOut) {
         if (event.xfocus.detail != NotifyPointer && event.xfocus.detail != NotifyPointerRoot) focusDirty = true;

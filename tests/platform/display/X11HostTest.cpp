@@ -310,6 +310,36 @@ TEST_F(X11Fixture, TheHotKeyRunsOncePerPressWhateverProgramIsInFront) {
     EXPECT_EQ(runs, 3);
 }
 
+// An open popup holds the keyboard, which takes the keys before the root's passive grab: the hot
+// key still runs, once per press, and the popup receives none of it, while other keys stay its own.
+TEST_F(X11Fixture, TheHotKeyRunsWhileAPopupHoldsTheKeyboard) {
+    int runs = 0;
+    auto hotKey = host->createHotKey(HotKeyCombo::quickFocus(), [&] { ++runs; });
+    hotKey->registerHotKey();
+    ASSERT_TRUE(hotKey->isRegistered());
+    auto popup = host->createWindow(WindowOptions::popup({{600, 600, 24, 24}, PopupEdge::below, 0}, {200, 150}));
+    std::vector<std::uint32_t> popupKeys;
+    auto content = std::make_shared<DrawingContent>(nullptr);
+    content->onKey = [&](const KeyEvent& k) {
+        if (k.keysym != XK_Alt_L && k.keysym != XK_Super_L) popupKeys.push_back(k.keysym);
+        return true;
+    };
+    popup->setContent(content);
+    popup->showAndActivate();
+    ASSERT_TRUE(spin([&] { return viewable(*popup) && host->popupHoldsInput(); }));
+
+    pressQuickFocusHotKey();
+    ASSERT_TRUE(spin([&] { return runs == 1; }));
+    pressQuickFocusHotKey();
+    ASSERT_TRUE(spin([&] { return runs == 2; }));
+    key(XK_a, true);
+    key(XK_a, false);
+    ASSERT_TRUE(spin([&] { return popupKeys.size() == 2; }));
+    settle();
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(popupKeys, (std::vector<std::uint32_t>{XK_a, XK_a})) << "the popup received a key of the hot key";
+}
+
 TEST_F(X11Fixture, AHotKeyAnotherProgramHoldsStaysUnregistered) {
     ::Window root = DefaultRootWindow(peer);
     KeyCode f = XKeysymToKeycode(peer, XK_f);

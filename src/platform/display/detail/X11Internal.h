@@ -401,8 +401,10 @@ private:
     Timer timeout_;
 };
 
-// Hot keys (X11HotKey.cpp): a key event on the root window, where passive grabs report.
-void x11HandleHotKeyEvent(X11Host::Impl& host, XKeyEvent& event, bool press);
+// Hot keys (X11HotKey.cpp): a key event on the root window, where passive grabs report, or one
+// an open popup's grab took from them. Whether the key was one of the hot keys (pressed, or let
+// go after its press).
+bool x11HandleHotKeyEvent(X11Host::Impl& host, XKeyEvent& event, bool press);
 // The tray (X11StatusItem.cpp).
 void x11TrayManagerAppeared(X11Host::Impl& host, const XClientMessageEvent& event);
 bool x11TrayEvent(X11Host::Impl& host, XEvent& event);
