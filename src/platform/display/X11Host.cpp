@@ -368,6 +368,11 @@ void X11Host::Impl::handle(XEvent& event) {
         dismissPopupsFor(rootPoint, hit);
         if (!hit) return;
     }
+    // A popup's keyboard grab comes before the root's hot keys: the hot key still does its work
+    // while one is open.
+    if ((event.type == KeyPress || event.type == KeyRelease) && !popups.empty() &&
+        x11HandleHotKeyEvent(*this, event.xkey, event.type == KeyPress))
+        return;
     if ((event.type == KeyPress || event.type == KeyRelease) && routeKeyToPopup(event)) target = event.xkey.window;
     if (event.type == FocusIn || event.type == FocusOut) {
         if (event.xfocus.detail != NotifyPointer && event.xfocus.detail != NotifyPointerRoot) focusDirty = true;
@@ -674,6 +679,7 @@ void X11Host::Impl::updateFocus() {
     for (auto& [id, weak] : windows)
         if (auto w = weak.lock()) all.push_back(w);
     for (auto& w : all) w->setKey(w.get() == focused);
+    dismissPopupsLeftBy(focused);
     bool nowActive = focused != nullptr;
     if (nowActive != active) {
         active = nowActive;
@@ -685,6 +691,55 @@ void X11Host::Impl::updateFocus() {
 }
 
 bool X11Host::isActive() const { return impl_->active; }
+
+void X11Host::Impl::dismissPopupsLeftBy(X11Window* focused) {
+    // Our own windows (a question the popup asked) keep it open.
+    if (focused) return;
+    // Nobody can have moved the focus while the popup holds the keyboard and the pointer: a
+    // window manager gave it to a window of its choice as another of ours went away. It is taken
+    // back.
+    if (X11Window* top = topPopup(); top && top->hadFocus() && grabbedBy == top->xid()) {
+        XSetInputFocus(display, top->xid(), RevertToParent, CurrentTime);
+        focusDirty = true;
+        return;
+    }
+    auto open = popups;
+    for (auto it = open.rbegin(); it != open.rend(); ++it) {
+        X11Window* popup = *it;
+        if (std::find(popups.begin(), popups.end(), popup) == popups.end()) continue;
+        if (!popup->hadFocus() || grabbedBy == popup->xid()) continue;
+        auto keep = popup->shared_from_this();
+        std::erase(popups, popup);
+        popup->dismiss(DismissReason::outsideClick);
+    }
+}
+
+void X11Host::Impl::focusUnmanaged(::Window window) {
+    ::Window current = 0;
+    int revert;
+    XGetInputFocus(display, &current, &revert);
+    X11Window* holder = windowFor(current);
+    if (!holder || !holder->setup().overrideRedirect) focusBeforeUnmanaged = current;
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+}
+
+void X11Host::Impl::giveFocusBack() {
+    ::Window before = std::exchange(focusBeforeUnmanaged, 0);
+    ::Window current = 0;
+    int revert;
+    XGetInputFocus(display, &current, &revert);
+    // Only while nobody else took it meanwhile: the keyboard is with one of our unmanaged windows
+    // going away, or was left to the desktop as one went.
+    X11Window* holder = windowFor(current);
+    bool leftOver = current == None || current == PointerRoot || current == root || (holder && holder->setup().overrideRedirect);
+    if (!leftOver || before == None || before == PointerRoot) return;
+    X11ErrorTrap trap(display);  // the window may have gone meanwhile
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, before, &attributes) && attributes.map_state == IsViewable)
+        XSetInputFocus(display, before, RevertToParent, CurrentTime);
+    trap.failed();
+    focusDirty = true;
+}
 
 // MARK: popups
 
@@ -732,6 +787,7 @@ void X11Host::Impl::regrab() {
     if (!top) {
         grabRetry.cancel();
         grabAttempts = 0;
+        if (focusBeforeUnmanaged) giveFocusBack();
         if (grabbedBy) {
             XUngrabPointer(display, CurrentTime);
             XUngrabKeyboard(display, CurrentTime);
@@ -769,6 +825,9 @@ void X11Host::Impl::dismissPopupsFor(Point rootPoint, X11Window* target) {
     while (!popups.empty()) {
         X11Window* top = popups.back();
         if (top == target) return;
+        // A question waits for its answer: a press beside it answers nothing, and one on the
+        // popup it was asked from brings it forward.
+        if (top->kind() == WindowKind::dialog) return;
         if (top->rootFrame().contains(rootPoint)) return;
         if (top->options().anchor) {
             Rect anchorInRoot = rootRect(top->options().anchor->rect);
@@ -871,6 +930,12 @@ X11WindowSetup X11Host::Impl::setupFor(const WindowOptions& options) const {
     // Without an alpha channel a compositor has nothing to blend: such a window is cut too.
     setup.shapeFromAlpha = options.transparent && hasShape && (!compositorActive() || !setup.argb);
     setup.overrideRedirect = options.kind == WindowKind::popup;
+    // A question asked from a popup: a window manager stacks the windows it manages beneath the
+    // popup, which it never sees, so the question would open out of sight under it. It stays out
+    // of the manager's hands as its popup does, above it.
+    if (options.kind == WindowKind::dialog && options.transientFor)
+        if (X11Window* parent = windowFor(static_cast<::Window>(options.transientFor)); parent && parent->setup().overrideRedirect)
+            setup.overrideRedirect = true;
     return setup;
 }
 

@@ -61,6 +61,7 @@ public:
         });
     }
     void released() { down_ = false; }
+    bool isDown() const { return down_; }
 
 private:
     std::vector<unsigned> lockVariants() const {
@@ -82,14 +83,22 @@ private:
     bool down_ = false;
 };
 
-void x11HandleHotKeyEvent(X11Host::Impl& host, XKeyEvent& event, bool press) {
+bool x11HandleHotKeyEvent(X11Host::Impl& host, XKeyEvent& event, bool press) {
+    bool taken = false;
     auto keys = host.hotKeys;
     for (auto* key : keys) {
         if (!host.hotKeys.count(key)) continue;
-        if (press && key->matches(event)) key->pressed();
+        if (press && key->matches(event)) {
+            key->pressed();
+            taken = true;
+        }
         // The release may come with other modifiers than the press (Alt let go first).
-        if (!press && event.keycode == XKeysymToKeycode(host.display, key->combo().keysym)) key->released();
+        if (!press && event.keycode == XKeysymToKeycode(host.display, key->combo().keysym) && key->isDown()) {
+            key->released();
+            taken = true;
+        }
     }
+    return taken;
 }
 
 std::unique_ptr<GlobalHotKey> X11Host::createHotKey(HotKeyCombo combo, std::function<void()> action) {

@@ -393,6 +393,7 @@ void X11Window::show() {
     if (!host_ || isClosed()) return;
     bool was = wantsVisible_;
     wantsVisible_ = true;
+    if (!was) hadFocus_ = false;
     // A window hidden a moment ago may not have seen its UnmapNotify yet, so `mapped_` can still
     // say true: map again whenever it was not meant to be visible.
     if (!mapped_ || !was) {
@@ -421,7 +422,10 @@ void X11Window::showAndActivate() {
 
 void X11Window::requestFocus() {
     focusOnMap_ = false;
-    if (host_->wmSupports(host_->atoms.netActiveWindow)) {
+    if (setup_.overrideRedirect) {
+        // No window manager gives the focus to a window it does not manage.
+        host_->focusUnmanaged(xid_);
+    } else if (host_->wmSupports(host_->atoms.netActiveWindow)) {
         XEvent e{};
         e.xclient.type = ClientMessage;
         e.xclient.window = xid_;
@@ -548,6 +552,7 @@ void X11Window::beginMoveDrag(PointerButton button, Point screenLocation) {
 }
 
 void X11Window::setKey(bool key) {
+    if (key && wantsVisible_) hadFocus_ = true;
     if (key_ == key) return;
     key_ = key;
     deliverFocus(key);

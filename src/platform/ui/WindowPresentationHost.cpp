@@ -58,7 +58,15 @@ void WindowPresentationHost::open(Presentation& p) {
     if (dialog) {
         options = display::WindowOptions::dialog(parent_.options().title, size, parent_.nativeID());
         options.appearance = parent_.options().appearance;
-        options.frame = Rect(parent.midX() - size.width / 2, parent.midY() - size.height / 2, size.width, size.height);
+        Rect frame(parent.midX() - size.width / 2, parent.midY() - size.height / 2, size.width, size.height);
+        // Over a popup at the screen's edge no window manager keeps it on the screen: kept inside
+        // the screen's visible part here.
+        if (auto screen = display::screenContaining(display_.screens(), {parent.midX(), parent.midY()})) {
+            const Rect& v = screen->visibleFrame;
+            frame.x = std::clamp(frame.x, v.minX(), std::max(v.minX(), v.maxX() - frame.width));
+            frame.y = std::clamp(frame.y, v.minY(), std::max(v.minY(), v.maxY() - frame.height));
+        }
+        options.frame = frame;
     } else {
         // The anchor in screen space (y up), and where the popup lands: its arrow follows.
         const Rect& a = p.request().anchor;

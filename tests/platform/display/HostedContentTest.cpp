@@ -272,3 +272,114 @@ TEST_F(X11Fixture, APopUpMenuIsAsWideAsItsWidestItem) {
 }
 
 } // namespace hosted_content_test
+
+namespace hosted_content_test {
+
+// A popup whose whole face is one button that asks "End this focus early?", as the tray's popover
+// asks it of a running focus.
+struct AskingPopup {
+    std::shared_ptr<std::vector<std::string>> answers;
+    ui::View body(ui::Context& c) const {
+        auto asking = c.state<bool>(false);
+        auto a = answers;
+        return ui::Button("End Session…", [asking] { asking.set(true); })
+            .frame({.maxWidth = ui::infinity, .maxHeight = ui::infinity})
+            .background(moss)
+            .alert("End this focus early?", asking.binding(),
+                   {ui::AlertButton::destructive("End Focus", [a] { a->push_back("End Focus"); }),
+                    ui::AlertButton::cancel("Keep Focusing", [a] { a->push_back("Keep Focusing"); })});
+    }
+};
+
+// The question opens above the popup it was asked from (the screen shows it, not the popup), holds
+// the pointer and the keyboard until it is answered by a click, Escape, Return or Tab and Space,
+// and the popup has the keyboard again afterwards. A press beside it answers nothing.
+TEST_F(X11Fixture, AQuestionAskedFromAPopupShowsAboveItAndTakesItsInput) {
+    auto answers = std::make_shared<std::vector<std::string>>();
+    // At the screen's right edge, under a tray icon, as the popover opens.
+    auto popup = host->createWindow(WindowOptions::popup({{1240, 780, 24, 20}, PopupEdge::below, 4}, {320, 220}));
+    auto content = std::make_shared<ui::ViewContent>(ui::View(AskingPopup{answers}));
+    popup->setContent(content);
+    content->presentInWindows(*host, *popup);
+    popup->showAndActivate();
+    ASSERT_TRUE(spin([&] { return viewable(*popup) && host->popupHoldsInput() && popup->isKey(); }));
+    auto p = rootGeometry(static_cast<::Window>(popup->nativeID()));
+
+    std::shared_ptr<display::Window> dialog;
+    auto ask = [&] {
+        dialog.reset();
+        click(p.x + p.width / 2, p.y + p.height / 2);
+        return spin([&] {
+            dialog = popup->modalDialog();
+            return dialog && viewable(*dialog) && dialog->isKey() && !dialog->needsDisplay();
+        });
+    };
+    auto answered = [&](std::size_t count) {
+        bool held = spin([&] { return answers->size() == count && !popup->modalDialog() && popup->isKey() && host->popupHoldsInput(); });
+        EXPECT_TRUE(held) << answers->size() << " answers, the question " << (popup->modalDialog() ? "open" : "closed") << ", the popup "
+                          << (popup->isKey() ? "with" : "without") << " the keyboard";
+        return held;
+    };
+    auto type = [&](KeySym sym) {
+        key(sym, true);
+        key(sym, false);
+    };
+
+    ASSERT_TRUE(ask());
+    settle();
+    auto d = static_cast<::Window>(dialog->nativeID());
+    auto g = rootGeometry(d);
+    EXPECT_GE(g.x, 0);
+    EXPECT_LE(g.x + g.width, 1280) << "the question stays on the screen";
+    // What the screen shows where the question is: the question, not the popup under it.
+    int x = g.x + g.width / 2, y = g.y + 12;
+    EXPECT_TRUE(near(pixelAt(DefaultRootWindow(peer), x, y), pixelAt(d, x - g.x, y - g.y)))
+        << std::hex << pixelAt(DefaultRootWindow(peer), x, y) << " on screen, the question draws " << pixelAt(d, x - g.x, y - g.y);
+    EXPECT_FALSE(near(pixelAt(DefaultRootWindow(peer), x, y), 0xaebf92ul)) << "the popup covers the question";
+    screenshot(DefaultRootWindow(peer), "question-above-popup");
+
+    // Beside the question, on the desktop or on the popup, a press answers nothing.
+    click(40, 40);
+    settle();
+    click(p.x + 10, p.y + p.height - 10);
+    settle();
+    EXPECT_TRUE(answers->empty());
+    EXPECT_TRUE(popup->isVisible());
+    ASSERT_EQ(popup->modalDialog(), dialog);
+    ASSERT_TRUE(spin([&] { return dialog->isKey(); }));
+
+    type(XK_Escape);
+    ASSERT_TRUE(answered(1));
+    EXPECT_EQ(answers->back(), "Keep Focusing");
+    EXPECT_TRUE(popup->isVisible());
+
+    ASSERT_TRUE(ask());
+    type(XK_Return);
+    ASSERT_TRUE(answered(2));
+    EXPECT_EQ(answers->back(), "Keep Focusing");
+
+    ASSERT_TRUE(ask());
+    type(XK_Tab);
+    type(XK_space);
+    ASSERT_TRUE(answered(3));
+    EXPECT_EQ(answers->back(), "End Focus");
+
+    ASSERT_TRUE(ask());
+    settle();
+    auto& question = content->graph().presentations().front()->graph();
+    question.update();
+    Rect end = ui::Inspected(question.root()).find([](const ui::Node& n) { return n.accessibility.label == std::optional<std::string>("End Focus"); }).frame();
+    g = rootGeometry(static_cast<::Window>(dialog->nativeID()));
+    click(g.x + int(end.midX()), g.y + int(end.midY()));
+    ASSERT_TRUE(answered(4));
+    EXPECT_EQ(answers->back(), "End Focus");
+    EXPECT_TRUE(popup->isVisible());
+
+    // Answered, the popup closes on Escape as before.
+    std::vector<DismissReason> reasons;
+    auto sub = popup->dismissed.connect([&](DismissReason r) { reasons.push_back(r); });
+    type(XK_Escape);
+    ASSERT_TRUE(spin([&] { return !reasons.empty(); }));
+}
+
+} // namespace hosted_content_test

@@ -310,6 +310,36 @@ TEST_F(X11Fixture, TheHotKeyRunsOncePerPressWhateverProgramIsInFront) {
     EXPECT_EQ(runs, 3);
 }
 
+// An open popup holds the keyboard, which takes the keys before the root's passive grab: the hot
+// key still runs, once per press, and the popup receives none of it, while other keys stay its own.
+TEST_F(X11Fixture, TheHotKeyRunsWhileAPopupHoldsTheKeyboard) {
+    int runs = 0;
+    auto hotKey = host->createHotKey(HotKeyCombo::quickFocus(), [&] { ++runs; });
+    hotKey->registerHotKey();
+    ASSERT_TRUE(hotKey->isRegistered());
+    auto popup = host->createWindow(WindowOptions::popup({{600, 600, 24, 24}, PopupEdge::below, 0}, {200, 150}));
+    std::vector<std::uint32_t> popupKeys;
+    auto content = std::make_shared<DrawingContent>(nullptr);
+    content->onKey = [&](const KeyEvent& k) {
+        if (k.keysym != XK_Alt_L && k.keysym != XK_Super_L) popupKeys.push_back(k.keysym);
+        return true;
+    };
+    popup->setContent(content);
+    popup->showAndActivate();
+    ASSERT_TRUE(spin([&] { return viewable(*popup) && host->popupHoldsInput(); }));
+
+    pressQuickFocusHotKey();
+    ASSERT_TRUE(spin([&] { return runs == 1; }));
+    pressQuickFocusHotKey();
+    ASSERT_TRUE(spin([&] { return runs == 2; }));
+    key(XK_a, true);
+    key(XK_a, false);
+    ASSERT_TRUE(spin([&] { return popupKeys.size() == 2; }));
+    settle();
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(popupKeys, (std::vector<std::uint32_t>{XK_a, XK_a})) << "the popup received a key of the hot key";
+}
+
 TEST_F(X11Fixture, AHotKeyAnotherProgramHoldsStaysUnregistered) {
     ::Window root = DefaultRootWindow(peer);
     KeyCode f = XKeysymToKeycode(peer, XK_f);
@@ -520,6 +550,52 @@ TEST_F(X11Fixture, AnOpenPopupTakesTheKeysFromOurFocusedWindow) {
     key(XK_b, false);
     ASSERT_TRUE(spin([&] { return windowKeys.size() == 2; }));
     EXPECT_EQ(windowKeys, (std::vector<std::uint32_t>{XK_b, XK_b}));
+}
+
+// The tray's popover, activated, holds the keyboard focus itself (assistive technology reads the
+// window with the focus) and gives it back to the window that had it when it closes. Opened as the
+// first-run window closes, it keeps the focus once the window manager has dealt with that window.
+TEST_F(X11Fixture, AnActivatedPopupHoldsTheFocusAndGivesItBack) {
+    auto window = host->createWindow(WindowOptions::normal("Dashboard", {300, 200}));
+    window->setContent(sample(0.5, 0.3, 0.4));
+    window->showAndActivate();
+    ASSERT_TRUE(spin([&] { return window->isKey(); }));
+
+    auto popup = host->createWindow(WindowOptions::popup({{1240, 780, 24, 20}, PopupEdge::below, 4}, {320, 240}));
+    popup->setContent(sample(0.2, 0.3, 0.6));
+    std::vector<DismissReason> reasons;
+    auto sub = popup->dismissed.connect([&](DismissReason r) { reasons.push_back(r); });
+    auto focused = [&] {
+        ::Window focus = None;
+        int revert = 0;
+        XGetInputFocus(peer, &focus, &revert);
+        return focus;
+    };
+    auto closeWithEscape = [&] {
+        auto before = reasons.size();
+        key(XK_Escape, true);
+        key(XK_Escape, false);
+        return spin([&] { return reasons.size() == before + 1; });
+    };
+
+    popup->showAndActivate();
+    ASSERT_TRUE(spin([&] { return popup->isKey() && host->popupHoldsInput(); }));
+    EXPECT_FALSE(window->isKey());
+    EXPECT_EQ(focused(), static_cast<::Window>(popup->nativeID()));
+    ASSERT_TRUE(closeWithEscape());
+    EXPECT_TRUE(spin([&] { return window->isKey(); })) << "the focus went to " << focused();
+
+    auto firstRun = host->createWindow(WindowOptions::normal("Welcome", {300, 200}));
+    firstRun->setContent(sample(0.3, 0.5, 0.4));
+    firstRun->showAndActivate();
+    ASSERT_TRUE(spin([&] { return firstRun->isKey(); }));
+    firstRun->close();
+    popup->showAndActivate();
+    ASSERT_TRUE(spin([&] { return popup->isKey() && host->popupHoldsInput(); }));
+    spin([] { return false; }, 1);
+    EXPECT_TRUE(popup->isKey());
+    EXPECT_EQ(focused(), static_cast<::Window>(popup->nativeID()));
+    ASSERT_TRUE(closeWithEscape());
 }
 
 TEST_F(X11Fixture, ShowingAndMovingAWindowReportsOnlyFramesItTakes) {

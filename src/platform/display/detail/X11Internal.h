@@ -125,6 +125,14 @@ struct X11Host::Impl {
     const std::vector<unsigned long>& programIcon();
 
     ::Window focusWindow = 0;
+    // The window that had the keyboard before one of our unmanaged windows (a popup, a question
+    // asked from it) took it: it gets it back once the last of them has gone.
+    ::Window focusBeforeUnmanaged = 0;
+    void focusUnmanaged(::Window window);
+    void giveFocusBack();
+    // The keyboard went to another program: a popup that holds the grab takes it back, the
+    // others (no grab to be had) close.
+    void dismissPopupsLeftBy(X11Window* focused);
     bool active = false;
     bool focusDirty = false;
     std::optional<int> desktop;
@@ -254,8 +262,13 @@ public:
     void handleEvent(XEvent& event);
     void setKey(bool key);
     void dismiss(DismissReason reason) { dismissPopup(reason); }
-    bool grabsInput() const { return kind() == WindowKind::popup && options_.grabsInput; }
+    // Popups, and the questions asked from them, which take the pointer and keyboard over from them.
+    bool grabsInput() const {
+        return (kind() == WindowKind::popup && options_.grabsInput) || (kind() == WindowKind::dialog && setup_.overrideRedirect);
+    }
     bool isMapped() const { return mapped_; }
+    // Had the keyboard focus since it was last shown.
+    bool hadFocus() const { return hadFocus_; }
     // Transparent windows: cut to the opaque pixels (no compositor) or blended (compositor).
     void setShapedByAlpha(bool shaped);
     // The desktop's scale changed: the window keeps `frame`, its frame in points before the
@@ -319,6 +332,7 @@ private:
     bool mapped_ = false;
     bool fullyObscured_ = false;
     bool key_ = false;
+    bool hadFocus_ = false;
     bool focusOnMap_ = false;
     bool netStateAbove_ = false, netStateBelow_ = false;
     // The request that last asked for a geometry: configure events the server sent before it
@@ -387,8 +401,10 @@ private:
     Timer timeout_;
 };
 
-// Hot keys (X11HotKey.cpp): a key event on the root window, where passive grabs report.
-void x11HandleHotKeyEvent(X11Host::Impl& host, XKeyEvent& event, bool press);
+// Hot keys (X11HotKey.cpp): a key event on the root window, where passive grabs report, or one
+// an open popup's grab took from them. Whether the key was one of the hot keys (pressed, or let
+// go after its press).
+bool x11HandleHotKeyEvent(X11Host::Impl& host, XKeyEvent& event, bool press);
 // The tray (X11StatusItem.cpp).
 void x11TrayManagerAppeared(X11Host::Impl& host, const XClientMessageEvent& event);
 bool x11TrayEvent(X11Host::Impl& host, XEvent& event);
