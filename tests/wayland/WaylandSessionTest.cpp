@@ -91,30 +91,23 @@ TEST_F(OnCompositor, OnWestonNoForestWindowCoversTheUsersWindowsAndQuickFocusIsC
     EXPECT_NEAR(panel->frame().midY(), screen->visibleFrame.midY(), 1);
 }
 
-// KWin with Plasma's portal: Alt+Super+F opens Quick Focus once per press while a Wayland-native
-// terminal has the keyboard, and the terminal receives no key of it.
+// KWin with Plasma's shell and portal, all of them coming after the program (as at a login with
+// the program in autostart): once the portal is on the bus, every press of Alt+Super+F opens Quick
+// Focus while a Wayland-native terminal has the keyboard, and the terminal receives no key of it;
+// so it stays when the shell restarts, and when the portal itself restarts (its session with it).
 TEST_F(OnCompositor, OnKWinThePortalDeliversAltSuperFWhileATerminalHasTheKeyboard) {
     const fs::path frontend = "/usr/libexec/xdg-desktop-portal";
     const fs::path kde = "/usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde";
+    const fs::path shell = "/usr/bin/plasmashell";
+    const fs::path activities = "/usr/lib/x86_64-linux-gnu/libexec/kactivitymanagerd";
     if (::access(frontend.c_str(), X_OK) != 0 || ::access(kde.c_str(), X_OK) != 0)
         GTEST_SKIP() << "xdg-desktop-portal or xdg-desktop-portal-kde is not installed (scripts/setup installs them)";
+    if (::access(shell.c_str(), X_OK) != 0 || ::access(activities.c_str(), X_OK) != 0)
+        GTEST_SKIP() << "Plasma's shell is not installed (scripts/setup installs plasma-workspace)";
     PrivateBus bus;
     ASSERT_FALSE(bus.address().empty()) << "dbus-daemon is needed";
-    open(NestedCompositor::Kind::kwin, bus.address());
-
-    auto environment = compositor->sessionEnvironment(bus.address());
-    environment["XDG_CURRENT_DESKTOP"] = "KDE";
-    environment["QT_QPA_PLATFORM"] = "xcb";
-    pid_t backend = spawnWith({kde.string()}, environment, newLogFile("xdg-desktop-portal-kde"));
-    pid_t portal = spawnWith({frontend.string(), "--replace"}, environment, newLogFile("xdg-desktop-portal"));
-    struct Stop {
-        pid_t& a;
-        pid_t& b;
-        ~Stop() {
-            stopProcess(a);
-            stopProcess(b);
-        }
-    } stop{portal, backend};
+    open(NestedCompositor::Kind::kwin, bus.address(), {{"XDG_CURRENT_DESKTOP", "KDE"}});
+    if (IsSkipped()) return;
 
     TempDirectory folder;
     fs::path received = folder / "received";
@@ -130,26 +123,66 @@ TEST_F(OnCompositor, OnKWinThePortalDeliversAltSuperFWhileATerminalHasTheKeyboar
     options.desktop.memoryFile = folder / "HotKey.json";
     options.desktop.loop = &loop;
     GlobalHotKeyMonitor monitor(*host, [&] { ++runs; }, options);
-    bool settled = false;
-    monitor.onSettled = [&] { settled = true; };
-    // The portal starts its backend's interfaces a moment after it owns its name.
-    for (int attempt = 0; attempt < 10 && monitor.desktopWay() != platform::system::DesktopHotKey::Way::portal; ++attempt) {
-        monitor.unregister();
-        settled = false;
-        monitor.registerHotKey();
-        ASSERT_TRUE(spin([&] { return settled; }, 60));
-        if (!monitor.desktopWay()) spin([] { return false; }, 1);
-    }
-    ASSERT_EQ(monitor.desktopWay(), platform::system::DesktopHotKey::Way::portal);
+    int settled = 0;
+    monitor.onSettled = [&] { ++settled; };
+    monitor.registerHotKey();
+    ASSERT_TRUE(spin([&] { return settled > 0; }, 60));
+    ASSERT_EQ(monitor.desktopWay(), std::nullopt) << "no portal yet";
 
-    compositor->type({XK_Alt_L, XK_Super_L}, XK_f);
-    ASSERT_TRUE(spin([&] { return runs == 1; }));
-    compositor->type({XK_Alt_L, XK_Super_L}, XK_f);
-    ASSERT_TRUE(spin([&] { return runs == 2; }));
-    compositor->type({}, XK_y);
-    ASSERT_TRUE(within(20, [&] { return contentsOf(received).find('y') != std::string::npos; }));
-    EXPECT_EQ(contentsOf(received).find('f'), std::string::npos) << "the terminal received the hot key";
-    EXPECT_EQ(runs, 2);
+    struct Stop {
+        pid_t& pid;
+        ~Stop() { stopProcess(pid); }
+    };
+    auto environment = compositor->sessionEnvironment(bus.address());
+    environment["XDG_CURRENT_DESKTOP"] = "KDE";
+    pid_t activityManager = spawnWith({activities.string()}, environment, newLogFile("kactivitymanagerd"));
+    Stop stopActivities{activityManager};
+    auto shellEnvironment = environment;
+    shellEnvironment["QT_QPA_PLATFORM"] = "wayland";
+    pid_t plasma = -1, backend = -1, portal = -1;
+    Stop stopShell{plasma}, stopBackend{backend}, stopPortal{portal};
+    auto startShell = [&] { plasma = spawnWith({shell.string(), "--no-respawn"}, shellEnvironment, newLogFile("plasmashell")); };
+    auto environmentOfPortal = environment;
+    environmentOfPortal["QT_QPA_PLATFORM"] = "xcb";
+    auto startPortal = [&] {
+        backend = spawnWith({kde.string()}, environmentOfPortal, newLogFile("xdg-desktop-portal-kde"));
+        portal = spawnWith({frontend.string(), "--replace"}, environmentOfPortal, newLogFile("xdg-desktop-portal"));
+    };
+    startShell();
+    startPortal();
+    ASSERT_TRUE(spin([&] { return monitor.desktopWay() == platform::system::DesktopHotKey::Way::portal; }, 90))
+        << "the portal that came was never asked again";
+
+    // Each press lands before the next is typed; a press the terminal got instead is seen there.
+    auto presses = [&](const char* when) {
+        for (int i = 0; i < 10; ++i) {
+            int before = runs;
+            compositor->type({XK_Alt_L, XK_Super_L}, XK_f);
+            ASSERT_TRUE(spin([&] { return runs == before + 1 || contentsOf(received).find('f') != std::string::npos; }))
+                << "press " << i + 1 << " " << when << " reached nobody";
+            ASSERT_EQ(contentsOf(received).find('f'), std::string::npos) << "press " << i + 1 << " " << when << " went to the terminal";
+        }
+        std::size_t seen = contentsOf(received).size();
+        compositor->type({}, XK_y);
+        ASSERT_TRUE(within(20, [&] { return contentsOf(received).find('y', seen) != std::string::npos; }));
+        EXPECT_EQ(contentsOf(received).find('f'), std::string::npos) << "the terminal received the hot key " << when;
+    };
+    presses("after the portal came");
+    EXPECT_EQ(runs, 10);
+
+    stopProcess(plasma);
+    startShell();
+    presses("after the shell restarted");
+    EXPECT_EQ(runs, 20);
+
+    int settledBefore = settled;
+    stopProcess(portal);
+    stopProcess(backend);
+    startPortal();
+    ASSERT_TRUE(spin([&] { return settled > settledBefore && monitor.desktopWay() == platform::system::DesktopHotKey::Way::portal; }, 90))
+        << "the portal that restarted was never asked again";
+    presses("after the portal restarted");
+    EXPECT_EQ(runs, 30);
     monitor.unregister();
 }
 

@@ -8,6 +8,7 @@
 // program's own windows have the keyboard.
 
 #include "platform/display/GlobalHotKey.h"
+#include "platform/runloop/RunLoop.h"
 #include "platform/system/DesktopHotKey.h"
 
 #include <functional>
@@ -39,7 +40,9 @@ public:
     // Takes the combination; does nothing while it is held or asked for. A combination another
     // program holds stays unregistered, silently (the panel stays reachable from the menu and
     // the companion), and the next call tries again. On a Wayland session the desktop answers
-    // later: `isRegistered` turns true then, and `onSettled` runs.
+    // later: `isRegistered` turns true then, and `onSettled` runs. There the portal is asked
+    // again when it, its Plasma backend or Plasma's shortcut service comes onto the bus after it
+    // was asked (the program started first at login) or restarts (the session went with it).
     void registerHotKey();
     // Gives the combination back (a lent keybinding within a few seconds); harmless when nothing
     // is registered.
@@ -54,6 +57,10 @@ public:
 
 private:
     void grab();
+    // The desktop's shortcut services came or came back: ask them again, where they may now give
+    // what they could not before.
+    void desktopChanged();
+    void askAgain();
     platform::system::DesktopHotKey& desktop();
 
     platform::display::DisplayHost& host_;
@@ -63,6 +70,15 @@ private:
     std::unique_ptr<platform::system::DesktopHotKey> desktop_;
     std::optional<platform::system::DesktopHotKey::Way> desktopWay_;
     bool asking_ = false;
+    // Between registerHotKey and unregister: the key is wanted, and a desktop that comes is asked.
+    bool wanted_ = false;
+    bool watching_ = false;
+    // A change came while the desktop was being asked: ask once more after its answer.
+    bool changedWhileAsking_ = false;
+    // What is left of the tries after a change: a portal that has just come onto the bus offers its
+    // interfaces a moment later.
+    int triesLeft_ = 0;
+    platform::Timer retry_;
     unsigned requests_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

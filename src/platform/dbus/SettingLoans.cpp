@@ -228,6 +228,15 @@ std::string misfit(const std::optional<SettingValue>& held, const std::optional<
 } // namespace
 
 bool SettingLoans::lend(const std::string& key, DesktopSetting& setting, const SettingValue& value, std::string* problem) {
+    return remember(key, setting, [&](const std::optional<SettingValue>&) { return DesktopSetting::Reading{true, value}; }, problem) &&
+           setting.write(value);
+}
+
+bool SettingLoans::lend(const std::string& key, DesktopSetting& setting, const DesktopSetting::Next& next, std::string* problem) {
+    return remember(key, setting, next, problem) && setting.change(next);
+}
+
+bool SettingLoans::remember(const std::string& key, DesktopSetting& setting, const DesktopSetting::Next& next, std::string* problem) {
     Contents held = contents();
     if (const Unusable* covered = held.covering(key)) {
         say(problem, covered->sentence());
@@ -236,8 +245,10 @@ bool SettingLoans::lend(const std::string& key, DesktopSetting& setting, const S
     if (!held.values.contains(key)) {
         DesktopSetting::Reading reading = setting.read();
         if (!reading.ok) return false;
+        DesktopSetting::Reading value = next(reading.value);
+        if (!value.ok || !value.value) return false;
         // What the user has is not what the setting takes: giving it back later would not fit.
-        if (auto why = misfit(reading.value, value); !why.empty()) {
+        if (auto why = misfit(reading.value, value.value); !why.empty()) {
             std::string sentence = shown(key) + " " + why + ", so it is left as it is.";
             logProblem(sentence);
             say(problem, sentence);
@@ -247,7 +258,7 @@ bool SettingLoans::lend(const std::string& key, DesktopSetting& setting, const S
         // Kept on disk before anything changes.
         if (!store(held.values)) return false;
     }
-    return setting.write(value);
+    return true;
 }
 
 SettingLoans::GiveBack SettingLoans::giveBack(const std::string& key, DesktopSetting& setting, const IsOurs& isOurs,

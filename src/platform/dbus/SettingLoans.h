@@ -64,6 +64,9 @@ public:
     // `value`, or when an unusable loan covers it (the setting is left alone), or when the write
     // fails; `problem` then says why where a person can act on it.
     bool lend(const std::string& key, DesktopSetting& setting, const SettingValue& value, std::string* problem = nullptr);
+    // The same for a value worked out from what the setting holds just before the write (a list
+    // that gets an entry of ours), through DesktopSetting::change.
+    bool lend(const std::string& key, DesktopSetting& setting, const DesktopSetting::Next& next, std::string* problem = nullptr);
 
     enum class GiveBack {
         putBack,            // it held a value of ours: what the user had is back
@@ -90,6 +93,9 @@ public:
                                                       GSettingsAccess* gsettings);
 
 private:
+    // Keeps what `setting` holds in the file before its first change; `next` gives a value of the
+    // kind the setting will hold. False where it must not be changed (see lend).
+    bool remember(const std::string& key, DesktopSetting& setting, const DesktopSetting::Next& next, std::string* problem);
     bool store(const std::map<std::string, std::optional<SettingValue>>& values) const;
     // Moves `key`'s entry aside, with `reason`, and logs it.
     Unusable keepAside(const std::string& key, const std::optional<SettingValue>& value, const std::string& reason) const;

@@ -5,8 +5,12 @@
 #include "platform/foundation/Paths.h"
 #include "platform/system/detail/DesktopWorker.h"
 #include "platform/system/detail/HotKeyWays.h"
+#include "platform/system/detail/Portal.h"
 
 #include <gio/gio.h>
+
+#include <array>
+#include <map>
 
 
 namespace orvane::platform::system {
@@ -26,6 +30,23 @@ std::string commandLine(const std::vector<std::string>& argv) {
     return line;
 }
 
+// What delivers the portal's global shortcuts: the portal, Plasma's backend of it and the service
+// that holds Plasma's shortcuts.
+constexpr std::array<const char*, 3> shortcutServices = {detail::portalName, "org.freedesktop.impl.portal.desktop.kde",
+                                                         "org.kde.kglobalaccel"};
+
+std::string ownerOf(GDBusConnection* bus, const char* name) {
+    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                                  "GetNameOwner", g_variant_new("(s)", name), G_VARIANT_TYPE("(s)"),
+                                                  G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+    if (!reply) return {};
+    const gchar* owner = nullptr;
+    g_variant_get(reply, "(&s)", &owner);
+    std::string out = owner ? owner : "";
+    g_variant_unref(reply);
+    return out;
+}
+
 } // namespace
 
 struct DesktopHotKey::Worker : detail::DesktopWorker<Worker> {
@@ -37,6 +58,10 @@ struct DesktopHotKey::Worker : detail::DesktopWorker<Worker> {
     std::unique_ptr<dbus::GSettingsAccess> gsettings;
     std::unique_ptr<detail::PortalShortcutSession> portal;
     bool lentKeybinding = false;
+    std::vector<guint> watches;
+    // Who owned each of the shortcut services when the desktop was last asked; none before that.
+    std::optional<std::map<std::string, std::string>> ownersWhenAsked;
+    std::function<void()> onDesktopChange;
 
     Worker(display::HotKeyCombo c, Options o, RunLoop& l, std::function<void()> a)
         : DesktopWorker(l, o.sessionBusAddress), combo(c), options(std::move(o)),
@@ -44,6 +69,8 @@ struct DesktopHotKey::Worker : detail::DesktopWorker<Worker> {
     ~Worker() { releaseDesktop(); }
 
     void releaseDesktop() {
+        for (guint watch : watches) g_bus_unwatch_name(watch);
+        watches.clear();
         portal.reset();
         gsettings.reset();
         releaseBus();
@@ -60,6 +87,7 @@ struct DesktopHotKey::Worker : detail::DesktopWorker<Worker> {
     }
 
     std::optional<Way> take() {
+        rememberOwners();
         if (hasLeftovers()) keybinding().giveBack();
         if (!portal) portal = std::make_unique<detail::PortalShortcutSession>(sessionBus());
         if (portal->isOffered()) {
@@ -80,6 +108,36 @@ struct DesktopHotKey::Worker : detail::DesktopWorker<Worker> {
         if (binding.lend(combo, options.name, commandLine(options.command)) != detail::GnomeKeybinding::Outcome::lent) return std::nullopt;
         lentKeybinding = true;
         return Way::gnomeKeybinding;
+    }
+
+    // Taken before anything is asked: a service that comes while the asking goes on counts as new.
+    void rememberOwners() {
+        GDBusConnection* bus = sessionBus();
+        if (!bus) return;
+        std::map<std::string, std::string> owners;
+        for (const char* name : shortcutServices) owners[name] = ownerOf(bus, name);
+        ownersWhenAsked = std::move(owners);
+    }
+
+    void watch() {
+        GDBusConnection* bus = sessionBus();
+        if (!bus || !watches.empty()) return;
+        struct Watch {
+            std::weak_ptr<Worker> worker;
+        };
+        for (const char* name : shortcutServices) {
+            watches.push_back(g_bus_watch_name_on_connection(
+                bus, name, G_BUS_NAME_WATCHER_FLAGS_NONE,
+                [](GDBusConnection*, const gchar* name, const gchar* owner, gpointer data) {
+                    auto self = static_cast<Watch*>(data)->worker.lock();
+                    if (!self || !self->ownersWhenAsked || !self->onDesktopChange) return;
+                    std::string& known = (*self->ownersWhenAsked)[name];
+                    if (known == owner) return;
+                    known = owner;
+                    self->answer(self->onDesktopChange);
+                },
+                nullptr, new Watch{weak_from_this()}, [](gpointer data) { delete static_cast<Watch*>(data); }));
+        }
     }
 
     void letGo() {
@@ -150,6 +208,13 @@ void DesktopHotKey::putBackLeftovers(std::function<void()> done) {
     run([done = std::move(done)](Worker& w) {
         if (w.hasLeftovers()) w.keybinding().giveBack();
         if (done) w.answer(done);
+    });
+}
+
+void DesktopHotKey::watchDesktop(std::function<void()> onChange) {
+    run([onChange = std::move(onChange)](Worker& w) {
+        w.onDesktopChange = onChange;
+        w.watch();
     });
 }
 

@@ -73,6 +73,11 @@ public:
     void unregister(std::function<void()> done = nullptr);
     // Gives back a keybinding that a run which ended without doing so left lent.
     void putBackLeftovers(std::function<void()> done = nullptr);
+    // Calls `onChange` on the run loop each time the portal, Plasma's portal backend or its global
+    // shortcuts service comes onto the bus after the last registerHotKey looked (it was not there
+    // yet: the program started first at login) or comes back with a new owner (it restarted, and
+    // a portal session went with it): asking again may then get the shortcut.
+    void watchDesktop(std::function<void()> onChange);
     // Whether a run left a keybinding lent under these options' memory file.
     static bool hasLeftovers(const Options& options);
     // Blocks until everything asked before is done or `seconds` have passed; true when done.

@@ -41,6 +41,10 @@ std::vector<std::string> accelerators(const std::optional<SettingValue>& value) 
 
 std::string listLoanKey() { return SettingLoans::gsettingsKey(mediaKeysSchema, listKey); }
 
+std::vector<std::string> pathsIn(const std::optional<SettingValue>& list) {
+    return list ? list->asStrings().value_or(std::vector<std::string>{}) : std::vector<std::string>{};
+}
+
 } // namespace
 
 namespace {
@@ -99,8 +103,7 @@ bool GnomeKeybinding::isUsersCombination(display::HotKeyCombo combo) const {
         auto all = accelerators(value);
         return std::any_of(all.begin(), all.end(), [&](const std::string& a) { return acceleratorNames(a, combo); });
     };
-    auto list = gsettings_.value(mediaKeysSchema, listKey);
-    for (const std::string& path : list ? list->asStrings().value_or(std::vector<std::string>{}) : std::vector<std::string>{}) {
+    for (const std::string& path : pathsIn(gsettings_.value(mediaKeysSchema, listKey))) {
         if (path == ourPath) continue;
         if (names(gsettings_.value(customSchema, "binding", path))) return true;
     }
@@ -126,12 +129,16 @@ GnomeKeybinding::Outcome GnomeKeybinding::lend(display::HotKeyCombo combo, const
             return Outcome::failed;
         }
     }
-    auto list = gsettings_.value(mediaKeysSchema, listKey);
-    std::vector<std::string> paths = list ? list->asStrings().value_or(std::vector<std::string>{}) : std::vector<std::string>{};
-    if (std::find(paths.begin(), paths.end(), ourPath) == paths.end()) paths.push_back(ourPath);
+    // The list is the user's too: ours is added to what it holds at the moment of the write, not
+    // to what it held before the loan was kept on disk.
+    auto withOurs = [](const std::optional<SettingValue>& now) {
+        std::vector<std::string> paths = pathsIn(now);
+        if (std::find(paths.begin(), paths.end(), ourPath) == paths.end()) paths.push_back(ourPath);
+        auto value = SettingValue::strings(paths);
+        return dbus::DesktopSetting::Reading{value.has_value(), value};
+    };
     dbus::GSettingsKey listSetting(gsettings_, mediaKeysSchema, listKey);
-    auto withOurs = SettingValue::strings(paths);
-    if (!withOurs || !memory.lend(listLoanKey(), listSetting, *withOurs)) {
+    if (!memory.lend(listLoanKey(), listSetting, withOurs)) {
         giveBack();
         return Outcome::failed;
     }
@@ -145,18 +152,16 @@ bool GnomeKeybinding::giveBack() {
     // The list first, so that the desktop lets go of the keys; paths the user added meanwhile stay.
     if (remembered.contains(listLoanKey())) {
         dbus::GSettingsKey listSetting(gsettings_, mediaKeysSchema, listKey);
-        auto now = listSetting.read();
-        if (now.ok) {
-            auto paths = now.value ? now.value->asStrings().value_or(std::vector<std::string>{}) : std::vector<std::string>{};
-            bool written = true;
-            if (std::erase(paths, std::string(ourPath))) {
-                // A list that was at its default and holds nothing else goes back to its default.
-                bool wasDefault = !remembered.at(listLoanKey());
-                auto value = SettingValue::strings(paths);
-                written = wasDefault && paths.empty() ? listSetting.write(std::nullopt) : value && listSetting.write(*value);
-            }
-            if (written) memory.forget(listLoanKey());
-        }
+        bool wasDefault = !remembered.at(listLoanKey());
+        auto withoutOurs = [wasDefault](const std::optional<SettingValue>& now) {
+            std::vector<std::string> paths = pathsIn(now);
+            if (!std::erase(paths, std::string(ourPath))) return dbus::DesktopSetting::Reading{true, now};
+            // A list that was at its default and holds nothing else goes back to its default.
+            if (wasDefault && paths.empty()) return dbus::DesktopSetting::Reading{true, std::nullopt};
+            auto value = SettingValue::strings(paths);
+            return dbus::DesktopSetting::Reading{value.has_value(), value};
+        };
+        if (listSetting.change(withoutOurs)) memory.forget(listLoanKey());
     }
     // Everything under the program's own path is its own, whatever it holds now.
     for (const char* key : ourKeys) {

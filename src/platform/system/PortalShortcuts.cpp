@@ -7,6 +7,8 @@
 
 #include <gio/gio.h>
 
+#include <cctype>
+
 namespace orvane::platform::system::detail {
 
 namespace {
@@ -48,7 +50,13 @@ bool PortalShortcutSession::open(const std::string& id, const std::string& descr
     // The shortcuts go with the session's creation as well as with the binding: some portals take
     // them only there, others only when bound.
     std::string token = newPortalToken("orvane_shortcuts");
-    std::string sessionToken = newPortalToken("orvane_session");
+    // The same token for every session of these shortcuts: Plasma's backend names the shortcut
+    // service's component after it, and the keys stay with a component whose backend went without
+    // a word (restarted, killed). A later session of the same name takes them over; one of a new
+    // name would find them taken, and no press would reach anyone.
+    std::string sessionToken = "orvane_" + id;
+    for (char& c : sessionToken)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
     GVariantBuilder options;
     g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
     g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
