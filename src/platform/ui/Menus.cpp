@@ -444,7 +444,12 @@ View Picker(std::string title, std::vector<PickerItem> items, int selected, std:
                     entries.push_back(std::move(m));
                 }
                 std::string shown = selected >= 0 && static_cast<std::size_t>(selected) < items.size() ? items[static_cast<std::size_t>(selected)].title : "";
-                auto face = [shown](const ButtonConfiguration& c) { return borderedFace(Text(shown), true, c); };
+                // A pop-up button takes the width it is offered, its title leading and the chevrons
+                // at the far end, as desktop pop-ups do: a picker framed to a width is that wide
+                // whichever option shows. Offered nothing in particular, it is as wide as its title.
+                auto face = [shown](const ButtonConfiguration& c) {
+                    return borderedFace(Text(shown).frame({.maxWidth = infinity, .alignment = Alignment::leading()}), true, c);
+                };
                 control = View(std::make_shared<MenuButtonNode>(face, entries));
                 control = control.accessibilityLabel(title).accessibilityValue(shown);
             }

@@ -23,6 +23,16 @@ namespace orvane {
 
 using namespace platform::ui;
 
+namespace {
+
+// The stage is a picture before it is a button: with nothing grown it cannot be pressed, yet it
+// keeps its own colours and the preview its 80 %, where the plain style would fade all of it.
+ButtonStyle stageStyle() {
+    return ButtonStyle([](const ButtonConfiguration& c) { return focusRing(c.label, c, 4).opacity(c.isPressed && c.isEnabled ? 0.6 : 1); });
+}
+
+} // namespace
+
 View treePicture(const std::string& speciesID, double width, double opacity) {
     const TreeSpecies& species = TreeSpecies::resolve(speciesID);
     return AssetSpriteView{species.matureAssetPath ? *species.matureAssetPath : species.assetPath, width, opacity};
@@ -58,7 +68,7 @@ View TodayDashboardView::worldGrowthCard(const Today& day) const {
                         [reward, newest] {
                             if (newest && reward) reward(*newest);
                         })
-                     .buttonStyle(ButtonStyle::plain())
+                     .buttonStyle(stageStyle())
                      .accessibilityLabel(headline)
                      .disabled(grown.empty());
     if (newest) stage = stage.help("Show the newest one in Chapter Overview");

@@ -4,6 +4,7 @@
 #include "platform/runloop/SignificantTimeChange.h"
 #include "platform/ui/Presentation.h"
 #include "support/SnapshotSupport.h"
+#include "support/TestPaths.h"
 #include "ui/design/DesignTestSupport.h"
 #include "ui/design/OrvaneButtonStyles.h"
 #include "stats/history/SessionExplorerSupport.h"
@@ -478,6 +479,28 @@ TEST_F(TodayPage, NothingGrownLeavesTheStageInert) {
     EXPECT_TRUE(rewards.empty());
     d().tap(d().text("Open world"));
     EXPECT_EQ(worldOpened, 1);
+}
+
+// Inert, the stage still shows its own colours as drawn, and the preview of the next tree its 80 %.
+TEST_F(TodayPage, NothingGrownStageKeepsItsColours) {
+    launch();
+    struct Case {
+        ColorScheme scheme;
+        std::uint32_t background, ground;
+    };
+    for (auto k : {Case{ColorScheme::dark, 0x2B3C29, 0x3B5333}, Case{ColorScheme::light, 0xDCE9C8, 0xC6DBAB}}) {
+        d().setColorScheme(k.scheme);
+        auto stage = Inspected(d().accessibilityElement("Nothing grown yet").node);
+        Rect frame = stage.frame();
+        auto png = test::pictureFolder("today") / (k.scheme == ColorScheme::dark ? "empty-stage-dark.png" : "empty-stage-light.png");
+        d().writePNG(png);
+        auto at = [&](double x, double y) { return pixelOf(png, static_cast<int>(frame.x + x), static_cast<int>(frame.y + y)) & 0xFFFFFF; };
+        EXPECT_EQ(at(6, 6), k.background) << std::hex << at(6, 6) << " " << png;
+        EXPECT_EQ(at(6, frame.height - 6), k.ground) << std::hex << at(6, frame.height - 6) << " " << png;
+        auto preview = stage.find([](const Node& n) { return n.kind() == NodeKind::canvas || n.kind() == NodeKind::image; });
+        ASSERT_TRUE(preview);
+        EXPECT_NEAR(preview.opacity(), 0.8, 1e-9);
+    }
 }
 
 // ---- Routine section.

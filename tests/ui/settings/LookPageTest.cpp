@@ -78,6 +78,7 @@ TEST_F(LookPage, TheWallpaperRowsShowTheDefaultRecord) {
     EXPECT_FALSE(isOn(*d, "Halloween atmosphere"));
     EXPECT_TRUE(isOn(*d, "Show world on desktop"));
     EXPECT_EQ(choiceIn(*d, "Display"), "Main Display");
+    EXPECT_DOUBLE_EQ(named(*d, "Display").frame().width, 160);
     EXPECT_TRUE(d->accessibilityElement("Automatic").has(AccessibilityTrait::selected));
     EXPECT_FALSE(d->accessibilityElement("Reduced").has(AccessibilityTrait::selected));
     EXPECT_TRUE(isOn(*d, "Celebrate a planted tree"));

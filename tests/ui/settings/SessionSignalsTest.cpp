@@ -39,6 +39,8 @@ TEST_F(Signals, TheDefaultsAndTheRowsOfTheRepeatedAlarm) {
     EXPECT_TRUE(isOn(*d, "Sound when a session ends"));
     EXPECT_EQ(choiceIn(*d, "Gentle chime"), "Off");
     EXPECT_EQ(titles(popUp(*d, "Gentle chime")), (std::vector<std::string>{"Off", "Every 5 min", "Every 10 min", "Every 15 min"}));
+    // The pop-up is its row's fixed width, however short the option it shows.
+    EXPECT_DOUBLE_EQ(named(*d, "Gentle chime").frame().width, 130);
     EXPECT_FALSE(isOn(*d, "Repeat until acknowledged"));
     EXPECT_FALSE(control(*d, "TextField", "Repeats"));
     EXPECT_FALSE(d->text("Interval"));
@@ -49,6 +51,7 @@ TEST_F(Signals, TheDefaultsAndTheRowsOfTheRepeatedAlarm) {
     EXPECT_EQ(shownIn(*d, "Repeats"), "10");
     EXPECT_EQ(choiceIn(*d, "Interval"), "Every 30 s");
     EXPECT_EQ(titles(popUp(*d, "Interval")), (std::vector<std::string>{"Every 15 s", "Every 30 s", "Every 60 s"}));
+    EXPECT_DOUBLE_EQ(named(*d, "Interval").frame().width, 130);
     for (auto [typed, kept] : {std::pair{"25", 20}, std::pair{"0", 1}}) {
         typeInto(*d, "Repeats", typed);
         EXPECT_EQ(c.settings().get().nagAlarmRepeatCount, kept) << typed;
