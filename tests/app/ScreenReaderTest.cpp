@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace orvane::screen_reader_test {
 namespace {
@@ -90,6 +91,51 @@ bool press(AtspiAccessible* element) {
     bool done = atspi_action_do_action(action, 0, nullptr);
     g_object_unref(action);
     return done;
+}
+
+// The window coordinates of the middle of the n-th element (depth first) with this name and
+// role (any, when negative), as the screen reader reads them; none when there is no such element.
+std::optional<platform::ui::Point> middleOf(AtspiAccessible* root, const std::string& name, int role, int n) {
+    int seen = 0;
+    AtspiAccessible* found = findWhere(root, [&](AtspiAccessible* a) {
+        return AtspiClient::name(a) == name && (role < 0 || AtspiClient::role(a) == role) && seen++ == n;
+    });
+    if (!found) return std::nullopt;
+    std::optional<platform::ui::Point> middle;
+    if (AtspiComponent* component = atspi_accessible_get_component_iface(found)) {
+        if (AtspiRect* r = atspi_component_get_extents(component, ATSPI_COORD_TYPE_WINDOW, nullptr)) {
+            middle = platform::ui::Point{r->x + r->width / 2.0, r->y + r->height / 2.0};
+            g_free(r);
+        }
+        g_object_unref(component);
+    }
+    g_object_unref(found);
+    return middle;
+}
+
+// Does the first action of the n-th element with this name and role (any, when negative).
+bool pressNth(const std::string& name, int role, int n) {
+    AtspiAccessible* program = AtspiClient::application("ORVANE");
+    int seen = 0;
+    AtspiAccessible* found = program ? findWhere(program, [&](AtspiAccessible* a) {
+        return AtspiClient::name(a) == name && (role < 0 || AtspiClient::role(a) == role) && seen++ == n;
+    }) : nullptr;
+    bool done = found && press(found);
+    if (found) g_object_unref(found);
+    if (program) g_object_unref(program);
+    return done;
+}
+
+// A click of the left button at `at` in the window.
+void click(display::HeadlessHost& host, display::Window& window, platform::ui::Point at) {
+    display::PointerEvent e;
+    e.button = display::PointerButton::left;
+    e.location = at;
+    e.clickCount = 1;
+    for (auto kind : {display::PointerEvent::Kind::press, display::PointerEvent::Kind::release}) {
+        e.kind = kind;
+        host.sendPointer(window, e);
+    }
 }
 
 TEST_F(ScreenReader, FindsTheProgramAndReadsTheTodayPagesStartCard) {
@@ -441,6 +487,123 @@ TEST_F(ScreenReader, ShowsWhatChangesUnaskedOnceWhereNoListenerTakesAnnouncement
     ask<bool>([] { return true; });
     auto all = client().heard();
     EXPECT_EQ(std::count(all.begin(), all.end(), line), 1) << ::testing::PrintToString(all);
+}
+
+
+// Each item of the tray's menu chosen by a screen reader does what a click on it does, and the
+// program lives on after the choice closes the menu that held it.
+TEST_F(ScreenReader, ChoosesEachItemOfTheTrayMenuAsAClickDoes) {
+    auto& d = launch();
+    finishFirstRunSetup();
+    ASSERT_TRUE(until([&] { return app->accessibility().isRegistered(); }));
+    auto menu = [&]() -> std::shared_ptr<display::Window> {
+        host.clickStatusItem(*d.statusItem(), display::PointerButton::right);
+        turn();
+        for (const auto& w : host.windows())
+            if (w.get() == d.statusMenuWindow()) return w;
+        return nullptr;
+    };
+    auto settingsShown = [&] {
+        auto* dashboards = d.dashboardWindowController();
+        return dashboards && dashboards->window() && dashboards->window()->isVisible() &&
+               dashboards->navigationState().destination() == DashboardNavigationState::Destination::settings;
+    };
+    auto whatsNewShown = [&] {
+        auto* notes = d.whatsNewWindowController();
+        return notes && notes->window() && notes->window()->isVisible() && !notes->window()->isClosed();
+    };
+    auto closeAll = [&] {
+        for (const auto& w : host.windows())
+            if (w->isVisible() && w->kind() != display::WindowKind::desktop) w->close();
+        turn();
+    };
+    struct Case {
+        const char* item;
+        std::function<bool()> done;
+    };
+    for (const Case& c : {Case{"Settings\u2026", settingsShown}, Case{"What's New\u2026", whatsNewShown}}) {
+        for (bool byScreenReader : {false, true}) {
+            SCOPED_TRACE(std::string(c.item) + (byScreenReader ? " by the screen reader" : " by a click"));
+            closeAll();
+            ASSERT_FALSE(c.done());
+            auto window = menu();
+            ASSERT_TRUE(window);
+            ASSERT_TRUE(until([&] { host.displayAll(); return app->accessibility().isRegistered(); }));
+            std::string item = c.item;
+            auto middle = ask<std::optional<platform::ui::Point>>([item] {
+                AtspiAccessible* program = AtspiClient::application("ORVANE");
+                auto m = program ? middleOf(program, item, -1, 0) : std::nullopt;
+                if (program) g_object_unref(program);
+                return m;
+            });
+            ASSERT_TRUE(middle) << "the menu has no item " << item;
+            if (byScreenReader) ASSERT_TRUE(ask<bool>([item] { return pressNth(item, -1, 0); }));
+            else click(host, *window, *middle);
+            window.reset();
+            EXPECT_TRUE(until([&] { return c.done(); }));
+            EXPECT_EQ(d.statusMenuWindow(), nullptr) << "the menu stays open";
+        }
+    }
+    // The last one quits.
+    ASSERT_TRUE(menu());
+    host.displayAll();
+    ASSERT_TRUE(ask<bool>([] { return pressNth("Quit ORVANE", -1, 0); }));
+    EXPECT_TRUE(until([&] { return d.hasTerminated(); }));
+}
+
+// A focus ends early only after "End this focus early?" wherever its click asks that: each
+// "Cancel Session" a screen reader presses does what a click where it says it is does.
+TEST_F(ScreenReader, CancelsASessionAsAClickOnTheSameButtonDoes) {
+    auto window = dashboardOnTheBus();
+    controller().startFocus();
+    ASSERT_TRUE(until([&] { return !controller().isIdle(); }));
+    host.displayAll();
+    int buttons = ask<int>([] {
+        AtspiAccessible* program = AtspiClient::application("ORVANE");
+        int n = 0;
+        if (AtspiAccessible* none = program ? findWhere(program, [&](AtspiAccessible* a) {
+                return AtspiClient::name(a) == "Cancel Session" && AtspiClient::role(a) == ATSPI_ROLE_PUSH_BUTTON && (++n, false);
+            }) : nullptr)
+            g_object_unref(none);
+        if (program) g_object_unref(program);
+        return n;
+    });
+    ASSERT_GE(buttons, 1);
+    // The window that asks "End this focus early?", if one does.
+    auto question = [&]() -> std::optional<WindowProbe> {
+        for (const auto& w : host.windows())
+            if (w->isVisible() && dynamic_cast<platform::ui::ViewContent*>(w->content().get()))
+                if (WindowProbe probe{&host, w}; probe.shows("End this focus early?")) return probe;
+        return std::nullopt;
+    };
+    // What pressing it did: ended the focus, or asked first.
+    auto outcome = [&] {
+        until([&] { return controller().isIdle() || question(); });
+        return controller().isIdle() ? std::string("ended") : question() ? std::string("asked") : std::string("nothing");
+    };
+    auto restart = [&] {
+        if (auto asking = question()) asking->press("Keep Focusing");
+        if (controller().isIdle()) controller().startFocus();
+        ASSERT_TRUE(until([&] { return !controller().isIdle() && !question(); }));
+        host.displayAll();
+    };
+    for (int n = 0; n < buttons; ++n) {
+        SCOPED_TRACE("the Cancel Session button " + std::to_string(n));
+        auto middle = ask<std::optional<platform::ui::Point>>([n] {
+            AtspiAccessible* program = AtspiClient::application("ORVANE");
+            auto m = program ? middleOf(program, "Cancel Session", ATSPI_ROLE_PUSH_BUTTON, n) : std::nullopt;
+            if (program) g_object_unref(program);
+            return m;
+        });
+        ASSERT_TRUE(middle);
+        click(host, *window.window, *middle);
+        std::string clicked = outcome();
+        EXPECT_NE(clicked, "nothing");
+        restart();
+        ASSERT_TRUE(ask<bool>([n] { return pressNth("Cancel Session", ATSPI_ROLE_PUSH_BUTTON, n); }));
+        EXPECT_EQ(outcome(), clicked);
+        restart();
+    }
 }
 
 } // namespace

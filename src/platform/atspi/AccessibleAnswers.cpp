@@ -196,10 +196,13 @@ ui::Rect AccessibleTree::desktopBounds() const {
     return all;
 }
 
-std::optional<ui::Rect> AccessibleTree::extentsOf(const Object& o) const {
+std::shared_ptr<display::Window> AccessibleTree::windowOf(const Object& o) const {
     auto it = objects_.find(o.window);
-    if (it == objects_.end()) return std::nullopt;
-    auto window = it->second.shown.lock();
+    return it == objects_.end() ? nullptr : it->second.shown.lock();
+}
+
+std::optional<ui::Rect> AccessibleTree::extentsOf(const Object& o) const {
+    auto window = windowOf(o);
     if (!window) return std::nullopt;
     // Screen space has its origin at the bottom left, the protocol's at the desktop's top left.
     ui::Rect frame = window->frame(), desktop = desktopBounds();
@@ -395,6 +398,9 @@ Answer AccessibleTree::action(Object& o, const Call& call) {
 
 bool AccessibleTree::activate(Object& o) {
     if (!o.graph || !o.facts.enabled) return false;
+    // The window lives through what the action does, as it does through a click on it: choosing
+    // a menu's item closes the menu's window, whose views run the choice.
+    auto window = windowOf(o);
     bool done = ui::accessibilityActivate(*o.graph, o.element.node);
     if (done) windowsStale_ = true;
     return done;
@@ -402,6 +408,7 @@ bool AccessibleTree::activate(Object& o) {
 
 bool AccessibleTree::adjust(Object& o, ui::AccessibilityAdjustment adjustment) {
     if (!o.graph || !o.facts.enabled) return false;
+    auto window = windowOf(o);
     bool done = ui::accessibilityAdjust(*o.graph, o.element.node, adjustment);
     if (done) windowsStale_ = true;
     return done;

@@ -172,6 +172,8 @@ private:
     bool isEditable(const Object& o) const;
     bool hasSelection(const Object& o) const;
     std::string textOf(const Object& o) const;
+    // The shown window that holds the object.
+    std::shared_ptr<display::Window> windowOf(const Object& o) const;
     // In the root window's coordinates (top-left of the desktop).
     std::optional<ui::Rect> extentsOf(const Object& o) const;
     ui::Rect desktopBounds() const;

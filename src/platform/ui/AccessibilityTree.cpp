@@ -118,6 +118,9 @@ template <class F> bool performOn(ViewGraph& main, Node* node, F&& perform) {
     if (!graph) return false;
     // The element's node and the single wrappers below it, down to the control.
     for (Node* n = node; n; n = n->children().size() == 1 ? n->children().front().get() : nullptr) {
+        // What it runs may close the window that holds the node (a menu's item closes the menu):
+        // the node and what it runs live until it returns, as they do for a click.
+        NodePtr running = n->weak_from_this().lock();
         if (perform(*graph, *n)) return true;
         if (isAccessibilityControl(*n)) break;
     }
