@@ -318,6 +318,8 @@ TEST_F(XfceDesktop, ADamagedMemoryOfTheBackdropIsSaidToThePerson) {
     const auto& problems = session->controller->desktopBackdropProblems();
     EXPECT_TRUE(problems.get().empty());
     ASSERT_TRUE(fs::exists(memory));
+    // No hand-over under way that would write the memory again over the damage.
+    ASSERT_TRUE(wallpaper->backdrop().desktop().waitUntilDone(30));
 
     std::ofstream(memory, std::ios::trunc) << R"({"xfconf:xfce4-desktop:)";
     WallpaperSettings settings = session->controller->wallpaperSettings().get();

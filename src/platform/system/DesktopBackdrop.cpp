@@ -13,7 +13,6 @@
 
 #include <gio/gio.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -160,13 +159,8 @@ struct DesktopBackdrop::Worker : detail::DesktopWorker<Worker> {
 
     // Tells the run loop what of the remembered backdrop cannot be used, once per file or setting.
     void sayUnusable(const SettingLoans::Contents& held) {
-        std::vector<std::string> sentences;
-        for (const auto& unusable : held.unusable) {
-            tell(unusable.sentence());
-            if (std::find(sentences.begin(), sentences.end(), unusable.sentence()) == sentences.end())
-                sentences.push_back(unusable.sentence());
-        }
-        answer([weak = weak_from_this(), sentences = std::move(sentences)] {
+        for (const auto& unusable : held.unusable) tell(unusable.sentence());
+        answer([weak = weak_from_this(), sentences = held.sentences()] {
             if (auto self = weak.lock(); self && self->onUnusableLoans) self->onUnusableLoans(sentences);
         });
     }

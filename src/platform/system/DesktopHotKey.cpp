@@ -1,6 +1,7 @@
 #include "platform/system/DesktopHotKey.h"
 
 #include "platform/dbus/GioThread.h"
+#include "platform/dbus/SettingLoans.h"
 #include "platform/foundation/CurrentDesktop.h"
 #include "platform/foundation/Paths.h"
 #include "platform/system/detail/DesktopWorker.h"
@@ -37,6 +38,8 @@ struct DesktopHotKey::Worker : detail::DesktopWorker<Worker> {
     std::unique_ptr<dbus::GSettingsAccess> gsettings;
     std::unique_ptr<detail::PortalShortcutSession> portal;
     bool lentKeybinding = false;
+    // Only on the run loop.
+    std::function<void(std::vector<std::string>)> onUnusableLoans;
 
     Worker(display::HotKeyCombo c, Options o, RunLoop& l, std::function<void()> a)
         : DesktopWorker(l, o.sessionBusAddress), combo(c), options(std::move(o)),
@@ -80,6 +83,13 @@ struct DesktopHotKey::Worker : detail::DesktopWorker<Worker> {
         if (binding.lend(combo, options.name, commandLine(options.command)) != detail::GnomeKeybinding::Outcome::lent) return std::nullopt;
         lentKeybinding = true;
         return Way::gnomeKeybinding;
+    }
+
+    // Tells the run loop what of the saved keybinding settings cannot be used.
+    void sayUnusable() {
+        answer([weak = weak_from_this(), sentences = dbus::SettingLoans(options.memoryFile).contents().sentences()] {
+            if (auto self = weak.lock(); self && self->onUnusableLoans) self->onUnusableLoans(sentences);
+        });
     }
 
     void letGo() {
@@ -126,6 +136,7 @@ void DesktopHotKey::run(std::function<void(Worker&)> task) {
 void DesktopHotKey::registerHotKey(std::function<void(std::optional<Way>)> done) {
     run([done = std::move(done)](Worker& w) {
         auto way = w.take();
+        w.sayUnusable();
         if (done) w.answer([done, way] { done(way); });
     });
 }
@@ -137,6 +148,7 @@ void DesktopHotKey::unregister(std::function<void()> done) {
     }
     run([done = std::move(done)](Worker& w) {
         w.letGo();
+        w.sayUnusable();
         if (done) w.answer(done);
     });
 }
@@ -149,8 +161,13 @@ void DesktopHotKey::putBackLeftovers(std::function<void()> done) {
     }
     run([done = std::move(done)](Worker& w) {
         if (w.hasLeftovers()) w.keybinding().giveBack();
+        w.sayUnusable();
         if (done) w.answer(done);
     });
+}
+
+void DesktopHotKey::setOnUnusableLoans(std::function<void(std::vector<std::string>)> report) {
+    worker_->onUnusableLoans = std::move(report);
 }
 
 bool DesktopHotKey::waitUntilDone(double seconds) { return worker_->waitUntilDone(seconds); }
