@@ -271,6 +271,15 @@ void AppDelegate::registerGlobalHotKey() {
     options.desktop.loop = &env_.loop;
     auto monitor = std::make_unique<GlobalHotKeyMonitor>(env_.display, weakly([](AppDelegate& self) { self.showQuickFocus(); }),
                                                          std::move(options));
+    // What the program saved of the person's keyboard shortcuts cannot be used: its binding may
+    // stay in their list, and only they can say what it held. Said once a run, not while quitting.
+    monitor->onUnusableLoans = [alive = std::weak_ptr<bool>(alive_), this](const std::vector<std::string>& sentences) {
+        if (alive.expired() || sentences.empty() || toldOfUnusableHotKey_ || isCleaningUpForQuit_ || terminated_) return;
+        toldOfUnusableHotKey_ = true;
+        std::string informative;
+        for (const std::string& sentence : sentences) informative += sentence + " ";
+        env_.alerts.runModal({ModalAlert::Style::warning, unusableHotKeyMessage, informative + unusableHotKeyAdvice, {"OK"}});
+    };
     monitor->registerHotKey();
     globalHotKeyMonitor_ = std::move(monitor);
     // Later starts run by the desktop's keybinding hand their request to this copy.

@@ -122,6 +122,11 @@ public:
     static constexpr const char* quickFocusRequest = "quick-focus";
     // Said at launch when the settings file could not be used as it stood.
     static constexpr const char* unusableDefaultsMessage = "ORVANE could not read all of your settings.";
+    // Said when what it saved of the desktop's keyboard shortcuts could not be used.
+    static constexpr const char* unusableHotKeyMessage = "ORVANE could not read what it saved of your keyboard shortcuts.";
+    static constexpr const char* unusableHotKeyAdvice =
+        "If \"ORVANE Quick Focus\" is still listed among your custom shortcuts in Settings > Keyboard, remove it there, then "
+        "remove that file.";
 
     explicit AppDelegate(AppEnvironment environment);
     ~AppDelegate();
@@ -283,6 +288,7 @@ private:
     std::vector<platform::Timer> pending_;
     platform::Signal<> menuNeedsUpdate_;
     bool terminated_ = false;
+    bool toldOfUnusableHotKey_ = false;
     bool installedProgramEnvironment_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

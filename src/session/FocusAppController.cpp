@@ -79,6 +79,7 @@ FocusAppController::FocusAppController(WorldStore& store, Collaborators c)
     announce(announcements_, resetErrorMessage_, objectWillChange, &stateWillChange);
     announce(announcements_, projectErrorMessage_, objectWillChange, &stateWillChange);
     announce(announcements_, persistenceErrorMessage_, objectWillChange, &stateWillChange);
+    announce(announcements_, desktopBackdropProblems_, objectWillChange, &stateWillChange);
 
     platform::RunLoop* loop = &loop_;
     auto currentDate = [loop] { return loop->clock().now(); };

@@ -145,6 +145,9 @@ public:
     const platform::Published<std::int64_t>& projectFolderChanges() const { return projectFolderChanges_; }
     // The banner. After a failed read it always falls back to the store's read-error message.
     const platform::Published<std::optional<std::string>>& persistenceErrorMessage() const { return persistenceErrorMessage_; }
+    // What of the desktop's backdrop the program remembered cannot be used, as the sentences the
+    // wallpaper settings show (each names the file kept aside); empty when all can.
+    const platform::Published<std::vector<std::string>>& desktopBackdropProblems() const { return desktopBackdropProblems_; }
 
     // Announced after any published field changed, and when the task or system Focus state did.
     platform::Signal<> objectWillChange;
@@ -157,6 +160,8 @@ public:
     // From the system's low-power state and around sleep.
     void setRenderingThrottled(bool throttled) { isRenderingThrottled_.set(throttled); }
     void setSystemReduceMotionEnabled(bool enabled) { systemReduceMotionEnabled_.set(enabled); }
+    // From the desktop backdrop, each time it looked at what it remembered.
+    void setDesktopBackdropProblems(std::vector<std::string> sentences) { desktopBackdropProblems_.set(std::move(sentences)); }
     // Asks the dashboard to open the preset management.
     void requestTimerPresetManagement() { timerPresetManagementRequest_.set(timerPresetManagementRequest_.get() + 1); }
     // The start configuration's overrides of the selected preset.
@@ -385,6 +390,7 @@ private:
     platform::Published<std::optional<std::string>> resetErrorMessage_;
     platform::Published<std::optional<std::string>> projectErrorMessage_;
     platform::Published<std::optional<std::string>> persistenceErrorMessage_;
+    platform::Published<std::vector<std::string>> desktopBackdropProblems_;
     platform::Published<std::int64_t> projectFolderChanges_{0};
     // The projects whose linked folder could not be reached at the last look.
     std::set<UUID> unreachableFolders_;

@@ -85,7 +85,13 @@ struct WallpaperBackdrop::Picture final : platform::scene::FrameTarget {
 
 WallpaperBackdrop::WallpaperBackdrop(FocusAppController& controller, platform::display::DisplayHost& display,
                                      platform::RunLoop& loop, std::unique_ptr<platform::system::DesktopBackdrop> desktop)
-    : controller_(controller), display_(display), loop_(loop), desktop_(std::move(desktop)) {}
+    : controller_(controller), display_(display), loop_(loop), desktop_(std::move(desktop)) {
+    // A remembered backdrop that cannot be used keeps the forest's picture where the user looks
+    // for their own: the wallpaper settings say why, and which file to remove.
+    desktop_->setOnUnusableLoans([this, alive = std::weak_ptr<bool>(alive_)](std::vector<std::string> sentences) {
+        if (alive.lock()) controller_.setDesktopBackdropProblems(std::move(sentences));
+    });
+}
 
 WallpaperBackdrop::~WallpaperBackdrop() {
     *alive_ = false;

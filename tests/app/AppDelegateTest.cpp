@@ -338,6 +338,28 @@ TEST_F(AppDelegateTest, ASettingsFileThatCannotBeUsedIsSaidAtLaunchAndTheProgram
     EXPECT_EQ(settings.stringValue("appearance.theme"), "cream");
 }
 
+// What the program saved of the person's keyboard shortcuts cannot be used (the hot key's desktop
+// keybinding): said once a run, with the file's sentence and what to do.
+TEST_F(AppDelegateTest, AnUnusableMemoryOfTheKeyboardShortcutsIsSaidOnce) {
+    auto& d = launched();
+    auto& monitor = *d.globalHotKeyMonitor();
+    ASSERT_TRUE(monitor.onUnusableLoans);
+    monitor.onUnusableLoans({});
+    EXPECT_TRUE(alerts.shown.empty()) << "nothing wrong, nothing said";
+    const std::string sentence = "The saved desktop settings in /home/p/.config/Kestrune/SavedDesktopSettings/HotKey.json cannot be "
+                                 "used: it is not valid JSON. It is kept as /home/p/.config/Kestrune/SavedDesktopSettings/"
+                                 "HotKey.json.damaged, and the settings it covers are left as they are until it is removed.";
+    monitor.onUnusableLoans({sentence});
+    ASSERT_EQ(alerts.shown.size(), 1u);
+    EXPECT_EQ(alerts.shown[0],
+              (ModalAlert{ModalAlert::Style::warning, "ORVANE could not read what it saved of your keyboard shortcuts.",
+                          sentence + " If \"ORVANE Quick Focus\" is still listed among your custom shortcuts in Settings > "
+                                     "Keyboard, remove it there, then remove that file.",
+                          {"OK"}}));
+    monitor.onUnusableLoans({sentence});
+    EXPECT_EQ(alerts.shown.size(), 1u) << "once a run";
+}
+
 TEST_F(AppDelegateTest, FirstRunOpensTheSetupWindowOnTheNextTurnAtTheRightStep) {
     auto& d = launched();
     EXPECT_EQ(d.displaySetupWindowController(), nullptr);

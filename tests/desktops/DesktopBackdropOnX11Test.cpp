@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <fstream>
 #include <memory>
 
 namespace desktop_backdrop_on_x11_test {
@@ -302,6 +303,44 @@ TEST_F(XfceDesktop, TheProgramNeitherWaitsOnNorReplacesAPipeWhereItsMemoryShould
     EXPECT_EQ(shownPicture(), usersPicture);
     struct stat info {};
     EXPECT_TRUE(::lstat(aside.c_str(), &info) == 0 && S_ISFIFO(info.st_mode));
+}
+
+// What the program remembered of the person's backdrop is damaged while the forest shows: turning
+// the forest off leaves its picture (what the person had is not known), and the program says why,
+// naming the file kept aside, where its wallpaper settings show it.
+TEST_F(XfceDesktop, ADamagedMemoryOfTheBackdropIsSaidToThePerson) {
+    WallpaperWindowController::Options options;
+    const fs::path memory = folders / "Backdrop.json";
+    options.backdrop = {shared->xfconf.address(), images, memory, {}, nullptr};
+    options.currentDesktop = "XFCE";
+    showForest(std::move(options));
+    ASSERT_TRUE(waitFor([&] { return fs::path(shownPicture()).parent_path() == images; })) << shownPicture();
+    const auto& problems = session->controller->desktopBackdropProblems();
+    EXPECT_TRUE(problems.get().empty());
+    ASSERT_TRUE(fs::exists(memory));
+    // No hand-over under way that would write the memory again over the damage.
+    ASSERT_TRUE(wallpaper->backdrop().desktop().waitUntilDone(30));
+
+    std::ofstream(memory, std::ios::trunc) << R"({"xfconf:xfce4-desktop:)";
+    WallpaperSettings settings = session->controller->wallpaperSettings().get();
+    settings.isWallpaperHidden = true;
+    session->controller->saveWallpaperSettings(settings);
+    ASSERT_TRUE(waitFor([&] { return !problems.get().empty(); }, 30));
+    ASSERT_EQ(problems.get().size(), 1u);
+    const std::string said = problems.get()[0];
+    EXPECT_NE(said.find(memory.string() + " cannot be used: it is not valid JSON."), std::string::npos) << said;
+    EXPECT_NE(said.find("kept as " + memory.string() + ".damaged"), std::string::npos) << said;
+    EXPECT_TRUE(fs::exists(memory.string() + ".damaged"));
+    EXPECT_EQ(fs::path(shownPicture()).parent_path(), images) << "the person's own is not known: the forest's picture stays";
+
+    // The person picks their backdrop and removes the file: the next look finds nothing wrong.
+    ASSERT_TRUE(client->setProperty("xfce4-desktop", property, *SettingValue::string(usersPicture)));
+    fs::remove(memory.string() + ".damaged");
+    settings.isWallpaperHidden = false;
+    session->controller->saveWallpaperSettings(settings);
+    EXPECT_TRUE(waitFor([&] { return problems.get().empty(); }, 30));
+    wallpaper->closeAllWindows();
+    EXPECT_EQ(shownPicture(), usersPicture);
 }
 
 // ---- MATE: caja's desktop, its settings in a key file

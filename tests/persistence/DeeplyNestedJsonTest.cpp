@@ -63,8 +63,9 @@ Outcome defaults(int depth) {
     bool noted = !log.entries().empty();
     if (defaults.stringValue("appearance.theme") == "dark" && defaults.contains("unknownKey") && !noted)
         return Outcome::read;
-    return !defaults.contains("appearance.theme") && !defaults.contains("unknownKey") && noted ? Outcome::fellBack
-                                                                                              : Outcome::neither;
+    // Above the limit the file is damage, noted; the settings before the damage are still read.
+    return defaults.stringValue("appearance.theme") == "dark" && !defaults.contains("unknownKey") && noted ? Outcome::fellBack
+                                                                                                           : Outcome::neither;
 }
 
 Outcome systemFocus(int depth) {

@@ -17,10 +17,14 @@ GlobalHotKeyMonitor::GlobalHotKeyMonitor(platform::display::DisplayHost& host, s
 platform::system::DesktopHotKey& GlobalHotKeyMonitor::desktop() {
     // A press already on its way runs even if the monitor has gone by then: the task holds the
     // action, not the monitor.
-    if (!desktop_)
+    if (!desktop_) {
         desktop_ = std::make_unique<platform::system::DesktopHotKey>(HotKeyCombo::quickFocus(), options_.desktop, [action = action_] {
             if (*action) (*action)();
         });
+        desktop_->setOnUnusableLoans([this, alive = std::weak_ptr<bool>(alive_)](std::vector<std::string> sentences) {
+            if (!alive.expired() && onUnusableLoans) onUnusableLoans(sentences);
+        });
+    }
     return *desktop_;
 }
 

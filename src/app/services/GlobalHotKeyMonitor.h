@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace orvane::platform::display {
 class DisplayHost;
@@ -52,6 +54,9 @@ public:
     std::optional<platform::system::DesktopHotKey::Way> desktopWay() const { return desktopWay_; }
     // The desktop has answered a registration (tests).
     std::function<void()> onSettled;
+    // What the program saved of the desktop's keybinding settings was looked at: a sentence for
+    // each part that cannot be used (see DesktopHotKey), none when all can.
+    std::function<void(const std::vector<std::string>& sentences)> onUnusableLoans;
 
     static constexpr double givingBackBudget = 3;
 

@@ -127,6 +127,13 @@ const SettingLoans::Unusable* SettingLoans::Contents::covering(const std::string
     return nullptr;
 }
 
+std::vector<std::string> SettingLoans::Contents::sentences() const {
+    std::vector<std::string> out;
+    for (const Unusable& u : unusable)
+        if (std::find(out.begin(), out.end(), u.sentence()) == out.end()) out.push_back(u.sentence());
+    return out;
+}
+
 SettingLoans::Contents SettingLoans::contents() const {
     Contents out;
     // What this call moves aside, with the reasons it found (a file aside may read otherwise: a

@@ -52,6 +52,8 @@ public:
         std::vector<Unusable> unusable;
         // The unusable loan that covers `key`, if any: that setting is left as it is.
         const Unusable* covering(const std::string& key) const;
+        // The sentences of the unusable loans, each once, in order: what a person is shown.
+        std::vector<std::string> sentences() const;
     };
     // Read from the file, and from what was kept aside, at every call. What is newly found
     // unusable is moved aside and logged first.

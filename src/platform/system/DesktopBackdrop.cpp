@@ -81,6 +81,8 @@ struct DesktopBackdrop::Worker : detail::DesktopWorker<Worker> {
     unsigned serial = 0;
     guint plasmaShellWatch = 0;
     std::set<std::string> told;
+    // Only on the run loop.
+    std::function<void(std::vector<std::string>)> onUnusableLoans;
 
     Worker(Options o, RunLoop& l) : DesktopWorker(l, o.sessionBusAddress), options(std::move(o)) {}
     ~Worker() { releaseDesktop(); }
@@ -155,6 +157,14 @@ struct DesktopBackdrop::Worker : detail::DesktopWorker<Worker> {
         if (told.insert(sentence).second) SystemLog::shared().log(LogLevel::error, "Kestrune", "backdrop", sentence);
     }
 
+    // Tells the run loop what of the remembered backdrop cannot be used, once per file or setting.
+    void sayUnusable(const SettingLoans::Contents& held) {
+        for (const auto& unusable : held.unusable) tell(unusable.sentence());
+        answer([weak = weak_from_this(), sentences = held.sentences()] {
+            if (auto self = weak.lock(); self && self->onUnusableLoans) self->onUnusableLoans(sentences);
+        });
+    }
+
     // The pictures of ours that settings covered by an unusable loan still show: they stay until
     // the user has decided what those settings hold. None known where the whole file is unusable.
     std::optional<std::set<fs::path>> picturesStillShown(const SettingLoans::Contents& held) {
@@ -182,7 +192,7 @@ struct DesktopBackdrop::Worker : detail::DesktopWorker<Worker> {
             if (!problem.empty()) tell(problem);
         }
         SettingLoans::Contents after = memory.contents();
-        for (const auto& unusable : after.unusable) tell(unusable.sentence());
+        sayUnusable(after);
         if (!after.values.empty()) return;
         if (auto keep = picturesStillShown(after)) removePictures(*keep);
     }
@@ -251,7 +261,7 @@ struct DesktopBackdrop::Worker : detail::DesktopWorker<Worker> {
         }
         SettingLoans memory = loans();
         SettingLoans::Contents held = memory.contents();
-        for (const auto& unusable : held.unusable) tell(unusable.sentence());
+        sayUnusable(held);
         // Where what the settings held is not known at all, none of them is changed again.
         auto stillShown = picturesStillShown(held);
         if (!stillShown) return Outcome::failed;
@@ -309,6 +319,10 @@ void DesktopBackdrop::run(std::function<void(Worker&)> task) {
 }
 
 const fs::path& DesktopBackdrop::imageFolder() const { return worker_->options.imageFolder; }
+
+void DesktopBackdrop::setOnUnusableLoans(std::function<void(std::vector<std::string>)> report) {
+    worker_->onUnusableLoans = std::move(report);
+}
 
 void DesktopBackdrop::show(Kind kind, std::vector<BackdropImage> images, std::vector<display::Screen> screens,
                            std::function<void(Outcome)> done) {

@@ -112,6 +112,10 @@ public:
     void watchPlasmaShell(std::function<void(bool runs)> onChange);
 
     const std::filesystem::path& imageFolder() const;
+    // Called on the run loop each time the remembered backdrop was looked at (showing, giving back),
+    // with a sentence for each saved setting that cannot be used (see SettingLoans: kept aside, and
+    // the settings it covers left as they are until the user removes it); empty when all can.
+    void setOnUnusableLoans(std::function<void(std::vector<std::string> sentences)> report);
 
     struct Worker;
 

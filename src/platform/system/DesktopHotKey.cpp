@@ -1,6 +1,7 @@
 #include "platform/system/DesktopHotKey.h"
 
 #include "platform/dbus/GioThread.h"
+#include "platform/dbus/SettingLoans.h"
 #include "platform/foundation/CurrentDesktop.h"
 #include "platform/foundation/Paths.h"
 #include "platform/system/detail/DesktopWorker.h"
@@ -62,6 +63,8 @@ struct DesktopHotKey::Worker : detail::DesktopWorker<Worker> {
     // Who owned each of the shortcut services when the desktop was last asked; none before that.
     std::optional<std::map<std::string, std::string>> ownersWhenAsked;
     std::function<void()> onDesktopChange;
+    // Only on the run loop.
+    std::function<void(std::vector<std::string>)> onUnusableLoans;
 
     Worker(display::HotKeyCombo c, Options o, RunLoop& l, std::function<void()> a)
         : DesktopWorker(l, o.sessionBusAddress), combo(c), options(std::move(o)),
@@ -140,6 +143,13 @@ struct DesktopHotKey::Worker : detail::DesktopWorker<Worker> {
         }
     }
 
+    // Tells the run loop what of the saved keybinding settings cannot be used.
+    void sayUnusable() {
+        answer([weak = weak_from_this(), sentences = dbus::SettingLoans(options.memoryFile).contents().sentences()] {
+            if (auto self = weak.lock(); self && self->onUnusableLoans) self->onUnusableLoans(sentences);
+        });
+    }
+
     void letGo() {
         if (portal) portal->close();
         if (lentKeybinding || hasLeftovers()) keybinding().giveBack();
@@ -184,6 +194,7 @@ void DesktopHotKey::run(std::function<void(Worker&)> task) {
 void DesktopHotKey::registerHotKey(std::function<void(std::optional<Way>)> done) {
     run([done = std::move(done)](Worker& w) {
         auto way = w.take();
+        w.sayUnusable();
         if (done) w.answer([done, way] { done(way); });
     });
 }
@@ -195,6 +206,7 @@ void DesktopHotKey::unregister(std::function<void()> done) {
     }
     run([done = std::move(done)](Worker& w) {
         w.letGo();
+        w.sayUnusable();
         if (done) w.answer(done);
     });
 }
@@ -207,6 +219,7 @@ void DesktopHotKey::putBackLeftovers(std::function<void()> done) {
     }
     run([done = std::move(done)](Worker& w) {
         if (w.hasLeftovers()) w.keybinding().giveBack();
+        w.sayUnusable();
         if (done) w.answer(done);
     });
 }
@@ -216,6 +229,10 @@ void DesktopHotKey::watchDesktop(std::function<void()> onChange) {
         w.onDesktopChange = onChange;
         w.watch();
     });
+}
+
+void DesktopHotKey::setOnUnusableLoans(std::function<void(std::vector<std::string>)> report) {
+    worker_->onUnusableLoans = std::move(report);
 }
 
 bool DesktopHotKey::waitUntilDone(double seconds) { return worker_->waitUntilDone(seconds); }

@@ -80,6 +80,11 @@ public:
     void watchDesktop(std::function<void()> onChange);
     // Whether a run left a keybinding lent under these options' memory file.
     static bool hasLeftovers(const Options& options);
+    // Called on the run loop after each look at what the keybinding settings held (taking the key,
+    // letting it go, giving back leftovers), with a sentence for each saved setting that cannot be
+    // used (see SettingLoans: kept aside; ORVANE's binding then stays in the user's list until
+    // they remove it and that file); empty when all can.
+    void setOnUnusableLoans(std::function<void(std::vector<std::string> sentences)> report);
     // Blocks until everything asked before is done or `seconds` have passed; true when done.
     bool waitUntilDone(double seconds);
 

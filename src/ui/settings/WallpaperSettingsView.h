@@ -11,7 +11,8 @@ class FocusAppController;
 
 // "Wallpaper": how the world is shown on the desktop (Halloween atmosphere, shown at all, on which
 // displays, lighter rendering, the planting effect, calmer motion), and the custom display area,
-// which is not offered yet. Each change saves the whole record at once; a refused save leaves the
+// which is not offered yet; under the switch, why the user's own backdrop cannot be put back where
+// what the program remembered of it cannot be used, and what to do. Each change saves the whole record at once; a refused save leaves the
 // stored value, which the control shows again.
 struct WallpaperSettingsView {
     FocusAppController* controller = nullptr;

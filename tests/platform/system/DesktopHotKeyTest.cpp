@@ -15,6 +15,8 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <atomic>
 #include <thread>
 
@@ -171,6 +173,37 @@ TEST_F(HotKeyFixture, OnGnomeTheUsersOwnBindingOnTheKeysIsLeftAlone) {
     auto key = hotKey("");
     EXPECT_EQ(take(*key), std::nullopt);
     EXPECT_TRUE(bindings().empty());
+}
+
+// A run that was killed left its binding lent and the memory of the list damaged: the next start
+// neither gives back nor lends again (what the list held is not known), keeps the file aside and
+// says so, naming it, for the program to tell the person; the binding stays until they act.
+TEST_F(HotKeyFixture, ADamagedMemoryIsKeptAsideAndSaid) {
+    usersBinding("custom0", "<Primary><Alt>t");
+    auto key = hotKey("");
+    std::vector<std::vector<std::string>> said;
+    key->setOnUnusableLoans([&](std::vector<std::string> sentences) { said.push_back(std::move(sentences)); });
+    ASSERT_EQ(take(*key), Way::gnomeKeybinding);
+    ASSERT_EQ(said, std::vector<std::vector<std::string>>{{}}) << "nothing wrong: said as nothing";
+    fs::copy_file(keyfile, home / "keyfile.killed");
+    letGo(*key);
+    key.reset();
+    fs::copy_file(home / "keyfile.killed", keyfile, fs::copy_options::overwrite_existing);
+    std::ofstream(memory) << R"({"gsettings:org.gnome.settings-daemon.plugins.media-keys:custom-keybindings": {"val)";
+    const auto lent = bindings();
+
+    auto next = hotKey("");
+    said.clear();
+    next->setOnUnusableLoans([&](std::vector<std::string> sentences) { said.push_back(std::move(sentences)); });
+    EXPECT_EQ(take(*next), std::nullopt);
+    ASSERT_EQ(said.size(), 1u);
+    ASSERT_EQ(said[0].size(), 1u);
+    EXPECT_NE(said[0][0].find(memory.string() + " cannot be used: it is not valid JSON."), std::string::npos) << said[0][0];
+    EXPECT_NE(said[0][0].find("kept as " + memory.string() + ".damaged"), std::string::npos) << said[0][0];
+    EXPECT_EQ(bindings(), lent) << "left as it is: what the list held is not known";
+    letGo(*next);
+    EXPECT_EQ(said.size(), 2u);
+    EXPECT_EQ(said.back(), said[0]);
 }
 
 // A run that was killed leaves its binding lent: the next start gives it back before anything

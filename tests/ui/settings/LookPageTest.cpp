@@ -5,6 +5,7 @@
 
 #include "platform/foundation/UserDefaults.h"
 #include "support/ProcessSettings.h"
+#include "support/TestPaths.h"
 #include "ui/settings/LookSettingsView.h"
 #include "ui/settings/PibbetSettingsSection.h"
 
@@ -118,6 +119,35 @@ TEST_F(LookPage, ARefusedSaveFlipsTheSwitchBack) {
     EXPECT_FALSE(isOn(*d, "Reduce motion"));
     EXPECT_FALSE(c.wallpaperSettings().get().reduceMotion);
     EXPECT_EQ(c.persistenceErrorMessage().get(), "ORVANE could not save wallpaper settings.");
+}
+
+// The forest's picture stays the desktop's backdrop where what the program remembered of the
+// person's own cannot be used: the sentence naming the file kept aside, and what to do, stand under
+// the switch they turn off to get their backdrop back, until the next look finds nothing wrong.
+TEST_F(LookPage, AnUnusableMemoryOfTheBackdropIsSaidUnderTheWorldSwitch) {
+    auto& c = launch();
+    auto d = page();
+    const std::string advice = " To end this, choose your backdrop in the desktop's settings, then remove that file.";
+    const std::string sentence =
+        "The saved desktop settings in /home/p/.config/Kestrune/SavedDesktopSettings/Backdrop.json cannot be used: it is "
+        "not valid JSON. It is kept as /home/p/.config/Kestrune/SavedDesktopSettings/Backdrop.json.damaged, and the "
+        "settings it covers are left as they are until it is removed.";
+    const auto rowsBefore = d->shownTexts();
+
+    c.setDesktopBackdropProblems({sentence});
+    d->update();
+    auto said = d->text(sentence + advice);
+    ASSERT_TRUE(said) << d->dump();
+    EXPECT_FALSE(said.isTruncated());
+    EXPECT_NE(said.fill(), d->text("Show world on desktop").fill()) << "said in the error colour, not as a row's title";
+    EXPECT_GT(said.frame().y, toggle(*d, "Show world on desktop").frame().maxY());
+    EXPECT_LT(said.frame().maxY(), d->text("Show your world on").frame().y);
+    EXPECT_GT(said.frame().height, 2 * said.font().size) << "wrapped, whole";
+    d->writePNG(orvane::test::pictureFolder("look-page") / "backdrop-memory-unusable.png");
+
+    c.setDesktopBackdropProblems({});
+    d->update();
+    EXPECT_EQ(d->shownTexts(), rowsBefore);
 }
 
 TEST_F(LookPage, SetAreaIsNeverOfferedAndTheCompanionRowTogglesIt) {
