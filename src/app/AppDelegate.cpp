@@ -85,6 +85,12 @@ void AppDelegate::finishLaunching() {
     if (std::find(env_.arguments.begin(), env_.arguments.end(), MainThreadHangWatchdog::recoveredFromHangArgument) != env_.arguments.end())
         env_.diagnostics.record(DiagnosticEvent::recoveredFromHang);
 
+    // The hot key (step 22) is asked for here: on a Wayland session the desktop lends it from a
+    // thread of its own while the steps below take their seconds, and until it holds the key goes
+    // to whatever program is in front. A press that comes early waits for the loop, which turns
+    // once launching is done.
+    registerGlobalHotKey();
+
     // 5. Watchdog.
     if (env_.makeWatchdog) {
         auto watchdog = env_.makeWatchdog(watchdogConfiguration());
@@ -193,8 +199,7 @@ void AppDelegate::finishLaunching() {
         return !alive.expired() && handleKeyEquivalent(event);
     };
 
-    // 22. Hot key.
-    registerGlobalHotKey();
+    // 22. Hot key: asked for above, before the store, the windows and the first forest.
 
     // 23. System observers.
     installSystemObservers();

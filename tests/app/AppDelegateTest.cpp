@@ -139,6 +139,8 @@ struct DelegateFixture : ControllerFixture {
             .arguments = arguments,
             .openStore =
                 [this] {
+                    // The desktop is asked for the hot key before the slow steps of the launch.
+                    if (delegate && delegate->globalHotKeyMonitor()) steps.push_back("hot key");
                     steps.push_back("store");
                     if (storeError) throw std::runtime_error(*storeError);
                     openStore();
@@ -202,7 +204,7 @@ using AppDelegateTest = DelegateFixture;
 
 TEST_F(AppDelegateTest, LaunchBuildsEverythingInOrderAndRecordsALaunch) {
     auto& d = launched();
-    EXPECT_EQ(steps, (std::vector<std::string>{"fonts", "lock", "watchdog", "store", "controller"}));
+    EXPECT_EQ(steps, (std::vector<std::string>{"fonts", "lock", "watchdog", "hot key", "store", "controller"}));
     EXPECT_EQ(engine.events().front(), DiagnosticEvent::appLaunched);
     EXPECT_EQ(engine.count(DiagnosticEvent::recoveredFromHang), 0);
     EXPECT_TRUE(d.controller() && d.updateController() && d.whatsNewWindowController() && d.wallpaperController() &&

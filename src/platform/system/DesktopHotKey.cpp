@@ -90,8 +90,16 @@ struct DesktopHotKey::Worker : detail::DesktopWorker<Worker> {
     }
 
     std::optional<Way> take() {
-        rememberOwners();
         if (hasLeftovers()) keybinding().giveBack();
+        // On GNOME the keybinding goes first: the portal answers late (it starts on demand, and
+        // GNOME's refuses the shortcuts), and until the binding is there the key goes to whatever
+        // program is in front. Where the portal does take the shortcut, the binding goes back.
+        if (namesDesktop(options.currentDesktop, "GNOME")) {
+            auto binding = keybinding();
+            lentKeybinding = binding.isOffered() &&
+                             binding.lend(combo, options.name, commandLine(options.command)) == detail::GnomeKeybinding::Outcome::lent;
+        }
+        rememberOwners();
         if (!portal) portal = std::make_unique<detail::PortalShortcutSession>(sessionBus());
         if (portal->isOffered()) {
             // A press is handed to the run loop, where the program's state lives.
@@ -103,14 +111,14 @@ struct DesktopHotKey::Worker : detail::DesktopWorker<Worker> {
                     if (weak.lock() && *action) (*action)();
                 });
             };
-            if (portal->open(options.shortcutID, options.name, detail::portalTrigger(combo), onActivated)) return Way::portal;
+            if (portal->open(options.shortcutID, options.name, detail::portalTrigger(combo), onActivated)) {
+                if (lentKeybinding) keybinding().giveBack();
+                lentKeybinding = false;
+                return Way::portal;
+            }
         }
-        if (!namesDesktop(options.currentDesktop, "GNOME")) return std::nullopt;
-        auto binding = keybinding();
-        if (!binding.isOffered()) return std::nullopt;
-        if (binding.lend(combo, options.name, commandLine(options.command)) != detail::GnomeKeybinding::Outcome::lent) return std::nullopt;
-        lentKeybinding = true;
-        return Way::gnomeKeybinding;
+        if (lentKeybinding) return Way::gnomeKeybinding;
+        return std::nullopt;
     }
 
     // Taken before anything is asked: a service that comes while the asking goes on counts as new.

@@ -66,7 +66,8 @@ public:
     // Asks the desktop for the combination, through the portal where it offers global shortcuts,
     // else through a GNOME keybinding; gives back first what an earlier run left lent. `done`
     // gets the way that holds it now, or none (no such desktop, the user's own binding on the
-    // keys, a refusal).
+    // keys, a refusal). On GNOME the keybinding is lent before the portal is asked (its answer is
+    // slow to come) and goes back where the portal takes the shortcut.
     void registerHotKey(std::function<void(std::optional<Way>)> done);
     // Lets go of it: the portal's session ends, the keybinding goes back to what the user had.
     // Harmless when nothing is held.

@@ -277,6 +277,32 @@ TEST_F(HotKeyFixture, APortalThatRefusesLeavesTheKeybinding) {
     EXPECT_EQ(take(*key), Way::gnomeKeybinding);
 }
 
+// GNOME's portal answers late (it starts on demand) and refuses the shortcuts: the binding is in
+// the user's list before the portal is first asked, so the key works from the program's start.
+// Where the portal does take the shortcut, the binding goes back.
+TEST_F(HotKeyFixture, OnGnomeTheKeybindingIsLentBeforeThePortalIsAsked) {
+    for (bool opens : {false, true}) {
+        fs::remove(keyfile);
+        orvane::testing::ShortcutsPortalStandIn portal(opens);
+        ASSERT_FALSE(portal.address().empty()) << "dbus-daemon is needed";
+        std::atomic<int> asked{0};
+        std::atomic<bool> listedWhenAsked{false};
+        portal.onAsked = [&] {
+            if (asked++ > 0) return;
+            auto listed = bindings();
+            listedWhenAsked = std::find(listed.begin(), listed.end(), ourPath) != listed.end();
+        };
+        auto key = hotKey(portal.address());
+        EXPECT_EQ(take(*key), opens ? std::optional(Way::portal) : std::optional(Way::gnomeKeybinding)) << opens;
+        EXPECT_GT(asked, 0) << opens;
+        EXPECT_TRUE(listedWhenAsked) << "the binding waited for the portal's answer";
+        EXPECT_EQ(bindings().empty(), opens) << opens;
+        letGo(*key);
+        EXPECT_TRUE(bindings().empty());
+        EXPECT_FALSE(fs::exists(memory));
+    }
+}
+
 // The keybinding's command starts the program again; that start hands its request to the copy
 // that holds the lock, which takes each once.
 TEST(SingleInstanceHandOver, ALaterStartHandsItsRequestToTheCopyThatRuns) {

@@ -201,7 +201,8 @@ struct WallpaperPortalHandlers {
                                       g_variant_new("(ua{sv})", portal->responseCode_, &results), nullptr);
         g_variant_unref(options);
     }
-    static GVariant* property(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GError**, gpointer) {
+    static GVariant* property(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GError**, gpointer data) {
+        if (auto* portal = static_cast<ShortcutsPortalStandIn*>(data); portal->onAsked) portal->onAsked();
         return g_variant_new_uint32(1);
     }
 };
@@ -224,6 +225,7 @@ struct ShortcutsPortalHandlers {
     static void method(GDBusConnection* bus, const gchar* sender, const gchar* path, const gchar*, const gchar* name, GVariant* params,
                        GDBusMethodInvocation* invocation, gpointer data) {
         auto* portal = static_cast<ShortcutsPortalStandIn*>(data);
+        if (portal->onAsked) portal->onAsked();
         std::lock_guard lock(portal->mutex_);
         GVariantBuilder results;
         g_variant_builder_init(&results, G_VARIANT_TYPE_VARDICT);
@@ -272,7 +274,8 @@ struct ShortcutsPortalHandlers {
         g_variant_unref(shortcuts);
         g_variant_unref(options);
     }
-    static GVariant* property(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GError**, gpointer) {
+    static GVariant* property(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GError**, gpointer data) {
+        if (auto* portal = static_cast<ShortcutsPortalStandIn*>(data); portal->onAsked) portal->onAsked();
         return g_variant_new_uint32(1);
     }
 };

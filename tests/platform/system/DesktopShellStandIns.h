@@ -8,6 +8,7 @@
 #include "support/StandInService.h"
 #include "support/TempDirectory.h"
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -73,6 +74,9 @@ public:
     std::vector<Session> sessions() const;
     // The user pressed the shortcut `id` of the last session; sent once this returns.
     void press(const std::string& id);
+    // Runs on the portal's thread as each call reaches it (the asking of its version too), before
+    // it answers. Set before the portal is first called.
+    std::function<void()> onAsked;
 
 private:
     friend struct ShortcutsPortalHandlers;
