@@ -152,6 +152,25 @@ struct ProgramOnX11 : X11Fixture {
         XGetInputFocus(peer, &focus, &revert);
         return focus;
     }
+    // Starts the program with the appearance set to match the system, and waits for its first-run
+    // window; None when it did not come.
+    ::Window startMatchingTheSystem(const std::string& bus) {
+        {
+            platform::UserDefaults defaults(home.config / "Kestrune" / "defaults.json");
+            defaults.set(orvaneAppearanceThemeKey, std::string("system"));
+        }
+        start(Xvfb::displayName(), bus);
+        if (!waitFor([&] { return windowShown("Welcome to ORVANE"); })) return None;
+        for (::Window w : programWindows())
+            if (titleOf(w) == "Welcome to ORVANE") return w;
+        return None;
+    }
+    // A point of the window's own background, clear of its text and pictures.
+    unsigned long background(::Window w) { return pixelAt(w, attributes(w).width - 20, attributes(w).height / 2); }
+    bool lightShown(::Window w) {
+        unsigned long p = background(w);
+        return ((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff) > 3 * 128;
+    }
     bool windowShown(const std::string& title) {
         for (::Window w : programWindows())
             if (titleOf(w) == title && attributes(w).map_state == IsViewable) return true;
@@ -225,20 +244,10 @@ TEST_F(ProgramOnX11, TheDesktopsColourSchemeReachesTheWindowAndStormsDelayNothin
     orvane::testing::FakeBus portal;
     if (portal.address().empty()) GTEST_SKIP() << "dbus-daemon is not available";
     portal.colorScheme = 1;
-    {
-        platform::UserDefaults defaults(home.config / "Kestrune" / "defaults.json");
-        defaults.set(orvaneAppearanceThemeKey, std::string("system"));
-    }
-    start(Xvfb::displayName(), portal.address());
-    ASSERT_TRUE(waitFor([&] { return windowShown("Welcome to ORVANE"); })) << programLog();
-    ::Window welcome = None;
-    for (::Window w : programWindows())
-        if (titleOf(w) == "Welcome to ORVANE") welcome = w;
-    ASSERT_NE(welcome, None);
-    // A point of the window's own background, clear of its text and pictures.
-    auto background = [&] { return pixelAt(welcome, attributes(welcome).width - 20, attributes(welcome).height / 2); };
-    auto brightness = [](unsigned long p) { return ((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff); };
-    auto lightShown = [&] { return brightness(background()) > 3 * 128; };
+    ::Window welcome = startMatchingTheSystem(portal.address());
+    ASSERT_NE(welcome, None) << programLog();
+    auto background = [&] { return this->background(welcome); };
+    auto lightShown = [&] { return this->lightShown(welcome); };
     ASSERT_TRUE(waitFor([&] { return !lightShown(); }, std::chrono::seconds(10))) << std::hex << background();
     for (int i = 0; i < 20; ++i) {
         bool light = i % 2 == 0;
@@ -307,6 +316,92 @@ TEST_F(ProgramOnX11, TheDesktopsColourSchemeReachesTheWindowAndStormsDelayNothin
     // Generous, for a sanitizer build on a busy machine: a storm once held the quit for 7.5 s on
     // an idle one, and for ever where a backlog of applies grows faster than the loop runs them.
     EXPECT_LT(windowsGone.value_or(ended), 5.0) << programLog();
+}
+
+namespace {
+
+// GNOME's desktop portal as a GNOME session runs it, on a private bus in the program's home: the
+// portal (xdg-desktop-portal) started on demand with GNOME's and GTK's backends behind it, and the
+// settings store (dconf) they read. GNOME's Settings switches the colour scheme by writing the
+// setting; `setColorScheme` does that with gsettings, as a person's script would.
+struct GnomePortal {
+    static constexpr const char* services[] = {"org.freedesktop.portal.Desktop", "org.freedesktop.impl.portal.desktop.gnome",
+                                               "org.freedesktop.impl.portal.desktop.gtk", "org.freedesktop.impl.portal.PermissionStore",
+                                               "ca.desrt.dconf"};
+    std::map<std::string, std::string> environment;
+    TempDirectory serviceFolder;
+    std::unique_ptr<PrivateBus> bus;
+
+    static bool available() {
+        for (const char* service : services)
+            if (!fs::exists(fs::path("/usr/share/dbus-1/services") / (std::string(service) + ".service"))) return false;
+        return true;
+    }
+    GnomePortal(const ProgramHome& home, const std::string& display) {
+        for (const char* service : services) {
+            auto file = std::string(service) + ".service";
+            fs::copy_file(fs::path("/usr/share/dbus-1/services") / file, serviceFolder / file);
+        }
+        environment = home.variables("");
+        environment.erase("DBUS_SESSION_BUS_ADDRESS");
+        environment.erase("DBUS_SYSTEM_BUS_ADDRESS");
+        environment["DISPLAY"] = display;
+        environment["XDG_CURRENT_DESKTOP"] = "GNOME";
+        environment["GSETTINGS_BACKEND"] = "dconf";
+        environment["NO_AT_BRIDGE"] = "1";
+        bus = std::make_unique<PrivateBus>(environment, std::vector<fs::path>{serviceFolder.path()});
+        environment["DBUS_SESSION_BUS_ADDRESS"] = bus->address();
+    }
+    // Starts the portal, as a session starts it for its programs (the program never starts it
+    // itself), and waits until it answers.
+    bool start(const fs::path& log) {
+        return run({"gdbus", "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus", "--method",
+                    "org.freedesktop.DBus.StartServiceByName", "org.freedesktop.portal.Desktop", "0"},
+                   log);
+    }
+    // Writes GNOME's colour scheme ("default", "prefer-dark", "prefer-light") and waits for the
+    // write to be done.
+    bool setColorScheme(const std::string& scheme, const fs::path& log) {
+        return run({"gsettings", "set", "org.gnome.desktop.interface", "color-scheme", scheme}, log);
+    }
+    bool run(std::vector<std::string> argv, const fs::path& log) {
+        pid_t pid = spawnWith(std::move(argv), environment, log);
+        int status = 0;
+        return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+};
+
+} // namespace
+
+// The appearance set to match the system, under GNOME's own portal: each of 30 switches between
+// "default" (light where no theme says otherwise) and "prefer-dark" reaches the window's pixels
+// within 2 s. The portal tells each switch four times over, tens of milliseconds apart (GNOME's
+// key and the common colour scheme, from each of its two backends).
+TEST_F(ProgramOnX11, EverySwitchOfGnomesColourSchemeReachesTheWindowThroughItsPortal) {
+    if (!GnomePortal::available()) GTEST_SKIP() << "GNOME's desktop portal is not installed (scripts/setup installs xdg-desktop-portal-gnome)";
+    GnomePortal portal(home, Xvfb::displayName());
+    if (portal.bus->address().empty()) GTEST_SKIP() << "dbus-daemon is not available";
+    auto gsettingsLog = home.home / "gsettings.log";
+    ASSERT_TRUE(portal.setColorScheme("prefer-dark", gsettingsLog)) << contentsOf(gsettingsLog);
+    ASSERT_TRUE(portal.start(gsettingsLog)) << contentsOf(gsettingsLog) << contentsOf(portal.bus->log());
+    ::Window welcome = startMatchingTheSystem(portal.bus->address());
+    ASSERT_NE(welcome, None) << programLog();
+    auto background = [&] { return this->background(welcome); };
+    auto lightShown = [&] { return this->lightShown(welcome); };
+    ASSERT_TRUE(waitFor([&] { return !lightShown(); }, std::chrono::seconds(30))) << std::hex << background() << "\n" << programLog();
+    double slowest = 0;
+    for (int i = 0; i < 30; ++i) {
+        bool light = i % 2 == 0;
+        ASSERT_TRUE(portal.setColorScheme(light ? "default" : "prefer-dark", gsettingsLog)) << contentsOf(gsettingsLog);
+        auto switched = std::chrono::steady_clock::now();
+        // Shown within 2 s on an idle machine; a lost switch waits for the next one, for ever.
+        bool reached = waitFor([&] { return lightShown() == light; }, std::chrono::seconds(6));
+        slowest = std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - switched).count());
+        ASSERT_TRUE(reached) << "switch " << i + 1 << " to " << (light ? "light" : "dark") << " did not reach the window: " << std::hex
+                             << background() << "\n" << programLog() << "\nthe bus and its services said:\n" << contentsOf(portal.bus->log());
+    }
+    std::printf("GNOME's portal: the slowest of 30 switches reached the window in %.2f s\n", slowest);
+    ASSERT_FALSE(exited()) << programLog();
 }
 
 namespace {

@@ -152,7 +152,7 @@ std::string circlePath(const Lobe& l, bool clockwise) {
 // its panel. GTK-based trays fill every shape with their foreground; Plasma replaces the colour
 // of the "current-color-scheme" style. The crown is one outline (the union of its lobes) with its
 // window as a hole, so no blending or clearing is needed.
-std::string menuBarIconSVG(bool withNotice) {
+std::string menuBarIconSVG(bool withNotice, bool light) {
     auto [leftTop, leftBottom] = crossings(crown, leftLobe);
     auto [rightTop, rightBottom] = crossings(crown, rightLobe);
     std::string crownPath = "M" + point(leftTop.first, leftTop.second) + clockwiseArc(crown, leftTop, rightTop) +
@@ -166,7 +166,8 @@ std::string menuBarIconSVG(bool withNotice) {
     const std::string shape = R"( class="ColorScheme-Text" style="fill:currentColor" fill-rule="evenodd")";
     auto path = [&shape](const std::string& d) { return "<path" + shape + " d=\"" + d + "\"/>\n"; };
     std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" viewBox="0 0 36 36">)" "\n"
-                      R"(<style type="text/css" id="current-color-scheme">.ColorScheme-Text { color:#232629; }</style>)" "\n";
+                      R"(<style type="text/css" id="current-color-scheme">.ColorScheme-Text { color:)" +
+                      std::string(light ? "#EDEDED" : "#232629") + "; }</style>\n";
     std::string glyph = path(crownPath) + path(trunkPath) + path(islandPath);
     if (withNotice) {
         // Everything but the ring around the badge.
@@ -192,12 +193,14 @@ void addBrandAssets(std::vector<Asset>& out) {
         std::string folder = std::to_string(size) + "x" + std::to_string(size);
         out.push_back(imageAsset("icons/hicolor/" + folder + "/apps/orvane.png", size, size, [size] { return paintLogo(size); }));
     }
-    // The tray icon as a symbolic icon, plain and with the notice badge.
-    for (bool notice : {false, true}) {
-        std::string name = notice ? "orvane-tray-notice-symbolic" : "orvane-tray-symbolic";
-        out.push_back({"icons/hicolor/scalable/status/" + name + ".svg", Asset::Kind::vector, 16, 16,
-                       [notice] { return menuBarIconSVG(notice); }});
-    }
+    // The tray icon as a symbolic icon, plain and with the notice badge. Its light twin is for the
+    // dark panels that draw an icon they find by name exactly as the file has it (MATE's).
+    for (bool notice : {false, true})
+        for (bool light : {false, true}) {
+            std::string name = std::string(notice ? "orvane-tray-notice" : "orvane-tray") + (light ? "-light" : "") + "-symbolic";
+            out.push_back({"icons/hicolor/scalable/status/" + name + ".svg", Asset::Kind::vector, 16, 16,
+                           [notice, light] { return menuBarIconSVG(notice, light); }});
+        }
 }
 
 } // namespace orvane::art

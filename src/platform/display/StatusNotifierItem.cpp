@@ -8,6 +8,8 @@
 
 #include <cairo.h>
 #include <gio/gio.h>
+
+#include <filesystem>
 #include <unistd.h>
 
 #include <mutex>
@@ -324,7 +326,7 @@ void StatusNotifierItem::refresh() { announceIcon(false); }
 void StatusNotifierItem::announceIcon(bool always) {
     std::vector<Pixmap> pixmaps;
     if (painter_)
-        for (int size : pixmapSizes) pixmaps.push_back(drawPixmap(painter_, size, foreground_));
+        for (int size : pixmapSizes) pixmaps.push_back(drawPixmap(painter_, size, panelForeground_.value_or(themeForeground_)));
     Impl* impl = impl_.get();
     impl->gio.invoke([impl, always, pixmaps = std::move(pixmaps)]() mutable {
         if (pixmaps == impl->pixmaps && !always) return;
@@ -334,15 +336,40 @@ void StatusNotifierItem::announceIcon(bool always) {
 }
 
 void StatusNotifierItem::desktopThemeChanged(std::optional<bool> dark) {
-    foreground_ = dark.value_or(true) ? defaultForeground : lightPanelForeground;
+    themeForeground_ = dark.value_or(true) ? defaultForeground : lightPanelForeground;
+    announceName();
     announceIcon(true);
+}
+
+void StatusNotifierItem::panelForegroundChanged(std::optional<Color> foreground) {
+    if (foreground == panelForeground_) return;
+    panelForeground_ = foreground;
+    announceName();
+    announceIcon(true);
+}
+
+std::string StatusNotifierItem::nameForPanel(const std::string& name, const std::string& themePath, Color panelForeground) {
+    constexpr std::string_view symbolic = "-symbolic";
+    bool darkPanel = 0.2126 * panelForeground.red + 0.7152 * panelForeground.green + 0.0722 * panelForeground.blue > 0.5;
+    if (!darkPanel || themePath.empty() || !name.ends_with(symbolic)) return name;
+    std::string light = name.substr(0, name.size() - symbolic.size()) + "-light" + std::string(symbolic);
+    std::error_code error;
+    return std::filesystem::is_regular_file(std::filesystem::path(themePath) / "hicolor/scalable/status" / (light + ".svg"), error) ? light
+                                                                                                                                 : name;
 }
 
 void StatusNotifierItem::setIconName(std::string name, std::string themePath) {
     if (name == iconName_ && themePath == iconThemePath_) return;
-    StatusItem::setIconName(name, themePath);
+    StatusItem::setIconName(std::move(name), std::move(themePath));
+    announceName();
+}
+
+void StatusNotifierItem::announceName() {
+    std::string name = nameForPanel(iconName_, iconThemePath_, panelForeground_.value_or(themeForeground_));
+    std::string themePath = iconThemePath_;
     Impl* impl = impl_.get();
     impl->gio.invoke([impl, name = std::move(name), themePath = std::move(themePath)] {
+        if (name == impl->iconName && themePath == impl->iconThemePath) return;
         impl->iconName = name;
         impl->iconThemePath = themePath;
         impl->emit(itemPath, itemInterface, "NewIcon");

@@ -61,6 +61,13 @@ public:
     // draw a symbolic icon by name do not all draw it again in the new colours by themselves: the
     // icon is announced anew, its pixmaps drawn light for a dark theme and dark for a light one.
     void desktopThemeChanged(std::optional<bool> dark);
+    // The colour the panel's tray names for its icons, where it names one (`none`: it names none):
+    // it comes before the theme's guess of the panel's colour.
+    void panelForegroundChanged(std::optional<Color> foreground);
+    // The name panels get for `name`: on a dark panel its light twin ("x-symbolic" becomes
+    // "x-light-symbolic") where the theme folder holds one. Most panels draw a symbolic icon in
+    // their own colour whichever file it is; some (MATE's) draw it exactly as the file has it.
+    static std::string nameForPanel(const std::string& name, const std::string& themePath, Color panelForeground);
 
     // The bus name the item owns ("org.kde.StatusNotifierItem-<pid>-<n>").
     const std::string& serviceName() const { return serviceName_; }
@@ -76,6 +83,8 @@ private:
     void setRegistration(Registration registration);
     // Draws the pixmaps and tells panels of them when they changed, or `always`.
     void announceIcon(bool always);
+    // Gives panels the name that suits their colour, when it changed.
+    void announceName();
     void menuEvent(int id, const std::string& event);
     void activated(PointerButton button, Point panelPoint);
 
@@ -84,7 +93,9 @@ private:
     std::string serviceName_;
     int serviceNumber_ = 0;
     Painter painter_;
-    Color foreground_ = defaultForeground;
+    // Where the tray names its colour; else the theme's guess.
+    std::optional<Color> panelForeground_;
+    Color themeForeground_ = defaultForeground;
     std::string label_;
     Registration registration_ = Registration::pending;
     // The menu's items by the ids the exported layout gave them. Ids are never reused, so a click

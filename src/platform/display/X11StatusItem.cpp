@@ -25,6 +25,26 @@ double luminance(unsigned long rgb) {
     };
     return 0.2126 * channel(rgb >> 16) + 0.7152 * channel(rgb >> 8) + 0.0722 * channel(rgb);
 }
+
+// The first of the colours a tray's manager names for its icons (_NET_SYSTEM_TRAY_COLORS: the
+// normal one, then those for errors, warnings and success), where it names any.
+std::optional<Color> namedTrayForeground(X11Host::Impl& host, ::Window manager) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::optional<Color> named;
+    X11ErrorTrap trap(host.display);
+    if (XGetWindowProperty(host.display, manager, host.atoms.trayColors, 0, 12, False, XA_CARDINAL, &type, &format, &count,
+                           &after, &data) == Success &&
+        data && format == 32 && count >= 3) {
+        auto* v = reinterpret_cast<long*>(data);
+        named = Color{double(v[0] & 0xffff) / 65535.0, double(v[1] & 0xffff) / 65535.0, double(v[2] & 0xffff) / 65535.0, 1};
+    }
+    if (data) XFree(data);
+    trap.failed();
+    return named;
+}
 } // namespace
 
 // The XEmbed system-tray protocol: find the tray manager (the owner of _NET_SYSTEM_TRAY_Sn), ask
@@ -112,24 +132,12 @@ public:
         // Other trays sit in a panel of the desktop's theme: light on a dark theme, dark on a light
         // one. Where neither is known, the tray's own background says (a light tray, a dark
         // glyph), and failing that, the light glyph of most panels.
-        auto* d = host_->display;
-        Atom type;
-        int format;
-        unsigned long count, after;
-        unsigned char* data = nullptr;
         const auto& theme = host_->desktopSettings.themeName;
         background_ = trayBackground();
         if (theme) foreground_ = isDarkThemeName(*theme) ? defaultForeground : lightPanelForeground;
         else if (background_) foreground_ = luminance(*background_) > 0.4 ? lightPanelForeground : defaultForeground;
         else foreground_ = defaultForeground;
-        if (XGetWindowProperty(d, manager_, host_->atoms.trayColors, 0, 12, False, XA_CARDINAL, &type, &format, &count,
-                               &after, &data) == Success &&
-            data && format == 32 && count >= 3) {
-            auto* v = reinterpret_cast<long*>(data);
-            foreground_ = {double(v[0] & 0xffff) / 65535.0, double(v[1] & 0xffff) / 65535.0,
-                           double(v[2] & 0xffff) / 65535.0, 1};
-        }
-        if (data) XFree(data);
+        if (auto named = namedTrayForeground(*host_, manager_)) foreground_ = *named;
         refresh();
     }
 
@@ -268,6 +276,7 @@ private:
 
 void x11TrayManagerAppeared(X11Host::Impl& host, const XClientMessageEvent& event) {
     if (static_cast<Atom>(event.data.l[1]) != host.atoms.traySelection) return;
+    host.panelColoursChanged.emit();
     auto items = host.statusItems;
     for (auto* item : items)
         if (host.statusItems.count(item) && !item->isDocked()) item->dock();
@@ -279,7 +288,25 @@ void x11TrayDesktopSettingsChanged(X11Host::Impl& host) {
         if (host.statusItems.count(item) && item->manager() != None) item->themeChanged();
 }
 
+std::optional<Color> x11PanelForeground(X11Host::Impl& host) {
+    ::Window manager = XGetSelectionOwner(host.display, host.atoms.traySelection);
+    if (manager != host.panelColoursManager && manager != None) {
+        X11ErrorTrap trap(host.display);
+        XSelectInput(host.display, manager, StructureNotifyMask | PropertyChangeMask);
+        if (trap.failed()) manager = None;
+    }
+    host.panelColoursManager = manager;
+    std::optional<Color> named = manager != None ? namedTrayForeground(host, manager) : std::nullopt;
+    host.afterRequests();
+    return named;
+}
+
 bool x11TrayEvent(X11Host::Impl& host, XEvent& event) {
+    if (host.panelColoursManager != None && event.xany.window == host.panelColoursManager &&
+        (event.type == DestroyNotify || (event.type == PropertyNotify && event.xproperty.atom == host.atoms.trayColors))) {
+        if (event.type == DestroyNotify) host.panelColoursManager = None;
+        host.panelColoursChanged.emit();
+    }
     for (auto* item : host.statusItems) {
         if (item->manager() == None || event.xany.window != item->manager()) continue;
         if (event.type == DestroyNotify) item->managerGone();
@@ -309,6 +336,8 @@ std::unique_ptr<StatusItem> X11Host::createStatusItem() {
     raw->desktopThemeChanged(themeIsDark());
     auto tray = std::make_unique<TrayStatusItem>(std::move(notifier), std::move(xembed));
     std::string theme = impl->desktopSettings.themeName.value_or("");
+    raw->panelForegroundChanged(x11PanelForeground(*impl));
+    tray->keep(impl->panelColoursChanged.connect([raw, impl] { raw->panelForegroundChanged(x11PanelForeground(*impl)); }));
     tray->keep(desktopSettingsChanged.connect([raw, impl, themeIsDark, theme]() mutable {
         std::string now = impl->desktopSettings.themeName.value_or("");
         if (now == theme) return;

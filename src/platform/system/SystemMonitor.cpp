@@ -209,9 +209,7 @@ struct SystemMonitor::Impl {
                 continue;
             }
             lateReads[index] = {this, index};
-            g_dbus_connection_call(sessionBus, portalName, portalPath, portalSettings, "ReadOne", g_variant_new("(ss)", ns, key),
-                                   G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, callTimeoutMs, reading, readingDone,
-                                   &lateReads[index]);
+            readLate(lateReads[index]);
         }
     }
     // What an answer to a read after a storm needs: held here, so that an answer that never comes
@@ -219,12 +217,30 @@ struct SystemMonitor::Impl {
     struct LateRead {
         Impl* impl = nullptr;
         std::size_t setting = 0;
+        // Older portals (Debian 12's among them) only have Read, which boxes the value once more.
+        bool olderPortal = false;
     };
     LateRead lateReads[std::size(followedSettings)];
+    void readLate(LateRead& read) {
+        auto [ns, key] = followedSettings[read.setting];
+        g_dbus_connection_call(sessionBus, portalName, portalPath, portalSettings, read.olderPortal ? "Read" : "ReadOne",
+                               g_variant_new("(ss)", ns, key), G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NO_AUTO_START,
+                               callTimeoutMs, reading, readingDone, &read);
+    }
     static void readingDone(GObject* source, GAsyncResult* result, gpointer data) {
-        GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
-        if (!reply) return;
+        GError* error = nullptr;
+        GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+        bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+        if (error) g_error_free(error);
         auto* read = static_cast<LateRead*>(data);
+        if (!reply) {
+            // A portal without ReadOne is asked the older way; a stopped monitor is not.
+            if (!cancelled && !read->olderPortal) {
+                read->olderPortal = true;
+                read->impl->readLate(*read);
+            }
+            return;
+        }
         GVariant* value = nullptr;
         g_variant_get(reply, "(v)", &value);
         read->impl->applySetting(followedSettings[read->setting].first, followedSettings[read->setting].second, value);

@@ -8,11 +8,14 @@
 #include "platform/display/StatusNotifierItem.h"
 #include "platform/display/TrayStatusItem.h"
 #include "platform/runloop/MainRunLoop.h"
+#include "support/TempDirectory.h"
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 namespace status_notifier_item_test {
@@ -218,6 +221,27 @@ TEST_F(NotifierItemTest, ASymbolicIconGoesOutByNameBesideThePixmaps) {
     item->setIconName("", "");
     ASSERT_TRUE(spin([&] { return watcher.newIcons() == 3; }));
     EXPECT_EQ(text(Owned(watcher.itemProperty(name, "IconName"))), "");
+}
+
+// A dark panel gets the light twin of a symbolic icon where the theme folder holds one: panels
+// that draw a named icon as the file has it then show a light glyph there.
+TEST(NotifierItemName, ADarkPanelGetsTheLightTwinWhereTheThemeHoldsOne) {
+    orvane::testing::TempDirectory theme;
+    std::filesystem::create_directories(theme / "hicolor/scalable/status");
+    for (const char* file : {"glyph-symbolic.svg", "glyph-light-symbolic.svg", "plain-symbolic.svg"})
+        std::ofstream(theme / "hicolor/scalable/status" / file) << "<svg/>";
+    const Color dark = StatusItem::lightPanelForeground, light = StatusItem::defaultForeground;
+    struct Case {
+        std::string name, themePath;
+        Color panelForeground;
+        std::string sent;
+    };
+    for (const auto& c : std::vector<Case>{{"glyph-symbolic", theme.path(), light, "glyph-light-symbolic"},
+                                           {"glyph-symbolic", theme.path(), dark, "glyph-symbolic"},
+                                           {"plain-symbolic", theme.path(), light, "plain-symbolic"},  // no twin
+                                           {"glyph-symbolic", "", light, "glyph-symbolic"},
+                                           {"", theme.path(), light, ""}})
+        EXPECT_EQ(StatusNotifierItem::nameForPanel(c.name, c.themePath, c.panelForeground), c.sent) << c.name;
 }
 
 TEST_F(NotifierItemTest, ClicksLandWhereThePanelSaysElseWhereThePointerIs) {

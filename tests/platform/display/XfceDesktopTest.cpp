@@ -29,12 +29,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 
 namespace xfce_desktop_test {
 
@@ -500,6 +502,124 @@ TEST_F(TrayInPanels, MatesNotificationAreaShowsTheXEmbedIconLegiblyThroughThemeS
     // A busy machine's mate-panel lays out and paints its new applet slowly.
     EXPECT_TRUE(spin([&] { return look().legible(); }, 20)) << look();
     switchThemes(look);
+}
+
+namespace {
+
+// Where a program's windows lie on the screen: every viewable window whose class names it, as the
+// union of their frames (a panel applet is a window of its own inside the panel).
+std::optional<XRectangle> windowsOfClass(Display* d, ::Window w, const std::string& name) {
+    std::optional<XRectangle> found;
+    auto add = [&](const XRectangle& r) {
+        if (!found) {
+            found = r;
+            return;
+        }
+        int x0 = std::min(found->x, r.x), y0 = std::min(found->y, r.y);
+        int x1 = std::max(found->x + found->width, r.x + r.width), y1 = std::max(found->y + found->height, r.y + r.height);
+        found = XRectangle{short(x0), short(y0), (unsigned short)(x1 - x0), (unsigned short)(y1 - y0)};
+    };
+    XClassHint hint{};
+    XWindowAttributes a{};
+    if (XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable && XGetClassHint(d, w, &hint)) {
+        bool named = (hint.res_name && name == hint.res_name) || (hint.res_class && name == hint.res_class);
+        if (hint.res_name) XFree(hint.res_name);
+        if (hint.res_class) XFree(hint.res_class);
+        if (named && a.width > 1 && a.height > 1) {
+            int x = 0, y = 0;
+            ::Window child;
+            XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+            add({short(x), short(y), (unsigned short)a.width, (unsigned short)a.height});
+            return found;
+        }
+    }
+    ::Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(d, w, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count; ++i)
+            if (auto inner = windowsOfClass(d, children[i], name)) add(*inner);
+        if (children) XFree(children);
+    }
+    return found;
+}
+
+} // namespace
+
+// MATE's panel takes the icon as a StatusNotifierItem where its notification area watches on the
+// program's bus, and draws an icon it finds by name exactly as the file has it. On a fresh start
+// under a dark theme and through live switches over every theme of mate-themes, Greybird and
+// Adwaita, light and dark, the glyph stands out from the panel (4.5:1 at least), read from the
+// screen inside the notification area, where nothing else is drawn.
+TEST_F(TrayInPanels, MatesPanelShowsTheStatusNotifierIconLegiblyOnEveryTheme) {
+    if (!onPath("mate-panel") || !fs::exists(daemon->home / "services/org.mate.panel.applet.NotificationAreaAppletFactory.service"))
+        GTEST_SKIP() << "mate-panel is not installed (scripts/setup installs it)";
+    if (!fs::exists("/usr/share/themes/BlackMATE")) GTEST_SKIP() << "mate-themes is not installed (scripts/setup installs it)";
+    std::vector<std::string> themes;
+    for (const auto& entry : fs::directory_iterator("/usr/share/themes"))
+        if (fs::exists(entry.path() / "gtk-3.0") && entry.path().filename() != "Default" && entry.path().filename() != "Emacs")
+            themes.push_back(entry.path().filename());
+    themes.push_back("Adwaita");
+    themes.push_back("Adwaita-dark");
+    std::sort(themes.begin(), themes.end());
+
+    ASSERT_TRUE(setTheme("BlackMATE"));
+    PanelProgram panel({"mate-panel"}, *daemon, server.name, {{"GSETTINGS_BACKEND", "memory"}});
+    // The notification area is the panel's tray once it watches for items on the bus.
+    ASSERT_TRUE(spin([&] {
+        GVariant* reply = g_dbus_connection_call_sync(daemon->connection, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                      "org.freedesktop.DBus", "NameHasOwner", g_variant_new("(s)", "org.kde.StatusNotifierWatcher"),
+                                                      G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+        gboolean owned = FALSE;
+        if (reply) {
+            g_variant_get(reply, "(b)", &owned);
+            g_variant_unref(reply);
+        }
+        return owned == TRUE;
+    }, 60)) << contentsOf(panel.log);
+    auto item = trayIcon(daemon->bus->address());
+    auto* tray = dynamic_cast<TrayStatusItem*>(item.get());
+    ASSERT_TRUE(tray);
+    ASSERT_TRUE(spin([&] { return tray->notifierItem().isDocked(); }, 60)) << contentsOf(panel.log);
+    auto look = [&] {
+        IconOnPanel seen;
+        auto area = windowsOfClass(peer, DefaultRootWindow(peer), "notification-area-applet");
+        if (!area) return seen;
+        std::map<unsigned long, int> counts;
+        XImage* image = XGetImage(peer, DefaultRootWindow(peer), area->x, area->y, area->width, area->height, AllPlanes, ZPixmap);
+        if (!image) return seen;
+        for (int y = 0; y < area->height; ++y)
+            for (int x = 0; x < area->width; ++x) ++counts[XGetPixel(image, x, y) & 0xffffff];
+        XDestroyImage(image);
+        unsigned long panelColour =
+            std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+        seen = iconOnPanel(peer, *area, panelColour);
+        seen.box = panelColour;  // the panel draws the icon itself
+        return seen;
+    };
+    auto stir = loop.repeating(0.05, [] {});
+    // A busy machine's mate-panel lays out and paints its new icon slowly.
+    EXPECT_TRUE(spin([&] { return look().legible(); }, 30)) << "fresh start under BlackMATE: " << look();
+    screenshot(DefaultRootWindow(peer), "mate-sni-BlackMATE-fresh");
+    std::string before = "BlackMATE";
+    for (const auto& theme : themes) {
+        if (theme == before) continue;
+        unsigned long panelBefore = look().panel;
+        ASSERT_TRUE(setTheme(theme));
+        // The panel repaints in its own time (some themes share its colour), the icon after it.
+        spin([&] { return look().panel != panelBefore; }, 5);
+        IconOnPanel seen;
+        bool legible = spin([&] {
+            seen = look();
+            return seen.legible();
+        }, 30);
+        spin([] { return false; }, 0.5);
+        seen = look();
+        legible = legible && seen.legible();
+        EXPECT_TRUE(legible) << before << " to " << theme << ": " << seen;
+        std::cout << "[ tray    ] " << theme << ": " << seen << "\n";
+        if (!legible) screenshot(DefaultRootWindow(peer), "mate-sni-" + theme);
+        before = theme;
+    }
 }
 
 } // namespace xfce_desktop_test

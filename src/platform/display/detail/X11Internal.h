@@ -115,6 +115,10 @@ struct X11Host::Impl {
 
     std::set<X11HotKey*> hotKeys;
     std::set<X11StatusItem*> statusItems;
+    // The XEmbed tray's manager whose colours the StatusNotifierItem icon follows too (a panel
+    // that takes both kinds of icon names its colours only there), and news of them.
+    ::Window panelColoursManager = None;
+    Signal<> panelColoursChanged;
     std::unique_ptr<X11Clipboard> clipboard;
     std::set<X11NativeSurface*> nativeSurfaces;
     // Where status items look for a StatusNotifierWatcher (empty: the session bus).
@@ -410,6 +414,9 @@ void x11TrayManagerAppeared(X11Host::Impl& host, const XClientMessageEvent& even
 bool x11TrayEvent(X11Host::Impl& host, XEvent& event);
 // The desktop's theme changed: icons of trays that name no colours follow it.
 void x11TrayDesktopSettingsChanged(X11Host::Impl& host);
+// The foreground the running XEmbed tray names for its icons, where it names one; its manager is
+// followed from then on.
+std::optional<Color> x11PanelForeground(X11Host::Impl& host);
 
 // Surfaces for other programs' windows (X11NativeSurface.cpp): their events, the window that is
 // about to be destroyed (its surfaces move out first, so what they show lives on), and the end
