@@ -72,6 +72,17 @@ namespace {
 
 constexpr std::size_t longestRequest = 256;
 constexpr const char* takenReply = "ok\n";
+// A later start sends its line as soon as it is connected: one that has sent none within this
+// many seconds never will, and is closed.
+constexpr double callerPatience = 3;
+// The callers kept at once. A start of the program sends its line at once, so more than a few
+// never wait together; beyond this the oldest is closed to make room for the newest.
+constexpr std::size_t mostCallers = 16;
+// Connections taken per turn of the loop: at most half the callers, so one taken on this turn is
+// still there to be read on the next however many more are waiting.
+constexpr int acceptsPerTurn = int(mostCallers / 2);
+// How long the socket stays unheard when the process has no descriptor left for another caller.
+constexpr double pauseWithoutDescriptors = 1;
 
 std::filesystem::path socketPath(const std::filesystem::path& folder, const std::string& name) { return folder / (name + ".socket"); }
 
@@ -92,8 +103,10 @@ struct SingleInstanceLock::Caller {
     int fd = -1;
     std::string received;
     FdWatch watch;
+    Timer patience;
     ~Caller() {
         watch.cancel();
+        patience.cancel();
         if (fd >= 0) ::close(fd);
     }
 };
@@ -118,34 +131,55 @@ bool SingleInstanceLock::listen(RunLoop& loop, std::function<void(const std::str
     listener_ = fd;
     loop_ = &loop;
     onRequest_ = std::move(onRequest);
-    listenerWatch_ = loop.watch(fd, POLLIN, [this](short) { accept(); });
+    hear();
     return true;
 }
 
+void SingleInstanceLock::hear() {
+    listenerWatch_ = loop_->watch(listener_, POLLIN, [this](short) { accept(); });
+}
+
 void SingleInstanceLock::accept() {
-    for (;;) {
+    for (int taken = 0; taken < acceptsPerTurn; ++taken) {
         int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (fd < 0) return;
-        // The socket may lie in a folder others can reach (the temporary folder without a runtime
-        // folder): only this user's own programs are heard.
+        if (fd < 0) {
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                // The connection stays queued and the socket stays ready: heard again at once, it
+                // would fail again at once, for as long as the descriptors are used up.
+                listenerWatch_.cancel();
+                resume_ = loop_->oneShot(pauseWithoutDescriptors, [this] { hear(); });
+                return;
+            }
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            return;
+        }
+        // Only this user's own programs are heard, whoever else has come to reach the socket.
         ucred peer{};
         socklen_t length = sizeof peer;
         if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != ::getuid()) {
             ::close(fd);
             continue;
         }
+        if (callers_.size() >= mostCallers) callers_.erase(callers_.begin());
         auto caller = std::make_unique<Caller>();
         caller->fd = fd;
         Caller* raw = caller.get();
         caller->watch = loop_->watch(fd, POLLIN, [this, raw](short) { read(*raw); });
+        caller->patience = loop_->oneShot(callerPatience, [this, raw] { drop(*raw); });
         callers_.push_back(std::move(caller));
     }
+}
+
+void SingleInstanceLock::drop(Caller& caller) {
+    std::erase_if(callers_, [&](const std::unique_ptr<Caller>& c) { return c.get() == &caller; });
 }
 
 void SingleInstanceLock::read(Caller& caller) {
     char buffer[longestRequest];
     ssize_t count = 0;
-    while ((count = ::read(caller.fd, buffer, sizeof buffer)) > 0) caller.received.append(buffer, std::size_t(count));
+    // No further than one line could reach: a caller that streams without end is dropped, not kept.
+    while (caller.received.size() <= longestRequest && (count = ::read(caller.fd, buffer, sizeof buffer)) > 0)
+        caller.received.append(buffer, std::size_t(count));
     bool closed = count == 0 || (count < 0 && errno != EAGAIN && errno != EINTR);
     auto end = caller.received.find('\n');
     std::optional<std::string> request;
@@ -153,9 +187,7 @@ void SingleInstanceLock::read(Caller& caller) {
         request = caller.received.substr(0, end);
         [[maybe_unused]] auto written = ::send(caller.fd, takenReply, std::strlen(takenReply), MSG_NOSIGNAL);
     }
-    if (request || closed || caller.received.size() > longestRequest) {
-        std::erase_if(callers_, [&](const std::unique_ptr<Caller>& c) { return c.get() == &caller; });
-    }
+    if (request || closed || caller.received.size() > longestRequest) drop(caller);
     if (request && onRequest_) onRequest_(*request);
 }
 
@@ -192,6 +224,7 @@ bool SingleInstanceLock::handOver(const std::string& name, const std::filesystem
 
 SingleInstanceLock::~SingleInstanceLock() {
     listenerWatch_.cancel();
+    resume_.cancel();
     callers_.clear();
     if (listener_ >= 0) {
         ::close(listener_);

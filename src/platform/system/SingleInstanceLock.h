@@ -45,8 +45,11 @@ public:
     // A later start of the program (the desktop's hot key runs one) hands its request to the copy
     // that holds the lock instead of running beside it: a line of text over a socket beside the
     // lock file (`<name>.socket`), from processes of the same user only. While listening,
-    // `onRequest` runs on `loop` with each request's text, once per request. False when the
-    // socket cannot be made.
+    // `onRequest` runs on `loop` with each request's text, once per request. A caller that sends
+    // no line within a few seconds of the loop's clock is closed, and only a few are kept at once
+    // (the oldest goes first), so idle connections cannot use up the process's descriptors; were
+    // they used up all the same, the socket goes unheard for a second rather than failing on every
+    // turn. False when the socket cannot be made.
     bool listen(RunLoop& loop, std::function<void(const std::string& request)> onRequest);
     // Sends `request` (one line, without its end) to the copy that holds the lock `name` in
     // `folder`; true once that copy has taken it, false when none listens or it does not answer
@@ -57,8 +60,10 @@ public:
 private:
     SingleInstanceLock(int fd, std::filesystem::path path);
     struct Caller;
+    void hear();
     void accept();
     void read(Caller& caller);
+    void drop(Caller& caller);
 
     int fd_;
     std::filesystem::path path_;
@@ -66,6 +71,7 @@ private:
     std::function<void(const std::string&)> onRequest_;
     int listener_ = -1;
     FdWatch listenerWatch_;
+    Timer resume_;
     std::vector<std::unique_ptr<Caller>> callers_;
 };
 
