@@ -11,8 +11,9 @@
 namespace orvane::platform::system {
 
 // Keeps a second copy of the program away from the same store: an exclusive lock on
-// `<folder>/<name>.lock` (the folder is $XDG_RUNTIME_DIR by default), held while this object
-// lives and released by the system if the process dies.
+// `<folder>/<name>.lock` (the folder is the user's runtime folder by default), held while this
+// object lives and released by the system if the process dies. The folder must be the user's own
+// and closed to other users' writes, else the lock is `failed`.
 class SingleInstanceLock {
 public:
     enum class Result {
@@ -53,9 +54,12 @@ public:
     bool listen(RunLoop& loop, std::function<void(const std::string& request)> onRequest);
     // Sends `request` (one line, without its end) to the copy that holds the lock `name` in
     // `folder`; true once that copy has taken it, false when none listens or it does not answer
-    // within `patience` seconds.
+    // within `patience` seconds. While no copy listens there yet, it tries again every 0.1 s for up
+    // to `listenerPatience` seconds: a copy that has just taken the lock listens only once it has
+    // started. `sleep` stands in for the pause (tests). Only a folder of this user's own that no
+    // other user may write to is used, and only a copy of this user's is told anything.
     static bool handOver(const std::string& name, const std::filesystem::path& folder, const std::string& request,
-                         double patience = 2);
+                         double patience = 2, double listenerPatience = 0, const std::function<void(double seconds)>& sleep = {});
 
 private:
     SingleInstanceLock(int fd, std::filesystem::path path);

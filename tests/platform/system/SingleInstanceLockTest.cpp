@@ -1,5 +1,7 @@
 #include "platform/system/SingleInstanceLock.h"
+#include "platform/foundation/Paths.h"
 #include "platform/runloop/ManualRunLoop.h"
+#include "support/ProcessSettings.h"
 #include "support/SocketFlood.h"
 #include "support/TempDirectory.h"
 
@@ -7,13 +9,19 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <poll.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -208,4 +216,197 @@ TEST_F(SingleInstanceListener, WithoutDescriptorsTheSocketPausesInsteadOfSpinnin
     loop.runUntilIdle();
     EXPECT_EQ(heard, std::vector<std::string>{"quick-focus"});
     ::close(waiting);
+}
+
+namespace {
+
+// Another local user: "nobody". The tests that play one run as root and start it as a child.
+constexpr uid_t otherUser = 65534;
+
+// Another user's program that answers every request as taken, on a socket it binds at `socket`
+// and listens on as `otherUser` (binding first, as root, so it may sit in a folder of ours), and
+// that holds the lock `lock` if one is given. It writes "r" to `told` once it listens and "c" for
+// each connection it gets; it runs until killed. System calls only, in a forked child.
+[[noreturn]] void runOtherUsersCopy(const sockaddr_un& socket, const char* lock, bool bindAsRoot, int told) {
+    auto becomeOther = [] {
+        if (::setresgid(otherUser, otherUser, otherUser) != 0 || ::setresuid(otherUser, otherUser, otherUser) != 0) ::_exit(3);
+    };
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the test
+    if (!bindAsRoot) becomeOther();
+    ::umask(0);
+    if (lock) {
+        int held = ::open(lock, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (held < 0 || ::flock(held, LOCK_EX | LOCK_NB) != 0) ::_exit(4);
+    }
+    int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listener < 0 || ::bind(listener, reinterpret_cast<const sockaddr*>(&socket), sizeof socket) != 0) ::_exit(5);
+    if (bindAsRoot) becomeOther();
+    if (::listen(listener, 8) != 0) ::_exit(6);
+    [[maybe_unused]] auto written = ::write(told, "r", 1);
+    for (;;) {
+        int caller = ::accept(listener, nullptr, nullptr);
+        if (caller < 0) continue;
+        written = ::write(told, "c", 1);
+        for (char byte = 0; byte != '\n' && ::read(caller, &byte, 1) == 1;) {}
+        written = ::send(caller, "ok\n", 3, MSG_NOSIGNAL);
+        ::close(caller);
+    }
+}
+
+struct OtherUsersCopy {
+    pid_t pid = -1;
+    int told[2] = {-1, -1};
+    // Starts it; false when it did not come to listen.
+    bool start(const std::filesystem::path& socket, const std::optional<std::filesystem::path>& lock, bool bindAsRoot) {
+        if (::pipe2(told, O_CLOEXEC) != 0) return false;
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socket.c_str(), sizeof address.sun_path - 1);
+        std::string lockPath = lock ? lock->string() : std::string();
+        pid = ::fork();
+        if (pid == 0) runOtherUsersCopy(address, lock ? lockPath.c_str() : nullptr, bindAsRoot, told[1]);
+        ::close(told[1]);
+        char first = 0;
+        bool listening = pid > 0 && ::read(told[0], &first, 1) == 1 && first == 'r';
+        ::fcntl(told[0], F_SETFL, O_NONBLOCK);
+        return listening;
+    }
+    // The connections it got so far.
+    int connections() {
+        int count = 0;
+        for (char byte; ::read(told[0], &byte, 1) == 1;) count += byte == 'c';
+        return count;
+    }
+    ~OtherUsersCopy() {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        if (told[0] >= 0) ::close(told[0]);
+    }
+};
+
+} // namespace
+
+// A login without a runtime folder: the lock and the socket live in a folder of the user's own in
+// the shared temporary folder. Another user who holds a lock and listens where the program once
+// put them (the temporary folder itself) stops nothing; one who made the user's folder first is
+// refused: the lock fails (the program then runs without it) and no request is handed to them.
+TEST(SingleInstanceLock, WithoutARuntimeFolderAnotherUserCannotTakeTheLockOrTheRequests) {
+    if (::getuid() != 0) GTEST_SKIP() << "playing a second local user needs root";
+    orvane::testing::TempDirectory shared;
+    ::chmod(shared.path().c_str(), 01777);
+    orvane::testing::ScopedEnvironment environment;
+    environment.set("TMPDIR", shared.path().string());
+    environment.set("XDG_RUNTIME_DIR", std::nullopt);
+    namespace paths = orvane::platform::paths;
+    auto own = shared / ("Kestrune-" + std::to_string(::getuid()));
+
+    {
+        OtherUsersCopy squatter;
+        ASSERT_TRUE(squatter.start(shared / "Kestrune.lock.socket", shared / "Kestrune.lock.lock", false));
+        auto attempt = SingleInstanceLock::acquire("Kestrune.lock", paths::runtimeDirectory());
+        EXPECT_EQ(attempt.result, SingleInstanceLock::Result::acquired) << attempt.error;
+        EXPECT_EQ(attempt.lock ? attempt.lock->path() : std::filesystem::path(), own / "Kestrune.lock.lock");
+        EXPECT_FALSE(SingleInstanceLock::handOver("Kestrune.lock", paths::runtimeDirectory(), "quick-focus"));
+        EXPECT_EQ(squatter.connections(), 0);
+    }
+    std::filesystem::remove_all(own);
+
+    {
+        OtherUsersCopy squatter;
+        // The other user makes the folder first, open to all, and listens in it.
+        pid_t maker = ::fork();
+        if (maker == 0) {
+            if (::setresuid(otherUser, otherUser, otherUser) != 0) ::_exit(3);
+            ::umask(0);
+            ::_exit(::mkdir(own.c_str(), 0777) == 0 ? 0 : 4);
+        }
+        int status = -1;
+        ::waitpid(maker, &status, 0);
+        ASSERT_EQ(status, 0);
+        ASSERT_TRUE(squatter.start(own / "Kestrune.lock.socket", own / "Kestrune.lock.lock", false));
+        EXPECT_EQ(paths::runtimeDirectory(), own);
+        auto attempt = SingleInstanceLock::acquire("Kestrune.lock", paths::runtimeDirectory());
+        EXPECT_EQ(attempt.result, SingleInstanceLock::Result::failed);
+        EXPECT_NE(attempt.error.find("belongs to another user"), std::string::npos) << attempt.error;
+        EXPECT_FALSE(SingleInstanceLock::handOver("Kestrune.lock", paths::runtimeDirectory(), "quick-focus"));
+        EXPECT_EQ(squatter.connections(), 0);
+    }
+}
+
+// A later start hands its request only to a copy of its own user: a listener that is another
+// user's (here it came to sit in the user's folder) is told nothing.
+TEST(SingleInstanceLock, ARequestIsHandedOnlyToACopyOfTheSameUser) {
+    if (::getuid() != 0) GTEST_SKIP() << "playing a second local user needs root";
+    orvane::testing::TempDirectory folder;
+    {
+        OtherUsersCopy other;
+        ASSERT_TRUE(other.start(folder / "Kestrune.socket", std::nullopt, true));
+        EXPECT_FALSE(SingleInstanceLock::handOver("Kestrune", folder.path(), "quick-focus"));
+    }
+    // The user's own copy in the same place is told.
+    ::unlink((folder / "Kestrune.socket").c_str());
+    ManualRunLoop loop;
+    auto attempt = SingleInstanceLock::acquire("Kestrune", folder.path());
+    ASSERT_TRUE(attempt.lock);
+    ASSERT_TRUE(attempt.lock->listen(loop, [](const std::string&) {}));
+    EXPECT_TRUE(handedOverWhileTurning(loop, folder.path()));
+}
+
+// Two starts at once: the one that did not get the lock finds no socket while the other is still
+// starting. It tries again until that copy listens (here on its fifth pause) and hands its request
+// over; with nobody coming to listen it gives up after its patience.
+TEST(SingleInstanceLock, AHandOverWaitsForTheCopyThatIsStillStarting) {
+    orvane::testing::TempDirectory temp;
+    ManualRunLoop loop;
+    auto starting = SingleInstanceLock::acquire("Kestrune", temp.path());
+    ASSERT_TRUE(starting.lock);
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    int pauses = 0;
+    bool listening = false, gaveUp = false;
+    std::atomic<bool> done{false}, taken{false};
+    std::thread later([&] {
+        taken = SingleInstanceLock::handOver("Kestrune", temp.path(), "quick-focus", 30, 10, [&](double seconds) {
+            EXPECT_DOUBLE_EQ(seconds, 0.1);
+            std::unique_lock lock(mutex);
+            if (++pauses == 5) {
+                changed.notify_all();
+                changed.wait(lock, [&] { return listening; });
+            }
+        });
+        std::lock_guard lock(mutex);
+        gaveUp = true;
+        done = true;
+        changed.notify_all();
+    });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return pauses == 5 || gaveUp; });
+    }
+    std::vector<std::string> heard;
+    ASSERT_TRUE(starting.lock->listen(loop, [&](const std::string& request) { heard.push_back(request); }));
+    {
+        std::lock_guard lock(mutex);
+        listening = true;
+    }
+    changed.notify_all();
+    while (!done) {
+        loop.pollWatches();
+        std::this_thread::yield();
+    }
+    later.join();
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(pauses, 5);
+    EXPECT_EQ(heard, std::vector<std::string>{"quick-focus"});
+
+    starting.lock.reset();
+    pauses = 0;
+    EXPECT_FALSE(SingleInstanceLock::handOver("Kestrune", temp.path(), "quick-focus", 30, 2, [&](double) { ++pauses; }));
+    EXPECT_EQ(pauses, 20);
+    pauses = 0;
+    EXPECT_FALSE(SingleInstanceLock::handOver("Kestrune", temp.path(), "quick-focus", 30, 0, [&](double) { ++pauses; }));
+    EXPECT_EQ(pauses, 0) << "without patience it answers at once";
 }
