@@ -13,6 +13,7 @@
 #include "support/PrivateBus.h"
 #include "support/ProgramHome.h"
 #include "support/ProgramWindows.h"
+#include "support/SocketFlood.h"
 #include "support/TempDirectory.h"
 #include "support/TestPaths.h"
 
@@ -517,6 +518,32 @@ TEST_F(ProgramOnX11, ALostDisplayConnectionEndsTheProgramCleanly) {
     ASSERT_TRUE(waitForExit()) << "still running after its display went away\n" << programLog();
     ASSERT_TRUE(WIFEXITED(*exitStatus)) << programLog();
     EXPECT_EQ(WEXITSTATUS(*exitStatus), 0) << programLog();
+}
+
+// While another process of the user floods the program's socket with connections that send
+// nothing, the desktop's hot key still works: the start it runs hands Quick Focus over and ends.
+TEST_F(ProgramOnX11, IdleConnectionsFloodingTheSocketLeaveQuickFocusAnswering) {
+    PrivateBus bus;
+    start(Xvfb::displayName(), bus.address());
+    ASSERT_TRUE(waitFor([&] { return windowShown("Welcome to ORVANE"); })) << programLog();
+    const fs::path socket = home.runtime / "Kestrune.lock.socket";
+    ASSERT_TRUE(waitFor([&] { return fs::exists(socket); })) << programLog();
+
+    SocketFlood flood;
+    ASSERT_TRUE(flood.start(socket));
+    ASSERT_TRUE(flood.waitUntilOpen()) << "the program stopped taking connections\n" << programLog();
+    pid_t hotKey = spawnWith({programPath().string(), "--quick-focus"}, home.environment(Xvfb::displayName(), bus.address()), home.log);
+    ASSERT_GT(hotKey, 0);
+    std::optional<int> handedOver;
+    EXPECT_TRUE(waitFor([&] {
+        int status = 0;
+        if (!handedOver && ::waitpid(hotKey, &status, WNOHANG) == hotKey) handedOver = status;
+        return handedOver && windowShown("Quick Focus");
+    })) << programLog();
+    if (!handedOver) stopProcess(hotKey, SIGKILL);
+    ASSERT_TRUE(handedOver);
+    EXPECT_TRUE(WIFEXITED(*handedOver) && WEXITSTATUS(*handedOver) == 0) << programLog();
+    EXPECT_FALSE(exited()) << programLog();
 }
 
 } // namespace program_on_x11_test

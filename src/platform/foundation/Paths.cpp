@@ -54,7 +54,12 @@ fs::path cacheDirectory() { return xdgDirectory("XDG_CACHE_HOME", ".cache") / "K
 fs::path runtimeDirectory() {
     const char* value = std::getenv("XDG_RUNTIME_DIR");
     if (value && *value == '/') return value;
-    return fs::temp_directory_path();
+    // The temporary folder is shared with every other user: a folder of this user's own in it,
+    // made for this user alone. Another user may have made one of that name first, so whoever
+    // puts something in it checks that it is still this user's.
+    auto folder = fs::temp_directory_path() / ("Kestrune-" + std::to_string(::getuid()));
+    ::mkdir(folder.c_str(), 0700);
+    return folder;
 }
 
 fs::path executablePath() {

@@ -16,7 +16,8 @@ std::filesystem::path applicationSupportDirectory();
 std::filesystem::path configDirectory();
 // $XDG_CACHE_HOME/Kestrune (default ~/.cache/Kestrune): what the program can make again.
 std::filesystem::path cacheDirectory();
-// $XDG_RUNTIME_DIR, else the temporary folder.
+// $XDG_RUNTIME_DIR, else Kestrune-<uid> in the temporary folder, made (mode 0700) when missing;
+// its owner is for the caller to check.
 std::filesystem::path runtimeDirectory();
 
 // The resource folder R: <dir of the executable>/../share/orvane. Never the current directory.

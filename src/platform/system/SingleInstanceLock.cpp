@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -19,6 +20,37 @@
 
 namespace orvane::platform::system {
 
+namespace {
+
+constexpr double retryInterval = 0.1;
+
+// The lock and the socket must lie where no other user can put or replace anything: in a folder
+// of this user's own that nobody else may write to. (Without a session's runtime folder that is a
+// folder in the shared temporary folder, which another user may have made first.) Empty when the
+// folder is fine, else what is wrong with it. Not followed if a link: a link in the temporary
+// folder is its maker's to point elsewhere at any moment.
+std::string folderProblem(const std::filesystem::path& folder) {
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0) return folder.string() + ": " + std::strerror(errno);
+    if (!S_ISDIR(info.st_mode)) return folder.string() + ": not a folder";
+    if (info.st_uid != ::getuid()) return folder.string() + ": belongs to another user";
+    if (info.st_mode & (S_IWGRP | S_IWOTH)) return folder.string() + ": other users may write to it";
+    return {};
+}
+
+// How many pauses of `retryInterval` make up `patience` seconds: counted in whole pauses, so that
+// 5 s is 50 of them and not 51 by rounding.
+int pausesWithin(double patience) {
+    return patience > 0 && std::isfinite(patience) ? static_cast<int>(std::ceil(patience / retryInterval - 1e-9)) : 0;
+}
+
+void pause(const std::function<void(double)>& sleep) {
+    if (sleep) sleep(retryInterval);
+    else std::this_thread::sleep_for(std::chrono::duration<double>(retryInterval));
+}
+
+} // namespace
+
 SingleInstanceLock::Attempt SingleInstanceLock::acquire(const std::string& name) {
     return acquire(name, paths::runtimeDirectory());
 }
@@ -27,6 +59,10 @@ SingleInstanceLock::Attempt SingleInstanceLock::acquire(const std::string& name,
     Attempt attempt;
     if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
         attempt.error = "not a plain file name: " + name;
+        return attempt;
+    }
+    if (auto problem = folderProblem(folder); !problem.empty()) {
+        attempt.error = problem;
         return attempt;
     }
     auto path = folder / (name + ".lock");
@@ -57,14 +93,11 @@ SingleInstanceLock::Attempt SingleInstanceLock::acquire(const std::string& name,
 
 SingleInstanceLock::Attempt SingleInstanceLock::acquire(const std::string& name, const std::filesystem::path& folder,
                                                         double patience, const std::function<void(double)>& sleep) {
-    constexpr double retryInterval = 0.1;
-    // Counted in whole pauses, so that 5 s is 50 of them and not 51 by rounding.
-    int pauses = patience > 0 && std::isfinite(patience) ? static_cast<int>(std::ceil(patience / retryInterval - 1e-9)) : 0;
+    int pauses = pausesWithin(patience);
     for (int paused = 0;; ++paused) {
         Attempt attempt = acquire(name, folder);
         if (attempt.result != Result::heldByAnother || paused >= pauses) return attempt;
-        if (sleep) sleep(retryInterval);
-        else std::this_thread::sleep_for(std::chrono::duration<double>(retryInterval));
+        pause(sleep);
     }
 }
 
@@ -72,6 +105,17 @@ namespace {
 
 constexpr std::size_t longestRequest = 256;
 constexpr const char* takenReply = "ok\n";
+// A later start sends its line as soon as it is connected: one that has sent none within this
+// many seconds never will, and is closed.
+constexpr double callerPatience = 3;
+// The callers kept at once. A start of the program sends its line at once, so more than a few
+// never wait together; beyond this the oldest is closed to make room for the newest.
+constexpr std::size_t mostCallers = 16;
+// Connections taken per turn of the loop: at most half the callers, so one taken on this turn is
+// still there to be read on the next however many more are waiting.
+constexpr int acceptsPerTurn = int(mostCallers / 2);
+// How long the socket stays unheard when the process has no descriptor left for another caller.
+constexpr double pauseWithoutDescriptors = 1;
 
 std::filesystem::path socketPath(const std::filesystem::path& folder, const std::string& name) { return folder / (name + ".socket"); }
 
@@ -92,8 +136,10 @@ struct SingleInstanceLock::Caller {
     int fd = -1;
     std::string received;
     FdWatch watch;
+    Timer patience;
     ~Caller() {
         watch.cancel();
+        patience.cancel();
         if (fd >= 0) ::close(fd);
     }
 };
@@ -118,34 +164,55 @@ bool SingleInstanceLock::listen(RunLoop& loop, std::function<void(const std::str
     listener_ = fd;
     loop_ = &loop;
     onRequest_ = std::move(onRequest);
-    listenerWatch_ = loop.watch(fd, POLLIN, [this](short) { accept(); });
+    hear();
     return true;
 }
 
+void SingleInstanceLock::hear() {
+    listenerWatch_ = loop_->watch(listener_, POLLIN, [this](short) { accept(); });
+}
+
 void SingleInstanceLock::accept() {
-    for (;;) {
+    for (int taken = 0; taken < acceptsPerTurn; ++taken) {
         int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (fd < 0) return;
-        // The socket may lie in a folder others can reach (the temporary folder without a runtime
-        // folder): only this user's own programs are heard.
+        if (fd < 0) {
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                // The connection stays queued and the socket stays ready: heard again at once, it
+                // would fail again at once, for as long as the descriptors are used up.
+                listenerWatch_.cancel();
+                resume_ = loop_->oneShot(pauseWithoutDescriptors, [this] { hear(); });
+                return;
+            }
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            return;
+        }
+        // Only this user's own programs are heard, whoever else has come to reach the socket.
         ucred peer{};
         socklen_t length = sizeof peer;
         if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != ::getuid()) {
             ::close(fd);
             continue;
         }
+        if (callers_.size() >= mostCallers) callers_.erase(callers_.begin());
         auto caller = std::make_unique<Caller>();
         caller->fd = fd;
         Caller* raw = caller.get();
         caller->watch = loop_->watch(fd, POLLIN, [this, raw](short) { read(*raw); });
+        caller->patience = loop_->oneShot(callerPatience, [this, raw] { drop(*raw); });
         callers_.push_back(std::move(caller));
     }
+}
+
+void SingleInstanceLock::drop(Caller& caller) {
+    std::erase_if(callers_, [&](const std::unique_ptr<Caller>& c) { return c.get() == &caller; });
 }
 
 void SingleInstanceLock::read(Caller& caller) {
     char buffer[longestRequest];
     ssize_t count = 0;
-    while ((count = ::read(caller.fd, buffer, sizeof buffer)) > 0) caller.received.append(buffer, std::size_t(count));
+    // No further than one line could reach: a caller that streams without end is dropped, not kept.
+    while (caller.received.size() <= longestRequest && (count = ::read(caller.fd, buffer, sizeof buffer)) > 0)
+        caller.received.append(buffer, std::size_t(count));
     bool closed = count == 0 || (count < 0 && errno != EAGAIN && errno != EINTR);
     auto end = caller.received.find('\n');
     std::optional<std::string> request;
@@ -153,45 +220,71 @@ void SingleInstanceLock::read(Caller& caller) {
         request = caller.received.substr(0, end);
         [[maybe_unused]] auto written = ::send(caller.fd, takenReply, std::strlen(takenReply), MSG_NOSIGNAL);
     }
-    if (request || closed || caller.received.size() > longestRequest) {
-        std::erase_if(callers_, [&](const std::unique_ptr<Caller>& c) { return c.get() == &caller; });
-    }
+    if (request || closed || caller.received.size() > longestRequest) drop(caller);
     if (request && onRequest_) onRequest_(*request);
 }
 
+namespace {
+
+// Sends `line` over `fd`, connected to the socket of the copy that holds the lock, and waits up to
+// `patience` seconds for its answer; true once it has answered that it took the request.
+bool deliver(int fd, const std::string& line, double patience) {
+    // Whoever listens there must be this user's own copy: a request handed to another user's
+    // program would be taken as done while nothing opens.
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != ::getuid()) return false;
+    if (::send(fd, line.data(), line.size(), MSG_NOSIGNAL) != ssize_t(line.size())) return false;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(patience);
+    std::string reply;
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        pollfd p{fd, POLLIN, 0};
+        if (left <= 0 || ::poll(&p, 1, int(left)) <= 0) return false;
+        char buffer[16];
+        ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count <= 0) return false;
+        reply.append(buffer, std::size_t(count));
+        if (reply.find('\n') != std::string::npos) return reply == takenReply;
+    }
+}
+
+} // namespace
+
 bool SingleInstanceLock::handOver(const std::string& name, const std::filesystem::path& folder, const std::string& request,
-                                  double patience) {
+                                  double patience, double listenerPatience, const std::function<void(double)>& sleep) {
     if (request.find('\n') != std::string::npos || request.size() >= longestRequest) return false;
+    if (!folderProblem(folder).empty()) return false;
     auto address = addressOf(socketPath(folder, name));
     if (!address) return false;
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
-    bool taken = false;
-    std::string line = request + "\n";
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0 &&
-        ::send(fd, line.data(), line.size(), MSG_NOSIGNAL) == ssize_t(line.size())) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(patience);
-        std::string reply;
-        for (;;) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-            pollfd p{fd, POLLIN, 0};
-            if (left <= 0 || ::poll(&p, 1, int(left)) <= 0) break;
-            char buffer[16];
-            ssize_t count = ::read(fd, buffer, sizeof buffer);
-            if (count <= 0) break;
-            reply.append(buffer, std::size_t(count));
-            if (reply.find('\n') != std::string::npos) {
-                taken = reply == takenReply;
-                break;
-            }
+    int pauses = pausesWithin(listenerPatience);
+    for (int paused = 0;; ++paused) {
+        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return false;
+        // A copy that has stopped taking connections leaves them queued until the queue is full,
+        // and a connection to a full queue waits: no longer than the answer would be waited for.
+        timeval limit{};
+        double seconds = std::clamp(patience, 0.0, 86400.0);
+        limit.tv_sec = time_t(seconds);
+        limit.tv_usec = suseconds_t((seconds - double(limit.tv_sec)) * 1e6);
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0) {
+            bool taken = deliver(fd, request + "\n", patience);
+            ::close(fd);
+            return taken;
         }
+        int error = errno;
+        ::close(fd);
+        // No socket yet, or one that nobody listens on: the copy may still be starting.
+        bool nobodyListens = error == ENOENT || error == ECONNREFUSED;
+        if (!nobodyListens || paused >= pauses) return false;
+        pause(sleep);
     }
-    ::close(fd);
-    return taken;
 }
 
 SingleInstanceLock::~SingleInstanceLock() {
     listenerWatch_.cancel();
+    resume_.cancel();
     callers_.clear();
     if (listener_ >= 0) {
         ::close(listener_);

@@ -47,8 +47,17 @@ TEST_F(PathsTest, UserFoldersFollowXdgVariables) {
     environment.set("XDG_CONFIG_HOME", "relative/config");
     EXPECT_EQ(paths::applicationSupportDirectory(), fs::path("/home/someone/.local/share/Kestrune"));
     EXPECT_EQ(paths::configDirectory(), fs::path("/home/someone/.config/Kestrune"));
+    // Without a runtime folder, a folder of the user's own in the temporary folder, closed to others.
+    orvane::testing::TempDirectory shared;
+    environment.set("TMPDIR", shared.path().string());
     environment.set("XDG_RUNTIME_DIR", "");
-    EXPECT_EQ(paths::runtimeDirectory(), fs::temp_directory_path());
+    auto own = shared / ("Kestrune-" + std::to_string(::getuid()));
+    EXPECT_EQ(paths::runtimeDirectory(), own);
+    struct stat info {};
+    ASSERT_EQ(::stat(own.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    EXPECT_EQ(info.st_uid, ::getuid());
 
     EXPECT_EQ(paths::setConfigDirectory("/elsewhere"), fs::path()) << "the override it replaces, to put back";
     EXPECT_EQ(paths::configDirectory(), fs::path("/elsewhere"));

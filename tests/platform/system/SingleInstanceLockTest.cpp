@@ -1,8 +1,34 @@
 #include "platform/system/SingleInstanceLock.h"
+#include "platform/foundation/Paths.h"
+#include "platform/runloop/ManualRunLoop.h"
+#include "support/ProcessSettings.h"
+#include "support/SocketFlood.h"
 #include "support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <optional>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using orvane::platform::ManualRunLoop;
 using orvane::platform::system::SingleInstanceLock;
 
 TEST(SingleInstanceLock, OneHolderAtATimeAndFreedWhenDropped) {
@@ -60,4 +86,327 @@ TEST(SingleInstanceLock, AWaitingAcquireGivesUpAfterItsPatience) {
     EXPECT_EQ(SingleInstanceLock::acquire("Kestrune", temp.path(), 0, [&](double) { ++pauses; }).result,
               SingleInstanceLock::Result::heldByAnother);
     EXPECT_EQ(pauses, 0);
+}
+
+namespace {
+
+// The address of the socket a lock named "Kestrune" in `folder` listens on.
+sockaddr_un socketAddress(const std::filesystem::path& folder) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, (folder / "Kestrune.socket").c_str(), sizeof address.sun_path - 1);
+    return address;
+}
+
+// A connection to that socket, as another process of this user would make it; -1 when it cannot
+// be made (not blocking: the queue may be full). System calls only, for a forked child.
+int connectTo(const sockaddr_un& address) {
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return fd;
+    if (fd >= 0) ::close(fd);
+    return -1;
+}
+
+// Whether the other end has closed the connection (without waiting).
+bool closedByListener(int fd) {
+    char byte;
+    return ::recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
+}
+
+// The process's own descriptor limit, lowered for one test and put back after it.
+struct DescriptorLimit {
+    rlimit before{};
+    explicit DescriptorLimit(rlim_t soft) {
+        ::getrlimit(RLIMIT_NOFILE, &before);
+        rlimit lowered = before;
+        lowered.rlim_cur = soft;
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~DescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &before); }
+};
+
+// Hands "quick-focus" over on a thread of its own while the test turns the loop (only its
+// descriptors: a socket that spins must not hang the test) until the later start has its answer;
+// the answer is whether it was told the request was taken.
+bool handedOverWhileTurning(ManualRunLoop& loop, const std::filesystem::path& folder) {
+    std::atomic<bool> done{false}, taken{false};
+    std::thread later([&] {
+        taken = SingleInstanceLock::handOver("Kestrune", folder, "quick-focus", 30);
+        done = true;
+    });
+    while (!done) {
+        loop.pollWatches();
+        std::this_thread::yield();
+    }
+    later.join();
+    return taken;
+}
+
+// A copy that holds the lock "Kestrune" and listens, on a loop the test turns, and what it heard.
+struct SingleInstanceListener : ::testing::Test {
+    orvane::testing::TempDirectory temp;
+    ManualRunLoop loop;
+    std::unique_ptr<SingleInstanceLock> lock;
+    std::vector<std::string> heard;
+
+    void SetUp() override {
+        auto attempt = SingleInstanceLock::acquire("Kestrune", temp.path());
+        ASSERT_TRUE(attempt.lock) << attempt.error;
+        lock = std::move(attempt.lock);
+        ASSERT_TRUE(lock->listen(loop, [this](const std::string& request) { heard.push_back(request); }));
+    }
+};
+
+} // namespace
+
+// A connection that sends nothing is closed after a few seconds of the loop's clock; one that
+// sends its line in time is heard.
+TEST_F(SingleInstanceListener, ACallerThatSendsNoLineIsClosedAfterAFewSeconds) {
+    int idle = connectTo(socketAddress(temp.path()));
+    int slow = connectTo(socketAddress(temp.path()));
+    ASSERT_GE(idle, 0);
+    ASSERT_GE(slow, 0);
+    loop.runUntilIdle();
+    loop.advance(2.5);
+    EXPECT_FALSE(closedByListener(idle));
+    ASSERT_EQ(::send(slow, "quick-focus\n", 12, MSG_NOSIGNAL), 12);
+    loop.runUntilIdle();
+    EXPECT_EQ(heard, std::vector<std::string>{"quick-focus"});
+    loop.advance(0.6);
+    EXPECT_TRUE(closedByListener(idle)) << "an idle caller is kept after three seconds";
+    ::close(idle);
+    ::close(slow);
+}
+
+// Another process of the user keeps a thousand connections open and goes on opening more as fast
+// as it can; the copy keeps only a few of them, never runs out of descriptors (it has far fewer
+// than a thousand here), and a real request still gets through.
+TEST_F(SingleInstanceListener, AFloodOfIdleCallersLeavesTheCopyAnsweringARequest) {
+    orvane::testing::SocketFlood flood;
+    ASSERT_TRUE(flood.start(temp / "Kestrune.socket"));
+    DescriptorLimit limit(256);
+    // A copy that stopped taking connections never lets the thousand open: the wait then gives up.
+    flood.waitUntilOpen([&] { loop.pollWatches(); });
+    EXPECT_TRUE(handedOverWhileTurning(loop, temp.path()));
+    EXPECT_EQ(heard, std::vector<std::string>{"quick-focus"});
+}
+
+// With no descriptor left in the process a waiting connection cannot be taken: the socket goes
+// unheard for a second instead of being found ready, and failing, on every turn of the loop.
+TEST_F(SingleInstanceListener, WithoutDescriptorsTheSocketPausesInsteadOfSpinning) {
+    int waiting = connectTo(socketAddress(temp.path()));
+    ASSERT_GE(waiting, 0);
+
+    std::vector<int> used;
+    used.reserve(64);
+    {
+        DescriptorLimit limit(rlim_t(waiting) + 16);
+        for (int fd; (fd = ::dup(waiting)) >= 0;) used.push_back(fd);
+        int error = errno;
+        // Read now, said once the descriptors are back: a failure is not reported without them.
+        int first = loop.pollWatches(), second = loop.pollWatches();
+        for (int fd : used) ::close(fd);
+        ASSERT_EQ(error, EMFILE);
+        EXPECT_EQ(first, 1);
+        EXPECT_EQ(second, 0) << "the socket is heard again while nothing can be taken";
+    }
+    ASSERT_EQ(::send(waiting, "quick-focus\n", 12, MSG_NOSIGNAL), 12);
+    loop.advance(1);
+    loop.pollWatches();
+    loop.runUntilIdle();
+    EXPECT_EQ(heard, std::vector<std::string>{"quick-focus"});
+    ::close(waiting);
+}
+
+namespace {
+
+// Another local user: "nobody". The tests that play one run as root and start it as a child.
+constexpr uid_t otherUser = 65534;
+
+// Another user's program that answers every request as taken, on a socket it binds at `socket`
+// and listens on as `otherUser` (binding first, as root, so it may sit in a folder of ours), and
+// that holds the lock `lock` if one is given. It writes "r" to `told` once it listens and "c" for
+// each connection it gets; it runs until killed. System calls only, in a forked child.
+[[noreturn]] void runOtherUsersCopy(const sockaddr_un& socket, const char* lock, bool bindAsRoot, int told) {
+    auto becomeOther = [] {
+        if (::setresgid(otherUser, otherUser, otherUser) != 0 || ::setresuid(otherUser, otherUser, otherUser) != 0) ::_exit(3);
+    };
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the test
+    if (!bindAsRoot) becomeOther();
+    ::umask(0);
+    if (lock) {
+        int held = ::open(lock, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (held < 0 || ::flock(held, LOCK_EX | LOCK_NB) != 0) ::_exit(4);
+    }
+    int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listener < 0 || ::bind(listener, reinterpret_cast<const sockaddr*>(&socket), sizeof socket) != 0) ::_exit(5);
+    if (bindAsRoot) becomeOther();
+    if (::listen(listener, 8) != 0) ::_exit(6);
+    [[maybe_unused]] auto written = ::write(told, "r", 1);
+    for (;;) {
+        int caller = ::accept(listener, nullptr, nullptr);
+        if (caller < 0) continue;
+        written = ::write(told, "c", 1);
+        for (char byte = 0; byte != '\n' && ::read(caller, &byte, 1) == 1;) {}
+        written = ::send(caller, "ok\n", 3, MSG_NOSIGNAL);
+        ::close(caller);
+    }
+}
+
+struct OtherUsersCopy {
+    pid_t pid = -1;
+    int told[2] = {-1, -1};
+    // Starts it; false when it did not come to listen.
+    bool start(const std::filesystem::path& socket, const std::optional<std::filesystem::path>& lock, bool bindAsRoot) {
+        if (::pipe2(told, O_CLOEXEC) != 0) return false;
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socket.c_str(), sizeof address.sun_path - 1);
+        std::string lockPath = lock ? lock->string() : std::string();
+        pid = ::fork();
+        if (pid == 0) runOtherUsersCopy(address, lock ? lockPath.c_str() : nullptr, bindAsRoot, told[1]);
+        ::close(told[1]);
+        char first = 0;
+        bool listening = pid > 0 && ::read(told[0], &first, 1) == 1 && first == 'r';
+        ::fcntl(told[0], F_SETFL, O_NONBLOCK);
+        return listening;
+    }
+    // The connections it got so far.
+    int connections() {
+        int count = 0;
+        for (char byte; ::read(told[0], &byte, 1) == 1;) count += byte == 'c';
+        return count;
+    }
+    ~OtherUsersCopy() {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        if (told[0] >= 0) ::close(told[0]);
+    }
+};
+
+} // namespace
+
+// A login without a runtime folder: the lock and the socket live in a folder of the user's own in
+// the shared temporary folder. Another user who holds a lock and listens where the program once
+// put them (the temporary folder itself) stops nothing; one who made the user's folder first is
+// refused: the lock fails (the program then runs without it) and no request is handed to them.
+TEST(SingleInstanceLock, WithoutARuntimeFolderAnotherUserCannotTakeTheLockOrTheRequests) {
+    if (::getuid() != 0) GTEST_SKIP() << "playing a second local user needs root";
+    orvane::testing::TempDirectory shared;
+    ::chmod(shared.path().c_str(), 01777);
+    orvane::testing::ScopedEnvironment environment;
+    environment.set("TMPDIR", shared.path().string());
+    environment.set("XDG_RUNTIME_DIR", std::nullopt);
+    namespace paths = orvane::platform::paths;
+    auto own = shared / ("Kestrune-" + std::to_string(::getuid()));
+
+    {
+        OtherUsersCopy squatter;
+        ASSERT_TRUE(squatter.start(shared / "Kestrune.lock.socket", shared / "Kestrune.lock.lock", false));
+        auto attempt = SingleInstanceLock::acquire("Kestrune.lock", paths::runtimeDirectory());
+        EXPECT_EQ(attempt.result, SingleInstanceLock::Result::acquired) << attempt.error;
+        EXPECT_EQ(attempt.lock ? attempt.lock->path() : std::filesystem::path(), own / "Kestrune.lock.lock");
+        EXPECT_FALSE(SingleInstanceLock::handOver("Kestrune.lock", paths::runtimeDirectory(), "quick-focus"));
+        EXPECT_EQ(squatter.connections(), 0);
+    }
+    std::filesystem::remove_all(own);
+
+    {
+        OtherUsersCopy squatter;
+        // The other user makes the folder first, open to all, and listens in it.
+        pid_t maker = ::fork();
+        if (maker == 0) {
+            if (::setresuid(otherUser, otherUser, otherUser) != 0) ::_exit(3);
+            ::umask(0);
+            ::_exit(::mkdir(own.c_str(), 0777) == 0 ? 0 : 4);
+        }
+        int status = -1;
+        ::waitpid(maker, &status, 0);
+        ASSERT_EQ(status, 0);
+        ASSERT_TRUE(squatter.start(own / "Kestrune.lock.socket", own / "Kestrune.lock.lock", false));
+        EXPECT_EQ(paths::runtimeDirectory(), own);
+        auto attempt = SingleInstanceLock::acquire("Kestrune.lock", paths::runtimeDirectory());
+        EXPECT_EQ(attempt.result, SingleInstanceLock::Result::failed);
+        EXPECT_NE(attempt.error.find("belongs to another user"), std::string::npos) << attempt.error;
+        EXPECT_FALSE(SingleInstanceLock::handOver("Kestrune.lock", paths::runtimeDirectory(), "quick-focus"));
+        EXPECT_EQ(squatter.connections(), 0);
+    }
+}
+
+// A later start hands its request only to a copy of its own user: a listener that is another
+// user's (here it came to sit in the user's folder) is told nothing.
+TEST(SingleInstanceLock, ARequestIsHandedOnlyToACopyOfTheSameUser) {
+    if (::getuid() != 0) GTEST_SKIP() << "playing a second local user needs root";
+    orvane::testing::TempDirectory folder;
+    {
+        OtherUsersCopy other;
+        ASSERT_TRUE(other.start(folder / "Kestrune.socket", std::nullopt, true));
+        EXPECT_FALSE(SingleInstanceLock::handOver("Kestrune", folder.path(), "quick-focus"));
+    }
+    // The user's own copy in the same place is told.
+    ::unlink((folder / "Kestrune.socket").c_str());
+    ManualRunLoop loop;
+    auto attempt = SingleInstanceLock::acquire("Kestrune", folder.path());
+    ASSERT_TRUE(attempt.lock);
+    ASSERT_TRUE(attempt.lock->listen(loop, [](const std::string&) {}));
+    EXPECT_TRUE(handedOverWhileTurning(loop, folder.path()));
+}
+
+// Two starts at once: the one that did not get the lock finds no socket while the other is still
+// starting. It tries again until that copy listens (here on its fifth pause) and hands its request
+// over; with nobody coming to listen it gives up after its patience.
+TEST(SingleInstanceLock, AHandOverWaitsForTheCopyThatIsStillStarting) {
+    orvane::testing::TempDirectory temp;
+    ManualRunLoop loop;
+    auto starting = SingleInstanceLock::acquire("Kestrune", temp.path());
+    ASSERT_TRUE(starting.lock);
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    int pauses = 0;
+    bool listening = false, gaveUp = false;
+    std::atomic<bool> done{false}, taken{false};
+    std::thread later([&] {
+        taken = SingleInstanceLock::handOver("Kestrune", temp.path(), "quick-focus", 30, 10, [&](double seconds) {
+            EXPECT_DOUBLE_EQ(seconds, 0.1);
+            std::unique_lock lock(mutex);
+            if (++pauses == 5) {
+                changed.notify_all();
+                changed.wait(lock, [&] { return listening; });
+            }
+        });
+        std::lock_guard lock(mutex);
+        gaveUp = true;
+        done = true;
+        changed.notify_all();
+    });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return pauses == 5 || gaveUp; });
+    }
+    std::vector<std::string> heard;
+    ASSERT_TRUE(starting.lock->listen(loop, [&](const std::string& request) { heard.push_back(request); }));
+    {
+        std::lock_guard lock(mutex);
+        listening = true;
+    }
+    changed.notify_all();
+    while (!done) {
+        loop.pollWatches();
+        std::this_thread::yield();
+    }
+    later.join();
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(pauses, 5);
+    EXPECT_EQ(heard, std::vector<std::string>{"quick-focus"});
+
+    starting.lock.reset();
+    pauses = 0;
+    EXPECT_FALSE(SingleInstanceLock::handOver("Kestrune", temp.path(), "quick-focus", 30, 2, [&](double) { ++pauses; }));
+    EXPECT_EQ(pauses, 20);
+    pauses = 0;
+    EXPECT_FALSE(SingleInstanceLock::handOver("Kestrune", temp.path(), "quick-focus", 30, 0, [&](double) { ++pauses; }));
+    EXPECT_EQ(pauses, 0) << "without patience it answers at once";
 }
