@@ -747,20 +747,6 @@ TEST_F(X11Fixture, HiddenWindowsComeBackWithTheirStatesAndStayOnEveryDesktop) {
             if (!has(held, state)) return false;
         return k.everyDesktop == onAllDesktops(w) && (!k.states.empty() || !has(held, skips[0]));
     };
-    auto switchDesktop = [&](long desktop) {
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = DefaultRootWindow(peer);
-        e.xclient.message_type = atom("_NET_CURRENT_DESKTOP");
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = desktop;
-        XSendEvent(peer, DefaultRootWindow(peer), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-        XSync(peer, False);
-        return spin([&] {
-            auto current = longsOf(DefaultRootWindow(peer), "_NET_CURRENT_DESKTOP");
-            return !current.empty() && current[0] == desktop;
-        });
-    };
     // An ordinary window of another program's: gone from the screen once the desktop changed.
     ::Window witness = XCreateSimpleWindow(peer, DefaultRootWindow(peer), 40, 40, 100, 80, 0, 0, 0xffffff);
     XMapWindow(peer, witness);
@@ -795,6 +781,75 @@ TEST_F(X11Fixture, HiddenWindowsComeBackWithTheirStatesAndStayOnEveryDesktop) {
         window->close();
     }
     XDestroyWindow(peer, witness);
+}
+
+
+// The Quick Focus panel joins every desktop: a desktop switch is not the person leaving the
+// program, whichever of its windows held the focus, and the panel stays on screen with its states.
+// The focus going to another program's window still hides it.
+TEST_F(X11Fixture, ADesktopSwitchKeepsTheProgramActiveAndQuickFocusShown) {
+    if (!windowManagerRuns()) GTEST_SKIP() << "desktops are the window manager's";
+    auto options = WindowOptions::panel("Quick Focus", {320, 456});
+    options.hidesOnDeactivate = true;
+    options.resizable = false;
+    auto panel = host->createWindow(options);
+    panel->setContent(sample(0.2, 0.55, 0.35));
+    auto dashboard = host->createWindow(WindowOptions::normal("ORVANE", {400, 300}));
+    dashboard->setContent(sample(0.5, 0.4, 0.3));
+    auto panelID = static_cast<::Window>(panel->nativeID());
+    auto statesHeld = [&] {
+        auto held = atomsOf(panelID, "_NET_WM_STATE");
+        return viewable(*panel) && onAllDesktops(panelID) && has(held, "_NET_WM_STATE_ABOVE") &&
+               has(held, "_NET_WM_STATE_SKIP_TASKBAR") && has(held, "_NET_WM_STATE_SKIP_PAGER");
+    };
+    // The manager's focus changes follow a switch: let them all arrive.
+    auto switchDesktopAndSettle = [&](long desktop) {
+        bool switched = switchDesktop(desktop);
+        settle();
+        spin([] { return false; }, 0.5);
+        return switched;
+    };
+    std::vector<bool> active;
+    auto sub = host->activeChanged.connect([&](bool a) { active.push_back(a); });
+
+    struct Case {
+        const char* name;
+        bool panelHoldsTheFocus;
+    };
+    for (const Case& c : {Case{"Quick Focus focused", true}, Case{"the dashboard focused", false}}) {
+        SCOPED_TRACE(c.name);
+        if (c.panelHoldsTheFocus) {
+            panel->showAndActivate();
+            ASSERT_TRUE(spin([&] { return panel->isKey(); }));
+        } else {
+            dashboard->showAndActivate();
+            ASSERT_TRUE(spin([&] { return dashboard->isKey(); }));
+            panel->show();
+            ASSERT_TRUE(spin([&] { return viewable(*panel); }));
+            ASSERT_TRUE(spin([&] { return dashboard->isKey(); }));
+        }
+        ASSERT_TRUE(spin(statesHeld)) << "shown";
+        ASSERT_TRUE(host->isActive());
+        active.clear();
+        for (long desktop : {2L, 1L, 0L}) {
+            SCOPED_TRACE(desktop);
+            ASSERT_TRUE(switchDesktopAndSettle(desktop));
+            EXPECT_TRUE(panel->isVisible());
+            EXPECT_TRUE(spin(statesHeld)) << "on screen with its states after the switch";
+            EXPECT_TRUE(host->isActive());
+        }
+        EXPECT_EQ(active, std::vector<bool>{}) << "the program never became inactive";
+        if (c.panelHoldsTheFocus) {
+            panel->hide();
+            ASSERT_TRUE(spin([&] { return !viewable(*panel); }));
+        }
+    }
+
+    // The dashboard holds the focus, Quick Focus is shown: another program takes the focus.
+    ::Window other = focusAnotherProgram();
+    EXPECT_TRUE(spin([&] { return !host->isActive(); }));
+    EXPECT_TRUE(spin([&] { return !panel->isVisible() && !viewable(*panel); })) << "another program took the focus";
+    XDestroyWindow(peer, other);
 }
 
 

@@ -128,6 +128,8 @@ struct X11Host::Impl {
     bool active = false;
     bool focusDirty = false;
     std::optional<int> desktop;
+    // The desktop on which the program last held the focus.
+    std::optional<int> desktopWhenActive;
     // Other programs' desktop windows, as the window manager's client list last showed them.
     std::vector<DesktopWindow> desktopWindows;
     // The window manager put a frame (a border, a title bar) around one of the program's desktop
@@ -191,6 +193,8 @@ struct X11Host::Impl {
 
     // MARK: focus and popups
     void updateFocus();
+    // No window holds the focus because the desktop changed since the program last held it.
+    bool desktopSwitchedAway();
     void pushPopup(X11Window* popup);
     void removePopup(X11Window* popup);
     void regrab();
