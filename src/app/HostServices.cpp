@@ -22,6 +22,9 @@ void FileChooserSavePanel::begin(const SavePanelRequest& request, std::function<
     dialog.title = request.title;
     dialog.acceptLabel = "Save";
     dialog.suggestedName = request.suggestedFileName;
+    dialog.message = request.message;
+    dialog.allowedFileExtensions = request.allowedFileExtensions;
+    dialog.canCreateFolders = request.canCreateDirectories;
     chooser_.chooseSaveLocation(dialog, [completion](std::optional<std::filesystem::path> chosen) {
         if (completion) completion({chosen.has_value(), chosen});
     });

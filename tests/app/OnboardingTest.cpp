@@ -217,6 +217,40 @@ TEST_F(Onboarding, StartingWhileASessionAlreadyRunsFinishes) {
     EXPECT_EQ(finished, 1);
 }
 
+// At twice the pixels a screen's work area holds less than the window's own size (1920×1080 less a
+// panel, the title bar and the menu strip leaves about 880×480 points, 1600×900 about 800×420):
+// each step still shows its heading and its buttons whole, inside the window.
+TEST_F(Onboarding, OnAWorkAreaSmallerThanItsSizeEveryStepKeepsItsButtonsInside) {
+    struct Step {
+        OnboardingStep step;
+        const char* heading;
+        std::vector<const char*> buttons;
+    };
+    const std::vector<Step> steps{
+        {OnboardingStep::welcome, "Every focus session grows a tree.", {"Continue"}},
+        {OnboardingStep::display, "Where should your world grow?", {"Back", "Continue"}},
+        {OnboardingStep::firstFocus, "Plant your first tree", {"Skip for now", "Start first focus"}},
+    };
+    for (Size size : {Size{880, 480}, Size{800, 420}}) {
+        for (const auto& s : steps) {
+            SCOPED_TRACE(::testing::Message() << size.width << "x" << size.height << " " << s.heading);
+            open(s.step);
+            d().setSize(size);
+            d().update();
+            Rect bounds{0, 0, size.width, size.height};
+            auto inside = [&](const Rect& f) { return f.width > 0 && bounds.intersection(f) == f; };
+            auto heading = d().text(s.heading);
+            ASSERT_TRUE(heading) << d().dump();
+            EXPECT_TRUE(inside(heading.frame()));
+            for (const char* label : s.buttons) {
+                auto button = d().label(label);
+                ASSERT_TRUE(button) << label;
+                EXPECT_TRUE(inside(button.frame())) << label << " at y " << button.frame().y << ", height " << button.frame().height;
+            }
+        }
+    }
+}
+
 TEST(OnboardingArtworkPictures, FallBackToTheMainPicture) {
     TreeSpecies bare;
     bare.id = "bare";

@@ -5,6 +5,7 @@
 #include "AtspiClient.h"
 #include "ComposedProgramFixture.h"
 #include "app/windows/DashboardWindowController.h"
+#include "diagnostics/DiagnosticsExport.h"
 #include "model/projects/ProjectDraft.h"
 #include "platform/atspi/AccessibilityBridge.h"
 #include "platform/ui/AccessibilityAnnouncements.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <optional>
 
 namespace orvane::screen_reader_test {
@@ -255,6 +257,73 @@ TEST_F(ScreenReader, TypesAnIntentionStartsTheFocusAndReadsTheClock) {
         return said;
     });
     EXPECT_EQ(clock, FocusClockText::clockString(controller().clock().remainingWholeSeconds.get()));
+}
+
+// Where no portal shows a file chooser, the program's own save dialog for the diagnostics is read
+// like its other windows: its title, what it saves, the path to edit and its buttons; saving
+// through it writes the report, a JSON file.
+TEST_F(ScreenReader, ReadsAndUsesTheDiagnosticsSaveDialogWhereNoPortalShowsOne) {
+    bus.hasFileChooser = false;
+    auto& d = launch();
+    finishFirstRunSetup();
+    d.perform(MenuAction::exportDiagnostics);
+    ASSERT_TRUE(until([&] {
+        auto all = host.windows();
+        return std::any_of(all.begin(), all.end(), [](const auto& w) { return w->isVisible() && w->options().title == "Export Diagnostics"; });
+    }));
+    ASSERT_TRUE(until([&] { return app->accessibility().isRegistered(); }));
+    struct Read {
+        bool window = false, message = false, saveButton = false, cancelButton = false;
+        int pathRole = -1;
+        std::string path;
+    };
+    const std::string message = DiagnosticsExport::panelMessage;
+    Read read = ask<Read>([message] {
+        Read r;
+        AtspiAccessible* program = AtspiClient::application("ORVANE");
+        if (!program) return r;
+        auto check = [&](const std::string& name, int role, bool& found) {
+            AtspiAccessible* a = AtspiClient::find(program, name, role);
+            found = a != nullptr;
+            if (a) g_object_unref(a);
+        };
+        check("Export Diagnostics", ATSPI_ROLE_FRAME, r.window);
+        check(message, -1, r.message);
+        check("Save", ATSPI_ROLE_PUSH_BUTTON, r.saveButton);
+        check("Cancel", ATSPI_ROLE_PUSH_BUTTON, r.cancelButton);
+        if (AtspiAccessible* field = findWhere(program, [](AtspiAccessible* a) { return AtspiClient::role(a) == ATSPI_ROLE_ENTRY; })) {
+            r.pathRole = AtspiClient::role(field);
+            if (AtspiText* text = atspi_accessible_get_text_iface(field)) {
+                gchar* shown = atspi_text_get_text(text, 0, -1, nullptr);
+                r.path = shown ? shown : "";
+                g_free(shown);
+                g_object_unref(text);
+            }
+            g_object_unref(field);
+        }
+        g_object_unref(program);
+        return r;
+    });
+    EXPECT_TRUE(read.window);
+    EXPECT_TRUE(read.message) << "the dialog says what it saves";
+    EXPECT_TRUE(read.saveButton);
+    EXPECT_TRUE(read.cancelButton);
+    EXPECT_EQ(read.pathRole, ATSPI_ROLE_ENTRY);
+    EXPECT_TRUE(read.path.ends_with("/ORVANE-diagnostics.json")) << read.path;
+
+    bool pressed = ask<bool>([] {
+        AtspiAccessible* program = AtspiClient::application("ORVANE");
+        AtspiAccessible* button = program ? AtspiClient::find(program, "Save", ATSPI_ROLE_PUSH_BUTTON) : nullptr;
+        bool done = button && press(button);
+        if (button) g_object_unref(button);
+        if (program) g_object_unref(program);
+        return done;
+    });
+    ASSERT_TRUE(pressed);
+    ASSERT_TRUE(until([&] { return fs::exists(read.path); }));
+    std::ifstream written(read.path);
+    std::string report((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    EXPECT_NE(report.find("\"formatVersion\""), std::string::npos) << report.substr(0, 200);
 }
 
 TEST_F(ScreenReader, FollowsTheFocusWhileTabbingThroughTheSidebar) {

@@ -249,7 +249,9 @@ View OnboardingView::body(Context& context) const {
                       View(OnboardingArtwork{flow.step.get(), species}).frame({.width = 340, .maxHeight = infinity}),
                       column,
                   })
-        .frame(880, 600)
+        // Its size, where the screen has room for it; on a smaller work area the window is
+        // smaller, and the page gives up its spare space first.
+        .frame({.minWidth = 0, .idealWidth = 880, .maxWidth = 880, .minHeight = 0, .idealHeight = 600, .maxHeight = 600})
         .font(figtree(14))
         .foreground(OrvanePalette::textPrimary())
         .background(View(OrvanePalette::canvas()))

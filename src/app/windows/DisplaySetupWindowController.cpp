@@ -72,6 +72,7 @@ void DisplaySetupWindowController::show() {
     if (!window_) {
         auto options = display::WindowOptions::normal("Welcome to ORVANE", onboardingSize);
         options.resizable = false;
+        options.miniaturizable = false;
         options.appearance = windowAppearance(storedOrvaneAppearanceTheme());
         window_ = display_.createWindow(options);
         auto content = std::make_shared<ui::ViewContent>(rootView());

@@ -47,6 +47,8 @@ struct WindowOptions {
     std::optional<Size> minSize{};
     std::optional<Size> maxSize{};
     bool resizable = true;
+    // Normal windows: whether the window manager offers to minimise it.
+    bool miniaturizable = true;
     // Per-pixel transparency (an ARGB visual; cut to shape where no compositor runs).
     bool transparent = false;
     // Painted under the content before each draw; transparent windows usually keep it clear.

@@ -680,7 +680,8 @@ void X11Host::Impl::updateFocus() {
         if (auto w = weak.lock()) all.push_back(w);
     for (auto& w : all) w->setKey(w.get() == focused);
     dismissPopupsLeftBy(focused);
-    bool nowActive = focused != nullptr;
+    bool nowActive = focused != nullptr || (active && desktopSwitchedAway());
+    if (nowActive) desktopWhenActive = desktop;
     if (nowActive != active) {
         active = nowActive;
         host->activeChanged.emit(active);
@@ -688,6 +689,17 @@ void X11Host::Impl::updateFocus() {
             for (auto& w : all)
                 if (w->options().hidesOnDeactivate && w->isVisible()) w->hide();
     }
+}
+
+bool X11Host::Impl::desktopSwitchedAway() {
+    // Window managers take the focus from every window when the desktop changes, and give it to
+    // none where the new desktop has no window to take it: the person went to another desktop,
+    // not to another program, and our windows on every desktop are still in front of them.
+    readDesktop(true);
+    if (!desktop || desktop == desktopWhenActive) return false;
+    auto activeWindow = readLongs(display, root, atoms.netActiveWindow, XA_WINDOW, 1);
+    afterRoundTrip();
+    return activeWindow.empty() || activeWindow[0] == 0;
 }
 
 bool X11Host::isActive() const { return impl_->active; }

@@ -28,6 +28,10 @@ constexpr double managerAnswerTime = 1.0;
 // read the shared image (the pet's eyes turning redraw some 50-90 kB a dozen times a second);
 // a clock's digits still travel with the request.
 constexpr long plainPutBytes = 16 * 1024;
+// More than any window manager's frame adds to a window's width or height, in pixels.
+constexpr double frameAllowance = 100;
+// How long a window waits for the manager to say what frame it will get before it is mapped.
+constexpr double frameExtentsPatience = 0.5;
 // How long a desktop window draws nothing before it lets its image go.
 constexpr double imageReleaseDelay = 3.0;
 
@@ -96,8 +100,8 @@ KeyEvent translateKey(const XKeyEvent& event, Modifiers modifiers, bool isRepeat
 
 X11Window::X11Window(X11Host::Impl& host, const WindowOptions& options, const X11WindowSetup& setup, Rect rootFrame)
     : Window(host.loop, options), host_(&host), display_(host.display), setup_(setup) {
-    rootFrame_ = {double(toPixels(rootFrame.x)), double(toPixels(rootFrame.y)), double(toExtent(rootFrame.width)),
-                  double(toExtent(rootFrame.height))};
+    rootFrame_ = fittedToWorkArea({double(toPixels(rootFrame.x)), double(toPixels(rootFrame.y)),
+                                   double(toExtent(rootFrame.width)), double(toExtent(rootFrame.height))});
     XSetWindowAttributes a{};
     unsigned long mask = CWEventMask | CWColormap | CWBorderPixel | CWBackPixmap | CWOverrideRedirect | CWBitGravity;
     a.colormap = setup.colormap;
@@ -117,6 +121,23 @@ X11Window::X11Window(X11Host::Impl& host, const WindowOptions& options, const X1
     applyProperties();
     applySizeHints();
     applyInputShape();
+    // The first framed window cannot know the frame it will get, and one nearly as large as the
+    // work area would be mapped over its edge: the manager tells before such a window is mapped.
+    // (Openbox answers by framing the window for a moment, which moves it: smaller ones need not.)
+    auto room = workAreaFor(rootFrame_);
+    bool nearlyFills = room && (rootFrame_.width > room->width - frameAllowance || rootFrame_.height > room->height - frameAllowance);
+    if (nearlyFills && !host.lastFrameExtents && host.hasWindowManager()) {
+        Atom request = XInternAtom(display_, "_NET_REQUEST_FRAME_EXTENTS", False);
+        if (host.wmSupports(request)) {
+            awaitsFrameExtents_ = true;
+            XEvent e{};
+            e.xclient.type = ClientMessage;
+            e.xclient.window = xid_;
+            e.xclient.message_type = request;
+            e.xclient.format = 32;
+            XSendEvent(display_, host.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        }
+    }
 }
 
 X11Window::~X11Window() {
@@ -180,6 +201,17 @@ void X11Window::applyProperties() {
         if (options_.transientFor) XSetTransientForHint(display_, xid_, static_cast<::Window>(options_.transientFor));
         // Motif hints: flags = functions, functions = move and close (no minimise or maximise).
         long motif[5] = {1, 4 | 32, 0, 0, 0};
+        XChangeProperty(display_, xid_, at.motifWmHints, at.motifWmHints, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(motif), 5);
+    } else if (kind() == WindowKind::normal && (!options_.resizable || !options_.miniaturizable)) {
+        // Motif hints: flags = functions and decorations; a window of a fixed size is neither
+        // resized nor maximised, and one that cannot be minimised offers no minimise button. Some
+        // managers read only the buttons (decorations), others only the functions.
+        long functions = 4 | 32;        // move, close
+        long decorations = 2 | 8 | 16;  // border, title, window menu
+        if (options_.resizable) functions |= 2 | 16, decorations |= 4 | 64;
+        if (options_.miniaturizable) functions |= 8, decorations |= 32;
+        long motif[5] = {1 | 2, functions, decorations, 0, 0};
         XChangeProperty(display_, xid_, at.motifWmHints, at.motifWmHints, 32, PropModeReplace,
                         reinterpret_cast<unsigned char*>(motif), 5);
     } else if (kind() != WindowKind::normal) {
@@ -278,6 +310,8 @@ void X11Window::applySizeHints(const Rect& root, std::optional<Size> alsoAllowed
     double scale = host_->space.scale();
     if (options_.minSize) minSize = Size{options_.minSize->width * scale, options_.minSize->height * scale};
     if (options_.maxSize) maxSize = Size{options_.maxSize->width * scale, options_.maxSize->height * scale};
+    if (auto room = roomInWorkArea(); room && minSize)
+        minSize = Size{std::min(minSize->width, room->width), std::min(minSize->height, room->height)};
     if (!options_.resizable) {
         minSize = maxSize = root.size();
         if (alsoAllowed) {
@@ -396,13 +430,17 @@ void X11Window::show() {
     if (!was) hadFocus_ = false;
     // A window hidden a moment ago may not have seen its UnmapNotify yet, so `mapped_` can still
     // say true: map again whenever it was not meant to be visible.
-    if (!mapped_ || !was) {
-        // Window managers read the position when the window is mapped, and the states and
-        // desktop too; they dropped those when it was withdrawn.
-        applySizeHints();
-        applyManagerState();
-        requestGeometry(rootFrame_, !mapped_ && !was);
-        XMapWindow(display_, xid_);
+    if ((!mapped_ || !was) && awaitsFrameExtents_) {
+        mapWhenFramed_ = !mapped_ && !was;
+        std::weak_ptr<bool> alive = host_->alive;
+        frameExtentsWait_ = loop_.oneShot(frameExtentsPatience, [this, alive] {
+            if (alive.expired() || !host_) return;
+            awaitsFrameExtents_ = false;
+            if (auto offScreen = std::exchange(mapWhenFramed_, std::nullopt); offScreen && wantsVisible_) mapNow(*offScreen);
+            host_->afterRequests();
+        });
+    } else if (!mapped_ || !was) {
+        mapNow(!mapped_ && !was);
     }
     if (effectiveLevel(options_) == WindowLevel::desktop) XLowerWindow(display_, xid_);
     else XRaiseWindow(display_, xid_);
@@ -411,6 +449,15 @@ void X11Window::show() {
     if (!was) visibilityChanged.emit(true);
     setNeedsDisplay();
     host_->afterRequests();
+}
+
+void X11Window::mapNow(bool offScreen) {
+    // Window managers read the position when the window is mapped, and the states and desktop
+    // too; they dropped those when it was withdrawn.
+    applySizeHints();
+    applyManagerState();
+    requestGeometry(rootFrame_, offScreen);
+    XMapWindow(display_, xid_);
 }
 
 void X11Window::showAndActivate() {
@@ -446,6 +493,7 @@ void X11Window::hide() {
     bool was = wantsVisible_;
     wantsVisible_ = false;
     focusOnMap_ = false;
+    mapWhenFramed_.reset();
     if (grabsInput()) host_->removePopup(this);
     XWithdrawWindow(display_, xid_, host_->screenNumber);
     if (was) visibilityChanged.emit(false);
@@ -458,13 +506,17 @@ void X11Window::setFrame(const Rect& frame) {
         !std::isfinite(frame.height))
         return;
     Rect root = host_->rootRect(frame);
-    root = {double(toPixels(root.x)), double(toPixels(root.y)), double(toExtent(root.width)),
-            double(toExtent(root.height))};
+    moveResize(fittedToWorkArea({double(toPixels(root.x)), double(toPixels(root.y)), double(toExtent(root.width)),
+                                 double(toExtent(root.height))}));
+}
+
+void X11Window::moveResize(const Rect& root) {
     // A window that cannot be resized is pinned to its size by its hints, and a window manager
     // keeps a request within the hints it knows. Pinned to the new size before the request, the
     // manager would resize it at the old place first; pinned after, it would keep the old size. So
-    // the hints allow both sizes while the request is on its way, then pin the new one.
-    if (!options_.resizable) applySizeHints(root, rootFrame_.size());
+    // the hints allow both sizes while the request is on its way, then pin the new one. Others
+    // have their limits brought within the work area before the request.
+    applySizeHints(root, options_.resizable ? std::nullopt : std::optional(rootFrame_.size()));
     requestGeometry(root);
     if (!options_.resizable) applySizeHints(root);
     updateRootFrame(root);
@@ -548,6 +600,63 @@ void X11Window::beginMoveDrag(PointerButton button, Point screenLocation) {
     e.xclient.data.l[3] = number;
     e.xclient.data.l[4] = 1;
     XSendEvent(display_, host_->root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    host_->afterRequests();
+}
+
+// MARK: work area
+
+bool X11Window::keepsInWorkArea() const {
+    return (kind() == WindowKind::normal || kind() == WindowKind::dialog) && !setup_.trayIcon && !setup_.overrideRedirect;
+}
+
+std::optional<Rect> X11Window::workAreaFor(const Rect& root) const {
+    if (!keepsInWorkArea()) return std::nullopt;
+    std::optional<Screen> screen = screenOverlapping(host_->screens, host_->space.rectFromRoot(root));
+    if (!screen) screen = primaryScreen(host_->screens);
+    if (!screen || screen->visibleFrame.isEmpty()) return std::nullopt;
+    // The room the window itself has: the work area less the manager's frame around it.
+    const FrameExtents e = frameExtents_ ? *frameExtents_ : host_->lastFrameExtents.value_or(FrameExtents{});
+    Rect area = host_->rootRect(screen->visibleFrame);
+    Rect room{area.x + e.left, area.y + e.top, area.width - e.left - e.right, area.height - e.top - e.bottom};
+    if (room.width < 1 || room.height < 1) return std::nullopt;
+    return room;
+}
+
+std::optional<Size> X11Window::roomInWorkArea() const {
+    // One pixel short of the room: xfwm4 maximises a window as large as the work area.
+    auto room = workAreaFor(rootFrame_);
+    return room ? std::optional(Size{std::floor(room->width) - 1, std::floor(room->height) - 1}) : std::nullopt;
+}
+
+Rect X11Window::fittedToWorkArea(Rect root) const {
+    // The program's sizes are what a window would like; one larger than its monitor's work area
+    // (a first-run window at twice the pixels on a small screen) would put its buttons out of
+    // reach, so it takes what the work area leaves, and moves inside it.
+    auto room = workAreaFor(root);
+    if (!room) return root;
+    // One pixel short of the room: xfwm4 maximises a window as large as the work area.
+    root.width = std::min(root.width, std::floor(room->width) - 1);
+    root.height = std::min(root.height, std::floor(room->height) - 1);
+    root.x = std::clamp(root.x, std::ceil(room->x), std::max(std::ceil(room->x), std::floor(room->maxX() - root.width)));
+    root.y = std::clamp(root.y, std::ceil(room->y), std::max(std::ceil(room->y), std::floor(room->maxY() - root.height)));
+    return root;
+}
+
+void X11Window::frameExtentsChanged() {
+    auto extents = readLongs(display_, xid_, host_->atoms.netFrameExtents, XA_CARDINAL, 4);
+    if (extents.size() < 4) return;
+    FrameExtents e{double(extents[0]), double(extents[1]), double(extents[2]), double(extents[3])};
+    frameExtents_ = e;
+    // Windows made before the manager has framed them count on the frame it gave the last one.
+    host_->lastFrameExtents = e;
+    Rect target = requestedFrame_.value_or(rootFrame_);
+    Rect fitted = fittedToWorkArea(target);
+    if (fitted != target) moveResize(fitted);
+    awaitsFrameExtents_ = false;
+    if (auto offScreen = std::exchange(mapWhenFramed_, std::nullopt); offScreen && wantsVisible_) {
+        frameExtentsWait_.cancel();
+        mapNow(*offScreen);
+    }
     host_->afterRequests();
 }
 
@@ -936,6 +1045,8 @@ void X11Window::handleEvent(XEvent& event) {
         if (event.xproperty.atom == host_->atoms.netFrameExtents && kind() == WindowKind::desktop) {
             auto extents = readLongs(display_, xid_, host_->atoms.netFrameExtents, XA_CARDINAL, 4);
             if (std::any_of(extents.begin(), extents.end(), [](long e) { return e > 0; })) host_->desktopWindowFramed();
+        } else if (event.xproperty.atom == host_->atoms.netFrameExtents && keepsInWorkArea()) {
+            frameExtentsChanged();
         }
         break;
     case MapNotify: {

@@ -4,9 +4,11 @@
 #include "platform/runloop/RunLoop.h"
 #include "platform/dbus/Bus.h"
 #include "platform/dbus/GioThread.h"
-#include "platform/system/detail/PathDialogContent.h"
+#include "platform/system/detail/PathDialogView.h"
 #include "platform/system/detail/Portal.h"
+#include "platform/ui/ViewContent.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <gio/gio.h>
 
@@ -29,18 +31,35 @@ std::filesystem::path expandHome(const std::string& text) {
     return text;
 }
 
+// A save location with one of the allowed extensions: a name without one gets the first.
+std::filesystem::path withAllowedExtension(std::filesystem::path path, const std::vector<std::string>& extensions) {
+    if (extensions.empty() || path.filename().empty()) return path;
+    std::string extension = path.extension().string();
+    for (const auto& allowed : extensions)
+        if (extension == "." + allowed) return path;
+    path += "." + extensions.front();
+    return path;
+}
+
 // The problem with a typed path, or empty when it will do.
-std::string problemWith(Kind kind, const std::string& text) {
+std::string problemWith(Kind kind, const FileDialogRequest& request, const std::string& text) {
     std::error_code ec;
     auto path = expandHome(text);
     if (kind == Kind::folder) {
         if (text.empty() || !std::filesystem::is_directory(path, ec)) return "Choose a folder that exists.";
         return {};
     }
+    path = withAllowedExtension(path, request.allowedFileExtensions);
     auto parent = path.parent_path();
-    if (text.empty() || path.filename().empty() || std::filesystem::is_directory(path, ec) ||
-        (!parent.empty() && !std::filesystem::is_directory(parent, ec)))
+    if (text.empty() || path.filename().empty() || std::filesystem::is_directory(path, ec))
         return "Choose a file name in a folder that exists.";
+    if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) {
+        // A folder still to be made must lie where one can be: not over a file.
+        if (!request.canCreateFolders) return "Choose a file name in a folder that exists.";
+        for (auto p = parent; !p.empty() && p != p.root_path(); p = p.parent_path())
+            if (std::filesystem::exists(p, ec) && !std::filesystem::is_directory(p, ec))
+                return "Choose a file name in a folder that exists.";
+    }
     return {};
 }
 
@@ -55,7 +74,7 @@ struct FileChooser::Impl : std::enable_shared_from_this<FileChooser::Impl> {
     bool busTried = false;
     unsigned counter = 0;
     std::shared_ptr<display::Window> dialog;
-    std::shared_ptr<detail::PathDialogContent> dialogContent;
+    std::shared_ptr<ui::ViewContent> dialogContent;
 
     Impl(RunLoop& l, display::DisplayHost& d, Options o) : loop(l), display(d), options(std::move(o)) {}
 
@@ -137,6 +156,25 @@ struct FileChooser::Impl : std::enable_shared_from_this<FileChooser::Impl> {
         if (kind == Kind::folder) g_variant_builder_add(&opts, "{sv}", "directory", g_variant_new_boolean(TRUE));
         if (kind == Kind::save && !r.suggestedName.empty())
             g_variant_builder_add(&opts, "{sv}", "current_name", g_variant_new_string(r.suggestedName.c_str()));
+        if (kind == Kind::save && !r.allowedFileExtensions.empty()) {
+            // One filter, chosen from the start: the portal's dialog offers no other type.
+            GVariantBuilder patterns;
+            g_variant_builder_init(&patterns, G_VARIANT_TYPE("a(us)"));
+            std::string name;
+            for (const auto& extension : r.allowedFileExtensions) {
+                g_variant_builder_add(&patterns, "(us)", 0u, ("*." + extension).c_str());
+                for (char c : extension) name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                if (&extension != &r.allowedFileExtensions.back()) name += ", ";
+            }
+            GVariant* filter = g_variant_new("(s@a(us))", name.c_str(), g_variant_builder_end(&patterns));
+            g_variant_ref_sink(filter);
+            GVariantBuilder filters;
+            g_variant_builder_init(&filters, G_VARIANT_TYPE("a(sa(us))"));
+            g_variant_builder_add_value(&filters, filter);
+            g_variant_builder_add(&opts, "{sv}", "filters", g_variant_builder_end(&filters));
+            g_variant_builder_add(&opts, "{sv}", "current_filter", filter);
+            g_variant_unref(filter);
+        }
         if (r.folder)
             g_variant_builder_add(&opts, "{sv}", "current_folder", g_variant_new_bytestring(r.folder->c_str()));
         GError* error = nullptr;
@@ -165,21 +203,39 @@ struct FileChooser::Impl : std::enable_shared_from_this<FileChooser::Impl> {
         if (dialog) closeDialog(std::nullopt, dialogDone);  // one dialog at a time: the older one is cancelled
         std::filesystem::path start = r.folder.value_or(std::filesystem::path(std::getenv("HOME") ? std::getenv("HOME") : "/"));
         std::string text = kind == Kind::save ? (start / r.suggestedName).string() : start.string();
-        dialogContent = std::make_shared<detail::PathDialogContent>(r.title, text, r.acceptLabel);
-        dialogContent->validate = [kind](const std::string& path) { return problemWith(kind, path); };
         dialogDone = std::move(done);
         std::weak_ptr<Impl> weak = shared_from_this();
-        dialogContent->onAccept = [weak](const std::string& path) {
-            if (auto self = weak.lock()) self->closeDialog(expandHome(path), self->dialogDone);
+        detail::PathDialogView face{
+            .title = r.title,
+            .message = r.message,
+            .initialPath = text,
+            .acceptLabel = r.acceptLabel,
+            .validate = [kind, r](const std::string& path) { return problemWith(kind, r, path); },
+            .onAccept =
+                [weak, kind, r](const std::string& typed) {
+                    auto self = weak.lock();
+                    if (!self) return;
+                    auto path = expandHome(typed);
+                    if (kind == Kind::save) {
+                        path = withAllowedExtension(path, r.allowedFileExtensions);
+                        std::error_code ec;
+                        if (r.canCreateFolders && !path.parent_path().empty())
+                            std::filesystem::create_directories(path.parent_path(), ec);
+                    }
+                    self->closeDialog(path, self->dialogDone);
+                },
+            .onCancel =
+                [weak] {
+                    if (auto self = weak.lock()) self->closeDialog(std::nullopt, self->dialogDone);
+                },
         };
-        dialogContent->onCancel = [weak] {
-            if (auto self = weak.lock()) self->closeDialog(std::nullopt, self->dialogDone);
-        };
-        auto options = display::WindowOptions::normal(r.title, detail::PathDialogContent::size);
+        dialogContent = std::make_shared<ui::ViewContent>(ui::View(face));
+        auto options = display::WindowOptions::normal(
+            r.title, dialogContent->preferredSize().value_or(display::Size{detail::PathDialogView::width, 160}));
         options.resizable = false;
-        options.background = {0.96, 0.92, 0.85, 1};
         dialog = display.createWindow(options);
         dialog->setContent(dialogContent);
+        dialogContent->presentInWindows(display, *dialog);
         dialog->shouldClose = [weak] {
             if (auto self = weak.lock()) self->closeDialog(std::nullopt, self->dialogDone);
             return false;  // closeDialog closed it already

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orvane::platform {
 class RunLoop;
@@ -25,6 +26,13 @@ struct FileDialogRequest {
     std::optional<std::filesystem::path> folder;
     // Save panels: the file name offered.
     std::string suggestedName;
+    // What the dialog is for, under its title.
+    std::string message;
+    // Save panels: the only file name extensions allowed ("json"); empty: any. A name without one
+    // of them gets the first.
+    std::vector<std::string> allowedFileExtensions;
+    // Save panels: a folder that does not exist yet may be named, and is made.
+    bool canCreateFolders = false;
 };
 
 // The chosen path, or none when the user cancelled.

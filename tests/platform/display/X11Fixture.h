@@ -150,6 +150,22 @@ protected:
     bool windowManagerRuns() const { return Xvfb::wantsWindowManager(); }
     // Another program's window takes the keyboard focus, as a click on it would give it. A window
     // manager gives the focus back to a window of ours if it went nowhere in particular.
+    // Asks the window manager for another desktop, as a pager does; true once it is current.
+    bool switchDesktop(long desktop) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = DefaultRootWindow(peer);
+        e.xclient.message_type = atom("_NET_CURRENT_DESKTOP");
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = desktop;
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(peer, DefaultRootWindow(peer), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        XSync(peer, False);
+        return spin([&] {
+            auto current = longsOf(DefaultRootWindow(peer), "_NET_CURRENT_DESKTOP");
+            return !current.empty() && current[0] == desktop;
+        });
+    }
     ::Window focusAnotherProgram() {
         ::Window other = XCreateSimpleWindow(peer, DefaultRootWindow(peer), 900, 500, 200, 100, 0, 0, 0xffffff);
         XMapWindow(peer, other);

@@ -823,20 +823,6 @@ TEST_F(X11Fixture, HiddenWindowsComeBackWithTheirStatesAndStayOnEveryDesktop) {
             if (!has(held, state)) return false;
         return k.everyDesktop == onAllDesktops(w) && (!k.states.empty() || !has(held, skips[0]));
     };
-    auto switchDesktop = [&](long desktop) {
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = DefaultRootWindow(peer);
-        e.xclient.message_type = atom("_NET_CURRENT_DESKTOP");
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = desktop;
-        XSendEvent(peer, DefaultRootWindow(peer), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-        XSync(peer, False);
-        return spin([&] {
-            auto current = longsOf(DefaultRootWindow(peer), "_NET_CURRENT_DESKTOP");
-            return !current.empty() && current[0] == desktop;
-        });
-    };
     // An ordinary window of another program's: gone from the screen once the desktop changed.
     ::Window witness = XCreateSimpleWindow(peer, DefaultRootWindow(peer), 40, 40, 100, 80, 0, 0, 0xffffff);
     XMapWindow(peer, witness);
@@ -871,6 +857,192 @@ TEST_F(X11Fixture, HiddenWindowsComeBackWithTheirStatesAndStayOnEveryDesktop) {
         window->close();
     }
     XDestroyWindow(peer, witness);
+}
+
+
+// The Quick Focus panel joins every desktop: a desktop switch is not the person leaving the
+// program, whichever of its windows held the focus, and the panel stays on screen with its states.
+// The focus going to another program's window still hides it.
+TEST_F(X11Fixture, ADesktopSwitchKeepsTheProgramActiveAndQuickFocusShown) {
+    if (!windowManagerRuns()) GTEST_SKIP() << "desktops are the window manager's";
+    auto options = WindowOptions::panel("Quick Focus", {320, 456});
+    options.hidesOnDeactivate = true;
+    options.resizable = false;
+    auto panel = host->createWindow(options);
+    panel->setContent(sample(0.2, 0.55, 0.35));
+    auto dashboard = host->createWindow(WindowOptions::normal("ORVANE", {400, 300}));
+    dashboard->setContent(sample(0.5, 0.4, 0.3));
+    auto panelID = static_cast<::Window>(panel->nativeID());
+    auto statesHeld = [&] {
+        auto held = atomsOf(panelID, "_NET_WM_STATE");
+        return viewable(*panel) && onAllDesktops(panelID) && has(held, "_NET_WM_STATE_ABOVE") &&
+               has(held, "_NET_WM_STATE_SKIP_TASKBAR") && has(held, "_NET_WM_STATE_SKIP_PAGER");
+    };
+    // The manager's focus changes follow a switch: let them all arrive.
+    auto switchDesktopAndSettle = [&](long desktop) {
+        bool switched = switchDesktop(desktop);
+        settle();
+        spin([] { return false; }, 0.5);
+        return switched;
+    };
+    std::vector<bool> active;
+    auto sub = host->activeChanged.connect([&](bool a) { active.push_back(a); });
+
+    struct Case {
+        const char* name;
+        bool panelHoldsTheFocus;
+    };
+    for (const Case& c : {Case{"Quick Focus focused", true}, Case{"the dashboard focused", false}}) {
+        SCOPED_TRACE(c.name);
+        if (c.panelHoldsTheFocus) {
+            panel->showAndActivate();
+            ASSERT_TRUE(spin([&] { return panel->isKey(); }));
+        } else {
+            dashboard->showAndActivate();
+            ASSERT_TRUE(spin([&] { return dashboard->isKey(); }));
+            panel->show();
+            ASSERT_TRUE(spin([&] { return viewable(*panel); }));
+            ASSERT_TRUE(spin([&] { return dashboard->isKey(); }));
+        }
+        ASSERT_TRUE(spin(statesHeld)) << "shown";
+        ASSERT_TRUE(host->isActive());
+        active.clear();
+        for (long desktop : {2L, 1L, 0L}) {
+            SCOPED_TRACE(desktop);
+            ASSERT_TRUE(switchDesktopAndSettle(desktop));
+            EXPECT_TRUE(panel->isVisible());
+            EXPECT_TRUE(spin(statesHeld)) << "on screen with its states after the switch";
+            EXPECT_TRUE(host->isActive());
+        }
+        EXPECT_EQ(active, std::vector<bool>{}) << "the program never became inactive";
+        if (c.panelHoldsTheFocus) {
+            panel->hide();
+            ASSERT_TRUE(spin([&] { return !viewable(*panel); }));
+        }
+    }
+
+    // The dashboard holds the focus, Quick Focus is shown: another program takes the focus.
+    ::Window other = focusAnotherProgram();
+    EXPECT_TRUE(spin([&] { return !host->isActive(); }));
+    EXPECT_TRUE(spin([&] { return !panel->isVisible() && !viewable(*panel); })) << "another program took the focus";
+    XDestroyWindow(peer, other);
+}
+
+
+// At twice the pixels a window of the program's own size can be larger than the work area (a
+// panel takes the top of the screen here): each framed window keeps its frame, title bar and all,
+// inside the work area, with as much of its size as the area allows, and one that fits keeps its
+// size. A window of fixed size offers neither maximising nor, where it asks, minimising.
+TEST_F(X11Fixture, WindowsAtTwiceThePixelsKeepTheirFramesInsideTheWorkArea) {
+    if (!windowManagerRuns()) GTEST_SKIP() << "the work area and the frames are the window manager's";
+    const int pixelWidth = XDisplayWidth(peer, DefaultScreen(peer));
+    // Another program's dock across the top, 60 pixels tall.
+    ::Window dock = XCreateSimpleWindow(peer, DefaultRootWindow(peer), 0, 0, pixelWidth, 60, 0, 0, 0x303030);
+    Atom dockType = atom("_NET_WM_WINDOW_TYPE_DOCK");
+    XChangeProperty(peer, dock, atom("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&dockType), 1);
+    long strut[12] = {0, 0, 60, 0, 0, 0, 0, 0, 0, pixelWidth - 1, 0, 0};
+    XChangeProperty(peer, dock, atom("_NET_WM_STRUT_PARTIAL"), XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(strut), 12);
+    XChangeProperty(peer, dock, atom("_NET_WM_STRUT"), XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(strut), 4);
+    XMapWindow(peer, dock);
+    XSync(peer, False);
+    auto workArea = [&] { return longsOf(DefaultRootWindow(peer), "_NET_WORKAREA", XA_CARDINAL); };
+    ASSERT_TRUE(spin([&] {
+        auto area = workArea();
+        return area.size() >= 4 && area[1] == 60;
+    })) << "the manager takes the dock's strut";
+    const auto area = workArea();
+    const long areaX = area[0], areaY = area[1], areaWidth = area[2], areaHeight = area[3];
+
+    orvane::testing::ScopedEnvironment environment;
+    environment.set("GDK_SCALE", "2");
+    auto scaled = X11Host::open(loop, serverName());
+    ASSERT_TRUE(scaled);
+
+    auto welcome = WindowOptions::normal("Welcome to ORVANE", {880, 600});
+    welcome.resizable = false;
+    welcome.miniaturizable = false;
+    auto dashboard = WindowOptions::normal("ORVANE", {880, 628});
+    dashboard.minSize = Size{720, 560};
+    struct Kind {
+        const char* name;
+        WindowOptions options;
+        bool fits;
+    };
+    for (const Kind& k : {Kind{"welcome", welcome, false}, Kind{"welcome, its frame known beforehand", welcome, false}, Kind{"dashboard", dashboard, false},
+                          Kind{"alert", WindowOptions::dialog("Could not save diagnostics.", {420, 170}), true}}) {
+        SCOPED_TRACE(k.name);
+        auto window = scaled->createWindow(k.options);
+        window->setContent(sample(0.3, 0.5, 0.4));
+        window->center();
+        window->show();
+        auto xid = static_cast<::Window>(window->nativeID());
+        ASSERT_TRUE(spin([&] { return viewable(*window) && longsOf(xid, "_NET_FRAME_EXTENTS").size() == 4; }));
+        auto frameInside = [&] {
+            auto e = longsOf(xid, "_NET_FRAME_EXTENTS");
+            auto g = rootGeometry(xid);
+            return g.x - e[0] >= areaX && g.y - e[2] >= areaY && g.x + g.width + e[1] <= areaX + areaWidth &&
+                   g.y + g.height + e[3] <= areaY + areaHeight;
+        };
+        EXPECT_TRUE(spin(frameInside)) << "the frame lies inside the work area: " << [&] {
+            auto e = longsOf(xid, "_NET_FRAME_EXTENTS");
+            auto g = rootGeometry(xid);
+            return std::to_string(g.x) + "," + std::to_string(g.y) + " " + std::to_string(g.width) + "x" + std::to_string(g.height) +
+                   " in a frame of " + std::to_string(e[0]) + "," + std::to_string(e[1]) + "," + std::to_string(e[2]) + "," +
+                   std::to_string(e[3]) + "; work area " + std::to_string(areaX) + "," + std::to_string(areaY) + " " +
+                   std::to_string(areaWidth) + "x" + std::to_string(areaHeight) + [&] {
+                       std::string states;
+                       for (Atom a : atomsOf(xid, "_NET_WM_STATE")) {
+                           char* n = XGetAtomName(peer, a);
+                           states += std::string(" ") + n;
+                           XFree(n);
+                       }
+                       return states;
+                   }();
+        }();
+        settle();
+        auto e = longsOf(xid, "_NET_FRAME_EXTENTS");
+        auto g = rootGeometry(xid);
+        if (k.fits) {
+            EXPECT_EQ(window->frame().size(), k.options.size);
+        } else {
+            // A pixel short of it, as xfwm4 would maximise a window as large as the work area.
+            EXPECT_EQ(g.height + e[2] + e[3], areaHeight - 1) << "as tall as the work area allows";
+            EXPECT_EQ(g.width, std::min(1760L, areaWidth - e[0] - e[1] - 1)) << "its own width where it fits";
+            EXPECT_FALSE(has(atomsOf(xid, "_NET_WM_STATE"), "_NET_WM_STATE_MAXIMIZED_VERT"));
+        }
+        EXPECT_EQ(window->frame().size(), (Size{g.width / 2.0, g.height / 2.0})) << "the program knows its size";
+        auto hints = XAllocSizeHints();
+        long supplied = 0;
+        XGetWMNormalHints(peer, xid, hints, &supplied);
+        if (hints->flags & PMinSize) {
+            EXPECT_LE(hints->min_height, g.height) << "no minimum beyond the work area";
+        }
+        XFree(hints);
+        window->close();
+    }
+
+    auto fixed = scaled->createWindow(welcome);
+    fixed->setContent(sample(0.3, 0.5, 0.4));
+    fixed->show();
+    auto xid = static_cast<::Window>(fixed->nativeID());
+    ASSERT_TRUE(spin([&] { return viewable(*fixed) && !longsOf(xid, "_NET_WM_ALLOWED_ACTIONS").empty(); }));
+    settle();
+    auto actions = atomsOf(xid, "_NET_WM_ALLOWED_ACTIONS");
+    EXPECT_TRUE(has(actions, "_NET_WM_ACTION_CLOSE"));
+    EXPECT_TRUE(has(actions, "_NET_WM_ACTION_MOVE"));
+    // Openbox keeps minimising for every normal window whatever the hints say; fullscreen stays
+    // with both managers.
+    std::vector<const char*> refused{"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"};
+    if (std::getenv("ORVANE_TEST_WINDOW_MANAGER") && std::string(std::getenv("ORVANE_TEST_WINDOW_MANAGER")) == "xfwm4")
+        refused.push_back("_NET_WM_ACTION_MINIMIZE");
+    for (const char* action : refused) EXPECT_FALSE(has(actions, action)) << action;
+    auto motif = longsOf(xid, "_MOTIF_WM_HINTS");
+    ASSERT_EQ(motif.size(), 5u);
+    EXPECT_EQ(motif[1] & (2 | 8 | 16), 0) << "neither resize, minimise nor maximise among its functions";
+    EXPECT_EQ(motif[2] & (4 | 32 | 64), 0) << "nor among its buttons";
+    fixed->close();
+    XDestroyWindow(peer, dock);
+    XSync(peer, False);
 }
 
 

@@ -48,6 +48,9 @@ struct FakeBusHandlers {
                 g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.portal.Error.NotFound", "no");
         } else if ((m == "OpenFile" || m == "SaveFile") && bus->hasFileChooser) {
             GVariant* options = g_variant_get_child_value(params, 2);
+            gchar* printed = g_variant_print(options, FALSE);
+            bus->lastChooserOptions = printed;
+            g_free(printed);
             const char* token = "t";
             g_variant_lookup(options, "handle_token", "&s", &token);
             std::string s = sender + 1;

@@ -26,6 +26,8 @@ public:
     // The file URI the file chooser answers with; empty: the user cancelled.
     std::string chosenURI;
     bool hasFileChooser = true;
+    // The options of the last file chooser call, as GVariant text (read once the answer came).
+    std::string lastChooserOptions;
 
     void emitPrepareForSleep(bool starting);
     void emitSessionActive(bool active);

@@ -5,19 +5,25 @@
 #include "platform/runloop/ManualRunLoop.h"
 #include "platform/system/FileChooser.h"
 #include "platform/system/SystemMonitor.h"
+#include "platform/ui/AccessibilityTree.h"
+#include "platform/ui/ViewContent.h"
+#include "platform/ui/ViewGraph.h"
 #include "support/AwaitedAnswer.h"
 #include "support/TempDirectory.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <poll.h>
 #include <string>
 
 using namespace orvane::platform;
 using namespace orvane::platform::system;
+namespace ui = orvane::platform::ui;
 
 namespace {
 
@@ -181,17 +187,22 @@ TEST_F(BusFixture, ThePortalChoosesTheFolder) {
     FileChooser chooser(loop, display, {bus.address(), true});
     bus.chosenURI = "file:///tmp/My%20Projects";
     orvane::testing::AwaitedAnswer<std::optional<std::filesystem::path>> answer;
-    chooser.chooseFolder({"Choose a project folder", "Choose", std::nullopt, ""}, answer.receiver());
+    chooser.chooseFolder({"Choose a project folder", "Choose", std::nullopt, "", "", {}, false}, answer.receiver());
     ASSERT_TRUE(spin([&] { return answer.has_value(); }));
     EXPECT_EQ(*answer, std::filesystem::path("/tmp/My Projects"));
     EXPECT_FALSE(chooser.fallbackWindow());
 
     bus.chosenURI.clear();  // the user cancels
     answer.reset();
-    chooser.chooseSaveLocation({"Export Diagnostics", "Save", std::nullopt, "diagnostics.json"},
+    chooser.chooseSaveLocation({"Export Diagnostics", "Save", std::nullopt, "diagnostics.json", "What it saves.", {"json"}, true},
                                answer.receiver());
     ASSERT_TRUE(spin([&] { return answer.has_value(); }));
     EXPECT_FALSE(answer->has_value());
+    // The portal's dialog offers JSON files alone, chosen from the start.
+    bus.flush();
+    EXPECT_NE(bus.lastChooserOptions.find("'filters': <[('JSON', [(uint32 0, '*.json')])]>"), std::string::npos) << bus.lastChooserOptions;
+    EXPECT_NE(bus.lastChooserOptions.find("'current_filter': <('JSON', [(uint32 0, '*.json')])>"), std::string::npos)
+        << bus.lastChooserOptions;
 }
 
 TEST_F(BusFixture, WithoutAPortalOurOwnDialogAsksForThePath) {
@@ -200,7 +211,7 @@ TEST_F(BusFixture, WithoutAPortalOurOwnDialogAsksForThePath) {
     orvane::testing::TempDirectory temp;
     FileChooser chooser(loop, display, {bus.address(), true});
     orvane::testing::AwaitedAnswer<std::optional<std::filesystem::path>> answer;
-    chooser.chooseSaveLocation({"Export Diagnostics", "Save", temp.path(), "diagnostics.json"},
+    chooser.chooseSaveLocation({"Export Diagnostics", "Save", temp.path(), "diagnostics.json", "", {}, false},
                                answer.receiver());
     ASSERT_TRUE(spin([&] { return chooser.fallbackWindow() != nullptr; }));
     auto window = chooser.fallbackWindow();
@@ -212,13 +223,50 @@ TEST_F(BusFixture, WithoutAPortalOurOwnDialogAsksForThePath) {
     auto type = [&](std::uint32_t keysym, std::string text) {
         display.sendKey({display::KeyEvent::Kind::press, keysym, std::move(text), {}, false});
     };
-    // "diagnostics.json" becomes "diagnostics.jso" then "diagnostics.txt".
+    // The path comes selected, as a field the keyboard moves to; at its end, "diagnostics.json"
+    // becomes "diagnostics.jso" then "diagnostics.txt".
+    type(display::keys::end, "");
     for (int i = 0; i < 4; ++i) type(display::keys::backSpace, "");
     for (char c : std::string("txt")) type(static_cast<std::uint32_t>(c), std::string(1, c));
     type(display::keys::returnKey, "");
     ASSERT_TRUE(spin([&] { return answer.has_value(); }));
     EXPECT_EQ(*answer, temp.path() / "diagnostics.txt");
     EXPECT_FALSE(chooser.fallbackWindow());
+
+    // A save panel for JSON alone, where new folders may be made: it says what it is for, a
+    // name without the extension gets it, and a folder not yet there is made.
+    answer.reset();
+    const std::string message = "Saves app, system, display and schema details.";
+    chooser.chooseSaveLocation({"Export Diagnostics", "Save", temp.path(), "diagnostics.json", message, {"json"}, true},
+                               answer.receiver());
+    ASSERT_TRUE(spin([&] { return chooser.fallbackWindow() != nullptr; }));
+    window = chooser.fallbackWindow();
+    auto* views = dynamic_cast<ui::ViewContent*>(window->content().get());
+    ASSERT_TRUE(views) << "the dialog is a view tree, read by assistive technology like every window";
+    views->graph().update();
+    ASSERT_TRUE(views->graph().root());
+    std::vector<std::string> labels;
+    std::function<void(const std::vector<ui::AccessibilityElement>&)> collect = [&](const auto& elements) {
+        for (const auto& e : elements) {
+            labels.push_back(e.label);
+            collect(e.children);
+        }
+    };
+    collect(ui::accessibilityElements(*views->graph().root(), false));
+    auto labelled = [&](const std::string& text) { return std::find(labels.begin(), labels.end(), text) != labels.end(); };
+    EXPECT_TRUE(labelled("Export Diagnostics"));
+    EXPECT_TRUE(labelled(message));
+    EXPECT_TRUE(labelled("Save"));
+    EXPECT_TRUE(labelled("Cancel"));
+    display.displayAll();
+    window->writePNG(orvane::test::pictureFolder("system-screenshots") / "save-dialog.png");
+    type(display::keys::end, "");
+    for (int i = 0; i < 16; ++i) type(display::keys::backSpace, "");
+    for (char c : std::string("reports/today")) type(static_cast<std::uint32_t>(c), std::string(1, c));
+    type(display::keys::returnKey, "");
+    ASSERT_TRUE(spin([&] { return answer.has_value(); }));
+    EXPECT_EQ(*answer, temp.path() / "reports" / "today.json");
+    EXPECT_TRUE(std::filesystem::is_directory(temp.path() / "reports"));
 }
 
 TEST(FileChooserDialog, RejectsPathsThatCannotBeUsedAndCancelsOnEscape) {
@@ -227,7 +275,7 @@ TEST(FileChooserDialog, RejectsPathsThatCannotBeUsedAndCancelsOnEscape) {
     orvane::testing::TempDirectory temp;
     FileChooser chooser(loop, display, {"", false});
     orvane::testing::AwaitedAnswer<std::optional<std::filesystem::path>> answer;
-    chooser.chooseFolder({"Choose a project folder", "Choose", temp.path() / "missing", ""},
+    chooser.chooseFolder({"Choose a project folder", "Choose", temp.path() / "missing", "", "", {}, false},
                          answer.receiver());
     auto window = chooser.fallbackWindow();
     ASSERT_TRUE(window);

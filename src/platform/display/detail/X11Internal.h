@@ -76,6 +76,12 @@ struct X11WindowSetup {
     bool trayIcon = false;
 };
 
+// What a window manager's frame adds around a window, in pixels.
+struct FrameExtents {
+    double left = 0, right = 0, top = 0, bottom = 0;
+    bool operator==(const FrameExtents&) const = default;
+};
+
 struct X11Host::Impl {
     X11Host* host = nullptr;
     RunLoop& loop;
@@ -128,6 +134,9 @@ struct X11Host::Impl {
     std::optional<std::vector<unsigned long>> windowIcon;
     const std::vector<unsigned long>& programIcon();
 
+    // The frame the window manager last put around one of our windows (left, right, top,
+    // bottom, in pixels): what a window not yet framed can count on.
+    std::optional<FrameExtents> lastFrameExtents;
     ::Window focusWindow = 0;
     // The window that had the keyboard before one of our unmanaged windows (a popup, a question
     // asked from it) took it: it gets it back once the last of them has gone.
@@ -140,6 +149,8 @@ struct X11Host::Impl {
     bool active = false;
     bool focusDirty = false;
     std::optional<int> desktop;
+    // The desktop on which the program last held the focus.
+    std::optional<int> desktopWhenActive;
     // Other programs' desktop windows, as the window manager's client list last showed them.
     std::vector<DesktopWindow> desktopWindows;
     // The window manager put a frame (a border, a title bar) around one of the program's desktop
@@ -203,6 +214,8 @@ struct X11Host::Impl {
 
     // MARK: focus and popups
     void updateFocus();
+    // No window holds the focus because the desktop changed since the program last held it.
+    bool desktopSwitchedAway();
     void pushPopup(X11Window* popup);
     void removePopup(X11Window* popup);
     void regrab();
@@ -310,6 +323,16 @@ private:
     void setNetState(Atom state, bool on);
     void requestFocus();
     void updateRootFrame(Rect rootFrame);
+    // Asks for a root frame, pinning a window of fixed size to it.
+    void moveResize(const Rect& rootFrame);
+    // Windows the manager frames stay inside their monitor's work area, frame and all.
+    bool keepsInWorkArea() const;
+    std::optional<Rect> workAreaFor(const Rect& rootFrame) const;
+    std::optional<Size> roomInWorkArea() const;
+    Rect fittedToWorkArea(Rect rootFrame) const;
+    void frameExtentsChanged();
+    // Maps the window (shown, or shown again after a hide); `offScreen` as for requestGeometry.
+    void mapNow(bool offScreen);
     void requestGeometry(const Rect& rootFrame);
     // `offScreen`: the window is not mapped, nor asked to be.
     void requestGeometry(const Rect& rootFrame, bool offScreen);
@@ -332,6 +355,13 @@ private:
     ::Window parent_ = 0;
     GC gc_ = nullptr;
     Rect rootFrame_;
+    // The frame the window manager put around this window, once it says.
+    std::optional<FrameExtents> frameExtents_;
+    // The manager was asked for the frame it will give the window, and the window waits for the
+    // answer before it is first mapped (or for a while, from a manager that does not answer).
+    bool awaitsFrameExtents_ = false;
+    std::optional<bool> mapWhenFramed_;
+    Timer frameExtentsWait_;
     bool wantsVisible_ = false;
     bool mapped_ = false;
     bool fullyObscured_ = false;
