@@ -8,6 +8,8 @@
 #include "platform/atspi/AccessibilityBridge.h"
 #include "platform/display/Xvfb.h"
 #include "session/FocusAppController.h"
+#include "session/FocusClockState.h"
+#include "session/FocusClockText.h"
 #include "session/TimerStartConfiguration.h"
 #include "support/AccessibilityBus.h"
 #include "support/OrcaScreenReader.h"
@@ -102,7 +104,18 @@ struct WithOrca : ComposedProgram {
         std::size_t before = orca->spoken().size();
         key(keysym);
         shown([&] { return orca->spoken().size() > before + 1; });
-        // And the rest of what it says to that key: until it has been quiet for a moment.
+        return saidSince(before);
+    }
+    // What Orca says to a key of its own (a flat review key), which it does not echo.
+    std::string review(std::uint32_t keysym) {
+        std::size_t before = orca->spoken().size();
+        key(keysym);
+        shown([&] { return orca->spoken().size() > before; });
+        return saidSince(before);
+    }
+    // All Orca said since `before`, one utterance after another, once it has been quiet for a
+    // moment.
+    std::string saidSince(std::size_t before) {
         for (std::size_t count = 0; count != orca->spoken().size();) {
             count = orca->spoken().size();
             auto quiet = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
@@ -230,6 +243,25 @@ TEST_F(WithOrca, SaysOnceThatTheFocusIsComplete) {
     auto said = orca->spokenSince(mark);
     EXPECT_EQ(std::count_if(said.begin(), said.end(), [](const std::string& line) { return line.find("Focus complete") != std::string::npos; }), 1)
         << orca->transcript(mark);
+}
+
+// Flat review reads the window as it is drawn: with a focus running, line by line down the
+// dashboard to the time remaining, which no Tab reaches; back a line and forward again to it.
+TEST_F(WithOrca, FlatReviewReadsTheTimeRemainingDuringAFocus) {
+    dashboardWithTheKeyboard();
+    controller().startFocus();
+    ASSERT_TRUE(shown([&] { return !controller().isIdle(); }));
+    const std::string clock = FocusClockText::clockString(controller().clock().remainingWholeSeconds.get());
+    std::vector<std::string> heard{review(XK_KP_Up)};
+    EXPECT_FALSE(heard.front().empty()) << "flat review read nothing of the current line";
+    for (int i = 0; i < 40 && heard.back().find(clock) == std::string::npos; ++i) heard.push_back(review(XK_KP_Page_Up));
+    ASSERT_NE(heard.back().find(clock), std::string::npos) << lines(heard);
+    // The line before it, then the clock's again.
+    std::string above = review(XK_KP_Home);
+    EXPECT_EQ(above.find(clock), std::string::npos) << above;
+    EXPECT_NE(review(XK_KP_Page_Up).find(clock), std::string::npos);
+    // Its first item, read on its own.
+    EXPECT_FALSE(review(XK_KP_Begin).empty());
 }
 
 } // namespace

@@ -93,11 +93,26 @@ StateSet AccessibleTree::statesOfObject(const Object& o) const {
     return states;
 }
 
+bool AccessibleTree::describesValue(const Object& o) const {
+    // Read from what the object kept of its element alone: an object compared after its views
+    // were built again has nodes no more.
+    const std::string& v = o.element.value;
+    if (v.empty() || hasValue(o) || disclosureState(v) || v == o.element.label || o.facts.kind == ElementKind::text) return false;
+    // A field and a menu show their value as their text or their choice.
+    Role r = roleOfObject(o);
+    return r != Role::entry && r != Role::text && r != Role::comboBox && r != Role::pushButtonMenu && !o.field;
+}
+
 std::string AccessibleTree::descriptionOf(const Object& o) const {
     if (o.isApplication() || o.isWindow()) return {};
-    if (!o.element.hint.empty()) return o.element.hint;
-    // The tooltip, as a toolkit gives it, unless it only repeats the name.
-    return o.element.help == o.element.label ? std::string() : o.element.help;
+    // The hint, else the tooltip as a toolkit gives it (unless it only repeats the name); after the
+    // value where no other interface or state carries it ("Completed", the companion's status).
+    std::string about = !o.element.hint.empty() ? o.element.hint : o.element.help == o.element.label ? std::string() : o.element.help;
+    if (!describesValue(o)) return about;
+    const std::string& v = o.element.value;
+    if (about.empty()) return v;
+    bool ended = v.back() == '.' || v.back() == '!' || v.back() == '?';
+    return v + (ended ? " " : ". ") + about;
 }
 
 std::string AccessibleTree::nameOf(const Object& o) const {
@@ -212,6 +227,18 @@ std::optional<ui::Rect> AccessibleTree::extentsOf(const Object& o) const {
     return ui::Rect{inRoot.x + r.x, inRoot.y + r.y, r.width, r.height};
 }
 
+ui::Rect AccessibleTree::inCoordinates(const Object& o, ui::Rect r, std::uint32_t coordinates) const {
+    if (coordinates == static_cast<std::uint32_t>(Coordinates::window)) {
+        if (o.isWindow()) return {r.x - extentsOf(o).value_or(r).x, r.y - extentsOf(o).value_or(r).y, r.width, r.height};
+        if (auto it = objects_.find(o.window); it != objects_.end())
+            if (auto origin = extentsOf(it->second)) r = {r.x - origin->x, r.y - origin->y, r.width, r.height};
+    } else if (coordinates == static_cast<std::uint32_t>(Coordinates::parent)) {
+        if (auto it = objects_.find(o.parent); it != objects_.end() && !it->second.isApplication())
+            if (auto origin = extentsOf(it->second)) r = {r.x - origin->x, r.y - origin->y, r.width, r.height};
+    }
+    return r;
+}
+
 // --- Accessible
 
 Answer AccessibleTree::accessible(Object& o, const Call& call) {
@@ -280,16 +307,7 @@ Answer AccessibleTree::component(Object& o, const Call& call) {
     auto extents = extentsOf(o);
     auto in = [&](std::uint32_t coordinates) -> std::optional<ui::Rect> {
         if (!extents) return std::nullopt;
-        ui::Rect r = *extents;
-        if (coordinates == static_cast<std::uint32_t>(Coordinates::window)) {
-            if (const Object* w = find(o.window); w && w != &o)
-                if (auto origin = extentsOf(*w)) r = {r.x - origin->x, r.y - origin->y, r.width, r.height};
-            if (o.isWindow()) r = {0, 0, r.width, r.height};
-        } else if (coordinates == static_cast<std::uint32_t>(Coordinates::parent)) {
-            if (const Object* p = find(o.parent); p && !p->isApplication())
-                if (auto origin = extentsOf(*p)) r = {r.x - origin->x, r.y - origin->y, r.width, r.height};
-        }
-        return r;
+        return inCoordinates(o, *extents, coordinates);
     };
     auto coordinatesValid = [](std::uint32_t c) { return c <= 2; };
     if (m == "GetExtents" || m == "GetPosition") {

@@ -87,6 +87,12 @@ Role roleOf(const ui::AccessibilityElement& e, const ElementFacts& f) {
     return Role::panel;
 }
 
+std::optional<bool> disclosureState(const std::string& value) {
+    if (value == "Expanded" || value == "expanded") return true;
+    if (value == "Collapsed" || value == "collapsed") return false;
+    return std::nullopt;
+}
+
 StateSet statesOf(const ui::AccessibilityElement& e, const ElementFacts& f) {
     StateSet s;
     s.add(State::visible).add(State::showing);
@@ -134,6 +140,7 @@ StateSet statesOf(const ui::AccessibilityElement& e, const ElementFacts& f) {
         break;
     }
     if (e.has(AccessibilityTrait::modal)) s.add(State::modal);
+    if (auto open = disclosureState(e.value)) s.add(State::expandable).add(*open ? State::expanded : State::collapsed);
     return s;
 }
 

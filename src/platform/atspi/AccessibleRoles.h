@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace orvane::platform::atspi {
 
@@ -50,9 +52,12 @@ enum class Role : std::uint32_t {
 enum class State : std::uint32_t {
     active = 1,
     checked = 4,
+    collapsed = 5,
     defunct = 6,
     editable = 7,
     enabled = 8,
+    expandable = 9,
+    expanded = 10,
     focusable = 11,
     focused = 12,
     modal = 16,
@@ -123,6 +128,9 @@ bool holdsSingleChoice(const ui::AccessibilityElement& element);
 // A row of two or more menus and nothing else.
 bool holdsMenus(const ui::AccessibilityElement& element);
 Role roleOf(const ui::AccessibilityElement& element, const ElementFacts& facts);
+// Whether an element's value tells that it shows or hides what it opens ("Expanded", "Collapsed"),
+// and which; a client reads that from its states.
+std::optional<bool> disclosureState(const std::string& value);
 StateSet statesOf(const ui::AccessibilityElement& element, const ElementFacts& facts);
 // The protocol's (English) name of a role, which clients also read.
 const char* roleName(Role role);

@@ -468,7 +468,7 @@ void AccessibleTree::compare(const Object& before, const Object& after) {
     bool frequent = after.element.has(ui::AccessibilityTrait::updatesFrequently);
     if (!frequent && nameOf(before) != nameOf(after))
         event(after.id, objectEvents, "PropertyChange", "accessible-name", 0, 0, g_variant_new_string(nameOf(after).c_str()));
-    if (descriptionOf(before) != descriptionOf(after))
+    if (!frequent && descriptionOf(before) != descriptionOf(after))
         event(after.id, objectEvents, "PropertyChange", "accessible-description", 0, 0, g_variant_new_string(descriptionOf(after).c_str()));
     if (!frequent && (before.element.value != after.element.value || before.element.range != after.element.range)) {
         GVariant* value = after.element.range ? g_variant_new_double(after.element.range->value) : g_variant_new_string(after.element.value.c_str());
@@ -481,7 +481,7 @@ void AccessibleTree::compare(const Object& before, const Object& after) {
         const char* name;
     };
     for (auto [state, name] : {Named{State::checked, "checked"}, Named{State::selected, "selected"}, Named{State::enabled, "enabled"},
-                               Named{State::sensitive, "sensitive"}, Named{State::focused, "focused"}})
+                               Named{State::sensitive, "sensitive"}, Named{State::focused, "focused"}, Named{State::expanded, "expanded"}})
         if (was.has(state) != is.has(state)) event(after.id, objectEvents, "StateChanged", name, is.has(state) ? 1 : 0, 0, g_variant_new_int32(0));
     // The caret after the focus, as an editor that takes the focus tells them: a screen reader
     // that hears the caret move first takes the field as focused already, and then says nothing

@@ -161,6 +161,8 @@ private:
     std::string nameOf(const Object& o) const;
     std::string headingIn(const Object& o) const;
     std::string descriptionOf(const Object& o) const;
+    // Whether the element's value is read in its description (no other interface or state says it).
+    bool describesValue(const Object& o) const;
     std::vector<std::pair<Relation, std::vector<std::uint64_t>>> relationsOf(const Object& o) const;
     // The object and everything inside it, in reading order.
     void inDocumentOrder(std::uint64_t id, std::vector<std::uint64_t>& out) const;
@@ -172,6 +174,16 @@ private:
     bool isEditable(const Object& o) const;
     bool hasSelection(const Object& o) const;
     std::string textOf(const Object& o) const;
+    // Where each character of the object's text lies on the desktop, and the offsets at which its
+    // drawn lines start; none for a text not drawn by a text of its own (a field's, a name).
+    struct PlacedText {
+        std::vector<ui::Rect> characters;
+        std::vector<long> lineStarts;
+    };
+    std::optional<PlacedText> placedTextOf(const Object& o) const;
+    // A rectangle of the desktop in the coordinates a client asked for (of the screen, the
+    // object's window or its parent).
+    ui::Rect inCoordinates(const Object& o, ui::Rect onDesktop, std::uint32_t coordinates) const;
     // The shown window that holds the object.
     std::shared_ptr<display::Window> windowOf(const Object& o) const;
     // In the root window's coordinates (top-left of the desktop).

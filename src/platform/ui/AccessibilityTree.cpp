@@ -8,13 +8,23 @@
 #include "platform/ui/nodes/InteractiveNode.h"
 #include "platform/ui/nodes/TextNode.h"
 
+#include <utility>
+
 namespace orvane::platform::ui {
 
 namespace {
 
+// Whether the node's single wrappers lead to a control or a text, the element they make.
+bool wrapsElement(const Node& n) {
+    for (const Node* c = &n; c; c = c->children().size() == 1 ? c->children().front().get() : nullptr)
+        if (isAccessibilityControl(*c) || dynamic_cast<const TextNode*>(c)) return true;
+    return false;
+}
+
 bool hasInfo(const Node& n) {
     const Accessibility& a = n.accessibility;
-    return a.label || a.value || a.hint || a.identifier || a.traits || a.children || n.accessibilityActions;
+    // A tooltip around a control is the control's, even as its outermost wrapper.
+    return a.label || a.value || a.hint || a.identifier || a.traits || a.children || n.accessibilityActions || (n.help && wrapsElement(n));
 }
 
 bool isHidden(const Node& n) { return n.accessibility.hidden || dynamic_cast<const HiddenNode*>(&n); }
@@ -35,6 +45,21 @@ struct Collector {
             traits |= e.traits;
             gatherLabels(e.children, joined, traits);
         }
+    }
+
+    // An unnamed group of a title and the one control it titles (a picker beside its label): its
+    // hint and tooltip tell what the control does, and are read where the focus goes.
+    static void giveToOnlyControl(AccessibilityElement& group, std::vector<AccessibilityElement>& inside) {
+        if (!group.label.empty() || (group.hint.empty() && group.help.empty())) return;
+        AccessibilityElement* control = nullptr;
+        for (auto& c : inside)
+            if (c.content && isAccessibilityControl(*c.content)) {
+                if (control) return;
+                control = &c;
+            }
+        if (!control) return;
+        if (control->hint.empty()) control->hint = std::exchange(group.hint, {});
+        if (control->help.empty()) control->help = std::exchange(group.help, {});
     }
 
     void collect(Node& node, std::vector<AccessibilityElement>& out) {
@@ -94,7 +119,10 @@ struct Collector {
                 e.traits |= traits & ~static_cast<std::uint32_t>(AccessibilityTrait::staticText);
             } else {
                 e.label = label.value_or("");
-                if (how == AccessibilityChildren::contain) e.children = std::move(inside);
+                if (how == AccessibilityChildren::contain) {
+                    giveToOnlyControl(e, inside);
+                    e.children = std::move(inside);
+                }
             }
             // A view that only carries an identifier or traits on a plain container stays a container.
         }

@@ -20,6 +20,9 @@
 #include "support/AccessibilityBus.h"
 #include "support/ProcessSettings.h"
 #include "support/StandInService.h"
+#include "support/TempDirectory.h"
+
+#include <cairo.h>
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
@@ -34,6 +37,7 @@
 #include <mutex>
 #include <signal.h>
 #include <thread>
+#include <tuple>
 
 namespace orvane::atspi_bridge_test {
 namespace {
@@ -355,6 +359,20 @@ struct Bridge : ::testing::Test {
         return application();
     }
 };
+
+// The first element, depth first from `path`, with this name and role.
+std::string findRole(RawClient& client, const std::string& bus, const std::string& path, const std::string& name, std::uint32_t role) {
+    for (auto& [b, child] : client.children(bus, path)) {
+        if (client.name(b, child) == name) {
+            auto reply = client.call(b, child, "org.a11y.atspi.Accessible", "GetRole");
+            std::uint32_t r = 0;
+            if (*reply) g_variant_get(reply->value, "(u)", &r);
+            if (r == role) return child;
+        }
+        if (auto inner = findRole(client, bus, child, name, role); !inner.empty()) return inner;
+    }
+    return {};
+}
 
 TEST_F(Bridge, JoinsTheBusOnlyWhileAssistiveTechnologyRuns) {
     startBridge();
@@ -809,6 +827,153 @@ TEST_F(Bridge, ComesBackToTheDesktopWhenTheRegistryRestarts) {
     ASSERT_TRUE(until([&] { return bridge->isRegistered(); }));
     EXPECT_LT(std::chrono::steady_clock::now(), limit) << "back later than a toolkit comes back";
     EXPECT_TRUE(until([&] { return application() == bus; }));
+}
+
+// What a screen reader says after an element's name: the tooltip around a control, a hint given to
+// a titled picker, a value no other interface carries; and whether a row is open, as its states.
+TEST_F(Bridge, DescriptionsCarryTooltipsHintsAndValuesAndDisclosuresTheirStates) {
+    content = std::make_shared<ViewContent>(VStack(HorizontalAlignment::leading, 8, {
+        Button("Oak", [] {}).help("Plants an oak"),
+        Picker("Selected tree", {{"Oak"}, {"Birch"}}, 0, [](int) {}).accessibilityHint("Choose a tree without using the pointer on the forest."),
+        Button("Reading", [] {}).accessibilityValue("Completed"),
+        Button("Pibbet", [] {}).accessibilityValue("Focusing").accessibilityHint("Click to show session actions"),
+        Button("Yesterday", [] {}).accessibilityValue("Collapsed"),
+        Button("Today", [] {}).accessibilityValue("Expanded"),
+    }));
+    window->setContent(content);
+    std::string bus = registered();
+    ASSERT_NE(bus, "");
+    const std::string root = "/org/a11y/atspi/accessible/root";
+    auto description = [&](const std::string& path) {
+        GVariant* v = client->property(bus, path, "org.a11y.atspi.Accessible", "Description");
+        std::string text = v ? g_variant_get_string(v, nullptr) : "(none)";
+        if (v) g_variant_unref(v);
+        return text;
+    };
+    struct Case {
+        const char* name;
+        std::uint32_t role;
+        const char* description;
+    };
+    const Case cases[] = {
+        {"Oak", 43, "Plants an oak"},
+        {"Selected tree", 11, "Choose a tree without using the pointer on the forest."},  // combo box
+        {"Reading", 43, "Completed"},
+        {"Pibbet", 43, "Focusing. Click to show session actions"},
+        {"Yesterday", 43, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = findRole(*client, bus, root, c.name, c.role);
+        ASSERT_NE(path, "");
+        EXPECT_EQ(description(path), c.description);
+    }
+    // The picker's title and control sit in a group that says nothing of its own.
+    std::string picker = findRole(*client, bus, root, "Selected tree", 11);
+    auto parent = client->property(bus, picker, "org.a11y.atspi.Accessible", "Parent");
+    ASSERT_TRUE(parent);
+    const gchar *parentBus = nullptr, *parentPath = nullptr;
+    g_variant_get(parent, "(&s&o)", &parentBus, &parentPath);
+    EXPECT_EQ(description(parentPath), "");
+    g_variant_unref(parent);
+    // Open and closed rows: expandable, and expanded or collapsed.
+    constexpr std::uint32_t collapsed = 5, expandable = 9, expanded = 10;
+    auto yesterday = client->states(bus, findRole(*client, bus, root, "Yesterday", 43));
+    EXPECT_TRUE(has(yesterday, expandable) && has(yesterday, collapsed) && !has(yesterday, expanded));
+    auto today = client->states(bus, findRole(*client, bus, root, "Today", 43));
+    EXPECT_TRUE(has(today, expandable) && has(today, expanded) && !has(today, collapsed));
+}
+
+// A text as flat review reads it: line by line as drawn, word by word, each character and range
+// where its ink is.
+TEST_F(Bridge, TextIsReadByLineAndWordWhereItIsDrawn) {
+    const std::string sentence = "Ending early keeps the time in your history, but no tree is planted.";
+    // Black on white, whatever the appearance.
+    content = std::make_shared<ViewContent>(
+        VStack(HorizontalAlignment::leading, 0, {Text(sentence).frame({.width = 150})}).padding(20).foreground(Color::black()).background(Color::white()));
+    window->setContent(content);
+    std::string bus = registered();
+    ASSERT_NE(bus, "");
+    std::string text = find(bus, "/org/a11y/atspi/accessible/root", sentence);
+    ASSERT_NE(text, "");
+    const char* iface = "org.a11y.atspi.Text";
+    struct Stretch {
+        std::string text;
+        gint32 from = -1, to = -1;
+    };
+    auto stretch = [&](const char* method, gint32 offset, std::uint32_t boundary) {
+        auto reply = client->call(bus, text, iface, method, g_variant_new("(iu)", offset, boundary));
+        Stretch s;
+        const gchar* t = nullptr;
+        if (*reply) g_variant_get(reply->value, "(&sii)", &t, &s.from, &s.to);
+        if (t) s.text = t;
+        return s;
+    };
+    struct Box {
+        gint32 x = 0, y = 0, width = 0, height = 0;
+    };
+    auto range = [&](gint32 from, gint32 to) {
+        auto reply = client->call(bus, text, iface, "GetRangeExtents", g_variant_new("(iiu)", from, to, 1u));
+        Box b;
+        if (*reply) g_variant_get(reply->value, "(iiii)", &b.x, &b.y, &b.width, &b.height);
+        EXPECT_TRUE(*reply) << reply->error;
+        return b;
+    };
+    constexpr std::uint32_t wordStart = 1, lineStart = 5;
+    // Drawn on several lines, read one at a time, each below the one before.
+    auto first = stretch("GetTextAtOffset", 0, lineStart);
+    ASSERT_EQ(first.from, 0);
+    ASSERT_GT(first.to, 0);
+    ASSERT_LT(first.to, static_cast<gint32>(sentence.size()));
+    EXPECT_TRUE(sentence.starts_with(first.text)) << first.text;
+    auto second = stretch("GetTextAtOffset", first.to, lineStart);
+    EXPECT_EQ(second.from, first.to);
+    EXPECT_EQ(stretch("GetTextAfterOffset", 0, lineStart).from, first.to);
+    EXPECT_EQ(stretch("GetTextBeforeOffset", first.to, lineStart).text, first.text);
+    Box line1 = range(first.from, first.to), line2 = range(second.from, second.to);
+    EXPECT_GT(line1.width, 0);
+    EXPECT_GE(line2.y, line1.y + line1.height - 1);
+    // Words, and the words around one.
+    EXPECT_EQ(stretch("GetTextAtOffset", 8, wordStart).text, "early");
+    EXPECT_EQ(stretch("GetTextAfterOffset", 8, wordStart).text, "keeps");
+    EXPECT_EQ(stretch("GetTextBeforeOffset", 8, wordStart).text, "Ending");
+    // Each character in its place, and the one found at its middle.
+    Box e = range(0, 1), n = range(1, 2);
+    EXPECT_GT(n.x, e.x);
+    auto at = client->call(bus, text, iface, "GetOffsetAtPoint", g_variant_new("(iiu)", n.x + n.width / 2, n.y + n.height / 2, 1u));
+    ASSERT_TRUE(*at) << at->error;
+    gint32 offset = -1;
+    g_variant_get(at->value, "(i)", &offset);
+    EXPECT_EQ(offset, 1);
+    auto character = client->call(bus, text, iface, "GetCharacterExtents", g_variant_new("(iu)", 1, 1u));
+    ASSERT_TRUE(*character) << character->error;
+    Box c;
+    g_variant_get(character->value, "(iiii)", &c.x, &c.y, &c.width, &c.height);
+    EXPECT_EQ(std::make_tuple(c.x, c.y, c.width, c.height), std::make_tuple(n.x, n.y, n.width, n.height));
+
+    // What the window shows: ink inside the first word's box, none in the space after it.
+    orvane::testing::TempDirectory folder;
+    window->displayIfNeeded();
+    auto written = host.writeVisibleWindows(folder.path());
+    ASSERT_EQ(written.size(), 1u);
+    cairo_surface_t* image = cairo_image_surface_create_from_png(written.front().c_str());
+    ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+    const int stride = cairo_image_surface_get_stride(image);
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    auto pixel = [&](int x, int y) { return *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4); };
+    const std::uint32_t background = pixel(2, 2);
+    auto inked = [&](const Box& b) {
+        int count = 0;
+        for (int y = b.y; y < b.y + b.height; ++y)
+            for (int x = b.x; x < b.x + b.width; ++x) count += pixel(x, y) != background;
+        return count;
+    };
+    Box word = range(0, 6), space = range(6, 7);
+    EXPECT_GT(inked(word), 0);
+    EXPECT_EQ(inked({space.x + 1, space.y, space.width - 2, space.height}), 0);
+    // Nothing of the first line lies outside its box.
+    EXPECT_EQ(inked({line1.x + line1.width + 1, line1.y + 2, 30, line1.height - 4}), 0);
+    cairo_surface_destroy(image);
 }
 
 } // namespace

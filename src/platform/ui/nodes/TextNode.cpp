@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace orvane::platform::ui {
 
@@ -258,6 +259,37 @@ std::optional<Node::DrawCells> TextNode::drawCells() const {
     } while (pango_layout_iter_next_run(iter));
     pango_layout_iter_free(iter);
     return drawn;
+}
+
+TextNode::CharacterLayout TextNode::characterLayout() const {
+    CharacterLayout out;
+    if (!placed_ || runs_.empty()) return out;
+    auto& engine = TextEngine::shared();
+    const auto metrics = engine.measure(*placed_);
+    PangoLayout* layout = engine.layout(*placed_);
+    const char* text = pango_layout_get_text(layout);
+    const int length = static_cast<int>(std::strlen(text));
+    auto points = [](int units) { return static_cast<double>(units) / PANGO_SCALE; };
+    // The line each byte starts in, by the lines' first bytes.
+    std::vector<int> lineFirstBytes;
+    for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next)
+        lineFirstBytes.push_back(static_cast<PangoLayoutLine*>(l->data)->start_index);
+    std::size_t line = 0;
+    for (const char* c = text; *c; c = g_utf8_next_char(c)) {
+        const int index = static_cast<int>(c - text);
+        while (line < lineFirstBytes.size() && lineFirstBytes[line] <= index) {
+            out.lineStarts.push_back(out.characters.size());
+            ++line;
+        }
+        PangoRectangle at;
+        pango_layout_index_to_pos(layout, index, &at);
+        // A right-to-left character has its width to the left.
+        double x = points(std::min(at.x, at.x + at.width)), width = points(std::abs(at.width));
+        out.characters.push_back(Rect(x - metrics.offset.x, points(at.y) - metrics.offset.y, width, points(at.height)));
+        if (index >= length) break;
+    }
+    if (out.lineStarts.empty()) out.lineStarts.push_back(0);
+    return out;
 }
 
 Rect TextNode::drawExtent() const {

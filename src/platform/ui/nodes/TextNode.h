@@ -38,6 +38,14 @@ public:
     bool isTruncated() const;
     // The layout the text was last placed with (none before it is placed).
     const detail::TextLayoutRequest* placedRequest() const { return placed_.get(); }
+    // Where each character of `string()` is drawn, relative to the text's frame, and the offset
+    // (in characters) at which each drawn line starts: how assistive technology reads the text by
+    // line and points at its words. Empty before the text is placed.
+    struct CharacterLayout {
+        std::vector<Rect> characters;
+        std::vector<std::size_t> lineStarts;
+    };
+    CharacterLayout characterLayout() const;
 
     std::optional<double> explicitGuide(VerticalAlignment a, Size s) override;
     void draw(DrawContext& context) const override;
