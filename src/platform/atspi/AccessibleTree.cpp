@@ -257,7 +257,8 @@ std::optional<std::uint64_t> AccessibleTree::focusedIn(std::uint64_t id) const {
     if (it == objects_.end()) return std::nullopt;
     for (std::uint64_t child : it->second.children) {
         auto c = objects_.find(child);
-        if (c != objects_.end() && c->second.facts.focused) return child;
+        // The lit item of an open menu holds the focus too, as the states tell it.
+        if (c != objects_.end() && statesOfObject(c->second).has(State::focused)) return child;
         if (auto inside = focusedIn(child)) return inside;
     }
     return std::nullopt;

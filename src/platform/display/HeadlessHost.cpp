@@ -411,6 +411,8 @@ void HeadlessHost::sendScroll(Window& window, ScrollEvent event) {
 void HeadlessHost::sendKey(KeyEvent event) {
     HeadlessWindow* target = !impl_->popups.empty() ? impl_->popups.back() : impl_->focused;
     if (!target) return;
+    // The key may close the window it reaches (a menu giving way to the one beside it).
+    auto held = target->weak_from_this().lock();
     bool used = target->receiveKey(event);
     if (!used && target->kind() == WindowKind::popup && event.kind == KeyEvent::Kind::press &&
         event.keysym == keys::escape)

@@ -4,6 +4,7 @@
 
 #include "platform/ui/ViewDriver.h"
 #include "platform/ui/ViewGraph.h"
+#include "platform/ui/nodes/ButtonNode.h"
 #include "platform/ui/nodes/EffectNodes.h"
 #include "platform/ui/nodes/InteractiveNode.h"
 #include "platform/ui/nodes/TextNode.h"
@@ -62,6 +63,21 @@ struct Collector {
         if (control->help.empty()) control->help = std::exchange(group.help, {});
     }
 
+    // The one control among the elements (and those they hold), if there is exactly one.
+    static Node* soleControl(const std::vector<AccessibilityElement>& elements) {
+        Node* found = nullptr;
+        int count = 0;
+        std::vector<const AccessibilityElement*> pending;
+        for (const auto& e : elements) pending.push_back(&e);
+        while (!pending.empty()) {
+            const AccessibilityElement* e = pending.back();
+            pending.pop_back();
+            if (e->content && isAccessibilityControl(*e->content) && ++count == 1) found = e->content;
+            for (const auto& c : e->children) pending.push_back(&c);
+        }
+        return count == 1 ? found : nullptr;
+    }
+
     void collect(Node& node, std::vector<AccessibilityElement>& out) {
         if (isHidden(node)) return;
         bool leafText = dynamic_cast<TextNode*>(&node) != nullptr;
@@ -117,6 +133,9 @@ struct Collector {
                 gatherLabels(inside, joined, traits);
                 e.label = label ? *label : joined;
                 e.traits |= traits & ~static_cast<std::uint32_t>(AccessibilityTrait::staticText);
+                // With one control among them the merged element is that control (a state and
+                // its Change button): the keyboard's stop there reads as the whole.
+                if (Node* control = soleControl(inside)) e.content = control;
             } else {
                 e.label = label.value_or("");
                 if (how == AccessibilityChildren::contain) {
@@ -166,6 +185,32 @@ std::vector<AccessibilityElement> accessibilityElements(Node& root, bool withFra
     std::vector<AccessibilityElement> out;
     Collector{withFrames}.collect(root, out);
     return out;
+}
+
+std::string accessibleName(const Node& control) {
+    for (const Node* n = &control; n; n = n->parent() && n->parent()->children().size() == 1 ? n->parent() : nullptr)
+        if (n->accessibility.label) return *n->accessibility.label;
+    return Inspected(const_cast<Node*>(&control)).text();
+}
+
+std::vector<OneStopMember> oneTabStopMembers(const AccessibilityElement& group) {
+    constexpr auto notPlain = static_cast<std::uint32_t>(AccessibilityTrait::tab) | static_cast<std::uint32_t>(AccessibilityTrait::toggle) |
+                              static_cast<std::uint32_t>(AccessibilityTrait::link) | static_cast<std::uint32_t>(AccessibilityTrait::popUpButton) |
+                              static_cast<std::uint32_t>(AccessibilityTrait::adjustable);
+    std::vector<OneStopMember> tabs, choices;
+    int chosen = 0;
+    for (const auto& e : group.children) {
+        if (!e.content || !isAccessibilityControl(*e.content)) continue;
+        OneStopMember m{e.content, e.has(AccessibilityTrait::selected)};
+        if (e.has(AccessibilityTrait::tab)) tabs.push_back(m);
+        else if (dynamic_cast<const ButtonNode*>(e.content) && !(e.traits & notPlain)) {
+            choices.push_back(m);
+            chosen += m.chosen;
+        }
+    }
+    if (tabs.size() >= 2) return tabs;
+    if (!group.label.empty() && choices.size() >= 2 && chosen == 1) return choices;
+    return {};
 }
 
 Rect accessibilityFrame(const Node& node) { return Inspected(const_cast<Node*>(&node)).frame(); }

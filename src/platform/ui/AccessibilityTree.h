@@ -45,6 +45,17 @@ std::vector<AccessibilityElement> accessibilityElements(Node& root, bool withFra
 Rect accessibilityFrame(const Node& node);
 // Whether the node is a control that reads as one element with everything inside it.
 bool isAccessibilityControl(const Node& node);
+// What a control reads as: the label of its view (on the wrappers around it), else its texts.
+std::string accessibleName(const Node& control);
+
+// The controls inside `group` that make one Tab stop together, as a toolkit's tab list and radio
+// group do: its page tabs, or the plain buttons of a labelled group of which exactly one is
+// chosen. None for any other element.
+struct OneStopMember {
+    const Node* control = nullptr;
+    bool chosen = false;
+};
+std::vector<OneStopMember> oneTabStopMembers(const AccessibilityElement& group);
 
 // Performs an element's default action (a press) or an adjustment through `graph`, the graph
 // whose tree (or whose presentations' trees) holds `node`; false when the element has none.

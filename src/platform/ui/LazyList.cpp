@@ -77,6 +77,15 @@ const LazyListNode::Offsets& LazyListNode::offsets(double width, const detail::L
     return made;
 }
 
+std::optional<Rect> LazyListNode::frameOfRow(const ViewID& id) {
+    if (!graph_) return std::nullopt;
+    const Rect& f = frame();
+    const Offsets& rows = offsets(f.width, &graph_->lazyList(identity(), scope_));
+    for (std::size_t i = 0; i < rows_.count; ++i)
+        if (idOf(i) == id) return Rect(f.x, f.y + rows.starts[i], f.width, rows.heights[i]);
+    return std::nullopt;
+}
+
 Size LazyListNode::measure(ProposedSize proposal) {
     double width = proposal.width && std::isfinite(*proposal.width) ? std::max(0.0, *proposal.width) : 0;
     const detail::LazyListMemory* memory = graph_ ? &graph_->lazyList(identity(), scope_) : nullptr;

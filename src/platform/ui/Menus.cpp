@@ -65,6 +65,8 @@ struct MenuPanelView {
     std::vector<MenuItem> items;
     std::function<void(std::size_t)> choose;
     double minimumWidth = 0;
+    std::function<bool(int)> across;
+    bool litFirst = false;
 
     // Titles line up: with an icon on any row, rows without one keep its place empty.
     bool hasIcons() const {
@@ -117,7 +119,10 @@ struct MenuPanelView {
     }
 
     View body(Context& context) const {
-        auto highlight = context.state<int>(-1);
+        int first = -1;
+        for (std::size_t i = 0; litFirst && first < 0 && i < items.size(); ++i)
+            if (items[i].isChoosable()) first = static_cast<int>(i);
+        auto highlight = context.state<int>(first);
         std::vector<View> rows;
         for (std::size_t i = 0; i < items.size(); ++i) {
             const MenuItem& item = items[i];
@@ -134,20 +139,29 @@ struct MenuPanelView {
         }
         auto all = items;
         auto chooseItem = choose;
+        auto beside = across;
         return VStack(0, ViewList(rows))
             .frame({.minWidth = std::max(100.0, minimumWidth), .alignment = Alignment::leading()})
-            .onKeyPress([highlight, all, chooseItem](const KeyEvent& k) {
+            .onKeyPress([highlight, all, chooseItem, beside](const KeyEvent& k) {
                 if (!plain(k.modifiers)) return false;
                 int n = static_cast<int>(all.size());
                 auto choosable = [&](int i) { return i >= 0 && i < n && all[static_cast<std::size_t>(i)].isChoosable(); };
                 int h = highlight.get();
                 if (k.keysym == display::keys::down || k.keysym == display::keys::up) {
+                    // Past either end the arrows go round to the other, as desktop menus do.
                     int step = k.keysym == display::keys::down ? 1 : -1;
-                    int i = choosable(h) ? h + step : step > 0 ? 0 : n - 1;
-                    while (i >= 0 && i < n && !choosable(i)) i += step;
-                    if (choosable(i)) highlight.set(i);
+                    int i = choosable(h) ? h : step > 0 ? -1 : n;
+                    for (int tries = 0; tries < n; ++tries) {
+                        i = ((i + step) % n + n) % n;
+                        if (choosable(i)) {
+                            highlight.set(i);
+                            break;
+                        }
+                    }
                     return true;
                 }
+                if ((k.keysym == display::keys::left || k.keysym == display::keys::right) && beside)
+                    return beside(k.keysym == display::keys::right ? 1 : -1);
                 if (k.keysym == display::keys::returnKey || k.keysym == display::keys::keypadEnter || k.keysym == display::keys::space) {
                     if (choosable(h)) chooseItem(static_cast<std::size_t>(h));
                     return true;
@@ -172,8 +186,56 @@ struct MenuPanelView {
 
 } // namespace
 
-View MenuPanel(std::vector<MenuItem> items, std::function<void(std::size_t)> choose, double minimumWidth) {
-    return View(MenuPanelView{std::move(items), std::move(choose), minimumWidth});
+View MenuPanel(std::vector<MenuItem> items, std::function<void(std::size_t)> choose, double minimumWidth, std::function<bool(int)> across,
+               bool litFirst) {
+    return View(MenuPanelView{std::move(items), std::move(choose), minimumWidth, std::move(across), litFirst});
+}
+
+namespace {
+void collectControls(Node& node, std::vector<Node*>& out) {
+    if (auto* i = dynamic_cast<InteractiveNode*>(&node); i && i->isFocusable()) {
+        out.push_back(&node);
+        return;
+    }
+    for (auto& child : node.children()) collectControls(*child, out);
+}
+} // namespace
+
+std::vector<MenuButtonNode*> menuBarMenus(Node& group) {
+    if (group.accessibility.children != AccessibilityChildren::contain) return {};
+    std::vector<Node*> controls;
+    collectControls(group, controls);
+    std::vector<MenuButtonNode*> menus;
+    for (Node* c : controls)
+        if (auto* m = dynamic_cast<MenuButtonNode*>(c)) menus.push_back(m);
+    if (menus.size() < 2 || menus.size() != controls.size()) return {};
+    return menus;
+}
+
+Node* menuBarAround(const Node& menu) {
+    for (Node* n = menu.parent(); n; n = n->parent())
+        if (n->accessibility.children) return menuBarMenus(*n).empty() ? nullptr : n;
+    return nullptr;
+}
+
+namespace {
+// The menu `step` places along from `menu` in its menu bar, round from either end.
+MenuButtonNode* menuBeside(const MenuButtonNode& menu, int step) {
+    Node* bar = menuBarAround(menu);
+    if (!bar) return nullptr;
+    auto menus = menuBarMenus(*bar);
+    auto at = std::find(menus.begin(), menus.end(), &menu);
+    if (at == menus.end()) return nullptr;
+    std::ptrdiff_t n = static_cast<std::ptrdiff_t>(menus.size());
+    return menus[static_cast<std::size_t>((((at - menus.begin()) + step) % n + n) % n)];
+}
+} // namespace
+
+Node* firstMenuBar(Node& root) {
+    if (!menuBarMenus(root).empty()) return &root;
+    for (auto& child : root.children())
+        if (Node* found = firstMenuBar(*child)) return found;
+    return nullptr;
 }
 
 // --- Menu items
@@ -275,6 +337,7 @@ void MenuButtonNode::pressBegan(ViewGraph& graph, const PointerInput&) { activat
 bool MenuButtonNode::activate(ViewGraph& graph) {
     if (!isEnabled()) return false;
     graph.state().interaction().openMenu = identity();
+    graph.state().interaction().openMenuFromKeyboard = false;
     // The button reads whether its menu is open as it resolves; no body runs for it.
     graph.scheduleRebuild(*this);
     return true;
@@ -283,7 +346,18 @@ bool MenuButtonNode::activate(ViewGraph& graph) {
 bool MenuButtonNode::keyDown(ViewGraph& graph, const KeyEvent& e) {
     bool opens = e.keysym == display::keys::down || e.keysym == display::keys::up || e.keysym == display::keys::returnKey ||
                  e.keysym == display::keys::keypadEnter || (e.keysym == display::keys::space && plain(e.modifiers));
-    return opens && activate(graph);
+    if (opens) return openFromKeyboard(graph);
+    // Left and Right move along a menu bar, round from either end.
+    bool along = plain(e.modifiers) && (e.keysym == display::keys::left || e.keysym == display::keys::right);
+    MenuButtonNode* beside = along ? menuBeside(*this, e.keysym == display::keys::right ? 1 : -1) : nullptr;
+    return beside && graph.focus(*beside, FocusReason::keyboard);
+}
+
+bool MenuButtonNode::openFromKeyboard(ViewGraph& graph) {
+    graph.focus(*this, FocusReason::keyboard);
+    if (!activate(graph)) return false;
+    graph.state().interaction().openMenuFromKeyboard = true;
+    return true;
 }
 
 std::optional<PresentationRequest> MenuButtonNode::presentation(ViewGraph& graph) {
@@ -296,6 +370,15 @@ std::optional<PresentationRequest> MenuButtonNode::presentation(ViewGraph& graph
         owner->scheduleRebuild();
     };
     auto items = items_;
+    // In a menu bar, Left and Right in the open menu open the menu beside it instead.
+    std::function<bool(int)> across;
+    if (menuBarAround(*this)) {
+        across = [owner, id](int step) {
+            auto* menu = dynamic_cast<MenuButtonNode*>(owner->nodeWithIdentity(id));
+            MenuButtonNode* beside = menu ? menuBeside(*menu, step) : nullptr;
+            return beside && beside->openFromKeyboard(*owner);
+        };
+    }
     PresentationRequest request;
     request.kind = PresentationKind::menu;
     request.anchor = frame();
@@ -307,7 +390,7 @@ std::optional<PresentationRequest> MenuButtonNode::presentation(ViewGraph& graph
             // What it wrote may be read by views that observe nothing of it.
             owner->invalidate();
         }
-    }, frame().width);
+    }, frame().width, across, state() && state()->interaction().openMenuFromKeyboard);
     request.onDismiss = close;
     return request;
 }

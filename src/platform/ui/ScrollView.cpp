@@ -5,6 +5,7 @@
 #include "platform/ui/ResolveContext.h"
 #include "platform/ui/ViewGraph.h"
 #include "platform/ui/detail/GraphState.h"
+#include "platform/ui/nodes/LazyListNode.h"
 #include "platform/ui/nodes/ScrollNode.h"
 
 #include <cairo.h>
@@ -239,10 +240,17 @@ void ViewGraph::applyScrollRequests() {
             if (n->id && *n->id == r.target) target = n;
             for (auto it = n->children().rbegin(); it != n->children().rend(); ++it) stack.push_back(it->get());
         }
+        std::optional<Rect> frame = target ? std::optional<Rect>(target->frame()) : std::nullopt;
+        // A row a lazy list has not built yet is found where the list would place it.
+        if (!target)
+            forEachInteractive<LazyListNode>(*scope, [&](LazyListNode& list) {
+                if (frame) return;
+                if ((frame = list.frameOfRow(r.target))) target = &list;
+            });
         if (!target) continue;
         for (Node* n = target->parent(); n; n = n->parent()) {
             if (auto* scroll = dynamic_cast<ScrollNode*>(n)) {
-                scroll->scrollTo(*this, target->frame(), r.anchor, r.animation);
+                scroll->scrollTo(*this, *frame, r.anchor, r.animation);
                 moved = true;
                 break;
             }

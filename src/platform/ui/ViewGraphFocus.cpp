@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <utility>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace orvane::platform::ui {
 
@@ -23,6 +26,8 @@ InteractiveNode* focusable(Node* node) {
 
 void collectFocusable(Node& node, std::vector<Node*>& out) {
     if (dynamic_cast<HiddenNode*>(&node)) return;
+    // `.focusable(false)`: nothing inside takes the focus (a stepper its field steps).
+    if (auto* f = dynamic_cast<FocusableNode*>(&node); f && !f->isFocusable()) return;
     if (focusable(&node)) out.push_back(&node);
     for (auto& child : node.children()) collectFocusable(*child, out);
 }
@@ -99,11 +104,52 @@ Node* firstPreferring(Node& root) {
     return nullptr;
 }
 
+// The group around a control that arrows move inside, if any.
+Node* groupAround(const Node& control) {
+    for (Node* n = control.parent(); n; n = n->parent())
+        if (dynamic_cast<LazyListNode*>(n) || n->accessibility.children == AccessibilityChildren::contain) return n;
+    return nullptr;
+}
+
+// The members of `group` that make one Tab stop together (none when it is no such group). The
+// group reads as one element with the wrappers around it, which may carry its label.
+std::vector<OneStopMember> oneStopMembersOf(Node& group) {
+    Node* top = &group;
+    while (top->parent() && top->parent()->children().size() == 1) top = top->parent();
+    auto elements = accessibilityElements(*top, false);
+    if (elements.size() != 1) return {};
+    return oneTabStopMembers(elements.front());
+}
+
 } // namespace
 
 std::vector<Node*> ViewGraph::focusOrder() const {
     std::vector<Node*> order;
-    if (tree_) collectFocusable(*tree_, order);
+    if (!tree_) return order;
+    collectFocusable(*tree_, order);
+    // A tab list and a group of choices are one stop each, as a toolkit makes them: the member
+    // with the focus, else the chosen one, else the first, stands for the others.
+    Node* focused = focusedNode();
+    std::unordered_map<const Node*, std::vector<OneStopMember>> members;  // by group
+    std::unordered_set<const Node*> standing;
+    for (Node* control : order) {
+        Node* group = groupAround(*control);
+        if (!group || members.contains(group)) continue;
+        auto& inside = members[group] = oneStopMembersOf(*group);
+        if (inside.empty()) continue;
+        const Node* chosen = nullptr;
+        for (const auto& m : inside)
+            if (m.control == focused) chosen = m.control;
+        for (const auto& m : inside)
+            if (!chosen && m.chosen) chosen = m.control;
+        standing.insert(chosen ? chosen : inside.front().control);
+    }
+    std::erase_if(order, [&](Node* control) {
+        Node* group = groupAround(*control);
+        if (!group || standing.contains(control)) return false;
+        const auto& inside = members[group];
+        return std::any_of(inside.begin(), inside.end(), [&](const OneStopMember& m) { return m.control == control; });
+    });
     return order;
 }
 
@@ -185,6 +231,12 @@ void ViewGraph::reconcileFocus() {
     if (in.focused && !focusedNode()) {
         in.focused = 0;
         Node* next = in.focusPlace ? replacementFor(*this, *in.focusPlace) : nullptr;
+        if (next) focus(*next, FocusReason::program);
+    }
+    // A button a shortcut pressed that made way for another hands it the focus.
+    if (auto pressed = std::exchange(in.shortcutPress, std::nullopt)) {
+        Node* now = nodeWithIdentity(pressed->button);
+        Node* next = !now ? replacementFor(*this, pressed->place) : accessibleName(*now) != pressed->name ? firstFocusable(*now) : nullptr;
         if (next) focus(*next, FocusReason::program);
     }
     std::erase_if(in.edits, [&](const auto& entry) { return entry.first != in.focused; });

@@ -2,14 +2,19 @@
 
 #include "platform/ui/ViewGraph.h"
 
+#include "platform/ui/AccessibilityTree.h"
+
 #include "platform/ui/detail/GraphState.h"
 #include "platform/ui/detail/Presentations.h"
+#include "platform/ui/nodes/ButtonNode.h"
 #include "platform/ui/nodes/EffectNodes.h"
 #include "platform/ui/nodes/GestureNodes.h"
+#include "platform/ui/nodes/MenuNodes.h"
 #include "platform/ui/nodes/ModifierNodes.h"
 #include "platform/ui/nodes/ScrollNode.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace orvane::platform::ui {
@@ -146,21 +151,50 @@ bool endPress(ViewGraph& graph, const display::PointerEvent& e) {
 
 bool hiddenOrDisabled(const Node& node) { return dynamic_cast<const HiddenNode*>(&node) || !node.environment().isEnabled; }
 
-// The first control below `node` (itself excluded) that takes a press from the keyboard.
-bool activateBelow(ViewGraph& graph, Node& node) {
+// The first control below `node` (itself excluded) that takes a press from the keyboard, pressed.
+InteractiveNode* activateBelow(ViewGraph& graph, Node& node) {
     for (auto& child : node.children()) {
         if (hiddenOrDisabled(*child)) continue;
-        if (auto* i = interactive(child.get()); i && i->activate(graph)) return true;
-        if (activateBelow(graph, *child)) return true;
+        if (auto* i = interactive(child.get()); i && i->activate(graph)) return i;
+        if (auto* pressed = activateBelow(graph, *child)) return pressed;
     }
-    return false;
+    return nullptr;
 }
 
-bool findShortcut(ViewGraph& graph, Node& node, const KeyEvent& e) {
-    if (hiddenOrDisabled(node)) return false;
-    if (auto* k = dynamic_cast<KeyboardShortcutNode*>(&node); k && k->shortcut().matches(e) && activateBelow(graph, *k)) return true;
+// Return on a focused button presses that button, as on every Linux desktop: the window's
+// default button answers Return only where the focus is on something else.
+bool pressedByReturnWhenFocused(const Node* focused, const KeyEvent& e) {
+    bool button = dynamic_cast<const ButtonNode*>(focused) || dynamic_cast<const MenuButtonNode*>(focused);
+    return button && KeyboardShortcut::defaultAction().matches(e);
+}
+
+InteractiveNode* findShortcut(ViewGraph& graph, Node& node, const KeyEvent& e) {
+    if (hiddenOrDisabled(node)) return nullptr;
+    if (auto* k = dynamic_cast<KeyboardShortcutNode*>(&node); k && k->shortcut().matches(e))
+        if (auto* pressed = activateBelow(graph, *k)) return pressed;
     for (auto& child : node.children())
-        if (findShortcut(graph, *child, e)) return true;
+        if (auto* pressed = findShortcut(graph, *child, e)) return pressed;
+    return nullptr;
+}
+
+// F10 opens the first menu of the window's menu bar, and Alt with a letter the menu whose title
+// begins with it, as on desktop programs.
+bool openMenuBar(ViewGraph& graph, const KeyEvent& e) {
+    constexpr std::uint32_t f10 = 0xffc7;
+    Modifiers mods = e.modifiers.withoutLocks();
+    bool byF10 = e.keysym == f10 && mods == Modifiers();
+    std::uint32_t letter = e.keysym >= 'A' && e.keysym <= 'Z' ? e.keysym - 'A' + 'a' : e.keysym;
+    bool byLetter = mods == Modifiers(Modifier::alt) && letter >= 'a' && letter <= 'z';
+    if (!(byF10 || byLetter) || !graph.root()) return false;
+    Node* bar = firstMenuBar(*graph.root());
+    if (!bar || hiddenOrDisabled(*bar)) return false;
+    auto elements = accessibilityElements(*bar, false);
+    for (const auto& element : elements.size() == 1 ? elements.front().children : elements) {
+        auto* menu = dynamic_cast<MenuButtonNode*>(element.content);
+        if (!menu) continue;
+        bool named = !element.label.empty() && static_cast<std::uint32_t>(std::tolower(static_cast<unsigned char>(element.label[0]))) == letter;
+        if (byF10 || named) return menu->openFromKeyboard(graph);
+    }
     return false;
 }
 
@@ -218,7 +252,7 @@ bool ViewGraph::keyEvent(const display::KeyEvent& e) {
 
 bool ViewGraph::dispatchKey(const display::KeyEvent& e) {
     if (!tree_) return false;
-    if (triggerShortcut(e)) return true;
+    if (!pressedByReturnWhenFocused(focusedNode(), e) && triggerShortcut(e)) return true;
     if (Node* focused = focusedNode()) {
         std::vector<const KeyPreviewNode*> previews;
         for (Node* n = focused; n; n = n->parent())
@@ -242,6 +276,7 @@ bool ViewGraph::dispatchKey(const display::KeyEvent& e) {
     }
     auto mods = e.modifiers.withoutLocks();
     bool plain = !mods.has(Modifier::control) && !mods.has(Modifier::alt) && !mods.has(Modifier::super);
+    if (openMenuBar(*this, e)) return true;
     // Arrows move through the rows of a list and the members of a group (the sidebar's pages, a
     // row of choices); they stop at either end.
     if (plain && !mods.has(Modifier::shift)) {
@@ -272,7 +307,22 @@ bool ViewGraph::dispatchKey(const display::KeyEvent& e) {
     return false;
 }
 
-bool ViewGraph::triggerShortcut(const display::KeyEvent& e) { return tree_ && findShortcut(*this, *tree_, e); }
+bool ViewGraph::triggerShortcut(const display::KeyEvent& e) {
+    if (!tree_) return false;
+    Node* focused = focusedNode();
+    InteractiveNode* pressed = findShortcut(*this, *tree_, e);
+    if (!pressed) return false;
+    // A button pressed by its keys (Ctrl+Return on Start while typing the intention) takes the
+    // focus along as a press on it would, once it makes way for another (Pause): the focus
+    // follows the control the person acted on, and a screen reader says where it went.
+    if (pressed != focused && dynamic_cast<ButtonNode*>(pressed)) {
+        detail::Interaction::ShortcutPress press{pressed->identity(), accessibleName(*pressed), {}};
+        for (Node* n = pressed->parent(); n; n = n->parent()) press.place.ancestors.push_back(n->identity());
+        press.place.frame = accessibilityFrame(*pressed);
+        state_->interaction().shortcutPress = std::move(press);
+    }
+    return true;
+}
 
 void ViewGraph::runMonitors(const WindowEvent& event) {
     if (!tree_) return;

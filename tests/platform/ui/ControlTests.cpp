@@ -269,11 +269,10 @@ TEST(Menus, AMenuIsChosenByKeyboard) {
     d.tab();
     d.tab();  // the pop-up button
     EXPECT_TRUE(d.presentations().empty());
-    d.key(keys::down);  // opens the menu
+    d.key(keys::down);  // opens the menu, "None" lit
     ASSERT_EQ(d.presentations().size(), 1u);
     EXPECT_EQ(d.presentations()[0]->kind(), PresentationKind::menu);
     EXPECT_TRUE(d.text("Garden"));
-    d.key(keys::down);  // "None"
     d.key(keys::down);  // "Thesis"
     d.key(keys::down);  // "Garden"
     d.key(keys::returnKey);

@@ -1,5 +1,6 @@
 #include "platform/display/Clipboard.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/Stack.h"
 #include "platform/ui/Text.h"
@@ -561,6 +562,143 @@ TEST(KeyboardFocus, AWindowTakingTheKeyboardFocusesItsDefaultButtonElseItsFirstC
     plain.tab();
     plain.graph().takeInitialFocus();
     EXPECT_EQ(focusedName(plain), "World");
+}
+
+} // namespace keyboard_test
+
+namespace keyboard_test {
+
+TEST(KeyboardOperation, ReturnPressesTheFocusedButtonAndTheDefaultOneOnlyAwayFromButtons) {
+    Field field;
+    auto pressed = std::make_shared<std::vector<std::string>>();
+    auto log = [pressed](const char* name) { return [pressed, name] { pressed->push_back(name); }; };
+    View form = VStack({field.view(), Button("End Preset", log("End Preset")),
+                        Button("Keep Running", log("Keep Running")).keyboardShortcut(KeyboardShortcut::defaultAction())});
+    struct Case {
+        const char* focus;  // "" for nothing focused
+        const char* pressed;
+    };
+    for (auto [focus, expected] : {Case{"End Preset", "End Preset"}, Case{"Keep Running", "Keep Running"}, Case{"Intention", "Keep Running"},
+                                   Case{"", "Keep Running"}}) {
+        SCOPED_TRACE(focus);
+        pressed->clear();
+        ViewDriver d(form, {300, 160});
+        for (int tabs = 0; *focus && tabs < 4 && focusedName(d) != focus; ++tabs) d.tab();
+        ASSERT_EQ(focusedName(d), *focus ? focus : "none");
+        EXPECT_TRUE(d.key(keys::returnKey));
+        EXPECT_EQ(*pressed, std::vector<std::string>{expected});
+    }
+}
+
+TEST(KeyboardFocus, ATabListAndAGroupOfChoicesAreOneStopEachWithTheArrowsInside) {
+    auto choice = [](const char* name, bool chosen) {
+        View b = Button(name, [] {});
+        return chosen ? b.accessibilityAddTraits(AccessibilityTrait::selected) : b;
+    };
+    auto tab = [&](const char* name, bool chosen) { return choice(name, chosen).accessibilityAddTraits(AccessibilityTrait::tab); };
+    View form = VStack({
+        Button("Before", [] {}),
+        VStack({tab("Today", false), tab("World", true), tab("History", false)}).accessibilityElement(AccessibilityChildren::contain),
+        HStack({choice("Classic", false), choice("Deep work", true)}).accessibilityElement(AccessibilityChildren::contain).accessibilityLabel("Routine"),
+        // Unlabelled, or with no choice made: every button a stop.
+        HStack({choice("Less", false), choice("More", false)}).accessibilityElement(AccessibilityChildren::contain).accessibilityLabel("Minutes"),
+        HStack({Button("Fill", [] {}), Button("Stepper", [] {}).focusable(false)}),
+        Button("After", [] {}),
+    });
+    ViewDriver d(form, {400, 400});
+    std::vector<std::string> stops;
+    for (int i = 0; i < 7; ++i) {
+        d.tab();
+        stops.push_back(focusedName(d));
+    }
+    EXPECT_EQ(stops, (std::vector<std::string>{"Before", "World", "Deep work", "Less", "More", "Fill", "After"}));
+    // Inside a group the arrows move; Tab leaves from there, and Shift-Tab comes back to the
+    // chosen member.
+    d.tab(true);
+    d.tab(true);
+    d.tab(true);
+    d.tab(true);
+    ASSERT_EQ(focusedName(d), "Deep work");
+    d.key(keys::left);
+    EXPECT_EQ(focusedName(d), "Classic");
+    d.tab();
+    EXPECT_EQ(focusedName(d), "Less");
+    d.tab(true);
+    EXPECT_EQ(focusedName(d), "Deep work");
+    d.tab(true);
+    d.key(keys::down);
+    EXPECT_EQ(focusedName(d), "History");
+    d.tab(true);
+    EXPECT_EQ(focusedName(d), "Before");
+}
+
+TEST(KeyboardShortcuts, AButtonPressedByItsKeysHandsTheFocusToWhatTakesItsPlace) {
+    // Typing the intention, then Ctrl+Return: Start gives way to Pause, which takes the focus as
+    // it would after Return on Start. A shortcut whose button stays leaves the focus alone.
+    struct Card {
+        Field field;
+        View body(Context& c) const {
+            auto running = c.state<bool>(false);
+            View action = *running ? Button("Pause", [] {}) : Button("Start", [running] { running.set(true); });
+            return VStack({field.view(), action.keyboardShortcut(KeyEquivalent::returnKey(), command),
+                           Button("Search", [] {}).keyboardShortcut(KeyEquivalent::character('f'), command)});
+        }
+    };
+    ViewDriver d(Card{}, {300, 160});
+    d.tab();
+    ASSERT_EQ(focusedName(d), "Intention");
+    d.key('f', command);
+    EXPECT_EQ(focusedName(d), "Intention");
+    d.key(keys::returnKey, command);
+    EXPECT_EQ(focusedName(d), "Pause");
+}
+
+TEST(MenuBars, F10AndAltWithALetterOpenAMenuLeftAndRightGoAlongAndTheArrowsGoRound) {
+    auto chosen = std::make_shared<std::vector<std::string>>();
+    auto item = [chosen](const char* name) { return MenuItem::button(name, [chosen, name] { chosen->push_back(name); }); };
+    auto menu = [&](const char* title, std::vector<MenuItem> items) { return Menu(Text(title), std::move(items)).accessibilityLabel(title); };
+    View window = VStack({HStack({menu("ORVANE", {item("About ORVANE"), item("Quit ORVANE")}), menu("Focus", {item("Start Focus")}),
+                                  menu("Edit", {item("Undo"), MenuItem::separator(), item("Copy")})})
+                              .accessibilityElement(AccessibilityChildren::contain),
+                          Button("Plant", [] {}), Spacer()});
+    ViewDriver d(window, {400, 300});
+    // The open menu's lit item, as assistive technology follows it.
+    auto lit = [&] {
+        std::vector<AccessibilityElement> pending = d.accessibilityElements();
+        while (!pending.empty()) {
+            AccessibilityElement e = std::move(pending.back());
+            pending.pop_back();
+            if (e.has(AccessibilityTrait::current)) return e.label;
+            for (auto& c : e.children) pending.push_back(std::move(c));
+        }
+        return std::string();
+    };
+    EXPECT_TRUE(d.key(0xffc7));  // F10
+    ASSERT_EQ(d.presentations().size(), 1u);
+    EXPECT_EQ(focusedName(d), "ORVANE");
+    EXPECT_EQ(lit(), "About ORVANE");
+    d.key(keys::up);  // round to the last
+    EXPECT_EQ(lit(), "Quit ORVANE");
+    d.key(keys::down);
+    EXPECT_EQ(lit(), "About ORVANE");
+    d.key(keys::left);  // round to the last menu
+    ASSERT_EQ(d.presentations().size(), 1u);
+    EXPECT_EQ(focusedName(d), "Edit");
+    EXPECT_EQ(lit(), "Undo");
+    d.key(keys::up);  // past the separator, round to the bottom
+    EXPECT_EQ(lit(), "Copy");
+    d.key(keys::right);
+    EXPECT_EQ(focusedName(d), "ORVANE");
+    d.key(keys::escape);
+    EXPECT_TRUE(d.presentations().empty());
+    EXPECT_EQ(focusedName(d), "ORVANE");
+
+    EXPECT_TRUE(d.key('f', Modifiers(Modifier::alt)));
+    ASSERT_EQ(d.presentations().size(), 1u);
+    EXPECT_EQ(focusedName(d), "Focus");
+    d.key(keys::returnKey);
+    EXPECT_EQ(*chosen, std::vector<std::string>{"Start Focus"});
+    EXPECT_FALSE(d.key('z', Modifiers(Modifier::alt)));
 }
 
 } // namespace keyboard_test

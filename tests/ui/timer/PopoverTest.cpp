@@ -201,6 +201,56 @@ TEST_F(Popover, TheQuickPanelDismissesOnEscapeAndAfterAStart) {
     EXPECT_EQ(dismissed, 5);
 }
 
+// The label of the control the keyboard is on, in the topmost presentation when one is open.
+std::string focusedLabel(ViewDriver& d) {
+    auto open = d.presentations();
+    Node* focused = (open.empty() ? d.graph() : open.back()->graph()).focusedNode();
+    std::function<std::string(const std::vector<AccessibilityElement>&)> search = [&](const auto& elements) {
+        for (const auto& e : elements) {
+            if (focused && e.content == focused) return e.label;
+            if (auto inside = search(e.children); !inside.empty()) return inside;
+        }
+        return std::string();
+    };
+    return search(d.accessibilityElements());
+}
+
+TEST_F(Popover, ReturnPressesTheFocusedButtonAndTheDefaultOneOnlyWhereNoButtonHasTheFocus) {
+    launch();
+    struct Case {
+        const char* name;
+        std::function<void()> begin;
+        // Each button Tab reaches and Return then presses, in turn.
+        std::vector<std::string> pressed;
+        std::function<bool()> ended;
+    };
+    const Case cases[] = {
+        {"End Break over Resume",
+         [&] {
+             completeFocus();
+             c().startBreak();
+             c().togglePause();
+         },
+         {"End Break"},
+         [&] { return !c().activeSession().get(); }},
+        {"End Preset, then the alert's End Preset over Keep Running", [&] { classicRound(1); }, {"End Preset", "End Preset"},
+         [&] { return !c().activeTimerPresetRun().get(); }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        k.begin();
+        show(quick());
+        for (const auto& label : k.pressed) {
+            for (int tabs = 0; tabs < 30 && focusedLabel(d()) != label; ++tabs) d().tab();
+            ASSERT_EQ(focusedLabel(d()), label);
+            d().key(keys::returnKey);
+        }
+        EXPECT_TRUE(k.ended());
+        EXPECT_TRUE(d().presentations().empty());
+        c().cancelSession();
+    }
+}
+
 // ---- Snapshots
 
 struct PopoverLooks : Popover {

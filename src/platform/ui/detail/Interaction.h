@@ -88,6 +88,14 @@ struct Interaction {
         Rect frame;
     };
     std::optional<FocusPlace> focusPlace;
+    // The button a keyboard shortcut pressed away from the focus: when it goes with what it did
+    // (or another button takes its place), the focus goes to what took its place.
+    struct ShortcutPress {
+        std::uint64_t button = 0;
+        std::string name;  // what it read as
+        FocusPlace place;
+    };
+    std::optional<ShortcutPress> shortcutPress;
     // The window took the keyboard and nothing placed the focus yet.
     bool initialFocusWanted = false;
     bool windowFocused = true;
@@ -100,6 +108,8 @@ struct Interaction {
     // the program asking for focus.
     std::unordered_map<std::uint64_t, bool> focusWanted;
     std::uint64_t openMenu = 0;
+    // It was opened from the keyboard: its first item is lit at once, as desktop menus do.
+    bool openMenuFromKeyboard = false;
     // Views whose pointer shape is on the cursor stack.
     std::vector<std::uint64_t> cursorsPushed;
 

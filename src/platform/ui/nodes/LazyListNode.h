@@ -4,6 +4,7 @@
 #include "platform/ui/Node.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace orvane::platform::ui {
@@ -26,6 +27,8 @@ public:
     std::size_t rowCount() const { return rows_.count; }
     // The rows built now, top first (children in the same order).
     const std::vector<std::size_t>& builtRows() const { return built_; }
+    // Where the row with `id` lies (root points) as the list was last placed, built or not.
+    std::optional<Rect> frameOfRow(const ViewID& id);
 
 protected:
     void resolveContent(ResolveContext& context) override;

@@ -26,6 +26,8 @@ public:
     bool isFocusable() const override { return true; }
     bool keyDown(ViewGraph& graph, const KeyEvent& event) override;
     bool activate(ViewGraph& graph) override;
+    // Opens it as a key does: focused, its first item lit.
+    bool openFromKeyboard(ViewGraph& graph);
     std::optional<PresentationRequest> presentation(ViewGraph& graph) override;
     bool isFollowedAfterUpdates() const override { return true; }
 
@@ -63,6 +65,17 @@ private:
 
 // The content of an open menu: rows with a keyboard highlight. `choose` closes the menu and runs
 // the item.
-View MenuPanel(std::vector<MenuItem> items, std::function<void(std::size_t)> choose, double minimumWidth = 0);
+// `across`: Left (-1) or Right (+1) in the panel, to the menu beside it in a menu bar; `litFirst`:
+// the first choosable item is lit from the start (a menu opened from the keyboard).
+View MenuPanel(std::vector<MenuItem> items, std::function<void(std::size_t)> choose, double minimumWidth = 0,
+               std::function<bool(int)> across = {}, bool litFirst = false);
+
+// The menus of a menu bar, in order: a group (its children contained) whose controls are two or
+// more menus and nothing else. Empty for any other node.
+std::vector<MenuButtonNode*> menuBarMenus(Node& group);
+// The menu bar around `menu`, if it stands in one.
+Node* menuBarAround(const Node& menu);
+// The first menu bar below `root`, in tree order.
+Node* firstMenuBar(Node& root);
 
 } // namespace orvane::platform::ui
