@@ -20,6 +20,7 @@
 #include <X11/extensions/Xrandr.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -429,7 +430,14 @@ TEST_F(ProgramOnX11, ALostDisplayConnectionEndsTheProgramCleanly) {
 // nothing, the desktop's hot key still works: the start it runs hands Quick Focus over and ends.
 TEST_F(ProgramOnX11, IdleConnectionsFloodingTheSocketLeaveQuickFocusAnswering) {
     PrivateBus bus;
+    // With the descriptor limit a desktop login gives its programs, which a thousand connections
+    // would use up.
+    rlimit before{};
+    ::getrlimit(RLIMIT_NOFILE, &before);
+    rlimit login{std::min<rlim_t>(1024, before.rlim_max), before.rlim_max};
+    ::setrlimit(RLIMIT_NOFILE, &login);
     start(Xvfb::displayName(), bus.address());
+    ::setrlimit(RLIMIT_NOFILE, &before);
     ASSERT_TRUE(waitFor([&] { return windowShown("Welcome to ORVANE"); })) << programLog();
     const fs::path socket = home.runtime / "Kestrune.lock.socket";
     ASSERT_TRUE(waitFor([&] { return fs::exists(socket); })) << programLog();
