@@ -459,4 +459,34 @@ TEST_F(ProgramOnX11, IdleConnectionsFloodingTheSocketLeaveQuickFocusAnswering) {
     EXPECT_FALSE(exited()) << programLog();
 }
 
+// The hot key pressed twice while no copy ran: two starts at once. One copy runs and shows Quick
+// Focus; the other hands its request to it once it listens, and ends without a word.
+TEST_F(ProgramOnX11, TwoStartsForQuickFocusAtOnceLeaveOneCopyShowingIt) {
+    PrivateBus bus;
+    auto environment = home.environment(Xvfb::displayName(), bus.address());
+    pid_t starts[2] = {spawnWith({programPath().string(), "--quick-focus"}, environment, home.log),
+                       spawnWith({programPath().string(), "--quick-focus"}, environment, home.log)};
+    ASSERT_TRUE(starts[0] > 0 && starts[1] > 0);
+    std::optional<int> ended;
+    pid_t endedStart = -1;
+    pid = -1;  // neither is the fixture's program until one has ended
+    bool one = waitFor([&] {
+        int status = 0;
+        for (pid_t start : starts)
+            if (!ended && ::waitpid(start, &status, WNOHANG) == start) {
+                ended = status;
+                endedStart = start;
+            }
+        return ended.has_value();
+    });
+    if (!one) {
+        for (pid_t start : starts) stopProcess(start, SIGKILL);
+        FAIL() << "both starts still run (one says another copy is running?)\n" << programLog();
+    }
+    pid = endedStart == starts[0] ? starts[1] : starts[0];
+    EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) << programLog();
+    EXPECT_TRUE(waitFor([&] { return windowShown("Quick Focus"); })) << programLog();
+    EXPECT_FALSE(exited()) << "the copy that ran ended\n" << programLog();
+}
+
 } // namespace program_on_x11_test
