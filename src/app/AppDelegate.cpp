@@ -246,7 +246,7 @@ bool AppDelegate::asksForQuickFocus() const {
 }
 
 bool AppDelegate::handedOverToRunningCopy() {
-    return asksForQuickFocus() && env_.handOverToRunningCopy && env_.handOverToRunningCopy(quickFocusRequest);
+    return asksForQuickFocus() && env_.handOverToRunningCopy && env_.handOverToRunningCopy(showQuickFocusRequest);
 }
 
 void AppDelegate::showOtherEditionAlertAndQuit() {
@@ -290,7 +290,10 @@ void AppDelegate::registerGlobalHotKey() {
     // Later starts run by the desktop's keybinding hand their request to this copy.
     if (instanceLock_) {
         instanceLock_->listen(env_.loop, [alive = std::weak_ptr<bool>(alive_), this](const std::string& request) {
-            if (!alive.expired() && request == quickFocusRequest && !terminated_) showQuickFocus();
+            if (alive.expired() || terminated_) return;
+            auto* panel = quickFocusWindowController_ ? quickFocusWindowController_->panel() : nullptr;
+            bool shown = panel && panel->isVisible();
+            if (request == quickFocusRequest || (request == showQuickFocusRequest && !shown)) showQuickFocus();
         });
     }
 }

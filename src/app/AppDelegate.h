@@ -99,7 +99,8 @@ struct AppEnvironment {
     // The session runs on Wayland, and its XDG_CURRENT_DESKTOP: how the desktop delivers the hot key.
     bool waylandSession = false;
     std::string currentDesktop{};
-    // Hands a request to the copy of the program that runs already; true once it took it.
+    // Hands a request to the copy of the program that holds the lock, waiting a few seconds for one
+    // that is still starting to listen; true once it took it.
     std::function<bool(const std::string& request)> handOverToRunningCopy{};
 };
 
@@ -117,7 +118,8 @@ public:
     static constexpr double systemFocusShutDownLimit = 3.0;
     static constexpr double menuBarHeight = 28;
     // The launch argument that asks for Quick Focus (the desktop's hot key runs the program so),
-    // and the request that hands it to a copy that runs already.
+    // and the request that hands it to a copy that runs already: the hot key shows Quick Focus or,
+    // when it is shown, hides it.
     static constexpr const char* quickFocusArgument = "--quick-focus";
     static constexpr const char* quickFocusRequest = "quick-focus";
     // Said at launch when the settings file could not be used as it stood.
@@ -127,6 +129,10 @@ public:
     static constexpr const char* unusableHotKeyAdvice =
         "If \"ORVANE Quick Focus\" is still listed among your custom shortcuts in Settings > Keyboard, remove it there, then "
         "remove that file.";
+    // The request of a start that found the lock taken by a copy still starting: the hot key was
+    // pressed again while the program started, and the copy that starts shows Quick Focus itself,
+    // so this request leaves it shown rather than hiding it.
+    static constexpr const char* showQuickFocusRequest = "show-quick-focus";
 
     explicit AppDelegate(AppEnvironment environment);
     ~AppDelegate();

@@ -37,6 +37,10 @@ namespace {
 
 constexpr const char* instanceLockName = "Kestrune.lock";
 constexpr double recoveredLockPatience = 5;
+// How long a start that finds the lock taken waits for that copy to listen, and then for its
+// answer: a copy started at the same moment takes a few seconds to get there, and its first turns
+// after it has started are slow ones.
+constexpr double startingCopyPatience = 10;
 
 // SIGTERM, SIGINT and SIGHUP ask the program to quit; they are read on the run loop. Blocked
 // before any thread starts, so every later thread inherits the mask and none takes them.
@@ -97,7 +101,7 @@ KestruneApp::KestruneApp(SystemEdge edge) : edge_(std::move(edge)) {
         .currentDesktop = edge_.currentDesktop,
         .handOverToRunningCopy =
             [lockFolder](const std::string& request) {
-                return platform::system::SingleInstanceLock::handOver(instanceLockName, lockFolder, request);
+                return platform::system::SingleInstanceLock::handOver(instanceLockName, lockFolder, request, startingCopyPatience, startingCopyPatience);
             },
     };
     delegate_ = std::make_unique<AppDelegate>(std::move(environment));

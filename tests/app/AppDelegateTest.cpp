@@ -246,13 +246,14 @@ TEST_F(AppDelegateTest, AnotherCopyRunningAlertsBeforeAnythingIsRecordedAndQuits
     EXPECT_EQ(engine.events(), std::vector<DiagnosticEvent>{DiagnosticEvent::appTerminating});
 }
 
-// The desktop's hot key starts the program with "--quick-focus": where a copy runs, it takes the
-// request and this start quits without a word; a copy that does not take it leaves the alert.
+// The desktop's hot key starts the program with "--quick-focus": where a copy holds the lock, it
+// takes the request (to show Quick Focus: that copy may be starting and showing it itself) and
+// this start quits without a word; a copy that does not take it leaves the alert.
 TEST_F(AppDelegateTest, AStartForQuickFocusHandsItToTheCopyThatRuns) {
     lockResult = platform::system::SingleInstanceLock::Result::heldByAnother;
     arguments = {"--quick-focus"};
     launched();
-    EXPECT_EQ(handedOver, std::vector<std::string>{"quick-focus"});
+    EXPECT_EQ(handedOver, std::vector<std::string>{"show-quick-focus"});
     EXPECT_TRUE(alerts.shown.empty());
     EXPECT_TRUE(terminated);
     EXPECT_EQ(engine.events(), std::vector<DiagnosticEvent>{DiagnosticEvent::appTerminating});
@@ -273,25 +274,38 @@ TEST_F(AppDelegateTest, AStartForQuickFocusHandsItToTheCopyThatRuns) {
     EXPECT_TRUE(handedOver.empty());
 }
 
-// The copy that runs opens Quick Focus once per request handed to it; started with the argument
-// while none ran, it opens Quick Focus itself.
+// The copy that runs shows or hides Quick Focus for each hot-key request handed to it, and shows
+// it (never hides it) for a start that found it starting; started with the argument while none
+// ran, it opens Quick Focus itself.
 TEST_F(AppDelegateTest, TheRunningCopyOpensQuickFocusForEachRequestHandedToIt) {
     orvane::testing::TempDirectory folder;
     lockFolder = folder.path();
     auto& d = launched();
     auto panelShown = [&] { return d.quickFocusWindowController()->panel() && d.quickFocusWindowController()->panel()->isVisible(); };
-    EXPECT_FALSE(panelShown());
-    std::atomic<bool> taken{false};
-    std::thread later([&] { taken = platform::system::SingleInstanceLock::handOver("Kestrune", folder.path(), "quick-focus", 10); });
-    for (int turns = 0; turns < 2000 && !taken; ++turns) {
-        engine.loop.pollWatches();
+    auto handOver = [&](const std::string& request) {
+        std::atomic<bool> done{false}, taken{false};
+        std::thread later([&] {
+            taken = platform::system::SingleInstanceLock::handOver("Kestrune", folder.path(), request, 30);
+            done = true;
+        });
+        while (!done) {
+            engine.loop.pollWatches();
+            std::this_thread::yield();
+        }
+        later.join();
         turn();
-        std::this_thread::yield();
+        return bool(taken);
+    };
+    EXPECT_FALSE(panelShown());
+    struct Step {
+        const char* request;
+        bool shownAfter;
+    };
+    for (auto [request, shownAfter] : {Step{"quick-focus", true}, Step{"show-quick-focus", true}, Step{"quick-focus", false},
+                                       Step{"show-quick-focus", true}, Step{"elsewhere", true}}) {
+        EXPECT_TRUE(handOver(request)) << request;
+        EXPECT_EQ(panelShown(), shownAfter) << request;
     }
-    later.join();
-    EXPECT_TRUE(taken);
-    turn();
-    EXPECT_TRUE(panelShown());
 
     delegate.reset();
     arguments = {"--quick-focus"};

@@ -20,6 +20,7 @@
 #include <X11/extensions/Xrandr.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -524,7 +525,14 @@ TEST_F(ProgramOnX11, ALostDisplayConnectionEndsTheProgramCleanly) {
 // nothing, the desktop's hot key still works: the start it runs hands Quick Focus over and ends.
 TEST_F(ProgramOnX11, IdleConnectionsFloodingTheSocketLeaveQuickFocusAnswering) {
     PrivateBus bus;
+    // With the descriptor limit a desktop login gives its programs, which a thousand connections
+    // would use up.
+    rlimit before{};
+    ::getrlimit(RLIMIT_NOFILE, &before);
+    rlimit login{std::min<rlim_t>(1024, before.rlim_max), before.rlim_max};
+    ::setrlimit(RLIMIT_NOFILE, &login);
     start(Xvfb::displayName(), bus.address());
+    ::setrlimit(RLIMIT_NOFILE, &before);
     ASSERT_TRUE(waitFor([&] { return windowShown("Welcome to ORVANE"); })) << programLog();
     const fs::path socket = home.runtime / "Kestrune.lock.socket";
     ASSERT_TRUE(waitFor([&] { return fs::exists(socket); })) << programLog();
@@ -544,6 +552,36 @@ TEST_F(ProgramOnX11, IdleConnectionsFloodingTheSocketLeaveQuickFocusAnswering) {
     ASSERT_TRUE(handedOver);
     EXPECT_TRUE(WIFEXITED(*handedOver) && WEXITSTATUS(*handedOver) == 0) << programLog();
     EXPECT_FALSE(exited()) << programLog();
+}
+
+// The hot key pressed twice while no copy ran: two starts at once. One copy runs and shows Quick
+// Focus; the other hands its request to it once it listens, and ends without a word.
+TEST_F(ProgramOnX11, TwoStartsForQuickFocusAtOnceLeaveOneCopyShowingIt) {
+    PrivateBus bus;
+    auto environment = home.environment(Xvfb::displayName(), bus.address());
+    pid_t starts[2] = {spawnWith({programPath().string(), "--quick-focus"}, environment, home.log),
+                       spawnWith({programPath().string(), "--quick-focus"}, environment, home.log)};
+    ASSERT_TRUE(starts[0] > 0 && starts[1] > 0);
+    std::optional<int> ended;
+    pid_t endedStart = -1;
+    pid = -1;  // neither is the fixture's program until one has ended
+    bool one = waitFor([&] {
+        int status = 0;
+        for (pid_t start : starts)
+            if (!ended && ::waitpid(start, &status, WNOHANG) == start) {
+                ended = status;
+                endedStart = start;
+            }
+        return ended.has_value();
+    });
+    if (!one) {
+        for (pid_t start : starts) stopProcess(start, SIGKILL);
+        FAIL() << "both starts still run (one says another copy is running?)\n" << programLog();
+    }
+    pid = endedStart == starts[0] ? starts[1] : starts[0];
+    EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) << programLog();
+    EXPECT_TRUE(waitFor([&] { return windowShown("Quick Focus"); })) << programLog();
+    EXPECT_FALSE(exited()) << "the copy that ran ended\n" << programLog();
 }
 
 } // namespace program_on_x11_test

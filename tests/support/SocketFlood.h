@@ -1,8 +1,8 @@
 #pragma once
 
-// Another process of the user that floods a local socket: it keeps a thousand connections open,
-// sending nothing on them, and goes on opening new ones (closing its oldest) as fast as the socket
-// takes them, until it is stopped. Header-only.
+// Another process of the user that floods a local socket: it opens connections as fast as the
+// socket takes them and sends nothing on them, keeping two thousand open (then closing its oldest
+// for each new one), until it is stopped. Header-only.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -23,7 +23,7 @@ namespace orvane::testing {
 
 class SocketFlood {
 public:
-    static constexpr int held = 1000;
+    static constexpr int held = 2000;
 
     SocketFlood() = default;
     SocketFlood(const SocketFlood&) = delete;
@@ -50,7 +50,7 @@ public:
         return pid_ > 0;
     }
 
-    // Waits until its first thousand connections are open, calling `turn` meanwhile where the
+    // Waits until a thousand of its connections are open, calling `turn` meanwhile where the
     // socket is this process's own to serve; false when they were not open within `limit`.
     bool waitUntilOpen(const std::function<void()>& turn = {}, std::chrono::seconds limit = std::chrono::seconds(60)) {
         auto deadline = std::chrono::steady_clock::now() + limit;
@@ -81,7 +81,7 @@ private:
                 ::close(open[slot]);
                 ::usleep(200);
             }
-            if (made == held - 1) [[maybe_unused]] auto written = ::write(ready, "r", 1);
+            if (made == 999) [[maybe_unused]] auto written = ::write(ready, "r", 1);
         }
     }
 
