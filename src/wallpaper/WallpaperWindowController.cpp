@@ -4,7 +4,10 @@
 #include "session/FocusAppController.h"
 #include "wallpaper/ForestRenderingCacheCoordinator.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <set>
 
 namespace orvane {
@@ -51,6 +54,15 @@ WallpaperWindowController::WallpaperWindowController(FocusAppController& control
             // started first at login, or the shell restarted) is asked again.
             if (runs) unavailableBackdrops_.erase(platform::system::DesktopBackdrop::Kind::plasma);
             apply(controller_.wallpaperSettings().get());
+            if (!runs) return;
+            backdrop_->desktop().askOutputScales([this](std::vector<platform::system::DesktopBackdrop::OutputScale> scales) {
+                if (scales.empty()) return;
+                bool changed = scales.size() != outputScales_.size();
+                for (std::size_t i = 0; !changed && i < scales.size(); ++i)
+                    changed = scales[i].frame != outputScales_[i].frame || scales[i].scale != outputScales_[i].scale;
+                outputScales_ = std::move(scales);
+                if (changed) apply(controller_.wallpaperSettings().get());
+            });
         });
     }
 }
@@ -98,6 +110,36 @@ std::string WallpaperWindowController::displayIdentifier(const Screen& screen) {
     return "display-" + std::to_string(number);
 }
 
+namespace {
+
+// `targets` with the scale the compositor draws each at, where it names one for the screen's frame
+// (both arrangements taken with their top left corner at the origin, y down; ours is y up).
+std::vector<Screen> atOutputScales(std::vector<Screen> targets, const std::vector<Screen>& screens,
+                                   const std::vector<platform::system::DesktopBackdrop::OutputScale>& outputs) {
+    if (outputs.empty() || screens.empty()) return targets;
+    double top = -std::numeric_limits<double>::infinity(), left = std::numeric_limits<double>::infinity();
+    for (const Screen& s : screens) {
+        top = std::max(top, s.frame.maxY());
+        left = std::min(left, s.frame.x);
+    }
+    double theirTop = std::numeric_limits<double>::infinity(), theirLeft = std::numeric_limits<double>::infinity();
+    for (const auto& o : outputs) {
+        theirTop = std::min(theirTop, o.frame.y);
+        theirLeft = std::min(theirLeft, o.frame.x);
+    }
+    for (Screen& screen : targets) {
+        for (const auto& o : outputs) {
+            bool same = std::abs(o.frame.x - theirLeft - (screen.frame.x - left)) < 1 &&
+                        std::abs(o.frame.y - theirTop - (top - screen.frame.maxY())) < 1 && std::abs(o.frame.width - screen.frame.width) < 1 &&
+                        std::abs(o.frame.height - screen.frame.height) < 1;
+            if (same && o.scale > screen.backingScale) screen.backingScale = o.scale;
+        }
+    }
+    return targets;
+}
+
+} // namespace
+
 void WallpaperWindowController::apply(const WallpaperSettings& settings) {
     std::vector<Screen> screens = display_.screens();
     std::vector<Screen> targets = settings.isWallpaperHidden ? std::vector<Screen>{} : targetScreens(screens, settings);
@@ -110,6 +152,7 @@ void WallpaperWindowController::apply(const WallpaperSettings& settings) {
 
     bool closedAny = closeWindowsExcept(wanted);
     if (kind) {
+        if (*kind == platform::system::DesktopBackdrop::Kind::plasma) targets = atOutputScales(targets, screens, outputScales_);
         backdrop_->show(*kind, targets, screens);
     } else {
         backdrop_->stop();

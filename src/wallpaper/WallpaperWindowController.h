@@ -103,6 +103,9 @@ private:
     // until its shell comes onto the bus).
     std::set<platform::system::DesktopBackdrop::Kind> unavailableBackdrops_;
     bool plasmaShellRuns_ = false;
+    // The compositor's own scale of each output on a Wayland session (KWin's): the pictures handed
+    // to Plasma's shell are drawn at the outputs' device pixels, not at the 1x XWayland reports.
+    std::vector<platform::system::DesktopBackdrop::OutputScale> outputScales_;
     platform::Subscription settingsSubscription_;
     platform::Subscription desktopWindowsSubscription_;
     // The refresh's later applies; dropping them (with the controller) cancels them.

@@ -86,7 +86,7 @@ bool within(double seconds, const std::function<bool()>& done) {
     return true;
 }
 
-NestedCompositor::NestedCompositor(Kind kind, const std::string& busAddress, std::map<std::string, std::string> extra)
+NestedCompositor::NestedCompositor(Kind kind, const std::string& busAddress, std::map<std::string, std::string> extra, int scale)
     : environment_(std::move(extra)) {
     if (!privateDisplaysProblem().empty()) {
         problem_ = privateDisplaysProblem();
@@ -150,7 +150,7 @@ NestedCompositor::NestedCompositor(Kind kind, const std::string& busAddress, std
         ::chmod((runtime_ / "kwin_wayland").c_str(), 0755);
         environment["XDG_CURRENT_DESKTOP"] = "KDE";
         argv = {(runtime_ / "kwin_wayland").string(), "--x11-display", host_, "--xwayland", "--socket", wayland_,
-                "--width", "1024", "--height", "700"};
+                "--width", "1024", "--height", "700", "--scale", std::to_string(scale)};
     }
     const char* names[] = {"weston", "kwin", "gnome-shell"};
     compositor_ = spawnWith(argv, environment, newLogFile(names[int(kind)]));

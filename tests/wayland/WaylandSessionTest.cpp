@@ -42,8 +42,9 @@ struct OnCompositor : ::testing::Test {
     std::unique_ptr<NestedCompositor> compositor;
     std::unique_ptr<platform::display::DisplayHost> host;
 
-    void open(NestedCompositor::Kind kind, const std::string& bus = {}, std::map<std::string, std::string> environment = {}) {
-        compositor = std::make_unique<NestedCompositor>(kind, bus, std::move(environment));
+    void open(NestedCompositor::Kind kind, const std::string& bus = {}, std::map<std::string, std::string> environment = {},
+              int scale = 1) {
+        compositor = std::make_unique<NestedCompositor>(kind, bus, std::move(environment), scale);
         if (!compositor->problem().empty()) GTEST_SKIP() << compositor->problem();
         host = platform::display::X11Host::open(loop, compositor->xwaylandDisplay());
         ASSERT_TRUE(host) << "cannot open " << compositor->xwaylandDisplay();
@@ -309,6 +310,51 @@ fs::path fileOf(const std::string& uri) {
     return out;
 }
 
+// Plasma's shell on the nested KWin, with the activity manager it loads no desktop without (a
+// private bus starts nothing on demand); both end with this.
+struct PlasmaShell {
+    static constexpr const char* program = "/usr/bin/plasmashell";
+    static constexpr const char* activities = "/usr/lib/x86_64-linux-gnu/libexec/kactivitymanagerd";
+    // Empty where everything is installed.
+    static std::string whyNot() {
+        if (::access(program, X_OK) != 0 || ::access(activities, X_OK) != 0 || !fs::exists("/usr/share/plasma/shells/org.kde.plasma.desktop") ||
+            !fs::exists("/usr/lib/x86_64-linux-gnu/qt5/plugins/platforms/libqwayland-generic.so"))
+            return "Plasma's shell, its desktop layout or Qt's Wayland plugin is not installed (scripts/setup installs "
+                   "plasma-workspace, plasma-desktop-data and qtwayland5)";
+        return {};
+    }
+    PlasmaShell(const NestedCompositor& compositor, const std::string& bus)
+        : connection(platform::dbus::connectBus(bus, platform::dbus::BusType::session)), environment(compositor.sessionEnvironment(bus)) {
+        environment["QT_QPA_PLATFORM"] = "wayland";
+        activityManager = spawnWith({activities}, environment, newLogFile("kactivitymanagerd"));
+    }
+    ~PlasmaShell() {
+        stop();
+        stopProcess(activityManager);
+        if (connection) g_object_unref(connection);
+    }
+    // Starts the shell; true once it shows a desktop.
+    bool start() {
+        shell = spawnWith({program, "--no-respawn"}, environment, newLogFile("plasmashell"));
+        return within(90, [&] { return !plasmaWallpaper(connection).plugin.empty(); });
+    }
+    void stop() { stopProcess(shell); }
+
+    GDBusConnection* connection;
+    std::map<std::string, std::string> environment;
+    pid_t activityManager = -1;
+    pid_t shell = -1;
+};
+
+// The program's environment in the session, with the folders of `home` (the session's runtime
+// folder kept: the compositor's sockets are there).
+std::map<std::string, std::string> programEnvironment(const NestedCompositor& compositor, const ProgramHome& home, const std::string& bus) {
+    auto environment = compositor.sessionEnvironment(bus);
+    for (const auto& [name, value] : home.variables(bus))
+        if (name != "XDG_RUNTIME_DIR") environment[name] = value;
+    return environment;
+}
+
 } // namespace
 
 // Plasma on Wayland, its shell a Wayland program out of the X server's sight. The program started
@@ -317,24 +363,15 @@ fs::path fileOf(const std::string& uri) {
 // and no window of ours stays under it. After a kill, the next run gives the person's wallpaper
 // back at quit, not taking the forest for theirs.
 TEST_F(OnCompositor, OnPlasmaTheForestBecomesTheShellsWallpaperAndThePersonsComesBack) {
-    const fs::path shell = "/usr/bin/plasmashell";
-    const fs::path activities = "/usr/lib/x86_64-linux-gnu/libexec/kactivitymanagerd";
-    if (::access(shell.c_str(), X_OK) != 0 || ::access(activities.c_str(), X_OK) != 0 ||
-        !fs::exists("/usr/share/plasma/shells/org.kde.plasma.desktop") ||
-        !fs::exists("/usr/lib/x86_64-linux-gnu/qt5/plugins/platforms/libqwayland-generic.so"))
-        GTEST_SKIP() << "Plasma's shell, its desktop layout or Qt's Wayland plugin is not installed (scripts/setup installs "
-                        "plasma-workspace, plasma-desktop-data and qtwayland5)";
+    if (auto why = PlasmaShell::whyNot(); !why.empty()) GTEST_SKIP() << why;
     ASSERT_TRUE(fs::exists(programPath())) << programPath();
     PrivateBus bus;
     ASSERT_FALSE(bus.address().empty()) << "dbus-daemon is needed";
     open(NestedCompositor::Kind::kwin, bus.address(), {{"XDG_CURRENT_DESKTOP", "KDE"}});
     if (IsSkipped()) return;
-    GDBusConnection* connection = platform::dbus::connectBus(bus.address(), platform::dbus::BusType::session);
+    PlasmaShell plasma(*compositor, bus.address());
+    GDBusConnection* connection = plasma.connection;
     ASSERT_TRUE(connection);
-    struct Release {
-        GDBusConnection* c;
-        ~Release() { g_object_unref(c); }
-    } release{connection};
 
     // Ended when the test ends, however it ends.
     struct Stop {
@@ -342,17 +379,7 @@ TEST_F(OnCompositor, OnPlasmaTheForestBecomesTheShellsWallpaperAndThePersonsCome
         int signal = SIGTERM;
         ~Stop() { stopProcess(pid, signal); }
     };
-    // The shell loads no desktop without the activity manager, which a private bus does not start.
-    auto shellEnvironment = compositor->sessionEnvironment(bus.address());
-    shellEnvironment["QT_QPA_PLATFORM"] = "wayland";
-    pid_t activityManager = spawnWith({activities.string()}, shellEnvironment, newLogFile("kactivitymanagerd"));
-    Stop stopActivities{activityManager};
-    pid_t plasma = -1;
-    Stop stopShell{plasma};
-    auto startShell = [&] {
-        plasma = spawnWith({shell.string(), "--no-respawn"}, shellEnvironment, newLogFile("plasmashell"));
-        return within(90, [&] { return !plasmaWallpaper(connection).plugin.empty(); });
-    };
+    auto startShell = [&] { return plasma.start(); };
     if (!startShell()) GTEST_SKIP() << "plasmashell did not show a desktop on the nested KWin (its log is in the run's log folder)";
 
     // The person's own wallpaper: a plain colour, with a picture kept for the image plugin. The
@@ -366,13 +393,11 @@ d.writeConfig("Image", ")" + persons.image + R"(");)")
     ASSERT_EQ(plasmaWallpaper(connection), persons);
     const fs::path appletsrc = compositor->runtimeFolder() / "config" / "plasma-org.kde.plasma.desktop-appletsrc";
     ASSERT_TRUE(within(30, [&] { return contentsOf(appletsrc).find("wallpaperplugin=org.kde.color") != std::string::npos; }));
-    stopProcess(plasma);
+    plasma.stop();
 
     ProgramHome home;
     home.showForestOnAllDisplays();
-    auto environment = compositor->sessionEnvironment(bus.address());
-    for (const auto& [name, value] : home.variables(bus.address()))
-        if (name != "XDG_RUNTIME_DIR") environment[name] = value;
+    auto environment = programEnvironment(*compositor, home, bus.address());
     const fs::path ours = home.cache / "Kestrune" / "Backdrop";
     pid_t program = -1;
     Stop stop{program, SIGKILL};
@@ -407,6 +432,52 @@ d.writeConfig("Image", ")" + persons.image + R"(");)")
     ASSERT_TRUE(within(90, [&] { return !forest().empty() && forest() != killed; })) << contentsOf(home.log);
     ASSERT_TRUE(end(SIGTERM)) << "not ended 30 s after SIGTERM\n" << contentsOf(home.log);
     EXPECT_EQ(plasmaWallpaper(connection), persons) << contentsOf(home.log);
+}
+
+// Plasma at 2x: the shell shows a wallpaper at its output's own pixels, while XWayland shows the
+// program the output at 1x in logical pixels. The forest handed to the shell is drawn at the
+// output's pixels: 2048x1400 for an output of 1024x700 logical pixels.
+TEST_F(OnCompositor, OnPlasmaAtTwiceTheForestIsDrawnAtTheOutputsOwnPixels) {
+    if (auto why = PlasmaShell::whyNot(); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_TRUE(fs::exists(programPath())) << programPath();
+    PrivateBus bus;
+    ASSERT_FALSE(bus.address().empty()) << "dbus-daemon is needed";
+    open(NestedCompositor::Kind::kwin, bus.address(), {{"XDG_CURRENT_DESKTOP", "KDE"}}, 2);
+    if (IsSkipped()) return;
+    auto screen = host->primaryScreen();
+    ASSERT_TRUE(screen);
+    ASSERT_EQ(screen->frame.width, 1024) << "XWayland shows the output in logical pixels";
+    PlasmaShell plasma(*compositor, bus.address());
+    GDBusConnection* connection = plasma.connection;
+    ASSERT_TRUE(connection);
+    if (!plasma.start())
+        GTEST_SKIP() << "plasmashell did not show a desktop on the nested KWin (its log is in the run's log folder)";
+
+    ProgramHome home;
+    home.showForestOnAllDisplays();
+    auto environment = programEnvironment(*compositor, home, bus.address());
+    const fs::path ours = home.cache / "Kestrune" / "Backdrop";
+    pid_t program = spawnWith({programPath().string()}, environment, home.log);
+    struct Stop {
+        pid_t& pid;
+        ~Stop() { stopProcess(pid); }
+    } stop{program};
+    // The picture the shell shows, and its size in pixels as its PNG header gives it.
+    auto shownSize = [&]() -> std::pair<int, int> {
+        auto shown = plasmaWallpaper(connection);
+        fs::path file = fileOf(shown.image);
+        if (shown.plugin != "org.kde.image" || file.parent_path() != ours) return {0, 0};
+        std::string png = contentsOf(file);
+        if (png.size() < 24) return {0, 0};
+        auto number = [&](std::size_t at) {
+            return int((unsigned char)png[at]) << 24 | int((unsigned char)png[at + 1]) << 16 | int((unsigned char)png[at + 2]) << 8 |
+                   int((unsigned char)png[at + 3]);
+        };
+        return {number(16), number(20)};
+    };
+    // The first picture may come before KWin has told the scale; the next one is drawn at it.
+    EXPECT_TRUE(within(120, [&] { return shownSize() == std::pair{2048, 1400}; }))
+        << "the shell shows a picture of " << shownSize().first << "x" << shownSize().second << "\n" << contentsOf(home.log);
 }
 
 } // namespace wayland_session_test

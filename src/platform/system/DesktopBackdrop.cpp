@@ -377,6 +377,14 @@ void DesktopBackdrop::watchPlasmaShell(std::function<void(bool)> onChange) {
     });
 }
 
+void DesktopBackdrop::askOutputScales(std::function<void(std::vector<OutputScale>)> done) {
+    run([done = std::move(done)](Worker& w) {
+        std::vector<OutputScale> scales;
+        for (const auto& output : detail::kwinOutputs(w.sessionBus())) scales.push_back({output.frame, output.scale});
+        w.answer([done, scales = std::move(scales)] { done(scales); });
+    });
+}
+
 bool DesktopBackdrop::waitUntilDone(double seconds) { return worker_->waitUntilDone(seconds); }
 
 } // namespace orvane::platform::system

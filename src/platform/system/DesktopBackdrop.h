@@ -111,6 +111,17 @@ public:
     // each change, until the backdrop goes.
     void watchPlasmaShell(std::function<void(bool runs)> onChange);
 
+    // An output as the Wayland compositor shows it: its frame in the compositor's logical pixels
+    // (top left at the origin of the arrangement, y down) and the scale it draws it at.
+    struct OutputScale {
+        display::Rect frame;
+        double scale = 1;
+    };
+    // The outputs' scales as KWin gives them; none where it does not answer. Through XWayland the
+    // program sees the outputs at 1x in logical pixels, while Plasma's shell shows a wallpaper at
+    // each output's own device pixels.
+    void askOutputScales(std::function<void(std::vector<OutputScale>)> done);
+
     const std::filesystem::path& imageFolder() const;
     // Called on the run loop each time the remembered backdrop was looked at (showing, giving back),
     // with a sentence for each saved setting that cannot be used (see SettingLoans: kept aside, and

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <sstream>
 
 namespace orvane::platform::system::detail {
 
@@ -220,5 +222,42 @@ std::optional<std::string> evaluatePlasmaScript(GDBusConnection* bus, const std:
 }
 
 std::unique_ptr<BackdropTarget> makePlasmaTarget(GDBusConnection* bus) { return std::make_unique<PlasmaTarget>(bus); }
+
+std::vector<KWinOutput> kwinOutputs(GDBusConnection* bus) {
+    if (!bus) return {};
+    GVariant* reply = g_dbus_connection_call_sync(bus, "org.kde.KWin", "/KWin", "org.kde.KWin", "supportInformation", nullptr,
+                                                  G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, plasmaTimeoutMs, nullptr, nullptr);
+    if (!reply) return {};
+    const gchar* text = nullptr;
+    g_variant_get(reply, "(&s)", &text);
+    std::istringstream lines(text ? text : "");
+    g_variant_unref(reply);
+    // Each screen's block: "Screen 0:", then "Geometry: 0,0,1920x1080" and "Scale: 2" among its lines.
+    std::vector<KWinOutput> outputs;
+    std::optional<KWinOutput> current;
+    bool hasFrame = false;
+    auto finish = [&] {
+        if (current && hasFrame && current->scale > 0 && current->frame.width > 0 && current->frame.height > 0) outputs.push_back(*current);
+        current.reset();
+        hasFrame = false;
+    };
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("Screen ") && line.ends_with(":") && line.find_first_not_of("0123456789", 7) == line.size() - 1) {
+            finish();
+            current = KWinOutput{};
+        } else if (current && line.starts_with("Geometry: ")) {
+            double x = 0, y = 0, width = 0, height = 0;
+            hasFrame = std::sscanf(line.c_str() + 10, "%lf,%lf,%lfx%lf", &x, &y, &width, &height) == 4;
+            current->frame = {x, y, width, height};
+        } else if (current && line.starts_with("Scale: ")) {
+            double scale = 0;
+            if (std::sscanf(line.c_str() + 7, "%lf", &scale) == 1 && std::isfinite(scale) && scale <= 8) current->scale = scale;
+        } else if (current && line.empty()) {
+            finish();
+        }
+    }
+    finish();
+    return outputs;
+}
 
 } // namespace orvane::platform::system::detail

@@ -65,6 +65,14 @@ std::unique_ptr<BackdropTarget> makePortalTarget(GDBusConnection* bus);
 // when the shell refused or did not answer.
 std::optional<std::string> evaluatePlasmaScript(GDBusConnection* bus, const std::string& script);
 
+// Each output's frame and scale from KWin's own account of itself (org.kde.KWin
+// supportInformation); none where KWin does not answer.
+struct KWinOutput {
+    display::Rect frame;  // logical pixels, y down
+    double scale = 1;
+};
+std::vector<KWinOutput> kwinOutputs(GDBusConnection* bus);
+
 // The key prefix of Plasma's settings, and the value a key of ours holds while the forest shows,
 // where that value is fixed (a style, a wallpaper plugin) rather than a picture of ours.
 inline constexpr char plasmaKeyPrefix[] = "plasma:";
