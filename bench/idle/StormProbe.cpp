@@ -30,7 +30,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr auto settle = std::chrono::seconds(15);
+constexpr auto settle = std::chrono::seconds(30);
 constexpr char portalName[] = "org.freedesktop.portal.Desktop";
 constexpr char portalPath[] = "/org/freedesktop/portal/desktop";
 constexpr char settingsInterface[] = "org.freedesktop.portal.Settings";
@@ -41,6 +41,9 @@ struct StandInPortal {
     GDBusConnection* bus = nullptr;
     // No preference: the theme's name decides, until the flips.
     std::atomic<unsigned> scheme{0};
+    // Answers the program's questions: the main context the object is registered in, iterated.
+    std::atomic<bool> answering{true};
+    std::thread answers;
     guint object = 0;
 
     explicit StandInPortal(const std::string& address) {
@@ -74,9 +77,15 @@ struct StandInPortal {
                                                       "RequestName", g_variant_new("(su)", portalName, 4u), G_VARIANT_TYPE("(u)"),
                                                       G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
         if (reply) g_variant_unref(reply);
+        answers = std::thread([this] {
+            while (answering) g_main_context_iteration(nullptr, TRUE);
+        });
     }
     ~StandInPortal() {
         if (!bus) return;
+        answering = false;
+        g_main_context_wakeup(nullptr);
+        answers.join();
         if (object) g_dbus_connection_unregister_object(bus, object);
         g_object_unref(bus);
     }
