@@ -33,8 +33,10 @@ std::string readBytes(Display* d, ::Window w, Atom property) {
 
 void X11Host::Impl::readDesktopSettings(bool notify) {
     ::Window owner = XGetSelectionOwner(display, atoms.xsettingsSelection);
-    if (owner != xsettingsOwner) {
+    if (owner != xsettingsOwner || xsettingsQuiet) {
+        // Listening again before the read: a change after it is told, one before it is in it.
         xsettingsOwner = 0;
+        xsettingsQuiet = false;
         if (owner != None) {
             // Told of the manager's changes, and of its end.
             X11ErrorTrap trap(display);
@@ -84,6 +86,15 @@ bool X11Host::Impl::desktopSettingsEvent(const XEvent& event) {
         ((event.type == PropertyNotify && event.xproperty.atom == atoms.xsettingsSettings) || event.type == DestroyNotify)) {
         if (event.type == DestroyNotify) xsettingsOwner = 0;
         desktopSettingsRead->request();
+        // Until the read, only the manager's end is of interest; unless its window serves the tray
+        // as well, whose colours are followed on it.
+        bool servesTray = xsettingsOwner == panelColoursManager;
+        for (auto* item : statusItems) servesTray = servesTray || x11TrayManagerOf(*item) == xsettingsOwner;
+        if (xsettingsOwner && !xsettingsQuiet && !servesTray) {
+            X11ErrorTrap trap(display);
+            XSelectInput(display, xsettingsOwner, StructureNotifyMask);
+            xsettingsQuiet = !trap.failed();
+        }
         // The same window may serve the tray as well: others see the event too.
         return false;
     }

@@ -288,6 +288,8 @@ void x11TrayDesktopSettingsChanged(X11Host::Impl& host) {
         if (host.statusItems.count(item) && item->manager() != None) item->themeChanged();
 }
 
+::Window x11TrayManagerOf(const X11StatusItem& item) { return item.manager(); }
+
 std::optional<Color> x11PanelForeground(X11Host::Impl& host) {
     ::Window manager = XGetSelectionOwner(host.display, host.atoms.traySelection);
     if (manager != host.panelColoursManager && manager != None) {

@@ -14,8 +14,6 @@ struct CoalescedTask::State {
     const double spacing;
     const double longestSpacing;
     std::atomic<bool> requested{false};
-    // Requests since the last run, however many the flag above coalesced.
-    std::atomic<int> asked{0};
     std::atomic<bool> alive{true};
     // On the loop's thread only.
     std::optional<double> lastRun;
@@ -28,7 +26,8 @@ struct CoalescedTask::State {
     void due() {
         if (!alive) return;
         double now = loop.clock().monotonic();
-        if (lastRun && now - *lastRun < currentSpacing) {
+        // Asked again within the shortest spacing of a run: a storm, which waits its turn.
+        if (lastRun && now - *lastRun < spacing) {
             if (!wait.isScheduled()) wait = loop.oneShot(*lastRun + currentSpacing - now, [this] { run(true); });
             return;
         }
@@ -38,8 +37,9 @@ struct CoalescedTask::State {
         if (!alive) return;
         // Asked again while it runs: that asks for a later run, with what has changed by then.
         requested = false;
-        int coalesced = asked.exchange(0);
-        currentSpacing = waited && coalesced > 2 ? std::min(currentSpacing * 2, longestSpacing) : spacing;
+        // A storm goes on, however many of its requests were heard (a caller may stop listening
+        // until the run, which then takes in what it missed).
+        currentSpacing = waited ? std::min(currentSpacing * 2, longestSpacing) : spacing;
         lastRun = loop.clock().monotonic();
         task();
     }
@@ -54,7 +54,7 @@ CoalescedTask::~CoalescedTask() {
 }
 
 void CoalescedTask::request() {
-    ++state_->asked;
+    // Once a run is due, a request costs no more than this.
     if (state_->requested.exchange(true)) return;
     state_->loop.post([state = state_] { state->due(); });
 }

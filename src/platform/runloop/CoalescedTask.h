@@ -3,11 +3,12 @@
 // A task that runs once on a later turn of a run loop however often it is asked for meanwhile:
 // notices from other programs (a desktop setting changed, a time zone file touched) can come in
 // storms of thousands a second, and each would otherwise cost a whole apply on the main loop and
-// keep it from anything else, quitting included. A request after a quiet spell runs on the next
-// turn; one that comes sooner than `spacing` after the last run waits until then. While many
-// requests keep coming the spacing doubles with each run, up to `longestSpacing`, so that a storm
-// that goes on costs a run every so often; the first run that finds a single request again, or a
-// quiet spell, brings it back to `spacing`. The last request is always followed by a run.
+// keep it from anything else, quitting included. A request after a quiet spell of `spacing` runs
+// on the next turn. One that comes sooner after the last run is a storm's: it waits for the
+// spacing, which doubles with each run while the storm goes on, up to `longestSpacing`, so that a
+// storm costs a run every so often; the first request after a quiet spell brings it back to
+// `spacing`. The last request is always followed by a run, and once a run is due a request costs
+// no more than noting it.
 
 #include <functional>
 #include <memory>

@@ -29,7 +29,7 @@ constexpr double longestApplySpacing = 2;
 // A desktop sends a few of the portal's setting signals for each change; more than this in a
 // second is a storm, and the monitor stops listening for a while, then reads the settings afresh:
 // the bus then sends nothing to us, where each signal received costs its share of a core.
-constexpr int settingSignalsPerSecond = 100;
+constexpr int settingSignalsPerSecond = 40;
 constexpr guint deafInterval = 1000;  // ms
 constexpr char logindName[] = "org.freedesktop.login1";
 constexpr char logindPath[] = "/org/freedesktop/login1";

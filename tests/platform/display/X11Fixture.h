@@ -66,8 +66,11 @@ protected:
         if (peer) XCloseDisplay(peer);
     }
 
-    // Runs the loop until `done` holds or `seconds` pass; the answer is `done()`.
-    template <class F> bool spin(F done, double seconds = 5) {
+    // Runs the loop until `done` holds or `seconds` pass; the answer is `done()`. What is waited
+    // for is mostly another process's doing (the server, a window manager, a panel, a settings
+    // daemon): the limit leaves room for a machine three times slower than one where 5 s was ample,
+    // and nothing waits this long when all is well.
+    template <class F> bool spin(F done, double seconds = 15) {
         XSync(peer, False);
         bool timedOut = false;
         auto limit = loop.oneShot(seconds, [&] { timedOut = true; });

@@ -139,8 +139,9 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         daemon = std::make_unique<XfceSettingsDaemon>(server.name);
         if (!daemon->connection || daemon->pid <= 0) GTEST_SKIP() << "no private bus for xfconfd";
-        // The daemon publishes its settings once it has read its store.
-        ASSERT_TRUE(spin([&] { return host->desktopSettings().themeName.has_value(); }))
+        // The daemon publishes its settings once it has read its store, which the bus starts for
+        // it (xfconfd): two programs to start, on a machine that may be busy with others.
+        ASSERT_TRUE(spin([&] { return host->desktopSettings().themeName.has_value(); }, 60))
             << contentsOf(daemon->home / "xfsettingsd.log");
     }
     void TearDown() override {

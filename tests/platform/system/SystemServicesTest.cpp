@@ -32,10 +32,11 @@ protected:
     void SetUp() override {
         if (bus.address().empty()) GTEST_SKIP() << "dbus-daemon cannot start a private bus";
     }
-    // Runs the loop until `done` holds or five seconds pass.
+    // Runs the loop until `done` holds or 15 s pass: the answer comes from a service on a bus of
+    // its own, which a busy machine may keep waiting three times as long as 5 s.
     template <class F> bool spin(F done) {
         bool timedOut = false;
-        auto limit = loop.oneShot(5, [&] { timedOut = true; });
+        auto limit = loop.oneShot(15, [&] { timedOut = true; });
         loop.runUntil([&] { return done() || timedOut; });
         return done();
     }

@@ -197,6 +197,9 @@ struct X11Host::Impl {
     // MARK: desktop settings (X11DesktopSettings.cpp)
     // The XSETTINGS manager's window, followed for its changes; none while no manager runs.
     ::Window xsettingsOwner = 0;
+    // While a read is due, the manager's changes are not listened to: another program may change
+    // its settings a thousand times a second, and the read takes the latest of them anyway.
+    bool xsettingsQuiet = false;
     DesktopSettings desktopSettings;
     // GDK_SCALE as the program was started with: it overrides what the desktop says.
     std::string gdkScale;
@@ -447,6 +450,8 @@ void x11TrayDesktopSettingsChanged(X11Host::Impl& host);
 // The foreground the running XEmbed tray names for its icons, where it names one; its manager is
 // followed from then on.
 std::optional<Color> x11PanelForeground(X11Host::Impl& host);
+// The tray manager an XEmbed icon is docked with (None while it is in none).
+::Window x11TrayManagerOf(const X11StatusItem& item);
 
 // Surfaces for other programs' windows (X11NativeSurface.cpp): their events, the window that is
 // about to be destroyed (its surfaces move out first, so what they show lives on), and the end
