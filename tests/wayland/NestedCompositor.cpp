@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -229,6 +230,37 @@ bool NestedCompositor::startTerminal(const fs::path& received) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         return contentsOf(received).find('x') != std::string::npos;
     });
+}
+
+NestedCompositor::Output NestedCompositor::output() const {
+    Output out;
+    if (!hostDisplay_) return out;
+    // The compositor's output is the largest window shown on its server.
+    ::Window root = DefaultRootWindow(hostDisplay_), parent = 0, *children = nullptr, largest = 0;
+    unsigned count = 0;
+    long largestArea = 0;
+    if (XQueryTree(hostDisplay_, root, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes a{};
+            if (XGetWindowAttributes(hostDisplay_, children[i], &a) && a.map_state == IsViewable && long(a.width) * a.height > largestArea) {
+                largestArea = long(a.width) * a.height;
+                largest = children[i];
+            }
+        }
+    }
+    if (children) XFree(children);
+    if (!largest) return out;
+    XWindowAttributes a{};
+    XGetWindowAttributes(hostDisplay_, largest, &a);
+    XImage* image = XGetImage(hostDisplay_, largest, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    if (!image) return out;
+    out.width = a.width;
+    out.height = a.height;
+    out.pixels.resize(static_cast<std::size_t>(a.width) * a.height);
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) out.pixels[static_cast<std::size_t>(y) * a.width + x] = XGetPixel(image, x, y) & 0xffffff;
+    XDestroyImage(image);
+    return out;
 }
 
 void NestedCompositor::type(const std::vector<unsigned long>& modifiers, unsigned long key) {

@@ -52,6 +52,15 @@ public:
     // Types a key with modifiers (X keysyms) into the compositor's window on the private X server.
     void type(const std::vector<unsigned long>& modifiers, unsigned long key);
 
+    // What the compositor's output shows now: its window on the private X server, read back, 0xRRGGBB
+    // per pixel, row by row. Empty when it shows no window there.
+    struct Output {
+        int width = 0, height = 0;
+        std::vector<unsigned long> pixels;
+        unsigned long at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+    };
+    Output output() const;
+
 private:
     std::string problem_;
     TempDirectory runtime_;

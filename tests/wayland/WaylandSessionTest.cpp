@@ -16,6 +16,7 @@
 #include "platform/system/detail/BackdropTargets.h"
 #include "support/ChildProcess.h"
 #include "support/PrivateBus.h"
+#include "support/ProcessSettings.h"
 #include "support/ProgramHome.h"
 #include "support/StoredSession.h"
 #include "support/TempDirectory.h"
@@ -26,6 +27,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -65,9 +68,9 @@ struct OnCompositor : ::testing::Test {
 } // namespace
 
 // weston frames every X11 window and raises it when clicked: no forest window goes up there, and
-// without a portal to take a backdrop there is no forest at all. Quick Focus asks for the middle
-// of the screen.
-TEST_F(OnCompositor, OnWestonNoForestWindowCoversTheUsersWindowsAndQuickFocusIsCentred) {
+// without a portal to take a backdrop there is no forest at all. Quick Focus shows on weston's
+// screen each time it is asked for, at one and at twice the pixels, the first time in the middle.
+TEST_F(OnCompositor, OnWestonNoForestWindowCoversTheUsersWindowsAndQuickFocusShowsCentred) {
     open(NestedCompositor::Kind::weston);
     EXPECT_FALSE(host->takesDesktopWindows());
 
@@ -81,15 +84,82 @@ TEST_F(OnCompositor, OnWestonNoForestWindowCoversTheUsersWindowsAndQuickFocusIsC
     EXPECT_TRUE(wallpaper.renderWindows().empty());
     for (const auto& window : host->windows()) EXPECT_NE(window->kind(), platform::display::WindowKind::desktop);
 
-    QuickFocusWindowController quickFocus(*session.controller, *host, loop);
-    quickFocus.show();
-    auto* panel = quickFocus.panel();
-    ASSERT_TRUE(panel);
-    ASSERT_TRUE(spin([&] { return panel->isVisible(); }));
-    auto screen = host->primaryScreen();
-    ASSERT_TRUE(screen);
-    EXPECT_NEAR(panel->frame().midX(), screen->visibleFrame.midX(), 1);
-    EXPECT_NEAR(panel->frame().midY(), screen->visibleFrame.midY(), 1);
+    for (int scale : {1, 2}) {
+        SCOPED_TRACE(::testing::Message() << scale << "x");
+        ScopedEnvironment environment;
+        environment.set("GDK_SCALE", std::to_string(scale));
+        auto scaled = platform::display::X11Host::open(loop, compositor->xwaylandDisplay());
+        ASSERT_TRUE(scaled);
+        QuickFocusWindowController quickFocus(*session.controller, *scaled, loop);
+        for (int show = 1; show <= 3; ++show) {
+            SCOPED_TRACE(::testing::Message() << "show " << show);
+            // What the screen shows without Quick Focus, once weston's fading has ended: its
+            // pixels are those that then change.
+            auto before = compositor->output();
+            for (bool still = false; !still;) {
+                spin([&] { return false; }, 0.3);
+                auto now = compositor->output();
+                still = now.pixels == before.pixels;
+                before = std::move(now);
+            }
+            ASSERT_GT(before.width, 0);
+            auto asked = std::chrono::steady_clock::now();
+            quickFocus.show();
+            auto* panel = quickFocus.panel();
+            ASSERT_TRUE(panel);
+            const double panelPixels = panel->frame().width * scale * panel->frame().height * scale;
+            int left = 0, top = 0, right = 0, bottom = 0;
+            // Not the faint shadow weston draws around a window, offset downwards.
+            auto clearlyDiffer = [](unsigned long a, unsigned long b) {
+                for (int shift : {0, 8, 16})
+                    if (std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)) > 48) return true;
+                return false;
+            };
+            const int westonPanelHeight = 40;
+            auto drawn = [&] {
+                auto now = compositor->output();
+                if (now.width != before.width || now.height != before.height) return false;
+                left = now.width, top = now.height, right = -1, bottom = -1;
+                long changed = 0;
+                // Below weston's own panel, whose clock changes by itself.
+                for (int y = westonPanelHeight; y < now.height; ++y)
+                    for (int x = 0; x < now.width; ++x)
+                        if (clearlyDiffer(now.at(x, y), before.at(x, y))) {
+                            ++changed;
+                            left = std::min(left, x), right = std::max(right, x);
+                            top = std::min(top, y), bottom = std::max(bottom, y);
+                        }
+                return changed > panelPixels * 0.6;
+            };
+            ASSERT_TRUE(spin(drawn, 30)) << "Quick Focus never showed";
+            double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+            // Measured, not asserted: what a loaded machine takes says little.
+            RecordProperty("quickFocusShownAfterSeconds" + std::to_string(scale) + "x" + std::to_string(show), std::to_string(seconds));
+            std::printf("Quick Focus at %dx, show %d: on screen %.3f s after it was asked for\n", scale, show, seconds);
+            auto screen = scaled->primaryScreen();
+            ASSERT_TRUE(screen);
+            // The output shows the X screen at its own pixels. weston places a window it maps again
+            // by rules of its own, and one taller than the output as it likes: there the place is
+            // measured, not asserted.
+            double dx = (left + right + 1) / 2.0 - screen->visibleFrame.midX() * scale;
+            double dy = (top + bottom + 1) / 2.0 - screen->visibleFrame.midY() * scale;
+            std::printf("Quick Focus at %dx, show %d: its middle %+.1f, %+.1f pixels from the screen's\n", scale, show, dx, dy);
+            if (scale == 1 && show == 1) {
+                EXPECT_NEAR(dx, 0, 4) << left << ".." << right;
+                EXPECT_NEAR(dy, 0, 4) << top << ".." << bottom;
+            }
+            EXPECT_TRUE(spin([&] { return panel->isKey(); }, 10)) << "Quick Focus has the keyboard";
+            auto shown = compositor->output();
+            quickFocus.hide();
+            EXPECT_TRUE(spin([&] {
+                auto now = compositor->output();
+                long changed = 0;
+                for (int y = westonPanelHeight; y < now.height; ++y)
+                    for (int x = 0; x < now.width; ++x) changed += clearlyDiffer(now.at(x, y), shown.at(x, y));
+                return changed > panelPixels * 0.6;
+            }, 30)) << "Quick Focus left the screen";
+        }
+    }
 }
 
 // KWin with Plasma's shell and portal, all of them coming after the program (as at a login with

@@ -187,7 +187,11 @@ void X11Window::applyProperties() {
     Atom type = at.typeNormal;
     switch (kind()) {
     case WindowKind::normal: type = at.typeNormal; break;
-    case WindowKind::panel: type = at.typeUtility; break;
+    case WindowKind::panel:
+        // A minimal window manager (weston's) treats a utility window as a tooltip: placed where it
+        // likes, never activated. There a panel is an ordinary window without decorations.
+        type = host_->hasWindowManager() && !host_->wmSupports(at.typeDesktop) ? at.typeNormal : at.typeUtility;
+        break;
     case WindowKind::desktop: type = at.typeDesktop; break;
     case WindowKind::popup: type = options_.grabsInput ? at.typePopupMenu : at.typeTooltip; break;
     case WindowKind::dialog: type = at.typeDialog; break;
