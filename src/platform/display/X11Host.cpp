@@ -679,38 +679,30 @@ void X11Host::Impl::updateFocus() {
     for (auto& [id, weak] : windows)
         if (auto w = weak.lock()) all.push_back(w);
     for (auto& w : all) w->setKey(w.get() == focused);
-    dismissPopupsLeftBy(focused);
+    focusLeftPopups(focused);
     bool nowActive = focused != nullptr;
     if (nowActive != active) {
         active = nowActive;
         host->activeChanged.emit(active);
         if (!active)
             for (auto& w : all)
-                if (w->options().hidesOnDeactivate && w->isVisible()) w->hide();
+                // Not a panel shown a moment ago, whose activation is on its way (the hot key closes
+                // the popover, which gives the focus back, and shows Quick Focus).
+                if (w->options().hidesOnDeactivate && w->isVisible() && w->hadFocus()) w->hide();
     }
 }
 
 bool X11Host::isActive() const { return impl_->active; }
 
-void X11Host::Impl::dismissPopupsLeftBy(X11Window* focused) {
+void X11Host::Impl::focusLeftPopups(X11Window* focused) {
     // Our own windows (a question the popup asked) keep it open.
     if (focused) return;
     // Nobody can have moved the focus while the popup holds the keyboard and the pointer: a
     // window manager gave it to a window of its choice as another of ours went away. It is taken
     // back.
-    if (X11Window* top = topPopup(); top && top->hadFocus() && grabbedBy == top->xid()) {
+    if (X11Window* top = topPopup(); top && top->wantsFocus() && grabbedBy == top->xid()) {
         XSetInputFocus(display, top->xid(), RevertToParent, CurrentTime);
         focusDirty = true;
-        return;
-    }
-    auto open = popups;
-    for (auto it = open.rbegin(); it != open.rend(); ++it) {
-        X11Window* popup = *it;
-        if (std::find(popups.begin(), popups.end(), popup) == popups.end()) continue;
-        if (!popup->hadFocus() || grabbedBy == popup->xid()) continue;
-        auto keep = popup->shared_from_this();
-        std::erase(popups, popup);
-        popup->dismiss(DismissReason::outsideClick);
     }
 }
 
@@ -787,6 +779,7 @@ void X11Host::Impl::regrab() {
     if (!top) {
         grabRetry.cancel();
         grabAttempts = 0;
+        // At once, before a window manager puts the focus somewhere of its choice.
         if (focusBeforeUnmanaged) giveFocusBack();
         if (grabbedBy) {
             XUngrabPointer(display, CurrentTime);
@@ -805,18 +798,28 @@ void X11Host::Impl::regrab() {
     if (pointer == GrabSuccess && keyboard == GrabSuccess) {
         grabbedBy = top->xid();
         grabAttempts = 0;
+        // Had while another program held the keyboard (a shell's menu closing), the focus may
+        // have gone back to another window meanwhile.
+        if (top->wantsFocus()) {
+            ::Window current = 0;
+            int revert;
+            XGetInputFocus(display, &current, &revert);
+            if (!windowFor(current)) {
+                XSetInputFocus(display, top->xid(), RevertToParent, CurrentTime);
+                focusDirty = true;
+            }
+        }
     } else {
-        // Another program holds the pointer or keyboard for a moment (a menu of its own closing):
-        // try again shortly, a bounded number of times.
+        // Another program holds the pointer or keyboard (a menu of its own closing, a shell's
+        // overview): try again shortly, then less often for as long as the popup is open, which
+        // closes on an outside click or Escape only once it holds them.
         if (pointer == GrabSuccess) XUngrabPointer(display, CurrentTime);
         if (keyboard == GrabSuccess) XUngrabKeyboard(display, CurrentTime);
         grabbedBy = 0;
-        if (++grabAttempts <= maxGrabAttempts) {
-            std::weak_ptr<bool> weak = alive;
-            grabRetry = loop.oneShot(grabRetryDelay, [this, weak] {
-                if (!weak.expired()) regrab();
-            });
-        }
+        std::weak_ptr<bool> weak = alive;
+        grabRetry = loop.oneShot(++grabAttempts <= fastGrabAttempts ? grabRetryDelay : slowGrabRetryDelay, [this, weak] {
+            if (!weak.expired()) regrab();
+        });
     }
     afterRequests();
 }

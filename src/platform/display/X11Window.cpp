@@ -393,7 +393,7 @@ void X11Window::show() {
     if (!host_ || isClosed()) return;
     bool was = wantsVisible_;
     wantsVisible_ = true;
-    if (!was) hadFocus_ = false;
+    if (!was) hadFocus_ = activated_ = false;
     // A window hidden a moment ago may not have seen its UnmapNotify yet, so `mapped_` can still
     // say true: map again whenever it was not meant to be visible.
     if (!mapped_ || !was) {
@@ -416,6 +416,7 @@ void X11Window::show() {
 void X11Window::showAndActivate() {
     show();
     if (!host_ || isClosed() || !options_.acceptsFocus || kind() == WindowKind::desktop) return;
+    activated_ = true;
     if (mapped_) requestFocus();
     else focusOnMap_ = true;
 }
@@ -446,6 +447,7 @@ void X11Window::hide() {
     bool was = wantsVisible_;
     wantsVisible_ = false;
     focusOnMap_ = false;
+    activated_ = false;
     if (grabsInput()) host_->removePopup(this);
     XWithdrawWindow(display_, xid_, host_->screenNumber);
     if (was) visibilityChanged.emit(false);

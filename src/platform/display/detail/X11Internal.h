@@ -104,8 +104,9 @@ struct X11Host::Impl {
     ::Window grabbedBy = 0;
     int grabAttempts = 0;
     Timer grabRetry;
-    static constexpr int maxGrabAttempts = 20;
+    static constexpr int fastGrabAttempts = 20;
     static constexpr double grabRetryDelay = 0.05;
+    static constexpr double slowGrabRetryDelay = 0.25;
 
     std::map<std::uint64_t, std::function<void(Point)>> trackers;
     std::uint64_t nextTracker = 1;
@@ -130,9 +131,8 @@ struct X11Host::Impl {
     ::Window focusBeforeUnmanaged = 0;
     void focusUnmanaged(::Window window);
     void giveFocusBack();
-    // The keyboard went to another program: a popup that holds the grab takes it back, the
-    // others (no grab to be had) close.
-    void dismissPopupsLeftBy(X11Window* focused);
+    // The keyboard went to another program: a popup that holds the grab takes it back.
+    void focusLeftPopups(X11Window* focused);
     bool active = false;
     bool focusDirty = false;
     std::optional<int> desktop;
@@ -269,6 +269,8 @@ public:
     bool isMapped() const { return mapped_; }
     // Had the keyboard focus since it was last shown.
     bool hadFocus() const { return hadFocus_; }
+    // Shown and activated: an unmanaged window keeps the focus while it holds the keyboard.
+    bool wantsFocus() const { return activated_; }
     // Transparent windows: cut to the opaque pixels (no compositor) or blended (compositor).
     void setShapedByAlpha(bool shaped);
     // The desktop's scale changed: the window keeps `frame`, its frame in points before the
@@ -333,6 +335,7 @@ private:
     bool fullyObscured_ = false;
     bool key_ = false;
     bool hadFocus_ = false;
+    bool activated_ = false;
     bool focusOnMap_ = false;
     bool netStateAbove_ = false, netStateBelow_ = false;
     // The request that last asked for a geometry: configure events the server sent before it
