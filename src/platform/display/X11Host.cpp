@@ -206,6 +206,11 @@ std::unique_ptr<X11Host> X11Host::open(RunLoop& loop, const std::string& display
     // Before the screens: their frames in points follow the scale.
     impl->followDesktopSettings();
     impl->refreshScreens(false);
+    // XWayland says so by an extension of its name (since 23.1), and before that by the names of
+    // its outputs.
+    int xwaylandOpcode, xwaylandEvent, xwaylandError;
+    impl->xwayland = XQueryExtension(display, "XWAYLAND", &xwaylandOpcode, &xwaylandEvent, &xwaylandError) ||
+                     std::any_of(impl->screens.begin(), impl->screens.end(), [](const Screen& s) { return s.name.starts_with("XWAYLAND"); });
     impl->readDesktop(false);
     impl->readDesktopWindows(false);
 
@@ -703,6 +708,16 @@ void X11Host::Impl::focusLeftPopups(X11Window* focused) {
     if (X11Window* top = topPopup(); top && top->wantsFocus() && grabbedBy == top->xid()) {
         XSetInputFocus(display, top->xid(), RevertToParent, CurrentTime);
         focusDirty = true;
+        return;
+    }
+    auto open = popups;
+    for (auto it = open.rbegin(); it != open.rend(); ++it) {
+        X11Window* popup = *it;
+        if (std::find(popups.begin(), popups.end(), popup) == popups.end()) continue;
+        if (!popup->setup().focusedPopup || !popup->hadFocus()) continue;
+        auto keep = popup->shared_from_this();
+        std::erase(popups, popup);
+        popup->dismiss(DismissReason::outsideClick);
     }
 }
 
@@ -776,11 +791,13 @@ bool X11Host::Impl::routeKeyToPopup(XEvent& event) {
 
 void X11Host::Impl::regrab() {
     X11Window* top = topPopup();
-    if (!top) {
+    // A popup the window manager manages holds the keyboard by its focus; a grab would hold only
+    // the X programs' pointer.
+    if (!top || top->setup().focusedPopup) {
         grabRetry.cancel();
         grabAttempts = 0;
         // At once, before a window manager puts the focus somewhere of its choice.
-        if (focusBeforeUnmanaged) giveFocusBack();
+        if (!top && focusBeforeUnmanaged) giveFocusBack();
         if (grabbedBy) {
             XUngrabPointer(display, CurrentTime);
             XUngrabKeyboard(display, CurrentTime);
@@ -933,6 +950,11 @@ X11WindowSetup X11Host::Impl::setupFor(const WindowOptions& options) const {
     // Without an alpha channel a compositor has nothing to blend: such a window is cut too.
     setup.shapeFromAlpha = options.transparent && hasShape && (!compositorActive() || !setup.argb);
     setup.overrideRedirect = options.kind == WindowKind::popup;
+    // The program's own popups (the tray's), which no window of ours holds the keyboard for.
+    if (xwayland && options.kind == WindowKind::popup && options.grabsInput && !options.transientFor) {
+        setup.overrideRedirect = false;
+        setup.focusedPopup = true;
+    }
     // A question asked from a popup: a window manager stacks the windows it manages beneath the
     // popup, which it never sees, so the question would open out of sight under it. It stays out
     // of the manager's hands as its popup does, above it.

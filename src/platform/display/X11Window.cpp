@@ -168,7 +168,8 @@ void X11Window::applyProperties() {
     case WindowKind::normal: type = at.typeNormal; break;
     case WindowKind::panel: type = at.typeUtility; break;
     case WindowKind::desktop: type = at.typeDesktop; break;
-    case WindowKind::popup: type = options_.grabsInput ? at.typePopupMenu : at.typeTooltip; break;
+    // A popup the manager manages is an ordinary window to it: a menu's type is for unmanaged ones.
+    case WindowKind::popup: type = setup_.focusedPopup ? at.typeNormal : options_.grabsInput ? at.typePopupMenu : at.typeTooltip; break;
     case WindowKind::dialog: type = at.typeDialog; break;
     }
     XChangeProperty(display_, xid_, at.netWmWindowType, XA_ATOM, 32, PropModeReplace,
@@ -202,7 +203,7 @@ std::vector<Atom> X11Window::wantedStates() {
     const X11Atoms& at = host_->atoms;
     std::vector<Atom> states;
     WindowLevel level = effectiveLevel(options_);
-    netStateAbove_ = level == WindowLevel::floating || level == WindowLevel::status;
+    netStateAbove_ = level == WindowLevel::floating || level == WindowLevel::status || setup_.focusedPopup;
     netStateBelow_ = level == WindowLevel::desktop;
     if (netStateAbove_) states.push_back(at.stateAbove);
     if (netStateBelow_) states.push_back(at.stateBelow);
@@ -267,7 +268,8 @@ void X11Window::applySizeHints() { applySizeHints(rootFrame_); }
 void X11Window::applySizeHints(const Rect& root, std::optional<Size> alsoAllowed) {
     XSizeHints* hints = XAllocSizeHints();
     hints->flags = PPosition | PSize | PWinGravity;
-    if (options_.frame) hints->flags |= USPosition;
+    // A popup opens where it points, wherever the manager would place a window.
+    if (options_.frame || setup_.focusedPopup) hints->flags |= USPosition;
     hints->x = toPixels(root.x);
     hints->y = toPixels(root.y);
     hints->width = toExtent(root.width);

@@ -74,6 +74,9 @@ struct X11WindowSetup {
     bool shapeFromAlpha = false;   // no compositor: cut the window to its opaque pixels
     bool overrideRedirect = false;
     bool trayIcon = false;
+    // A popup the window manager manages and focuses, as any window: through XWayland, where no
+    // grab reaches the Wayland programs. It closes once the focus leaves the program.
+    bool focusedPopup = false;
 };
 
 struct X11Host::Impl {
@@ -89,6 +92,8 @@ struct X11Host::Impl {
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 
     bool hasShm = false, hasShape = false, hasRandr = false, hasXI2 = false, hasXFixes = false;
+    // The server is XWayland: its grabs hold only the X programs, none of the Wayland ones.
+    bool xwayland = false;
     int shmCompletionType = -1, randrEventBase = 0, xiOpcode = 0, xfixesEventBase = 0;
     // A compositing manager holds the _NET_WM_CM_Sn selection (followed through XFixes).
     bool compositing = false;
@@ -131,7 +136,8 @@ struct X11Host::Impl {
     ::Window focusBeforeUnmanaged = 0;
     void focusUnmanaged(::Window window);
     void giveFocusBack();
-    // The keyboard went to another program: a popup that holds the grab takes it back.
+    // The keyboard went to another program: a popup that holds the grab takes it back; a popup
+    // the window manager manages (there is no grab to hold) closes.
     void focusLeftPopups(X11Window* focused);
     bool active = false;
     bool focusDirty = false;
