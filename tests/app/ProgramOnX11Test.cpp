@@ -18,6 +18,7 @@
 #include "support/TestPaths.h"
 
 #include <X11/extensions/Xrandr.h>
+#include <gio/gio.h>
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -216,6 +217,43 @@ TEST_F(ProgramOnX11, StartsAsATrayProgramOverBothMonitorsAndQuitsOnSigterm) {
     ASSERT_TRUE(waitForExit()) << "still running after SIGTERM\n" << programLog();
     ASSERT_TRUE(WIFEXITED(*exitStatus)) << programLog();
     EXPECT_EQ(WEXITSTATUS(*exitStatus), 0) << programLog();
+}
+
+// The tray's popover, opened by a click on the tray icon, holds the keyboard focus (not the window
+// behind it, nor none: assistive technology reads the window with the focus), and Alt+Super+F
+// closes it and shows Quick Focus.
+TEST_F(ProgramOnX11, ThePopoverHasTheKeyboardAndTheHotKeyShowsQuickFocusFromIt) {
+    NotifierWatcher panel;
+    if (panel.address().empty()) GTEST_SKIP() << "dbus-daemon is not available";
+    {
+        // Past the first run.
+        platform::UserDefaults memory;
+        AppDiagnostics diagnostics(nullptr, false);
+        WorldStoreEnvironment environment;
+        environment.diagnostics = &diagnostics;
+        environment.setupDefaults = &memory;
+        WorldStore store(home.data, std::move(environment));
+        store.markDisplaySetupCompleted();
+        store.completeOnboarding(true);
+    }
+    start(Xvfb::displayName(), panel.address());
+    ASSERT_TRUE(waitFor([&] { return !panel.registered().empty(); })) << "no tray item registered\n" << programLog();
+    std::string error;
+    GVariant* reply = panel.call(panel.registered().front(), "/StatusNotifierItem", "org.kde.StatusNotifierItem", "Activate",
+                                 g_variant_new("(ii)", 1200, 10), &error);
+    ASSERT_TRUE(reply) << error;
+    g_variant_unref(reply);
+    ASSERT_TRUE(waitFor([&] { return windowShown("ORVANE"); })) << "no popover\n" << programLog();
+    EXPECT_TRUE(waitFor([&] { return titleOf(focusedWindow()) == "ORVANE"; }, std::chrono::seconds(10)))
+        << "the focus is on \"" << titleOf(focusedWindow()) << "\"\n" << programLog();
+    EXPECT_TRUE(attributes(focusedWindow()).override_redirect) << "the focus is not on the popover";
+
+    pressQuickFocusHotKey();
+    EXPECT_TRUE(waitFor([&] { return windowShown("Quick Focus") && !windowShown("ORVANE"); }))
+        << "Alt+Super+F with the popover open: Quick Focus " << (windowShown("Quick Focus") ? "shown" : "not shown") << ", the popover "
+        << (windowShown("ORVANE") ? "open" : "closed") << "\n" << programLog();
+    kill(pid, SIGTERM);
+    ASSERT_TRUE(waitForExit()) << programLog();
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "platform/dbus/Bus.h"
 #include "platform/dbus/GSettingsAccess.h"
 #include "platform/foundation/Json.h"
+#include "platform/display/DrawingContent.h"
 #include "platform/display/X11Host.h"
 #include "platform/runloop/MainRunLoop.h"
 #include "platform/system/SingleInstanceLock.h"
@@ -345,6 +346,52 @@ TEST_F(OnCompositor, OnGnomeShellTheLentKeybindingHandsQuickFocusToTheRunningCop
     monitor.unregister();
     EXPECT_EQ(customPaths(), std::vector<std::string>{usersPath});
     EXPECT_EQ(platform::dbus::GSettingsAccess(gsettings).value(custom, "binding", usersPath), platform::dbus::SettingValue::string("<Super>e"));
+}
+
+// The tray's popover through XWayland while a Wayland-native terminal has the keyboard, on KWin: no
+// X grab reaches the terminal, so the popover takes the keyboard as the focused window. Keys typed
+// after it opened are its own, Escape closes it, and it closes as soon as a Wayland program takes
+// the keyboard from it.
+TEST_F(OnCompositor, ThePopoverTakesTheKeyboardFromAWaylandProgramAndClosesWhenItGoesBack) {
+    PrivateBus bus;
+    ASSERT_FALSE(bus.address().empty()) << "dbus-daemon is needed";
+    open(NestedCompositor::Kind::kwin, bus.address());
+    if (IsSkipped()) return;
+    TempDirectory folder;
+    fs::path received = folder / "received";
+    ASSERT_TRUE(compositor->startTerminal(received)) << "the terminal did not get the keyboard";
+
+    auto screen = host->primaryScreen();
+    ASSERT_TRUE(screen);
+    platform::display::Rect corner{screen->visibleFrame.maxX() - 40, screen->visibleFrame.maxY(), 24, 0};
+    auto popover = host->createWindow(platform::display::WindowOptions::popup({corner, platform::display::PopupEdge::below, 4}, {320, 240}));
+    std::string typed;
+    auto content = std::make_shared<platform::display::DrawingContent>(nullptr);
+    content->onKey = [&](const platform::display::KeyEvent& k) {
+        if (k.kind == platform::display::KeyEvent::Kind::press) typed += k.text;
+        return k.keysym != XK_Escape;
+    };
+    popover->setContent(content);
+    std::vector<platform::display::DismissReason> reasons;
+    auto sub = popover->dismissed.connect([&](platform::display::DismissReason r) { reasons.push_back(r); });
+
+    popover->showAndActivate();
+    ASSERT_TRUE(spin([&] { return popover->isKey(); })) << "the popover never had the keyboard";
+    std::size_t seen = contentsOf(received).size();
+    compositor->type({}, XK_a);
+    compositor->type({}, XK_b);
+    ASSERT_TRUE(spin([&] { return typed == "ab"; })) << "the popover received \"" << typed << "\"";
+    compositor->type({}, XK_Escape);
+    ASSERT_TRUE(spin([&] { return reasons.size() == 1; }));
+    EXPECT_FALSE(popover->isVisible());
+    EXPECT_EQ(contentsOf(received).find_first_of("ab", seen), std::string::npos) << "the terminal received keys typed into the popover";
+
+    // Opened again, it closes once the keyboard goes to another Wayland program.
+    popover->showAndActivate();
+    ASSERT_TRUE(spin([&] { return popover->isKey(); }));
+    compositor->startProgram({"weston-terminal"}, {}, "second-terminal");
+    ASSERT_TRUE(spin([&] { return reasons.size() == 2; }, 60)) << "the popover stayed open after the focus left it";
+    EXPECT_FALSE(popover->isVisible());
 }
 
 namespace {

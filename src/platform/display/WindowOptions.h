@@ -71,7 +71,8 @@ struct WindowOptions {
     // Popups: take the pointer and keyboard while open, so an outside click or Escape closes
     // them. Tooltips set this false.
     bool grabsInput = true;
-    // Dialogs: the `nativeID` of the window they belong to (0: none, a dialog of the program).
+    // Dialogs, popups: the `nativeID` of the window they belong to (0: none, a dialog or popup of
+    // the program, such as the tray's).
     std::uint64_t transientFor = 0;
 
     static WindowOptions normal(std::string title, Size size);

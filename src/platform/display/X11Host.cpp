@@ -206,6 +206,11 @@ std::unique_ptr<X11Host> X11Host::open(RunLoop& loop, const std::string& display
     // Before the screens: their frames in points follow the scale.
     impl->followDesktopSettings();
     impl->refreshScreens(false);
+    // XWayland says so by an extension of its name (since 23.1), and before that by the names of
+    // its outputs.
+    int xwaylandOpcode, xwaylandEvent, xwaylandError;
+    impl->xwayland = XQueryExtension(display, "XWAYLAND", &xwaylandOpcode, &xwaylandEvent, &xwaylandError) ||
+                     std::any_of(impl->screens.begin(), impl->screens.end(), [](const Screen& s) { return s.name.starts_with("XWAYLAND"); });
     impl->readDesktop(false);
     impl->readDesktopWindows(false);
 
@@ -679,7 +684,7 @@ void X11Host::Impl::updateFocus() {
     for (auto& [id, weak] : windows)
         if (auto w = weak.lock()) all.push_back(w);
     for (auto& w : all) w->setKey(w.get() == focused);
-    dismissPopupsLeftBy(focused);
+    focusLeftPopups(focused);
     bool nowActive = focused != nullptr || (active && desktopSwitchedAway());
     if (nowActive) desktopWhenActive = desktop;
     if (nowActive != active) {
@@ -687,7 +692,9 @@ void X11Host::Impl::updateFocus() {
         host->activeChanged.emit(active);
         if (!active)
             for (auto& w : all)
-                if (w->options().hidesOnDeactivate && w->isVisible()) w->hide();
+                // Not a panel shown a moment ago, whose activation is on its way (the hot key closes
+                // the popover, which gives the focus back, and shows Quick Focus).
+                if (w->options().hidesOnDeactivate && w->isVisible() && w->hadFocus()) w->hide();
     }
 }
 
@@ -704,13 +711,13 @@ bool X11Host::Impl::desktopSwitchedAway() {
 
 bool X11Host::isActive() const { return impl_->active; }
 
-void X11Host::Impl::dismissPopupsLeftBy(X11Window* focused) {
+void X11Host::Impl::focusLeftPopups(X11Window* focused) {
     // Our own windows (a question the popup asked) keep it open.
     if (focused) return;
     // Nobody can have moved the focus while the popup holds the keyboard and the pointer: a
     // window manager gave it to a window of its choice as another of ours went away. It is taken
     // back.
-    if (X11Window* top = topPopup(); top && top->hadFocus() && grabbedBy == top->xid()) {
+    if (X11Window* top = topPopup(); top && top->wantsFocus() && grabbedBy == top->xid()) {
         XSetInputFocus(display, top->xid(), RevertToParent, CurrentTime);
         focusDirty = true;
         return;
@@ -719,7 +726,7 @@ void X11Host::Impl::dismissPopupsLeftBy(X11Window* focused) {
     for (auto it = open.rbegin(); it != open.rend(); ++it) {
         X11Window* popup = *it;
         if (std::find(popups.begin(), popups.end(), popup) == popups.end()) continue;
-        if (!popup->hadFocus() || grabbedBy == popup->xid()) continue;
+        if (!popup->setup().focusedPopup || !popup->hadFocus()) continue;
         auto keep = popup->shared_from_this();
         std::erase(popups, popup);
         popup->dismiss(DismissReason::outsideClick);
@@ -796,10 +803,13 @@ bool X11Host::Impl::routeKeyToPopup(XEvent& event) {
 
 void X11Host::Impl::regrab() {
     X11Window* top = topPopup();
-    if (!top) {
+    // A popup the window manager manages holds the keyboard by its focus; a grab would hold only
+    // the X programs' pointer.
+    if (!top || top->setup().focusedPopup) {
         grabRetry.cancel();
         grabAttempts = 0;
-        if (focusBeforeUnmanaged) giveFocusBack();
+        // At once, before a window manager puts the focus somewhere of its choice.
+        if (!top && focusBeforeUnmanaged) giveFocusBack();
         if (grabbedBy) {
             XUngrabPointer(display, CurrentTime);
             XUngrabKeyboard(display, CurrentTime);
@@ -817,18 +827,28 @@ void X11Host::Impl::regrab() {
     if (pointer == GrabSuccess && keyboard == GrabSuccess) {
         grabbedBy = top->xid();
         grabAttempts = 0;
+        // Had while another program held the keyboard (a shell's menu closing), the focus may
+        // have gone back to another window meanwhile.
+        if (top->wantsFocus()) {
+            ::Window current = 0;
+            int revert;
+            XGetInputFocus(display, &current, &revert);
+            if (!windowFor(current)) {
+                XSetInputFocus(display, top->xid(), RevertToParent, CurrentTime);
+                focusDirty = true;
+            }
+        }
     } else {
-        // Another program holds the pointer or keyboard for a moment (a menu of its own closing):
-        // try again shortly, a bounded number of times.
+        // Another program holds the pointer or keyboard (a menu of its own closing, a shell's
+        // overview): try again shortly, then less often for as long as the popup is open, which
+        // closes on an outside click or Escape only once it holds them.
         if (pointer == GrabSuccess) XUngrabPointer(display, CurrentTime);
         if (keyboard == GrabSuccess) XUngrabKeyboard(display, CurrentTime);
         grabbedBy = 0;
-        if (++grabAttempts <= maxGrabAttempts) {
-            std::weak_ptr<bool> weak = alive;
-            grabRetry = loop.oneShot(grabRetryDelay, [this, weak] {
-                if (!weak.expired()) regrab();
-            });
-        }
+        std::weak_ptr<bool> weak = alive;
+        grabRetry = loop.oneShot(++grabAttempts <= fastGrabAttempts ? grabRetryDelay : slowGrabRetryDelay, [this, weak] {
+            if (!weak.expired()) regrab();
+        });
     }
     afterRequests();
 }
@@ -942,6 +962,11 @@ X11WindowSetup X11Host::Impl::setupFor(const WindowOptions& options) const {
     // Without an alpha channel a compositor has nothing to blend: such a window is cut too.
     setup.shapeFromAlpha = options.transparent && hasShape && (!compositorActive() || !setup.argb);
     setup.overrideRedirect = options.kind == WindowKind::popup;
+    // The program's own popups (the tray's), which no window of ours holds the keyboard for.
+    if (xwayland && options.kind == WindowKind::popup && options.grabsInput && !options.transientFor) {
+        setup.overrideRedirect = false;
+        setup.focusedPopup = true;
+    }
     // A question asked from a popup: a window manager stacks the windows it manages beneath the
     // popup, which it never sees, so the question would open out of sight under it. It stays out
     // of the manager's hands as its popup does, above it.

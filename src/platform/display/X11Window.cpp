@@ -193,7 +193,8 @@ void X11Window::applyProperties() {
         type = host_->hasWindowManager() && !host_->wmSupports(at.typeDesktop) ? at.typeNormal : at.typeUtility;
         break;
     case WindowKind::desktop: type = at.typeDesktop; break;
-    case WindowKind::popup: type = options_.grabsInput ? at.typePopupMenu : at.typeTooltip; break;
+    // A popup the manager manages is an ordinary window to it: a menu's type is for unmanaged ones.
+    case WindowKind::popup: type = setup_.focusedPopup ? at.typeNormal : options_.grabsInput ? at.typePopupMenu : at.typeTooltip; break;
     case WindowKind::dialog: type = at.typeDialog; break;
     }
     XChangeProperty(display_, xid_, at.netWmWindowType, XA_ATOM, 32, PropModeReplace,
@@ -238,7 +239,7 @@ std::vector<Atom> X11Window::wantedStates() {
     const X11Atoms& at = host_->atoms;
     std::vector<Atom> states;
     WindowLevel level = effectiveLevel(options_);
-    netStateAbove_ = level == WindowLevel::floating || level == WindowLevel::status;
+    netStateAbove_ = level == WindowLevel::floating || level == WindowLevel::status || setup_.focusedPopup;
     netStateBelow_ = level == WindowLevel::desktop;
     if (netStateAbove_) states.push_back(at.stateAbove);
     if (netStateBelow_) states.push_back(at.stateBelow);
@@ -303,7 +304,8 @@ void X11Window::applySizeHints() { applySizeHints(rootFrame_); }
 void X11Window::applySizeHints(const Rect& root, std::optional<Size> alsoAllowed) {
     XSizeHints* hints = XAllocSizeHints();
     hints->flags = PPosition | PSize | PWinGravity;
-    if (options_.frame) hints->flags |= USPosition;
+    // A popup opens where it points, wherever the manager would place a window.
+    if (options_.frame || setup_.focusedPopup) hints->flags |= USPosition;
     hints->x = toPixels(root.x);
     hints->y = toPixels(root.y);
     hints->width = toExtent(root.width);
@@ -431,7 +433,7 @@ void X11Window::show() {
     if (!host_ || isClosed()) return;
     bool was = wantsVisible_;
     wantsVisible_ = true;
-    if (!was) hadFocus_ = false;
+    if (!was) hadFocus_ = activated_ = false;
     // A window hidden a moment ago may not have seen its UnmapNotify yet, so `mapped_` can still
     // say true: map again whenever it was not meant to be visible.
     if ((!mapped_ || !was) && awaitsFrameExtents_) {
@@ -467,6 +469,7 @@ void X11Window::mapNow(bool offScreen) {
 void X11Window::showAndActivate() {
     show();
     if (!host_ || isClosed() || !options_.acceptsFocus || kind() == WindowKind::desktop) return;
+    activated_ = true;
     if (mapped_) requestFocus();
     else focusOnMap_ = true;
 }
@@ -498,6 +501,7 @@ void X11Window::hide() {
     wantsVisible_ = false;
     focusOnMap_ = false;
     mapWhenFramed_.reset();
+    activated_ = false;
     if (grabsInput()) host_->removePopup(this);
     XWithdrawWindow(display_, xid_, host_->screenNumber);
     if (was) visibilityChanged.emit(false);

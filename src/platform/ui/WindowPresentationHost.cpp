@@ -93,6 +93,8 @@ void WindowPresentationHost::open(Presentation& p) {
         options = display::WindowOptions::popup(anchor, size);
         options.frame = frame;
         options.grabsInput = p.grabsInput();
+        // Tied to its window, which holds the keyboard for it.
+        options.transientFor = parent_.nativeID();
         options.transparent = true;
         options.background = display::Color{0, 0, 0, 0};
     }

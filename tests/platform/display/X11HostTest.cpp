@@ -598,6 +598,41 @@ TEST_F(X11Fixture, AnActivatedPopupHoldsTheFocusAndGivesItBack) {
     ASSERT_TRUE(closeWithEscape());
 }
 
+// The popover opened from a shell's tray menu ("Open ORVANE"), whose shell holds the pointer and
+// the keyboard a while longer and meanwhile gives the focus back to the window that had it: the
+// popover takes them once they are let go, and the focus with them, and then closes on Escape and
+// on an outside click.
+TEST_F(X11Fixture, APopupOpenedWhileAShellHoldsTheInputTakesItOnceLetGo) {
+    ::Window editor = focusAnotherProgram();
+    auto popup = host->createWindow(WindowOptions::popup({{1240, 780, 24, 20}, PopupEdge::below, 4}, {320, 240}));
+    popup->setContent(sample(0.2, 0.3, 0.6));
+    std::vector<DismissReason> reasons;
+    auto sub = popup->dismissed.connect([&](DismissReason r) { reasons.push_back(r); });
+
+    for (auto close : {DismissReason::escape, DismissReason::outsideClick}) {
+        ::Window root = DefaultRootWindow(peer);
+        ASSERT_EQ(XGrabPointer(peer, root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime), GrabSuccess);
+        ASSERT_EQ(XGrabKeyboard(peer, root, False, GrabModeAsync, GrabModeAsync, CurrentTime), GrabSuccess);
+        popup->showAndActivate();
+        ASSERT_TRUE(spin([&] { return viewable(*popup) && popup->isKey(); }));
+        // The shell's menu closes slowly and its shell gives the focus back.
+        XSetInputFocus(peer, editor, RevertToParent, CurrentTime);
+        spin([] { return false; }, 2);
+        EXPECT_FALSE(host->popupHoldsInput());
+        XUngrabKeyboard(peer, CurrentTime);
+        XUngrabPointer(peer, CurrentTime);
+        ASSERT_TRUE(spin([&] { return host->popupHoldsInput() && popup->isKey(); })) << "the popup never took the input it was refused";
+        if (close == DismissReason::escape) {
+            key(XK_Escape, true);
+            key(XK_Escape, false);
+        } else {
+            click(40, 40);
+        }
+        ASSERT_TRUE(spin([&] { return !popup->isVisible(); }));
+        EXPECT_EQ(reasons.back(), close);
+    }
+}
+
 TEST_F(X11Fixture, ShowingAndMovingAWindowReportsOnlyFramesItTakes) {
     // A window the user can resize, and a panel of fixed size that the program resizes itself
     // (its size hints pin it to each new size: a manager must not keep it at the old one).

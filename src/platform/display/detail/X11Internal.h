@@ -74,6 +74,9 @@ struct X11WindowSetup {
     bool shapeFromAlpha = false;   // no compositor: cut the window to its opaque pixels
     bool overrideRedirect = false;
     bool trayIcon = false;
+    // A popup the window manager manages and focuses, as any window: through XWayland, where no
+    // grab reaches the Wayland programs. It closes once the focus leaves the program.
+    bool focusedPopup = false;
 };
 
 // What a window manager's frame adds around a window, in pixels.
@@ -95,6 +98,8 @@ struct X11Host::Impl {
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 
     bool hasShm = false, hasShape = false, hasRandr = false, hasXI2 = false, hasXFixes = false;
+    // The server is XWayland: its grabs hold only the X programs, none of the Wayland ones.
+    bool xwayland = false;
     int shmCompletionType = -1, randrEventBase = 0, xiOpcode = 0, xfixesEventBase = 0;
     // A compositing manager holds the _NET_WM_CM_Sn selection (followed through XFixes).
     bool compositing = false;
@@ -110,8 +115,9 @@ struct X11Host::Impl {
     ::Window grabbedBy = 0;
     int grabAttempts = 0;
     Timer grabRetry;
-    static constexpr int maxGrabAttempts = 20;
+    static constexpr int fastGrabAttempts = 20;
     static constexpr double grabRetryDelay = 0.05;
+    static constexpr double slowGrabRetryDelay = 0.25;
 
     std::map<std::uint64_t, std::function<void(Point)>> trackers;
     std::uint64_t nextTracker = 1;
@@ -143,9 +149,9 @@ struct X11Host::Impl {
     ::Window focusBeforeUnmanaged = 0;
     void focusUnmanaged(::Window window);
     void giveFocusBack();
-    // The keyboard went to another program: a popup that holds the grab takes it back, the
-    // others (no grab to be had) close.
-    void dismissPopupsLeftBy(X11Window* focused);
+    // The keyboard went to another program: a popup that holds the grab takes it back; a popup
+    // the window manager manages (there is no grab to hold) closes.
+    void focusLeftPopups(X11Window* focused);
     bool active = false;
     bool focusDirty = false;
     std::optional<int> desktop;
@@ -289,6 +295,8 @@ public:
     bool isMapped() const { return mapped_; }
     // Had the keyboard focus since it was last shown.
     bool hadFocus() const { return hadFocus_; }
+    // Shown and activated: an unmanaged window keeps the focus while it holds the keyboard.
+    bool wantsFocus() const { return activated_; }
     // Transparent windows: cut to the opaque pixels (no compositor) or blended (compositor).
     void setShapedByAlpha(bool shaped);
     // The desktop's scale changed: the window keeps `frame`, its frame in points before the
@@ -370,6 +378,7 @@ private:
     bool fullyObscured_ = false;
     bool key_ = false;
     bool hadFocus_ = false;
+    bool activated_ = false;
     bool focusOnMap_ = false;
     bool netStateAbove_ = false, netStateBelow_ = false;
     // The request that last asked for a geometry: configure events the server sent before it
