@@ -103,8 +103,9 @@ TEST_F(ComposedProgram, EachWindowTakesTheKeyboardWithItsDefaultButtonElseItsFir
     finishFirstRunSetup();
     d.perform(MenuAction::openDashboard);
     EXPECT_EQ(focused(), "Today");
+    // Quick Focus: on what starts a focus (its duration), not on the header's buttons.
     d.perform(MenuAction::showQuickFocus);
-    EXPECT_EQ(focused(), "Show or hide Pibbet");
+    EXPECT_EQ(focused(), "Focus duration");
 }
 
 TEST_F(ComposedProgram, TheDesktopsTextSizeChoosesTheLargeLayouts) {

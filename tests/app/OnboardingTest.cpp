@@ -2,10 +2,15 @@
 
 #include "app/onboarding/OnboardingArtwork.h"
 #include "app/onboarding/OnboardingView.h"
+#include "platform/ui/AccessibilityTree.h"
 #include "platform/ui/ViewDriver.h"
 #include "wallpaper/AssetSpriteView.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
 
 namespace orvane::onboarding_test {
 namespace {
@@ -40,10 +45,26 @@ struct Onboarding : testing::AppFixture {
         loop.runUntilIdle();
     }
     bool showsStep(int number) { return bool(d().label("Step " + std::to_string(number) + " of 3")); }
+    // The first element (and those inside, depth first) that `match` accepts.
+    std::optional<AccessibilityElement> element(const std::function<bool(const AccessibilityElement&)>& match) {
+        std::vector<AccessibilityElement> pending = d().accessibilityElements();
+        std::reverse(pending.begin(), pending.end());
+        while (!pending.empty()) {
+            AccessibilityElement e = std::move(pending.back());
+            pending.pop_back();
+            if (match(e)) return e;
+            for (auto c = e.children.rbegin(); c != e.children.rend(); ++c) pending.push_back(std::move(*c));
+        }
+        return std::nullopt;
+    }
     bool isSelected(const std::string& tile) {
-        for (const auto& e : d().accessibilityElements())
-            if (e.label.find(tile) != std::string::npos && e.has(AccessibilityTrait::button)) return e.has(AccessibilityTrait::selected);
-        return false;
+        auto found = element([&](const AccessibilityElement& e) { return e.label.find(tile) != std::string::npos && e.has(AccessibilityTrait::button); });
+        return found && found->has(AccessibilityTrait::selected);
+    }
+    std::string focusedLabel() {
+        Node* focused = d().graph().focusedNode();
+        auto found = element([&](const AccessibilityElement& e) { return focused && e.content == focused; });
+        return found ? found->label : "";
     }
     std::optional<std::string> errorLine() {
         for (const char* message : {displayFailure, "The focus could not start. Please try again.", "ORVANE could not save the current session."})
@@ -82,6 +103,15 @@ TEST_F(Onboarding, TheDisplayTilesChooseTheModeAndContinueStoresItEvenUnchanged)
     WallpaperDisplayMode before = c().wallpaperSettings().get().displayMode;
     open(OnboardingStep::display);
     EXPECT_TRUE(showsStep(2));
+    // One choice of two: the tiles are held by one labelled group (radio buttons to a screen
+    // reader) and make one Tab stop.
+    auto group = element([](const AccessibilityElement& e) { return e.label == "Where should your world grow?" && !e.children.empty(); });
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->children.size(), 2u);
+    d().update();
+    int stops = 0;
+    for (Node* n : d().graph().focusOrder()) stops += accessibleName(*n).find(" display") != std::string::npos;
+    EXPECT_EQ(stops, 1);
     EXPECT_TRUE(d().text("Recommended"));
     EXPECT_TRUE(d().text("The same world on every screen"));
     EXPECT_TRUE(isSelected(before == WallpaperDisplayMode::mainScreen ? "Main display" : "All displays"));
@@ -157,6 +187,17 @@ TEST_F(Onboarding, SkippingCompletesOnboardingAndFinishesEvenWhenTheCompletionIs
     EXPECT_EQ(finished, 1);
     EXPECT_TRUE(c().hasCompletedOnboarding().get());
     EXPECT_EQ(c().persistenceErrorMessage().get(), "ORVANE could not save onboarding progress.");
+    EXPECT_FALSE(c().activeSession().get());
+}
+
+TEST_F(Onboarding, ReturnOnAFocusedSkipForNowSkipsRatherThanStarting) {
+    open(OnboardingStep::firstFocus);
+    for (int tabs = 0; tabs < 20 && focusedLabel() != "Skip for now"; ++tabs) d().tab();
+    ASSERT_EQ(focusedLabel(), "Skip for now");
+    d().key(keys::returnKey);
+    loop.runUntilIdle();
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(c().hasCompletedOnboarding().get());
     EXPECT_FALSE(c().activeSession().get());
 }
 

@@ -148,23 +148,29 @@ std::string lines(const std::vector<std::string>& heard) {
 
 TEST_F(WithOrca, HearsTheTodayCardsControlsWithTheirRolesAndStates) {
     dashboardWithTheKeyboard();
+    // The pages are tabs of one list, one Tab stop, which the arrows go through.
+    std::string down = after(XK_Down);
+    EXPECT_NE(down.find("World page tab"), std::string::npos) << down;
     auto heard = tabUntil(*this, "Project");
     std::string all = lines(heard);
     auto spoken = [&](const std::string& words) { return all.find(words) != std::string::npos; };
-    // The pages are tabs, Settings among them; the routines the options of one choice, the
-    // chosen one selected; the project a menu.
-    EXPECT_TRUE(spoken("World page tab")) << all;
-    EXPECT_TRUE(spoken("Settings page tab")) << all;
+    // The routines the options of one choice, one stop on the chosen one; the project a menu.
+    EXPECT_FALSE(spoken("page tab")) << all;
     EXPECT_TRUE(spoken("selected radio button")) << all;
-    EXPECT_TRUE(spoken("not selected radio button")) << all;
+    EXPECT_FALSE(spoken("not selected radio button")) << all;
     EXPECT_TRUE(spoken("Project push button menu")) << all;
+    // Every Tab says something: no stop is silent.
+    for (const auto& line : heard) EXPECT_NE(line.find(' '), std::string::npos) << all;
 }
 
 TEST_F(WithOrca, HearsEachKeyAndKeepsItsOwnCommandsFromTheProgram) {
     dashboardWithTheKeyboard();
     int before = orca->keyPressesHeard();
     auto chosen = controller().selectedTimerPresetID().get();
-    auto heard = tabUntil(*this, "not selected radio button");
+    auto heard = tabUntil(*this, "selected radio button");
+    ASSERT_NE(heard.back().find("selected radio button"), std::string::npos) << lines(heard);
+    // The arrows go on to another routine of the group.
+    heard.push_back(after(XK_Right));
     ASSERT_NE(heard.back().find("not selected radio button"), std::string::npos) << lines(heard);
     int tabs = static_cast<int>(heard.size());
     // Where am I: Orca keeps the key and says where the focus is; the routine the focus is on is
@@ -211,6 +217,54 @@ TEST_F(WithOrca, HearsWhereTheFocusWentWhenTheFocusStarts) {
     key(XK_Return);
     ASSERT_TRUE(shown([&] { return !controller().isIdle(); }));
     EXPECT_TRUE(shown([&] { return orca->said("Pause push button", mark); })) << orca->transcript(mark);
+}
+
+// Ctrl+Return typed in the intention starts the focus as Start does, and the focus moves on to
+// Pause, heard.
+TEST_F(WithOrca, HearsWhereTheFocusWentWhenCtrlReturnStartsTheFocus) {
+    dashboardWithTheKeyboard();
+    auto heard = tabUntil(*this, "Focus intention");
+    ASSERT_NE(heard.back().find("Focus intention"), std::string::npos) << lines(heard);
+    std::size_t mark = orca->spoken().size();
+    key(XK_Return, platform::display::Modifiers(platform::display::Modifier::control));
+    ASSERT_TRUE(shown([&] { return !controller().isIdle(); }));
+    EXPECT_TRUE(shown([&] { return orca->said("Pause push button", mark); })) << orca->transcript(mark);
+}
+
+// A number with its arrows is one spin button: reached once, named once, and Up says the new value.
+TEST_F(WithOrca, HearsANumberAndItsArrowsAsOneSpinButtonThatSaysItsNewValue) {
+    dashboardWithTheKeyboard();
+    app->delegate().dashboardWindowController()->show(DashboardNavigationState::Destination::timerSettings);
+    auto heard = tabUntil(*this, "spin button");
+    ASSERT_NE(heard.back().find("spin button"), std::string::npos) << lines(heard);
+    const std::string reached = heard.back();
+    const std::string name = reached.substr(0, reached.find(" spin button"));
+    std::size_t times = 0;
+    for (std::size_t at = reached.find(name); at != std::string::npos; at = reached.find(name, at + name.size())) ++times;
+    EXPECT_EQ(times, 1u) << reached;
+    const std::int64_t before = controller().settings().get().focusMinutes;
+    std::size_t mark = orca->spoken().size();
+    key(XK_Up);
+    ASSERT_TRUE(shown([&] { return controller().settings().get().focusMinutes == before + 1; }));
+    EXPECT_TRUE(shown([&] { return orca->said(std::to_string(before + 1), mark); })) << orca->transcript(mark);
+    // The arrows are no second stop: the next Tab leaves the number.
+    std::string next = after(XK_Tab);
+    EXPECT_EQ(next.find(name + " spin button"), std::string::npos) << next;
+    EXPECT_NE(next.find(' '), std::string::npos) << "a silent stop";
+}
+
+// F10 opens the menu bar's first menu; Right opens the next, whose items the arrows go through.
+TEST_F(WithOrca, OpensTheMenuBarWithF10AndGoesAlongItWithTheArrows) {
+    dashboardWithTheKeyboard();
+    std::size_t mark = orca->spoken().size();
+    key(XK_F10);
+    EXPECT_TRUE(shown([&] { return orca->said("ORVANE menu", mark); })) << orca->transcript(mark);
+    mark = orca->spoken().size();
+    key(XK_Right);
+    EXPECT_TRUE(shown([&] { return orca->said("Focus menu", mark); })) << orca->transcript(mark);
+    mark = orca->spoken().size();
+    key(XK_Down);
+    EXPECT_TRUE(shown([&] { return orca->said("Start Focus", mark); })) << orca->transcript(mark);
 }
 
 // The question a move away from unsaved changes asks, spoken as it opens, then its focused answer.

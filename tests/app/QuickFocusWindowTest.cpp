@@ -224,9 +224,9 @@ TEST_F(QuickFocusPanel, OpensFocusedAndTabReachesEveryControlWithAVisibleStopThe
     for (const auto& w : host->windows())
         if (w.get() == quickFocus->panel()) probe.window = w;
     ASSERT_TRUE(probe.window);
-    // The panel takes the keyboard with its first control focused.
+    // The panel takes the keyboard with what starts a focus focused: its duration.
     std::vector<std::string> stops{probe.focusedLabel()};
-    EXPECT_EQ(stops.front(), "Show or hide Pibbet");
+    EXPECT_EQ(stops.front(), "Focus duration");
     for (int i = 0; i < 40; ++i) {
         probe.key(platform::display::keys::tab);
         turn();
@@ -239,12 +239,19 @@ TEST_F(QuickFocusPanel, OpensFocusedAndTabReachesEveryControlWithAVisibleStopThe
     auto reached = [&](const std::string& start) {
         return std::any_of(stops.begin(), stops.end(), [&](const std::string& s) { return s.starts_with(start); });
     };
-    for (const char* control : {"Open ORVANE", "Timer settings", "Close Quick Focus", "Focus duration", "Choose tree, currently ",
-                                "Focus duration in minutes", "5 minutes less", "5 minutes more", "Custom", "Classic 25/5", "Deep Work 50/10",
-                                "Project: ", "World element: ", "Focus intention, optional", "Start 25 min focus"})
+    for (const char* control : {"Show or hide Pibbet", "Open ORVANE", "Timer settings", "Close Quick Focus", "Focus duration",
+                                "Choose tree, currently ", "5 minutes less", "5 minutes more", "Custom", "Project: ", "World element: ",
+                                "Focus intention, optional", "Start 25 min focus"})
         EXPECT_TRUE(reached(control)) << control << " never reached: " << ::testing::PrintToString(stops);
-    // Start is the last stop before Tab wraps to the first.
-    EXPECT_TRUE(stops.back().starts_with("Start 25 min focus")) << ::testing::PrintToString(stops);
+    // One stop for each: the duration's figure is the dial's, the tree's picture its label's, and
+    // the routines one choice (the chosen one a stop, the arrows reaching the others).
+    for (const char* control : {"Focus duration in minutes", "Classic 25/5", "Deep Work 50/10"})
+        EXPECT_FALSE(reached(control)) << control << ": " << ::testing::PrintToString(stops);
+    EXPECT_EQ(std::count_if(stops.begin(), stops.end(), [](const std::string& s) { return s.starts_with("Choose tree, currently "); }), 1);
+    // Start is the last stop before Tab wraps to the top of the panel.
+    auto top = std::find(stops.begin(), stops.end(), "Show or hide Pibbet");
+    ASSERT_NE(top, stops.begin());
+    EXPECT_TRUE(std::prev(top)->starts_with("Start 25 min focus")) << ::testing::PrintToString(stops);
 }
 
 TEST_F(QuickFocusPanel, Snapshots) {

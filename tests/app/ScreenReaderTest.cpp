@@ -326,7 +326,7 @@ TEST_F(ScreenReader, ReadsAndUsesTheDiagnosticsSaveDialogWhereNoPortalShowsOne) 
     EXPECT_NE(report.find("\"formatVersion\""), std::string::npos) << report.substr(0, 200);
 }
 
-TEST_F(ScreenReader, FollowsTheFocusWhileTabbingThroughTheSidebar) {
+TEST_F(ScreenReader, FollowsTheFocusAlongTheSidebarsPages) {
     auto window = dashboardOnTheBus();
     host.focus(window.window.get());
     turn();
@@ -343,18 +343,19 @@ TEST_F(ScreenReader, FollowsTheFocusWhileTabbingThroughTheSidebar) {
             if (line.ends_with("|1")) focused.push_back(line.substr(line.find('|') + 1, line.rfind('|') - line.find('|') - 1));
         return std::find(focused.begin(), focused.end(), "History") != focused.end();
     };
-    // Tab by Tab, each focus heard before the next key, until the last page is reached.
+    // The pages are one Tab stop: arrow by arrow, each focus heard before the next key, until
+    // the last page is reached.
     for (int i = 0; i < 20 && !announced(); ++i) {
         const std::size_t before = client().heard().size();
-        platform::display::KeyEvent tab;
-        tab.keysym = platform::display::keys::tab;
-        host.sendKey(tab);
-        tab.kind = platform::display::KeyEvent::Kind::release;
-        host.sendKey(tab);
+        platform::display::KeyEvent down;
+        down.keysym = platform::display::keys::down;
+        host.sendKey(down);
+        down.kind = platform::display::KeyEvent::Kind::release;
+        host.sendKey(down);
         ASSERT_TRUE(until([&] {
             host.displayAll();
             return client().heard().size() > before;
-        })) << "no focus event after Tab " << i;
+        })) << "no focus event after arrow " << i;
     }
     ASSERT_TRUE(announced()) << ::testing::PrintToString(client().heard());
     // The pages after it in their order, each announced as it takes the focus.

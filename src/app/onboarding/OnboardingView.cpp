@@ -93,11 +93,15 @@ View displayPage(const FlowState& flow, const UpdateController* updates) {
                   {
                       paragraph(Text("Where should your world grow?").font(caprasimo(30))),
                       paragraph(Text("It runs quietly behind your desktop icons and windows.").foreground(OrvanePalette::textSecondary())),
+                      // One choice of two: a screen reader reads the tiles as radio buttons of
+                      // one group, and the keyboard reaches them as one stop.
                       HStack(12,
                              {
                                  displayTile(WallpaperDisplayMode::mainScreen, flow.displayMode),
                                  displayTile(WallpaperDisplayMode::allScreens, flow.displayMode),
-                             }),
+                             })
+                          .accessibilityElement(AccessibilityChildren::contain)
+                          .accessibilityLabel("Where should your world grow?"),
                       updatesAvailable(updates) ? View(UpdateNotificationControl{flow.notifyAboutUpdates.binding(), true}).font(figtree(13))
                                                 : View(),
                       Text("You can change all of this later in Settings.").font(figtree(12)).foreground(OrvanePalette::textTertiary()),

@@ -251,6 +251,7 @@ View TodayDashboardView::awaitingFocusActions(const Local& local) const {
                           .buttonStyle(OrvaneSecondaryButtonStyle{OrvanePalette::coral(), ButtonSize::large}),
                       Button(playLabel("Start next focus"), [shown] { shown->startFocus(); })
                           .buttonStyle(OrvanePrimaryButtonStyle{OrvanePalette::accentControl(), std::nullopt, ButtonSize::large})
+                          .keyboardShortcut(KeyEquivalent::returnKey(), command)
                           .prefersDefaultFocus(),
                   });
 }
@@ -265,6 +266,9 @@ View TodayDashboardView::startActions(const Local& local) const {
     return Button(playLabel(startButtonTitle()), [configuration] { configuration->startFocus(); })
         .buttonStyle(OrvanePrimaryButtonStyle{OrvanePalette::accentControl(), std::nullopt, ButtonSize::large})
         .accessibilityIdentifier("today.start")
+        // Ctrl+Return (the menu's Start Focus) presses it, so the focus moves on from it to Pause
+        // as after a press, wherever the keyboard was.
+        .keyboardShortcut(KeyEquivalent::returnKey(), command)
         .disabled(!configuration->isIdle())
         .prefersDefaultFocus()
         .fixedSize();

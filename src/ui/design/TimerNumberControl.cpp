@@ -30,7 +30,20 @@ View TimerNumberControl::body() const {
     Font digits = Font::named("Figtree-SemiBold", 14).monospacedDigit();
 
     // The title labels the field (and shows in it while it is empty, as a field's title does).
+    // The field and its arrows are one control, as a spin button is: one Tab stop, whose Up and
+    // Down step the number.
+    int lowest = narrowed(limits.lower), highest = std::max(lowest, narrowed(limits.upper));
     View field = IntegerField(title, number)
+                     .onKeyPreview([number, lowest, highest](const KeyEvent& e) {
+                         auto mods = e.modifiers.withoutLocks();
+                         int step = e.keysym == platform::display::keys::up ? 1 : e.keysym == platform::display::keys::down ? -1 : 0;
+                         if (!step || mods.has(Modifier::control) || mods.has(Modifier::alt) || mods.has(Modifier::super) || mods.has(Modifier::shift))
+                             return false;
+                         // At a bound the arrows write nothing, as the stepper's do.
+                         int next = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{number.get()} + step, lowest, highest));
+                         if (next != number.get()) number.set(next);
+                         return true;
+                     })
                      .textFieldStyle(TextFieldStyle::plain)
                      .multilineTextAlignment(TextAlignment::trailing)
                      .font(digits)
@@ -43,7 +56,7 @@ View TimerNumberControl::body() const {
                    .frame({.height = 34})
                    .background(RoundedRectangle(9).fill(OrvanePalette::fieldFill()))
                    .overlay(RoundedRectangle(9).stroke(OrvanePalette::controlBorder(), 1));
-    View stepper = Stepper(title, number, narrowed(limits.lower), narrowed(limits.upper)).labelsHidden().fixedSize();
+    View stepper = Stepper(title, number, narrowed(limits.lower), narrowed(limits.upper)).labelsHidden().fixedSize().focusable(false);
 
     return HStack(VerticalAlignment::center, 6, {box, stepper})
         .font(Font::named("Figtree-Regular", 13).monospacedDigit())

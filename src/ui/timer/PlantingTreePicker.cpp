@@ -147,6 +147,10 @@ View PlantingTimerHero::treeButton(const ViewState& view) const {
         .modifier(OrvanePointingHandCursorModifier{view.treeIsHovered.binding()})
         .help("Choose tree")
         .accessibilityLabel("Choose tree, currently " + species->name)
+        // The tree label below does the same and is the one control the keyboard and a screen
+        // reader reach: the tree is there for the pointer.
+        .focusable(false)
+        .accessibilityHidden()
         .padding(EdgeInsets{top, leading, 0, 0})
         .frame(dialSize, dialSize, Alignment::topLeading());
 }

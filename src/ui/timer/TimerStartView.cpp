@@ -105,7 +105,9 @@ View TimerStartView::panel(const Local& local) const {
     return VStack(HorizontalAlignment::center, constrained ? 8 : 14,
                   {
                       QuickPanelHeader{controller, onNavigate, onTogglePibbet, onDismiss},
-                      heroRow(local),
+                      // The panel opens on what starts a focus (its duration), not on the header's
+                      // buttons above it.
+                      heroRow(local).prefersDefaultFocus(),
                       presetRow().disabled(!controller.isIdle()),
                       setupCard(local),
                       Spacer(0),
@@ -143,7 +145,13 @@ View TimerStartView::heroRow(const Local& local) const {
                                  .overlay(IntegerField("Minutes", field)
                                               .textFieldStyle(TextFieldStyle::plain)
                                               .font(figureFont)
-                                              .accessibilityLabel("Focus duration in minutes"),
+                                              .accessibilityLabel("Focus duration in minutes")
+                                              // The dial is the duration's one stop for the
+                                              // keyboard and a screen reader (its arrows step
+                                              // it, its value says it); the figure takes typing
+                                              // from the pointer.
+                                              .focusable(false)
+                                              .accessibilityHidden(),
                                           Alignment::leading()),
                              Text("min").font(Font::named("Figtree-Regular", 15)).foreground(OrvanePalette::textSecondary()),
                          });
@@ -186,11 +194,12 @@ View TimerStartView::startButton(const Local& local) const {
     auto* configuration = &controller.timerStartConfiguration();
     const std::int64_t displayed = local.ringPreviewMinutes->value_or(configuration->focusMinutes());
     auto started = onStarted;
-    return Button(HStack(VerticalAlignment::center, 10,
+    const std::string title = "Start " + decimal(displayed) + " min focus", keys = "Ctrl+Enter";
+    View button = Button(HStack(VerticalAlignment::center, 10,
                          {
                              Image::symbol("play.fill"),
-                             Text("Start " + decimal(displayed) + " min focus"),
-                             Text("Ctrl+Enter").font(OrvaneFont::semibold12()).opacity(0.7),
+                             Text(title),
+                             Text(keys).font(OrvaneFont::semibold12()).opacity(0.7),
                          })
                       .frame({.maxWidth = infinity}),
                   [configuration, started] {
@@ -200,6 +209,11 @@ View TimerStartView::startButton(const Local& local) const {
         .accessibilityIdentifier("timer.start")
         .keyboardShortcut(KeyEquivalent::returnKey(), command)
         .disabled(!configuration->isIdle());
+    // The keys are read as the button's shortcut, not as part of its name.
+    return modify::accessibility(button, [&](Accessibility& a) {
+        a.label = title;
+        a.keyShortcut = keys;
+    });
 }
 
 } // namespace orvane

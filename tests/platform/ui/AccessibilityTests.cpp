@@ -1,3 +1,4 @@
+#include "platform/ui/AccessibilityTree.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Shape.h"
@@ -74,6 +75,25 @@ TEST(AccessibilityTree, AdjustableAndDefaultActions) {
     EXPECT_EQ(*presses, 1);
     ViewDriver plain(Text("Just text"), {100, 40});
     EXPECT_FALSE(plain.accessibilityActivate(plain.accessibilityElement("Just text")));
+}
+
+} // namespace accessibility_test
+
+namespace accessibility_test {
+
+// A state and its Change button merged into one element: the button's Tab stop reads as the
+// whole, so the keyboard never lands on an element no one can hear.
+TEST(AccessibilityTree, AMergedElementWithOneControlIsThatControl) {
+    View chip = HStack({Text("Visible on your main display"), Button("Change", [] {})}).accessibilityElement(AccessibilityChildren::combine);
+    ViewDriver d(VStack({chip, HStack({Button("A", [] {}), Button("B", [] {})}).accessibilityElement(AccessibilityChildren::combine)}),
+                 {400, 200});
+    auto elements = d.accessibilityElements();
+    ASSERT_EQ(elements.size(), 2u);
+    d.tab();
+    EXPECT_EQ(elements[0].content, d.graph().focusedNode());
+    EXPECT_EQ(elements[0].label, "Visible on your main display, Change");
+    // With two controls inside there is no one control to stand for it.
+    EXPECT_FALSE(isAccessibilityControl(*elements[1].content));
 }
 
 } // namespace accessibility_test

@@ -110,6 +110,30 @@ TEST(TimerNumberControl, StepperStopsAtEachBound) {
     EXPECT_EQ(*sample.value, 1);
 }
 
+TEST(TimerNumberControl, IsOneTabStopWhoseUpAndDownStepTheNumberWithinTheRange) {
+    Recorded sample{std::make_shared<std::int64_t>(25), std::make_shared<std::vector<std::int64_t>>(), {24, 26}};
+    ViewDriver d(sample, {300, 60});
+    d.update();
+    ASSERT_EQ(d.graph().focusOrder().size(), 1u);
+    d.tab();
+    ASSERT_TRUE(fieldOf(d, "Focus").node().identity() == d.graph().focusedNode()->identity());
+    struct Step {
+        std::uint32_t key;
+        std::int64_t value;
+    };
+    for (auto [key, value] : {Step{keys::up, 26}, Step{keys::up, 26}, Step{keys::down, 25}, Step{keys::down, 24}, Step{keys::down, 24}}) {
+        bool atBound = *sample.value == value;
+        sample.writes->clear();
+        d.key(key);
+        d.graph().invalidate();
+        d.update();
+        EXPECT_EQ(*sample.value, value);
+        EXPECT_EQ(shownIn(d, "Focus"), std::to_string(value));
+        // At a bound the key writes nothing, as the stepper's arrow does.
+        EXPECT_EQ(sample.writes->empty(), atBound);
+    }
+}
+
 TEST(TimerNumberControl, LooksLikeTheProgramsNumberField) {
     Recorded sample{std::make_shared<std::int64_t>(25), std::make_shared<std::vector<std::int64_t>>(), {1, 180}};
     ViewDriver d(sample, {300, 60});

@@ -1,6 +1,7 @@
 #include "HistoryFixture.h"
 
 #include "platform/runloop/SignificantTimeChange.h"
+#include "platform/ui/AccessibilityTree.h"
 #include "platform/ui/nodes/LazyListNode.h"
 #include "stats/history/SessionExplorerSupport.h"
 #include "ui/design/DesignTestSupport.h"
@@ -225,6 +226,52 @@ TEST_F(HistoryPage, TenYearsOfHistoryBuildOnlyTheRowsNearTheVisibleArea) {
     d().type("Day 1");
     EXPECT_LT(list().builtRows().size(), 30u);
     EXPECT_TRUE(d().text("Day 1"));
+}
+
+TEST_F(HistoryPage, HomeEndAndThePageKeysMoveTheSelectionAndTheFocusThroughALongList) {
+    // Sixty sessions today, "Task 00" the newest.
+    std::vector<FocusSession> many;
+    auto title = [](int i) { return std::string("Task ") + (i < 10 ? "0" : "") + std::to_string(i); };
+    for (int i = 0; i < 60; ++i) many.push_back(session(local(3, 2, 9, 59 - i), 1, book.id, title(i)));
+    storeAll(many, {}, {book});
+    auto focused = [&] {
+        d().update();
+        Node* n = d().graph().focusedNode();
+        return n ? accessibleName(*n) : std::string();
+    };
+    auto selected = [&]() -> int {
+        for (int i = 0; i < 60; ++i)
+            if (isSelected(title(i))) return i;
+        return -1;
+    };
+    ASSERT_EQ(selected(), 0);
+    for (int tabs = 0; tabs < 40 && focused().rfind("Task", 0) != 0; ++tabs) d().tab();
+    ASSERT_EQ(focused().rfind(title(0), 0), 0u) << focused();
+
+    Rect shown = d().identifier("history.sessions").frame();
+    auto onScreen = [&] {
+        Rect row = Inspected(d().graph().focusedNode()).frame();
+        return row.y >= shown.y - 1 && row.maxY() <= shown.maxY() + 1;
+    };
+    d().key(keys::end);
+    EXPECT_EQ(selected(), 59);
+    EXPECT_EQ(focused().rfind(title(59), 0), 0u) << focused();
+    EXPECT_TRUE(onScreen());
+    d().key(keys::home);
+    EXPECT_EQ(selected(), 0);
+    EXPECT_EQ(focused().rfind(title(0), 0), 0u) << focused();
+    // A page is as many rows as the list shows.
+    d().key(keys::pageDown);
+    int page = selected();
+    EXPECT_GT(page, 5);
+    EXPECT_LT(page, 20);
+    EXPECT_EQ(focused().rfind(title(page), 0), 0u) << focused();
+    d().key(keys::pageDown);
+    EXPECT_EQ(selected(), 2 * page);
+    EXPECT_TRUE(onScreen());
+    d().key(keys::pageUp);
+    EXPECT_EQ(selected(), page);
+    EXPECT_EQ(focused().rfind(title(page), 0), 0u) << focused();
 }
 
 TEST(HistoryPageRules, DaySummariesCountEverySessionButOnlyCompletedTime) {

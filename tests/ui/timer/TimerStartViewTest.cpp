@@ -1,6 +1,7 @@
 #include "TimerFixture.h"
 
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/AccessibilityTree.h"
 #include "platform/ui/Presentation.h"
 #include "platform/ui/ViewDriver.h"
 #include "platform/ui/nodes/MenuNodes.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvane::timer_start_view_test {
@@ -156,6 +158,32 @@ TEST_F(StartPanel, TheStepperMovesOnTheFiveMinuteGrid) {
         d().tap(d().label(c.button));
         EXPECT_EQ(config().focusMinutes(), c.to) << c.from << " " << c.button;
     }
+}
+
+// One stop for each control, as a screen reader and the keyboard meet them: the tree once, the
+// duration once (the dial), the routines as one choice; the start button's keys are its shortcut,
+// not part of its name; and the panel opens on the duration.
+TEST_F(StartPanel, EachControlIsOneStopAndTheStartKeysAreAShortcutNotAName) {
+    show();
+    std::vector<std::string> stops;
+    for (Node* n : d().graph().focusOrder()) stops.push_back(accessibleName(*n));
+    auto count = [&](auto match) { return std::count_if(stops.begin(), stops.end(), match); };
+    EXPECT_EQ(count([](const std::string& s) { return s.rfind("Choose tree, currently", 0) == 0; }), 1);
+    EXPECT_EQ(count([](const std::string& s) { return s == "Focus duration"; }), 1);
+    EXPECT_EQ(count([](const std::string& s) { return s == "Focus duration in minutes"; }), 0);
+    EXPECT_EQ(count([&](const std::string& s) { return s.find("Ctrl+Enter") != std::string::npos; }), 0);
+    std::size_t routines = 0;
+    for (const auto& e : d().accessibilityElement("Routine").children) routines += std::count(stops.begin(), stops.end(), e.label);
+    EXPECT_EQ(routines, 1u);
+    auto start = d().accessibilityElement("timer.start");
+    EXPECT_EQ(start.label, "Start 25 min focus");
+    EXPECT_EQ(start.keyShortcut, "Ctrl+Enter");
+    EXPECT_TRUE(d().text("Ctrl+Enter"));  // still shown on the button
+
+    d().graph().takeInitialFocus();
+    d().update();
+    ASSERT_TRUE(d().graph().focusedNode());
+    EXPECT_EQ(accessibleName(*d().graph().focusedNode()), "Focus duration");
 }
 
 TEST_F(StartPanel, TypedMinutesAreCommittedOnReturn) {

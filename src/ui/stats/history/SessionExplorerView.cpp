@@ -16,6 +16,7 @@
 #include "ui/design/OrvanePalette.h"
 #include "ui/stats/history/SessionExplorerParts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -123,8 +124,25 @@ View dayHeader(const ListSnapshot& list, std::size_t group, const State<std::set
         .accessibilityValue(expanded ? "Expanded" : "Collapsed");
 }
 
+// The session Home, End, Page Up or Page Down moves the selection to from `selected`, a page
+// being as many rows as `viewportHeight` shows; none for other keys or an empty list.
+const FocusSession* keyedSession(const ListSnapshot& list, const std::optional<UUID>& selected, std::uint32_t key, double viewportHeight) {
+    std::vector<const FocusSession*> rows;
+    for (const auto& item : list.items)
+        if (item.session) rows.push_back(item.session);
+    if (rows.empty()) return nullptr;
+    std::ptrdiff_t last = static_cast<std::ptrdiff_t>(rows.size()) - 1, at = 0;
+    for (std::ptrdiff_t i = 0; i <= last; ++i)
+        if (selected && rows[static_cast<std::size_t>(i)]->id == *selected) at = i;
+    std::ptrdiff_t page = std::max<std::ptrdiff_t>(1, static_cast<std::ptrdiff_t>(std::isfinite(viewportHeight) ? viewportHeight / rowHeight : 1));
+    namespace keys = platform::display::keys;
+    std::ptrdiff_t to = key == keys::home ? 0 : key == keys::end ? last : key == keys::pageDown ? at + page : key == keys::pageUp ? at - page : -1;
+    if (to == -1 && key != keys::pageUp) return nullptr;
+    return rows[static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(to, 0, last))];
+}
+
 View sessionList(std::shared_ptr<const ListSnapshot> list, FocusAppController* controller, const Selection& selection,
-                 const State<std::set<Date>>& expandedDays) {
+                 const State<std::set<Date>>& expandedDays, const State<std::optional<UUID>>& keyed, std::shared_ptr<double> viewport) {
     LazyRows rows;
     rows.count = list->items.size();
     rows.id = [list](std::size_t i) -> ViewID {
@@ -139,16 +157,36 @@ View sessionList(std::shared_ptr<const ListSnapshot> list, FocusAppController* c
         const auto& item = list->items[i];
         return item.session ? rowHeight : item.group == 0 ? firstHeaderHeight : headerHeight;
     };
-    rows.build = [list, controller, selection, expandedDays](std::size_t i) -> View {
+    rows.build = [list, controller, selection, expandedDays, keyed](std::size_t i) -> View {
         // A history or world changed since: the page is about to be built again.
         if (controller->sessionHistory().revision() != list->historyRevision || controller->worldState().revision() != list->worldRevision)
             return View();
         const auto& item = list->items[i];
         if (!item.session) return dayHeader(*list, item.group, expandedDays);
         const UUID id = item.session->id;
-        return history::sessionRow(*item.session, list->selected == id, *controller, *list->objects, list->calendar, [selection, id] { selection.set(id); });
+        // The row the list's keys moved to takes the keyboard focus once it is built.
+        return history::sessionRow(*item.session, list->selected == id, *controller, *list->objects, list->calendar, [selection, id] { selection.set(id); })
+            .focused(Binding<bool>([keyed, id] { return keyed.get() == id; },
+                                   [keyed, id](bool focused) {
+                                       if (!focused && keyed.get() == id) keyed.set(std::nullopt);
+                                   }));
     };
-    return ScrollView(LazyVList(std::move(rows)).padding(Edges::vertical, 8)).scrollIndicators(ScrollIndicatorVisibility::automatic);
+    return ScrollViewReader([rows, list, selection, keyed, viewport](ScrollViewProxy proxy) {
+        // Home, End, Page Up and Page Down move the selection through the list, as in a desktop
+        // list, and the keyboard focus with it.
+        auto keys = [list, selection, keyed, viewport, proxy](const KeyEvent& k) {
+            if (k.modifiers.withoutLocks() != Modifiers()) return false;
+            const FocusSession* to = keyedSession(*list, list->selected, k.keysym, *viewport);
+            if (!to) return false;
+            selection.set(to->id);
+            keyed.set(to->id);
+            proxy.scrollTo(ViewID(to->id));
+            return true;
+        };
+        return ScrollView(LazyVList(rows).padding(Edges::vertical, 8).onKeyPress(keys))
+            .scrollIndicators(ScrollIndicatorVisibility::automatic)
+            .onSizeChange([viewport](Size size) { *viewport = size.height; });
+    });
 }
 
 } // namespace
@@ -173,6 +211,8 @@ View SessionExplorerView::body(Context& context) const {
     auto query = context.state(SessionExplorerQuery::defaultQuery());
     Selection selection{context.state(std::optional<UUID>()), context.state(false), context.state(std::optional<std::string>())};
     auto expandedDays = context.state(std::set<Date>());
+    auto keyed = context.state(std::optional<UUID>());
+    auto viewport = context.state(std::make_shared<double>(0.0));
     auto searchIsFocused = context.state(false);
     auto index = context.state(std::make_shared<SessionExplorerIndex>());
     auto cache = context.state(std::make_shared<PageCache>());
@@ -227,7 +267,7 @@ View SessionExplorerView::body(Context& context) const {
                          ? ContentUnavailableView("No focus history yet", "clock", "Completed and cancelled focus sessions will appear here.")
                          : ContentUnavailableView("No matching sessions", "line.3.horizontal.decrease.circle", "Try changing the search or filters.");
     else
-        listColumn = sessionList(shown, c, selection, expandedDays);
+        listColumn = sessionList(shown, c, selection, expandedDays, keyed, *viewport);
     listColumn = listColumn.foreground(OrvanePalette::textPrimary())
                      .frame({.minWidth = 360, .maxWidth = infinity, .maxHeight = infinity})
                      .modifier(OrvaneCardModifier{})
