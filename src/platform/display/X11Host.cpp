@@ -692,9 +692,9 @@ void X11Host::Impl::updateFocus() {
         host->activeChanged.emit(active);
         if (!active)
             for (auto& w : all)
-                // Not a panel shown a moment ago, whose activation is on its way (the hot key closes
+                // Not a panel shown a moment ago whose activation is on its way (the hot key closes
                 // the popover, which gives the focus back, and shows Quick Focus).
-                if (w->options().hidesOnDeactivate && w->isVisible() && w->hadFocus()) w->hide();
+                if (w->options().hidesOnDeactivate && w->isVisible() && !(w->wantsFocus() && !w->hadFocus())) w->hide();
     }
 }
 

@@ -164,7 +164,7 @@ TEST_F(StartPanel, TheStepperMovesOnTheFiveMinuteGrid) {
 // duration once (the dial), the routines as one choice; the start button's keys are its shortcut,
 // not part of its name; and the panel opens on the duration.
 TEST_F(StartPanel, EachControlIsOneStopAndTheStartKeysAreAShortcutNotAName) {
-    show();
+    show().update();
     std::vector<std::string> stops;
     for (Node* n : d().graph().focusOrder()) stops.push_back(accessibleName(*n));
     auto count = [&](auto match) { return std::count_if(stops.begin(), stops.end(), match); };
