@@ -194,6 +194,11 @@ TEST_F(SingleInstanceListener, AFloodOfIdleCallersLeavesTheCopyAnsweringARequest
 // With no descriptor left in the process a waiting connection cannot be taken: the socket goes
 // unheard for a second instead of being found ready, and failing, on every turn of the loop.
 TEST_F(SingleInstanceListener, WithoutDescriptorsTheSocketPausesInsteadOfSpinning) {
+    // The undefined-behaviour sanitizer checks a call through a type the first time it meets it,
+    // and needs descriptors to do so: the loop's calls are met here, while there are some.
+    loop.watch(STDIN_FILENO, POLLIN, [](short) {}).cancel();
+    loop.oneShot(1, [] {}).cancel();
+    loop.pollWatches();
     int waiting = connectTo(socketAddress(temp.path()));
     ASSERT_GE(waiting, 0);
 
