@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -219,10 +220,17 @@ struct SystemMonitor::Impl {
         std::size_t setting = 0;
         // Older portals (Debian 12's among them) only have Read, which boxes the value once more.
         bool olderPortal = false;
+        // The setting's signals heard when the read was sent.
+        std::uint64_t heardBefore = 0;
     };
     LateRead lateReads[std::size(followedSettings)];
+    // Each followed setting's signals heard so far. A portal may answer a read with the value it
+    // had before a change it has already signalled (xdg-desktop-portal answers on a thread of its
+    // own): a signal heard after the read was sent is the newer word, and the answer is dropped.
+    std::uint64_t settingsHeard[std::size(followedSettings)] = {};
     void readLate(LateRead& read) {
         auto [ns, key] = followedSettings[read.setting];
+        read.heardBefore = settingsHeard[read.setting];
         g_dbus_connection_call(sessionBus, portalName, portalPath, portalSettings, read.olderPortal ? "Read" : "ReadOne",
                                g_variant_new("(ss)", ns, key), G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NO_AUTO_START,
                                callTimeoutMs, reading, readingDone, &read);
@@ -241,10 +249,12 @@ struct SystemMonitor::Impl {
             }
             return;
         }
-        GVariant* value = nullptr;
-        g_variant_get(reply, "(v)", &value);
-        read->impl->applySetting(followedSettings[read->setting].first, followedSettings[read->setting].second, value);
-        g_variant_unref(value);
+        if (read->impl->settingsHeard[read->setting] == read->heardBefore) {
+            GVariant* value = nullptr;
+            g_variant_get(reply, "(v)", &value);
+            read->impl->applySetting(followedSettings[read->setting].first, followedSettings[read->setting].second, value);
+            g_variant_unref(value);
+        }
         g_variant_unref(reply);
     }
 
@@ -409,6 +419,9 @@ struct SystemMonitor::Impl {
         GVariant* value = nullptr;
         g_variant_get(params, "(&s&sv)", &ns, &key, &value);
         auto* impl = static_cast<Impl*>(data);
+        for (std::size_t index = 0; index < std::size(followedSettings); ++index)
+            if (std::strcmp(ns, followedSettings[index].first) == 0 && std::strcmp(key, followedSettings[index].second) == 0)
+                ++impl->settingsHeard[index];
         impl->applySetting(ns, key, value);
         g_variant_unref(value);
         impl->heardSetting();

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace coalesced_task_test {
@@ -73,6 +77,61 @@ TEST(CoalescedTask, RunsOnceATurnAndEverMoreRarelyWhileAStormLasts) {
     task.reset();
     loop.advance(1);
     EXPECT_TRUE(runs.empty());
+}
+
+// A desktop portal tells each switch of the colour scheme four times, 20 to 90 ms apart: GNOME's key
+// as a string (which asks for nothing), then the common key as a number, once from each of its two
+// backends. Switch after switch, at every spacing of such bursts (a new switch as soon as the last
+// one showed, or a little later), and with a switch's first signal heard while an apply is reading
+// what came before, every switch's value is applied within two seconds of its last signal, and
+// nothing later takes an older value back.
+TEST(CoalescedTask, APortalsBurstsOfSignalsNeverLoseTheirLastValue) {
+    struct Burst {
+        double gaps[3];         // between the four signals, in seconds
+        bool firstWhileApplying;
+    };
+    const Burst bursts[] = {
+        {{0.02, 0.02, 0.02}, false}, {{0.02, 0.09, 0.02}, false}, {{0.09, 0.09, 0.09}, false},
+        {{0.05, 0.03, 0.05}, false}, {{0.03, 0.07, 0.09}, false}, {{0.02, 0.05, 0.02}, true},
+        {{0.09, 0.02, 0.09}, true},  {{0.05, 0.09, 0.03}, true},
+    };
+    const double pauses[] = {0, 0.001, 0.02, 0.05, 0.099, 0.1, 0.101, 0.15, 0.3};
+    for (const Burst& burst : bursts) {
+        for (double pause : pauses) {
+            ManualRunLoop loop;
+            int reported = 0, applied = 0;
+            std::function<void()> duringApply;
+            std::unique_ptr<CoalescedTask> task;
+            task = std::make_unique<CoalescedTask>(loop, [&] {
+                applied = reported;
+                // A signal that arrives on the bus's thread just after the apply read.
+                if (auto signal = std::exchange(duringApply, nullptr)) signal();
+            }, 0.1, 2);
+            for (int value = 1; value <= 30; ++value) {
+                std::string where = "switch " + std::to_string(value) + " after a pause of " + std::to_string(pause) +
+                                    " s, gaps " + std::to_string(burst.gaps[0]) + " " + std::to_string(burst.gaps[1]) + " " +
+                                    std::to_string(burst.gaps[2]) + (burst.firstWhileApplying ? ", the first while applying" : "");
+                auto signal = [&, value] {
+                    reported = value;
+                    task->request();
+                };
+                // GNOME's key, then the common key: heard while an apply runs, where one comes first.
+                if (burst.firstWhileApplying) duringApply = signal;
+                loop.advance(burst.gaps[0]);
+                if (std::exchange(duringApply, nullptr)) signal();
+                loop.advance(burst.gaps[1]);  // GNOME's key again
+                loop.advance(burst.gaps[2]);
+                signal();
+                double last = loop.clock().monotonic();
+                while (applied != value && loop.clock().monotonic() - last < 2) loop.advance(0.001);
+                ASSERT_EQ(applied, value) << where;
+                loop.advance(pause);
+                ASSERT_EQ(applied, value) << where;
+            }
+            loop.advance(3);
+            ASSERT_EQ(applied, 30);
+        }
+    }
 }
 
 } // namespace coalesced_task_test

@@ -2,6 +2,8 @@
 
 #include <gio/gio.h>
 
+#include <utility>
+
 namespace orvane::testing {
 
 namespace {
@@ -17,6 +19,7 @@ const char* introspection = R"(
   </interface>
   <interface name="org.freedesktop.portal.Settings">
     <method name="ReadOne"><arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="v" direction="out"/></method>
+    <method name="Read"><arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="v" direction="out"/></method>
   </interface>
   <interface name="org.freedesktop.portal.FileChooser">
     <method name="OpenFile"><arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="a{sv}" direction="in"/><arg type="o" direction="out"/></method>
@@ -35,17 +38,28 @@ struct FakeBusHandlers {
         std::string m = name;
         if (m == "GetSessionByPID") {
             g_dbus_method_invocation_return_value(invocation, g_variant_new("(o)", sessionPath));
-        } else if (m == "ReadOne") {
+        } else if ((m == "ReadOne" && !bus->olderPortal) || m == "Read") {
             const char *ns, *key;
             g_variant_get(params, "(&s&s)", &ns, &key);
-            if (std::string(key) == "color-scheme" && bus->colorScheme)
-                g_dbus_method_invocation_return_value(invocation,
-                                                      g_variant_new("(v)", g_variant_new_uint32(*bus->colorScheme)));
-            else if (std::string(key) == "text-scaling-factor" && bus->textScalingFactor)
-                g_dbus_method_invocation_return_value(invocation,
-                                                      g_variant_new("(v)", g_variant_new_double(*bus->textScalingFactor)));
-            else
+            GVariant* value = nullptr;
+            if (std::string(key) == "color-scheme" && bus->colorScheme) {
+                value = g_variant_new_uint32(*bus->colorScheme);
+            } else if (std::string(key) == "text-scaling-factor" && bus->textScalingFactor) {
+                value = g_variant_new_double(*bus->textScalingFactor);
+                if (auto changed = std::exchange(bus->textSizeChangedWhileRead, std::nullopt)) {
+                    bus->textScalingFactor = *changed;
+                    g_dbus_connection_emit_signal(c, nullptr, "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings",
+                                                  "SettingChanged",
+                                                  g_variant_new("(ssv)", "org.gnome.desktop.interface", "text-scaling-factor",
+                                                                g_variant_new_double(*changed)),
+                                                  nullptr);
+                    bus->changedWhileRead = true;
+                }
+            }
+            if (!value)
                 g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.portal.Error.NotFound", "no");
+            else
+                g_dbus_method_invocation_return_value(invocation, g_variant_new("(v)", m == "Read" ? g_variant_new_variant(value) : value));
         } else if ((m == "OpenFile" || m == "SaveFile") && bus->hasFileChooser) {
             GVariant* options = g_variant_get_child_value(params, 2);
             gchar* printed = g_variant_print(options, FALSE);
@@ -145,6 +159,11 @@ void FakeBus::emitTextScalingFactor(double factor) {
     textScalingFactor = factor;
     emit("/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings", "SettingChanged",
          g_variant_new("(ssv)", "org.gnome.desktop.interface", "text-scaling-factor", g_variant_new_double(factor)));
+}
+
+void FakeBus::emitEnableAnimations(bool enabled) {
+    emit("/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings", "SettingChanged",
+         g_variant_new("(ssv)", "org.gnome.desktop.interface", "enable-animations", g_variant_new_boolean(enabled)));
 }
 
 } // namespace orvane::testing

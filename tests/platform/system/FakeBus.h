@@ -2,6 +2,7 @@
 
 #include "support/StandInService.h"
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
@@ -23,6 +24,12 @@ public:
     // None: the portal has no such setting (as on desktops whose portal backend does not read it).
     std::optional<unsigned> colorScheme = 1;
     std::optional<double> textScalingFactor = 1.0;
+    // As Debian 12's portal: no ReadOne (an unknown method), only Read, which boxes each value once more.
+    bool olderPortal = false;
+    // The next read of the text size answers the size as it was, after the portal has already told
+    // of a change to this one, as a portal that answers reads on a thread of its own may.
+    std::optional<double> textSizeChangedWhileRead;
+    std::atomic<bool> changedWhileRead{false};
     // The file URI the file chooser answers with; empty: the user cancelled.
     std::string chosenURI;
     bool hasFileChooser = true;
@@ -33,6 +40,7 @@ public:
     void emitSessionActive(bool active);
     void emitColorScheme(unsigned scheme);
     void emitTextScalingFactor(double factor);
+    void emitEnableAnimations(bool enabled);
     // Sends the colour scheme `count` times as fast as the bus takes it, as a misbehaving desktop
     // would, alternating between "no preference" (0) and "prefer dark" (1), and returns once sent.
     void emitColorSchemeStorm(int count);

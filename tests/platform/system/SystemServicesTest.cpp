@@ -169,6 +169,45 @@ TEST(SystemMonitorStorm, ThePortalsSignalsAreAppliedOnceATurnAtMostTenTimesASeco
     EXPECT_LE(changes, elapsed / 0.1 + 2) << changes << " changes in " << elapsed << " s of the loop";
 }
 
+// After a storm the monitor stops listening for a while, then reads the settings again: what
+// changed meanwhile, unsaid, is taken in through an older portal's Read too (Debian 12's has no
+// ReadOne), and an answer the portal gave with the value from before a change it had already
+// signalled does not take that change back.
+TEST(SystemMonitorStorm, AfterAStormTheSettingsAreReadAgainAndTheNewestWordStays) {
+    for (bool olderPortal : {true, false}) {
+        SCOPED_TRACE(olderPortal ? "a portal with Read only" : "a portal that answers a read with an older value");
+        orvane::testing::FakeBus bus;
+        if (bus.address().empty()) GTEST_SKIP() << "dbus-daemon cannot start a private bus";
+        bus.olderPortal = olderPortal;
+        MainRunLoop loop;
+        SystemEvents events;
+        display::HeadlessHost display(loop);
+        SystemMonitor monitor(loop, events, &display, {bus.address(), bus.address(), false});
+        // The portal and the monitor's thread answer in their own time: 15 s is three times what
+        // a busy machine takes; the wait ends as soon as it holds.
+        auto spin = [&](auto done) {
+            bool timedOut = false;
+            auto limit = loop.oneShot(15, [&] { timedOut = true; });
+            loop.runUntil([&] { return done() || timedOut; });
+            return done();
+        };
+        ASSERT_TRUE(spin([&] { return monitor.isReady() && events.colorScheme() == ColorScheme::dark; }));
+        ASSERT_EQ(events.textScalingFactor(), 1.0);
+        if (olderPortal) bus.textScalingFactor = 1.5;  // said by no signal: only a read finds it
+        else bus.textSizeChangedWhileRead = 1.5;
+        bus.emitColorSchemeStorm(500);
+        if (olderPortal) {
+            EXPECT_TRUE(spin([&] { return events.textScalingFactor() == 1.5; })) << events.textScalingFactor();
+            continue;
+        }
+        ASSERT_TRUE(spin([&] { return bus.changedWhileRead.load(); }));
+        // Sent after the read's answer: once it is applied, so is everything before it.
+        bus.emitEnableAnimations(false);
+        ASSERT_TRUE(spin([&] { return events.reduceMotion(); }));
+        EXPECT_EQ(events.textScalingFactor(), 1.5);
+    }
+}
+
 TEST_F(BusFixture, WithoutServicesTheDefaultsStand) {
     SystemEvents events;
     orvane::testing::TempDirectory temp;
