@@ -70,9 +70,10 @@ endfunction()
 # One test executable per folder: every .cpp in the calling folder (and its subfolders). CTest runs
 # it as one process per shard rather than one per test case: starting a sanitizer build of the
 # program and its fixtures (fonts, painted art, a private X server or bus) costs more than most
-# cases do. SHARDS splits a long executable so its parts run side by side; COST is its rough run
-# time on two cores (all shards together; measure it again when a program's tests grow), so that
-# CTest starts the long ones first. Each entry ends
+# cases do. SHARDS splits a long executable so its parts run side by side; COST is its run time on
+# two cores, its slowest shard's times the shards (CTestCostData.txt in the build tree holds what a
+# full run measured; measure it again when a program's tests grow), so that CTest starts the long
+# ones first and each shard's limit covers the slowest. Each entry ends
 # with a time-out above its slowest run there (TIMEOUT, else from COST, which leaves room for the
 # same run on a machine kept busy by other work, three times as slow): a hang fails that entry, by
 # name, within minutes, and the run goes on. A failing case is named in the output, with the command that runs

@@ -27,6 +27,7 @@
 #include <fcntl.h>
 #include <gio/gio.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -141,8 +142,16 @@ protected:
         if (!daemon->connection || daemon->pid <= 0) GTEST_SKIP() << "no private bus for xfconfd";
         // The daemon publishes its settings once it has read its store, which the bus starts for
         // it (xfconfd): two programs to start, on a machine that may be busy with others.
-        ASSERT_TRUE(spin([&] { return host->desktopSettings().themeName.has_value(); }, 60))
-            << contentsOf(daemon->home / "xfsettingsd.log");
+        // The wait ends on the daemon's settings, or on its end: a daemon that died is said at once.
+        bool ended = false;
+        ASSERT_TRUE(spin([&] {
+            int status = 0;
+            if (!ended && ::waitpid(daemon->pid, &status, WNOHANG) == daemon->pid) {
+                ended = true;
+                daemon->pid = -1;  // collected: nothing left to stop
+            }
+            return ended || host->desktopSettings().themeName.has_value();
+        }, 60) && !ended) << (ended ? "xfsettingsd ended as it started\n" : "") << contentsOf(daemon->home / "xfsettingsd.log");
     }
     void TearDown() override {
         X11Fixture::TearDown();
