@@ -441,6 +441,20 @@ TEST_F(ProgramOnX11, EverySwitchOfGnomesColourSchemeReachesTheWindowThroughItsPo
                              << background() << "\n" << programLog() << "\nthe bus and its services said:\n" << contentsOf(portal.bus->log());
     }
     std::printf("GNOME's portal: the slowest of 30 switches reached the window in %.2f s\n", slowest);
+
+    // Switches as fast as a script makes them: more of the portal's signals than the program
+    // listens to, so it stops listening for a while and then reads the setting through this
+    // portal's only way of reading (Read). The last switch shows, and stays.
+    ASSERT_FALSE(lightShown());
+    ASSERT_TRUE(portal.run({"sh", "-c",
+                            "for i in 1 2 3 4 5 6; do gsettings set org.gnome.desktop.interface color-scheme default && "
+                            "gsettings set org.gnome.desktop.interface color-scheme prefer-dark || exit 1; done; "
+                            "gsettings set org.gnome.desktop.interface color-scheme default"},
+                           gsettingsLog))
+        << contentsOf(gsettingsLog);
+    EXPECT_TRUE(waitFor([&] { return lightShown(); }, std::chrono::seconds(10)))
+        << "the last of a script's switches did not reach the window: " << std::hex << background() << "\n" << programLog()
+        << "\nthe bus and its services said:\n" << contentsOf(portal.bus->log());
     ASSERT_FALSE(exited()) << programLog();
 }
 
