@@ -224,9 +224,10 @@ struct SystemMonitor::Impl {
         std::uint64_t heardBefore = 0;
     };
     LateRead lateReads[std::size(followedSettings)];
-    // Each followed setting's signals heard so far. A portal may answer a read with the value it
-    // had before a change it has already signalled (xdg-desktop-portal answers on a thread of its
-    // own): a signal heard after the read was sent is the newer word, and the answer is dropped.
+    // Each followed setting's signals heard so far. A portal that answers reads apart from the
+    // thread that sends its signals may answer with the value it had before a change it has
+    // already signalled: a signal heard after the read was sent is the newer word, and the
+    // answer is dropped.
     std::uint64_t settingsHeard[std::size(followedSettings)] = {};
     void readLate(LateRead& read) {
         auto [ns, key] = followedSettings[read.setting];
