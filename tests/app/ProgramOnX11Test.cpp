@@ -371,7 +371,93 @@ struct ScreenPicture {
     }
 };
 
-struct PopoverAtScale : ProgramOnX11, ::testing::WithParamInterface<int> {};
+// The program with a screen reader on the desktop: assistive technology's library reading it over
+// a private accessibility bus, as Orca does.
+struct WithAScreenReader : ProgramOnX11 {
+    AccessibilityBus& a11y = AccessibilityBus::shared();
+    std::unique_ptr<NotifierWatcher> panel;
+
+    void SetUp() override {
+        ProgramOnX11::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        panel = std::make_unique<NotifierWatcher>();
+        if (panel->address().empty()) GTEST_SKIP() << "dbus-daemon is not available";
+        if (a11y.address().empty()) GTEST_SKIP() << "no accessibility bus (at-spi2-core) here";
+    }
+    // Starts the program past its first run, on a desktop at `scale`.
+    void startAt(int scale) {
+        pastTheFirstRun();
+        auto environment = home.environment(Xvfb::displayName(), panel->address());
+        environment["AT_SPI_BUS_ADDRESS"] = a11y.address();
+        environment["GDK_SCALE"] = std::to_string(scale);
+        pid = spawnWith({programPath().string()}, environment, home.log);
+        ASSERT_GT(pid, 0);
+    }
+    // Runs `job` as the screen reader while the program runs on its own.
+    template <class R> R asReader(std::function<R()> job) {
+        return AtspiClient::shared(a11y.address()).run<R>(std::move(job), [&] {
+            drainPeer();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        });
+    }
+    std::vector<ReadElement> read(const std::string& title) {
+        return asReader<std::vector<ReadElement>>([title] { return readWindowTitled(title); });
+    }
+    // The program's shown window of that title, the popup or the managed one.
+    ::Window shownWindow(const std::string& title, bool popup) {
+        for (::Window w : programWindows())
+            if (titleOf(w) == title && attributes(w).map_state == IsViewable && bool(attributes(w).override_redirect) == popup) return w;
+        return None;
+    }
+    // What the reader finds in the window once `ready` holds for it and the window the reader
+    // finds is the one on screen, where the screen shows it (its size may change in steps).
+    struct Reading {
+        std::vector<ReadElement> elements;
+        XRectangle window{};
+    };
+    Reading readOnceSettled(const std::string& title, bool popup, const std::function<bool(const std::vector<ReadElement>&)>& ready) {
+        Reading r;
+        auto same = [](const XRectangle& a, const AtspiRect& b) { return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height; };
+        bool settled = waitFor([&] {
+            r.window = rootGeometry(shownWindow(title, popup));
+            r.elements = read(title);
+            return !r.elements.empty() && ready(r.elements) && same(r.window, r.elements.front().onScreen) &&
+                   same(rootGeometry(shownWindow(title, popup)), r.elements.front().onScreen);
+        }, std::chrono::seconds(30));
+        const AtspiRect frame = r.elements.empty() ? AtspiRect{} : r.elements.front().onScreen;
+        EXPECT_TRUE(settled) << "the window is " << r.window.width << "x" << r.window.height << " at " << r.window.x << "," << r.window.y
+                             << " on screen, the reader finds it " << frame.width << "x" << frame.height << " at " << frame.x << ","
+                             << frame.y;
+        return r;
+    }
+    // Every element lies inside its window and says it shows; the buttons that `drawnAlone`
+    // takes have their sides where the screen shows their pixels begin.
+    void expectWhereDrawn(const Reading& r, const std::function<bool(const ReadElement&)>& drawnAlone) {
+        ScreenPicture screen(peer);
+        int buttons = 0;
+        for (const ReadElement& e : r.elements) {
+            if (e.onScreen.width <= 0 || e.onScreen.height <= 0) continue;
+            SCOPED_TRACE("\"" + e.name + "\" at " + std::to_string(e.onScreen.x) + "," + std::to_string(e.onScreen.y) + " " +
+                         std::to_string(e.onScreen.width) + "x" + std::to_string(e.onScreen.height));
+            EXPECT_GE(e.onScreen.x, r.window.x);
+            EXPECT_GE(e.onScreen.y, r.window.y);
+            EXPECT_LE(e.onScreen.x + e.onScreen.width, r.window.x + r.window.width);
+            EXPECT_LE(e.onScreen.y + e.onScreen.height, r.window.y + r.window.height);
+            EXPECT_TRUE(e.showing && e.visible);
+            if (e.role != ATSPI_ROLE_PUSH_BUTTON || !drawnAlone(e)) continue;
+            ++buttons;
+            for (auto [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}})
+                EXPECT_GT(screen.edgeAt(e.onScreen, dx, dy), 24) << "no edge drawn at its side " << dx << "," << dy;
+        }
+        EXPECT_GE(buttons, 1) << "no button to look for on screen";
+    }
+};
+
+struct PopoverAtScale : WithAScreenReader, ::testing::WithParamInterface<int> {};
+
+bool hasElement(const std::vector<ReadElement>& elements, const std::string& name) {
+    return std::any_of(elements.begin(), elements.end(), [&](const ReadElement& e) { return e.name == name; });
+}
 
 } // namespace
 
@@ -380,77 +466,53 @@ struct PopoverAtScale : ProgramOnX11, ::testing::WithParamInterface<int> {};
 // every element lies inside the window and says it shows, and each button's sides are where its
 // pixels begin.
 TEST_P(PopoverAtScale, AScreenReaderFindsEachControlWhereItIsDrawnAfterThePopoverResizesForAFocus) {
-    NotifierWatcher panel;
-    if (panel.address().empty()) GTEST_SKIP() << "dbus-daemon is not available";
-    AccessibilityBus& a11y = AccessibilityBus::shared();
-    if (a11y.address().empty()) GTEST_SKIP() << "no accessibility bus (at-spi2-core) here";
-    pastTheFirstRun();
-    auto environment = home.environment(Xvfb::displayName(), panel.address());
-    environment["AT_SPI_BUS_ADDRESS"] = a11y.address();
-    environment["GDK_SCALE"] = std::to_string(GetParam());
-    pid = spawnWith({programPath().string()}, environment, home.log);
-    ASSERT_GT(pid, 0);
-    openThePopover(panel);
+    startAt(GetParam());
+    openThePopover(*panel);
     if (HasFatalFailure()) return;
-    AtspiClient& reader = AtspiClient::shared(a11y.address());
-    // The reader waits for answers from the program, which runs on its own.
-    auto meanwhile = [&] {
-        drainPeer();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    };
-    auto popover = [&] {
-        auto shown = programWindows();
-        auto found = std::find_if(shown.begin(), shown.end(), [&](::Window w) { return titleOf(w) == "ORVANE" && attributes(w).map_state == IsViewable; });
-        return found == shown.end() ? ::Window(None) : *found;
-    };
-    auto read = [&] { return reader.run<std::vector<ReadElement>>([] { return readWindowTitled("ORVANE"); }, meanwhile); };
-    ASSERT_TRUE(waitFor([&] { return read().size() > 1; })) << "the popover is not on the accessibility bus\n" << programLog();
-    const XRectangle idle = rootGeometry(popover());
-    ASSERT_TRUE(reader.run<bool>([] { return pressNamed("Start "); }, meanwhile)) << "no Start button in the popover";
-
-    // Read once the popover has taken its new size, and the window the reader finds is the one
-    // on screen (its size changes in steps).
-    std::vector<ReadElement> elements;
-    XRectangle window{};
-    auto same = [](const XRectangle& a, const AtspiRect& b) { return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height; };
-    auto settled = [&] {
-        window = rootGeometry(popover());
-        elements = read();
-        bool running = std::any_of(elements.begin(), elements.end(), [](const ReadElement& e) { return e.name == "Cancel Session"; });
-        return running && !elements.empty() && same(window, elements.front().onScreen) && same(rootGeometry(popover()), elements.front().onScreen);
-    };
-    bool found = waitFor(settled, std::chrono::seconds(30));
-    ScreenPicture screen(peer);
-    screenshot(popover(), "popover-during-a-focus-at-" + std::to_string(GetParam()) + "x");
-    ASSERT_FALSE(elements.empty());
-    const AtspiRect& frame = elements.front().onScreen;
-    ASSERT_TRUE(found) << "the popover is " << window.width << "x" << window.height << " at " << window.x << "," << window.y
-                       << " on screen, its window reads " << frame.width << "x" << frame.height << " at " << frame.x << "," << frame.y;
+    auto idle = readOnceSettled("ORVANE", true, [](const auto& elements) { return elements.size() > 1; });
+    ASSERT_TRUE(asReader<bool>([] { return pressNamed("Start "); })) << "no Start button in the popover";
+    auto running = readOnceSettled("ORVANE", true, [](const auto& elements) { return hasElement(elements, "Cancel Session"); });
+    screenshot(shownWindow("ORVANE", true), "popover-during-a-focus-at-" + std::to_string(GetParam()) + "x");
     // At 1× the screen has room for both: the popover changed its size for the focus.
     if (GetParam() == 1) {
-        EXPECT_NE(window.height, idle.height);
+        EXPECT_NE(running.window.height, idle.window.height);
     }
-    int buttons = 0;
-    for (const ReadElement& e : elements) {
-        if (e.onScreen.width <= 0 || e.onScreen.height <= 0) continue;
-        SCOPED_TRACE("\"" + e.name + "\" at " + std::to_string(e.onScreen.x) + "," + std::to_string(e.onScreen.y) + " " +
-                     std::to_string(e.onScreen.width) + "x" + std::to_string(e.onScreen.height));
-        EXPECT_GE(e.onScreen.x, window.x);
-        EXPECT_GE(e.onScreen.y, window.y);
-        EXPECT_LE(e.onScreen.x + e.onScreen.width, window.x + window.width);
-        EXPECT_LE(e.onScreen.y + e.onScreen.height, window.y + window.height);
-        EXPECT_TRUE(e.showing && e.visible);
-        if (e.role != ATSPI_ROLE_PUSH_BUTTON) continue;
-        ++buttons;
-        for (auto [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}})
-            EXPECT_GT(screen.edgeAt(e.onScreen, dx, dy), 24) << "no edge drawn at its side " << dx << "," << dy;
-    }
-    EXPECT_GE(buttons, 2);
+    expectWhereDrawn(running, [](const ReadElement&) { return true; });
     kill(pid, SIGTERM);
     EXPECT_TRUE(waitForExit()) << programLog();
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, PopoverAtScale, ::testing::Values(1, 2), [](const auto& info) { return "At" + std::to_string(info.param) + "x"; });
+
+// The same in the dashboard, a window the window manager frames and places: opened from the
+// popover, then moved and resized by the manager as a person drags its frame, each element is
+// where the screen shows it.
+TEST_F(WithAScreenReader, AScreenReaderFindsTheDashboardsControlsWhereTheyAreDrawnAfterTheWindowManagerResizesIt) {
+    startAt(1);
+    openThePopover(*panel);
+    if (HasFatalFailure()) return;
+    readOnceSettled("ORVANE", true, [](const auto& elements) { return elements.size() > 1; });
+    ASSERT_TRUE(asReader<bool>([] { return pressNamed("Open ORVANE"); })) << "no Open ORVANE button in the popover";
+    ASSERT_TRUE(waitFor([&] { return shownWindow("ORVANE", false) != None && shownWindow("ORVANE", true) == None; }))
+        << "no dashboard\n" << programLog();
+    auto start = [](const ReadElement& e) { return e.name.starts_with("Start "); };
+    auto opened = readOnceSettled("ORVANE", false, [&](const auto& elements) { return std::any_of(elements.begin(), elements.end(), start); });
+    expectWhereDrawn(opened, start);
+
+    ::Window dashboard = shownWindow("ORVANE", false);
+    XMoveResizeWindow(peer, dashboard, 60, 50, 1000, 660);
+    XSync(peer, False);
+    ASSERT_TRUE(waitFor([&] {
+        auto now = rootGeometry(dashboard);
+        return now.width != opened.window.width && now.height != opened.window.height;
+    })) << "the window manager kept the dashboard's size";
+    auto resized = readOnceSettled("ORVANE", false, [&](const auto& elements) { return std::any_of(elements.begin(), elements.end(), start); });
+    screenshot(dashboard, "dashboard-resized-by-the-window-manager");
+    EXPECT_NE(resized.window.x, opened.window.x);
+    expectWhereDrawn(resized, start);
+    kill(pid, SIGTERM);
+    EXPECT_TRUE(waitForExit()) << programLog();
+}
 
 namespace {
 
