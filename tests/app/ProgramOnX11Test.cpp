@@ -2,6 +2,7 @@
 // private session bus on which a stand-in panel watches for tray items, and a home of its own.
 // Everything the test sees it reads from the X server and the bus, as another program would.
 
+#include "AtspiClient.h"
 #include "platform/display/NotifierWatcher.h"
 #include "platform/display/X11Fixture.h"
 #include "platform/display/XSettingsManager.h"
@@ -9,6 +10,7 @@
 
 #include "model/settings/OrvaneAppearanceTheme.h"
 #include "platform/foundation/UserDefaults.h"
+#include "support/AccessibilityBus.h"
 #include "support/ChildProcess.h"
 #include "support/PrivateBus.h"
 #include "support/ProgramHome.h"
@@ -18,6 +20,7 @@
 #include "support/TestPaths.h"
 
 #include <X11/extensions/Xrandr.h>
+#include <atspi/atspi.h>
 #include <gio/gio.h>
 
 #include <signal.h>
@@ -174,6 +177,27 @@ struct ProgramOnX11 : X11Fixture {
         unsigned long p = background(w);
         return ((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff) > 3 * 128;
     }
+    // The store says the first run is over: the program starts in the tray.
+    void pastTheFirstRun() {
+        platform::UserDefaults memory;
+        AppDiagnostics diagnostics(nullptr, false);
+        WorldStoreEnvironment environment;
+        environment.diagnostics = &diagnostics;
+        environment.setupDefaults = &memory;
+        WorldStore store(home.data, std::move(environment));
+        store.markDisplaySetupCompleted();
+        store.completeOnboarding(true);
+    }
+    // A click on the tray icon, as the panel reports it, and the popover it opens.
+    void openThePopover(NotifierWatcher& panel) {
+        ASSERT_TRUE(waitFor([&] { return !panel.registered().empty(); })) << "no tray item registered\n" << programLog();
+        std::string error;
+        GVariant* reply = panel.call(panel.registered().front(), "/StatusNotifierItem", "org.kde.StatusNotifierItem", "Activate",
+                                     g_variant_new("(ii)", 1200, 10), &error);
+        ASSERT_TRUE(reply) << error;
+        g_variant_unref(reply);
+        ASSERT_TRUE(waitFor([&] { return windowShown("ORVANE"); })) << "no popover\n" << programLog();
+    }
     bool windowShown(const std::string& title) {
         for (::Window w : programWindows())
             if (titleOf(w) == title && attributes(w).map_state == IsViewable) return true;
@@ -225,25 +249,10 @@ TEST_F(ProgramOnX11, StartsAsATrayProgramOverBothMonitorsAndQuitsOnSigterm) {
 TEST_F(ProgramOnX11, ThePopoverHasTheKeyboardAndTheHotKeyShowsQuickFocusFromIt) {
     NotifierWatcher panel;
     if (panel.address().empty()) GTEST_SKIP() << "dbus-daemon is not available";
-    {
-        // Past the first run.
-        platform::UserDefaults memory;
-        AppDiagnostics diagnostics(nullptr, false);
-        WorldStoreEnvironment environment;
-        environment.diagnostics = &diagnostics;
-        environment.setupDefaults = &memory;
-        WorldStore store(home.data, std::move(environment));
-        store.markDisplaySetupCompleted();
-        store.completeOnboarding(true);
-    }
+    pastTheFirstRun();
     start(Xvfb::displayName(), panel.address());
-    ASSERT_TRUE(waitFor([&] { return !panel.registered().empty(); })) << "no tray item registered\n" << programLog();
-    std::string error;
-    GVariant* reply = panel.call(panel.registered().front(), "/StatusNotifierItem", "org.kde.StatusNotifierItem", "Activate",
-                                 g_variant_new("(ii)", 1200, 10), &error);
-    ASSERT_TRUE(reply) << error;
-    g_variant_unref(reply);
-    ASSERT_TRUE(waitFor([&] { return windowShown("ORVANE"); })) << "no popover\n" << programLog();
+    openThePopover(panel);
+    if (HasFatalFailure()) return;
     EXPECT_TRUE(waitFor([&] { return titleOf(focusedWindow()) == "ORVANE"; }, std::chrono::seconds(10)))
         << "the focus is on \"" << titleOf(focusedWindow()) << "\"\n" << programLog();
     EXPECT_TRUE(attributes(focusedWindow()).override_redirect) << "the focus is not on the popover";
@@ -254,6 +263,255 @@ TEST_F(ProgramOnX11, ThePopoverHasTheKeyboardAndTheHotKeyShowsQuickFocusFromIt) 
         << (windowShown("ORVANE") ? "open" : "closed") << "\n" << programLog();
     kill(pid, SIGTERM);
     ASSERT_TRUE(waitForExit()) << programLog();
+}
+
+namespace {
+
+// One element of a window as a screen reader reads it: where it says it is drawn, in the root
+// window's pixels, and whether it says it shows.
+struct ReadElement {
+    std::string name;
+    int role = 0;
+    AtspiRect onScreen{};
+    bool showing = false, visible = false;
+};
+
+void readAll(AtspiAccessible* a, std::vector<ReadElement>& out) {
+    gint count = atspi_accessible_get_child_count(a, nullptr);
+    for (gint i = 0; i < count; ++i) {
+        AtspiAccessible* child = atspi_accessible_get_child_at_index(a, i, nullptr);
+        if (!child) continue;
+        ReadElement e{AtspiClient::name(child), AtspiClient::role(child), {}, AtspiClient::hasState(child, ATSPI_STATE_SHOWING),
+                      AtspiClient::hasState(child, ATSPI_STATE_VISIBLE)};
+        if (AtspiComponent* c = atspi_accessible_get_component_iface(child)) {
+            if (AtspiRect* r = atspi_component_get_extents(c, ATSPI_COORD_TYPE_SCREEN, nullptr)) {
+                e.onScreen = *r;
+                g_free(r);
+            }
+            g_object_unref(c);
+        }
+        out.push_back(e);
+        readAll(child, out);
+        g_object_unref(child);
+    }
+}
+
+// The program's first window of that title and what is in it, the window first; on the reader's
+// thread.
+std::vector<ReadElement> readWindowTitled(const std::string& title) {
+    std::vector<ReadElement> all;
+    AtspiAccessible* program = AtspiClient::application("ORVANE");
+    if (!program) return all;
+    readAll(program, all);
+    g_object_unref(program);
+    auto window = std::find_if(all.begin(), all.end(), [&](const ReadElement& e) { return e.role == ATSPI_ROLE_FRAME && e.name == title; });
+    if (window == all.end()) return {};
+    auto end = std::find_if(window + 1, all.end(), [](const ReadElement& e) { return e.role == ATSPI_ROLE_FRAME; });
+    return {window, end};
+}
+
+// Does the first action of the program's first element whose name begins with `prefix`; on the
+// reader's thread.
+bool pressNamed(const std::string& prefix) {
+    std::function<AtspiAccessible*(AtspiAccessible*)> find = [&](AtspiAccessible* a) -> AtspiAccessible* {
+        gint count = atspi_accessible_get_child_count(a, nullptr);
+        for (gint i = 0; i < count; ++i) {
+            AtspiAccessible* child = atspi_accessible_get_child_at_index(a, i, nullptr);
+            if (!child) continue;
+            if (AtspiClient::name(child).starts_with(prefix)) return child;
+            AtspiAccessible* inside = find(child);
+            g_object_unref(child);
+            if (inside) return inside;
+        }
+        return nullptr;
+    };
+    AtspiAccessible* program = AtspiClient::application("ORVANE");
+    AtspiAccessible* found = program ? find(program) : nullptr;
+    AtspiAction* action = found ? atspi_accessible_get_action_iface(found) : nullptr;
+    bool done = action && atspi_action_do_action(action, 0, nullptr);
+    if (action) g_object_unref(action);
+    if (found) g_object_unref(found);
+    if (program) g_object_unref(program);
+    return done;
+}
+
+// The screen as the X server shows it, read once.
+struct ScreenPicture {
+    XImage* image = nullptr;
+    explicit ScreenPicture(Display* display) {
+        XWindowAttributes root{};
+        XGetWindowAttributes(display, DefaultRootWindow(display), &root);
+        image = XGetImage(display, DefaultRootWindow(display), 0, 0, root.width, root.height, AllPlanes, ZPixmap);
+    }
+    ~ScreenPicture() {
+        if (image) XDestroyImage(image);
+    }
+    ScreenPicture(const ScreenPicture&) = delete;
+    ScreenPicture& operator=(const ScreenPicture&) = delete;
+    unsigned long at(int x, int y) const {
+        if (!image || x < 0 || y < 0 || x >= image->width || y >= image->height) return 0;
+        return XGetPixel(image, x, y) & 0xffffff;
+    }
+    static int difference(unsigned long a, unsigned long b) {
+        int sum = 0;
+        for (int shift : {0, 8, 16}) sum += std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff));
+        return sum;
+    }
+    // How plainly something is drawn from the side of `r` that (dx, dy) points to: halfway along
+    // that side, the most a pixel within two of it differs from the pixel four beyond it (a
+    // button's fill or outline begins there). A rectangle off by a few pixels finds the inside of
+    // the button, or the panel, on both sides.
+    int edgeAt(const AtspiRect& r, int dx, int dy) const {
+        int x = dx < 0 ? r.x : dx > 0 ? r.x + r.width - 1 : r.x + r.width / 2;
+        int y = dy < 0 ? r.y : dy > 0 ? r.y + r.height - 1 : r.y + r.height / 2;
+        unsigned long outside = at(x + 4 * dx, y + 4 * dy);
+        int most = 0;
+        for (int step = -2; step <= 2; ++step) most = std::max(most, difference(at(x + step * dx, y + step * dy), outside));
+        return most;
+    }
+};
+
+// The program with a screen reader on the desktop: assistive technology's library reading it over
+// a private accessibility bus, as Orca does.
+struct WithAScreenReader : ProgramOnX11 {
+    AccessibilityBus& a11y = AccessibilityBus::shared();
+    std::unique_ptr<NotifierWatcher> panel;
+
+    void SetUp() override {
+        ProgramOnX11::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        panel = std::make_unique<NotifierWatcher>();
+        if (panel->address().empty()) GTEST_SKIP() << "dbus-daemon is not available";
+        if (a11y.address().empty()) GTEST_SKIP() << "no accessibility bus (at-spi2-core) here";
+    }
+    // Starts the program past its first run, on a desktop at `scale`.
+    void startAt(int scale) {
+        pastTheFirstRun();
+        auto environment = home.environment(Xvfb::displayName(), panel->address());
+        environment["AT_SPI_BUS_ADDRESS"] = a11y.address();
+        environment["GDK_SCALE"] = std::to_string(scale);
+        pid = spawnWith({programPath().string()}, environment, home.log);
+        ASSERT_GT(pid, 0);
+    }
+    // Runs `job` as the screen reader while the program runs on its own.
+    template <class R> R asReader(std::function<R()> job) {
+        return AtspiClient::shared(a11y.address()).run<R>(std::move(job), [&] {
+            drainPeer();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        });
+    }
+    std::vector<ReadElement> read(const std::string& title) {
+        return asReader<std::vector<ReadElement>>([title] { return readWindowTitled(title); });
+    }
+    // The program's shown window of that title, the popup or the managed one.
+    ::Window shownWindow(const std::string& title, bool popup) {
+        for (::Window w : programWindows())
+            if (titleOf(w) == title && attributes(w).map_state == IsViewable && bool(attributes(w).override_redirect) == popup) return w;
+        return None;
+    }
+    // What the reader finds in the window once `ready` holds for it and the window the reader
+    // finds is the one on screen, where the screen shows it (its size may change in steps).
+    struct Reading {
+        std::vector<ReadElement> elements;
+        XRectangle window{};
+    };
+    Reading readOnceSettled(const std::string& title, bool popup, const std::function<bool(const std::vector<ReadElement>&)>& ready) {
+        Reading r;
+        auto same = [](const XRectangle& a, const AtspiRect& b) { return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height; };
+        bool settled = waitFor([&] {
+            r.window = rootGeometry(shownWindow(title, popup));
+            r.elements = read(title);
+            return !r.elements.empty() && ready(r.elements) && same(r.window, r.elements.front().onScreen) &&
+                   same(rootGeometry(shownWindow(title, popup)), r.elements.front().onScreen);
+        }, std::chrono::seconds(30));
+        const AtspiRect frame = r.elements.empty() ? AtspiRect{} : r.elements.front().onScreen;
+        EXPECT_TRUE(settled) << "the window is " << r.window.width << "x" << r.window.height << " at " << r.window.x << "," << r.window.y
+                             << " on screen, the reader finds it " << frame.width << "x" << frame.height << " at " << frame.x << ","
+                             << frame.y;
+        return r;
+    }
+    // Every element lies inside its window and says it shows; the buttons that `drawnAlone`
+    // takes have their sides where the screen shows their pixels begin.
+    void expectWhereDrawn(const Reading& r, const std::function<bool(const ReadElement&)>& drawnAlone) {
+        ScreenPicture screen(peer);
+        int buttons = 0;
+        for (const ReadElement& e : r.elements) {
+            if (e.onScreen.width <= 0 || e.onScreen.height <= 0) continue;
+            SCOPED_TRACE("\"" + e.name + "\" at " + std::to_string(e.onScreen.x) + "," + std::to_string(e.onScreen.y) + " " +
+                         std::to_string(e.onScreen.width) + "x" + std::to_string(e.onScreen.height));
+            EXPECT_GE(e.onScreen.x, r.window.x);
+            EXPECT_GE(e.onScreen.y, r.window.y);
+            EXPECT_LE(e.onScreen.x + e.onScreen.width, r.window.x + r.window.width);
+            EXPECT_LE(e.onScreen.y + e.onScreen.height, r.window.y + r.window.height);
+            EXPECT_TRUE(e.showing && e.visible);
+            if (e.role != ATSPI_ROLE_PUSH_BUTTON || !drawnAlone(e)) continue;
+            ++buttons;
+            for (auto [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}})
+                EXPECT_GT(screen.edgeAt(e.onScreen, dx, dy), 24) << "no edge drawn at its side " << dx << "," << dy;
+        }
+        EXPECT_GE(buttons, 1) << "no button to look for on screen";
+    }
+};
+
+struct PopoverAtScale : WithAScreenReader, ::testing::WithParamInterface<int> {};
+
+bool hasElement(const std::vector<ReadElement>& elements, const std::string& name) {
+    return std::any_of(elements.begin(), elements.end(), [&](const ReadElement& e) { return e.name == name; });
+}
+
+} // namespace
+
+// A screen reader finds each control of the tray's popover where the screen shows it, at 1× and
+// at 2×: once a focus has started from the popover and the popover has changed its size for it,
+// every element lies inside the window and says it shows, and each button's sides are where its
+// pixels begin.
+TEST_P(PopoverAtScale, AScreenReaderFindsEachControlWhereItIsDrawnAfterThePopoverResizesForAFocus) {
+    startAt(GetParam());
+    openThePopover(*panel);
+    if (HasFatalFailure()) return;
+    auto idle = readOnceSettled("ORVANE", true, [](const auto& elements) { return elements.size() > 1; });
+    ASSERT_TRUE(asReader<bool>([] { return pressNamed("Start "); })) << "no Start button in the popover";
+    auto running = readOnceSettled("ORVANE", true, [](const auto& elements) { return hasElement(elements, "Cancel Session"); });
+    screenshot(shownWindow("ORVANE", true), "popover-during-a-focus-at-" + std::to_string(GetParam()) + "x");
+    // At 1× the screen has room for both: the popover changed its size for the focus.
+    if (GetParam() == 1) {
+        EXPECT_NE(running.window.height, idle.window.height);
+    }
+    expectWhereDrawn(running, [](const ReadElement&) { return true; });
+    kill(pid, SIGTERM);
+    EXPECT_TRUE(waitForExit()) << programLog();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, PopoverAtScale, ::testing::Values(1, 2), [](const auto& info) { return "At" + std::to_string(info.param) + "x"; });
+
+// The same in the dashboard, a window the window manager frames and places: opened from the
+// popover, then moved and resized by the manager as a person drags its frame, each element is
+// where the screen shows it.
+TEST_F(WithAScreenReader, AScreenReaderFindsTheDashboardsControlsWhereTheyAreDrawnAfterTheWindowManagerResizesIt) {
+    startAt(1);
+    openThePopover(*panel);
+    if (HasFatalFailure()) return;
+    readOnceSettled("ORVANE", true, [](const auto& elements) { return elements.size() > 1; });
+    ASSERT_TRUE(asReader<bool>([] { return pressNamed("Open ORVANE"); })) << "no Open ORVANE button in the popover";
+    ASSERT_TRUE(waitFor([&] { return shownWindow("ORVANE", false) != None && shownWindow("ORVANE", true) == None; }))
+        << "no dashboard\n" << programLog();
+    auto start = [](const ReadElement& e) { return e.name.starts_with("Start "); };
+    auto opened = readOnceSettled("ORVANE", false, [&](const auto& elements) { return std::any_of(elements.begin(), elements.end(), start); });
+    expectWhereDrawn(opened, start);
+
+    ::Window dashboard = shownWindow("ORVANE", false);
+    XMoveResizeWindow(peer, dashboard, 60, 50, 1000, 660);
+    XSync(peer, False);
+    ASSERT_TRUE(waitFor([&] {
+        auto now = rootGeometry(dashboard);
+        return now.width != opened.window.width && now.height != opened.window.height;
+    })) << "the window manager kept the dashboard's size";
+    auto resized = readOnceSettled("ORVANE", false, [&](const auto& elements) { return std::any_of(elements.begin(), elements.end(), start); });
+    screenshot(dashboard, "dashboard-resized-by-the-window-manager");
+    EXPECT_NE(resized.window.x, opened.window.x);
+    expectWhereDrawn(resized, start);
+    kill(pid, SIGTERM);
+    EXPECT_TRUE(waitForExit()) << programLog();
 }
 
 namespace {

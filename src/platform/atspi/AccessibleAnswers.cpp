@@ -219,12 +219,21 @@ std::shared_ptr<display::Window> AccessibleTree::windowOf(const Object& o) const
 std::optional<ui::Rect> AccessibleTree::extentsOf(const Object& o) const {
     auto window = windowOf(o);
     if (!window) return std::nullopt;
-    // Screen space has its origin at the bottom left, the protocol's at the desktop's top left.
+    ui::Rect frame = window->frame();
+    if (o.isWindow() || !o.element.node) return onDesktop(o, {0, 0, frame.width, frame.height});
+    return onDesktop(o, ui::accessibilityFrame(*o.element.node));
+}
+
+std::optional<ui::Rect> AccessibleTree::onDesktop(const Object& o, ui::Rect inWindow) const {
+    auto window = windowOf(o);
+    if (!window) return std::nullopt;
+    // Screen space has its origin at the bottom left and counts points; the protocol's origin is
+    // the desktop's top left, and it counts the pixels a client finds on screen (a magnifier
+    // zooms there, a screen reader's review compares them with other programs' windows).
     ui::Rect frame = window->frame(), desktop = desktopBounds();
-    ui::Rect inRoot{frame.x - desktop.minX(), desktop.maxY() - frame.maxY(), frame.width, frame.height};
-    if (o.isWindow() || !o.element.node) return inRoot;
-    ui::Rect r = ui::accessibilityFrame(*o.element.node);
-    return ui::Rect{inRoot.x + r.x, inRoot.y + r.y, r.width, r.height};
+    double scale = window->backingScale();
+    return ui::Rect{(frame.x - desktop.minX() + inWindow.x) * scale, (desktop.maxY() - frame.maxY() + inWindow.y) * scale,
+                    inWindow.width * scale, inWindow.height * scale};
 }
 
 ui::Rect AccessibleTree::inCoordinates(const Object& o, ui::Rect r, std::uint32_t coordinates) const {

@@ -55,17 +55,15 @@ using namespace text_detail;
 
 std::optional<AccessibleTree::PlacedText> AccessibleTree::placedTextOf(const Object& o) const {
     auto* shown = dynamic_cast<const ui::TextNode*>(o.element.content);
-    const Object* window = objects_.count(o.window) ? &objects_.at(o.window) : nullptr;
-    if (!shown || isEditable(o) || !window) return std::nullopt;
-    auto origin = extentsOf(*window);
+    if (!shown || isEditable(o) || !windowOf(o)) return std::nullopt;
     auto layout = shown->characterLayout();
-    if (!origin || layout.characters.empty() || static_cast<glong>(layout.characters.size()) != characterCount(textOf(o))) return std::nullopt;
+    if (layout.characters.empty() || static_cast<glong>(layout.characters.size()) != characterCount(textOf(o))) return std::nullopt;
     // Where the text is drawn, which a transform around it may move and scale.
     ui::Rect drawn = ui::accessibilityFrame(*shown);
     double scale = shown->frame().width > 0 ? drawn.width / shown->frame().width : 1;
     PlacedText placed;
     for (const ui::Rect& c : layout.characters)
-        placed.characters.push_back({origin->x + drawn.x + c.x * scale, origin->y + drawn.y + c.y * scale, c.width * scale, c.height * scale});
+        placed.characters.push_back(*onDesktop(o, {drawn.x + c.x * scale, drawn.y + c.y * scale, c.width * scale, c.height * scale}));
     for (std::size_t start : layout.lineStarts) placed.lineStarts.push_back(static_cast<glong>(start));
     return placed;
 }

@@ -186,8 +186,10 @@ private:
     ui::Rect inCoordinates(const Object& o, ui::Rect onDesktop, std::uint32_t coordinates) const;
     // The shown window that holds the object.
     std::shared_ptr<display::Window> windowOf(const Object& o) const;
-    // In the root window's coordinates (top-left of the desktop).
+    // In the root window's coordinates (top-left of the desktop, in pixels).
     std::optional<ui::Rect> extentsOf(const Object& o) const;
+    // A rectangle of the object's window (in points, from its top left) in the same coordinates.
+    std::optional<ui::Rect> onDesktop(const Object& o, ui::Rect inWindow) const;
     ui::Rect desktopBounds() const;
 
     // --- Answers, by interface.
