@@ -225,17 +225,7 @@ TEST_F(ProgramOnX11, StartsAsATrayProgramOverBothMonitorsAndQuitsOnSigterm) {
 TEST_F(ProgramOnX11, ThePopoverHasTheKeyboardAndTheHotKeyShowsQuickFocusFromIt) {
     NotifierWatcher panel;
     if (panel.address().empty()) GTEST_SKIP() << "dbus-daemon is not available";
-    {
-        // Past the first run.
-        platform::UserDefaults memory;
-        AppDiagnostics diagnostics(nullptr, false);
-        WorldStoreEnvironment environment;
-        environment.diagnostics = &diagnostics;
-        environment.setupDefaults = &memory;
-        WorldStore store(home.data, std::move(environment));
-        store.markDisplaySetupCompleted();
-        store.completeOnboarding(true);
-    }
+    home.completeFirstRun();
     start(Xvfb::displayName(), panel.address());
     ASSERT_TRUE(waitFor([&] { return !panel.registered().empty(); })) << "no tray item registered\n" << programLog();
     std::string error;
