@@ -546,12 +546,15 @@ void X11Window::requestGeometry(const Rect& root, bool offScreen) {
     if (placeUnseen) {
         XResizeWindow(display_, xid_, toExtent(root.width), toExtent(root.height));
         ::Window placed = parent_ != host_->root ? parent_ : xid_;
+        // The frame is the manager's: it gets back what it had.
+        XWindowAttributes had{};
+        bool hadOverride = placed != xid_ && XGetWindowAttributes(display_, placed, &had) && had.override_redirect;
         XSetWindowAttributes unseen{};
         unseen.override_redirect = True;
-        XChangeWindowAttributes(display_, placed, CWOverrideRedirect, &unseen);
+        if (!hadOverride) XChangeWindowAttributes(display_, placed, CWOverrideRedirect, &unseen);
         XMoveWindow(display_, placed, toPixels(root.x), toPixels(root.y));
         unseen.override_redirect = False;
-        XChangeWindowAttributes(display_, placed, CWOverrideRedirect, &unseen);
+        if (!hadOverride) XChangeWindowAttributes(display_, placed, CWOverrideRedirect, &unseen);
     } else {
         XMoveResizeWindow(display_, xid_, toPixels(root.x), toPixels(root.y), toExtent(root.width), toExtent(root.height));
     }
