@@ -177,17 +177,6 @@ struct ProgramOnX11 : X11Fixture {
         unsigned long p = background(w);
         return ((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff) > 3 * 128;
     }
-    // The store says the first run is over: the program starts in the tray.
-    void pastTheFirstRun() {
-        platform::UserDefaults memory;
-        AppDiagnostics diagnostics(nullptr, false);
-        WorldStoreEnvironment environment;
-        environment.diagnostics = &diagnostics;
-        environment.setupDefaults = &memory;
-        WorldStore store(home.data, std::move(environment));
-        store.markDisplaySetupCompleted();
-        store.completeOnboarding(true);
-    }
     // A click on the tray icon, as the panel reports it, and the popover it opens.
     void openThePopover(NotifierWatcher& panel) {
         ASSERT_TRUE(waitFor([&] { return !panel.registered().empty(); })) << "no tray item registered\n" << programLog();
@@ -249,7 +238,7 @@ TEST_F(ProgramOnX11, StartsAsATrayProgramOverBothMonitorsAndQuitsOnSigterm) {
 TEST_F(ProgramOnX11, ThePopoverHasTheKeyboardAndTheHotKeyShowsQuickFocusFromIt) {
     NotifierWatcher panel;
     if (panel.address().empty()) GTEST_SKIP() << "dbus-daemon is not available";
-    pastTheFirstRun();
+    home.completeFirstRun();
     start(Xvfb::displayName(), panel.address());
     openThePopover(panel);
     if (HasFatalFailure()) return;
@@ -386,7 +375,7 @@ struct WithAScreenReader : ProgramOnX11 {
     }
     // Starts the program past its first run, on a desktop at `scale`.
     void startAt(int scale) {
-        pastTheFirstRun();
+        home.completeFirstRun();
         auto environment = home.environment(Xvfb::displayName(), panel->address());
         environment["AT_SPI_BUS_ADDRESS"] = a11y.address();
         environment["GDK_SCALE"] = std::to_string(scale);

@@ -133,32 +133,47 @@ TEST_F(QuickFocusPanel, ShowingTwiceMakesOnePanelAndAnnouncesEachShowing) {
     EXPECT_TRUE(panel().isVisible());
     EXPECT_TRUE(panel().isKey());
     EXPECT_TRUE(quickFocus->surfaceLimits().isPresented.get());
-    EXPECT_EQ(panel().frame(), Controller::fittedFrame({320, 456}, *companion));
+    // It opens at the size its view asks for, the largest start panel the limits allow.
+    EXPECT_EQ(panel().frame(), Controller::fittedFrame({380, 556}, *companion));
     EXPECT_EQ(quickFocus->surfaceLimits().availableSize.get(), (Size{1240, 712}));
 }
 
 TEST_F(QuickFocusPanel, WithoutTheCompanionThePanelIsCentred) {
     quickFocus->show();
     Rect f = panel().frame();
-    EXPECT_EQ(f.size(), (Size{320, 456}));
+    EXPECT_EQ(f.size(), (Size{380, 556}));
     EXPECT_DOUBLE_EQ(f.midX(), 640);
     EXPECT_DOUBLE_EQ(f.midY(), 388);  // the visible frame below the 24-point panel
 }
 
-TEST_F(QuickFocusPanel, TheViewsPreferredSizeResizesThePanelOnTheNextTurnAnimated) {
+// Shown, the panel opens at once at the size its view asks for (within the screen: a panel taller
+// than a small screen would open over its edge); a size the view asks for while it is shown comes
+// on the next turn, animated.
+TEST_F(QuickFocusPanel, ThePanelOpensAtItsViewsSizeAndFollowsItAnimatedWhileShown) {
     companion = box(1000, 300, {0, 0, 1280, 776});
     quickFocus->show();
-    turn();  // the view draws and asks for its size
+    EXPECT_EQ(panel().frame(), Controller::fittedFrame({380, 556}, *companion));
+    turn();
+    engine.loop.advance(0.5);
+    EXPECT_EQ(panel().frame(), Controller::fittedFrame({380, 556}, *companion)) << "it grew or shrank on screen";
+
+    quickFocus->contentResize().schedule({320, 456}, [this](Size s) { quickFocus->applyPreferredContentSize(s.width, s.height); });
+    turn();
     Rect during = panel().frame();
     engine.loop.advance(0.08);
     Rect halfway = panel().frame();
     engine.loop.advance(0.2);
-    // The largest start panel the limits allow, 380 × 556, beside the companion.
-    Rect after = panel().frame();
-    EXPECT_EQ(after, Controller::fittedFrame({380, 556}, *companion));
+    EXPECT_EQ(panel().frame(), Controller::fittedFrame({320, 456}, *companion));
     EXPECT_GT(halfway.height, 456);
     EXPECT_LT(halfway.height, 556);
-    EXPECT_LT(during.height, 556);
+    EXPECT_GT(during.height, 456);
+
+    // On a screen lower than the start panel it opens within the screen.
+    quickFocus->hide();
+    companion = box(100, 100, {0, 0, 640, 350});
+    quickFocus->show();
+    EXPECT_LE(panel().frame().height, 310);
+    EXPECT_EQ(panel().frame().intersection({20, 20, 600, 310}), panel().frame());
 }
 
 TEST_F(QuickFocusPanel, UnderReducedMotionTheSizeChangesAtOnce) {

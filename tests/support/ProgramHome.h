@@ -35,10 +35,29 @@ struct ProgramHome {
         for (const auto& folder : {data, config, runtime, cache}) std::filesystem::create_directories(folder);
         chmod(runtime.c_str(), 0700);
     }
-    // Changes the wallpaper settings in the store, as the settings page would have. The store's
-    // outside flags (the wallpaper's hidden flag among them) go to the program's user defaults once
-    // it has run, and stay in memory before: a first launch writes them itself.
+    // Changes the wallpaper settings in the store, as the settings page would have.
     void changeWallpaperSettings(const std::function<void(WallpaperSettings&)>& change) {
+        changeStore([&](WorldStore& store) {
+            auto settings = store.loadWallpaperSettings();
+            change(settings);
+            store.saveWallpaperSettings(settings);
+        });
+    }
+    void showForestOnAllDisplays() {
+        changeWallpaperSettings([](WallpaperSettings& s) { s.displayMode = WallpaperDisplayMode::allScreens; });
+    }
+    // The first run behind it (the display chosen, the welcome done): the program starts without a
+    // window.
+    void completeFirstRun() {
+        changeStore([](WorldStore& store) {
+            store.markDisplaySetupCompleted();
+            store.completeOnboarding(true);
+        });
+    }
+    // Changes the store as the program would have. The store's outside flags (the wallpaper's
+    // hidden flag among them) go to the program's user defaults once it has run, and stay in memory
+    // before: a first launch writes them itself.
+    void changeStore(const std::function<void(WorldStore&)>& change) {
         auto defaultsFile = config / "Kestrune" / "defaults.json";
         std::unique_ptr<platform::UserDefaults> stored;
         if (std::filesystem::exists(defaultsFile)) stored = std::make_unique<platform::UserDefaults>(defaultsFile);
@@ -49,12 +68,7 @@ struct ProgramHome {
         environment.diagnostics = &diagnostics;
         environment.setupDefaults = &flags;
         WorldStore store(data, std::move(environment));
-        auto settings = store.loadWallpaperSettings();
-        change(settings);
-        store.saveWallpaperSettings(settings);
-    }
-    void showForestOnAllDisplays() {
-        changeWallpaperSettings([](WallpaperSettings& s) { s.displayMode = WallpaperDisplayMode::allScreens; });
+        change(store);
     }
     // The program's folders in this home, for a program composed in the test's own process: test
     // programs point them at a scratch place of their own whatever the environment says.

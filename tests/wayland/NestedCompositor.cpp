@@ -138,7 +138,10 @@ NestedCompositor::NestedCompositor(Kind kind, const std::string& busAddress, std
     if (kind == Kind::gnomeShell) {
         argv = {program.string(), "--nested", "--wayland", "--wayland-display=" + wayland_};
     } else if (kind == Kind::weston) {
-        argv = {program.string(), "--backend=x11-backend.so", "--xwayland", "--socket=" + wayland_, "--width=1024", "--height=700",
+        // Its output 1024x700 pixels whatever the scale, which XWayland shows the programs at in
+        // logical pixels (512x350 at twice).
+        argv = {program.string(), "--backend=x11-backend.so", "--xwayland", "--socket=" + wayland_,
+                "--width=" + std::to_string(1024 / scale), "--height=" + std::to_string(700 / scale), "--scale=" + std::to_string(scale),
                 "--idle-time=0", "--use-pixman"};
     } else {
         // The installed binary carries a file capability that a namespace refuses; a plain copy runs.

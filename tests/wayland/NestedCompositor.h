@@ -28,7 +28,8 @@ public:
     // `busAddress`: the session bus the compositor joins (KWin serves its global shortcuts there).
     // `environment`: set for the compositor and every program of the session, on top of the rest
     // (GNOME Shell needs a system bus of its own).
-    // `scale`: the scale KWin draws its output at (its logical size stays 1024x700).
+    // `scale`: the scale KWin draws its output at (its logical size stays 1024x700), or weston (its
+    // output stays 1024x700 pixels).
     explicit NestedCompositor(Kind kind, const std::string& busAddress = {}, std::map<std::string, std::string> environment = {},
                               int scale = 1);
     ~NestedCompositor();

@@ -27,11 +27,18 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
+// After the rest: Xlib's macros (None, Bool) would break them.
+#include "support/ProgramWindows.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <signal.h>
 #include <sys/wait.h>
+#include <thread>
 
 namespace wayland_session_test {
 
@@ -68,9 +75,69 @@ struct OnCompositor : ::testing::Test {
 
 } // namespace
 
+namespace {
+
+// The program's environment in the session, with the folders of `home` (the session's runtime
+// folder kept: the compositor's sockets are there).
+std::map<std::string, std::string> programEnvironment(const NestedCompositor& compositor, const ProgramHome& home, const std::string& bus) {
+    auto environment = compositor.sessionEnvironment(bus);
+    for (const auto& [name, value] : home.variables(bus))
+        if (name != "XDG_RUNTIME_DIR") environment[name] = value;
+    return environment;
+}
+
+// The bottom of weston's own panel along the output's top, whose clock changes by itself.
+int belowWestonsPanel(int outputScale) { return 32 * outputScale; }
+
+// Not the faint shadow weston draws around a window, offset downwards.
+bool clearlyDiffer(unsigned long a, unsigned long b) {
+    for (int shift : {0, 8, 16})
+        if (std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)) > 48) return true;
+    return false;
+}
+
+// The output's pixels below weston's panel that clearly differ between two readings: their box,
+// and how many they are.
+struct Change {
+    int left = 0, top = 0, right = -1, bottom = -1;
+    long count = 0;
+    double midX() const { return (left + right + 1) / 2.0; }
+    double midY() const { return (top + bottom + 1) / 2.0; }
+    int height() const { return bottom - top + 1; }
+};
+
+Change changeBetween(const NestedCompositor::Output& before, const NestedCompositor::Output& now, int below) {
+    Change c;
+    if (now.width != before.width || now.height != before.height) return c;
+    c.left = now.width, c.top = now.height;
+    for (int y = below; y < now.height; ++y)
+        for (int x = 0; x < now.width; ++x)
+            if (clearlyDiffer(now.at(x, y), before.at(x, y))) {
+                ++c.count;
+                c.left = std::min(c.left, x), c.right = std::max(c.right, x);
+                c.top = std::min(c.top, y), c.bottom = std::max(c.bottom, y);
+            }
+    return c;
+}
+
+// What the output shows once weston has ended fading what came or went; `pause` lets time pass.
+NestedCompositor::Output stillOutput(const NestedCompositor& compositor, const std::function<void()>& pause) {
+    auto before = compositor.output();
+    for (bool still = false; !still;) {
+        pause();
+        auto now = compositor.output();
+        still = now.pixels == before.pixels;
+        before = std::move(now);
+    }
+    return before;
+}
+
+} // namespace
+
 // weston frames every X11 window and raises it when clicked: no forest window goes up there, and
 // without a portal to take a backdrop there is no forest at all. Quick Focus shows on weston's
-// screen each time it is asked for, at one and at twice the pixels, the first time in the middle.
+// screen each time it is asked for, at one and at twice the pixels: in the middle of the screen,
+// whole within it, and with the keyboard.
 TEST_F(OnCompositor, OnWestonNoForestWindowCoversTheUsersWindowsAndQuickFocusShowsCentred) {
     open(NestedCompositor::Kind::weston);
     EXPECT_FALSE(host->takesDesktopWindows());
@@ -91,74 +158,129 @@ TEST_F(OnCompositor, OnWestonNoForestWindowCoversTheUsersWindowsAndQuickFocusSho
         environment.set("GDK_SCALE", std::to_string(scale));
         auto scaled = platform::display::X11Host::open(loop, compositor->xwaylandDisplay());
         ASSERT_TRUE(scaled);
+        auto screen = scaled->primaryScreen();
+        ASSERT_TRUE(screen);
         QuickFocusWindowController quickFocus(*session.controller, *scaled, loop);
         for (int show = 1; show <= 3; ++show) {
             SCOPED_TRACE(::testing::Message() << "show " << show);
-            // What the screen shows without Quick Focus, once weston's fading has ended: its
-            // pixels are those that then change.
-            auto before = compositor->output();
-            for (bool still = false; !still;) {
-                spin([&] { return false; }, 0.3);
-                auto now = compositor->output();
-                still = now.pixels == before.pixels;
-                before = std::move(now);
-            }
+            auto before = stillOutput(*compositor, [&] { spin([] { return false; }, 0.3); });
             ASSERT_GT(before.width, 0);
-            auto asked = std::chrono::steady_clock::now();
             quickFocus.show();
             auto* panel = quickFocus.panel();
             ASSERT_TRUE(panel);
-            const double panelPixels = panel->frame().width * scale * panel->frame().height * scale;
-            int left = 0, top = 0, right = 0, bottom = 0;
-            // Not the faint shadow weston draws around a window, offset downwards.
-            auto clearlyDiffer = [](unsigned long a, unsigned long b) {
-                for (int shift : {0, 8, 16})
-                    if (std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)) > 48) return true;
-                return false;
-            };
-            const int westonPanelHeight = 40;
-            auto drawn = [&] {
-                auto now = compositor->output();
-                if (now.width != before.width || now.height != before.height) return false;
-                left = now.width, top = now.height, right = -1, bottom = -1;
-                long changed = 0;
-                // Below weston's own panel, whose clock changes by itself.
-                for (int y = westonPanelHeight; y < now.height; ++y)
-                    for (int x = 0; x < now.width; ++x)
-                        if (clearlyDiffer(now.at(x, y), before.at(x, y))) {
-                            ++changed;
-                            left = std::min(left, x), right = std::max(right, x);
-                            top = std::min(top, y), bottom = std::max(bottom, y);
-                        }
-                return changed > panelPixels * 0.6;
-            };
-            ASSERT_TRUE(spin(drawn, 30)) << "Quick Focus never showed";
-            double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
-            // Measured, not asserted: what a loaded machine takes says little.
-            RecordProperty("quickFocusShownAfterSeconds" + std::to_string(scale) + "x" + std::to_string(show), std::to_string(seconds));
-            std::printf("Quick Focus at %dx, show %d: on screen %.3f s after it was asked for\n", scale, show, seconds);
-            auto screen = scaled->primaryScreen();
-            ASSERT_TRUE(screen);
-            // The output shows the X screen at its own pixels. weston places a window it maps again
-            // by rules of its own, and one taller than the output as it likes: there the place is
-            // measured, not asserted.
-            double dx = (left + right + 1) / 2.0 - screen->visibleFrame.midX() * scale;
-            double dy = (top + bottom + 1) / 2.0 - screen->visibleFrame.midY() * scale;
-            std::printf("Quick Focus at %dx, show %d: its middle %+.1f, %+.1f pixels from the screen's\n", scale, show, dx, dy);
-            if (scale == 1 && show == 1) {
-                EXPECT_NEAR(dx, 0, 4) << left << ".." << right;
-                EXPECT_NEAR(dy, 0, 4) << top << ".." << bottom;
-            }
+            const auto frame = panel->frame();
+            EXPECT_EQ(frame.intersection(screen->visibleFrame), frame) << "Quick Focus reaches out of the screen";
+            const double panelPixels = frame.width * scale * frame.height * scale;
+            Change shown;
+            ASSERT_TRUE(spin([&] {
+                shown = changeBetween(before, compositor->output(), belowWestonsPanel(1));
+                return shown.count > panelPixels * 0.6;
+            }, 30)) << "Quick Focus never showed";
+            // The output shows the X screen at its own pixels.
+            EXPECT_NEAR(shown.midX(), screen->visibleFrame.midX() * scale, 4) << shown.left << ".." << shown.right;
+            EXPECT_NEAR(shown.midY(), screen->visibleFrame.midY() * scale, 4) << shown.top << ".." << shown.bottom;
             EXPECT_TRUE(spin([&] { return panel->isKey(); }, 10)) << "Quick Focus has the keyboard";
-            auto shown = compositor->output();
+            auto withPanel = compositor->output();
             quickFocus.hide();
-            EXPECT_TRUE(spin([&] {
-                auto now = compositor->output();
-                long changed = 0;
-                for (int y = westonPanelHeight; y < now.height; ++y)
-                    for (int x = 0; x < now.width; ++x) changed += clearlyDiffer(now.at(x, y), shown.at(x, y));
-                return changed > panelPixels * 0.6;
-            }, 30)) << "Quick Focus left the screen";
+            EXPECT_TRUE(spin([&] { return changeBetween(withPanel, compositor->output(), belowWestonsPanel(1)).count > panelPixels * 0.6; }, 30))
+                << "Quick Focus left the screen";
+        }
+    }
+}
+
+// weston offers the program neither a tray nor a hot key: there a person asks for Quick Focus with
+// `orvane --quick-focus` (from a terminal, or a launcher on weston's panel), which hands the
+// request to the running copy. At weston's one and twice scale alike, each request shows Quick
+// Focus drawn in the middle of the screen and whole, and the next one hides it. How long the
+// pixels take to come after the command starts is said, not asserted: a loaded machine says
+// little of it.
+TEST_F(OnCompositor, OnWestonEachQuickFocusCommandShowsItWholeInTheMiddleOfTheScreen) {
+    ASSERT_TRUE(fs::exists(programPath())) << programPath();
+    for (int scale : {1, 2}) {
+        SCOPED_TRACE(::testing::Message() << "weston at " << scale << "x");
+        host.reset();
+        compositor.reset();
+        open(NestedCompositor::Kind::weston, {}, {}, scale);
+        if (IsSkipped()) return;
+        PrivateBus bus;
+        ASSERT_FALSE(bus.address().empty()) << "dbus-daemon is needed";
+        ProgramHome home;
+        home.completeFirstRun();
+        auto environment = programEnvironment(*compositor, home, bus.address());
+        pid_t program = spawnWith({programPath().string()}, environment, home.log);
+        struct Stop {
+            pid_t& pid;
+            ~Stop() { stopProcess(pid); }
+        } stop{program};
+        ASSERT_TRUE(within(90, [&] { return fs::exists(compositor->runtimeFolder() / "Kestrune.lock.socket"); })) << contentsOf(home.log);
+
+        Display* x = XOpenDisplay(compositor->xwaylandDisplay().c_str());
+        ASSERT_TRUE(x);
+        struct Close {
+            Display* x;
+            ~Close() { XCloseDisplay(x); }
+        } close{x};
+        auto quickFocusWindow = [&]() -> std::optional<XWindowAttributes> {
+            for (::Window w : programWindows(x, program, [&](::Window w) {
+                     char* name = nullptr;
+                     bool named = XFetchName(x, w, &name) && name && std::string(name) == "Quick Focus";
+                     if (name) XFree(name);
+                     return named;
+                 })) {
+                XWindowAttributes a{};
+                if (XGetWindowAttributes(x, w, &a) && a.map_state == IsViewable) {
+                    ::Window child;
+                    XTranslateCoordinates(x, w, a.root, 0, 0, &a.x, &a.y, &child);
+                    return a;
+                }
+            }
+            return std::nullopt;
+        };
+        auto ask = [&] {
+            pid_t command = spawnWith({programPath().string(), "--quick-focus"}, environment, home.log);
+            int status = 0;
+            if (!within(60, [&] { return ::waitpid(command, &status, WNOHANG) == command; })) {
+                stopProcess(command, SIGKILL);
+                ADD_FAILURE() << "the command never ended";
+                return;
+            }
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << contentsOf(home.log);
+        };
+        for (int show = 1; show <= 3; ++show) {
+            SCOPED_TRACE(::testing::Message() << "show " << show);
+            auto before = stillOutput(*compositor, [] { within(0.3, [] { return false; }); });
+            ASSERT_GT(before.width, 0);
+            auto asked = std::chrono::steady_clock::now();
+            std::thread command(ask);
+            Change shown;
+            std::optional<XWindowAttributes> window;
+            bool drawn = within(60, [&] {
+                window = quickFocusWindow();
+                if (!window) return false;
+                shown = changeBetween(before, compositor->output(), belowWestonsPanel(scale));
+                return shown.count > window->width * scale * window->height * scale * 0.6;
+            });
+            double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+            command.join();
+            ASSERT_TRUE(drawn) << "Quick Focus never showed: " << (window ? "mapped, " : "not mapped, ") << shown.count << " pixels changed in "
+                               << shown.left << "," << shown.top << ".." << shown.right << "," << shown.bottom << "\n" << contentsOf(home.log);
+            RecordProperty("quickFocusDrawnAfterSeconds" + std::to_string(scale) + "x" + std::to_string(show), std::to_string(seconds));
+            std::printf("weston at %dx, request %d: Quick Focus drawn %.3f s after the command started\n", scale, show, seconds);
+            // XWayland shows the X screen at the output's scale: the middles are compared in the X
+            // screen's pixels.
+            const int width = DisplayWidth(x, DefaultScreen(x)), height = DisplayHeight(x, DefaultScreen(x));
+            EXPECT_TRUE(window->x >= 0 && window->y >= 0 && window->x + window->width <= width && window->y + window->height <= height)
+                << window->width << "x" << window->height << " at " << window->x << "," << window->y << " on " << width << "x" << height;
+            EXPECT_NEAR(shown.midX() / scale, width / 2.0, 4) << shown.left << ".." << shown.right;
+            EXPECT_NEAR(shown.midY() / scale, height / 2.0, 4) << shown.top << ".." << shown.bottom;
+            EXPECT_GE(shown.height(), window->height * scale) << "Quick Focus is not shown whole";
+
+            auto withPanel = compositor->output();
+            ask();
+            EXPECT_TRUE(within(60, [&] {
+                return !quickFocusWindow() &&
+                       changeBetween(withPanel, compositor->output(), belowWestonsPanel(scale)).count > window->width * scale * window->height * scale * 0.6;
+            })) << "the next request did not hide Quick Focus";
         }
     }
 }
@@ -463,14 +585,6 @@ struct PlasmaShell {
     pid_t shell = -1;
 };
 
-// The program's environment in the session, with the folders of `home` (the session's runtime
-// folder kept: the compositor's sockets are there).
-std::map<std::string, std::string> programEnvironment(const NestedCompositor& compositor, const ProgramHome& home, const std::string& bus) {
-    auto environment = compositor.sessionEnvironment(bus);
-    for (const auto& [name, value] : home.variables(bus))
-        if (name != "XDG_RUNTIME_DIR") environment[name] = value;
-    return environment;
-}
 
 } // namespace
 

@@ -87,11 +87,11 @@ std::optional<Rect> QuickFocusWindowController::panelScreenVisibleFrame() const 
 void QuickFocusWindowController::show() {
     updateSurfaceLimits();
     surfaceLimits_.isPresented.set(true);
-    const bool shownBefore = panel_ != nullptr;
     if (!panel_) makePanel();
-    // Hidden, the panel did no view work: it catches up before it is shown again, and takes the
-    // size its content asks for now rather than growing or shrinking on screen.
-    if (shownBefore && !panel_->isVisible()) {
+    // Hidden, the panel did no view work: it catches up before it is shown, and takes the size its
+    // content asks for now (within the screen) rather than growing or shrinking on screen. The
+    // first time too: it would open at its first size, taller than a small screen, then shrink.
+    if (!panel_->isVisible()) {
         panel_->updateContentIfNeeded();
         if (contentResize_.hasPending()) contentResize_.flush();
     }
@@ -203,6 +203,8 @@ void QuickFocusWindowController::makePanel() {
         platform::ui::View(HalloweenArtModifier{controller_, platform::ui::View(view)}));
     panel_->setContent(content);
     content->presentInWindows(host_, *panel_);
+    // Built before its first showing, so that it opens at the size its content asks for.
+    panel_->contentNeedsUpdate();
 
     panelScreen_ = panel_->screen() ? std::optional(panel_->screen()->displayNumber) : std::nullopt;
     panelSubscriptions_.push_back(panel_->keyChanged.connect([this](bool key) { surfaceLimits_.isPresented.set(key); }));

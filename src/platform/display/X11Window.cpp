@@ -535,21 +535,28 @@ void X11Window::requestGeometry(const Rect& root) { requestGeometry(root, !mappe
 
 void X11Window::requestGeometry(const Rect& root, bool offScreen) {
     configureSerial_ = NextRequest(display_);
-    // A window manager that keeps no desktop windows is a minimal one (weston's): it answers a
-    // request made while the window is off screen by placing the window where it likes when it is
-    // mapped. Off screen the window is not managed, so it is moved itself, unseen by the manager,
-    // which then reads the place at the mapping.
-    bool placeUnseen = offScreen && !setup_.overrideRedirect && host_->hasWindowManager() &&
+    // A window manager that keeps no desktop windows is a minimal one (weston's): it maps a
+    // window where it last saw it, and places a window it has mapped only as it likes. So the size
+    // is asked for as usual (the manager knows no other), and the place is taken while the window
+    // is off screen, unseen by the manager, which reads it when it maps the window. Withdrawn, the
+    // window stays in the frame the manager gave it, which it then takes for the window itself:
+    // that frame goes to where the window is to show.
+    bool placeUnseen = offScreen && !setup_.overrideRedirect && !setup_.trayIcon && host_->hasWindowManager() &&
                        !host_->wmSupports(host_->atoms.typeDesktop);
-    XSetWindowAttributes unseen{};
     if (placeUnseen) {
+        XResizeWindow(display_, xid_, toExtent(root.width), toExtent(root.height));
+        ::Window placed = parent_ != host_->root ? parent_ : xid_;
+        // The frame is the manager's: it gets back what it had.
+        XWindowAttributes had{};
+        bool hadOverride = placed != xid_ && XGetWindowAttributes(display_, placed, &had) && had.override_redirect;
+        XSetWindowAttributes unseen{};
         unseen.override_redirect = True;
-        XChangeWindowAttributes(display_, xid_, CWOverrideRedirect, &unseen);
-    }
-    XMoveResizeWindow(display_, xid_, toPixels(root.x), toPixels(root.y), toExtent(root.width), toExtent(root.height));
-    if (placeUnseen) {
+        if (!hadOverride) XChangeWindowAttributes(display_, placed, CWOverrideRedirect, &unseen);
+        XMoveWindow(display_, placed, toPixels(root.x), toPixels(root.y));
         unseen.override_redirect = False;
-        XChangeWindowAttributes(display_, xid_, CWOverrideRedirect, &unseen);
+        if (!hadOverride) XChangeWindowAttributes(display_, placed, CWOverrideRedirect, &unseen);
+    } else {
+        XMoveResizeWindow(display_, xid_, toPixels(root.x), toPixels(root.y), toExtent(root.width), toExtent(root.height));
     }
     // A window manager answers in its own time, and first reports what it did with the
     // requests before this one (the map at the old place, each earlier move): hold those back
