@@ -253,18 +253,26 @@ TEST_F(WithOrca, HearsANumberAndItsArrowsAsOneSpinButtonThatSaysItsNewValue) {
     EXPECT_NE(next.find(' '), std::string::npos) << "a silent stop";
 }
 
-// F10 opens the menu bar's first menu; Right opens the next, whose items the arrows go through.
+// A menu of the menu bar opened from the keyboard (F10, Right from the menu beside it, Return on
+// its title, Alt and its first letter) opens with its first item lit, and Orca says that item, as
+// in a desktop program's menus; the arrows go through the items, and Escape closes the menu,
+// heard as the place the keyboard is left on.
 TEST_F(WithOrca, OpensTheMenuBarWithF10AndGoesAlongItWithTheArrows) {
     dashboardWithTheKeyboard();
-    std::size_t mark = orca->spoken().size();
-    key(XK_F10);
-    EXPECT_TRUE(shown([&] { return orca->said("ORVANE menu", mark); })) << orca->transcript(mark);
-    mark = orca->spoken().size();
-    key(XK_Right);
-    EXPECT_TRUE(shown([&] { return orca->said("Focus menu", mark); })) << orca->transcript(mark);
-    mark = orca->spoken().size();
-    key(XK_Down);
-    EXPECT_TRUE(shown([&] { return orca->said("Start Focus", mark); })) << orca->transcript(mark);
+    struct Step {
+        std::uint32_t keysym;
+        platform::display::Modifiers modifiers;
+        const char* heard;
+    };
+    const platform::display::Modifiers none;
+    for (const Step& step : {Step{XK_F10, none, "About ORVANE"}, Step{XK_Right, none, "Quick Focus"}, Step{XK_Down, none, "Start Focus"},
+                             Step{XK_Escape, none, "Focus menu"}, Step{XK_Return, none, "Quick Focus"}, Step{XK_Escape, none, "Focus menu"},
+                             Step{XK_e, platform::display::Modifiers(platform::display::Modifier::alt), "Undo"},
+                             Step{XK_Escape, none, "Edit menu"}}) {
+        std::size_t mark = orca->spoken().size();
+        key(step.keysym, step.modifiers);
+        EXPECT_TRUE(shown([&] { return orca->said(step.heard, mark); })) << "after " << step.keysym << ":\n" << orca->transcript(mark);
+    }
 }
 
 // The question a move away from unsaved changes asks, spoken as it opens, then its focused answer.
