@@ -5,6 +5,7 @@
 #include "ComposedProgramFixture.h"
 #include "app/windows/DashboardWindowController.h"
 #include "model/projects/ProjectDraft.h"
+#include "persistence/WorldStore.h"
 #include "platform/atspi/AccessibilityBridge.h"
 #include "platform/display/Xvfb.h"
 #include "session/FocusAppController.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace orvane::orca_test {
 namespace {
@@ -253,18 +255,79 @@ TEST_F(WithOrca, HearsANumberAndItsArrowsAsOneSpinButtonThatSaysItsNewValue) {
     EXPECT_NE(next.find(' '), std::string::npos) << "a silent stop";
 }
 
-// F10 opens the menu bar's first menu; Right opens the next, whose items the arrows go through.
+// A menu of the menu bar opened from the keyboard (F10, Right from the menu beside it, Return on
+// its title, Alt and its first letter) opens with its first item lit, and Orca says that item, as
+// in a desktop program's menus; the arrows go through the items, and Escape closes the menu,
+// heard as the place the keyboard is left on.
 TEST_F(WithOrca, OpensTheMenuBarWithF10AndGoesAlongItWithTheArrows) {
     dashboardWithTheKeyboard();
-    std::size_t mark = orca->spoken().size();
-    key(XK_F10);
-    EXPECT_TRUE(shown([&] { return orca->said("ORVANE menu", mark); })) << orca->transcript(mark);
-    mark = orca->spoken().size();
-    key(XK_Right);
-    EXPECT_TRUE(shown([&] { return orca->said("Focus menu", mark); })) << orca->transcript(mark);
-    mark = orca->spoken().size();
-    key(XK_Down);
-    EXPECT_TRUE(shown([&] { return orca->said("Start Focus", mark); })) << orca->transcript(mark);
+    struct Step {
+        std::uint32_t keysym;
+        platform::display::Modifiers modifiers;
+        const char* heard;
+    };
+    const platform::display::Modifiers none;
+    for (const Step& step : {Step{XK_F10, none, "About ORVANE"}, Step{XK_Right, none, "Quick Focus"}, Step{XK_Down, none, "Start Focus"},
+                             Step{XK_Escape, none, "Focus menu"}, Step{XK_Return, none, "Quick Focus"}, Step{XK_Escape, none, "Focus menu"},
+                             Step{XK_e, platform::display::Modifiers(platform::display::Modifier::alt), "Undo"},
+                             Step{XK_Escape, none, "Edit menu"}}) {
+        std::size_t mark = orca->spoken().size();
+        key(step.keysym, step.modifiers);
+        EXPECT_TRUE(shown([&] { return orca->said(step.heard, mark); })) << "after " << step.keysym << ":\n" << orca->transcript(mark);
+    }
+}
+
+// A long history, hundreds of sessions over many days: in its list, Page Down moves the selection
+// and the keyboard by a page, End to the list's last row and Home to its first, rows the list
+// builds only as it scrolls to them, and Orca reads each row it lands on.
+TEST_F(WithOrca, ReadsTheRowPageDownAndEndGoToInALongHistory) {
+    // Days counted in UTC, where the program's clock stands at 09:00 on 2 March.
+    ScopedCalendar utcDays{platform::Calendar("UTC", 2, "en_US")};
+    auto named = [](int i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Session %03d", i);
+        return std::string(name);
+    };
+    {
+        // "Session 000" the newest: forty today, ten a day on the 26 days before.
+        WorldStore store;
+        const Date now = loop.clock().now(), midnight = utc(2026, 3, 2);
+        for (int i = 0; i < 300; ++i) {
+            FocusSession s;
+            s.id = UUID::random();
+            s.startedAt = i < 40 ? now - (i + 1) * 12 * 60 : midnight - (1 + (i - 40) / 10) * 86400.0 + (12 + (i - 40) % 10) * 3600.0;
+            s.endedAt = s.startedAt + 600;
+            s.plannedDurationSeconds = s.runtimeDurationSeconds = s.actualDurationSeconds = 600;
+            s.focusIntention = named(i);
+            s.status = SessionStatus::completed;
+            store.upsertSession(s);
+        }
+        store.save();
+    }
+    auto window = dashboardWithTheKeyboard();
+    // The pages are one stop, History the fourth, opened by Space; the list's first row is a few
+    // Tabs on.
+    for (const char* page : {"World page tab", "Progress page tab", "History page tab"}) {
+        std::size_t mark = orca->spoken().size();
+        key(XK_Down);
+        ASSERT_TRUE(shown([&] { return orca->said(page, mark); })) << orca->transcript(mark);
+    }
+    key(XK_space);
+    auto heard = tabUntil(*this, "Session ");
+    ASSERT_NE(heard.back().find(named(0)), std::string::npos) << lines(heard);
+    // A page down, then to the end of today's forty (the days before are closed).
+    std::string paged = after(XK_Page_Down);
+    const std::string row = window.focusedLabel();
+    ASSERT_EQ(row.rfind("Session ", 0), 0u) << row;
+    EXPECT_NE(row.rfind(named(0), 0), 0u) << "Page Down moved nothing";
+    EXPECT_NE(paged.find(row.substr(0, 11)), std::string::npos) << paged;
+    std::string ended = after(XK_End);
+    EXPECT_EQ(window.focusedLabel().rfind(named(39), 0), 0u) << window.focusedLabel();
+    EXPECT_NE(ended.find(named(39)), std::string::npos) << ended;
+    // And Home back to the first.
+    std::string home = after(XK_Home);
+    EXPECT_EQ(window.focusedLabel().rfind(named(0), 0), 0u) << window.focusedLabel();
+    EXPECT_NE(home.find(named(0)), std::string::npos) << home;
 }
 
 // The question a move away from unsaved changes asks, spoken as it opens, then its focused answer.

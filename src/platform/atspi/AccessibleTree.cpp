@@ -43,6 +43,15 @@ void drawnGraphs(ui::ViewGraph& graph, std::vector<ui::ViewGraph*>& out) {
     for (auto& p : graph.presentations()) drawnGraphs(p->graph(), out);
 }
 
+// Whether one of the graphs has a menu open: its lit item holds the keyboard then, not the
+// control the menu opened from.
+bool opensMenu(const std::vector<ui::ViewGraph*>& graphs) {
+    for (const ui::ViewGraph* g : graphs)
+        for (auto& p : g->presentations())
+            if (p->kind() == ui::PresentationKind::menu) return true;
+    return false;
+}
+
 // The lazy list that lies between the node and `above` (the node of the element it is in), if any.
 const ui::LazyListNode* listOf(const ui::Node& node, const ui::Node* above) {
     for (const ui::Node* n = node.parent(); n && n != above; n = n->parent())
@@ -239,10 +248,12 @@ void AccessibleTree::readWindows(bool events) {
             // A window that opens with the keyboard (an alert asking its question) is announced
             // as it opens: activated, then its focused control.
             auto shown = objects_[id].shown.lock();
-            if (shown && shown->isKey()) {
-                activation(id, true);
+            bool key = shown && shown->isKey();
+            if (key) activation(id, true);
+            // A menu holds the keyboard without taking it from its window: the item it opens with
+            // lit (opened from the keys) is where the keyboard went.
+            if (key || objects_[id].presentation == ui::PresentationKind::menu)
                 if (auto focused = focusedIn(id)) event(*focused, objectEvents, "StateChanged", "focused", 1, 0, g_variant_new_int32(0));
-            }
         }
     }
 }
@@ -299,7 +310,9 @@ void AccessibleTree::readWindow(display::Window& window, std::uint64_t id, bool 
     std::vector<std::uint64_t> children;
     std::vector<ui::ViewGraph*> graphs;
     drawnGraphs(graph, graphs);
-    bool key = window.isKey();
+    // One object holds the focus at a time, as a toolkit tells it: while a menu of the window is
+    // open, its lit item, so the control it came from is told focused again as the menu closes.
+    bool key = window.isKey() && !opensMenu(graphs);
     defaultControls_.clear();
     for (ui::ViewGraph* g : graphs)
         if (ui::Node* control = g->defaultControl()) defaultControls_.insert(control);

@@ -218,7 +218,9 @@ std::optional<std::vector<Rect>> ViewGraph::takeDamage() { return damage_->take(
 
 void ViewGraph::afterUpdate(bool rebuilt, bool laidOut) {
     if (!state_->interaction().scrollRequests.empty()) applyScrollRequests();
-    if (rebuilt) reconcileFocus();
+    // A lazy list builds the rows that scroll into view as it is laid out, not in a build: a row
+    // built so whose binding asks for the focus (the row Home or End went to) takes it then.
+    if (rebuilt || (laidOut && state_->followedVersion() != reconciledFollowed_)) reconcileFocus();
     if (rebuilt || laidOut) syncPresentations();
     presentations_->updateAll();
     for (auto& action : state_->lifecycle().takeActions()) action();

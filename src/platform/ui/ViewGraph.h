@@ -217,6 +217,8 @@ private:
     // them was `followedVersion_`.
     std::vector<std::uint64_t> followed_;
     std::uint64_t followedVersion_ = 0;
+    // The state's version of the followed nodes when the focus was last reconciled with them.
+    std::uint64_t reconciledFollowed_ = 0;
     // The frame timer fires every frame (not once, when scroll indicators begin to fade).
     bool framesRepeat_ = false;
     // The graph that opened this one as a presentation, whose clipboard it uses.

@@ -226,11 +226,32 @@ bool ViewGraph::moveFocusInGroup(bool forward) {
 void ViewGraph::reconcileFocus() {
     if (!tree_) return;
     auto& in = state_->interaction();
+    reconciledFollowed_ = state_->followedVersion();
+    std::vector<FocusBindingNode*> bindings;
+    for (InteractiveNode* n : followedNodes())
+        if (auto* b = dynamic_cast<FocusBindingNode*>(n)) bindings.push_back(b);
+    // A binding whose value changed since the graph last wrote it is the program asking: the
+    // last such request in tree order wins.
+    auto asking = [&](bool& release) {
+        FocusBindingNode* request = nullptr;
+        release = false;
+        for (auto* b : bindings) {
+            bool wanted = b->wantsFocus();
+            auto it = in.focusWanted.find(b->identity());
+            bool before = it != in.focusWanted.end() && it->second;
+            if (wanted == before) continue;
+            if (wanted) request = b;
+            else if (Node* f = focusedNode(); f && isWithin(f, *b)) release = true;
+        }
+        return request;
+    };
+    bool release = false;
     // A focused view that left the tree (or was disabled) hands the focus to the control that
-    // took its place; what it was editing goes.
+    // took its place, unless the program asks for it elsewhere (the row a list's keys went to,
+    // which the list built as it scrolled there); what it was editing goes.
     if (in.focused && !focusedNode()) {
         in.focused = 0;
-        Node* next = in.focusPlace ? replacementFor(*this, *in.focusPlace) : nullptr;
+        Node* next = in.focusPlace && !asking(release) ? replacementFor(*this, *in.focusPlace) : nullptr;
         if (next) focus(*next, FocusReason::program);
     }
     // A button a shortcut pressed that made way for another hands it the focus.
@@ -241,21 +262,7 @@ void ViewGraph::reconcileFocus() {
     }
     std::erase_if(in.edits, [&](const auto& entry) { return entry.first != in.focused; });
     std::erase_if(in.selections, [&](const auto& entry) { return entry.first != in.focused; });
-    std::vector<FocusBindingNode*> bindings;
-    for (InteractiveNode* n : followedNodes())
-        if (auto* b = dynamic_cast<FocusBindingNode*>(n)) bindings.push_back(b);
-    // A binding whose value changed since the graph last wrote it is the program asking: the
-    // last such request in tree order wins.
-    FocusBindingNode* request = nullptr;
-    bool release = false;
-    for (auto* b : bindings) {
-        bool wanted = b->wantsFocus();
-        auto it = in.focusWanted.find(b->identity());
-        bool before = it != in.focusWanted.end() && it->second;
-        if (wanted == before) continue;
-        if (wanted) request = b;
-        else if (Node* f = focusedNode(); f && isWithin(f, *b)) release = true;
-    }
+    FocusBindingNode* request = asking(release);
     if (request) focus(*request, FocusReason::program);
     else if (release) clearFocus();
     if (in.initialFocusWanted && in.windowFocused) {

@@ -260,12 +260,16 @@ TEST_F(HistoryPage, HomeEndAndThePageKeysMoveTheSelectionAndTheFocusThroughALong
         Rect row = Inspected(d().graph().focusedNode()).frame();
         return row.y >= shown.y - 1 && row.maxY() <= shown.maxY() + 1;
     };
+    // End and Home go to rows the list had not built: the focus lands on each once the list has
+    // built it, scrolled into view.
     d().key(keys::end);
     EXPECT_EQ(selected(), 59);
+    EXPECT_EQ(focused().rfind(title(59), 0), 0u) << focused();
+    EXPECT_TRUE(onScreen());
     d().key(keys::home);
     EXPECT_EQ(selected(), 0);
-    // The focus follows a page, not yet a jump to a row the list had not built.
-    for (int tabs = 0; tabs < 40 && focused().rfind("Task", 0) != 0; ++tabs) d().tab();
+    EXPECT_EQ(focused().rfind(title(0), 0), 0u) << focused();
+    EXPECT_TRUE(onScreen());
     // A page is as many rows as the list shows.
     d().key(keys::pageDown);
     int page = selected();
