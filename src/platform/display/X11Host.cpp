@@ -712,16 +712,18 @@ bool X11Host::Impl::desktopSwitchedAway() {
 bool X11Host::isActive() const { return impl_->active; }
 
 void X11Host::Impl::focusLeftPopups(X11Window* focused) {
-    // Our own windows (a question the popup asked) keep it open.
-    if (focused) return;
     // Nobody can have moved the focus while the popup holds the keyboard and the pointer: a
-    // window manager gave it to a window of its choice as another of ours went away. It is taken
-    // back.
-    if (X11Window* top = topPopup(); top && top->wantsFocus() && grabbedBy == top->xid()) {
+    // window manager gave it to a window of its choice, one of ours too, as another of ours went
+    // away. It is taken back.
+    X11Window* top = topPopup();
+    bool toAnotherPopup = focused && std::find(popups.begin(), popups.end(), focused) != popups.end();
+    if (top && top->wantsFocus() && grabbedBy == top->xid() && !toAnotherPopup) {
         XSetInputFocus(display, top->xid(), RevertToParent, CurrentTime);
         focusDirty = true;
         return;
     }
+    // Our own windows (a question the popup asked) keep it open.
+    if (focused) return;
     auto open = popups;
     for (auto it = open.rbegin(); it != open.rend(); ++it) {
         X11Window* popup = *it;
