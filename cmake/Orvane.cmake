@@ -73,7 +73,9 @@ endfunction()
 # cases do. SHARDS splits a long executable so its parts run side by side; COST is its run time on
 # two cores, its slowest shard's times the shards (CTestCostData.txt in the build tree holds what a
 # full run measured; measure it again when a program's tests grow), so that CTest starts the long
-# ones first and each shard's limit covers the slowest. Each entry ends
+# ones first and each shard's limit covers the slowest. A program whose slowest shard took more than
+# two fifths of its limit in a full run on four busy cores (the dashboard's, the Wayland sessions')
+# has more. Each entry ends
 # with a time-out above its slowest run there (TIMEOUT, else from COST, which leaves room for the
 # same run on a machine kept busy by other work, three times as slow): a hang fails that entry, by
 # name, within minutes, and the run goes on. A failing case is named in the output, with the command that runs
