@@ -275,6 +275,8 @@ private:
     std::unique_ptr<StatusPopover> popover_;
     TimerSurfaceLimits timerSurfaceLimits_;
     DeferredWindowResize popoverResize_;
+    // Opened, and its page has not yet said what size it wants.
+    bool popoverAwaitsItsSize_ = false;
     std::unique_ptr<DashboardWindowController> dashboardWindowController_;
     std::unique_ptr<DisplaySetupWindowController> displaySetupWindowController_;
     ForegroundWindowLifecycle foregroundWindows_;

@@ -18,6 +18,8 @@
 #include "ui/timer/ContentView.h"
 #include "wallpaper/HalloweenArt.h"
 
+#include <utility>
+
 namespace orvane {
 
 namespace display = platform::display;
@@ -162,6 +164,7 @@ void AppDelegate::showPopover() {
     if (auto frame = statusButtonFrame()) anchor = *frame;
     else if (auto primary = env_.display.primaryScreen()) anchor = panelCornerAnchor(*primary);
     popover_->show(anchor);
+    popoverAwaitsItsSize_ = true;
     env_.loop.post(weakly([](AppDelegate&) { platform::NotificationCenter::defaultCenter().post(popoverDidOpenNotification); }));
 }
 
@@ -171,6 +174,7 @@ void AppDelegate::togglePopover() {
 }
 
 void AppDelegate::popoverDidClose() {
+    popoverAwaitsItsSize_ = false;
     timerSurfaceLimits_.isPresented.set(false);
     // Once the closed popup is let go, on the next turn.
     env_.loop.post([] { releaseClosedWindowMemory(); });
@@ -183,8 +187,12 @@ Size AppDelegate::popoverContentSize() const { return popover_->contentSize(); }
 display::Window* AppDelegate::popoverWindow() const { return popover_->window(); }
 
 void AppDelegate::resizePopover(Size size) {
+    // The size a page asks for as the popover opens is taken at once: grown into from the size
+    // the popover had, the page would show clipped and off-centre meanwhile, and a screen reader
+    // reads the popover just then, as it takes the keyboard.
+    bool opening = std::exchange(popoverAwaitsItsSize_, false);
     if (popover_->contentSize() == size) return;
-    popover_->setContentSize(size, env_.events.reduceMotion.get() ? 0 : popoverResizeDuration);
+    popover_->setContentSize(size, opening || env_.events.reduceMotion.get() ? 0 : popoverResizeDuration);
 }
 
 } // namespace orvane

@@ -726,6 +726,42 @@ TEST(StatusImageTest, TheSymbolStandsInForAMissingIconAndTheBadgeCutsARing) {
     EXPECT_EQ(ring, 0);
 }
 
+// The popover opens at the size its page asks for, without growing into it from the size it had:
+// meanwhile it would show the page clipped and off-centre, and a screen reader reads the popover
+// as it takes the keyboard. A page that changes while the popover is open still grows smoothly.
+TEST_F(AppDelegateTest, ThePopoverOpensAtTheSizeItsPageAsksFor) {
+    completeOnboarding();
+    auto& d = launched();
+    d.controller()->completeOnboarding();
+    turn();
+    auto opened = [&](const char* page) {
+        d.showPopover();
+        turn();
+        d.popoverWindow()->updateContentIfNeeded();
+        turn();
+        ASSERT_TRUE(d.popoverWindow());
+        EXPECT_EQ(d.popoverWindow()->frame().size(), d.popoverContentSize()) << page;
+        EXPECT_NE(d.popoverContentSize(), AppDelegate::initialPopoverSize) << page;
+    };
+    opened("the start page");
+    const display::Size idle = d.popoverContentSize();
+    d.togglePopover();
+    d.controller()->startFocus();
+    turn();
+    opened("a focus");
+    const display::Size running = d.popoverContentSize();
+    ASSERT_NE(running, idle);
+    // Cancelled with the popover open: the start page comes back in steps.
+    d.controller()->cancelSession();
+    turn();
+    d.popoverWindow()->updateContentIfNeeded();
+    turn();
+    EXPECT_NE(d.popoverWindow()->frame().size(), idle) << "changed at once";
+    engine.loop.advance(AppDelegate::popoverResizeDuration + 0.05);
+    turn();
+    EXPECT_EQ(d.popoverWindow()->frame().size(), idle);
+}
+
 TEST_F(AppDelegateTest, PopoverSizesFollowTheContentAndTheScreen) {
     auto& d = launched();
     d.showPopover();

@@ -381,5 +381,21 @@ TEST_F(WithOrca, FlatReviewReadsTheTimeRemainingDuringAFocus) {
     EXPECT_FALSE(review(XK_KP_Begin).empty());
 }
 
+// Flat review reads the Progress page's tiles, texts no Tab reaches: with the page chosen from the
+// sidebar's tab list, the line under the focus holds each tile's title and value.
+TEST_F(WithOrca, FlatReviewReadsTheProgressPagesTiles) {
+    dashboardWithTheKeyboard();
+    std::size_t mark = orca->spoken().size();
+    key(XK_Down);
+    key(XK_Down);
+    ASSERT_TRUE(shown([&] { return orca->said("Progress page tab", mark); })) << orca->transcript(mark);
+    key(XK_space);
+    // The page follows once the program has drawn it.
+    std::vector<std::string> heard{review(XK_KP_Up)};
+    for (int i = 0; i < 5 && heard.back().find("Focused time") == std::string::npos; ++i) heard.push_back(review(XK_KP_Up));
+    EXPECT_NE(heard.back().find("Focused time, 0 min"), std::string::npos) << lines(heard);
+    EXPECT_NE(heard.back().find("Typical session, 0 min"), std::string::npos) << lines(heard);
+}
+
 } // namespace
 } // namespace orvane::orca_test

@@ -263,6 +263,8 @@ struct ReadElement {
     int role = 0;
     AtspiRect onScreen{};
     bool showing = false, visible = false;
+    // Where its text's characters are drawn, all together, for a text a review reads by words.
+    AtspiRect textOnScreen{};
 };
 
 void readAll(AtspiAccessible* a, std::vector<ReadElement>& out) {
@@ -278,6 +280,15 @@ void readAll(AtspiAccessible* a, std::vector<ReadElement>& out) {
                 g_free(r);
             }
             g_object_unref(c);
+        }
+        if (AtspiText* text = atspi_accessible_get_text_iface(child)) {
+            gint characters = atspi_text_get_character_count(text, nullptr);
+            if (characters > 0)
+                if (AtspiRect* r = atspi_text_get_range_extents(text, 0, characters, ATSPI_COORD_TYPE_SCREEN, nullptr)) {
+                    e.textOnScreen = *r;
+                    g_free(r);
+                }
+            g_object_unref(text);
         }
         out.push_back(e);
         readAll(child, out);
@@ -433,6 +444,12 @@ struct WithAScreenReader : ProgramOnX11 {
             EXPECT_LE(e.onScreen.x + e.onScreen.width, r.window.x + r.window.width);
             EXPECT_LE(e.onScreen.y + e.onScreen.height, r.window.y + r.window.height);
             EXPECT_TRUE(e.showing && e.visible);
+            if (e.textOnScreen.width > 0) {
+                EXPECT_GE(e.textOnScreen.x, e.onScreen.x - 1) << "its text";
+                EXPECT_GE(e.textOnScreen.y, e.onScreen.y - 1) << "its text";
+                EXPECT_LE(e.textOnScreen.x + e.textOnScreen.width, e.onScreen.x + e.onScreen.width + 1) << "its text";
+                EXPECT_LE(e.textOnScreen.y + e.textOnScreen.height, e.onScreen.y + e.onScreen.height + 1) << "its text";
+            }
             if (e.role != ATSPI_ROLE_PUSH_BUTTON || !drawnAlone(e)) continue;
             ++buttons;
             for (auto [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}})
