@@ -3,8 +3,8 @@
 // from the end of one pause to the start of the next, with the real clocks, the real main loop
 // and the real ping. The main loop's turn that answers the ping is timed on the main thread.
 // PingPassAfterAPause is the same pass when the thread has slept first, as it does in the
-// program. TimedWait is the floor below all of it: what waking from a timed wait costs a thread
-// that does nothing else, the price of any watch that polls.
+// program. The timed waits are the floor below all of it: what waking from a timed wait costs a
+// thread that does nothing else, the price of any watch that polls.
 
 #include "app/services/MainThreadHangWatchdog.h"
 #include "platform/runloop/MainRunLoop.h"
@@ -17,6 +17,7 @@
 #include <ctime>
 #include <mutex>
 #include <semaphore>
+#include <semaphore.h>
 #include <thread>
 
 namespace {
@@ -107,17 +108,40 @@ void CheckPass(benchmark::State& state) {
 }
 BENCHMARK(CheckPass)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// A thread that wakes from a 1 ms timed wait and waits again, on its own CPU clock.
-void TimedWait(benchmark::State& state) {
-    std::mutex mutex;
-    std::condition_variable never;
-    std::unique_lock lock(mutex);
+// A thread that wakes from a 1 ms timed wait and waits again, on its own CPU clock: on a
+// semaphore, as the watch thread pauses, and on a condition variable, whose mutex, taken back
+// after the wait, costs one more system call to give up.
+void TimedWaitOnASemaphore(benchmark::State& state) {
+    sem_t never;
+    sem_init(&never, 0, 0);
     for (auto _ : state) {
         double before = threadCPU();
-        never.wait_for(lock, std::chrono::milliseconds(1));
+        timespec until{};
+        clock_gettime(CLOCK_MONOTONIC, &until);
+        until.tv_nsec += 1'000'000;
+        if (until.tv_nsec >= 1'000'000'000) {
+            until.tv_sec += 1;
+            until.tv_nsec -= 1'000'000'000;
+        }
+        sem_clockwait(&never, CLOCK_MONOTONIC, &until);
+        state.SetIterationTime(threadCPU() - before);
+    }
+    sem_destroy(&never);
+}
+BENCHMARK(TimedWaitOnASemaphore)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void TimedWaitOnAConditionVariable(benchmark::State& state) {
+    std::mutex mutex;
+    std::condition_variable never;
+    for (auto _ : state) {
+        double before = threadCPU();
+        {
+            std::unique_lock lock(mutex);
+            never.wait_for(lock, std::chrono::milliseconds(1));
+        }
         state.SetIterationTime(threadCPU() - before);
     }
 }
-BENCHMARK(TimedWait)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(TimedWaitOnAConditionVariable)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
