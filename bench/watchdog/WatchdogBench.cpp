@@ -108,9 +108,9 @@ void CheckPass(benchmark::State& state) {
 }
 BENCHMARK(CheckPass)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// A thread that wakes from a 1 ms timed wait and waits again, on its own CPU clock: on a
-// semaphore, as the watch thread pauses, and on a condition variable, whose mutex, taken back
-// after the wait, costs one more system call to give up.
+// A thread that wakes from a timed wait (1 ms, or a second as the watch thread does) and waits
+// again, on its own CPU clock: on a semaphore, as the watch thread pauses, and on a condition
+// variable, whose mutex, taken back after the wait, costs one more system call to give up.
 void TimedWaitOnASemaphore(benchmark::State& state) {
     sem_t never;
     sem_init(&never, 0, 0);
@@ -118,17 +118,16 @@ void TimedWaitOnASemaphore(benchmark::State& state) {
         double before = threadCPU();
         timespec until{};
         clock_gettime(CLOCK_MONOTONIC, &until);
-        until.tv_nsec += 1'000'000;
-        if (until.tv_nsec >= 1'000'000'000) {
-            until.tv_sec += 1;
-            until.tv_nsec -= 1'000'000'000;
-        }
+        long nanoseconds = until.tv_nsec + state.range(0) * 1'000'000;
+        until.tv_sec += nanoseconds / 1'000'000'000;
+        until.tv_nsec = nanoseconds % 1'000'000'000;
         sem_clockwait(&never, CLOCK_MONOTONIC, &until);
         state.SetIterationTime(threadCPU() - before);
     }
     sem_destroy(&never);
 }
-BENCHMARK(TimedWaitOnASemaphore)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(TimedWaitOnASemaphore)->UseManualTime()->Unit(benchmark::kMicrosecond)->Arg(1);
+BENCHMARK(TimedWaitOnASemaphore)->UseManualTime()->Unit(benchmark::kMicrosecond)->Arg(1000)->Iterations(15);
 
 void TimedWaitOnAConditionVariable(benchmark::State& state) {
     std::mutex mutex;
@@ -137,11 +136,12 @@ void TimedWaitOnAConditionVariable(benchmark::State& state) {
         double before = threadCPU();
         {
             std::unique_lock lock(mutex);
-            never.wait_for(lock, std::chrono::milliseconds(1));
+            never.wait_for(lock, std::chrono::milliseconds(state.range(0)));
         }
         state.SetIterationTime(threadCPU() - before);
     }
 }
-BENCHMARK(TimedWaitOnAConditionVariable)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(TimedWaitOnAConditionVariable)->UseManualTime()->Unit(benchmark::kMicrosecond)->Arg(1);
+BENCHMARK(TimedWaitOnAConditionVariable)->UseManualTime()->Unit(benchmark::kMicrosecond)->Arg(1000)->Iterations(15);
 
 } // namespace
