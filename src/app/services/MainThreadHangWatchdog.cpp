@@ -7,11 +7,13 @@
 #include "platform/runloop/Clock.h"
 #include "platform/runloop/RunLoop.h"
 
-#include <condition_variable>
+#include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <pthread.h>
+#include <semaphore.h>
 #include <signal.h>
 #include <time.h>
 
@@ -49,16 +51,29 @@ struct MainThreadHangWatchdog::State {
     bool isRunning = false;
     bool pingOutstanding = false;
     std::optional<clockid_t> mainThreadClock;
-    // Wakes a pause early when the watchdog goes away.
-    std::condition_variable stopped;
-    bool stopping = false;
+    // Ends a pause early when the watchdog goes away. A semaphore rather than a condition
+    // variable: a pause that runs its time out is then one system call. A condition variable
+    // takes its mutex back marked as wanted by others, and unlocking it costs a second call, at
+    // every wake-up, that wakes nobody.
+    sem_t stopped;
 
-    State(platform::RunLoop& l, Configuration c) : loop(l), configuration(c) {}
+    State(platform::RunLoop& l, Configuration c) : loop(l), configuration(c) { sem_init(&stopped, 0, 0); }
+    ~State() { sem_destroy(&stopped); }
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
 
     void pause(double seconds) {
         if (probes.sleep) return probes.sleep(seconds);
-        std::unique_lock guard(lock);
-        stopped.wait_for(guard, std::chrono::duration<double>(seconds), [this] { return stopping; });
+        timespec until{};
+        clock_gettime(CLOCK_MONOTONIC, &until);
+        double whole = std::floor(seconds);
+        until.tv_sec += static_cast<time_t>(whole);
+        until.tv_nsec += static_cast<long>((seconds - whole) * 1e9);
+        if (until.tv_nsec >= 1'000'000'000) {
+            until.tv_sec += 1;
+            until.tv_nsec -= 1'000'000'000;
+        }
+        while (sem_clockwait(&stopped, CLOCK_MONOTONIC, &until) != 0 && errno == EINTR) {}
     }
 };
 
@@ -85,9 +100,8 @@ MainThreadHangWatchdog::~MainThreadHangWatchdog() {
     {
         std::lock_guard guard(state_->lock);
         state_->isRunning = false;
-        state_->stopping = true;
     }
-    state_->stopped.notify_all();
+    sem_post(&state_->stopped);
     if (thread_.joinable()) thread_.join();
 }
 
