@@ -1,5 +1,7 @@
 #include "platform/display/detail/X11Internal.h"
 
+#include "platform/display/FrameStages.h"
+
 #include <X11/Xatom.h>
 #include <X11/extensions/shape.h>
 #include <X11/keysym.h>
@@ -679,6 +681,7 @@ void X11Window::setKey(bool key) {
 
 void X11Window::freeBuffer() {
     if (!image_) return;
+    FrameStageTimer timed(FrameStages::image);
     if (usesShm_) {
         XShmDetach(display_, &shm_);
         XSync(display_, False);
@@ -769,7 +772,12 @@ void X11Window::render(const std::vector<Rect>& damage) {
     // Back from rest at the same size (and not cut to its alpha, which reads every pixel): the
     // server still shows all but the damage.
     bool resumes = releasedImageSize_ == std::pair{width, height} && !setup_.shapeFromAlpha;
-    if (ensureBuffer(width, height)) {
+    bool fresh = false;
+    {
+        FrameStageTimer timed(FrameStages::image);
+        fresh = ensureBuffer(width, height);
+    }
+    if (fresh) {
         areas = {{0, 0, double(width), double(height)}};
         alphaShape_.reset(width, height);
     }
@@ -802,8 +810,12 @@ void X11Window::render(const std::vector<Rect>& damage) {
     }
     cairo_surface_flush(target);
     cairo_surface_destroy(target);
-    if (setup_.shapeFromAlpha && setup_.depth == 32) applyShapeFromAlpha(areas);
+    if (setup_.shapeFromAlpha && setup_.depth == 32) {
+        FrameStageTimer timed(FrameStages::paint);
+        applyShapeFromAlpha(areas);
+    }
     const std::vector<Rect>& puts = resumes ? damaged : areas;
+    FrameStageTimer timed(FrameStages::requests);
     lastPutSerial_ = NextRequest(display_);
     lastPutAreas_ = puts;
     for (const auto& r : puts) putImage(r);
