@@ -15,6 +15,8 @@
 //   events    the server's events and replies read and handled (the word that an image was read)
 //   scene     the wallpaper's frames: the forest's actions run, its changes drawn into its frame
 //   loop      the rest: timers and their handlers, the run loop's own waking, posted tasks
+// with `updates` and `frames` the windows' updates and the scene's frames a second, `bodies` the
+// dashboard's view bodies run a second,
 // and `process` the whole process's CPU time per second (every thread), beside the probe's
 // "CPU" share. A case runs a whole minute, as the probe samples it: the once-a-minute work (the
 // wallpaper's frames, the minutes left) falls into every case once.
@@ -32,6 +34,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <cstdio>
 #include <memory>
@@ -75,9 +78,13 @@ struct Program {
     }
 };
 
+// Made on the first case's demand, and taken down before the process ends: the program's own
+// process-wide caches go at exit, before anything static made after them.
+std::unique_ptr<Program> shared;
+
 Program& program() {
-    static Program shared;
-    return shared;
+    if (!shared) shared = std::make_unique<Program>();
+    return *shared;
 }
 
 double threadSeconds() {
@@ -86,9 +93,18 @@ double threadSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
+// The bodies the dashboard's views ran so far, when it is open.
+std::uint64_t dashboardBodies(Program& p) {
+    auto* dashboard = p.delegate().dashboardWindowController();
+    auto* window = dashboard ? dashboard->window() : nullptr;
+    auto* content = window ? dynamic_cast<platform::ui::ViewContent*>(window->content().get()) : nullptr;
+    return content ? content->graph().bodiesRun() : 0;
+}
+
 // Runs the program a second at a time, counting each stage's time and the process's.
 void sampleSeconds(benchmark::State& state, Program& p) {
     p.runFor(settleSeconds);
+    const std::uint64_t bodies = dashboardBodies(p);
     FrameStages stages;
     FrameStages::listening = &stages;
     double processStart = bench::cpuSeconds(getpid()), mainStart = threadSeconds();
@@ -107,6 +123,7 @@ void sampleSeconds(benchmark::State& state, Program& p) {
     // How often the windows' content was brought up to date, and scene frames drawn, a second.
     state.counters["updates"] = benchmark::Counter(double(stages.passes[FrameStages::update]), benchmark::Counter::kAvgIterations);
     state.counters["frames"] = benchmark::Counter(double(stages.passes[FrameStages::scene]), benchmark::Counter::kAvgIterations);
+    state.counters["bodies"] = benchmark::Counter(double(dashboardBodies(p) - bodies), benchmark::Counter::kAvgIterations);
     state.counters["process"] = perSecond(process);
 }
 
@@ -158,6 +175,14 @@ void registerCases() {
     benchmark::RegisterBenchmark("Tick/rest", TickAtRest)->Iterations(secondsSampled)->Unit(benchmark::kMillisecond);
 }
 
-const bool registered = (registerCases(), true);
-
 } // namespace
+
+int main(int argc, char** argv) {
+    registerCases();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    shared.reset();
+    benchmark::Shutdown();
+    return 0;
+}
