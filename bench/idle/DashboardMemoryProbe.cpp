@@ -18,23 +18,14 @@
 // Target: 10 s after closing, within 5 MB of the figure before opening, with no growth across the
 // cycles. Run by hand in Release (scripts/bench dashboard_memory_probe); not a test.
 
-#include "ProgramUnderProbe.h"
+#include "ComposedProgram.h"
 
-#include "app/AppDelegate.h"
-#include "app/KestruneApp.h"
 #include "app/windows/DashboardWindowController.h"
 #include "app/windows/QuickFocusWindowController.h"
 #include "companion/FennoluxPetAtlasCache.h"
-#include "platform/display/Window.h"
-#include "platform/display/X11Host.h"
-#include "platform/foundation/Paths.h"
-#include "platform/foundation/ProcessRunner.h"
 #include "platform/runloop/MainRunLoop.h"
 #include "platform/system/SystemEvents.h"
 #include "platform/ui/ResourceCaches.h"
-#include "platform/ui/ViewContent.h"
-#include "platform/ui/ViewDriver.h"
-#include "platform/ui/nodes/TextNode.h"
 #include "ui/design/DashboardSection.h"
 #include "ui/design/DashboardSettingsSection.h"
 
@@ -87,31 +78,6 @@ private:
     platform::Timer timer_;
 };
 
-// A click, as the pointer gives it, in the middle of the first view of the dashboard that reads
-// `label` (the sidebar and the settings list come before the page in the tree).
-bool click(DashboardWindowController& dashboard, const std::string& label) {
-    auto* window = dashboard.window();
-    auto* content = window ? dynamic_cast<platform::ui::ViewContent*>(window->content().get()) : nullptr;
-    if (!content) return false;
-    platform::ui::Inspected root(content->graph().root(), "the dashboard");
-    auto found = root.find([&](const platform::ui::Node& n) {
-        if (n.accessibility.label) return *n.accessibility.label == label;
-        auto* text = dynamic_cast<const platform::ui::TextNode*>(&n);
-        return text && text->string() == label;
-    });
-    if (!found) return false;
-    auto frame = found.frame();
-    display::PointerEvent e;
-    e.button = display::PointerButton::left;
-    e.location = {frame.x + frame.width / 2, frame.y + frame.height / 2};
-    e.clickCount = 1;
-    e.kind = display::PointerEvent::Kind::press;
-    content->pointerEvent(e);
-    e.kind = display::PointerEvent::Kind::release;
-    content->pointerEvent(e);
-    return true;
-}
-
 double resident() { return bench::residentMB("self"); }
 
 // What the resident memory is made of (anonymous memory, pages of mapped files such as fonts,
@@ -131,35 +97,10 @@ std::string heap() {
 int main() {
     bench::Home home;
     home.fill(true);
-    bench::PrivateDesktop desktop(home, true);
-    if (!desktop.started()) {
-        std::fprintf(stderr, "Xvfb or dbus-daemon did not start\n");
-        return 1;
-    }
-    for (const auto& [name, value] : home.variables()) setenv(name.c_str(), value.c_str(), 1);
-    setenv("DISPLAY", desktop.display.c_str(), 1);
-    setenv("DBUS_SESSION_BUS_ADDRESS", desktop.busAddress.c_str(), 1);
-
-    platform::MainRunLoop loop;
-    platform::RunLoop::setMain(&loop);
-    auto host = display::X11Host::open(loop);
-    if (!host) {
-        std::fprintf(stderr, "could not open %s\n", desktop.display.c_str());
-        return 1;
-    }
-    platform::SystemProcessRunner runner;
-    // The probe's own steps may hold the loop for a moment: never taken for a hang.
-    MainThreadHangWatchdog::Probes stoppedClock;
-    stoppedClock.uptime = [] { return 0.0; };
-    KestruneApp app(SystemEdge{.loop = loop,
-                               .display = *host,
-                               .runner = runner,
-                               .arguments = {},
-                               .buses = {.systemBusAddress = {}, .sessionBusAddress = {}, .watchMemoryPressure = false},
-                               .watchdogClocks = stoppedClock,
-                               .executable = platform::paths::executablePath().parent_path().parent_path() / "bin" / "orvane",
-                               .runtimeDirectory = home.runtime});
-    AppDelegate& delegate = app.delegate();
+    bench::ComposedProgram program(home, true);
+    if (!program.started()) return 1;
+    platform::MainRunLoop& loop = program.loop;
+    AppDelegate& delegate = program.delegate();
     delegate.onTerminated = [&loop] { loop.quit(); };
 
     double before = 0;
@@ -213,14 +154,14 @@ int main() {
         for (auto section : allDashboardSections) {
             script.then(pageSeconds, [&, section] {
                 sample();
-                if (!click(*delegate.dashboardWindowController(), std::string(title(section)))) ++missed;
+                if (!bench::clickInDashboard(*delegate.dashboardWindowController(), std::string(title(section)))) ++missed;
             });
             if (section != DashboardSection::settings) continue;
             for (const auto& group : dashboardSettingsGroups())
                 for (auto page : group.sections)
                     script.then(pageSeconds, [&, page] {
                         sample();
-                        if (!click(*delegate.dashboardWindowController(), std::string(title(page)))) ++missed;
+                        if (!bench::clickInDashboard(*delegate.dashboardWindowController(), std::string(title(page)))) ++missed;
                     });
         }
         script.then(pageSeconds, [&] {

@@ -1,5 +1,6 @@
 #include "platform/display/Window.h"
 
+#include "platform/display/FrameStages.h"
 #include "platform/display/NativeSurface.h"
 #include "platform/runloop/RunLoop.h"
 
@@ -119,6 +120,7 @@ void Window::scheduleDisplay() {
 void Window::updateContentIfNeeded() {
     if (closed_ || !contentNeedsUpdate_) return;
     contentNeedsUpdate_ = false;
+    FrameStageTimer timed(FrameStages::update);
     if (content_) content_->prepareForDisplay();
 }
 
@@ -137,6 +139,7 @@ void Window::displayIfNeeded() {
 
 void Window::paint(cairo_t* cr, const std::vector<Rect>& damage, double scale) {
     if (damage.empty()) return;
+    FrameStageTimer timed(FrameStages::paint);
     cairo_save(cr);
     cairo_scale(cr, scale, scale);
     // Whole device pixels: a clip through a pixel (a frame of a fractional size, as a growing

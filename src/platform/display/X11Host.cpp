@@ -1,5 +1,6 @@
 #include "platform/display/detail/X11Internal.h"
 
+#include "platform/display/FrameStages.h"
 #include "platform/display/PopupPlacement.h"
 #include "platform/display/detail/Pixels.h"
 #include "platform/foundation/Paths.h"
@@ -290,6 +291,7 @@ void X11Host::Impl::sendClientMessage(::Window window, Atom type, std::array<lon
 }
 
 void X11Host::Impl::processEvents() {
+    FrameStageTimer timed(FrameStages::events);
     while (XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);

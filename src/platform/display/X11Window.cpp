@@ -1,5 +1,7 @@
 #include "platform/display/detail/X11Internal.h"
 
+#include "platform/display/FrameStages.h"
+
 #include <X11/Xatom.h>
 #include <X11/extensions/shape.h>
 #include <X11/keysym.h>
@@ -686,6 +688,7 @@ void X11Window::setKey(bool key) {
 
 void X11Window::freeBuffer() {
     if (!image_) return;
+    FrameStageTimer timed(FrameStages::image);
     if (usesShm_) {
         XShmDetach(display_, &shm_);
         XSync(display_, False);
@@ -698,6 +701,7 @@ void X11Window::freeBuffer() {
     }
     image_ = nullptr;
     usesShm_ = false;
+    partialImage_ = false;
 }
 
 bool X11Window::ensureBuffer(int width, int height) {
@@ -754,8 +758,10 @@ void X11Window::scheduleImageRelease() {
         // into Xlib's queue: a compositor leaving, a panel mapped and waiting for the focus.
         host_->afterRequests();
         releasedImageSize_ = size;
-        // What the last drawing freed on the heap goes back to the system while nothing draws.
-        malloc_trim(0);
+        // What a drawing of the whole window freed on the heap goes back to the system while
+        // nothing draws. After a few changed pixels there is little to give back, and handing
+        // back the heap's free pages costs milliseconds each time (every half minute of a focus).
+        if (std::exchange(drewWholeSinceRelease_, false)) malloc_trim(0);
     });
 }
 
@@ -774,11 +780,24 @@ void X11Window::render(const std::vector<Rect>& damage) {
     for (const auto& r : damage) damaged.push_back(onDevice(r, scale));
     areas = damaged;
     // Back from rest at the same size (and not cut to its alpha, which reads every pixel): the
-    // server still shows all but the damage.
+    // server still shows all but the damage, so only the damage is drawn into the new image. A
+    // wallpaper drawn twice a minute would otherwise clear and paint, and fault in, every page
+    // of the screen for a few hundred pixels.
     bool resumes = releasedImageSize_ == std::pair{width, height} && !setup_.shapeFromAlpha;
-    if (ensureBuffer(width, height)) {
-        areas = {{0, 0, double(width), double(height)}};
+    bool fresh = false;
+    {
+        FrameStageTimer timed(FrameStages::image);
+        fresh = ensureBuffer(width, height);
+    }
+    if (fresh) {
         alphaShape_.reset(width, height);
+        partialImage_ = resumes;
+        if (!resumes) areas = {{0, 0, double(width), double(height)}};
+    }
+    const Rect whole{0, 0, double(width), double(height)};
+    if (std::any_of(areas.begin(), areas.end(), [&](const Rect& r) { return r.intersection(whole) == whole; })) {
+        partialImage_ = false;
+        drewWholeSinceRelease_ = true;
     }
     if (!image_ || image_->bits_per_pixel != 32) return;
 
@@ -809,8 +828,12 @@ void X11Window::render(const std::vector<Rect>& damage) {
     }
     cairo_surface_flush(target);
     cairo_surface_destroy(target);
-    if (setup_.shapeFromAlpha && setup_.depth == 32) applyShapeFromAlpha(areas);
+    if (setup_.shapeFromAlpha && setup_.depth == 32) {
+        FrameStageTimer timed(FrameStages::paint);
+        applyShapeFromAlpha(areas);
+    }
     const std::vector<Rect>& puts = resumes ? damaged : areas;
+    FrameStageTimer timed(FrameStages::requests);
     lastPutSerial_ = NextRequest(display_);
     lastPutAreas_ = puts;
     for (const auto& r : puts) putImage(r);
@@ -1032,8 +1055,8 @@ void X11Window::handleEvent(XEvent& event) {
                   double(event.xexpose.height)};
         // The image keeps what was drawn: show it again without asking the content.
         if (image_ && exposedAreaIsShown(event.xexpose)) break;
-        if (image_ && putsInFlight_ == 0) putImage(area);
-        else if (image_) deferredExposes_.push_back(area);
+        if (image_ && !partialImage_ && putsInFlight_ == 0) putImage(area);
+        else if (image_ && !partialImage_) deferredExposes_.push_back(area);
         else setNeedsDisplay(inPoints({area}, host_->space.scale()).front());
         break;
     }

@@ -1,5 +1,7 @@
 #include "platform/scene/FrameTicker.h"
 
+#include "platform/display/FrameStages.h"
+
 #include <malloc.h>
 
 #include <algorithm>
@@ -68,6 +70,7 @@ bool FrameTicker::updateTimer() {
 bool FrameTicker::renderFrame() {
     if (paused_ || !scene_ || !target_) return false;
     if (inFlight_->load() >= maxFramesInFlight) return false;
+    display::FrameStageTimer timed(display::FrameStages::scene);
     // The scene's actions may replace the scene or the target; draw what was current at the
     // start of the frame, and keep it alive until then.
     std::shared_ptr<Scene> scene = scene_;

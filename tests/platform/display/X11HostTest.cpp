@@ -754,7 +754,9 @@ int sharedSegments() {
 TEST_F(X11Fixture, ADesktopWindowLetsItsImageGoAtRestAndRedrawsOnlyWhatChangesAfter) {
     // The left half's colour can change; the right half stays.
     double red = 0.8;
-    auto content = std::make_shared<DrawingContent>([&red](cairo_t* cr, Size size, const Rect&) {
+    std::vector<Rect> asked;
+    auto content = std::make_shared<DrawingContent>([&red, &asked](cairo_t* cr, Size size, const Rect& dirty) {
+        asked.push_back(dirty);
         cairo_set_source_rgb(cr, red, 0.3, 0.2);
         cairo_rectangle(cr, 0, 0, size.width / 2, size.height);
         cairo_fill(cr);
@@ -775,14 +777,33 @@ TEST_F(X11Fixture, ADesktopWindowLetsItsImageGoAtRestAndRedrawsOnlyWhatChangesAf
     EXPECT_TRUE(near(pixelAt(d, 100, 400), 0xcc4c33ul));
     EXPECT_TRUE(near(pixelAt(d, 1000, 400), 0x1a6699ul));
 
-    // A change after rest is drawn into a new image and shows where it was made.
+    // A change after rest is drawn into a new image and shows where it was made; only the change
+    // is drawn, not the whole screen again for it.
     int draws = desktop->drawCount();
+    asked.clear();
     red = 0.2;
-    content->setNeedsDisplay({0, 0, 640, 800});
+    const Rect changed{0, 0, 640, 800};
+    content->setNeedsDisplay(changed);
     ASSERT_TRUE(spin([&] { return desktop->drawCount() > draws && !desktop->needsDisplay(); }));
     settle();
     EXPECT_TRUE(near(pixelAt(d, 100, 400), 0x334c33ul));
     EXPECT_TRUE(near(pixelAt(d, 1000, 400), 0x1a6699ul));
+    ASSERT_FALSE(asked.empty());
+    for (const auto& dirty : asked) EXPECT_EQ(dirty.intersection(changed), dirty) << "drawn beyond the change";
+
+    // Another program's window over the half that stayed goes away: what it covered shows the
+    // picture again, which the new image never held.
+    XSetWindowAttributes coverAttributes{};
+    coverAttributes.override_redirect = True;
+    coverAttributes.background_pixel = 0;
+    XRectangle at = rootGeometry(d);
+    ::Window cover = XCreateWindow(peer, DefaultRootWindow(peer), at.x + 900, at.y + 300, 200, 200, 0, CopyFromParent,
+                                   InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &coverAttributes);
+    XMapRaised(peer, cover);
+    ASSERT_TRUE(spin([&] { return attributes(cover).map_state == IsViewable; }));
+    XDestroyWindow(peer, cover);
+    EXPECT_TRUE(spin([&] { return near(pixelAt(d, 1000, 400), 0x1a6699ul); }));
+    EXPECT_TRUE(near(pixelAt(d, 100, 400), 0x334c33ul));
 }
 
 // Quick Focus is made on the first press of its hot key while another program has the keyboard.

@@ -405,9 +405,14 @@ private:
     // Windows cut to their opaque pixels: the shape the server was last sent.
     detail::AlphaShape alphaShape_;
     Timer imageRelease_;
-    // The size of the image let go at rest: a new one of that size is drawn whole, but only what
-    // changed is sent, since the server still shows the rest.
+    // The size of the image let go at rest: a new one of that size draws and sends only what
+    // changed, since the server still shows the rest.
     std::optional<std::pair<int, int>> releasedImageSize_;
+    // The image was taken back from rest and holds only what was drawn since: an exposed area
+    // is drawn again rather than put from it.
+    bool partialImage_ = false;
+    // The whole window was drawn since the image was last let go.
+    bool drewWholeSinceRelease_ = false;
 
     // Click counting.
     Time lastPressTime_ = 0;
