@@ -157,6 +157,7 @@ void AppDelegate::showPopover() {
     if (!statusItem_ || !controller_) return;
     if (quickFocusWindowController_) quickFocusWindowController_->hide();
     if (popover_->isShown()) return;
+    statusItem_->leaveShellOverview();
     auto screen = statusButtonScreen();
     timerSurfaceLimits_.updateAvailableSize(screen ? std::optional(screen->visibleFrame) : std::nullopt, popoverVerticalInset);
     timerSurfaceLimits_.isPresented.set(true);

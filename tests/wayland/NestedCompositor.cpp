@@ -235,23 +235,32 @@ bool NestedCompositor::startTerminal(const fs::path& received) {
     });
 }
 
-NestedCompositor::Output NestedCompositor::output() const {
-    Output out;
-    if (!hostDisplay_) return out;
-    // The compositor's output is the largest window shown on its server.
-    ::Window root = DefaultRootWindow(hostDisplay_), parent = 0, *children = nullptr, largest = 0;
+namespace {
+
+// The compositor's output is the largest window shown on its server.
+::Window outputWindow(Display* hostDisplay) {
+    ::Window root = DefaultRootWindow(hostDisplay), parent = 0, *children = nullptr, largest = 0;
     unsigned count = 0;
     long largestArea = 0;
-    if (XQueryTree(hostDisplay_, root, &root, &parent, &children, &count)) {
+    if (XQueryTree(hostDisplay, root, &root, &parent, &children, &count)) {
         for (unsigned i = 0; i < count; ++i) {
             XWindowAttributes a{};
-            if (XGetWindowAttributes(hostDisplay_, children[i], &a) && a.map_state == IsViewable && long(a.width) * a.height > largestArea) {
+            if (XGetWindowAttributes(hostDisplay, children[i], &a) && a.map_state == IsViewable && long(a.width) * a.height > largestArea) {
                 largestArea = long(a.width) * a.height;
                 largest = children[i];
             }
         }
     }
     if (children) XFree(children);
+    return largest;
+}
+
+} // namespace
+
+NestedCompositor::Output NestedCompositor::output() const {
+    Output out;
+    if (!hostDisplay_) return out;
+    ::Window largest = outputWindow(hostDisplay_);
     if (!largest) return out;
     XWindowAttributes a{};
     XGetWindowAttributes(hostDisplay_, largest, &a);
@@ -272,6 +281,16 @@ void NestedCompositor::type(const std::vector<unsigned long>& modifiers, unsigne
     press(key, true);
     press(key, false);
     for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m) press(*m, false);
+    XSync(hostDisplay_, False);
+}
+
+void NestedCompositor::click(int x, int y) {
+    ::Window output = outputWindow(hostDisplay_), child = 0;
+    int rootX = x, rootY = y;
+    if (output) XTranslateCoordinates(hostDisplay_, output, DefaultRootWindow(hostDisplay_), x, y, &rootX, &rootY, &child);
+    XTestFakeMotionEvent(hostDisplay_, 0, rootX, rootY, CurrentTime);
+    XTestFakeButtonEvent(hostDisplay_, 1, True, CurrentTime);
+    XTestFakeButtonEvent(hostDisplay_, 1, False, CurrentTime);
     XSync(hostDisplay_, False);
 }
 

@@ -470,18 +470,30 @@ TEST_F(OnCompositor, OnGnomeShellTheLentKeybindingHandsQuickFocusToTheRunningCop
     EXPECT_EQ(platform::dbus::GSettingsAccess(gsettings).value(custom, "binding", usersPath), platform::dbus::SettingValue::string("<Super>e"));
 }
 
-// The tray's popover through XWayland while a Wayland-native terminal has the keyboard, on KWin: no
-// X grab reaches the terminal, so the popover takes the keyboard as the focused window. Keys typed
-// after it opened are its own, Escape closes it, and it closes as soon as a Wayland program takes
-// the keyboard from it.
-TEST_F(OnCompositor, ThePopoverTakesTheKeyboardFromAWaylandProgramAndClosesWhenItGoesBack) {
+// The tray's popover through XWayland while a Wayland-native terminal has the keyboard, on KWin and
+// on GNOME Shell: no X grab reaches the terminal, so the popover takes the keyboard as the focused
+// window. Keys typed after it opened are its own, Escape closes it, and it closes as soon as a
+// Wayland program takes the keyboard from it: a click on the terminal, a program that opens.
+struct PopoverOnCompositor : OnCompositor, ::testing::WithParamInterface<NestedCompositor::Kind> {};
+
+TEST_P(PopoverOnCompositor, ThePopoverTakesTheKeyboardFromAWaylandProgramAndClosesWhenItGoesBack) {
     PrivateBus bus;
-    ASSERT_FALSE(bus.address().empty()) << "dbus-daemon is needed";
-    open(NestedCompositor::Kind::kwin, bus.address());
+    PrivateBus systemBus;
+    ASSERT_FALSE(bus.address().empty() || systemBus.address().empty()) << "dbus-daemon is needed";
+    std::map<std::string, std::string> environment;
+    if (GetParam() == NestedCompositor::Kind::gnomeShell)
+        environment = {{"DBUS_SYSTEM_BUS_ADDRESS", systemBus.address()}, {"GSETTINGS_BACKEND", "keyfile"}, {"XDG_CURRENT_DESKTOP", "GNOME"},
+                       {"NO_AT_BRIDGE", "1"}};
+    open(GetParam(), bus.address(), environment);
     if (IsSkipped()) return;
     TempDirectory folder;
     fs::path received = folder / "received";
     ASSERT_TRUE(compositor->startTerminal(received)) << "the terminal did not get the keyboard";
+    auto terminalHasTheKeyboard = [&] {
+        std::size_t seen = contentsOf(received).size();
+        compositor->type({}, XK_z);
+        return within(20, [&] { return contentsOf(received).find('z', seen) != std::string::npos; });
+    };
 
     auto screen = host->primaryScreen();
     ASSERT_TRUE(screen);
@@ -504,17 +516,31 @@ TEST_F(OnCompositor, ThePopoverTakesTheKeyboardFromAWaylandProgramAndClosesWhenI
     compositor->type({}, XK_b);
     ASSERT_TRUE(spin([&] { return typed == "ab"; })) << "the popover received \"" << typed << "\"";
     compositor->type({}, XK_Escape);
-    ASSERT_TRUE(spin([&] { return reasons.size() == 1; }));
+    ASSERT_TRUE(spin([&] { return reasons.size() == 1; })) << "Escape left the popover open";
     EXPECT_FALSE(popover->isVisible());
     EXPECT_EQ(contentsOf(received).find_first_of("ab", seen), std::string::npos) << "the terminal received keys typed into the popover";
 
-    // Opened again, it closes once the keyboard goes to another Wayland program.
+    // Opened again, a click on the terminal closes it, and the terminal has the keyboard again.
+    popover->showAndActivate();
+    ASSERT_TRUE(spin([&] { return popover->isKey(); }));
+    auto output = compositor->output();
+    compositor->click(output.width / 2, output.height / 2);
+    ASSERT_TRUE(spin([&] { return reasons.size() == 2; }, 60)) << "a click on the terminal left the popover open";
+    EXPECT_FALSE(popover->isVisible());
+    EXPECT_TRUE(terminalHasTheKeyboard());
+
+    // And so does another program that opens and takes the keyboard. Mutter opens it without the
+    // keyboard while the popover has it, which then stays open.
+    if (GetParam() == NestedCompositor::Kind::gnomeShell) return;
     popover->showAndActivate();
     ASSERT_TRUE(spin([&] { return popover->isKey(); }));
     compositor->startProgram({"weston-terminal"}, {}, "second-terminal");
-    ASSERT_TRUE(spin([&] { return reasons.size() == 2; }, 60)) << "the popover stayed open after the focus left it";
+    ASSERT_TRUE(spin([&] { return reasons.size() == 3; }, 60)) << "the popover stayed open after the focus left it";
     EXPECT_FALSE(popover->isVisible());
 }
+
+INSTANTIATE_TEST_SUITE_P(OnCompositor, PopoverOnCompositor, ::testing::Values(NestedCompositor::Kind::kwin, NestedCompositor::Kind::gnomeShell),
+                         [](const auto& info) { return info.param == NestedCompositor::Kind::kwin ? std::string("KWin") : std::string("GnomeShell"); });
 
 namespace {
 

@@ -69,6 +69,11 @@ public:
     virtual void setMenu(std::vector<TrayMenuItem> items) { menu_ = std::move(items); }
     const std::vector<TrayMenuItem>& menu() const { return menu_; }
 
+    // Before a popup opens from the icon: a shell that shows an overview over every window (GNOME
+    // Shell's Activities overview, up at login) leaves it, else the popup would open unseen behind
+    // it. Nothing where no such shell runs.
+    virtual void leaveShellOverview() {}
+
     // A click, reported when the button is released over the icon. Trays that know only
     // activation report a left click; a middle click (GNOME's secondary activation) comes as
     // the middle button.

@@ -411,6 +411,18 @@ void StatusNotifierItem::setMenu(std::vector<TrayMenuItem> items) {
     });
 }
 
+void StatusNotifierItem::leaveShellOverview() {
+    Impl* impl = impl_.get();
+    impl->gio.invoke([impl] {
+        if (!impl->bus) return;
+        // Not started on demand, and no answer awaited: where no GNOME Shell runs the call fails,
+        // and the popup opens as it would anyway.
+        g_dbus_connection_call(impl->bus, "org.gnome.Shell", "/org/gnome/Shell", "org.freedesktop.DBus.Properties", "Set",
+                               g_variant_new("(ssv)", "org.gnome.Shell", "OverviewActive", g_variant_new_boolean(FALSE)), nullptr,
+                               G_DBUS_CALL_FLAGS_NO_AUTO_START, callTimeoutMs, impl->cancellable, nullptr, nullptr);
+    });
+}
+
 void StatusNotifierItem::setRegistration(Registration registration) {
     if (registration == registration_) return;
     bool wasDocked = isDocked();

@@ -57,6 +57,8 @@ public:
     // Panels do not tell where they draw the icon.
     std::optional<Rect> frame() const override { return std::nullopt; }
     void setMenu(std::vector<TrayMenuItem> items) override;
+    // Through org.gnome.Shell's OverviewActive on the item's bus, where GNOME Shell is there.
+    void leaveShellOverview() override;
     // The desktop's theme changed (`dark`: whether it is dark; none: it names none). Panels that
     // draw a symbolic icon by name do not all draw it again in the new colours by themselves: the
     // icon is announced anew, its pixmaps drawn light for a dark theme and dark for a light one.

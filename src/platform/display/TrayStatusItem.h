@@ -27,6 +27,8 @@ public:
     bool isDocked() const override;
     std::optional<Rect> frame() const override;
     void setMenu(std::vector<TrayMenuItem> items) override;
+    // Through the notifier item's bus, which the shell is on whichever icon is in use.
+    void leaveShellOverview() override { notifierItem_->leaveShellOverview(); }
 
     const StatusNotifierItem& notifierItem() const { return *notifierItem_; }
     // Keeps a subscription of the host's for as long as the item lives.

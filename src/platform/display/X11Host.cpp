@@ -681,6 +681,14 @@ void X11Host::Impl::updateFocus() {
     int revert;
     XGetInputFocus(display, &focus, &revert);
     X11Window* focused = windowFor(focus);
+    // Through XWayland the compositor hands the keys to an X window once its window manager has
+    // made it the active window (mutter a tenth of a second after the X focus, keys typed meanwhile
+    // still going to the Wayland program that had them): until then a popup that holds the
+    // keyboard by its focus does not have it yet.
+    if (focused && focused->setup().focusedPopup && wmSupports(atoms.netActiveWindow)) {
+        auto activeWindow = readLongs(display, root, atoms.netActiveWindow, XA_WINDOW, 1);
+        if (activeWindow.empty() || static_cast<::Window>(activeWindow[0]) != focus) focused = nullptr;
+    }
     focusWindow = focused ? focus : 0;
     std::vector<std::shared_ptr<X11Window>> all;
     for (auto& [id, weak] : windows)
