@@ -64,12 +64,17 @@ bool writeFile(const char* path, const std::string& text) {
         namespaceProblem() = std::string("no private folder of X sockets: ") + std::strerror(errno);
 }
 
-std::set<std::string> xSockets() {
-    std::set<std::string> names;
+// The X servers' sockets by name, each with its inode: a server killed before (a compositor of an
+// earlier test) can leave its socket behind, and a new server that takes its display number makes
+// a new socket under the same name.
+std::set<std::pair<std::string, ino_t>> xSockets() {
+    std::set<std::pair<std::string, ino_t>> sockets;
     std::error_code error;
-    for (fs::directory_iterator it("/tmp/.X11-unix", error), end; !error && it != end; it.increment(error))
-        names.insert(it->path().filename().string());
-    return names;
+    for (fs::directory_iterator it("/tmp/.X11-unix", error), end; !error && it != end; it.increment(error)) {
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) == 0) sockets.insert({it->path().filename().string(), st.st_ino});
+    }
+    return sockets;
 }
 
 bool installed(const fs::path& program) { return ::access(program.c_str(), X_OK) == 0; }
@@ -173,8 +178,8 @@ NestedCompositor::NestedCompositor(Kind kind, const std::string& busAddress, std
                 }
             if (!std::getenv("XAUTHORITY")) return false;
         }
-        for (const auto& name : xSockets())
-            if (!before.contains(name) && name != "X" + number && name.starts_with("X")) {
+        for (const auto& socket : xSockets())
+            if (const auto& name = socket.first; !before.contains(socket) && name != "X" + number && name.starts_with("X")) {
                 xwayland_ = ":" + name.substr(1);
                 if ((probe = XOpenDisplay(xwayland_.c_str()))) return true;
             }

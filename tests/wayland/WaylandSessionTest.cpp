@@ -511,14 +511,29 @@ TEST_P(PopoverOnCompositor, ThePopoverTakesTheKeyboardFromAWaylandProgramAndClos
 
     popover->showAndActivate();
     ASSERT_TRUE(spin([&] { return popover->isKey(); })) << "the popover never had the keyboard";
+    // On a machine kept busy the compositor can still be handing the keyboard over to XWayland
+    // when the window manager has named the popover active: a key is typed until the popover has
+    // one, and from then on every key is its own.
+    {
+        auto reached = [&] { return typed.find('x') != std::string::npos; };
+        auto again = loop.repeating(1, [&] {
+            if (!reached()) compositor->type({}, XK_x);
+        });
+        compositor->type({}, XK_x);
+        ASSERT_TRUE(spin(reached, 60)) << "the popover never received a key";
+    }
     std::size_t seen = contentsOf(received).size();
+    typed.clear();
     compositor->type({}, XK_a);
     compositor->type({}, XK_b);
-    ASSERT_TRUE(spin([&] { return typed == "ab"; })) << "the popover received \"" << typed << "\"";
+    ASSERT_TRUE(spin([&] { return typed.find("ab") != std::string::npos; })) << "the popover received \"" << typed << "\"";
     compositor->type({}, XK_Escape);
     ASSERT_TRUE(spin([&] { return reasons.size() == 1; })) << "Escape left the popover open";
     EXPECT_FALSE(popover->isVisible());
     EXPECT_EQ(contentsOf(received).find_first_of("ab", seen), std::string::npos) << "the terminal received keys typed into the popover";
+    // Its focus goes with it a moment later: opened again before that, it would seem to have the
+    // keyboard before the window manager has given it back, and the click below would come first.
+    ASSERT_TRUE(spin([&] { return !popover->isKey(); })) << "the closed popover kept the keyboard";
 
     // Opened again, a click on the terminal closes it, and the terminal has the keyboard again.
     popover->showAndActivate();
@@ -528,6 +543,7 @@ TEST_P(PopoverOnCompositor, ThePopoverTakesTheKeyboardFromAWaylandProgramAndClos
     ASSERT_TRUE(spin([&] { return reasons.size() == 2; }, 60)) << "a click on the terminal left the popover open";
     EXPECT_FALSE(popover->isVisible());
     EXPECT_TRUE(terminalHasTheKeyboard());
+    ASSERT_TRUE(spin([&] { return !popover->isKey(); }));
 
     // And so does another program that opens and takes the keyboard. Mutter opens it without the
     // keyboard while the popover has it, which then stays open.
