@@ -266,13 +266,16 @@ TEST_F(OnCompositor, OnWestonEachQuickFocusCommandShowsItWholeInTheMiddleOfTheSc
                                << shown.left << "," << shown.top << ".." << shown.right << "," << shown.bottom << "\n" << contentsOf(home.log);
             RecordProperty("quickFocusDrawnAfterSeconds" + std::to_string(scale) + "x" + std::to_string(show), std::to_string(seconds));
             std::printf("weston at %dx, request %d: Quick Focus drawn %.3f s after the command started\n", scale, show, seconds);
+            // Where it stands is read once weston has finished drawing: on a busy machine the
+            // frame that first shows most of the panel can still hold other areas half repainted.
+            shown = changeBetween(before, stillOutput(*compositor, [] { within(0.3, [] { return false; }); }), belowWestonsPanel(scale));
             // XWayland shows the X screen at the output's scale: the middles are compared in the X
             // screen's pixels.
             const int width = DisplayWidth(x, DefaultScreen(x)), height = DisplayHeight(x, DefaultScreen(x));
             EXPECT_TRUE(window->x >= 0 && window->y >= 0 && window->x + window->width <= width && window->y + window->height <= height)
                 << window->width << "x" << window->height << " at " << window->x << "," << window->y << " on " << width << "x" << height;
-            EXPECT_NEAR(shown.midX() / scale, width / 2.0, 4) << shown.left << ".." << shown.right;
-            EXPECT_NEAR(shown.midY() / scale, height / 2.0, 4) << shown.top << ".." << shown.bottom;
+            EXPECT_NEAR(shown.midX() / scale, width / 2.0, 4) << shown.left << ".." << shown.right << " x " << shown.top << ".." << shown.bottom;
+            EXPECT_NEAR(shown.midY() / scale, height / 2.0, 4) << shown.left << ".." << shown.right << " x " << shown.top << ".." << shown.bottom;
             EXPECT_GE(shown.height(), window->height * scale) << "Quick Focus is not shown whole";
 
             auto withPanel = compositor->output();
