@@ -204,6 +204,9 @@ void ViewContent::presentInWindows(display::DisplayHost& display, display::Windo
     auto presenter = std::make_unique<WindowPresentationHost>(display, window);
     graph_->setPresentationHost(presenter.get());
     presenter_ = std::move(presenter);
+    windowVisibility_ = window.visibilityChanged.connect([this](bool visible) {
+        if (!visible) graph_->windowHidden();
+    });
 }
 
 void ViewContent::draw(cairo_t* cr, const display::Rect& dirty, double scale) {

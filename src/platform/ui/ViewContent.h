@@ -78,6 +78,7 @@ private:
     // Where canvases asked to be drawn again since the last drawing (window points).
     std::vector<display::Rect> canvasAreas_;
     std::unique_ptr<PresentationHost> presenter_;
+    Subscription windowVisibility_;
     // The native views in the tree follow their containers into this window.
     std::unique_ptr<detail::NativeViewPlacements> nativeViews_;
     Subscription appearance_;

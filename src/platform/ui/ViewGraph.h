@@ -167,6 +167,11 @@ public:
     // environment, or presentations drawn over the tree).
     std::optional<std::vector<Rect>> takeDamage();
 
+    // The window went out of sight: what only the pointer resting over it asked for (its tooltip,
+    // shown in a window of its own) goes with it, instead of staying on the screen until a
+    // layout that a hidden window never makes.
+    void windowHidden();
+
 private:
     void rebuild();
     void layout();

@@ -379,6 +379,18 @@ void ViewGraph::hideTooltip() {
     }
 }
 
+void ViewGraph::windowHidden() {
+    auto& in = state_->interaction();
+    in.helpTarget = 0;
+    in.pointer.reset();
+    if (!in.tooltipShown) {
+        in.tooltipTimer.cancel();
+        return;
+    }
+    hideTooltip();
+    syncPresentations();
+}
+
 void ViewGraph::setWindowFocused(bool focused) {
     auto& in = state_->interaction();
     if (in.windowFocused == focused) return;

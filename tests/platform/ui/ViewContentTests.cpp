@@ -163,6 +163,62 @@ TEST(ViewContent, PresentationsOpenInWindowsOfTheirOwn) {
     EXPECT_EQ(host.windows().size(), 2u);
 }
 
+// A panel hidden while the pointer rests over a control (Quick Focus closed by its hot key) takes
+// the control's tooltip with it, and shown again it does not bring it back until the pointer
+// rests anew.
+TEST(ViewContent, ATooltipInAWindowOfItsOwnGoesWhenItsWindowHides) {
+    ManualRunLoop loop;
+    display::HeadlessHost host(loop);
+    auto content = std::make_shared<ViewContent>(
+        HStack({Rectangle().fill(Color::black()).frame(40, 40).help("Companion"), Spacer()}).frame(200, 60), Environment{}.withRunLoop(loop));
+    auto window = host.createWindow(display::WindowOptions::normal("Quick Focus", {200, 60}));
+    window->setContent(content);
+    content->presentInWindows(host, *window);
+    window->show();
+    loop.runUntilIdle();
+    auto restOver = [&](Point p) {
+        display::PointerEvent e;
+        e.kind = display::PointerEvent::Kind::move;
+        e.location = p;
+        host.sendPointer(*window, e);
+        loop.runUntilIdle();
+        loop.advance(1.1);
+        loop.runUntilIdle();
+    };
+    auto tooltips = [&] {
+        auto all = host.windows();
+        return std::count_if(all.begin(), all.end(), [](const auto& w) { return w->kind() == display::WindowKind::popup && w->isVisible(); });
+    };
+
+    restOver({20, 30});
+    ASSERT_EQ(tooltips(), 1);
+    window->hide();
+    loop.runUntilIdle();
+    EXPECT_EQ(tooltips(), 0) << "the tooltip stayed on the screen without its window";
+    window->show();
+    loop.advance(2);
+    loop.runUntilIdle();
+    EXPECT_EQ(tooltips(), 0);
+    restOver({20, 30});
+    EXPECT_EQ(tooltips(), 1);
+
+    // Hidden before the pointer has rested long enough, nothing shows later either.
+    auto moveTo = [&](Point p) {
+        display::PointerEvent e;
+        e.kind = display::PointerEvent::Kind::move;
+        e.location = p;
+        host.sendPointer(*window, e);
+        loop.runUntilIdle();
+    };
+    moveTo({180, 30});
+    ASSERT_EQ(tooltips(), 0);
+    moveTo({20, 30});
+    window->hide();
+    loop.advance(2);
+    loop.runUntilIdle();
+    EXPECT_EQ(tooltips(), 0);
+}
+
 TEST(ViewContent, WindowsFollowTheApplicationsAppearanceUnlessTheirContentForcesOne) {
     orvane::testing::ScopedAppearance restored;
     ManualRunLoop loop;
