@@ -135,7 +135,9 @@ struct StatusNotifierItem::Impl {
 
     // On the D-Bus thread only.
     GDBusConnection* bus = nullptr;
-    guint itemObject = 0, menuObject = 0, watch = 0;
+    guint itemObject = 0, menuObject = 0, watch = 0, dropped = 0;
+    // Registrations made again after the panel dropped the item while it lived.
+    int registrationsAgain = 0;
     GCancellable* cancellable = g_cancellable_new();
     std::string title;
     std::string iconName, iconThemePath;
@@ -151,6 +153,7 @@ struct StatusNotifierItem::Impl {
             g_cancellable_cancel(cancellable);
             if (watch) g_bus_unwatch_name(watch);
             if (bus) {
+                if (dropped) g_dbus_connection_signal_unsubscribe(bus, dropped);
                 if (itemObject) g_dbus_connection_unregister_object(bus, itemObject);
                 if (menuObject) g_dbus_connection_unregister_object(bus, menuObject);
                 g_object_unref(bus);
@@ -184,6 +187,8 @@ struct StatusNotifierItem::Impl {
             return report(Registration::unavailable);
         watch = g_bus_watch_name_on_connection(bus, watcherName, G_BUS_NAME_WATCHER_FLAGS_NONE, watcherAppeared,
                                                watcherVanished, this, nullptr);
+        dropped = g_dbus_connection_signal_subscribe(bus, nullptr, watcherName, "StatusNotifierItemUnregistered", watcherPath,
+                                                     serviceName.c_str(), G_DBUS_SIGNAL_FLAGS_NONE, droppedByWatcher, this, nullptr);
     }
 
     bool exportObject(const char* path, const char* xml, const GDBusInterfaceVTable* vtable, guint& id) {
@@ -221,6 +226,15 @@ struct StatusNotifierItem::Impl {
                                g_variant_new("(s)", serviceName.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE,
                                callTimeoutMs, cancellable, registered, this);
     }
+    // GNOME's AppIndicator drops an item it fails to read as it registers (its own race, on a busy
+    // login), and the icon would be gone for good while the program runs: the item registers
+    // again, a few times at most, so that a panel that keeps dropping it is not called forever.
+    static void droppedByWatcher(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*, gpointer data) {
+        auto* impl = static_cast<Impl*>(data);
+        if (g_cancellable_is_cancelled(impl->cancellable) || ++impl->registrationsAgain > maxRegistrationsAgain) return;
+        impl->toMain([impl] { impl->gio.invoke([impl] { impl->registerItem(); }); });
+    }
+    static constexpr int maxRegistrationsAgain = 3;
     static void watcherVanished(GDBusConnection*, const gchar*, gpointer data) {
         static_cast<Impl*>(data)->report(Registration::unavailable);
     }

@@ -100,6 +100,21 @@ void NotifierWatcher::setName(bool owned) {
     done.get_future().wait();
 }
 
+void NotifierWatcher::drop(const std::string& service) {
+    {
+        std::lock_guard lock(mutex_);
+        std::erase(registered_, service);
+    }
+    std::promise<void> done;
+    service_.post([&](GDBusConnection* bus) {
+        g_dbus_connection_emit_signal(bus, nullptr, "/StatusNotifierWatcher", watcherName, "StatusNotifierItemUnregistered",
+                                      g_variant_new("(s)", service.c_str()), nullptr);
+        g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+        done.set_value();
+    });
+    done.get_future().wait();
+}
+
 void NotifierWatcher::leave() { setName(false); }
 void NotifierWatcher::comeBack() { setName(true); }
 

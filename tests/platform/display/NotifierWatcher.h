@@ -26,6 +26,9 @@ public:
     using Properties = std::map<std::string, std::string>;
     std::vector<Properties> propertiesAtRegistration() const;
     int newIcons() const;
+    // Forgets the item `service` while it lives and says so, as GNOME's AppIndicator does with
+    // an item it failed to read.
+    void drop(const std::string& service);
     // Gives up the watcher's name / claims it again.
     void leave();
     void comeBack();

@@ -164,6 +164,19 @@ TEST_F(NotifierItemTest, RegistersUnderItsServiceNameAndDescribesItself) {
     EXPECT_EQ(third.serviceName(), "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-2");
 }
 
+// GNOME's AppIndicator drops an item it failed to read as it registered: the item registers
+// again, so that its icon comes back.
+TEST_F(NotifierItemTest, AnItemThePanelDropsRegistersAgain) {
+    auto item = makeItem();
+    const std::string name = item->serviceName();
+    for (int drop = 1; drop <= 3; ++drop) {
+        SCOPED_TRACE(drop);
+        watcher.drop(name);
+        EXPECT_TRUE(spin([&] { return watcher.registered() == std::vector<std::string>{name}; })) << "not registered again";
+    }
+    EXPECT_TRUE(item->isDocked());
+}
+
 TEST_F(NotifierItemTest, APanelReadingEveryPropertyAtRegistrationFindsTheWholeItem) {
     StatusNotifierItem item(loop, {.busAddress = watcher.address()});
     // The main thread is kept busy until the item is on the bus (as drawing its first icon can
