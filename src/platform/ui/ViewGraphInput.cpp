@@ -383,12 +383,9 @@ void ViewGraph::windowHidden() {
     auto& in = state_->interaction();
     in.helpTarget = 0;
     in.pointer.reset();
-    if (!in.tooltipShown) {
-        in.tooltipTimer.cancel();
-        return;
-    }
+    bool shown = in.tooltipShown;
     hideTooltip();
-    syncPresentations();
+    if (shown) syncPresentations();
 }
 
 void ViewGraph::setWindowFocused(bool focused) {

@@ -176,12 +176,15 @@ TEST(ViewContent, ATooltipInAWindowOfItsOwnGoesWhenItsWindowHides) {
     content->presentInWindows(host, *window);
     window->show();
     loop.runUntilIdle();
-    auto restOver = [&](Point p) {
+    auto moveTo = [&](Point p) {
         display::PointerEvent e;
         e.kind = display::PointerEvent::Kind::move;
         e.location = p;
         host.sendPointer(*window, e);
         loop.runUntilIdle();
+    };
+    auto restOver = [&](Point p) {
+        moveTo(p);
         loop.advance(1.1);
         loop.runUntilIdle();
     };
@@ -203,13 +206,6 @@ TEST(ViewContent, ATooltipInAWindowOfItsOwnGoesWhenItsWindowHides) {
     EXPECT_EQ(tooltips(), 1);
 
     // Hidden before the pointer has rested long enough, nothing shows later either.
-    auto moveTo = [&](Point p) {
-        display::PointerEvent e;
-        e.kind = display::PointerEvent::Kind::move;
-        e.location = p;
-        host.sendPointer(*window, e);
-        loop.runUntilIdle();
-    };
     moveTo({180, 30});
     ASSERT_EQ(tooltips(), 0);
     moveTo({20, 30});
