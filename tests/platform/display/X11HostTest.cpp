@@ -580,8 +580,11 @@ TEST_F(X11Fixture, AnActivatedPopupHoldsTheFocusAndGivesItBack) {
 
     popup->showAndActivate();
     ASSERT_TRUE(spin([&] { return popup->isKey() && host->popupHoldsInput(); }));
+    // A window manager still busy with the window's activation can hand it the focus a moment
+    // later: the popup takes it back.
+    EXPECT_TRUE(spin([&] { return focused() == static_cast<::Window>(popup->nativeID()) && popup->isKey(); }))
+        << "the focus stayed with " << focused();
     EXPECT_FALSE(window->isKey());
-    EXPECT_EQ(focused(), static_cast<::Window>(popup->nativeID()));
     ASSERT_TRUE(closeWithEscape());
     EXPECT_TRUE(spin([&] { return window->isKey(); })) << "the focus went to " << focused();
 
