@@ -37,10 +37,13 @@ namespace {
 
 constexpr const char* instanceLockName = "Kestrune.lock";
 constexpr double recoveredLockPatience = 5;
-// How long a start that finds the lock taken waits for that copy to listen, and then for its
-// answer: a copy started at the same moment takes a few seconds to get there, and its first turns
-// after it has started are slow ones.
+// How long a start that finds the lock taken waits for that copy to listen: a copy started at the
+// same moment listens a moment after it has taken the lock.
 constexpr double startingCopyPatience = 10;
+// How long it then waits for that copy's answer, which comes only once the copy has finished
+// launching: at login, or on a machine busy with other work, that takes well over ten seconds, and
+// giving up sooner would greet a press of the hot key with the other-copy alert.
+constexpr double startingCopyAnswerPatience = 60;
 
 // SIGTERM, SIGINT and SIGHUP ask the program to quit; they are read on the run loop. Blocked
 // before any thread starts, so every later thread inherits the mask and none takes them.
@@ -101,7 +104,7 @@ KestruneApp::KestruneApp(SystemEdge edge) : edge_(std::move(edge)) {
         .currentDesktop = edge_.currentDesktop,
         .handOverToRunningCopy =
             [lockFolder](const std::string& request) {
-                return platform::system::SingleInstanceLock::handOver(instanceLockName, lockFolder, request, startingCopyPatience, startingCopyPatience);
+                return platform::system::SingleInstanceLock::handOver(instanceLockName, lockFolder, request, startingCopyAnswerPatience, startingCopyPatience);
             },
     };
     delegate_ = std::make_unique<AppDelegate>(std::move(environment));
