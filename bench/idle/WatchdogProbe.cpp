@@ -3,9 +3,9 @@
 // 60 s, from /proc, the watchdog thread's CPU time (the scheduler's nanoseconds, schedstat, and the
 // user + system ticks of stat) and how often it and the main thread were switched in (voluntary
 // switches: each is a wake-up from a wait). Prints them for the minute and per wake-up of the
-// watchdog, and the main thread's CPU and wake-ups (the pings' and those of its own timers). Run
-// by hand in Release (scripts/bench watchdog_probe), pinned to one core to compare two builds; not
-// a test.
+// watchdog, and the main thread's CPU and wake-ups (those of its own timers: the watch reads the
+// main loop's progress and wakes it for nothing). Run by hand in Release (scripts/bench
+// watchdog_probe), pinned to one core to compare two builds; not a test.
 
 #include "ProgramUnderProbe.h"
 

@@ -1,9 +1,9 @@
 // What one wake-up of the hang watchdog costs. The watch thread's pause is the benchmark's own
 // (it hands the thread back at once), so a pass is timed alone, on the watch thread's CPU clock:
-// from the end of one pause to the start of the next, with the real clocks, the real main loop
-// and the real ping. The main loop's turn that answers the ping is timed on the main thread.
-// PingPassAfterAPause is the same pass when the thread has slept first, as it does in the
-// program. The timed waits are the floor below all of it: what waking from a timed wait costs a
+// from the end of one pause to the start of the next, with the real clocks and the real main
+// loop, whose progress the pass reads. The main loop's turn between two passes is timed on the
+// main thread: the watch asks nothing of it. AnsweringPassAfterAPause is the same pass when the
+// thread has slept first, as it does in the program. The timed waits are the floor below all of it: what waking from a timed wait costs a
 // thread that does nothing else, the price of any watch that polls.
 
 #include "app/services/MainThreadHangWatchdog.h"
@@ -41,7 +41,7 @@ struct SteppedWatchdog {
 
     SteppedWatchdog() : watchdog(loop, {.blockedLimit = 1e9, .busyLimit = 1e9, .pollInterval = 1.0}, probes(*this)) {
         watchdog.start();
-        paused.acquire();  // the first ping is on its way
+        paused.acquire();  // the loop's progress so far is read
     }
     // The system's clocks; the pause is the benchmark's.
     static MainThreadHangWatchdog::Probes probes(SteppedWatchdog& self) {
@@ -72,9 +72,9 @@ struct SteppedWatchdog {
     }
 };
 
-// The main thread answers every ping, as it does while the program is healthy: every pass reads
-// the clocks and sends a new ping.
-void PingPass(benchmark::State& state) {
+// The main loop turns between every two passes, as it does while the program is healthy: every
+// pass reads its progress and the clocks.
+void AnsweringPass(benchmark::State& state) {
     SteppedWatchdog stepped;
     stepped.answer();
     double mainCPU = 0;
@@ -84,12 +84,12 @@ void PingPass(benchmark::State& state) {
     }
     state.counters["main_turn_us"] = benchmark::Counter(mainCPU * 1e6 / double(state.iterations()));
 }
-BENCHMARK(PingPass)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(AnsweringPass)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The same with the watch thread idle for 200 ms before each pass, as it is for a second in the
 // program: what the pass touches has to be brought back first (caches, and on a virtual machine
 // the translations of its pages), which costs more than its work.
-void PingPassAfterAPause(benchmark::State& state) {
+void AnsweringPassAfterAPause(benchmark::State& state) {
     SteppedWatchdog stepped;
     stepped.answer();
     for (auto _ : state) {
@@ -98,9 +98,9 @@ void PingPassAfterAPause(benchmark::State& state) {
         stepped.answer();
     }
 }
-BENCHMARK(PingPassAfterAPause)->UseManualTime()->Iterations(40)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AnsweringPassAfterAPause)->UseManualTime()->Iterations(40)->Unit(benchmark::kMicrosecond);
 
-// The ping stays unanswered: every pass reads the clocks and classifies.
+// The main loop does not turn: every pass reads the clocks and classifies.
 void CheckPass(benchmark::State& state) {
     SteppedWatchdog stepped;
     for (auto _ : state) state.SetIterationTime(stepped.pass());

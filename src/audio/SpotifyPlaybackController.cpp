@@ -21,7 +21,11 @@ platform::RunLoop& SpotifyPlaybackController::loop() { return loop_ ? *loop_ : p
 
 void SpotifyPlaybackController::sync(const std::optional<FocusSession>& session, const std::string& playlist,
                                      bool hasConsented, bool allowed, bool authorized) {
-    auto parsed = SpotifyPlaylist::parse(playlist);
+    if (playlist != parsedLink_) {
+        parsed_ = SpotifyPlaylist::parse(playlist);
+        parsedLink_ = playlist;
+    }
+    const std::optional<SpotifyPlaylist>& parsed = parsed_;
     // A test playback outside a session goes on while the settings still name its playlist.
     if (isPreviewing.get() && !session && allowed && hasConsented) {
         std::optional<SpotifyPlaylist> testing;

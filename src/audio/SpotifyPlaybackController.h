@@ -142,6 +142,10 @@ private:
     platform::RunLoop* loop_;
 
     std::optional<Request> request_;
+    // The last playlist link read and what it named: every tick of a session syncs with the same
+    // link, read once.
+    std::string parsedLink_;
+    std::optional<SpotifyPlaylist> parsed_;
     std::optional<Key> attempted_;
     std::optional<Key> owned_;
     std::optional<Key> dismissed_;

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <future>
 #include <mutex>
+#include <thread>
 
 namespace hang_watchdog_test {
 
@@ -61,7 +62,7 @@ Report watch(Machine& machine) {
 
 } // namespace
 
-TEST(MainThreadHangWatchdog, ClassifiesAnUnansweredPingByTheMainThreadsWork) {
+TEST(MainThreadHangWatchdog, ClassifiesAnUnfinishedTurnByTheMainThreadsWork) {
     struct Case {
         const char* name;
         std::function<std::optional<double>(double)> cpu;
@@ -84,15 +85,15 @@ TEST(MainThreadHangWatchdog, ClassifiesAnUnansweredPingByTheMainThreadsWork) {
     }
 }
 
-TEST(MainThreadHangWatchdog, NothingIsReportedWhileTracedAndTheStillUnansweredPingRightAfter) {
+TEST(MainThreadHangWatchdog, NothingIsReportedWhileTracedAndTheStillUnfinishedTurnRightAfter) {
     Machine machine;
     machine.traced = [](double t) { return t < start + 250.5; };
     Report report = watch(machine);
     EXPECT_EQ(report.hang, Hang::busy(251));
 }
 
-TEST(MainThreadHangWatchdog, EachAnsweredPingIsMeasuredAfresh) {
-    // The main thread answers every ping for 100 s, then stops: the hang counts from its last ping.
+TEST(MainThreadHangWatchdog, EachNewTurnIsMeasuredAfresh) {
+    // The main loop turns for 100 s, then stops: the hang counts from its last turn.
     platform::ManualRunLoop loop;
     Machine machine;
     std::mutex mutex;
@@ -119,7 +120,7 @@ TEST(MainThreadHangWatchdog, EachAnsweredPingIsMeasuredAfresh) {
         changed.wait(lock, [&] { return drainWanted || reported; });
         if (drainWanted) {
             lock.unlock();
-            loop.runUntilIdle();  // the main thread runs the ping
+            loop.runUntilIdle();  // the main loop turns
             lock.lock();
             drainWanted = false;
             changed.notify_all();
@@ -158,7 +159,7 @@ TEST(MainThreadHangWatchdog, FindsARealMainThreadThatWaits) {
     EXPECT_GE(hang.unansweredFor, 0.2);
 }
 
-// A modal loop (an alert, a menu) keeps running the main loop's tasks, pings included: however
+// A modal loop (an alert, a menu) keeps the main loop turning: however
 // long it stays open, it is no hang. The main loop is a real one; the watched time is the made-up
 // machine's, and each pause waits until the main thread has run what was posted so far.
 TEST(MainThreadHangWatchdog, ANestedLoopHeldOpenPastTheLimitsIsNoHang) {
@@ -201,6 +202,46 @@ TEST(MainThreadHangWatchdog, ANestedLoopHeldOpenPastTheLimitsIsNoHang) {
     EXPECT_TRUE(watchdog.isRunning());
     {
         std::lock_guard guard(mutex);
+        released = true;
+    }
+    changed.notify_all();
+}
+
+// A main loop waiting for its next event answers without being woken: however long it waits it is
+// no hang, and the watch never wakes it (the one turn it makes is for the test's own task).
+TEST(MainThreadHangWatchdog, AnIdleMainLoopIsNoHangAndIsNeverWokenByTheWatch) {
+    platform::MainRunLoop loop;
+    Machine machine;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool done = false, released = false;
+    machine.afterPause = [&] {
+        std::unique_lock lock(mutex);
+        if (done) {
+            changed.wait(lock, [&] { return released; });  // the test reads its results
+            return;
+        }
+        // Each check finds the main thread waiting, as an idle program's is.
+        while (!loop.isWaiting()) std::this_thread::yield();
+        if (machine.uptime > start + 300) {  // past the 20 s and 180 s limits
+            done = true;
+            loop.post([] {});
+        }
+    };
+    std::atomic<bool> hung{false};
+    MainThreadHangWatchdog watchdog(loop, MainThreadHangWatchdog::Configuration{}, machine.probes());
+    watchdog.onHang = [&](const Hang&) { hung = true; };
+    watchdog.start();
+    for (;;) {
+        loop.runOnce(-1);
+        std::lock_guard lock(mutex);
+        if (done) break;
+    }
+    EXPECT_FALSE(hung);
+    EXPECT_EQ(loop.turnsBegun(), 1u);
+    EXPECT_TRUE(watchdog.isRunning());
+    {
+        std::lock_guard lock(mutex);
         released = true;
     }
     changed.notify_all();

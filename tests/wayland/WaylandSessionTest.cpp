@@ -269,13 +269,19 @@ TEST_F(OnCompositor, OnWestonEachQuickFocusCommandShowsItWholeInTheMiddleOfTheSc
             // Where it stands is read once weston has finished drawing: on a busy machine the
             // frame that first shows most of the panel can still hold other areas half repainted.
             shown = changeBetween(before, stillOutput(*compositor, [] { within(0.3, [] { return false; }); }), belowWestonsPanel(scale));
+            if (auto now = quickFocusWindow()) window = now;
             // XWayland shows the X screen at the output's scale: the middles are compared in the X
             // screen's pixels.
             const int width = DisplayWidth(x, DefaultScreen(x)), height = DisplayHeight(x, DefaultScreen(x));
             EXPECT_TRUE(window->x >= 0 && window->y >= 0 && window->x + window->width <= width && window->y + window->height <= height)
                 << window->width << "x" << window->height << " at " << window->x << "," << window->y << " on " << width << "x" << height;
-            EXPECT_NEAR(shown.midX() / scale, width / 2.0, 4) << shown.left << ".." << shown.right << " x " << shown.top << ".." << shown.bottom;
-            EXPECT_NEAR(shown.midY() / scale, height / 2.0, 4) << shown.left << ".." << shown.right << " x " << shown.top << ".." << shown.bottom;
+            auto where = [&] {
+                return ::testing::Message() << "pixels changed in " << shown.left << ".." << shown.right << " x " << shown.top << ".."
+                                            << shown.bottom << "; the window " << window->width << "x" << window->height << " at "
+                                            << window->x << "," << window->y << " on " << width << "x" << height;
+            };
+            EXPECT_NEAR(shown.midX() / scale, width / 2.0, 4) << where();
+            EXPECT_NEAR(shown.midY() / scale, height / 2.0, 4) << where();
             EXPECT_GE(shown.height(), window->height * scale) << "Quick Focus is not shown whole";
 
             auto withPanel = compositor->output();

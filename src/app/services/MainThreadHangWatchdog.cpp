@@ -49,7 +49,6 @@ struct MainThreadHangWatchdog::State {
 
     std::mutex lock;
     bool isRunning = false;
-    bool pingOutstanding = false;
     std::optional<clockid_t> mainThreadClock;
     // Ends a pause early when the watchdog goes away. A semaphore rather than a condition
     // variable: a pause that runs its time out is then one system call. A condition variable
@@ -137,46 +136,44 @@ void MainThreadHangWatchdog::start() {
 void MainThreadHangWatchdog::watch(std::shared_ptr<State> state) {
     const Configuration& c = state->configuration;
     Probes& probes = state->probes;
-    double pingTime = 0;
-    std::optional<double> baseline;
+    const platform::RunLoop& loop = state->loop;
+    // The main loop answers when it has begun a turn since the last look, or waits for its next
+    // event: read, not asked, so a main thread that answers is never woken for the watch. Nested
+    // loops (alerts, menus) turn and wait too, so a modal wait is no hang.
+    std::uint64_t turns = loop.turnsBegun();
+    double since = probes.uptime();
+    std::optional<double> baseline = probes.mainThreadCPUTime();
     for (;;) {
-        std::unique_lock guard(state->lock);
-        if (!state->isRunning) return;
-        if (!state->pingOutstanding) {
-            state->pingOutstanding = true;
-            guard.unlock();
-            pingTime = probes.uptime();
-            baseline = probes.mainThreadCPUTime();
-            // A task of the main loop: nested loops (alerts, menus) run it too, so a modal wait is
-            // no hang.
-            state->loop.post([weak = std::weak_ptr<State>(state)] {
-                if (auto s = weak.lock()) {
-                    std::lock_guard answered(s->lock);
-                    s->pingOutstanding = false;
-                }
-            });
-        } else {
-            guard.unlock();
-            double unanswered = probes.uptime() - pingTime;
-            std::optional<double> used;
-            if (baseline)
-                if (auto now = probes.mainThreadCPUTime()) used = *now - *baseline;
-            std::optional<Hang> hang;
-            if (unanswered >= c.busyLimit) hang = Hang::busy(unanswered);
-            else if (used && unanswered >= c.blockedLimit && *used < 0.1 * unanswered) hang = Hang::blocked(unanswered);
-            // Under a debugger a stopped main thread is the person debugging, not a hang: the
-            // ping stays outstanding and is reported after the debugger lets go.
-            if (hang && !(c.ignoresHangsWhileDebugging && probes.isTraced())) {
-                {
-                    std::lock_guard finished(state->lock);
-                    if (!state->isRunning) return;
-                    state->isRunning = false;
-                }
-                if (state->onHang) state->onHang(*hang);
-                return;
-            }
-        }
         state->pause(c.pollInterval);
+        {
+            std::lock_guard guard(state->lock);
+            if (!state->isRunning) return;
+        }
+        std::uint64_t begun = loop.turnsBegun();
+        if (begun != turns || loop.isWaiting()) {
+            turns = begun;
+            since = probes.uptime();
+            baseline = probes.mainThreadCPUTime();
+            continue;
+        }
+        double unanswered = probes.uptime() - since;
+        std::optional<double> used;
+        if (baseline)
+            if (auto now = probes.mainThreadCPUTime()) used = *now - *baseline;
+        std::optional<Hang> hang;
+        if (unanswered >= c.busyLimit) hang = Hang::busy(unanswered);
+        else if (used && unanswered >= c.blockedLimit && *used < 0.1 * unanswered) hang = Hang::blocked(unanswered);
+        // Under a debugger a stopped main thread is the person debugging, not a hang: the turn
+        // stays unfinished and is reported after the debugger lets go.
+        if (hang && !(c.ignoresHangsWhileDebugging && probes.isTraced())) {
+            {
+                std::lock_guard finished(state->lock);
+                if (!state->isRunning) return;
+                state->isRunning = false;
+            }
+            if (state->onHang) state->onHang(*hang);
+            return;
+        }
     }
 }
 

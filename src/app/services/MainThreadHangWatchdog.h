@@ -24,9 +24,9 @@ namespace orvane {
 class MainThreadHangWatchdog {
 public:
     struct Configuration {
-        // A ping unanswered this long while the main thread did almost no work: blocked.
+        // The main loop in one turn this long while the main thread did almost no work: blocked.
         double blockedLimit = 20;
-        // A ping unanswered this long, whatever the main thread did: busy.
+        // The main loop in one turn this long, whatever the main thread did: busy.
         double busyLimit = 180;
         // The watch thread's pause between two checks.
         double pollInterval = 1.0;
@@ -75,7 +75,7 @@ public:
     static constexpr const char* threadName = "ORVANE main-thread watchdog";
     static constexpr const char* kernelThreadName = "ORVANE watchdog";
 
-    // The ping goes to `mainLoop`, whose thread must be the one that calls `start`.
+    // Watches `mainLoop`'s progress; its thread must be the one that calls `start`.
     explicit MainThreadHangWatchdog(platform::RunLoop& mainLoop);
     MainThreadHangWatchdog(platform::RunLoop& mainLoop, Configuration configuration, Probes probes = {});
     // Ends the watch thread (and waits for it) if it still runs.

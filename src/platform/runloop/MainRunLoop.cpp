@@ -96,7 +96,9 @@ bool MainRunLoop::runOnce(double maxWait) {
     fds.push_back({bootTimerFd_, POLLIN, 0});
     for (const auto& w : watches) fds.push_back({w->fd, w->events, 0});
 
+    if (timeoutMs != 0) beginWaiting();
     int ready = poll(fds.data(), fds.size(), timeoutMs);
+    beginTurn();
     if (ready < 0 && errno != EINTR) throw std::runtime_error("poll failed in the run loop");
 
     if (ready > 0 && (fds[0].revents & POLLIN)) {

@@ -18,6 +18,7 @@ void ManualRunLoop::setNow(Date wall) {
 void ManualRunLoop::runUntilIdle() {
     // Bounded so that a task that keeps posting itself cannot hang a test.
     for (int round = 0; round < 10000; ++round) {
+        beginTurn();
         int work = drainPosted();
         work += fireDueTimers();
         work += pollWatches();

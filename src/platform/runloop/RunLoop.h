@@ -7,6 +7,7 @@
 #include "platform/observe/Signal.h"
 #include "platform/runloop/Clock.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -103,6 +104,12 @@ public:
     // Returns false when it cannot get there (a manual loop with nothing left to do).
     virtual bool runUntil(const std::function<bool()>& done) = 0;
 
+    // How far the loop has come, for a thread that watches that it still answers (the hang
+    // watchdog) without waking it: the turns it has begun, and whether it is now waiting for its
+    // next event between two turns. Readable from any thread.
+    std::uint64_t turnsBegun() const { return turnsBegun_.load(std::memory_order_acquire); }
+    bool isWaiting() const { return waiting_.load(std::memory_order_acquire); }
+
     // The process's main loop, once one is installed.
     static RunLoop& main();
     static bool hasMain();
@@ -135,6 +142,13 @@ protected:
     // A boot-clock timer was added or removed.
     virtual void bootTimersChanged() {}
 
+    // For the concrete loops: it waits for its next event now; a turn begins (the wait is over).
+    void beginWaiting() { waiting_.store(true, std::memory_order_release); }
+    void beginTurn() {
+        turnsBegun_.fetch_add(1, std::memory_order_release);
+        waiting_.store(false, std::memory_order_release);
+    }
+
     std::vector<std::shared_ptr<FdWatchState>> activeWatches() const;
     static void dispatch(const std::shared_ptr<FdWatchState>& watch, short revents);
 
@@ -143,6 +157,8 @@ private:
     friend class FdWatch;
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    std::atomic<std::uint64_t> turnsBegun_{0};
+    std::atomic<bool> waiting_{false};
     void fire(const std::shared_ptr<TimerState>& timer);
     void unschedule(TimerState& timer);
     void schedule(const std::shared_ptr<TimerState>& timer);
