@@ -138,6 +138,8 @@ struct StatusNotifierItem::Impl {
     guint itemObject = 0, menuObject = 0, watch = 0, dropped = 0;
     // Registrations made again after the panel dropped the item while it lived.
     int registrationsAgain = 0;
+    // Main thread: the pause before the next of them.
+    Timer registeringAgain;
     GCancellable* cancellable = g_cancellable_new();
     std::string title;
     std::string iconName, iconThemePath;
@@ -229,12 +231,19 @@ struct StatusNotifierItem::Impl {
     // GNOME's AppIndicator drops an item it fails to read as it registers (its own race, on a busy
     // login), and the icon would be gone for good while the program runs: the item registers
     // again, a few times at most, so that a panel that keeps dropping it is not called forever.
+    // Each time after a longer pause (1, 2, 4… seconds): at once, on a machine still as busy, the
+    // panel fails the same way.
     static void droppedByWatcher(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*, gpointer data) {
         auto* impl = static_cast<Impl*>(data);
         if (g_cancellable_is_cancelled(impl->cancellable) || ++impl->registrationsAgain > maxRegistrationsAgain) return;
-        impl->toMain([impl] { impl->gio.invoke([impl] { impl->registerItem(); }); });
+        double pause = double(1 << (impl->registrationsAgain - 1));
+        impl->toMain([impl, pause] {
+            impl->registeringAgain = impl->loop.oneShot(pause, [weak = impl->owner, impl] {
+                if (!weak.expired()) impl->gio.invoke([impl] { impl->registerItem(); });
+            });
+        });
     }
-    static constexpr int maxRegistrationsAgain = 3;
+    static constexpr int maxRegistrationsAgain = 5;
     static void watcherVanished(GDBusConnection*, const gchar*, gpointer data) {
         static_cast<Impl*>(data)->report(Registration::unavailable);
     }
