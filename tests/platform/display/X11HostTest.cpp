@@ -591,6 +591,13 @@ TEST_F(X11Fixture, AnActivatedPopupHoldsTheFocusAndGivesItBack) {
     auto firstRun = host->createWindow(WindowOptions::normal("Welcome", {300, 200}));
     firstRun->setContent(sample(0.3, 0.5, 0.4));
     firstRun->showAndActivate();
+    // A window manager that prevents focus stealing (xfwm4) may refuse an activation that no
+    // recent input of the program's asked for, on a busy machine now and then: then the person
+    // clicks the window, as they would.
+    if (!spin([&] { return firstRun->isKey(); }, 5)) {
+        Rect frame = firstRun->frame();
+        click(int(frame.midX()), int(frame.midY()));
+    }
     ASSERT_TRUE(spin([&] { return firstRun->isKey(); }));
     firstRun->close();
     popup->showAndActivate();
