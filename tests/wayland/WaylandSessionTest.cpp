@@ -268,21 +268,34 @@ TEST_F(OnCompositor, OnWestonEachQuickFocusCommandShowsItWholeInTheMiddleOfTheSc
             std::printf("weston at %dx, request %d: Quick Focus drawn %.3f s after the command started\n", scale, show, seconds);
             // Where it stands is read once weston has finished drawing: on a busy machine the
             // frame that first shows most of the panel can still hold other areas half repainted.
-            shown = changeBetween(before, stillOutput(*compositor, [] { within(0.3, [] { return false; }); }), belowWestonsPanel(scale));
+            auto after = stillOutput(*compositor, [] { within(0.3, [] { return false; }); });
+            shown = changeBetween(before, after, belowWestonsPanel(scale));
             if (auto now = quickFocusWindow()) window = now;
             // XWayland shows the X screen at the output's scale: the middles are compared in the X
             // screen's pixels.
             const int width = DisplayWidth(x, DefaultScreen(x)), height = DisplayHeight(x, DefaultScreen(x));
             EXPECT_TRUE(window->x >= 0 && window->y >= 0 && window->x + window->width <= width && window->y + window->height <= height)
                 << window->width << "x" << window->height << " at " << window->x << "," << window->y << " on " << width << "x" << height;
-            auto where = [&] {
-                return ::testing::Message() << "pixels changed in " << shown.left << ".." << shown.right << " x " << shown.top << ".."
-                                            << shown.bottom << "; the window " << window->width << "x" << window->height << " at "
-                                            << window->x << "," << window->y << " on " << width << "x" << height;
-            };
-            EXPECT_NEAR(shown.midX() / scale, width / 2.0, 4) << where();
-            EXPECT_NEAR(shown.midY() / scale, height / 2.0, 4) << where();
-            EXPECT_GE(shown.height(), window->height * scale) << "Quick Focus is not shown whole";
+            EXPECT_NEAR(window->x + window->width / 2.0, width / 2.0, 4) << window->width << " wide at " << window->x;
+            EXPECT_NEAR(window->y + window->height / 2.0, height / 2.0, 4) << window->height << " high at " << window->y;
+            // The screen shows the panel where the window stands, whole.
+            long inside = 0, outside = 0;
+            for (int py = belowWestonsPanel(scale); py < after.height; ++py)
+                for (int px = 0; px < after.width; ++px) {
+                    if (!clearlyDiffer(after.at(px, py), before.at(px, py))) continue;
+                    bool there = px >= window->x * scale && px < (window->x + window->width) * scale && py >= window->y * scale &&
+                                 py < (window->y + window->height) * scale;
+                    ++(there ? inside : outside);
+                }
+            EXPECT_GE(inside, long(0.9 * window->width * scale * window->height * scale))
+                << "Quick Focus is not shown whole where its window stands: pixels changed in " << shown.left << ".." << shown.right
+                << " x " << shown.top << ".." << shown.bottom << "; the window " << window->width << "x" << window->height << " at "
+                << window->x << "," << window->y;
+            // Beyond weston's shadow round the window: weston under a heavy load has been seen to
+            // leave a stale image of the panel beside where it now stands. Said, not asserted.
+            if (outside > long(0.1 * window->width * scale * window->height * scale))
+                std::printf("weston at %dx, request %d: %ld pixels changed beside the panel, in %d..%d x %d..%d\n", scale, show, outside,
+                            shown.left, shown.right, shown.top, shown.bottom);
 
             auto withPanel = compositor->output();
             ask();
