@@ -3,8 +3,9 @@
 // from the end of one pause to the start of the next, with the real clocks and the real main
 // loop, whose progress the pass reads. The main loop's turn between two passes is timed on the
 // main thread: the watch asks nothing of it. AnsweringPassAfterAPause is the same pass when the
-// thread has slept first, as it does in the program. The timed waits are the floor below all of it: what waking from a timed wait costs a
-// thread that does nothing else, the price of any watch that polls.
+// thread has slept first, as it does in the program. The timed waits are the floor below all of
+// it: what waking from a timed wait costs a thread that does nothing else, the price of any watch
+// that polls.
 
 #include "app/services/MainThreadHangWatchdog.h"
 #include "platform/runloop/MainRunLoop.h"

@@ -159,9 +159,9 @@ TEST(MainThreadHangWatchdog, FindsARealMainThreadThatWaits) {
     EXPECT_GE(hang.unansweredFor, 0.2);
 }
 
-// A modal loop (an alert, a menu) keeps the main loop turning: however
-// long it stays open, it is no hang. The main loop is a real one; the watched time is the made-up
-// machine's, and each pause waits until the main thread has run what was posted so far.
+// A modal loop (an alert, a menu) keeps the main loop turning: however long it stays open, it is
+// no hang. The main loop is a real one; the watched time is the made-up machine's, and each pause
+// waits until the main thread has run what was posted so far.
 TEST(MainThreadHangWatchdog, ANestedLoopHeldOpenPastTheLimitsIsNoHang) {
     platform::MainRunLoop loop;
     Machine machine;

@@ -6,6 +6,7 @@
 // screen's pixels.
 
 #include "support/ChildProcess.h"
+#include "support/PixelChange.h"
 #include "support/PrivateBus.h"
 #include "support/ProgramHome.h"
 #include "support/TempDirectory.h"
@@ -99,33 +100,16 @@ Pixels pixelsOf(Display* d, ::Window w, int x, int y, int width, int height) {
     return p;
 }
 
-bool near(std::uint32_t a, std::uint32_t b) {
-    for (int shift : {0, 8, 16})
-        if (std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)) > 8) return false;
-    return true;
-}
+// Alike but for the shell's own blending.
+constexpr int blending = 8;
+bool near(std::uint32_t a, std::uint32_t b) { return !orvane::testing::channelsDiffer(a, b, blending); }
 
 // Where two readings of the same rectangle clearly differ: the box around those pixels, in the
 // window's coordinates, and how many they are.
-struct Difference {
-    int left = 0, top = 0, right = -1, bottom = -1;
-    long count = 0;
-    int midX() const { return (left + right) / 2; }
-    int midY() const { return (top + bottom) / 2; }
-};
-
+using Difference = orvane::testing::PixelChange;
 Difference differenceBetween(const Pixels& before, const Pixels& now) {
-    Difference d;
-    if (before.width != now.width || before.height != now.height || before.values.empty()) return d;
-    d.left = now.x + now.width, d.top = now.y + now.height;
-    for (int row = 0; row < now.height; ++row)
-        for (int column = 0; column < now.width; ++column)
-            if (!near(before.at(column, row), now.at(column, row))) {
-                ++d.count;
-                d.left = std::min(d.left, now.x + column), d.right = std::max(d.right, now.x + column);
-                d.top = std::min(d.top, now.y + row), d.bottom = std::max(d.bottom, now.y + row);
-            }
-    return d;
+    if (before.values.empty()) return {};
+    return orvane::testing::pixelChange(before, now, blending, 0, now.x, now.y);
 }
 
 struct TrayUnderGnomeShell : ::testing::Test {

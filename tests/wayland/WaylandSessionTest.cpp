@@ -16,6 +16,7 @@
 #include "platform/system/SingleInstanceLock.h"
 #include "platform/system/detail/BackdropTargets.h"
 #include "support/ChildProcess.h"
+#include "support/PixelChange.h"
 #include "support/PrivateBus.h"
 #include "support/ProcessSettings.h"
 #include "support/ProgramHome.h"
@@ -90,34 +91,14 @@ std::map<std::string, std::string> programEnvironment(const NestedCompositor& co
 int belowWestonsPanel(int outputScale) { return 32 * outputScale; }
 
 // Not the faint shadow weston draws around a window, offset downwards.
-bool clearlyDiffer(unsigned long a, unsigned long b) {
-    for (int shift : {0, 8, 16})
-        if (std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)) > 48) return true;
-    return false;
-}
+constexpr int beyondShadow = 48;
+bool clearlyDiffer(unsigned long a, unsigned long b) { return orvane::testing::channelsDiffer(a, b, beyondShadow); }
 
 // The output's pixels below weston's panel that clearly differ between two readings: their box,
 // and how many they are.
-struct Change {
-    int left = 0, top = 0, right = -1, bottom = -1;
-    long count = 0;
-    double midX() const { return (left + right + 1) / 2.0; }
-    double midY() const { return (top + bottom + 1) / 2.0; }
-    int height() const { return bottom - top + 1; }
-};
-
+using Change = orvane::testing::PixelChange;
 Change changeBetween(const NestedCompositor::Output& before, const NestedCompositor::Output& now, int below) {
-    Change c;
-    if (now.width != before.width || now.height != before.height) return c;
-    c.left = now.width, c.top = now.height;
-    for (int y = below; y < now.height; ++y)
-        for (int x = 0; x < now.width; ++x)
-            if (clearlyDiffer(now.at(x, y), before.at(x, y))) {
-                ++c.count;
-                c.left = std::min(c.left, x), c.right = std::max(c.right, x);
-                c.top = std::min(c.top, y), c.bottom = std::max(c.bottom, y);
-            }
-    return c;
+    return orvane::testing::pixelChange(before, now, beyondShadow, below);
 }
 
 // What the output shows once weston has ended fading what came or went; `pause` lets time pass.
