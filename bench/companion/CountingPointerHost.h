@@ -1,7 +1,9 @@
 #pragma once
 
-// The X11 host, counting the pointer queries (one per reading of the pet's eyes) and the batches
-// of movement it reports, for the companion's probes.
+// The X11 host, counting the pointer queries (one per reading of the pet's eyes), the time they
+// take, and the batches of movement it reports, for the companion's probes.
+
+#include "ThreadCPU.h"
 
 #include "platform/display/ForwardingDisplayHost.h"
 #include "platform/display/X11Host.h"
@@ -14,7 +16,10 @@ public:
         : ForwardingDisplayHost(*host), host_(std::move(host)) {}
     orvane::platform::display::Point pointerLocation() const override {
         ++queries;
-        return host_->pointerLocation();
+        double from = threadCPUSeconds();
+        auto location = host_->pointerLocation();
+        querySeconds += threadCPUSeconds() - from;
+        return location;
     }
     orvane::platform::Subscription trackPointer(std::function<void(orvane::platform::display::Point)> onMove) override {
         return host_->trackPointer([this, onMove](orvane::platform::display::Point p) {
@@ -24,6 +29,8 @@ public:
     }
 
     mutable long queries = 0;
+    // The main thread's CPU time spent in those queries (the round trip's own system calls).
+    mutable double querySeconds = 0;
     long moves = 0;
 
 private:

@@ -15,6 +15,7 @@
 #include "ThreadCPU.h"
 
 #include "persistence/WorldStore.h"
+#include "platform/display/FrameStages.h"
 #include "platform/display/X11Host.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
@@ -124,21 +125,33 @@ int main() {
         int second = 0;
         // What each way of moving cost, counted from its start.
         struct Moving {
+            explicit Moving(const char* name) : name(name) {}
             const char* name;
             double cpu = 0, firstSecondCPU = 0;
             int startDraws = 0, draws = 0;
             long startQueries = 0, queries = 0;
+            double startQuerySeconds = 0, querySeconds = 0;
+            display::FrameStages stages;
         };
-        Moving ways[] = {{"around the pet"}, {"across the screen"}};
+        Moving ways[] = {Moving("around the pet"), Moving("across the screen")};
         double lastCPU = threadCPUSeconds(), stillCPU = 0;
         int stillStartDraws = 0, lastDraws = 0;
         std::printf("second  phase   cpu%%    draws\n");
         const int movingFrom = settleSeconds + stillSeconds;
+        constexpr int floorSeconds = 10;
+        constexpr double wakesPerSecond = 12.8;
+        double floorCPU[3] = {0, 0, 0};
+        long wakes[2] = {0, 0};
+        platform::Timer wakeTimer;
         auto sampler = loop.repeating(1.0, [&] {
             ++second;
             double cpu = threadCPUSeconds();
             int draws = pet.panel()->drawCount();
-            const char* name = second <= settleSeconds ? "settle" : second <= movingFrom ? "still" : second <= movingFrom + movingSeconds ? "around" : "across";
+            const char* name = second <= settleSeconds            ? "settle"
+                               : second <= movingFrom                  ? "still"
+                               : second <= movingFrom + movingSeconds  ? "around"
+                               : second <= movingFrom + 2 * movingSeconds ? "across"
+                                                                       : "floor";
             std::printf("%6d  %-6s  %6.3f  %5d\n", second, name, (cpu - lastCPU) * 100, draws - lastDraws);
             if (second == settleSeconds) stillStartDraws = draws;
             else if (second > settleSeconds && second <= movingFrom) stillCPU += cpu - lastCPU;
@@ -156,15 +169,30 @@ int main() {
                 if (second == movingFrom + i * movingSeconds) {
                     ways[i].startDraws = draws;
                     ways[i].startQueries = counting.queries;
+                    ways[i].startQuerySeconds = counting.querySeconds;
+                    display::FrameStages::listening = &ways[i].stages;
                     phase = i + 1;
                 } else if (second == movingFrom + (i + 1) * movingSeconds) {
                     ways[i].draws = draws - ways[i].startDraws;
                     ways[i].queries = counting.queries - ways[i].startQueries;
+                    ways[i].querySeconds = counting.querySeconds - ways[i].startQuerySeconds;
+                    if (display::FrameStages::listening == &ways[i].stages) display::FrameStages::listening = nullptr;
                 }
+            }
+            // Then the floor under a look change: the pointer rests, and a timer wakes the loop as
+            // often as the eyes turned around the pet, first doing nothing, then reading the pointer.
+            const int floorFrom = movingFrom + 2 * movingSeconds;
+            if (second > floorFrom) floorCPU[(second - floorFrom - 1) / floorSeconds] += cpu - lastCPU;
+            if (second == floorFrom + floorSeconds || second == floorFrom + 2 * floorSeconds) {
+                bool reads = second == floorFrom + 2 * floorSeconds;
+                wakeTimer = loop.repeating(1.0 / wakesPerSecond, [&, reads] {
+                    ++wakes[reads ? 1 : 0];
+                    if (reads) (void)host->pointerLocation();
+                });
             }
             lastCPU = cpu;
             lastDraws = draws;
-            if (second >= movingFrom + 2 * movingSeconds) loop.quit();
+            if (second >= floorFrom + 3 * floorSeconds) loop.quit();
         });
         loop.run();
         done = true;
@@ -177,6 +205,24 @@ int main() {
                         ((way.cpu - way.firstSecondCPU) / (movingSeconds - 1) - rest) * 100);
             std::printf("%s: %.1f pointer readings and %.1f draw passes a second\n", way.name,
                         double(way.queries) / movingSeconds, double(way.draws) / movingSeconds);
+            // Where the main thread's time went, in ms a second: the stages of the draw passes,
+            // the pointer readings, and the rest (the run loop's waking, timers, posted tasks).
+            using S = display::FrameStages;
+            auto ms = [&](double seconds) { return 1000 * seconds / movingSeconds; };
+            double staged = way.querySeconds;
+            for (double seconds : way.stages.seconds) staged += seconds;
+            std::printf("%s, ms a second: update %.3f, paint %.3f, image %.3f, requests %.3f, events %.3f, pointer %.3f, loop %.3f (of %.3f)\n",
+                        way.name, ms(way.stages.seconds[S::update]), ms(way.stages.seconds[S::paint]), ms(way.stages.seconds[S::image]),
+                        ms(way.stages.seconds[S::requests]), ms(way.stages.seconds[S::events]), ms(way.querySeconds),
+                        ms(way.cpu - staged), ms(way.cpu));
+        }
+        wakeTimer.cancel();
+        double resting = floorCPU[0] / floorSeconds;
+        for (int i = 0; i < 2; ++i) {
+            double more = floorCPU[i + 1] / floorSeconds - resting;
+            std::printf("%s: %.3f ms a wake-up, %.3f %% of one core at %.1f a second\n",
+                        i == 0 ? "a bare wake-up of the loop" : "a wake-up reading the pointer",
+                        wakes[i] ? 1000 * more * floorSeconds / double(wakes[i]) : 0.0, 100 * more, wakesPerSecond);
         }
         pet.close();
     }
