@@ -45,6 +45,7 @@
 #include "tasks/TaskProvider.h"
 #include "tasks/TaskSyncCoordinator.h"
 #include "world/layout/ForestSlice.h"
+#include "world/layout/WorldPlacementSlot.h"
 #include "world/layout/WorldProgressSummary.h"
 #include "world/render/WallpaperCompletionEffect.h"
 #include "world/render/WallpaperRenderState.h"
@@ -361,6 +362,18 @@ private:
         std::int64_t count = 0;
     };
     mutable TreeCount firstWorldTrees_;
+    // The forest the wallpaper shows and the slot its preview tree takes, for the world and the
+    // session they were worked out from: the wallpaper asks for them at every tick of a focus,
+    // and they change only with the world, its choice, or the session.
+    struct WallpaperForest {
+        std::uint64_t worldRevision = 0;
+        std::uint64_t worldIDRevision = 0;
+        ForestSlice slice;
+        std::optional<platform::UUID> placementSeed;
+        WorldPlacementSlot placement;
+    };
+    mutable WallpaperForest wallpaperForest_;
+    const WallpaperForest& wallpaperForest() const;
     platform::Published<std::vector<FocusSession>> sessionHistory_;
     platform::Published<FocusStats> stats_;
     platform::Published<std::optional<FocusSession>> activeSession_;

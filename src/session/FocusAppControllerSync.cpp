@@ -80,8 +80,23 @@ void FocusAppController::updateIntervalChime() {
     feedback_->playChime();
 }
 
-ForestSlice FocusAppController::currentForestSlice() const {
-    return ForestLayoutCatalog::currentSlice(worldState_.get().objects, activeWorldID_.get());
+ForestSlice FocusAppController::currentForestSlice() const { return wallpaperForest().slice; }
+
+const FocusAppController::WallpaperForest& FocusAppController::wallpaperForest() const {
+    WallpaperForest& kept = wallpaperForest_;
+    if (kept.worldRevision != worldState_.revision() || kept.worldIDRevision != activeWorldID_.revision()) {
+        kept.slice = ForestLayoutCatalog::currentSlice(worldState_.get().objects, activeWorldID_.get());
+        kept.worldRevision = worldState_.revision();
+        kept.worldIDRevision = activeWorldID_.revision();
+        kept.placementSeed.reset();
+    }
+    const auto& session = activeSession_.get();
+    if (session && kept.placementSeed != session->id) {
+        kept.placement = ForestLayoutCatalog::nextPlacementSlot(worldState_.get().objects, session->id, kept.slice.layout.id,
+                                                                activeWorldID_.get());
+        kept.placementSeed = session->id;
+    }
+    return kept;
 }
 
 bool FocusAppController::shouldThrottleRendering() const {
@@ -94,13 +109,13 @@ bool FocusAppController::shouldThrottleRendering() const {
 }
 
 WallpaperRenderState FocusAppController::wallpaperRenderState() const {
-    ForestSlice slice = currentForestSlice();
+    const WallpaperForest& forest = wallpaperForest();
+    const ForestSlice& slice = forest.slice;
     WallpaperRenderState state;
 
     const auto& session = activeSession_.get();
     if (session && session->kind == SessionKind::focus) {
-        auto slot = ForestLayoutCatalog::nextPlacementSlot(worldState_.get().objects, session->id, slice.layout.id,
-                                                           activeWorldID_.get());
+        const WorldPlacementSlot& slot = forest.placement;
         WallpaperTreePreview preview;
         preview.placementId = slot.placementId;
         preview.positionX = slot.x;
@@ -130,7 +145,7 @@ WallpaperRenderState FocusAppController::wallpaperRenderState() const {
     state.isFocusActive = session && session->kind == SessionKind::focus;
     state.showsPlacementMap = false;
     state.forcesStandardCanvasLayout = false;
-    state.objects = std::move(slice.objects);
+    state.objects = slice.objects;
     return state;
 }
 

@@ -1,6 +1,7 @@
 #include "ControllerFixture.h"
 
 #include "support/OtherProcessWriteLock.h"
+#include "world/layout/ForestLayoutCatalog.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,30 @@ TEST_F(Completion, AFocusSessionPlantsATreeWithItsEffect) {
     // The next plain start clears the effect.
     c.startFocus();
     EXPECT_FALSE(c.completionEffect().get());
+}
+
+TEST_F(Completion, TheWallpapersForestAndPreviewFollowEachPlantedTree) {
+    auto& c = launch();
+    for (std::size_t planted = 0; planted < 3; ++planted) {
+        c.startFocus();
+        // Asked again and again through the focus, as the wallpaper does at each tick.
+        auto state = c.wallpaperRenderState();
+        ASSERT_EQ(c.wallpaperRenderState().preview, state.preview);
+        ASSERT_EQ(state.objects.size(), planted);
+        ASSERT_TRUE(state.preview);
+        const auto& world = c.worldState().get();
+        auto slice = ForestLayoutCatalog::currentSlice(world.objects, c.activeWorldID().get());
+        EXPECT_EQ(state.objects, slice.objects);
+        EXPECT_EQ(c.currentForestSlice(), slice);
+        auto slot = ForestLayoutCatalog::nextPlacementSlot(world.objects, active().id, slice.layout.id, c.activeWorldID().get());
+        EXPECT_EQ(state.preview->placementId, slot.placementId);
+        EXPECT_DOUBLE_EQ(state.preview->positionX, slot.x);
+        for (const auto& tree : world.objects) EXPECT_NE(tree.placementId, state.preview->placementId);
+        finishActiveSession();
+        ASSERT_EQ(c.worldState().get().objects.size(), planted + 1);
+        EXPECT_EQ(c.wallpaperRenderState().objects.size(), planted + 1);
+        EXPECT_FALSE(c.wallpaperRenderState().preview);
+    }
 }
 
 TEST_F(Completion, EveryFourthFocusIsFollowedByALongBreak) {
