@@ -7,7 +7,10 @@
 // back every 1.3 s: the eyes turn through the directions it passes). Prints the main thread's
 // CPU per wall second, the panel's draw passes and the idle pose's frame changes over the same
 // time, and, for each way of moving, the pointer readings a second against the draw passes and
-// the share without its first second (the first turns fill the caches of the looks). Targets:
+// the share without its first second (the first turns fill the caches of the looks). Then 30 s
+// with the pointer at rest measure the floor under a look change: the loop woken as often as the
+// eyes turned around the pet, doing nothing, and reading the pointer. With `--stages` it also
+// splits each way of moving by stage (timing them costs a little of what is measured). Targets:
 // under 0.2 % of one core at rest with one draw per frame change, and at most 0.3 % more while
 // the pointer moves.
 
@@ -34,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -64,7 +68,9 @@ void warp(int x, int y) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // Timing the stages reads the thread's clock at each one, which costs a share of its own.
+    const bool splitsStages = argc > 1 && std::string_view(argv[1]) == "--stages";
     if (const char* dir = std::getenv("ORVANE_RESOURCE_DIR")) platform::paths::setResourceDirectory(dir);
     platform::MainRunLoop loop;
     auto x11 = display::X11Host::open(loop);
@@ -170,7 +176,7 @@ int main() {
                     ways[i].startDraws = draws;
                     ways[i].startQueries = counting.queries;
                     ways[i].startQuerySeconds = counting.querySeconds;
-                    display::FrameStages::listening = &ways[i].stages;
+                    if (splitsStages) display::FrameStages::listening = &ways[i].stages;
                     phase = i + 1;
                 } else if (second == movingFrom + (i + 1) * movingSeconds) {
                     ways[i].draws = draws - ways[i].startDraws;
@@ -207,6 +213,7 @@ int main() {
                         double(way.queries) / movingSeconds, double(way.draws) / movingSeconds);
             // Where the main thread's time went, in ms a second: the stages of the draw passes,
             // the pointer readings, and the rest (the run loop's waking, timers, posted tasks).
+            if (!splitsStages) continue;
             using S = display::FrameStages;
             auto ms = [&](double seconds) { return 1000 * seconds / movingSeconds; };
             double staged = way.querySeconds;

@@ -608,7 +608,8 @@ TEST_F(TrayInPanels, MatesPanelShowsTheStatusNotifierIconLegiblyOnEveryTheme) {
     };
     auto stir = loop.repeating(0.05, [] {});
     // A busy machine's mate-panel lays out and paints its new icon slowly.
-    EXPECT_TRUE(spin([&] { return look().legible(); }, 30)) << "fresh start under BlackMATE: " << look();
+    EXPECT_TRUE(spin([&] { return look().legible(); }, 30)) << "fresh start under BlackMATE: " << look() << "\n"
+                                                           << contentsOf(panel.log);
     screenshot(DefaultRootWindow(peer), "mate-sni-BlackMATE-fresh");
     std::string before = "BlackMATE";
     for (const auto& theme : themes) {
