@@ -112,7 +112,7 @@ int main() {
     for (bool focusing : {false, true}) {
         auto f = measure(focusing);
         if (!f) return 1;
-        std::printf("%-16s CPU %.2f %% of one core, RSS mean %.1f MB max %.1f MB, %d frames presented in 60 s on %zu desktop window(s)\n",
+        std::printf("%-16s CPU %.3f %% of one core, RSS mean %.1f MB max %.1f MB, %d frames presented in 60 s on %zu desktop window(s)\n",
                     focusing ? "during a focus:" : "at rest:", f->cpuPercent, f->rssMeanMB, f->rssMaxMB, f->frames, f->windows);
         if (!focusing) met = f->cpuPercent <= 1 && f->rssMaxMB <= 100 && f->frames == 0 && f->windows > 0;
     }
