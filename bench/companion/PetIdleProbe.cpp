@@ -7,7 +7,8 @@
 // back every 1.3 s: the eyes turn through the directions it passes). Prints the main thread's
 // CPU per wall second, the panel's draw passes and the idle pose's frame changes over the same
 // time, and, for each way of moving, the pointer readings a second against the draw passes and
-// the share without its first second (the first turns fill the caches of the looks). Then 30 s
+// the share without its first second (the first turns fill the caches of the looks) and in its
+// middle second (without the odd dear seconds a busy host may charge to it). Then 30 s
 // with the pointer at rest measure the floor under a look change: the loop woken as often as the
 // eyes turned around the pet, doing nothing, and reading the pointer. With `--stages` it also
 // splits each way of moving by stage (timing them costs a little of what is measured). Targets:
@@ -31,6 +32,7 @@
 #include <X11/extensions/XTest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -39,6 +41,7 @@
 #include <filesystem>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -137,6 +140,7 @@ int main(int argc, char** argv) {
             int startDraws = 0, draws = 0;
             long startQueries = 0, queries = 0;
             double startQuerySeconds = 0, querySeconds = 0;
+            std::vector<double> seconds;
             display::FrameStages stages;
         };
         Moving ways[] = {Moving("around the pet"), Moving("across the screen")};
@@ -161,9 +165,10 @@ int main(int argc, char** argv) {
             std::printf("%6d  %-6s  %6.3f  %5d\n", second, name, (cpu - lastCPU) * 100, draws - lastDraws);
             if (second == settleSeconds) stillStartDraws = draws;
             else if (second > settleSeconds && second <= movingFrom) stillCPU += cpu - lastCPU;
-            else if (second > movingFrom) {
+            else if (second > movingFrom && second <= movingFrom + 2 * movingSeconds) {
                 Moving& way = ways[(second - movingFrom - 1) / movingSeconds];
                 way.cpu += cpu - lastCPU;
+                way.seconds.push_back(cpu - lastCPU);
                 if ((second - movingFrom - 1) % movingSeconds == 0) way.firstSecondCPU = cpu - lastCPU;
             }
             if (second == movingFrom) {
@@ -209,6 +214,14 @@ int main(int argc, char** argv) {
                         way.name, way.cpu / movingSeconds * 100, (way.cpu / movingSeconds - rest) * 100,
                         (way.cpu - way.firstSecondCPU) / (movingSeconds - 1) * 100,
                         ((way.cpu - way.firstSecondCPU) / (movingSeconds - 1) - rest) * 100);
+            // On a virtual machine a few seconds can cost many times their neighbours with the same
+            // draw passes (one that reports no stolen time may charge the host's pauses to the
+            // thread that ran): the middle second leaves them out.
+            std::vector<double> sorted = way.seconds;
+            std::sort(sorted.begin(), sorted.end());
+            if (!sorted.empty())
+                std::printf("%s: its middle second %.3f %% of one core (%.3f %% more than at rest)\n", way.name,
+                            sorted[sorted.size() / 2] * 100, (sorted[sorted.size() / 2] - rest) * 100);
             std::printf("%s: %.1f pointer readings and %.1f draw passes a second\n", way.name,
                         double(way.queries) / movingSeconds, double(way.draws) / movingSeconds);
             // Where the main thread's time went, in ms a second: the stages of the draw passes,
