@@ -5,8 +5,10 @@
 //
 //   extern "C" int fsync(int fd) { return orvane::testing::watchedFsync(fd); }
 //
-// Files are synced as always; only folders are watched.
+// Folders are watched; files are synced as always, unless the files of one chosen folder are made to
+// fail with a chosen error (a full disk, a quota), as a write-back that found no room would.
 
+#include <csignal>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -25,6 +27,8 @@ struct FsyncWatch {
     std::mutex mutex;
     std::vector<std::filesystem::path> syncedFolders;   // in order
     std::optional<std::filesystem::path> failingFolder;  // its fsync fails with EIO
+    std::optional<std::pair<std::filesystem::path, int>> failingFiles;  // the files in this folder fail with this errno
+    bool killedOnFileSync = false;  // the process is killed as it syncs a file: a write cut off half-way
 };
 
 inline FsyncWatch& fsyncWatch() {
@@ -34,14 +38,21 @@ inline FsyncWatch& fsyncWatch() {
 
 inline int watchedFsync(int fd) {
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (::fstat(fd, &info) == 0) {
         std::error_code ignored;
-        auto folder = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ignored);
+        auto synced = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ignored);
         FsyncWatch& watch = fsyncWatch();
         std::lock_guard lock(watch.mutex);
-        watch.syncedFolders.push_back(folder);
-        if (watch.failingFolder && folder == *watch.failingFolder) {
-            errno = EIO;
+        if (S_ISDIR(info.st_mode)) {
+            watch.syncedFolders.push_back(synced);
+            if (watch.failingFolder && synced == *watch.failingFolder) {
+                errno = EIO;
+                return -1;
+            }
+        } else if (watch.killedOnFileSync) {
+            ::kill(::getpid(), SIGKILL);
+        } else if (watch.failingFiles && synced.parent_path() == watch.failingFiles->first) {
+            errno = watch.failingFiles->second;
             return -1;
         }
     }
@@ -65,12 +76,19 @@ public:
         std::lock_guard lock(fsyncWatch().mutex);
         fsyncWatch().failingFolder = std::move(folder);
     }
+    // The fsync of every file in `folder` fails with `code`; none: files sync again.
+    void failFilesIn(std::optional<std::filesystem::path> folder, int code = ENOSPC) {
+        std::lock_guard lock(fsyncWatch().mutex);
+        if (folder) fsyncWatch().failingFiles.emplace(std::move(*folder), code);
+        else fsyncWatch().failingFiles.reset();
+    }
 
 private:
     static void reset() {
         std::lock_guard lock(fsyncWatch().mutex);
         fsyncWatch().syncedFolders.clear();
         fsyncWatch().failingFolder.reset();
+        fsyncWatch().failingFiles.reset();
     }
 };
 

@@ -1,6 +1,10 @@
 #include "platform/foundation/Paths.h"
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <limits>
+#include <sstream>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -139,12 +143,13 @@ namespace {
 // Writes through `temporary` (opened with `flags`), fsyncs it, renames it over `path` and fsyncs
 // the folder.
 bool writeThrough(const fs::path& path, std::string_view contents, const fs::path& temporary, int flags,
-                  std::string* error) {
+                  std::string* error, std::error_code* errorCode = nullptr) {
     // Reports the failing step with the errno it set, after removing the temporary file.
     std::optional<fs::path> leftover;
     auto fail = [&](const std::string& what, int code) {
         if (leftover) ::unlink(leftover->c_str());
         if (error) *error = what + ": " + std::strerror(code);
+        if (errorCode) *errorCode = std::error_code(code, std::system_category());
         return false;
     };
     auto folder = path.parent_path();
@@ -182,11 +187,15 @@ bool writeThrough(const fs::path& path, std::string_view contents, const fs::pat
 
 } // namespace
 
-bool writeFileAtomically(const fs::path& path, std::string_view contents, std::string* error) {
+namespace {
+constexpr std::string_view temporaryInfix = ".tmp-";
+}
+
+bool writeFileAtomically(const fs::path& path, std::string_view contents, std::string* error, std::error_code* code) {
     std::random_device device;
     auto temporary = path;
-    temporary += ".tmp-" + std::to_string(device());
-    return writeThrough(path, contents, temporary, O_EXCL, error);
+    temporary += std::string(temporaryInfix) + std::to_string(::getpid()) + "-" + std::to_string(device());
+    return writeThrough(path, contents, temporary, O_EXCL, error, code);
 }
 
 bool writeFileAtomically(const fs::path& path, std::string_view contents, const fs::path& temporary,
@@ -301,6 +310,76 @@ std::optional<fs::path> keepAside(const fs::path& from, const fs::path& file) {
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+namespace {
+
+bool allDigits(std::string_view text) {
+    return !text.empty() && text.size() <= 19 && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+std::chrono::system_clock::time_point timeOf(const timespec& at) {
+    return std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::seconds(at.tv_sec) + std::chrono::nanoseconds(at.tv_nsec)));
+}
+
+// When the process `pid` started, or none when it runs no more (or cannot be looked at).
+std::optional<std::chrono::system_clock::time_point> processStart(pid_t pid) {
+    // The 22nd field of its stat line, in clock ticks after the boot; the name (2nd, in brackets)
+    // may hold spaces, so counting starts after its closing bracket.
+    auto line = readFile("/proc/" + std::to_string(pid) + "/stat", 4096);
+    auto bootLine = readFile("/proc/stat", std::size_t(1) << 20);
+    if (!line || !bootLine) return std::nullopt;
+    auto close = line->rfind(')');
+    if (close == std::string::npos) return std::nullopt;
+    std::istringstream fields(line->substr(close + 1));
+    std::string field;
+    for (int index = 3; index <= 22 && fields >> field; ++index)
+        if (index == 22) {
+            auto at = bootLine->find("\nbtime ");
+            if (at == std::string::npos || !allDigits(field)) return std::nullopt;
+            long long boot = std::strtoll(bootLine->c_str() + at + 7, nullptr, 10);
+            double ticks = static_cast<double>(std::stoull(field)) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+            return std::chrono::system_clock::time_point(std::chrono::seconds(boot)) +
+                   std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(ticks));
+        }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::vector<fs::path> removeStaleTemporaries(const fs::path& folder) {
+    // The boot time is whole seconds and a process's start is counted in ticks: a little slack, so
+    // that a file written as its writer started is never taken for a leftover of an earlier one.
+    constexpr auto slack = std::chrono::seconds(2);
+    const auto ownStart = processStart(::getpid());
+    std::vector<fs::path> removed;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const fs::path entry = it->path();
+        const std::string name = entry.filename().string();
+        const auto at = name.rfind(temporaryInfix);
+        if (at == std::string::npos || at == 0) continue;
+        const std::string_view rest = std::string_view(name).substr(at + temporaryInfix.size());
+        const auto dash = rest.find('-');
+        const bool withPid = dash != std::string_view::npos && allDigits(rest.substr(0, dash)) && allDigits(rest.substr(dash + 1));
+        if (!withPid && !allDigits(rest)) continue;
+        struct stat info {};
+        if (::lstat(entry.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::getuid()) continue;
+        const auto written = timeOf(info.st_mtim);
+        bool stale = false;
+        if (withPid) {
+            const long long pid = std::strtoll(std::string(rest.substr(0, dash)).c_str(), nullptr, 10);
+            if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) continue;
+            auto started = processStart(static_cast<pid_t>(pid));
+            // Gone, or a later process that was given the same number.
+            stale = !started ? ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH : *started > written + slack;
+        } else {
+            stale = ownStart && written + slack < *ownStart;
+        }
+        if (stale && ::unlink(entry.c_str()) == 0) removed.push_back(entry);
+    }
+    return removed;
 }
 
 std::optional<std::string> readFile(const fs::path& path, std::size_t limit) {

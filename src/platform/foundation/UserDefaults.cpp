@@ -7,6 +7,7 @@
 #include "platform/foundation/Text.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -109,6 +110,7 @@ struct UserDefaults::Impl {
     mutable std::mutex mutex;
     std::map<std::string, Json> values;  // ordered, so the file lists keys in order
     bool lastWriteSucceeded = true;
+    std::optional<WriteFailure> writeFailure;
 
     std::optional<Unusable> unusable;
     // The file could not be kept aside: it stays as it is, and nothing is written over it.
@@ -132,6 +134,9 @@ struct UserDefaults::Impl {
         writesHeld = !kept;
         unusable = Unusable{*file, kept.value_or(*file), problem, values.size()};
         SystemLog::shared().log(LogLevel::error, "Kestrune", "defaults", unusable->sentence());
+        // What was kept becomes the file now: a run that changes nothing must not leave the next
+        // launch with no file, and every setting back at its default.
+        if (kept) store();
     }
 
     // Called with the mutex held, so writes reach the file in the order the changes were made.
@@ -144,7 +149,17 @@ struct UserDefaults::Impl {
         Json object = Json::object();
         for (const auto& [key, value] : values) object[key] = value;
         // Compact, so the file grows with what it holds and not with how deep it nests.
-        lastWriteSucceeded = paths::writeFileAtomically(paths::linkTarget(*file), json::dump(object) + "\n");
+        std::string detail;
+        std::error_code code;
+        lastWriteSucceeded = paths::writeFileAtomically(paths::linkTarget(*file), json::dump(object) + "\n", &detail, &code);
+        if (lastWriteSucceeded) {
+            writeFailure.reset();
+            return;
+        }
+        // Logged when the failure starts or its reason changes, not for every change that follows.
+        if (!writeFailure || writeFailure->code != code)
+            SystemLog::shared().log(LogLevel::error, "Kestrune", "defaults", "cannot save the settings: " + detail);
+        writeFailure = WriteFailure{*file, code, std::move(detail)};
     }
 
     std::optional<Json> find(const std::string& key) const {
@@ -265,6 +280,28 @@ std::optional<Json> UserDefaults::json(const std::string& key) const { return im
 void UserDefaults::setJson(const std::string& key, const Json& value) {
     if (auto reason = unwritable(value, 2)) throw json::EncodingError(key + ": " + *reason);
     change(key, value.is_null() ? std::nullopt : std::optional<Json>(value));
+}
+
+std::optional<UserDefaults::WriteFailure> UserDefaults::lastWriteFailure() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->writeFailure;
+}
+
+std::string UserDefaults::WriteFailure::sentence() const {
+    const std::string folder = file.parent_path().string();
+    std::string why;
+    if (code == std::errc::read_only_file_system)
+        why = "the folder " + folder + " is on a read-only file system";
+    else if (code == std::errc::no_space_on_device)
+        why = "the disk that holds " + folder + " is full";
+    else if (code.value() == EDQUOT && code.category() == std::system_category())
+        why = "your disk quota for " + folder + " is used up";
+    else if (code == std::errc::permission_denied || code == std::errc::operation_not_permitted)
+        why = "ORVANE has no permission to write in " + folder;
+    else
+        why = file.string() + " cannot be written (" + (code ? code.message() : detail) + ")";
+    return "Your changes to the settings are not being saved, because " + why +
+           ". They are kept until ORVANE quits, and saved with the next change once the file can be written again.";
 }
 
 bool UserDefaults::lastWriteSucceeded() const {

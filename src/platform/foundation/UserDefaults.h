@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace orvane::platform {
@@ -24,6 +25,8 @@ public:
     // Backed by a JSON file. A file that cannot be used as it stands (damaged, cut off, not a file
     // at all) is kept aside as "<file>.damaged" (see `unusable`), and what could still be read of
     // it is used. Where the file is a link, it is read and written at the link's target.
+    // What could be read of a damaged file is written at once as the new file, so that it lasts
+    // beyond this run even when nothing is changed.
     explicit UserDefaults(std::filesystem::path file);
     ~UserDefaults();
     UserDefaults(const UserDefaults&) = delete;
@@ -87,6 +90,19 @@ public:
 
     // False when the last write to the file failed.
     bool lastWriteSucceeded() const;
+
+    // Why the last write to the file failed, while it stays failed: the values are still held in
+    // memory for the run, and the next change writes them all. None while writes are held for a
+    // file that could not be kept aside (`unusable` says so).
+    struct WriteFailure {
+        std::filesystem::path file;
+        std::error_code code;  // the system's reason: read-only file system, no space left, no permission
+        std::string detail;    // the step that failed, for the log
+        // The sentence a person reads: that their changes are not being saved, where, and why.
+        std::string sentence() const;
+        bool operator==(const WriteFailure&) const = default;
+    };
+    std::optional<WriteFailure> lastWriteFailure() const;
     // The file behind these defaults; none in memory.
     const std::optional<std::filesystem::path>& file() const;
 

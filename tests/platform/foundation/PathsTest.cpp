@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace orvane::platform;
@@ -216,4 +219,70 @@ TEST(WriteFileAtomically, NewFoldersAreDurableAndAFolderThatCannotBeSyncedFailsT
     // No temporary file is left behind.
     EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
     EXPECT_FALSE(fs::exists(root / "other" / "state.json"));
+}
+
+// A write killed half-way leaves its temporary file; a later start removes those whose writer is
+// gone, and nothing else: not a live writer's, not another program's file of a similar name.
+TEST(StaleTemporaries, OnlyOursWhoseWriterIsGoneAreRemoved) {
+    orvane::testing::TempDirectory dir;
+    const std::string own = std::to_string(::getpid());
+    // A writer killed in the middle of its write.
+    pid_t child = ::fork();
+    if (child == 0) {
+        orvane::testing::fsyncWatch().killedOnFileSync = true;
+        paths::writeFileAtomically(dir / "killed.json", "{}");
+        ::_exit(0);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const std::string gone = std::to_string(child);
+    const fs::path leftover = dir / ("killed.json.tmp-" + gone);
+    std::vector<fs::path> left;
+    for (const auto& entry : fs::directory_iterator(dir.path())) left.push_back(entry.path());
+    ASSERT_EQ(left.size(), 1u);
+    ASSERT_TRUE(left[0].string().starts_with(leftover.string() + "-")) << left[0];
+    // Well before this process started, and now.
+    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(24 * 30);
+    struct Case {
+        std::string name;
+        bool removed;
+        bool old = false;
+    };
+    const Case cases[] = {
+        {"defaults.json.tmp-" + gone + "-3054211", true},
+        {"HotKey.json.tmp-" + gone + "-7", true},
+        {"defaults.json.tmp-" + own + "-12", false},         // a write of this process, under way
+        {"defaults.json.tmp-" + own + "-13", true, true},    // the number since given to this process
+        {"defaults.json.tmp-2918273645", true, true},        // the older naming, from before this start
+        {"defaults.json.tmp-2918273646", false},             // the older naming, written since
+        {"notes.tmp-" + gone + "-x", false},
+        {"notes.tmp-draft", false},
+        {".tmp-" + gone + "-1", false},
+        {"defaults.json.tmp-" + gone, false, false},         // a pid alone is the older naming, and new
+        {"defaults.json.temp-" + gone + "-1", false, true},
+        {"defaults.json", false, true},
+    };
+    for (const auto& c : cases) {
+        auto file = dir.write(c.name, "{}");
+        if (c.old) fs::last_write_time(file, longAgo);
+    }
+    // Entries of our naming that are no file of ours: a folder, a link.
+    fs::create_directory(dir / ("folder.json.tmp-" + gone + "-1"));
+    fs::create_symlink(dir / "defaults.json", dir / ("link.json.tmp-" + gone + "-1"));
+    fs::last_write_time(dir / ("folder.json.tmp-" + gone + "-1"), longAgo);
+    auto stranger = dir.write("stranger.json.tmp-" + gone + "-1", "another user's");
+    ASSERT_EQ(::chown(stranger.c_str(), 4321, 4321), 0);
+    auto nested = dir.write("SavedDesktopSettings/HotKey.json.tmp-" + gone + "-1", "{}");
+
+    auto removed = paths::removeStaleTemporaries(dir.path());
+    for (const auto& c : cases) EXPECT_EQ(fs::exists(dir / c.name), !c.removed) << c.name;
+    EXPECT_FALSE(fs::exists(left[0])) << "the killed writer's";
+    EXPECT_EQ(removed.size(), 5u);
+    EXPECT_TRUE(fs::is_directory(dir / ("folder.json.tmp-" + gone + "-1")));
+    EXPECT_TRUE(fs::is_symlink(dir / ("link.json.tmp-" + gone + "-1")));
+    EXPECT_TRUE(fs::exists(stranger)) << "not this user's";
+    EXPECT_TRUE(fs::exists(nested)) << "only the folder asked for";
+    EXPECT_TRUE(paths::removeStaleTemporaries(dir / "missing").empty());
 }

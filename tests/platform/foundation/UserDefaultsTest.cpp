@@ -3,13 +3,16 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/SystemLog.h"
+#include "support/FsyncWatch.h"
 #include "support/ProcessSettings.h"
+#include "support/ScopedMount.h"
 #include "support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
+#include <iostream>
 #include <functional>
 #include <limits>
 
@@ -204,6 +207,14 @@ TEST(UserDefaults, AnUnusableFileIsKeptAsideAndAChangeLosesNothing) {
         for (const std::string& key : c.kept) EXPECT_TRUE(defaults.contains(key)) << key;
         EXPECT_FALSE(defaults.contains("name"));
 
+        // What was kept is the file already: a next launch with no change between finds it whole.
+        EXPECT_TRUE(defaults.lastWriteSucceeded());
+        {
+            UserDefaults nextLaunch(file);
+            EXPECT_FALSE(nextLaunch.unusable());
+            for (const std::string& key : c.kept) EXPECT_EQ(nextLaunch.json(key), defaults.json(key)) << key;
+        }
+
         defaults.set("orvane.changed", true);
         EXPECT_TRUE(defaults.lastWriteSucceeded());
         UserDefaults reread(file);
@@ -281,6 +292,82 @@ TEST(UserDefaults, FailedWriteKeepsValuesInMemoryAndRetries) {
     defaults.set("theme", "dark");  // unchanged, but the file is still owed a write
     EXPECT_TRUE(defaults.lastWriteSucceeded());
     EXPECT_EQ(UserDefaults(blocker / "defaults.json").stringValue("theme"), "dark");
+}
+
+// Writes that fail for a reason the person can act on: the values hold for the run, the reason is
+// named, and once the file can be written the next change saves them all. Real mounts where this
+// machine allows them; the errors a disk gives on its write-back, injected.
+TEST(UserDefaults, AWriteThatFailsKeepsTheChangeAndNamesTheCause) {
+    struct Case {
+        const char* name;
+        std::function<std::function<void()>(const fs::path& folder, orvane::testing::ScopedFsyncWatch&, std::string* skip)> fail;  // answers the undo
+        std::errc code;
+        std::string cause;
+    };
+    std::unique_ptr<orvane::testing::ScopedMount> mount;
+    const Case cases[] = {
+        {"read-only bind mount", [&](const fs::path& folder, auto&, std::string* skip) -> std::function<void()> {
+             mount = orvane::testing::ScopedMount::readOnly(folder, skip);
+             return [&] { mount.reset(); };
+         }, std::errc::read_only_file_system, " is on a read-only file system"},
+        {"full disk", [&](const fs::path& folder, auto&, std::string* skip) -> std::function<void()> {
+             // Mounted under the settings, as the disk that holds them; what was there stays below.
+             fs::copy_file(folder / "defaults.json", folder.parent_path() / "before.json");
+             mount = orvane::testing::ScopedMount::smallDisk(folder, 64 << 10, skip);
+             if (!mount) return {};
+             fs::copy_file(folder.parent_path() / "before.json", folder / "defaults.json");
+             auto filler = mount->fill();
+             return [filler] { fs::remove(filler); };
+         }, std::errc::no_space_on_device, " is full"},
+        {"full disk found on write-back", [](const fs::path& folder, auto& watch, std::string*) -> std::function<void()> {
+             watch.failFilesIn(fs::canonical(folder), ENOSPC);
+             return [&watch] { watch.failFilesIn(std::nullopt); };
+         }, std::errc::no_space_on_device, " is full"},
+        {"no permission", [](const fs::path& folder, auto& watch, std::string*) -> std::function<void()> {
+             watch.failFilesIn(fs::canonical(folder), EACCES);
+             return [&watch] { watch.failFilesIn(std::nullopt); };
+         }, std::errc::permission_denied, "ORVANE has no permission to write in "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CapturingSystemLog log;
+        orvane::testing::ScopedSystemLog captured(log);
+        orvane::testing::ScopedFsyncWatch watch;
+        orvane::testing::TempDirectory dir;
+        const fs::path folder = dir / "Kestrune", file = folder / "defaults.json";
+        dir.write("Kestrune/defaults.json", R"({"appearance.theme":"cream"})");
+        UserDefaults defaults(file);
+        std::string skip;
+        auto undo = c.fail(folder, watch, &skip);
+        if (!undo) {
+            std::cout << "[  SKIPPED ] " << c.name << ": " << skip << "\n";
+            continue;
+        }
+
+        defaults.set("appearance.theme", "dark");
+        defaults.set("pet.enabled", true);
+        EXPECT_FALSE(defaults.lastWriteSucceeded());
+        EXPECT_EQ(defaults.stringValue("appearance.theme"), "dark") << "the change holds for the run";
+        auto failure = defaults.lastWriteFailure();
+        ASSERT_TRUE(failure);
+        EXPECT_TRUE(failure->code == c.code) << failure->detail;
+        EXPECT_NE(failure->sentence().find(c.cause), std::string::npos) << failure->sentence();
+        EXPECT_NE(failure->sentence().find(folder.string()), std::string::npos) << failure->sentence();
+        EXPECT_NE(failure->sentence().find("not being saved"), std::string::npos) << failure->sentence();
+        EXPECT_EQ(log.entries().size(), 1u) << "logged once, not for every change";
+        EXPECT_EQ(UserDefaults(file).stringValue("appearance.theme"), "cream") << "the file as it was";
+        for (const auto& entry : fs::directory_iterator(folder))
+            EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+
+        undo();
+        defaults.set("window.width", 400);
+        EXPECT_TRUE(defaults.lastWriteSucceeded());
+        EXPECT_FALSE(defaults.lastWriteFailure());
+        UserDefaults reread(file);
+        EXPECT_EQ(reread.stringValue("appearance.theme"), "dark");
+        EXPECT_EQ(reread.boolValue("pet.enabled"), true);
+        mount.reset();
+    }
 }
 
 TEST(UserDefaults, StandardLivesInTheConfigFolderAndCanBeReplaced) {
