@@ -80,6 +80,12 @@ void AppDelegate::finishLaunching() {
         return;
     }
 
+    // Temporary files of settings writes that a killed copy left half-way: nothing will finish them.
+    for (const auto& folder : {platform::paths::configDirectory(), platform::paths::configDirectory() / "SavedDesktopSettings"})
+        for (const auto& removed : platform::paths::removeStaleTemporaries(folder))
+            platform::SystemLog::shared().log(platform::LogLevel::info, AppDiagnostics::logSubsystem, "App",
+                                              "removed a temporary file left by an interrupted write: " + removed.string());
+
     // 4. Diagnostics.
     env_.diagnostics.record(DiagnosticEvent::appLaunched);
     if (std::find(env_.arguments.begin(), env_.arguments.end(), MainThreadHangWatchdog::recoveredFromHangArgument) != env_.arguments.end())
@@ -121,6 +127,16 @@ void AppDelegate::finishLaunching() {
     // read, and only this launch can say where. Said before the store, whose failure ends the run.
     if (const auto& unusable = env_.defaults.unusable())
         env_.alerts.runModal({ModalAlert::Style::warning, unusableDefaultsMessage, unusable->sentence(), {"OK"}});
+    // A change that cannot be written (a read-only folder, a full disk) is kept for the run, and
+    // the person hears why once, whichever window made it. Changes may come from other threads:
+    // the alert waits for the main loop.
+    if (env_.defaults.lastWriteFailure()) tellOfUnsavedSettings();
+    observers_.push_back(env_.defaults.changed.connect([this, alive = std::weak_ptr<bool>(alive_)](const std::string&) {
+        if (alive.expired() || env_.defaults.lastWriteSucceeded()) return;
+        env_.loop.post([this, alive] {
+            if (!alive.expired()) tellOfUnsavedSettings();
+        });
+    }));
 
     // 9. Store.
     try {
@@ -262,6 +278,14 @@ void AppDelegate::showStoreOpenFailureAndQuit(const std::string& error) {
     env_.alerts.runModal({ModalAlert::Style::critical, "ORVANE could not open local data.",
                           "No focus session was started and no volatile fallback was used.\n\n" + error, {"Quit"}});
     terminate();
+}
+
+void AppDelegate::tellOfUnsavedSettings() {
+    if (toldOfUnsavedSettings_ || terminated_ || isCleaningUpForQuit_) return;
+    auto failure = env_.defaults.lastWriteFailure();
+    if (!failure) return;  // written since, or held for a file that could not be kept aside, which was said
+    toldOfUnsavedSettings_ = true;
+    env_.alerts.runModal({ModalAlert::Style::warning, unsavedSettingsMessage, failure->sentence(), {"OK"}});
 }
 
 void AppDelegate::registerGlobalHotKey() {

@@ -124,6 +124,8 @@ public:
     static constexpr const char* quickFocusRequest = "quick-focus";
     // Said at launch when the settings file could not be used as it stood.
     static constexpr const char* unusableDefaultsMessage = "ORVANE could not read all of your settings.";
+    // Said once a run when a change to the settings could not be written.
+    static constexpr const char* unsavedSettingsMessage = "ORVANE cannot save your settings.";
     // Said when what it saved of the desktop's keyboard shortcuts could not be used.
     static constexpr const char* unusableHotKeyMessage = "ORVANE could not read what it saved of your keyboard shortcuts.";
     static constexpr const char* unusableHotKeyAdvice =
@@ -229,6 +231,8 @@ private:
     bool handedOverToRunningCopy();
     void showOtherEditionAlertAndQuit();
     void showStoreOpenFailureAndQuit(const std::string& error);
+    // Tells the person, once a run, that their settings cannot be written and why.
+    void tellOfUnsavedSettings();
     void installProgramEnvironment();
     void registerGlobalHotKey();
     void installStatusItem();
@@ -297,6 +301,7 @@ private:
     platform::Signal<> menuNeedsUpdate_;
     bool terminated_ = false;
     bool toldOfUnusableHotKey_ = false;
+    bool toldOfUnsavedSettings_ = false;
     bool installedProgramEnvironment_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -20,6 +20,7 @@
 #include "diagnostics/SavePanel.h"
 #include "platform/display/HeadlessHost.h"
 #include "platform/display/StatusItem.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/ProcessRunner.h"
 #include "platform/observe/NotificationCenter.h"
 #include "platform/system/SystemEvents.h"
@@ -35,6 +36,7 @@
 #include "support/ScopedAppearance.h"
 #include "support/SnapshotSupport.h"
 #include "support/TempDirectory.h"
+#include "support/ScopedMount.h"
 #include "support/TestPaths.h"
 
 #include <cmath>
@@ -352,6 +354,84 @@ TEST_F(AppDelegateTest, ASettingsFileThatCannotBeUsedIsSaidAtLaunchAndTheProgram
     EXPECT_EQ(alerts.eventsWhenShown[0], 1u);
     EXPECT_TRUE(d.controller() && d.statusItem());
     EXPECT_EQ(settings.stringValue("appearance.theme"), "cream");
+}
+
+// A change to the settings that cannot be written, the settings folder gone read-only before the
+// launch or while the program runs: the change holds for the run, and the person is told once, in
+// words that name the cause.
+TEST_F(AppDelegateTest, SettingsThatCannotBeSavedHoldForTheRunAndAreSaidOnce) {
+    for (bool atLaunch : {true, false}) {
+        SCOPED_TRACE(atLaunch ? "failing at launch" : "failing while running");
+        orvane::testing::TempDirectory folder;
+        const auto file = folder.write("Kestrune/defaults.json", R"({"appearance.theme":"cream"})");
+        platform::UserDefaults settings(file);
+        ScopedStandardDefaults standardSettings{settings};
+        launchDefaults = &settings;
+        std::unique_ptr<ScopedMount> readOnly;
+        auto makeReadOnly = [&] {
+            std::string problem;
+            readOnly = ScopedMount::readOnly(folder / "Kestrune", &problem);
+            return problem;
+        };
+        if (atLaunch) {
+            if (auto problem = makeReadOnly(); !readOnly) GTEST_SKIP() << problem;
+            settings.set(orvaneAppearanceThemeKey, "dark");
+        }
+        alerts.shown.clear();
+        launched();
+        turn();
+        if (!atLaunch) {
+            EXPECT_TRUE(alerts.shown.empty());
+            if (auto problem = makeReadOnly(); !readOnly) GTEST_SKIP() << problem;
+            settings.set(orvaneAppearanceThemeKey, "dark");
+            EXPECT_TRUE(alerts.shown.empty()) << "said on the main loop, not inside the change";
+            turn();
+        }
+        ASSERT_EQ(alerts.shown.size(), 1u);
+        ASSERT_TRUE(settings.lastWriteFailure());
+        EXPECT_EQ(alerts.shown[0], (ModalAlert{ModalAlert::Style::warning, "ORVANE cannot save your settings.",
+                                               settings.lastWriteFailure()->sentence(), {"OK"}}));
+        EXPECT_NE(alerts.shown[0].informative.find((folder / "Kestrune").string() + " is on a read-only file system"), std::string::npos)
+            << alerts.shown[0].informative;
+        EXPECT_EQ(storedOrvaneAppearanceTheme(), OrvaneAppearanceTheme::dark) << "the change holds for the run";
+
+        settings.set("pet.enabled", false);
+        settings.set(orvaneAppearanceThemeKey, "system");
+        turn();
+        EXPECT_EQ(alerts.shown.size(), 1u) << "once a run";
+        EXPECT_EQ(storedOrvaneAppearanceTheme(), OrvaneAppearanceTheme::system);
+        platform::UserDefaults onDisk(file);
+        EXPECT_EQ(onDisk.stringValue(orvaneAppearanceThemeKey), "cream");
+        EXPECT_FALSE(onDisk.contains("pet.enabled"));
+        delegate.reset();
+    }
+}
+
+// Temporary files of settings writes that were cut off (the program killed half-way) are removed
+// at the next launch; a live writer's, and files of other names, are left.
+TEST_F(AppDelegateTest, ALaunchRemovesTheTemporaryFilesOfCutOffSettingsWrites) {
+    pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    const std::string gone = std::to_string(child), own = std::to_string(::getpid());
+    const auto config = platform::paths::configDirectory();
+    std::vector<std::filesystem::path> cutOff = {config / ("defaults.json.tmp-" + gone + "-40213"),
+                                                 config / "SavedDesktopSettings" / ("HotKey.json.tmp-" + gone + "-7")};
+    std::vector<std::filesystem::path> others = {config / ("defaults.json.tmp-" + own + "-1"), config / "defaults.json.tmp-notes",
+                                                 config / ("notes.tmp-" + gone)};
+    auto place = [](const std::filesystem::path& path) {
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path) << "{}";
+    };
+    for (const auto& path : cutOff) place(path);
+    for (const auto& path : others) place(path);
+    launched();
+    for (const auto& path : cutOff) EXPECT_FALSE(std::filesystem::exists(path)) << path;
+    for (const auto& path : others) {
+        EXPECT_TRUE(std::filesystem::exists(path)) << path;
+        std::filesystem::remove(path);
+    }
 }
 
 // What the program saved of the person's keyboard shortcuts cannot be used (the hot key's desktop

@@ -15,6 +15,7 @@
 #include "support/PrivateBus.h"
 #include "support/ProgramHome.h"
 #include "support/ProgramWindows.h"
+#include "support/ScopedMount.h"
 #include "support/SocketFlood.h"
 #include "support/TempDirectory.h"
 #include "support/TestPaths.h"
@@ -31,6 +32,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -815,6 +817,66 @@ TEST_F(ProgramOnX11, TheInstalledLauncherStartsTheProgramWithItsIcon) {
     }
     kill(pid, SIGTERM);
     ASSERT_TRUE(waitForExit()) << programLog();
+}
+
+// A damaged settings file: the launch says so, and keeps what could still be read. Quit without a
+// change, the next launch has all of it, and nothing more to say.
+TEST_F(ProgramOnX11, WhatADamagedSettingsFileStillHeldLastsBeyondARunWithNoChange) {
+    PrivateBus bus;
+    const fs::path file = home.config / "Kestrune" / "defaults.json";
+    fs::create_directories(file.parent_path());
+    // The cream look (the program's own default is dark), then the file cut off mid-setting; the
+    // release notice already acknowledged, so that nothing else writes the file at launch.
+    std::ofstream(file) << R"({"ORVANELastAcknowledgedBuild":999999999,"appearance.theme":"cream","pet.enabled":tr)";
+    const std::string alert = "ORVANE could not read all of your settings.";
+
+    start(Xvfb::displayName(), bus.address());
+    ASSERT_TRUE(waitFor([&] { return windowShown(alert); })) << "no alert\n" << programLog();
+    // Answered as a person would, then quit.
+    ASSERT_TRUE(waitFor([&] { return titleOf(focusedWindow()) == alert; }, std::chrono::seconds(10))) << programLog();
+    key(XK_Return, true);
+    key(XK_Return, false);
+    ASSERT_TRUE(waitFor([&] { return windowShown("Welcome to ORVANE"); })) << programLog();
+    kill(pid, SIGTERM);
+    ASSERT_TRUE(waitForExit()) << programLog();
+    exitStatus.reset();
+
+    start(Xvfb::displayName(), bus.address());
+    ::Window welcome = None;
+    ASSERT_TRUE(waitFor([&] {
+        for (::Window w : programWindows())
+            if (titleOf(w) == "Welcome to ORVANE" && attributes(w).map_state == IsViewable) welcome = w;
+        return welcome != None;
+    })) << programLog();
+    EXPECT_FALSE(windowShown(alert)) << "the file is whole again";
+    EXPECT_TRUE(waitFor([&] { return lightShown(welcome); }, std::chrono::seconds(10)))
+        << "not the cream look that was kept: " << std::hex << background(welcome);
+    EXPECT_EQ(platform::UserDefaults(file).stringValue(orvaneAppearanceThemeKey), "cream");
+    EXPECT_TRUE(fs::exists(file.string() + ".damaged"));
+}
+
+// The disk that holds the settings is full at launch: what a damaged settings file still held
+// cannot be written, and the person is told so after they are told of the damage; the program then
+// runs on.
+TEST_F(ProgramOnX11, AFullDiskUnderTheSettingsIsSaidAtLaunch) {
+    PrivateBus bus;
+    const fs::path folder = home.config / "Kestrune";
+    std::string problem;
+    auto disk = ScopedMount::smallDisk(folder, 64 << 10, &problem);
+    if (!disk) GTEST_SKIP() << problem;
+    std::ofstream(folder / "defaults.json") << R"({"appearance.theme":"cream","pet.enabled":tr)";
+    disk->fill();
+
+    start(Xvfb::displayName(), bus.address());
+    for (const std::string alert : {"ORVANE could not read all of your settings.", "ORVANE cannot save your settings."}) {
+        ASSERT_TRUE(waitFor([&] { return windowShown(alert); })) << "no alert \"" << alert << "\"\n" << programLog();
+        ASSERT_TRUE(waitFor([&] { return titleOf(focusedWindow()) == alert; }, std::chrono::seconds(10))) << programLog();
+        key(XK_Return, true);
+        key(XK_Return, false);
+    }
+    EXPECT_TRUE(waitFor([&] { return windowShown("Welcome to ORVANE"); })) << programLog();
+    EXPECT_FALSE(windowShown("ORVANE cannot save your settings.")) << "said once";
+    EXPECT_FALSE(exited()) << programLog();
 }
 
 TEST_F(ProgramOnX11, ALostDisplayConnectionEndsTheProgramCleanly) {
