@@ -185,11 +185,9 @@ bool writeThrough(const fs::path& path, std::string_view contents, const fs::pat
     return true;
 }
 
-} // namespace
-
-namespace {
 constexpr std::string_view temporaryInfix = ".tmp-";
-}
+
+} // namespace
 
 bool writeFileAtomically(const fs::path& path, std::string_view contents, std::string* error, std::error_code* code) {
     std::random_device device;

@@ -151,7 +151,9 @@ struct UserDefaults::Impl {
         // Compact, so the file grows with what it holds and not with how deep it nests.
         std::string detail;
         std::error_code code;
-        lastWriteSucceeded = paths::writeFileAtomically(paths::linkTarget(*file), json::dump(object) + "\n", &detail, &code);
+        // A failure names where the write went: a link's target, whose folder may be read-only.
+        const fs::path written = paths::linkTarget(*file);
+        lastWriteSucceeded = paths::writeFileAtomically(written, json::dump(object) + "\n", &detail, &code);
         if (lastWriteSucceeded) {
             writeFailure.reset();
             return;
@@ -159,7 +161,7 @@ struct UserDefaults::Impl {
         // Logged when the failure starts or its reason changes, not for every change that follows.
         if (!writeFailure || writeFailure->code != code)
             SystemLog::shared().log(LogLevel::error, "Kestrune", "defaults", "cannot save the settings: " + detail);
-        writeFailure = WriteFailure{*file, code, std::move(detail)};
+        writeFailure = WriteFailure{written, code, std::move(detail)};
     }
 
     std::optional<Json> find(const std::string& key) const {
