@@ -123,6 +123,18 @@ struct ProgramOnX11 : X11Fixture {
         }
         return done();
     }
+    // How a later start of the program ended, waited for as long as a start; none (and the start
+    // ended by force) when it still runs: a second copy.
+    std::optional<int> endOf(pid_t later) {
+        std::optional<int> ended;
+        waitFor([&] {
+            int status = 0;
+            if (::waitpid(later, &status, WNOHANG) == later) ended = status;
+            return ended.has_value();
+        });
+        if (!ended) stopProcess(later, SIGKILL);
+        return ended;
+    }
     bool waitForExit(std::chrono::seconds limit = std::chrono::seconds(30)) {
         auto deadline = std::chrono::steady_clock::now() + limit;
         while (!exited() && std::chrono::steady_clock::now() < deadline) poll(nullptr, 0, 50);
@@ -931,13 +943,7 @@ TEST_F(ProgramOnX11, AnotherUsersRuntimeFolderLeavesOneCopyForFiveQuickFocusStar
         SCOPED_TRACE(::testing::Message() << "start " << press);
         pid_t later = quickFocus();
         ASSERT_GT(later, 0);
-        std::optional<int> ended;
-        waitFor([&] {
-            int status = 0;
-            if (::waitpid(later, &status, WNOHANG) == later) ended = status;
-            return ended.has_value();
-        });
-        if (!ended) stopProcess(later, SIGKILL);
+        std::optional<int> ended = endOf(later);
         ASSERT_TRUE(ended) << "a second copy runs\n" << programLog();
         EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) << programLog();
     }
@@ -960,13 +966,7 @@ TEST_F(ProgramOnX11, QuickFocusAskedForDuringTheLaunchAlertShowsOnceItIsAnswered
 
     pid_t later = spawnWith({programPath().string(), "--quick-focus"}, home.environment(Xvfb::displayName(), bus.address()), home.log);
     ASSERT_GT(later, 0);
-    std::optional<int> ended;
-    waitFor([&] {
-        int status = 0;
-        if (::waitpid(later, &status, WNOHANG) == later) ended = status;
-        return ended.has_value();
-    });
-    if (!ended) stopProcess(later, SIGKILL);
+    std::optional<int> ended = endOf(later);
     ASSERT_TRUE(ended) << programLog();
     EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) << programLog();
     EXPECT_FALSE(windowShown("Quick Focus"));

@@ -4,15 +4,15 @@
 // folder in a child process's private mount namespace, so that nothing of it outlives the child or
 // reaches the machine's own mounts.
 
+#include "support/InChildProcess.h"
+
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <exception>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -23,36 +23,13 @@ namespace orvane::testing {
 // What `work` said, run in a child process with a tmpfs of `bytes` over `folder`; "skip: …" when
 // no such file system can be had here (not root, no mount namespaces).
 inline std::string onASmallDisk(const std::filesystem::path& folder, std::size_t bytes, const std::function<std::string()>& work) {
-    int fds[2];
-    if (::pipe(fds) != 0) return "skip: no pipe";
-    pid_t child = ::fork();
-    if (child == 0) {
-        ::close(fds[0]);
-        std::string report;
+    return inChildProcess([&] {
         std::string size = "size=" + std::to_string(bytes);
         if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tmpfs", folder.c_str(), "tmpfs", 0, size.c_str()) != 0) {
-            report = std::string("skip: no tmpfs of our own: ") + std::strerror(errno);
-        } else {
-            try {
-                report = work();
-            } catch (const std::exception& error) {
-                report = std::string("threw: ") + error.what();
-            }
-        }
-        (void)!::write(fds[1], report.data(), report.size());
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    std::string report;
-    char chunk[512];
-    ssize_t n;
-    while ((n = ::read(fds[0], chunk, sizeof chunk)) > 0 || (n < 0 && errno == EINTR))
-        if (n > 0) report.append(chunk, static_cast<std::size_t>(n));
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return report;
+            ::mount("tmpfs", folder.c_str(), "tmpfs", 0, size.c_str()) != 0)
+            return std::string("skip: no tmpfs of our own: ") + std::strerror(errno);
+        return work();
+    });
 }
 
 // Fills the file system of `folder` to the last block with a file there.
