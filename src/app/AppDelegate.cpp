@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace orvane {
 
@@ -79,6 +80,14 @@ void AppDelegate::finishLaunching() {
         else showOtherEditionAlertAndQuit();
         return;
     }
+
+    // Without the lock a later start could open the store beside this copy: the person is told,
+    // rather than finding two copies at work on one store.
+    if (lockProblem_)
+        env_.alerts.runModal({ModalAlert::Style::warning, unavailableLockMessage,
+                              "Another copy started now would open the same local data beside this one. Quit ORVANE before "
+                              "starting it again.\n\n" + *lockProblem_,
+                              {"OK"}});
 
     // Temporary files of settings writes that a killed copy left half-way: nothing will finish them.
     for (const auto& folder : {platform::paths::configDirectory(), platform::paths::configDirectory() / "SavedDesktopSettings"})
@@ -227,8 +236,13 @@ void AppDelegate::finishLaunching() {
     scheduleDisplaySetupCheck();
     scheduleWhatsNewOnLaunch();
 
+    launchDone_ = true;
     // Started by the desktop's hot key while no copy ran.
     if (asksForQuickFocus()) showQuickFocus();
+    // Presses of the hot key while the launch waited (an alert open): nothing was shown then for
+    // them to hide, so each asks for Quick Focus to be shown.
+    for (const std::string& request : std::exchange(requestsDuringLaunch_, {}))
+        answerHandedOverRequest(request == quickFocusRequest ? showQuickFocusRequest : request);
 }
 
 void AppDelegate::installProgramEnvironment() {
@@ -249,9 +263,10 @@ bool AppDelegate::isOtherEditionRunning() {
     case platform::system::SingleInstanceLock::Result::acquired: instanceLock_ = std::move(attempt.lock); return false;
     case platform::system::SingleInstanceLock::Result::heldByAnother: return true;
     case platform::system::SingleInstanceLock::Result::failed:
-        // Without a lock file the program still runs; two copies are then not prevented.
+        // Without a lock file the program still runs, and says that two copies are not prevented.
         platform::SystemLog::shared().log(platform::LogLevel::error, AppDiagnostics::logSubsystem, "App",
                                           "single-instance lock unavailable: " + attempt.error);
+        lockProblem_ = attempt.error;
         return false;
     }
     return false;
@@ -313,13 +328,21 @@ void AppDelegate::registerGlobalHotKey() {
     globalHotKeyMonitor_ = std::move(monitor);
     // Later starts run by the desktop's keybinding hand their request to this copy.
     if (instanceLock_) {
-        instanceLock_->listen(env_.loop, [alive = std::weak_ptr<bool>(alive_), this](const std::string& request) {
-            if (alive.expired() || terminated_) return;
-            auto* panel = quickFocusWindowController_ ? quickFocusWindowController_->panel() : nullptr;
-            bool shown = panel && panel->isVisible();
-            if (request == quickFocusRequest || (request == showQuickFocusRequest && !shown)) showQuickFocus();
-        });
+        instanceLock_->listen(
+            env_.loop,
+            [alive = std::weak_ptr<bool>(alive_), this](const std::string& request) {
+                if (alive.expired() || terminated_) return;
+                if (launchDone_) answerHandedOverRequest(request);
+                else requestsDuringLaunch_.push_back(request);
+            },
+            env_.instanceSocketFolders);
     }
+}
+
+void AppDelegate::answerHandedOverRequest(const std::string& request) {
+    auto* panel = quickFocusWindowController_ ? quickFocusWindowController_->panel() : nullptr;
+    bool shown = panel && panel->isVisible();
+    if (request == quickFocusRequest || (request == showQuickFocusRequest && !shown)) showQuickFocus();
 }
 
 void AppDelegate::handleMainThreadHang(const MainThreadHangWatchdog::RelaunchPlan& plan) {

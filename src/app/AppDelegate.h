@@ -102,6 +102,9 @@ struct AppEnvironment {
     // Hands a request to the copy of the program that holds the lock, waiting a few seconds for one
     // that is still starting to listen; true once it took it.
     std::function<bool(const std::string& request)> handOverToRunningCopy{};
+    // Where the lock's socket goes when it cannot lie beside the lock (the session's runtime
+    // folder); later starts look there too.
+    std::vector<std::filesystem::path> instanceSocketFolders{};
 };
 
 class AppDelegate {
@@ -135,6 +138,8 @@ public:
     // pressed again while the program started, and the copy that starts shows Quick Focus itself,
     // so this request leaves it shown rather than hiding it.
     static constexpr const char* showQuickFocusRequest = "show-quick-focus";
+    // Said at launch when the lock that keeps a second copy off the store cannot be had.
+    static constexpr const char* unavailableLockMessage = "ORVANE cannot make sure that only one copy of it runs.";
 
     explicit AppDelegate(AppEnvironment environment);
     ~AppDelegate();
@@ -230,6 +235,7 @@ private:
     bool asksForQuickFocus() const;
     bool handedOverToRunningCopy();
     void showOtherEditionAlertAndQuit();
+    void answerHandedOverRequest(const std::string& request);
     void showStoreOpenFailureAndQuit(const std::string& error);
     // Tells the person, once a run, that their settings cannot be written and why.
     void tellOfUnsavedSettings();
@@ -289,6 +295,12 @@ private:
     std::unique_ptr<MainThreadHangWatchdog> hangWatchdog_;
 
     std::unique_ptr<platform::system::SingleInstanceLock> instanceLock_;
+    // Why the lock could not be had, said once the launch can show an alert.
+    std::optional<std::string> lockProblem_;
+    // Requests handed over before the launch was done (an alert of the launch waited), carried
+    // out once it is.
+    bool launchDone_ = false;
+    std::vector<std::string> requestsDuringLaunch_;
     std::unique_ptr<MainMenu> mainMenu_;
     std::unique_ptr<AboutWindow> aboutWindow_;
     std::unique_ptr<DisplayInventory> displayInventory_;

@@ -68,7 +68,10 @@ KestruneApp::KestruneApp(SystemEdge edge) : edge_(std::move(edge)) {
 
     const auto& arguments = edge_.arguments;
     bool recovered = std::find(arguments.begin(), arguments.end(), MainThreadHangWatchdog::recoveredFromHangArgument) != arguments.end();
-    std::filesystem::path lockFolder = edge_.runtimeDirectory.empty() ? platform::paths::runtimeDirectory() : edge_.runtimeDirectory;
+    // The lock lies beside the store, in a folder no other user can make first; its socket too where
+    // it can, else in the session's runtime folder.
+    std::filesystem::path lockFolder = platform::paths::instanceDirectory();
+    std::filesystem::path socketFolder = edge_.runtimeDirectory.empty() ? platform::paths::runtimeDirectory() : edge_.runtimeDirectory;
     platform::RunLoop* loop = &edge_.loop;
     AppEnvironment environment{
         .loop = edge_.loop,
@@ -103,9 +106,11 @@ KestruneApp::KestruneApp(SystemEdge edge) : edge_(std::move(edge)) {
         .waylandSession = edge_.waylandSession,
         .currentDesktop = edge_.currentDesktop,
         .handOverToRunningCopy =
-            [lockFolder](const std::string& request) {
-                return platform::system::SingleInstanceLock::handOver(instanceLockName, lockFolder, request, startingCopyAnswerPatience, startingCopyPatience);
+            [lockFolder, socketFolder](const std::string& request) {
+                return platform::system::SingleInstanceLock::handOver(instanceLockName, {lockFolder, socketFolder}, request,
+                                                                      startingCopyAnswerPatience, startingCopyPatience);
             },
+        .instanceSocketFolders = {socketFolder},
     };
     delegate_ = std::make_unique<AppDelegate>(std::move(environment));
     accessibility_ = std::make_unique<platform::atspi::AccessibilityBridge>(
@@ -126,7 +131,8 @@ int KestruneApp::main(int argc, char** argv) {
     // The desktop's hot key starts the program to ask for Quick Focus: a copy that runs already
     // takes the request, and this one has nothing more to do.
     if (std::find(arguments.begin(), arguments.end(), AppDelegate::quickFocusArgument) != arguments.end() &&
-        platform::system::SingleInstanceLock::handOver(instanceLockName, platform::paths::runtimeDirectory(), AppDelegate::quickFocusRequest))
+        platform::system::SingleInstanceLock::handOver(instanceLockName, {platform::paths::instanceDirectory(), platform::paths::runtimeDirectory()},
+                                                       AppDelegate::quickFocusRequest))
         return 0;
 
     sigset_t signals = quitSignals();

@@ -47,7 +47,8 @@ struct SystemEdge {
     MainThreadHangWatchdog::Probes watchdogClocks;
     // The program's own executable, which a hang starts again; empty: this process's.
     std::filesystem::path executable;
-    // Where the single-instance lock lives; empty: the session's runtime folder.
+    // Where the single-instance lock's socket lives when it cannot lie beside the lock (which is
+    // beside the store); empty: the session's runtime folder.
     std::filesystem::path runtimeDirectory;
     // The session runs on Wayland, and its XDG_CURRENT_DESKTOP.
     bool waylandSession = false;

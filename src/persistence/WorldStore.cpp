@@ -74,6 +74,11 @@ void WorldStore::save() {
     }
 }
 
+bool WorldStore::isFullDisk(const std::exception& error) const {
+    const auto* storeError = dynamic_cast<const StoreError*>(&error);
+    return storeError && storeError->isFullDisk(directoryURL_);
+}
+
 void WorldStore::failedWriteStep(const StoreError& error) {
     if (error.isReadFailure()) {
         handleReadFailure();

@@ -220,6 +220,8 @@ public:
     const std::filesystem::path& directoryURL() const { return directoryURL_; }
     bool forestPlacementMigrationFailed() const { return forestPlacementMigrationFailed_; }
     const std::optional<std::string>& readErrorMessage() const { return readErrorMessage_; }
+    // Whether `error`, thrown by a write, came of the disk that holds the store being full.
+    bool isFullDisk(const std::exception& error) const;
 
     // Run before every save and every fetch; a throw counts as a failure of the save or the read.
     std::function<void()> writeValidator;

@@ -307,11 +307,16 @@ AppPreferences FocusAppController::preferencesRecord() const {
     return p;
 }
 
-bool FocusAppController::savePreferences() {
+std::string FocusAppController::saveFailure(const char* message, const std::exception& error, const char* notDone) const {
+    if (!store_.isFullDisk(error)) return message;
+    return std::string(message) + " The disk that holds your local data is full." + (notDone ? std::string(" ") + notDone : "");
+}
+
+bool FocusAppController::savePreferences(const char* notDone) {
     try {
         store_.saveAppPreferences(preferencesRecord());
-    } catch (const std::exception&) {
-        setPersistenceErrorMessage("ORVANE could not save app preferences.");
+    } catch (const std::exception& error) {
+        setPersistenceErrorMessage(saveFailure("ORVANE could not save app preferences.", error, notDone));
         return false;
     }
     setPersistenceErrorMessage(std::nullopt);

@@ -196,7 +196,8 @@ public:
     // A plain focus session of `durationSeconds` (none: the settings' focus minutes).
     void beginFocusSession(std::optional<double> durationSeconds, bool completesOnboarding);
     // Saves the timer's active session with its task link; true also when there is none.
-    bool saveCurrentSession(const std::optional<ExternalTaskReference>& task);
+    // `notDone` says what a failure leaves undone, where the disk being full is said.
+    bool saveCurrentSession(const std::optional<ExternalTaskReference>& task, const char* notDone = nullptr);
     void togglePause();
     // Cancels the active session, or ends the active preset run.
     void cancelSession();
@@ -315,8 +316,12 @@ public:
 
     // ---- Preferences and onboarding.
 
-    bool savePreferences();
+    // `notDone` as for `saveCurrentSession`.
+    bool savePreferences(const char* notDone = nullptr);
     void completeOnboarding();
+    // A failed save's own message, and, when the disk that holds the store is full, that cause and
+    // what was left undone: the one cause the person can mend.
+    std::string saveFailure(const char* message, const std::exception& error, const char* notDone = nullptr) const;
 
 private:
     // Construction, in its order.

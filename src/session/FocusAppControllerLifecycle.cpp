@@ -15,6 +15,9 @@
 namespace orvane {
 
 namespace {
+// What a failed save at the start of a focus leaves undone, said with a full disk.
+constexpr const char* focusNotStarted = "No focus session was started.";
+
 std::string runningStatus(const FocusSession& session) {
     return session.kind == SessionKind::focus ? "Focus in progress" : sessionKindTitle(session.kind) + " running";
 }
@@ -66,7 +69,7 @@ void FocusAppController::beginFocusSession(std::optional<double> durationSeconds
 
     auto previousBreak = pendingBreakKind_.get();
     pendingBreakKind_.set(std::nullopt);
-    if (!savePreferences()) {
+    if (!savePreferences(focusNotStarted)) {
         pendingBreakKind_.set(previousBreak);
         return;
     }
@@ -94,7 +97,7 @@ void FocusAppController::beginFocusSession(std::optional<double> durationSeconds
     timer_->update(start, false);
     timer_->startTicker();
 
-    if (saveCurrentSession(taskSync_->selectedTask())) {
+    if (saveCurrentSession(taskSync_->selectedTask(), focusNotStarted)) {
         sessionAudio_->authorizedSessionID = session.id;
         focusIntentionDraft_.set("");
         savePreferences();
@@ -107,14 +110,14 @@ void FocusAppController::beginFocusSession(std::optional<double> durationSeconds
     syncFromTimer();
 }
 
-bool FocusAppController::saveCurrentSession(const std::optional<ExternalTaskReference>& task) {
+bool FocusAppController::saveCurrentSession(const std::optional<ExternalTaskReference>& task, const char* notDone) {
     if (!timer_->activeSession) return true;
     try {
         store_.saveSessionTask(task, *timer_->activeSession);
         store_.upsertSession(*timer_->activeSession);
         store_.save();
-    } catch (const std::exception&) {
-        setPersistenceErrorMessage("ORVANE could not save the current session.");
+    } catch (const std::exception& error) {
+        setPersistenceErrorMessage(saveFailure("ORVANE could not save the current session.", error, notDone));
         statusText_.set("Local data could not be saved");
         return false;
     }

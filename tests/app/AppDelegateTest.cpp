@@ -315,11 +315,15 @@ TEST_F(AppDelegateTest, TheRunningCopyOpensQuickFocusForEachRequestHandedToIt) {
     EXPECT_TRUE(started.quickFocusWindowController()->panel() && started.quickFocusWindowController()->panel()->isVisible());
 }
 
-TEST_F(AppDelegateTest, ALockThatCannotBeMadeDoesNotStopTheLaunch) {
+// Without the lock a second copy could open the store beside this one: the launch goes on, and
+// says so.
+TEST_F(AppDelegateTest, ALockThatCannotBeMadeIsSaidAndDoesNotStopTheLaunch) {
     lockResult = platform::system::SingleInstanceLock::Result::failed;
     auto& d = launched();
-    EXPECT_TRUE(alerts.shown.empty());
+    ASSERT_EQ(alerts.shown.size(), 1u);
+    EXPECT_EQ(alerts.shown[0].message, AppDelegate::unavailableLockMessage);
     EXPECT_NE(d.statusItem(), nullptr);
+    EXPECT_FALSE(terminated);
 }
 
 TEST_F(AppDelegateTest, AStoreThatCannotBeOpenedAlertsAndQuitsAtOnce) {

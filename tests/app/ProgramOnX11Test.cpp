@@ -31,6 +31,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -123,6 +124,18 @@ struct ProgramOnX11 : X11Fixture {
             drainPeer();
         }
         return done();
+    }
+    // How a later start of the program ended, waited for as long as a start; none (and the start
+    // ended by force) when it still runs: a second copy.
+    std::optional<int> endOf(pid_t later) {
+        std::optional<int> ended;
+        waitFor([&] {
+            int status = 0;
+            if (::waitpid(later, &status, WNOHANG) == later) ended = status;
+            return ended.has_value();
+        });
+        if (!ended) stopProcess(later, SIGKILL);
+        return ended;
     }
     bool waitForExit(std::chrono::seconds limit = std::chrono::seconds(30)) {
         auto deadline = std::chrono::steady_clock::now() + limit;
@@ -912,7 +925,7 @@ TEST_F(ProgramOnX11, IdleConnectionsFloodingTheSocketLeaveQuickFocusAnswering) {
     start(Xvfb::displayName(), bus.address());
     ::setrlimit(RLIMIT_NOFILE, &before);
     ASSERT_TRUE(waitFor([&] { return windowShown("Welcome to ORVANE"); })) << programLog();
-    const fs::path socket = home.runtime / "Kestrune.lock.socket";
+    const fs::path socket = home.data / "Kestrune" / "Instance" / "Kestrune.lock.socket";
     ASSERT_TRUE(waitFor([&] { return fs::exists(socket); })) << programLog();
 
     SocketFlood flood;
@@ -960,6 +973,81 @@ TEST_F(ProgramOnX11, TwoStartsForQuickFocusAtOnceLeaveOneCopyShowingIt) {
     EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) << programLog();
     EXPECT_TRUE(waitFor([&] { return windowShown("Quick Focus"); })) << programLog();
     EXPECT_FALSE(exited()) << "the copy that ran ended\n" << programLog();
+}
+
+
+// A login without a runtime folder, where another local user made the program's folder in the
+// shared temporary folder first: that folder is refused, and each press of the hot key still hands
+// its request to the one copy that runs, which keeps its lock beside its store.
+TEST_F(ProgramOnX11, AnotherUsersRuntimeFolderLeavesOneCopyForFiveQuickFocusStarts) {
+    if (::getuid() != 0) GTEST_SKIP() << "playing a second local user needs root";
+    constexpr uid_t otherUser = 65534;
+    TempDirectory shared;
+    ::chmod(shared.path().c_str(), 01777);
+    const fs::path taken = shared / ("Kestrune-" + std::to_string(::getuid()));
+    ASSERT_EQ(::mkdir(taken.c_str(), 0777), 0);
+    ASSERT_EQ(::chown(taken.c_str(), otherUser, otherUser), 0);
+    ::chmod(taken.c_str(), 0777);
+    home.completeFirstRun();
+
+    PrivateBus bus;
+    auto environment = home.environment(Xvfb::displayName(), bus.address());
+    environment["TMPDIR"] = shared.path().string();
+    std::vector<std::string> variables;
+    for (auto& variable : environmentWith(environment))
+        if (!variable.starts_with("XDG_RUNTIME_DIR=")) variables.push_back(variable);
+    auto quickFocus = [&] { return spawnWithExactly({programPath().string(), "--quick-focus"}, variables, home.log); };
+
+    pid = quickFocus();
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(waitFor([&] { return windowShown("Quick Focus"); })) << programLog();
+    for (int press = 2; press <= 5; ++press) {
+        SCOPED_TRACE(::testing::Message() << "start " << press);
+        pid_t later = quickFocus();
+        ASSERT_GT(later, 0);
+        std::optional<int> ended = endOf(later);
+        ASSERT_TRUE(ended) << "a second copy runs\n" << programLog();
+        EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) << programLog();
+    }
+    // Each press handed over shows or hides Quick Focus in the copy that runs: four leave it shown.
+    EXPECT_TRUE(waitFor([&] { return windowShown("Quick Focus"); })) << programLog();
+    EXPECT_FALSE(exited()) << programLog();
+    EXPECT_TRUE(fs::is_empty(taken)) << "the other user's folder was used";
+}
+
+// The hot key pressed while the launch's alert about the settings file waits: the start that
+// carried the request ends at once, and Quick Focus shows once the alert is answered.
+TEST_F(ProgramOnX11, QuickFocusAskedForDuringTheLaunchAlertShowsOnceItIsAnswered) {
+    home.completeFirstRun();
+    fs::create_directories(home.config / "Kestrune");
+    std::ofstream(home.config / "Kestrune" / "defaults.json") << "{\"appearance.theme\":\"cream\",\"pet.enabled\":tr";
+    PrivateBus bus;
+    start(Xvfb::displayName(), bus.address());
+    const std::string alert = "ORVANE could not read all of your settings.";
+    ASSERT_TRUE(waitFor([&] { return windowShown(alert); })) << programLog();
+
+    pid_t later = spawnWith({programPath().string(), "--quick-focus"}, home.environment(Xvfb::displayName(), bus.address()), home.log);
+    ASSERT_GT(later, 0);
+    std::optional<int> ended = endOf(later);
+    ASSERT_TRUE(ended) << programLog();
+    EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) << programLog();
+    EXPECT_FALSE(windowShown("Quick Focus"));
+
+    // Closed as by its title bar's button, which answers OK.
+    for (::Window w : programWindows())
+        if (titleOf(w) == alert) {
+            XEvent close{};
+            close.xclient.type = ClientMessage;
+            close.xclient.window = w;
+            close.xclient.message_type = atom("WM_PROTOCOLS");
+            close.xclient.format = 32;
+            close.xclient.data.l[0] = long(atom("WM_DELETE_WINDOW"));
+            close.xclient.data.l[1] = CurrentTime;
+            XSendEvent(peer, w, False, NoEventMask, &close);
+        }
+    XSync(peer, False);
+    EXPECT_TRUE(waitFor([&] { return windowShown("Quick Focus") && !windowShown(alert); })) << programLog();
+    EXPECT_FALSE(exited()) << programLog();
 }
 
 } // namespace program_on_x11_test

@@ -9,6 +9,7 @@
 #include "model/world/WorldState.h"
 #include "persistence/WorldStoreReadError.h"
 #include "persistence/store/StoreError.h"
+#include "support/InChildProcess.h"
 #include "support/OtherProcessWriteLock.h"
 
 #include <SQLiteCpp/Transaction.h>
@@ -37,35 +38,6 @@ WorldStoreEnvironment quickToGiveUp() {
     WorldStoreEnvironment environment;
     environment.busyTimeout = 0.05;
     return environment;
-}
-
-// Runs `work` in a child process and returns what it wrote: for what cannot be undone in this
-// process (another user, a file size limit).
-std::string inChildProcess(const std::function<std::string()>& work) {
-    int fds[2];
-    if (::pipe(fds) != 0) return "no pipe";
-    pid_t child = ::fork();
-    if (child == 0) {
-        ::close(fds[0]);
-        std::string report;
-        try {
-            report = work();
-        } catch (const std::exception& error) {
-            report = std::string("threw: ") + error.what();
-        }
-        (void)!::write(fds[1], report.data(), report.size());
-        _exit(0);
-    }
-    ::close(fds[1]);
-    std::string report;
-    char chunk[256];
-    ssize_t n;
-    while ((n = ::read(fds[0], chunk, sizeof chunk)) > 0 || (n < 0 && errno == EINTR))
-        if (n > 0) report.append(chunk, static_cast<std::size_t>(n));
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return report;
 }
 
 // What a failed write left behind, in one line a child process can send.

@@ -1,7 +1,10 @@
 #include "ControllerFixture.h"
 
+#include "support/SmallDisk.h"
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace orvane {
@@ -71,6 +74,46 @@ TEST_F(Lifecycle, AFailedPreferencesSaveStartsNothing) {
     EXPECT_FALSE(c.activeSession().get());
     EXPECT_EQ(c.persistenceErrorMessage().get(), "ORVANE could not save app preferences.");
     EXPECT_TRUE(sessionEvents().empty());
+}
+
+// The disk that holds the store fills up, on a small file system of the test's own: the store that
+// cannot be opened at launch, and a focus that cannot start while the program runs, each say that
+// the disk is full, and the start says what it left undone.
+TEST_F(Lifecycle, AFullDiskIsNamedWithWhatWasNotDone) {
+    struct Case {
+        const char* when;
+        std::function<std::string()> words;  // what the person reads, from a store on a full disk
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"at launch",
+         [&] {
+             launch();
+             controller.reset();
+             store.reset();
+             testing::fillUp(folder.path());
+             try {
+                 openStore();
+             } catch (const std::exception& error) {
+                 return std::string(error.what());
+             }
+             return std::string("opened");
+         },
+         "cannot be opened: the disk is full ("},
+        {"while running",
+         [&] {
+             auto& c = launch();
+             testing::fillUp(folder.path());
+             c.startFocus();
+             return std::string(c.activeSession().get() ? "started; " : "") + c.persistenceErrorMessage().get().value_or("nothing said");
+         },
+         "ORVANE could not save app preferences. The disk that holds your local data is full. No focus session was started."},
+    };
+    for (const auto& [when, words, expected] : cases) {
+        std::string said = testing::onASmallDisk(folder.path(), 8 << 20, words);
+        if (said.starts_with("skip: ")) GTEST_SKIP() << said;
+        EXPECT_NE(said.find(expected), std::string::npos) << when << ": " << said;
+    }
 }
 
 TEST_F(Lifecycle, PauseAndResumeAreSavedAndRolledBackWhenTheSaveFails) {

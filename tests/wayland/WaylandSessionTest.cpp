@@ -193,7 +193,7 @@ TEST_F(OnCompositor, OnWestonEachQuickFocusCommandShowsItWholeInTheMiddleOfTheSc
             pid_t& pid;
             ~Stop() { stopProcess(pid); }
         } stop{program};
-        ASSERT_TRUE(within(90, [&] { return fs::exists(compositor->runtimeFolder() / "Kestrune.lock.socket"); })) << contentsOf(home.log);
+        ASSERT_TRUE(within(90, [&] { return fs::exists(home.data / "Kestrune" / "Instance" / "Kestrune.lock.socket"); })) << contentsOf(home.log);
 
         Display* x = XOpenDisplay(compositor->xwaylandDisplay().c_str());
         ASSERT_TRUE(x);

@@ -134,12 +134,12 @@ std::string cannotOpen(const std::filesystem::path& file, const std::string& pro
 }
 
 // What an engine's failure says about the file, in words a person reads, before the engine's own.
-std::string describe(const StoreError& error) {
+std::string describe(const StoreError& error, const std::filesystem::path& file) {
     std::string words;
+    if (error.isFullDisk(file.parent_path())) return "the disk is full (" + std::string(error.what()) + ")";
     switch (error.code() & 0xff) {
     case SQLITE_NOTADB: words = "it is not a database"; break;
     case SQLITE_CORRUPT: words = "it is damaged"; break;
-    case SQLITE_FULL: words = "the disk is full"; break;
     case SQLITE_READONLY:
     case SQLITE_PERM: words = "it may not be written"; break;
     case SQLITE_BUSY:
@@ -171,7 +171,7 @@ std::unique_ptr<ModelContainer> ModelContainer::open(const std::filesystem::path
         prepareStore(database->getHandle());
         return std::unique_ptr<ModelContainer>(new ModelContainer(std::move(database)));
     } catch (const StoreError& error) {
-        throw StoreError(cannotOpen(file, describe(error)), error.code());
+        throw StoreError(cannotOpen(file, describe(error, file)), error.code());
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -16,6 +17,10 @@ public:
     // Every other failure of the engine (the file locked by another program, read-only, a full
     // disk, a failed write) leaves the data as it was and can pass.
     bool isReadFailure() const;
+    // The write failed for want of space: the engine says the disk is full, or says only that the
+    // disk failed while the file system holding `folder` has no room left (a journal or its index
+    // that cannot grow fails so).
+    bool isFullDisk(const std::filesystem::path& folder) const;
 
 private:
     int code_;

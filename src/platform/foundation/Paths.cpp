@@ -66,6 +66,13 @@ fs::path runtimeDirectory() {
     return folder;
 }
 
+fs::path instanceDirectory() {
+    auto folder = applicationSupportDirectory() / "Instance";
+    // Made for this user alone whatever the umask, so that the lock's check of it holds.
+    if (!createDirectoriesDurably(folder.parent_path()) && ::mkdir(folder.c_str(), 0700) == 0) ::chmod(folder.c_str(), 0700);
+    return folder;
+}
+
 fs::path executablePath() {
     std::error_code error;
     auto path = fs::read_symlink("/proc/self/exe", error);

@@ -21,6 +21,11 @@ std::filesystem::path cacheDirectory();
 // its owner is for the caller to check.
 std::filesystem::path runtimeDirectory();
 
+// Instance in the program's data folder, beside the store, made (mode 0700) when missing: where
+// the lock that keeps a second copy off the store lies. Unlike the temporary folder, no other user
+// can make it first.
+std::filesystem::path instanceDirectory();
+
 // The resource folder R: <dir of the executable>/../share/orvane. Never the current directory.
 std::filesystem::path resourceDirectory();
 // A path relative to R as the program writes it ("assets/…", "Resources/Sounds/…").

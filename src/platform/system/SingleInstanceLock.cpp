@@ -146,27 +146,38 @@ struct SingleInstanceLock::Caller {
 
 SingleInstanceLock::SingleInstanceLock(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
 
-bool SingleInstanceLock::listen(RunLoop& loop, std::function<void(const std::string&)> onRequest) {
+bool SingleInstanceLock::listen(RunLoop& loop, std::function<void(const std::string&)> onRequest,
+                                const std::vector<std::filesystem::path>& elsewhere) {
     if (listener_ >= 0) return true;
-    auto path = path_;
-    path.replace_extension(".socket");
-    auto address = addressOf(path);
-    if (!address) return false;
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) return false;
-    // Only the holder of the lock listens, so a socket left there belongs to a copy that has gone.
-    ::unlink(path.c_str());
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 || ::listen(fd, 8) != 0) {
-        ::close(fd);
-        return false;
+    std::vector<std::filesystem::path> places{path_.parent_path()};
+    places.insert(places.end(), elsewhere.begin(), elsewhere.end());
+    for (const auto& folder : places) {
+        // Beside the lock the folder has been looked at already; any other is looked at here.
+        if (folder != path_.parent_path() && !folderProblem(folder).empty()) continue;
+        auto path = socketPath(folder, lockName());
+        auto address = addressOf(path);
+        if (!address) continue;
+        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0) return false;
+        // Only the holder of the lock listens, so a socket left there belongs to a copy that has gone.
+        ::unlink(path.c_str());
+        if (::bind(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 || ::listen(fd, 8) != 0) {
+            // A file system that holds no sockets: the next place.
+            ::close(fd);
+            continue;
+        }
+        ::chmod(path.c_str(), 0600);
+        listener_ = fd;
+        socket_ = path;
+        loop_ = &loop;
+        onRequest_ = std::move(onRequest);
+        hear();
+        return true;
     }
-    ::chmod(path.c_str(), 0600);
-    listener_ = fd;
-    loop_ = &loop;
-    onRequest_ = std::move(onRequest);
-    hear();
-    return true;
+    return false;
 }
+
+std::string SingleInstanceLock::lockName() const { return path_.stem().string(); }
 
 void SingleInstanceLock::hear() {
     listenerWatch_ = loop_->watch(listener_, POLLIN, [this](short) { accept(); });
@@ -253,30 +264,43 @@ bool deliver(int fd, const std::string& line, double patience) {
 
 bool SingleInstanceLock::handOver(const std::string& name, const std::filesystem::path& folder, const std::string& request,
                                   double patience, double listenerPatience, const std::function<void(double)>& sleep) {
+    return handOver(name, std::vector<std::filesystem::path>{folder}, request, patience, listenerPatience, sleep);
+}
+
+bool SingleInstanceLock::handOver(const std::string& name, const std::vector<std::filesystem::path>& folders,
+                                  const std::string& request, double patience, double listenerPatience,
+                                  const std::function<void(double)>& sleep) {
     if (request.find('\n') != std::string::npos || request.size() >= longestRequest) return false;
-    if (!folderProblem(folder).empty()) return false;
-    auto address = addressOf(socketPath(folder, name));
-    if (!address) return false;
+    std::vector<sockaddr_un> addresses;
+    for (const auto& folder : folders) {
+        if (!folderProblem(folder).empty()) continue;
+        if (auto address = addressOf(socketPath(folder, name))) addresses.push_back(*address);
+    }
+    if (addresses.empty()) return false;
     int pauses = pausesWithin(listenerPatience);
     for (int paused = 0;; ++paused) {
-        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0) return false;
-        // A copy that has stopped taking connections leaves them queued until the queue is full,
-        // and a connection to a full queue waits: no longer than the answer would be waited for.
-        timeval limit{};
-        double seconds = std::clamp(patience, 0.0, 86400.0);
-        limit.tv_sec = time_t(seconds);
-        limit.tv_usec = suseconds_t((seconds - double(limit.tv_sec)) * 1e6);
-        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-        if (::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0) {
-            bool taken = deliver(fd, request + "\n", patience);
+        bool nobodyListens = true;
+        for (const auto& address : addresses) {
+            int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (fd < 0) return false;
+            // A copy that has stopped taking connections leaves them queued until the queue is full,
+            // and a connection to a full queue waits: no longer than the answer would be waited for.
+            timeval limit{};
+            double seconds = std::clamp(patience, 0.0, 86400.0);
+            limit.tv_sec = time_t(seconds);
+            limit.tv_usec = suseconds_t((seconds - double(limit.tv_sec)) * 1e6);
+            ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+            if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+                bool taken = deliver(fd, request + "\n", patience);
+                ::close(fd);
+                return taken;
+            }
+            int error = errno;
             ::close(fd);
-            return taken;
+            // No socket yet, or one that nobody listens on: the copy may still be starting, or
+            // listen in the next place.
+            if (error != ENOENT && error != ECONNREFUSED) nobodyListens = false;
         }
-        int error = errno;
-        ::close(fd);
-        // No socket yet, or one that nobody listens on: the copy may still be starting.
-        bool nobodyListens = error == ENOENT || error == ECONNREFUSED;
         if (!nobodyListens || paused >= pauses) return false;
         pause(sleep);
     }
@@ -288,9 +312,7 @@ SingleInstanceLock::~SingleInstanceLock() {
     callers_.clear();
     if (listener_ >= 0) {
         ::close(listener_);
-        auto path = path_;
-        path.replace_extension(".socket");
-        ::unlink(path.c_str());
+        ::unlink(socket_.c_str());
     }
     if (fd_ >= 0) close(fd_);
 }

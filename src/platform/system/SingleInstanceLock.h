@@ -45,13 +45,16 @@ public:
 
     // A later start of the program (the desktop's hot key runs one) hands its request to the copy
     // that holds the lock instead of running beside it: a line of text over a socket beside the
-    // lock file (`<name>.socket`), from processes of the same user only. While listening,
+    // lock file (`<name>.socket`), from processes of the same user only. Where the socket cannot be
+    // there (its path too long for a socket's address, a file system that holds none), it goes in
+    // the first of the folders `elsewhere` that is the user's own and closed to others' writes. While listening,
     // `onRequest` runs on `loop` with each request's text, once per request. A caller that sends
     // no line within a few seconds of the loop's clock is closed, and only a few are kept at once
     // (the oldest goes first), so idle connections cannot use up the process's descriptors; were
     // they used up all the same, the socket goes unheard for a second rather than failing on every
     // turn. False when the socket cannot be made.
-    bool listen(RunLoop& loop, std::function<void(const std::string& request)> onRequest);
+    bool listen(RunLoop& loop, std::function<void(const std::string& request)> onRequest,
+                const std::vector<std::filesystem::path>& elsewhere = {});
     // Sends `request` (one line, without its end) to the copy that holds the lock `name` in
     // `folder`; true once that copy has taken it, false when none listens or it does not answer
     // within `patience` seconds. While no copy listens there yet, it tries again every 0.1 s for up
@@ -59,6 +62,10 @@ public:
     // started. `sleep` stands in for the pause (tests). Only a folder of this user's own that no
     // other user may write to is used, and only a copy of this user's is told anything.
     static bool handOver(const std::string& name, const std::filesystem::path& folder, const std::string& request,
+                         double patience = 2, double listenerPatience = 0, const std::function<void(double seconds)>& sleep = {});
+    // The same, looking for the socket in each of `folders` in turn (the lock's folder first, then
+    // where `listen` puts it otherwise): the first in which a copy listens is told.
+    static bool handOver(const std::string& name, const std::vector<std::filesystem::path>& folders, const std::string& request,
                          double patience = 2, double listenerPatience = 0, const std::function<void(double seconds)>& sleep = {});
 
 private:
@@ -68,9 +75,11 @@ private:
     void accept();
     void read(Caller& caller);
     void drop(Caller& caller);
+    std::string lockName() const;
 
     int fd_;
     std::filesystem::path path_;
+    std::filesystem::path socket_;
     RunLoop* loop_ = nullptr;
     std::function<void(const std::string&)> onRequest_;
     int listener_ = -1;

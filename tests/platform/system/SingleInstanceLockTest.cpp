@@ -128,10 +128,11 @@ struct DescriptorLimit {
 // Hands "quick-focus" over on a thread of its own while the test turns the loop (only its
 // descriptors: a socket that spins must not hang the test) until the later start has its answer;
 // the answer is whether it was told the request was taken.
-bool handedOverWhileTurning(ManualRunLoop& loop, const std::filesystem::path& folder) {
+// A later start looks in each of `folders` in turn.
+bool handedOverWhileTurning(ManualRunLoop& loop, const std::vector<std::filesystem::path>& folders) {
     std::atomic<bool> done{false}, taken{false};
     std::thread later([&] {
-        taken = SingleInstanceLock::handOver("Kestrune", folder, "quick-focus", 30);
+        taken = SingleInstanceLock::handOver("Kestrune", folders, "quick-focus", 30);
         done = true;
     });
     while (!done) {
@@ -187,7 +188,7 @@ TEST_F(SingleInstanceListener, AFloodOfIdleCallersLeavesTheCopyAnsweringARequest
     DescriptorLimit limit(256);
     // A copy that stopped taking connections never lets the thousand open: the wait then gives up.
     flood.waitUntilOpen([&] { loop.pollWatches(); });
-    EXPECT_TRUE(handedOverWhileTurning(loop, temp.path()));
+    EXPECT_TRUE(handedOverWhileTurning(loop, {temp.path()}));
     EXPECT_EQ(heard, std::vector<std::string>{"quick-focus"});
 }
 
@@ -296,7 +297,8 @@ struct OtherUsersCopy {
 // A login without a runtime folder: the lock and the socket live in a folder of the user's own in
 // the shared temporary folder. Another user who holds a lock and listens where the program once
 // put them (the temporary folder itself) stops nothing; one who made the user's folder first is
-// refused: the lock fails (the program then runs without it) and no request is handed to them.
+// refused: the lock fails there (the program keeps it beside its store instead) and no request is
+// handed to them.
 TEST(SingleInstanceLock, WithoutARuntimeFolderAnotherUserCannotTakeTheLockOrTheRequests) {
     if (::getuid() != 0) GTEST_SKIP() << "playing a second local user needs root";
     orvane::testing::TempDirectory shared;
@@ -340,6 +342,27 @@ TEST(SingleInstanceLock, WithoutARuntimeFolderAnotherUserCannotTakeTheLockOrTheR
     }
 }
 
+// A lock whose folder's path is too long for a socket's address: its socket lies in the next folder
+// given, the first of them that is fit for it, and a later start that looks in each finds it there.
+TEST(SingleInstanceLock, ASocketThatCannotLieBesideTheLockLiesInTheNextFitFolder) {
+    orvane::testing::TempDirectory temp, runtime, open;
+    auto deep = temp / std::string(120, 'd');
+    std::filesystem::create_directories(deep);
+    ::chmod(deep.c_str(), 0700);
+    ::chmod(open.path().c_str(), 0777);
+    auto attempt = SingleInstanceLock::acquire("Kestrune", deep);
+    ASSERT_TRUE(attempt.lock) << attempt.error;
+    ManualRunLoop loop;
+    std::vector<std::string> heard;
+    ASSERT_TRUE(attempt.lock->listen(loop, [&](const std::string& request) { heard.push_back(request); }, {open.path(), runtime.path()}));
+    EXPECT_FALSE(std::filesystem::exists(open / "Kestrune.socket")) << "a folder others may write to";
+    EXPECT_TRUE(std::filesystem::exists(runtime / "Kestrune.socket"));
+    EXPECT_TRUE(handedOverWhileTurning(loop, {deep, runtime.path()}));
+    EXPECT_EQ(heard, std::vector<std::string>{"quick-focus"});
+    attempt.lock.reset();
+    EXPECT_FALSE(std::filesystem::exists(runtime / "Kestrune.socket")) << "the socket goes with the lock";
+}
+
 // A later start hands its request only to a copy of its own user: a listener that is another
 // user's (here it came to sit in the user's folder) is told nothing.
 TEST(SingleInstanceLock, ARequestIsHandedOnlyToACopyOfTheSameUser) {
@@ -356,7 +379,7 @@ TEST(SingleInstanceLock, ARequestIsHandedOnlyToACopyOfTheSameUser) {
     auto attempt = SingleInstanceLock::acquire("Kestrune", folder.path());
     ASSERT_TRUE(attempt.lock);
     ASSERT_TRUE(attempt.lock->listen(loop, [](const std::string&) {}));
-    EXPECT_TRUE(handedOverWhileTurning(loop, folder.path()));
+    EXPECT_TRUE(handedOverWhileTurning(loop, {folder.path()}));
 }
 
 // Two starts at once: the one that did not get the lock finds no socket while the other is still
