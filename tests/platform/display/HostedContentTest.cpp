@@ -502,4 +502,62 @@ TEST_F(X11Fixture, AQuestionGoesWithTheWindowItsAnswerPutsAway) {
         }
 }
 
+// A panel a person works from the keyboard: a menu and a question, each opened from its control.
+struct KeyboardPanel {
+    std::shared_ptr<std::vector<std::string>> answers;
+    ui::View body(ui::Context& c) const {
+        auto asking = c.state<bool>(false);
+        auto a = answers;
+        return ui::VStack(8, {
+                                 ui::Button("Choose tree", [] {}),
+                                 ui::Menu("Project: Work", {ui::MenuItem::button("Work", [a] { a->push_back("Work"); }),
+                                                            ui::MenuItem::button("Thesis", [a] { a->push_back("Thesis"); })}),
+                                 ui::Button("End Session…", [asking] { asking.set(true); }),
+                             })
+            .frame({.maxWidth = ui::infinity, .maxHeight = ui::infinity})
+            .background(moss)
+            .alert("End this focus early?", asking.binding(),
+                   {ui::AlertButton::destructive("End Focus", [a] { a->push_back("End Focus"); }),
+                    ui::AlertButton::cancel("Keep Focusing", [a] { a->push_back("Keep Focusing"); })});
+    }
+};
+
+// A menu or a question opened from the keyboard and closed with Escape leaves the keyboard on the
+// control that opened it, in the window, which holds the keyboard again.
+TEST_F(X11Fixture, EscapeFromAMenuOrAQuestionLeavesTheKeyboardOnItsControl) {
+    auto answers = std::make_shared<std::vector<std::string>>();
+    auto options = WindowOptions::panel("Quick Focus", {320, 220});
+    options.hidesOnDeactivate = true;
+    auto window = host->createWindow(options);
+    auto content = std::make_shared<ui::ViewContent>(ui::View(KeyboardPanel{answers}));
+    window->setContent(content);
+    content->presentInWindows(*host, *window);
+    window->showAndActivate();
+    ASSERT_TRUE(spin([&] { return viewable(*window) && window->isKey(); }));
+    auto type = [&](KeySym sym) {
+        key(sym, true);
+        key(sym, false);
+    };
+    auto& graph = content->graph();
+    auto focusedName = [&] {
+        ui::Node* n = graph.focusedNode();
+        return n ? ui::accessibleName(*n) : std::string();
+    };
+    for (const char* control : {"Project: Work", "End Session…"}) {
+        SCOPED_TRACE(control);
+        for (int tabs = 0; tabs < 6 && focusedName() != control; ++tabs) {
+            type(XK_Tab);
+            settle();
+        }
+        ASSERT_EQ(focusedName(), control);
+        type(XK_Return);
+        ASSERT_TRUE(spin([&] { return graph.presentations().size() == 1; }));
+        settle();
+        type(XK_Escape);
+        EXPECT_TRUE(spin([&] { return graph.presentations().empty() && window->isKey() && focusedName() == control; }))
+            << "the keyboard is on \"" << focusedName() << "\", the window " << (window->isKey() ? "with" : "without") << " it";
+        EXPECT_TRUE(answers->empty() || answers->back() == "Keep Focusing");
+    }
+}
+
 } // namespace hosted_content_test
