@@ -39,6 +39,8 @@ void Window::setContent(std::shared_ptr<WindowContent> content) {
 
 void Window::close() {
     if (closed_) return;
+    // Read before its questions close with it.
+    closedHoldingKeyboard_ = holdsKeyboard();
     closed_ = true;
     willClose.emit();
     attach(content_, nullptr);
@@ -192,6 +194,12 @@ std::shared_ptr<Window> Window::modalDialog() const {
     for (auto it = modalDialogs_.rbegin(); it != modalDialogs_.rend(); ++it)
         if (auto open = it->lock(); open && !open->isClosed()) return open;
     return nullptr;
+}
+
+bool Window::holdsKeyboard() const {
+    if (isKey()) return true;
+    auto dialog = modalDialog();
+    return dialog && dialog->isKey();
 }
 
 bool Window::heldByDialog(const PointerEvent* event) {

@@ -108,6 +108,8 @@ public:
     void endModal(const Window& dialog);
     // The frontmost open modal dialog of the window, if any.
     std::shared_ptr<Window> modalDialog() const;
+    // The window, or its frontmost modal dialog, holds the keyboard.
+    bool holdsKeyboard() const;
 
     // Asked when the user asks to close the window; answering false keeps it open.
     std::function<bool()> shouldClose;
@@ -164,6 +166,8 @@ protected:
     // Everything drawn so far is on screen.
     void didPresent();
     void dismissPopup(DismissReason reason);
+    // Whether it held the keyboard (itself or through a question) as it began to close.
+    bool closedHoldingKeyboard() const { return closedHoldingKeyboard_; }
 
     RunLoop& loop_;
     WindowOptions options_;
@@ -178,6 +182,7 @@ private:
     bool contentNeedsUpdate_ = false;
     bool displayScheduled_ = false;
     bool closed_ = false;
+    bool closedHoldingKeyboard_ = false;
     int drawCount_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     void attach(const std::shared_ptr<WindowContent>& content, ContentHost* host);

@@ -772,6 +772,42 @@ void X11Host::Impl::giveFocusBack() {
     focusDirty = true;
 }
 
+::Window X11Host::Impl::keyboardHolder() {
+    if (wmSupports(atoms.netActiveWindow)) {
+        auto active = readLongs(display, root, atoms.netActiveWindow, XA_WINDOW, 1);
+        return active.empty() ? None : static_cast<::Window>(active[0]);
+    }
+    ::Window current = None;
+    int revert;
+    XGetInputFocus(display, &current, &revert);
+    return current == PointerRoot || current == root ? None : current;
+}
+
+void X11Host::Impl::activateAgain(::Window window) {
+    if (window == None) return;
+    X11ErrorTrap trap(display);  // the window may have gone meanwhile
+    XWindowAttributes attributes{};
+    bool shown = XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+    trap.failed();
+    if (!shown) return;
+    if (wmSupports(atoms.netActiveWindow)) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = window;
+        e.xclient.message_type = atoms.netActiveWindow;
+        e.xclient.format = 32;
+        // The person's own doing (their answer, their Escape), as a pager's switch is: a manager
+        // that guards against programs stealing the focus lets it through.
+        e.xclient.data.l[0] = 2;
+        e.xclient.data.l[1] = static_cast<long>(lastTime);
+        XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    } else {
+        XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    }
+    trap.failed();
+    focusDirty = true;
+}
+
 // MARK: popups
 
 void X11Host::Impl::pushPopup(X11Window* popup) {

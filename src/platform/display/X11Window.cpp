@@ -471,6 +471,14 @@ void X11Window::mapNow(bool offScreen) {
 void X11Window::showAndActivate() {
     show();
     if (!host_ || isClosed() || !options_.acceptsFocus || kind() == WindowKind::desktop) return;
+    // Where the keyboard goes back to once this window is done with it. Popups and their questions
+    // have their own way back (the grab's), and a question gives it back to its window.
+    // Taken back from a question of its own, it keeps the window it first took the keyboard from.
+    if (!key_ && !keyboardBefore_ && !setup_.overrideRedirect && kind() != WindowKind::dialog) {
+        ::Window holder = host_->keyboardHolder();
+        X11Window* ours = host_->windowFor(holder);
+        if (holder != xid_ && !(ours && ours->kind() == WindowKind::dialog)) keyboardBefore_ = holder;
+    }
     activated_ = true;
     if (mapped_) requestFocus();
     else focusOnMap_ = true;
@@ -504,8 +512,14 @@ void X11Window::hide() {
     focusOnMap_ = false;
     mapWhenFramed_.reset();
     activated_ = false;
+    // Hidden while it (or a question it asked) has the keyboard, it hands it back to the window
+    // it took it from: a window manager that saw the focus go to no window in particular leaves it
+    // with none. Hidden once another window took the keyboard, it leaves that one alone.
+    bool hadKeyboard = holdsKeyboard();
+    ::Window before = std::exchange(keyboardBefore_, 0);
     if (grabsInput()) host_->removePopup(this);
     XWithdrawWindow(display_, xid_, host_->screenNumber);
+    if (hadKeyboard) host_->activateAgain(before);
     if (was) visibilityChanged.emit(false);
     host_->afterRequests();
 }
@@ -941,12 +955,14 @@ void X11Window::destroyNative() {
     host->forget(this);
     requestTimeout_.cancel();
     imageRelease_.cancel();
-    wantsVisible_ = false;
+    bool wasVisible = std::exchange(wantsVisible_, false);
     freeBuffer();
     if (gc_) XFreeGC(display_, gc_);
     gc_ = nullptr;
     x11NativeSurfacesLeave(*host, xid_);
     XDestroyWindow(display_, xid_);
+    // Closed with the keyboard, it hands it back as hiding does.
+    if (wasVisible && closedHoldingKeyboard()) host->activateAgain(std::exchange(keyboardBefore_, 0));
     host_ = nullptr;
     host->afterRequests();
 }

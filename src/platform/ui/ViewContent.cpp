@@ -224,6 +224,8 @@ void ViewContent::draw(cairo_t* cr, const display::Rect& dirty, double scale) {
 
 void ViewContent::hostChanged() {
     if (!host()) nativeViews_->releaseAll();
+    // Closed, the window takes the windows of its presentations with it.
+    if (!host() && presenter_) graph_->windowHidden();
     // The clipboard is looked up on each use: the window may outlive its display host.
     if (host()) graph_->setClipboard([this] { return host() ? host()->clipboard() : nullptr; });
     else graph_->setClipboard(nullptr);

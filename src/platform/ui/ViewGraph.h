@@ -167,9 +167,9 @@ public:
     // environment, or presentations drawn over the tree).
     std::optional<std::vector<Rect>> takeDamage();
 
-    // The window went out of sight: what only the pointer resting over it asked for (its tooltip,
-    // shown in a window of its own) goes with it, instead of staying on the screen until a
-    // layout that a hidden window never makes.
+    // The window went out of sight (or closed): what it opened goes with it at once, instead of
+    // staying on the screen until a layout that a hidden window never makes: its tooltip, and its
+    // menus, popovers and questions, each dismissed as the user would (their bindings cleared).
     void windowHidden();
 
 private:

@@ -383,9 +383,11 @@ void ViewGraph::windowHidden() {
     auto& in = state_->interaction();
     in.helpTarget = 0;
     in.pointer.reset();
-    bool shown = in.tooltipShown;
     hideTooltip();
-    if (shown) syncPresentations();
+    // A hidden window makes no update that would close what it opened: a question left open
+    // would stay on the screen, dead, and answer for the window once shown again. Its menus,
+    // popovers and questions go with it, each dismissed as Escape would.
+    presentations_->dismissAll();
 }
 
 void ViewGraph::setWindowFocused(bool focused) {

@@ -12,6 +12,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/AccessibilityTree.h"
 #include "platform/ui/ViewContent.h"
 #include "platform/ui/ViewDriver.h"
 
@@ -380,6 +381,183 @@ TEST_F(X11Fixture, AQuestionAskedFromAPopupShowsAboveItAndTakesItsInput) {
     auto sub = popup->dismissed.connect([&](DismissReason r) { reasons.push_back(r); });
     type(XK_Escape);
     ASSERT_TRUE(spin([&] { return !reasons.empty(); }));
+}
+
+// A question whose answer puts its window away: "End Focus" ends the session, and the window that
+// asked hides (Quick Focus) or closes (the popover, a companion's or the dashboard's window).
+struct AskingWindow {
+    std::shared_ptr<std::vector<std::string>> answers;
+    std::function<void()> onEnded;
+    ui::View body(ui::Context& c) const {
+        auto asking = c.state<bool>(false);
+        auto a = answers;
+        auto ended = onEnded;
+        return ui::Button("End Session…", [asking] { asking.set(true); })
+            .frame({.maxWidth = ui::infinity, .maxHeight = ui::infinity})
+            .background(moss)
+            .alert("End this focus early?", asking.binding(),
+                   {ui::AlertButton::destructive("End Focus",
+                                                 [a, ended] {
+                                                     a->push_back("End Focus");
+                                                     ended();
+                                                 }),
+                    ui::AlertButton::cancel("Keep Focusing", [a] { a->push_back("Keep Focusing"); })});
+    }
+};
+
+// The question goes with the window it was asked from when its answer hides or closes that window,
+// however it is answered: nothing stays on the screen, the window shown again asks nothing, and
+// keys typed later answer nothing. The program that held the keyboard before has it again.
+TEST_F(X11Fixture, AQuestionGoesWithTheWindowItsAnswerPutsAway) {
+    enum class Away { hides, closes };
+    enum class Answer { click, tabAndReturn, accessibleAction };
+    struct Surface {
+        const char* name;
+        WindowOptions options;
+        Away away;
+    };
+    const std::vector<Surface> surfaces{
+        {"a panel that hides (Quick Focus)", [] {
+             auto o = WindowOptions::panel("Quick Focus", {320, 220});
+             o.hidesOnDeactivate = true;
+             return o;
+         }(), Away::hides},
+        {"a popup that closes (the popover)", WindowOptions::popup({{1240, 780, 24, 20}, PopupEdge::below, 4}, {320, 220}), Away::closes},
+        {"a window that closes (the dashboard)", WindowOptions::normal("Dashboard", {320, 220}), Away::closes},
+    };
+    auto type = [&](KeySym sym) {
+        key(sym, true);
+        key(sym, false);
+    };
+    auto focusHolder = [&] {
+        ::Window w = 0;
+        int revert;
+        XGetInputFocus(peer, &w, &revert);
+        return w;
+    };
+    for (const auto& surface : surfaces)
+        for (Answer answer : {Answer::click, Answer::tabAndReturn, Answer::accessibleAction}) {
+            SCOPED_TRACE(std::string(surface.name) + ", answered by " +
+                         (answer == Answer::click ? "a click" : answer == Answer::tabAndReturn ? "Tab and Return" : "the accessible action"));
+            ::Window other = focusAnotherProgram();
+            ASSERT_TRUE(spin([&] { return focusHolder() == other; }));
+            auto answers = std::make_shared<std::vector<std::string>>();
+            std::shared_ptr<display::Window> window = host->createWindow(surface.options);
+            std::weak_ptr<display::Window> weak = window;
+            auto putAway = [weak, away = surface.away] {
+                if (auto w = weak.lock()) away == Away::hides ? w->hide() : w->close();
+            };
+            auto content = std::make_shared<ui::ViewContent>(ui::View(AskingWindow{answers, putAway}));
+            window->setContent(content);
+            content->presentInWindows(*host, *window);
+            window->showAndActivate();
+            ASSERT_TRUE(spin([&] { return viewable(*window) && window->isKey(); }));
+            auto w = rootGeometry(static_cast<::Window>(window->nativeID()));
+            click(w.x + w.width / 2, w.y + w.height / 2);
+            std::shared_ptr<display::Window> dialog;
+            ASSERT_TRUE(spin([&] {
+                dialog = window->modalDialog();
+                return dialog && viewable(*dialog) && dialog->isKey() && !dialog->needsDisplay();
+            }));
+            auto question = static_cast<::Window>(dialog->nativeID());
+            auto& graph = content->graph().presentations().front()->graph();
+            graph.update();
+            ui::Node* end = &ui::Inspected(graph.root()).find([](const ui::Node& n) { return n.accessibility.label == std::optional<std::string>("End Focus"); }).node();
+            switch (answer) {
+            case Answer::click: {
+                auto g = rootGeometry(question);
+                Rect frame = end->frame();
+                click(g.x + int(frame.midX()), g.y + int(frame.midY()));
+                break;
+            }
+            case Answer::tabAndReturn:
+                type(XK_Tab);
+                type(XK_Return);
+                break;
+            case Answer::accessibleAction: EXPECT_TRUE(ui::accessibilityActivate(graph, end)); break;
+            }
+            ASSERT_TRUE(spin([&] { return !answers->empty(); }));
+            EXPECT_EQ(answers->front(), "End Focus");
+            EXPECT_TRUE(dialog->isClosed()) << "the question stays open";
+            EXPECT_TRUE(content->graph().presentations().empty());
+            settle();
+            XWindowAttributes a{};
+            bool exists = XGetWindowAttributes(peer, question, &a);
+            EXPECT_FALSE(exists && a.map_state != IsUnmapped) << "the question is still mapped";
+            EXPECT_TRUE(spin([&] { return focusHolder() == other; })) << "the keyboard went to " << focusHolder() << ", not back to " << other;
+            if (surface.away == Away::hides) {
+                // Shown again, it asks nothing, and Return there answers no old question.
+                window->showAndActivate();
+                ASSERT_TRUE(spin([&] { return viewable(*window) && window->isKey(); }));
+                settle();
+                EXPECT_FALSE(window->modalDialog());
+                EXPECT_TRUE(content->graph().presentations().empty());
+                type(XK_Return);
+                settle();
+                EXPECT_EQ(answers->size(), 1u);
+            }
+            window->close();
+            XDestroyWindow(peer, other);
+            settle();
+        }
+}
+
+// A panel a person works from the keyboard: a menu and a question, each opened from its control.
+struct KeyboardPanel {
+    std::shared_ptr<std::vector<std::string>> answers;
+    ui::View body(ui::Context& c) const {
+        auto asking = c.state<bool>(false);
+        auto a = answers;
+        return ui::VStack(8, {
+                                 ui::Button("Choose tree", [] {}),
+                                 ui::Menu("Project: Work", {ui::MenuItem::button("Work", [a] { a->push_back("Work"); }),
+                                                            ui::MenuItem::button("Thesis", [a] { a->push_back("Thesis"); })}),
+                                 ui::Button("End Session…", [asking] { asking.set(true); }),
+                             })
+            .frame({.maxWidth = ui::infinity, .maxHeight = ui::infinity})
+            .background(moss)
+            .alert("End this focus early?", asking.binding(),
+                   {ui::AlertButton::destructive("End Focus", [a] { a->push_back("End Focus"); }),
+                    ui::AlertButton::cancel("Keep Focusing", [a] { a->push_back("Keep Focusing"); })});
+    }
+};
+
+// A menu or a question opened from the keyboard and closed with Escape leaves the keyboard on the
+// control that opened it, in the window, which holds the keyboard again.
+TEST_F(X11Fixture, EscapeFromAMenuOrAQuestionLeavesTheKeyboardOnItsControl) {
+    auto answers = std::make_shared<std::vector<std::string>>();
+    auto options = WindowOptions::panel("Quick Focus", {320, 220});
+    options.hidesOnDeactivate = true;
+    auto window = host->createWindow(options);
+    auto content = std::make_shared<ui::ViewContent>(ui::View(KeyboardPanel{answers}));
+    window->setContent(content);
+    content->presentInWindows(*host, *window);
+    window->showAndActivate();
+    ASSERT_TRUE(spin([&] { return viewable(*window) && window->isKey(); }));
+    auto type = [&](KeySym sym) {
+        key(sym, true);
+        key(sym, false);
+    };
+    auto& graph = content->graph();
+    auto focusedName = [&] {
+        ui::Node* n = graph.focusedNode();
+        return n ? ui::accessibleName(*n) : std::string();
+    };
+    for (const char* control : {"Project: Work", "End Session…"}) {
+        SCOPED_TRACE(control);
+        for (int tabs = 0; tabs < 6 && focusedName() != control; ++tabs) {
+            type(XK_Tab);
+            settle();
+        }
+        ASSERT_EQ(focusedName(), control);
+        type(XK_Return);
+        ASSERT_TRUE(spin([&] { return graph.presentations().size() == 1; }));
+        settle();
+        type(XK_Escape);
+        EXPECT_TRUE(spin([&] { return graph.presentations().empty() && window->isKey() && focusedName() == control; }))
+            << "the keyboard is on \"" << focusedName() << "\", the window " << (window->isKey() ? "with" : "without") << " it";
+        EXPECT_TRUE(answers->empty() || answers->back() == "Keep Focusing");
+    }
 }
 
 } // namespace hosted_content_test

@@ -149,6 +149,11 @@ struct X11Host::Impl {
     ::Window focusBeforeUnmanaged = 0;
     void focusUnmanaged(::Window window);
     void giveFocusBack();
+    // The window that holds the keyboard now, as the window manager names it (its client window)
+    // or, without one, as the server does; none when the desktop has it.
+    ::Window keyboardHolder();
+    // Gives the keyboard to `window` again, if it is still on the screen.
+    void activateAgain(::Window window);
     // The keyboard went to another program: a popup that holds the grab takes it back; a popup
     // the window manager manages (there is no grab to hold) closes.
     void focusLeftPopups(X11Window* focused);
@@ -379,6 +384,9 @@ private:
     bool key_ = false;
     bool hadFocus_ = false;
     bool activated_ = false;
+    // The window that had the keyboard when this one took it: it gets it back when this one hides
+    // with the keyboard (or with a question of its own holding it).
+    ::Window keyboardBefore_ = 0;
     bool focusOnMap_ = false;
     bool netStateAbove_ = false, netStateBelow_ = false;
     // The request that last asked for a geometry: configure events the server sent before it

@@ -100,6 +100,14 @@ void PresentationController::sync(std::vector<std::pair<std::uint64_t, Presentat
     }
 }
 
+void PresentationController::dismissAll() {
+    while (!list_.empty()) {
+        auto onDismiss = list_.back()->request().onDismiss;
+        close(list_.size() - 1);
+        if (onDismiss) onDismiss();
+    }
+}
+
 void PresentationController::updateAll() {
     if (host_) return;
     Rect bounds(owner_.origin().x, owner_.origin().y, owner_.size().width, owner_.size().height);

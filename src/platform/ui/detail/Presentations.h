@@ -39,6 +39,9 @@ public:
 
     // What the tree asks for now, by the identity of the asking view, in tree order.
     void sync(std::vector<std::pair<std::uint64_t, PresentationRequest>> requests);
+    // Closes every presentation now, each dismissed as the user would dismiss it (its binding
+    // cleared), newest first.
+    void dismissAll();
     // Frames (without a host) and updates every presentation's graph.
     void updateAll();
     bool needsUpdate() const;
