@@ -283,8 +283,10 @@ void ViewGraph::reconcileFocus() {
         Node* first = focusedNode() ? nullptr : defaultControl();
         if (!first && !focusedNode()) first = firstPreferring(*tree_);
         if (!first && !focusedNode()) {
-            auto order = focusOrder();
-            if (!order.empty()) first = order.front();
+            std::vector<Node*> all;
+            collectFocusable(*tree_, all);
+            auto stop = std::find_if(all.begin(), all.end(), [](const Node* control) { return !inMenuBar(*control); });
+            if (stop != all.end()) first = *stop;
         }
         if (first) focus(*first, FocusReason::program);
         // A window with no control yet takes the focus once it has one.
