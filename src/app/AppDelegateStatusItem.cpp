@@ -119,11 +119,15 @@ void AppDelegate::showStatusMenu(const Rect& iconFrame) {
         closeStatusMenu();
         if (index < items.size() && items[index].action) items[index].action();
     };
-    // Framed as every menu of the program is: a panel with its border and shadow.
+    // Framed as every menu of the program is: a panel with its border and shadow. Its first item
+    // is lit, so the keys go on from there and a screen reader has an item to say as it opens;
+    // it reads as the program's menu.
     auto content = std::make_shared<platform::ui::ViewContent>(platform::ui::detail::presentationChrome(
-        platform::ui::PresentationKind::menu, platform::ui::MenuPanel(items, choose, 160), platform::ui::Edges::top, 0));
+        platform::ui::PresentationKind::menu, platform::ui::MenuPanel(items, choose, 160, {}, true), platform::ui::Edges::top, 0));
+    content->standsAs = platform::ui::PresentationKind::menu;
     Size size = content->preferredSize().value_or(Size{180, 60});
     auto options = display::WindowOptions::popup({iconFrame, display::PopupEdge::below, 2}, size);
+    options.title = "ORVANE";
     options.appearance = windowAppearance(storedOrvaneAppearanceTheme());
     options.transparent = true;
     options.background = display::Color{0, 0, 0, 0};

@@ -4,6 +4,7 @@
 
 #include "ComposedProgramFixture.h"
 #include "app/windows/DashboardWindowController.h"
+#include "app/notices/WhatsNewWindowController.h"
 #include "model/projects/ProjectDraft.h"
 #include "persistence/WorldStore.h"
 #include "platform/atspi/AccessibilityBridge.h"
@@ -255,26 +256,108 @@ TEST_F(WithOrca, HearsANumberAndItsArrowsAsOneSpinButtonThatSaysItsNewValue) {
     EXPECT_NE(next.find(' '), std::string::npos) << "a silent stop";
 }
 
-// A menu of the menu bar opened from the keyboard (F10, Right from the menu beside it, Return on
-// its title, Alt and its first letter) opens with its first item lit, and Orca says that item, as
-// in a desktop program's menus; the arrows go through the items, and Escape closes the menu,
-// heard as the place the keyboard is left on.
+// The menu bar as a desktop program's: F10, Alt with a letter and Left and Right along the bar
+// say the menu that opens ("Edit menu"), Down goes into it and says its item, and Escape gives
+// the focus back to where it was before the bar, in the dashboard and in the first-run window.
+struct MenuBarStep {
+    std::uint32_t keysym;
+    platform::display::Modifiers modifiers;
+    std::string heard;
+};
+
+void walkMenuBar(WithOrca& t, const std::vector<MenuBarStep>& steps) {
+    for (const MenuBarStep& step : steps) {
+        std::size_t mark = t.orca->spoken().size();
+        t.key(step.keysym, step.modifiers);
+        EXPECT_TRUE(t.shown([&] { return t.orca->said(step.heard, mark); })) << "after " << step.keysym << ":\n" << t.orca->transcript(mark);
+    }
+}
+
 TEST_F(WithOrca, OpensTheMenuBarWithF10AndGoesAlongItWithTheArrows) {
     dashboardWithTheKeyboard();
-    struct Step {
-        std::uint32_t keysym;
-        platform::display::Modifiers modifiers;
-        const char* heard;
-    };
+    const platform::display::Modifiers none, alt(platform::display::Modifier::alt);
+    walkMenuBar(*this, {{XK_F10, none, "ORVANE menu"},
+                        {XK_Down, none, "About ORVANE"},
+                        {XK_Right, none, "Focus menu"},
+                        {XK_Down, none, "Quick Focus"},
+                        {XK_Escape, none, "Today page tab"},
+                        {XK_e, alt, "Edit menu"},
+                        {XK_Left, none, "Focus menu"},
+                        {XK_Escape, none, "Today page tab"}});
+    // An item's keys read as a toolkit's menu gives them, never as a raw accelerator.
+    std::size_t mark = orca->spoken().size();
+    key(XK_F10);
+    for (int i = 0; i < 3; ++i) key(XK_Down);
+    ASSERT_TRUE(shown([&] { return orca->said("Settings", mark); })) << orca->transcript(mark);
+    std::string heard = saidSince(mark);
+    EXPECT_EQ(heard.find("<Control>"), std::string::npos) << heard;
+    EXPECT_NE(heard.find("Settings\u2026 Ctrl+,"), std::string::npos) << heard;
+    key(XK_Escape);
+}
+
+TEST_F(WithOrca, OpensTheFirstRunWindowsMenusWithF10) {
+    launch();
+    EXPECT_TRUE(until([&] { return app->accessibility().isRegistered(); }));
+    auto* window = host.focusedWindow();
+    ASSERT_TRUE(window);
     const platform::display::Modifiers none;
-    for (const Step& step : {Step{XK_F10, none, "About ORVANE"}, Step{XK_Right, none, "Quick Focus"}, Step{XK_Down, none, "Start Focus"},
-                             Step{XK_Escape, none, "Focus menu"}, Step{XK_Return, none, "Quick Focus"}, Step{XK_Escape, none, "Focus menu"},
-                             Step{XK_e, platform::display::Modifiers(platform::display::Modifier::alt), "Undo"},
-                             Step{XK_Escape, none, "Edit menu"}}) {
+    walkMenuBar(*this, {{XK_F10, none, "ORVANE menu"},
+                        {XK_Down, none, "About ORVANE"},
+                        {XK_Down, none, "What's New"},
+                        {XK_Right, none, "Focus menu"},
+                        {XK_Down, none, "Quick Focus"},
+                        {XK_Escape, none, "Continue"}});
+}
+
+// The tray's own menu, opened from the item's context menu: a menu whose items the arrows go
+// through, each said, and Return chooses.
+TEST_F(WithOrca, ReadsAndMovesThroughTheTrayMenu) {
+    auto& d = launch();
+    finishFirstRunSetup();
+    ASSERT_TRUE(until([&] { return app->accessibility().isRegistered(); }));
+    std::size_t mark = orca->spoken().size();
+    host.clickStatusItem(*d.statusItem(), platform::display::PointerButton::right);
+    ASSERT_TRUE(shown([&] { return d.statusMenuWindow() != nullptr; }));
+    EXPECT_TRUE(shown([&] { return orca->said("Settings", mark); })) << orca->transcript(mark);
+    const platform::display::Modifiers none;
+    walkMenuBar(*this, {{XK_Down, none, "What's New"}, {XK_Down, none, "Quit ORVANE"}, {XK_Down, none, "Settings"}, {XK_Up, none, "Quit ORVANE"},
+                        {XK_Up, none, "What's New"}});
+    key(XK_Return);
+    EXPECT_TRUE(shown([&] {
+        auto* notes = d.whatsNewWindowController();
+        return d.statusMenuWindow() == nullptr && notes && notes->window() && notes->window()->isVisible();
+    }));
+}
+
+// Tab goes through the page as a desktop window's would: no menu title is a stop, the sidebar's
+// pages are one, and Settings' sections another, which the arrows go through.
+TEST_F(WithOrca, TabsThroughTodayAndSettingsWithoutTheMenuBarAndWithTheSectionsOneStop) {
+    dashboardWithTheKeyboard();
+    auto heard = tabUntil(*this, "Today page tab");
+    ASSERT_NE(heard.back().find("Today page tab"), std::string::npos) << lines(heard);
+    std::string all = lines(heard);
+    for (const char* title : {"ORVANE menu", "Focus menu", "Edit menu"}) EXPECT_EQ(all.find(title), std::string::npos) << all;
+    // The arrows stay in the sidebar's list: past History to Settings, and no further.
+    for (const char* page : {"World page tab", "Progress page tab", "History page tab", "Settings page tab"}) {
         std::size_t mark = orca->spoken().size();
-        key(step.keysym, step.modifiers);
-        EXPECT_TRUE(shown([&] { return orca->said(step.heard, mark); })) << "after " << step.keysym << ":\n" << orca->transcript(mark);
+        key(XK_Down);
+        ASSERT_TRUE(shown([&] { return orca->said(page, mark); })) << orca->transcript(mark);
     }
+    key(XK_Down);
+    auto window = dashboard();
+    EXPECT_EQ(window.focusedLabel(), "Settings");
+
+    app->delegate().dashboardWindowController()->show(DashboardNavigationState::Destination::timerSettings);
+    heard = tabUntil(*this, "Timer page tab");
+    ASSERT_NE(heard.back().find("Timer page tab"), std::string::npos) << lines(heard);
+    std::string down = after(XK_Down);
+    EXPECT_NE(down.find("page tab"), std::string::npos) << down;
+    EXPECT_EQ(down.find("Timer"), std::string::npos) << down;
+    // One stop: the next Tab leaves the sections.
+    std::string next = after(XK_Tab);
+    EXPECT_EQ(next.find("page tab"), std::string::npos) << next;
+    all = lines(heard);
+    for (const char* title : {"ORVANE menu", "Focus menu", "Edit menu"}) EXPECT_EQ(all.find(title), std::string::npos) << all;
 }
 
 // A long history, hundreds of sessions over many days: in its list, Page Down moves the selection

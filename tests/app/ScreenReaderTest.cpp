@@ -621,6 +621,86 @@ TEST_F(ScreenReader, ChoosesEachItemOfTheTrayMenuAsAClickDoes) {
     EXPECT_TRUE(until([&] { return d.hasTerminated(); }));
 }
 
+// The tray's menu and a menu opened in the first-run window read as menus: named, their items
+// menu items whose keys read as a toolkit gives them, the lit one focused.
+TEST_F(ScreenReader, ReadsTheTrayMenuAndAMenuDrawnInItsWindowAsMenus) {
+    auto& d = launch();
+    ASSERT_TRUE(until([&] { return app->accessibility().isRegistered(); }));
+    struct Read {
+        int menuRole = -1;
+        std::string menuName;
+        std::vector<std::pair<std::string, int>> items;  // name, role
+        std::vector<std::string> focused;
+        std::string keys;
+    };
+    // The items of the first element of `role`, and which of them are focused.
+    auto readMenu = [&](int role, std::string item, std::string keysOf) {
+        return ask<Read>([role, item, keysOf] {
+            Read r;
+            AtspiAccessible* program = AtspiClient::application("ORVANE");
+            AtspiAccessible* menu = program ? findWhere(program, [&](AtspiAccessible* a) {
+                if (AtspiClient::role(a) != role) return false;
+                AtspiAccessible* found = AtspiClient::find(a, item);
+                if (found) g_object_unref(found);
+                return found != nullptr;
+            }) : nullptr;
+            if (menu) {
+                r.menuRole = AtspiClient::role(menu);
+                r.menuName = AtspiClient::name(menu);
+                gint count = atspi_accessible_get_child_count(menu, nullptr);
+                for (gint i = 0; i < count; ++i) {
+                    AtspiAccessible* child = atspi_accessible_get_child_at_index(menu, i, nullptr);
+                    if (!child) continue;
+                    r.items.emplace_back(AtspiClient::name(child), AtspiClient::role(child));
+                    if (AtspiClient::hasState(child, ATSPI_STATE_FOCUSED)) r.focused.push_back(AtspiClient::name(child));
+                    if (AtspiClient::name(child) == keysOf)
+                        if (AtspiAction* action = atspi_accessible_get_action_iface(child)) {
+                            if (gchar* keys = atspi_action_get_key_binding(action, 0, nullptr)) {
+                                r.keys = keys;
+                                g_free(keys);
+                            }
+                            g_object_unref(action);
+                        }
+                    g_object_unref(child);
+                }
+                g_object_unref(menu);
+            }
+            if (program) g_object_unref(program);
+            return r;
+        });
+    };
+    // The first-run window's first menu, opened from F10, then its first item lit.
+    WindowProbe setup{&host, nullptr};
+    for (const auto& w : host.windows())
+        if (w.get() == host.focusedWindow()) setup.window = w;
+    ASSERT_TRUE(setup.window);
+    setup.key(0xffc7);
+    setup.key(platform::display::keys::down);
+    turn();
+    host.displayAll();
+    Read first = readMenu(ATSPI_ROLE_MENU, "About ORVANE", "Settings\u2026");
+    ASSERT_FALSE(first.items.empty()) << "no menu holds About ORVANE";
+    for (const auto& [name, role] : first.items) {
+        EXPECT_TRUE(role == ATSPI_ROLE_MENU_ITEM || role == ATSPI_ROLE_HEADING) << name << " " << role;
+    }
+    EXPECT_EQ(first.focused, std::vector<std::string>{"About ORVANE"});
+    EXPECT_EQ(first.keys, ";;<Control>comma");
+    setup.key(platform::display::keys::escape);
+    turn();
+
+    finishFirstRunSetup();
+    host.clickStatusItem(*d.statusItem(), display::PointerButton::right);
+    turn();
+    ASSERT_TRUE(d.statusMenuWindow());
+    host.displayAll();
+    Read tray = readMenu(ATSPI_ROLE_POPUP_MENU, "Settings\u2026", "");
+    EXPECT_EQ(tray.menuName, "ORVANE");
+    std::vector<std::pair<std::string, int>> items{
+        {"Settings\u2026", ATSPI_ROLE_MENU_ITEM}, {"What's New\u2026", ATSPI_ROLE_MENU_ITEM}, {"Quit ORVANE", ATSPI_ROLE_MENU_ITEM}};
+    EXPECT_EQ(tray.items, items);
+    EXPECT_EQ(tray.focused, std::vector<std::string>{"Settings\u2026"});
+}
+
 // A focus ends early only after "End this focus early?" wherever its click asks that: each
 // "Cancel Session" a screen reader presses does what a click where it says it is does.
 TEST_F(ScreenReader, CancelsASessionAsAClickOnTheSameButtonDoes) {

@@ -106,8 +106,19 @@ std::string AccessibleTree::keyBinding(const std::string& shortcut) {
                 found = true;
             }
     }
+    // The key by its keysym name, which a client turns back into the key's label: a bare
+    // punctuation mark ("<Control>,") it cannot read, and says as written.
+    static const std::pair<char, const char*> named[] = {
+        {',', "comma"},     {'.', "period"},      {'/', "slash"},       {'\\', "backslash"}, {';', "semicolon"}, {'\'', "apostrophe"},
+        {'`', "grave"},     {'-', "minus"},       {'=', "equal"},       {'+', "plus"},        {'[', "bracketleft"}, {']', "bracketright"},
+        {' ', "space"},     {'?', "question"},    {'!', "exclam"},      {':', "colon"},
+    };
     if (rest == "Enter") rest = "Return";
-    else if (rest.size() == 1) rest[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(rest[0])));
+    else if (rest.size() == 1) {
+        rest[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(rest[0])));
+        for (auto [mark, name] : named)
+            if (rest[0] == mark) rest = name;
+    }
     return ";;" + accelerator + rest;
 }
 

@@ -53,6 +53,7 @@ bool holdsMenus(const ui::AccessibilityElement& e) {
 
 Role roleOf(const ui::AccessibilityElement& e, const ElementFacts& f) {
     if (f.menuItem) return Role::menuItem;
+    if (f.menu) return Role::menu;
     if (f.menuBar) return Role::menuBar;
     if (f.inMenuBar) return Role::menu;
     if (f.inSegmented) return Role::radioButton;

@@ -107,6 +107,7 @@ struct ElementFacts {
     bool focused = false;
     bool focusable = false;
     bool menuItem = false;  // a row of an open menu
+    bool menu = false;      // an open menu drawn inside its window, holding its rows
     bool menuBar = false;   // a row of menus (the program's menu bar)
     bool inMenuBar = false; // one of its menus
     // One option of a single choice: a segment of a segmented picker, or a button of a labelled

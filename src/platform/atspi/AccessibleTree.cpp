@@ -43,12 +43,27 @@ void drawnGraphs(ui::ViewGraph& graph, std::vector<ui::ViewGraph*>& out) {
     for (auto& p : graph.presentations()) drawnGraphs(p->graph(), out);
 }
 
-// Whether one of the graphs has a menu open: its lit item holds the keyboard then, not the
-// control the menu opened from.
-bool opensMenu(const std::vector<ui::ViewGraph*>& graphs) {
+// The graphs of a window's views and of every presentation opened from them, drawn into it or not.
+void allGraphs(ui::ViewGraph& graph, std::vector<ui::ViewGraph*>& out) {
+    out.push_back(&graph);
+    for (auto& p : graph.presentations()) allGraphs(p->graph(), out);
+}
+
+bool holdsLitItem(const ui::AccessibilityElement& e) {
+    if (e.has(ui::AccessibilityTrait::current)) return true;
+    return std::any_of(e.children.begin(), e.children.end(), holdsLitItem);
+}
+
+// Whether one of the graphs has a menu open with an item lit: that item holds the keyboard then,
+// not the control the menu opened from (which keeps it while nothing is lit, as a menu bar's title
+// does).
+bool opensMenuWithLitItem(const std::vector<ui::ViewGraph*>& graphs) {
     for (const ui::ViewGraph* g : graphs)
-        for (auto& p : g->presentations())
-            if (p->kind() == ui::PresentationKind::menu) return true;
+        for (auto& p : g->presentations()) {
+            if (p->kind() != ui::PresentationKind::menu || !p->graph().root()) continue;
+            auto elements = ui::accessibilityElements(*p->graph().root(), false);
+            if (std::any_of(elements.begin(), elements.end(), holdsLitItem)) return true;
+        }
     return false;
 }
 
@@ -164,9 +179,11 @@ void AccessibleTree::followWindows() {
 }
 
 void AccessibleTree::followGraphs(const display::Window& window, Watched& watched) {
-    std::vector<ui::ViewGraph*> graphs;
-    if (auto* views = viewsOf(window)) drawnGraphs(views->graph(), graphs);
-    std::vector<const ui::ViewGraph*> now(graphs.begin(), graphs.end());
+    // The graphs it draws, and those of the presentations it opened in windows of their own: a
+    // menu's lit item there tells whether the control it came from holds the focus here.
+    std::vector<ui::ViewGraph*> followed;
+    if (auto* views = viewsOf(window)) allGraphs(views->graph(), followed);
+    std::vector<const ui::ViewGraph*> now(followed.begin(), followed.end());
     if (now == watched.graphs) return;
     watched.graphs = now;
     watched.graphUpdates.clear();
@@ -174,7 +191,7 @@ void AccessibleTree::followGraphs(const display::Window& window, Watched& watche
     windowsStale_ = true;
     std::weak_ptr<bool> alive = alive_;
     const display::Window* key = &window;
-    for (ui::ViewGraph* g : graphs)
+    for (ui::ViewGraph* g : followed)
         watched.graphUpdates.push_back(g->didUpdate.connect([this, key, alive] {
             if (!alive.lock()) return;
             if (auto it = watched_.find(key); it != watched_.end()) it->second.stale = true;
@@ -289,9 +306,14 @@ void AccessibleTree::readWindow(display::Window& window, std::uint64_t id, bool 
     ui::ViewContent* views = viewsOf(window);
     if (!views) return;
     ui::ViewGraph& graph = views->graph();
-    std::map<const ui::ViewGraph*, ui::PresentationKind> kinds;
+    std::map<const ui::ViewGraph*, ui::PresentationKind>& kinds = graphKinds_;
+    kinds.clear();
     for (const auto& other : display_.windows())
-        if (auto* v = viewsOf(*other)) presentationKinds(v->graph(), kinds);
+        if (auto* v = viewsOf(*other)) {
+            presentationKinds(v->graph(), kinds);
+            // A window holding a presentation of its own making (the tray's menu) reads as one.
+            if (v->standsAs) kinds.try_emplace(&v->graph(), *v->standsAs);
+        }
 
     std::unordered_map<std::uint64_t, Object> old;
     std::vector<std::uint64_t> before;
@@ -312,7 +334,7 @@ void AccessibleTree::readWindow(display::Window& window, std::uint64_t id, bool 
     drawnGraphs(graph, graphs);
     // One object holds the focus at a time, as a toolkit tells it: while a menu of the window is
     // open, its lit item, so the control it came from is told focused again as the menu closes.
-    bool key = window.isKey() && !opensMenu(graphs);
+    bool key = window.isKey() && !opensMenuWithLitItem(graphs);
     defaultControls_.clear();
     for (ui::ViewGraph* g : graphs)
         if (ui::Node* control = g->defaultControl()) defaultControls_.insert(control);
@@ -321,7 +343,28 @@ void AccessibleTree::readWindow(display::Window& window, std::uint64_t id, bool 
             auto elements = ui::accessibilityElements(*root, false);
             std::vector<const ui::AccessibilityElement*> all;
             for (const auto& e : elements) all.push_back(&e);
-            addAll(all, id, id, *g, graph, key, children, {});
+            auto kind = kinds.find(g);
+            if (g == &graph || kind == kinds.end() || kind->second != ui::PresentationKind::menu) {
+                addAll(all, id, id, *g, graph, key, children, {});
+                continue;
+            }
+            // A menu drawn into the window is a menu of its own there holding its items, as a
+            // toolkit's pop-up menu is.
+            std::uint64_t menu = idFor(g, 0);
+            if (objects_.contains(menu)) menu = nextID_++;
+            Object o;
+            o.id = menu;
+            o.parent = id;
+            o.window = id;
+            o.graph = &graph;
+            o.key = {g, 0};
+            o.element.node = o.element.content = root;
+            o.facts.menu = o.facts.hasChildren = true;
+            children.push_back(menu);
+            objects_[menu] = std::move(o);
+            std::vector<std::uint64_t> items;
+            addAll(all, menu, id, *g, graph, key, items, {});
+            objects_[menu].children = std::move(items);
         }
     keepNotice(id, children);
     objects_[id].children = children;
@@ -428,8 +471,10 @@ void AccessibleTree::add(const ui::AccessibilityElement& e, std::uint64_t parent
     f.inMenuBar = placement.inMenuBar;
     f.menuBar = holdsMenus(e);
     f.isDefault = content && defaultControls_.contains(content);
-    f.menuItem = w && w->presentation == ui::PresentationKind::menu &&
-                 (e.has(ui::AccessibilityTrait::button) || f.kind == ElementKind::button);
+    // A row of a menu, whether the menu has a window of its own or is drawn into another.
+    auto kind = graphKinds_.find(&graph);
+    bool inMenu = (w && w->presentation == ui::PresentationKind::menu) || (kind != graphKinds_.end() && kind->second == ui::PresentationKind::menu);
+    f.menuItem = inMenu && (e.has(ui::AccessibilityTrait::button) || f.kind == ElementKind::button);
     f.listRow = (above && above->facts.holdsRows) || listOf(*e.node, above ? above->element.node : nullptr);
     f.holdsRows = dynamic_cast<ui::LazyListNode*>(content) != nullptr;
     f.hasChildren = !e.children.empty();

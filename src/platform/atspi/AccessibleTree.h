@@ -230,6 +230,8 @@ private:
     std::uint64_t readCount_ = 0;
     // The default controls of the graphs of the window being read.
     std::unordered_set<const ui::Node*> defaultControls_;
+    // The kind of presentation each graph of the program's windows shows, as last read.
+    std::map<const ui::ViewGraph*, ui::PresentationKind> graphKinds_;
     // The notification last announced, kept in its window for a while.
     std::optional<Object> notice_;
     Timer noticeExpiry_;

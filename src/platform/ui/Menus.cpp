@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace orvane::platform::ui {
 
@@ -354,6 +355,13 @@ bool MenuButtonNode::keyDown(ViewGraph& graph, const KeyEvent& e) {
 }
 
 bool MenuButtonNode::openFromKeyboard(ViewGraph& graph) {
+    // The menu bar is no stop of the window's own: what had the focus before the keys went there
+    // has it back as its menus close.
+    if (menuBarAround(*this)) {
+        Node* before = graph.focusedNode();
+        auto* menu = dynamic_cast<MenuButtonNode*>(before);
+        if (!menu || !menuBarAround(*menu)) graph.state().interaction().focusBeforeMenuBar = before ? before->identity() : 0;
+    }
     graph.focus(*this, FocusReason::keyboard);
     if (!activate(graph)) return false;
     graph.state().interaction().openMenuFromKeyboard = true;
@@ -367,6 +375,13 @@ std::optional<PresentationRequest> MenuButtonNode::presentation(ViewGraph& graph
     auto close = [owner, id] {
         auto& in = owner->state().interaction();
         if (in.openMenu == id) in.openMenu = 0;
+        // The last menu of the bar closed: the focus goes back where it was before the bar.
+        auto* focused = dynamic_cast<MenuButtonNode*>(owner->focusedNode());
+        if (!in.openMenu && focused && focused->identity() == id && menuBarAround(*focused)) {
+            std::uint64_t back = std::exchange(in.focusBeforeMenuBar, 0);
+            Node* before = back ? owner->nodeWithIdentity(back) : nullptr;
+            if (!before || !owner->focus(*before, FocusReason::keyboard)) owner->clearFocus();
+        }
         owner->scheduleRebuild();
     };
     auto items = items_;
@@ -379,6 +394,8 @@ std::optional<PresentationRequest> MenuButtonNode::presentation(ViewGraph& graph
             return beside && beside->openFromKeyboard(*owner);
         };
     }
+    // A menu of the bar opens with nothing lit and its title holding the focus, as desktop menu
+    // bars do: the title is what is said, and Down goes into the menu.
     PresentationRequest request;
     request.kind = PresentationKind::menu;
     request.anchor = frame();
@@ -390,7 +407,7 @@ std::optional<PresentationRequest> MenuButtonNode::presentation(ViewGraph& graph
             // What it wrote may be read by views that observe nothing of it.
             owner->invalidate();
         }
-    }, frame().width, across, state() && state()->interaction().openMenuFromKeyboard);
+    }, frame().width, across, state() && state()->interaction().openMenuFromKeyboard && !across);
     request.onDismiss = close;
     return request;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/display/WindowContent.h"
 #include "platform/observe/Subscription.h"
+#include "platform/ui/Presentation.h"
 #include "platform/ui/ViewGraph.h"
 
 namespace orvane::platform::display {
@@ -11,6 +12,7 @@ class Window;
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace orvane::platform::ui {
@@ -41,6 +43,9 @@ public:
     // of `display` next to `window` (the window showing this content), instead of drawing them
     // into the window itself.
     void presentInWindows(display::DisplayHost& display, display::Window& window);
+    // What the window stands as when it holds a presentation of its own making, opened by no
+    // view (the tray's menu): assistive technology reads it as that kind of window.
+    std::optional<PresentationKind> standsAs;
 
     void draw(cairo_t* cr, const display::Rect& dirty, double scale) override;
     // The tree is drawn to an image of the window's size, painted whole.

@@ -7,6 +7,7 @@
 #include "platform/ui/nodes/EffectNodes.h"
 #include "platform/ui/nodes/GestureNodes.h"
 #include "platform/ui/nodes/LazyListNode.h"
+#include "platform/ui/nodes/MenuNodes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -121,12 +122,19 @@ std::vector<OneStopMember> oneStopMembersOf(Node& group) {
     return oneTabStopMembers(elements.front());
 }
 
+// A menu of the window's menu bar: F10 and Alt with a letter reach it, Tab does not.
+bool inMenuBar(const Node& control) {
+    auto* menu = dynamic_cast<const MenuButtonNode*>(&control);
+    return menu && menuBarAround(*menu);
+}
+
 } // namespace
 
 std::vector<Node*> ViewGraph::focusOrder() const {
     std::vector<Node*> order;
     if (!tree_) return order;
     collectFocusable(*tree_, order);
+    std::erase_if(order, [](const Node* control) { return inMenuBar(*control); });
     // A tab list and a group of choices are one stop each, as a toolkit makes them: the member
     // with the focus, else the chosen one, else the first, stands for the others.
     Node* focused = focusedNode();
@@ -217,6 +225,12 @@ bool ViewGraph::moveFocusInGroup(bool forward) {
     if (!group) return false;
     std::vector<Node*> members;
     collectFocusable(*group, members);
+    // In a tab list or a group of choices the arrows go through its members alone: the other
+    // controls drawn inside it (a card's buttons beside the pages) are stops of their own.
+    if (auto one = oneStopMembersOf(*group); !one.empty())
+        std::erase_if(members, [&](const Node* control) {
+            return std::none_of(one.begin(), one.end(), [&](const OneStopMember& m) { return m.control == control; });
+        });
     auto it = std::find(members.begin(), members.end(), current);
     if (it == members.end()) return false;
     if (forward ? it + 1 == members.end() : it == members.begin()) return false;
@@ -268,7 +282,12 @@ void ViewGraph::reconcileFocus() {
     if (in.initialFocusWanted && in.windowFocused) {
         Node* first = focusedNode() ? nullptr : defaultControl();
         if (!first && !focusedNode()) first = firstPreferring(*tree_);
-        if (!first && !focusedNode()) first = firstFocusable(*tree_);
+        if (!first && !focusedNode()) {
+            std::vector<Node*> all;
+            collectFocusable(*tree_, all);
+            auto stop = std::find_if(all.begin(), all.end(), [](const Node* control) { return !inMenuBar(*control); });
+            if (stop != all.end()) first = *stop;
+        }
         if (first) focus(*first, FocusReason::program);
         // A window with no control yet takes the focus once it has one.
         if (focusedNode()) in.initialFocusWanted = false;

@@ -97,6 +97,8 @@ View DashboardSettingsNavigation::body(Context& context) const {
                          .padding(Edges::horizontal, 10));
 
     return VStack(HorizontalAlignment::leading, 18, ViewList(std::move(column)))
+        // The sections as one list of tabs: one stop, the arrows going through them.
+        .accessibilityElement(AccessibilityChildren::contain)
         .padding(EdgeInsets{30, 14, 18, 14})
         .frame({.width = 228, .alignment = Alignment::leading()})
         .frame({.maxHeight = infinity, .alignment = Alignment::top()})

@@ -598,7 +598,9 @@ TEST(KeyboardFocus, ATabListAndAGroupOfChoicesAreOneStopEachWithTheArrowsInside)
     auto tab = [&](const char* name, bool chosen) { return choice(name, chosen).accessibilityAddTraits(AccessibilityTrait::tab); };
     View form = VStack({
         Button("Before", [] {}),
-        VStack({tab("Today", false), tab("World", true), tab("History", false)}).accessibilityElement(AccessibilityChildren::contain),
+        // A card's button drawn among the tabs (the sidebar's Start) is a stop of its own.
+        VStack({tab("Today", false), tab("World", true), tab("History", false), Button("Start", [] {})})
+            .accessibilityElement(AccessibilityChildren::contain),
         HStack({choice("Classic", false), choice("Deep work", true)}).accessibilityElement(AccessibilityChildren::contain).accessibilityLabel("Routine"),
         // Unlabelled, or with no choice made: every button a stop.
         HStack({choice("Less", false), choice("More", false)}).accessibilityElement(AccessibilityChildren::contain).accessibilityLabel("Minutes"),
@@ -607,17 +609,14 @@ TEST(KeyboardFocus, ATabListAndAGroupOfChoicesAreOneStopEachWithTheArrowsInside)
     });
     ViewDriver d(form, {400, 400});
     std::vector<std::string> stops;
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 8; ++i) {
         d.tab();
         stops.push_back(focusedName(d));
     }
-    EXPECT_EQ(stops, (std::vector<std::string>{"Before", "World", "Deep work", "Less", "More", "Fill", "After"}));
+    EXPECT_EQ(stops, (std::vector<std::string>{"Before", "World", "Start", "Deep work", "Less", "More", "Fill", "After"}));
     // Inside a group the arrows move; Tab leaves from there, and Shift-Tab comes back to the
     // chosen member.
-    d.tab(true);
-    d.tab(true);
-    d.tab(true);
-    d.tab(true);
+    for (int i = 0; i < 4; ++i) d.tab(true);
     ASSERT_EQ(focusedName(d), "Deep work");
     d.key(keys::left);
     EXPECT_EQ(focusedName(d), "Classic");
@@ -626,6 +625,10 @@ TEST(KeyboardFocus, ATabListAndAGroupOfChoicesAreOneStopEachWithTheArrowsInside)
     d.tab(true);
     EXPECT_EQ(focusedName(d), "Deep work");
     d.tab(true);
+    d.tab(true);
+    d.key(keys::down);
+    EXPECT_EQ(focusedName(d), "History");
+    // The arrows stay in the list: past its last tab they go nowhere, and not to the card's button.
     d.key(keys::down);
     EXPECT_EQ(focusedName(d), "History");
     d.tab(true);
@@ -673,9 +676,17 @@ TEST(MenuBars, F10AndAltWithALetterOpenAMenuLeftAndRightGoAlongAndTheArrowsGoRou
         }
         return std::string();
     };
-    EXPECT_TRUE(d.key(0xffc7));  // F10
+    // The menu bar is no Tab stop: the window's only one is its button.
+    d.tab();
+    EXPECT_EQ(focusedName(d), "Plant");
+    d.tab();
+    EXPECT_EQ(focusedName(d), "Plant");
+    // F10 opens the first menu with its title focused and nothing lit; Down goes into it.
+    EXPECT_TRUE(d.key(0xffc7));
     ASSERT_EQ(d.presentations().size(), 1u);
     EXPECT_EQ(focusedName(d), "ORVANE");
+    EXPECT_EQ(lit(), "");
+    d.key(keys::down);
     EXPECT_EQ(lit(), "About ORVANE");
     d.key(keys::up);  // round to the last
     EXPECT_EQ(lit(), "Quit ORVANE");
@@ -684,20 +695,26 @@ TEST(MenuBars, F10AndAltWithALetterOpenAMenuLeftAndRightGoAlongAndTheArrowsGoRou
     d.key(keys::left);  // round to the last menu
     ASSERT_EQ(d.presentations().size(), 1u);
     EXPECT_EQ(focusedName(d), "Edit");
-    EXPECT_EQ(lit(), "Undo");
-    d.key(keys::up);  // past the separator, round to the bottom
+    EXPECT_EQ(lit(), "");
+    d.key(keys::up);  // from the bottom, past the separator
     EXPECT_EQ(lit(), "Copy");
     d.key(keys::right);
     EXPECT_EQ(focusedName(d), "ORVANE");
+    // Escape closes it, and the focus is back where it was before the menu bar.
     d.key(keys::escape);
     EXPECT_TRUE(d.presentations().empty());
-    EXPECT_EQ(focusedName(d), "ORVANE");
+    EXPECT_EQ(focusedName(d), "Plant");
 
     EXPECT_TRUE(d.key('f', Modifiers(Modifier::alt)));
     ASSERT_EQ(d.presentations().size(), 1u);
     EXPECT_EQ(focusedName(d), "Focus");
+    d.key(keys::returnKey);  // nothing lit: nothing chosen
+    EXPECT_TRUE(chosen->empty());
+    d.key(keys::down);
     d.key(keys::returnKey);
     EXPECT_EQ(*chosen, std::vector<std::string>{"Start Focus"});
+    EXPECT_TRUE(d.presentations().empty());
+    EXPECT_EQ(focusedName(d), "Plant");
     EXPECT_FALSE(d.key('z', Modifiers(Modifier::alt)));
 }
 

@@ -110,6 +110,9 @@ struct Interaction {
     std::uint64_t openMenu = 0;
     // It was opened from the keyboard: its first item is lit at once, as desktop menus do.
     bool openMenuFromKeyboard = false;
+    // The control that had the focus before the keys went to the menu bar, which gets it back as
+    // the menus close (0: none).
+    std::uint64_t focusBeforeMenuBar = 0;
     // Views whose pointer shape is on the cursor stack.
     std::vector<std::uint64_t> cursorsPushed;
 
