@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <signal.h>
 #include <sys/wait.h>
 #include <thread>
@@ -291,7 +292,8 @@ TEST_F(OnCompositor, OnWestonEachQuickFocusCommandShowsItWholeInTheMiddleOfTheSc
 // KWin with Plasma's shell and portal, all of them coming after the program (as at a login with
 // the program in autostart): once the portal is on the bus, every press of Alt+Super+F opens Quick
 // Focus while a Wayland-native terminal has the keyboard, and the terminal receives no key of it;
-// so it stays when the shell restarts, and when the portal itself restarts (its session with it).
+// so it stays when the shell restarts, when the portal itself restarts (its session with it), and
+// when the portal exits and only the bus can start it again, on demand, as a session's bus does.
 TEST_F(OnCompositor, OnKWinThePortalDeliversAltSuperFWhileATerminalHasTheKeyboard) {
     const fs::path frontend = "/usr/libexec/xdg-desktop-portal";
     const fs::path kde = "/usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde";
@@ -301,7 +303,8 @@ TEST_F(OnCompositor, OnKWinThePortalDeliversAltSuperFWhileATerminalHasTheKeyboar
         GTEST_SKIP() << "xdg-desktop-portal or xdg-desktop-portal-kde is not installed (scripts/setup installs them)";
     if (::access(shell.c_str(), X_OK) != 0 || ::access(activities.c_str(), X_OK) != 0)
         GTEST_SKIP() << "Plasma's shell is not installed (scripts/setup installs plasma-workspace)";
-    PrivateBus bus;
+    TempDirectory services;
+    PrivateBus bus({}, {services.path()});
     ASSERT_FALSE(bus.address().empty()) << "dbus-daemon is needed";
     open(NestedCompositor::Kind::kwin, bus.address(), {{"XDG_CURRENT_DESKTOP", "KDE"}});
     if (IsSkipped()) return;
@@ -380,6 +383,21 @@ TEST_F(OnCompositor, OnKWinThePortalDeliversAltSuperFWhileATerminalHasTheKeyboar
         << "the portal that restarted was never asked again";
     presses("after the portal restarted");
     EXPECT_EQ(runs, 30);
+
+    // From now on the bus can start the portal on demand, in the session's environment, and
+    // nothing else starts it.
+    {
+        std::string command = "/usr/bin/env";
+        for (const auto& [name, value] : environmentOfPortal) command += " " + name + "=" + value;
+        std::ofstream(services / "org.freedesktop.portal.Desktop.service")
+            << "[D-BUS Service]\nName=org.freedesktop.portal.Desktop\nExec=" << command << " " << frontend.string() << "\n";
+    }
+    settledBefore = settled;
+    stopProcess(portal);
+    ASSERT_TRUE(spin([&] { return settled > settledBefore && monitor.desktopWay() == platform::system::DesktopHotKey::Way::portal; }, 90))
+        << "the portal that exited was never asked again";
+    presses("after the portal exited and was started on demand");
+    EXPECT_EQ(runs, 40);
     monitor.unregister();
 }
 
