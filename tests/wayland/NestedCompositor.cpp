@@ -289,11 +289,16 @@ void NestedCompositor::type(const std::vector<unsigned long>& modifiers, unsigne
     XSync(hostDisplay_, False);
 }
 
-void NestedCompositor::click(int x, int y) {
+void NestedCompositor::movePointer(int x, int y) {
     ::Window output = outputWindow(hostDisplay_), child = 0;
     int rootX = x, rootY = y;
     if (output) XTranslateCoordinates(hostDisplay_, output, DefaultRootWindow(hostDisplay_), x, y, &rootX, &rootY, &child);
     XTestFakeMotionEvent(hostDisplay_, 0, rootX, rootY, CurrentTime);
+    XSync(hostDisplay_, False);
+}
+
+void NestedCompositor::click(int x, int y) {
+    movePointer(x, y);
     XTestFakeButtonEvent(hostDisplay_, 1, True, CurrentTime);
     XTestFakeButtonEvent(hostDisplay_, 1, False, CurrentTime);
     XSync(hostDisplay_, False);

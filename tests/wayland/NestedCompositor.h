@@ -54,6 +54,8 @@ public:
     void type(const std::vector<unsigned long>& modifiers, unsigned long key);
     // Clicks the first button at (x, y) of the compositor's output, in its pixels.
     void click(int x, int y);
+    // Moves the pointer to `x`, `y` of the output.
+    void movePointer(int x, int y);
 
     // What the compositor's output shows now: its window on the private X server, read back, 0xRRGGBB
     // per pixel, row by row. Empty when it shows no window there.

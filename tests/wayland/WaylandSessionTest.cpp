@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <signal.h>
 #include <sys/wait.h>
 #include <thread>
@@ -288,10 +289,78 @@ TEST_F(OnCompositor, OnWestonEachQuickFocusCommandShowsItWholeInTheMiddleOfTheSc
     }
 }
 
+// `orvane --quick-focus` on weston with no copy running starts one that shows Quick Focus. The
+// pointer rests on weston's own background, where XWayland does not follow it: the X server still
+// has it where it last left an X window, which Quick Focus now covers. No tooltip comes from that.
+TEST_F(OnCompositor, OnWestonQuickFocusStartedColdShowsNoTooltip) {
+    ASSERT_TRUE(fs::exists(programPath())) << programPath();
+    for (int scale : {1, 2}) {
+        SCOPED_TRACE(::testing::Message() << "weston at " << scale << "x");
+        host.reset();
+        compositor.reset();
+        open(NestedCompositor::Kind::weston, {}, {}, scale);
+        if (IsSkipped()) return;
+        PrivateBus bus;
+        ASSERT_FALSE(bus.address().empty()) << "dbus-daemon is needed";
+        ProgramHome home;
+        home.completeFirstRun();
+        // Below Quick Focus and left of it at either scale, on weston's background.
+        auto before = compositor->output();
+        compositor->movePointer(40, before.height - 30);
+
+        pid_t program = spawnWith({programPath().string(), "--quick-focus"}, programEnvironment(*compositor, home, bus.address()), home.log);
+        struct Stop {
+            pid_t& pid;
+            ~Stop() { stopProcess(pid); }
+        } stop{program};
+        Display* x = XOpenDisplay(compositor->xwaylandDisplay().c_str());
+        ASSERT_TRUE(x);
+        struct Close {
+            Display* x;
+            ~Close() { XCloseDisplay(x); }
+        } close{x};
+        const int width = DisplayWidth(x, DefaultScreen(x)), height = DisplayHeight(x, DefaultScreen(x));
+        // The program's windows on the screen, by title.
+        auto shown = [&] {
+            std::vector<std::pair<std::string, XWindowAttributes>> windows;
+            for (::Window w : programWindows(x, program)) {
+                XWindowAttributes a{};
+                if (!XGetWindowAttributes(x, w, &a) || a.map_state != IsViewable) continue;
+                ::Window child;
+                XTranslateCoordinates(x, w, a.root, 0, 0, &a.x, &a.y, &child);
+                if (a.x + a.width <= 0 || a.y + a.height <= 0 || a.x >= width || a.y >= height) continue;
+                char* name = nullptr;
+                std::string title = XFetchName(x, w, &name) && name ? name : "";
+                if (name) XFree(name);
+                windows.emplace_back(title, a);
+            }
+            return windows;
+        };
+        std::optional<XWindowAttributes> quickFocus;
+        ASSERT_TRUE(within(90, [&] {
+            for (const auto& [title, a] : shown())
+                if (title == "Quick Focus") quickFocus = a;
+            return quickFocus.has_value();
+        })) << contentsOf(home.log);
+        // Longer than a control's help waits for the pointer to rest.
+        std::string others;
+        within(3, [&] {
+            for (const auto& [title, a] : shown())
+                if (title != "Quick Focus")
+                    others += "\"" + title + "\" " + std::to_string(a.width) + "x" + std::to_string(a.height) + " at " + std::to_string(a.x) + "," +
+                              std::to_string(a.y) + "; ";
+            return !others.empty();
+        });
+        EXPECT_TRUE(others.empty()) << "beside Quick Focus (" << quickFocus->width << "x" << quickFocus->height << " at " << quickFocus->x << ","
+                                    << quickFocus->y << ") the screen shows " << others;
+    }
+}
+
 // KWin with Plasma's shell and portal, all of them coming after the program (as at a login with
 // the program in autostart): once the portal is on the bus, every press of Alt+Super+F opens Quick
 // Focus while a Wayland-native terminal has the keyboard, and the terminal receives no key of it;
-// so it stays when the shell restarts, and when the portal itself restarts (its session with it).
+// so it stays when the shell restarts, when the portal itself restarts (its session with it), and
+// when the portal exits and only the bus can start it again, on demand, as a session's bus does.
 TEST_F(OnCompositor, OnKWinThePortalDeliversAltSuperFWhileATerminalHasTheKeyboard) {
     const fs::path frontend = "/usr/libexec/xdg-desktop-portal";
     const fs::path kde = "/usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde";
@@ -301,7 +370,8 @@ TEST_F(OnCompositor, OnKWinThePortalDeliversAltSuperFWhileATerminalHasTheKeyboar
         GTEST_SKIP() << "xdg-desktop-portal or xdg-desktop-portal-kde is not installed (scripts/setup installs them)";
     if (::access(shell.c_str(), X_OK) != 0 || ::access(activities.c_str(), X_OK) != 0)
         GTEST_SKIP() << "Plasma's shell is not installed (scripts/setup installs plasma-workspace)";
-    PrivateBus bus;
+    TempDirectory services;
+    PrivateBus bus({}, {services.path()});
     ASSERT_FALSE(bus.address().empty()) << "dbus-daemon is needed";
     open(NestedCompositor::Kind::kwin, bus.address(), {{"XDG_CURRENT_DESKTOP", "KDE"}});
     if (IsSkipped()) return;
@@ -380,6 +450,21 @@ TEST_F(OnCompositor, OnKWinThePortalDeliversAltSuperFWhileATerminalHasTheKeyboar
         << "the portal that restarted was never asked again";
     presses("after the portal restarted");
     EXPECT_EQ(runs, 30);
+
+    // From now on the bus can start the portal on demand, in the session's environment, and
+    // nothing else starts it.
+    {
+        std::string command = "/usr/bin/env";
+        for (const auto& [name, value] : environmentOfPortal) command += " " + name + "=" + value;
+        std::ofstream(services / "org.freedesktop.portal.Desktop.service")
+            << "[D-BUS Service]\nName=org.freedesktop.portal.Desktop\nExec=" << command << " " << frontend.string() << "\n";
+    }
+    settledBefore = settled;
+    stopProcess(portal);
+    ASSERT_TRUE(spin([&] { return settled > settledBefore && monitor.desktopWay() == platform::system::DesktopHotKey::Way::portal; }, 90))
+        << "the portal that exited was never asked again";
+    presses("after the portal exited and was started on demand");
+    EXPECT_EQ(runs, 40);
     monitor.unregister();
 }
 

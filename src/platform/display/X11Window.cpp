@@ -1089,10 +1089,21 @@ void X11Window::handleEvent(XEvent& event) {
         configured({double(x), double(y), double(c.width), double(c.height)});
         break;
     }
-    case ReparentNotify:
+    case ReparentNotify: {
         parent_ = event.xreparent.parent;
         if (onReparent) onReparent(parent_);
+        // Moved into a frame (or out of one), the window stands elsewhere on the screen though no
+        // configure tells it: a manager may place it on the root first and then put it in its
+        // frame (weston's does), and everything placed over the window (tooltips, menus) follows
+        // where it stands.
+        if (parent_ != host_->root) {
+            int x = 0, y = 0;
+            ::Window child;
+            if (XTranslateCoordinates(display_, xid_, host_->root, 0, 0, &x, &y, &child))
+                configured({double(x), double(y), rootFrame_.width, rootFrame_.height});
+        }
         break;
+    }
     case PropertyNotify:
         // A desktop window goes without a border: a manager that draws one around it treats it as
         // an ordinary window, which it raises over the others when clicked.

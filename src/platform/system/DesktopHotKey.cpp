@@ -114,6 +114,9 @@ struct DesktopHotKey::Worker : detail::DesktopWorker<Worker> {
             if (portal->open(options.shortcutID, options.name, detail::portalTrigger(combo), onActivated)) {
                 if (lentKeybinding) keybinding().giveBack();
                 lentKeybinding = false;
+                // A portal this asking started on demand is the one the session is with, not a
+                // new one to ask again.
+                rememberOwners();
                 return Way::portal;
             }
         }
@@ -136,19 +139,28 @@ struct DesktopHotKey::Worker : detail::DesktopWorker<Worker> {
         struct Watch {
             std::weak_ptr<Worker> worker;
         };
+        // A service that goes counts as much as one that comes: a portal that exited takes its
+        // session and the shortcuts with it, and where nothing else calls it no new one would ever
+        // appear. Asking again starts it on demand.
         for (const char* name : shortcutServices) {
             watches.push_back(g_bus_watch_name_on_connection(
                 bus, name, G_BUS_NAME_WATCHER_FLAGS_NONE,
                 [](GDBusConnection*, const gchar* name, const gchar* owner, gpointer data) {
-                    auto self = static_cast<Watch*>(data)->worker.lock();
-                    if (!self || !self->ownersWhenAsked || !self->onDesktopChange) return;
-                    std::string& known = (*self->ownersWhenAsked)[name];
-                    if (known == owner) return;
-                    known = owner;
-                    self->answer(self->onDesktopChange);
+                    if (auto self = static_cast<Watch*>(data)->worker.lock()) self->ownerChanged(name, owner);
                 },
-                nullptr, new Watch{weak_from_this()}, [](gpointer data) { delete static_cast<Watch*>(data); }));
+                [](GDBusConnection*, const gchar* name, gpointer data) {
+                    if (auto self = static_cast<Watch*>(data)->worker.lock()) self->ownerChanged(name, "");
+                },
+                new Watch{weak_from_this()}, [](gpointer data) { delete static_cast<Watch*>(data); }));
         }
+    }
+
+    void ownerChanged(const std::string& name, const std::string& owner) {
+        if (!ownersWhenAsked || !onDesktopChange) return;
+        std::string& known = (*ownersWhenAsked)[name];
+        if (known == owner) return;
+        known = owner;
+        answer(onDesktopChange);
     }
 
     // Tells the run loop what of the saved keybinding settings cannot be used.

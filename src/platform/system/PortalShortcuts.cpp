@@ -103,8 +103,9 @@ void PortalShortcutSession::close() {
     if (subscription_) g_dbus_connection_signal_unsubscribe(bus_, subscription_);
     subscription_ = 0;
     if (session_.empty()) return;
+    // A session dies with the portal that held it: closing it must not start a new portal.
     GVariant* reply = g_dbus_connection_call_sync(bus_, portalName, session_.c_str(), "org.freedesktop.portal.Session", "Close", nullptr,
-                                                  nullptr, G_DBUS_CALL_FLAGS_NONE, shortcutsTimeoutMs, nullptr, nullptr);
+                                                  nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, shortcutsTimeoutMs, nullptr, nullptr);
     if (reply) g_variant_unref(reply);
     session_.clear();
 }

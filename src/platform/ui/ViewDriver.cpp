@@ -333,6 +333,8 @@ bool ViewDriver::drag(Point from, Point to, int steps) {
 
 void ViewDriver::hover(Point point) { movePointer(point); }
 
+void ViewDriver::enterWindow(Point point) { pointer(display::PointerEvent::Kind::enter, point, 0); }
+
 void ViewDriver::leaveWindow() { pointer(display::PointerEvent::Kind::leave, {-1, -1}, 0); }
 
 bool ViewDriver::scroll(Point at, double dx, double dy) {

@@ -105,6 +105,8 @@ public:
     // Press at `from`, `steps` moves to `to`, release there.
     bool drag(Point from, Point to, int steps = 4);
     void hover(Point point);
+    // The pointer comes into the window at `point` without moving (the window appeared under it).
+    void enterWindow(Point point);
     void leaveWindow();
     bool scroll(Point at, double dx, double dy);
     // Presses and releases a key; true when the press was used.

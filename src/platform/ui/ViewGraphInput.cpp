@@ -208,6 +208,7 @@ bool ViewGraph::pointerEvent(const display::PointerEvent& e) {
     // A press on the window's own views (the button that just opened a menu) is theirs to the end.
     bool ownPress = in.press && (e.kind == Kind::drag || e.kind == Kind::release);
     if (!ownPress && presentations_->routePointer(e)) return true;
+    in.pointerStill = e.kind == Kind::enter || (in.pointerStill && e.kind != Kind::move && e.kind != Kind::drag);
     switch (e.kind) {
     case Kind::enter:
     case Kind::move:
@@ -353,7 +354,7 @@ void ViewGraph::updateHover(std::optional<Point> location) {
         for (auto it = now.rbegin(); it != now.rend(); ++it)
             if (auto* n = interactive(nodeWithIdentity(*it))) n->hoverMoved(*this, *location);
 
-    std::uint64_t target = help ? help->identity() : 0;
+    std::uint64_t target = help && !in.pointerStill ? help->identity() : 0;
     if (target == in.helpTarget) return;
     hideTooltip();
     in.helpTarget = target;

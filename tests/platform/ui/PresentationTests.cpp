@@ -205,4 +205,19 @@ TEST(Tooltips, ShowAfterTheHoverDelayAndHideOnLeavingOrPressing) {
     EXPECT_TRUE(d.presentations().empty());
 }
 
+// A window that appears under a resting pointer (or whose compositor reports a stale pointer)
+// shows no help until the pointer moves over it; hover still lights what is under it.
+TEST(Tooltips, WaitForThePointerToMoveAfterTheWindowAppearedUnderIt) {
+    platform::ManualRunLoop loop;
+    ViewDriver d(HStack({Rectangle().fill(Color::black()).frame(40, 40).help("Companion"), Spacer()}).frame(300, 60), {300, 60},
+                 Environment{}.withRunLoop(loop));
+    d.enterWindow({20, 30});
+    d.advance(3);
+    EXPECT_TRUE(d.presentations().empty());
+    d.hover({21, 30});
+    d.advance(1.1);
+    ASSERT_EQ(d.presentations().size(), 1u);
+    EXPECT_TRUE(d.text("Companion"));
+}
+
 } // namespace presentation_test

@@ -122,6 +122,9 @@ struct Interaction {
     Point helpLocation;
     bool tooltipShown = false;
     platform::Timer tooltipTimer;
+    // The pointer came in without moving (the window appeared under it, or a compositor reports
+    // where it last left the window): no help shows until it moves.
+    bool pointerStill = false;
 
     bool isPressed(std::uint64_t id) const {
         return press && !press->dragging && !press->handlers.empty() && press->handlers.front() == id && press->inside;
