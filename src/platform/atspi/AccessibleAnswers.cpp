@@ -88,6 +88,8 @@ StateSet AccessibleTree::statesOfObject(const Object& o) const {
         if (Role r = roleOfObject(o); r == Role::dialog || r == Role::alert) s.add(State::modal);
         return s;
     }
+    // A row out of view that the list has not built: there to be counted, not shown.
+    if (o.unbuiltRow) return s.add(State::enabled).add(State::sensitive).add(State::selectable);
     StateSet states = statesOf(o.element, o.facts);
     if (o.field) states.add(State::editable).add(State::singleLine);
     return states;
@@ -97,17 +99,20 @@ bool AccessibleTree::describesValue(const Object& o) const {
     // Read from what the object kept of its element alone: an object compared after its views
     // were built again has nodes no more.
     const std::string& v = o.element.value;
-    if (v.empty() || hasValue(o) || disclosureState(v) || v == o.element.label || o.facts.kind == ElementKind::text) return false;
-    // A field and a menu show their value as their text or their choice.
+    if (v.empty() || hasValue(o) || disclosureState(v) || repeatsWords(v, o.element.label) || o.facts.kind == ElementKind::text) return false;
+    // A field and a menu show their value as their text or their choice; a check box, switch or
+    // option by its checked state.
     Role r = roleOfObject(o);
-    return r != Role::entry && r != Role::text && r != Role::comboBox && r != Role::pushButtonMenu && !o.field;
+    return r != Role::entry && r != Role::text && r != Role::comboBox && r != Role::pushButtonMenu && r != Role::checkBox &&
+           r != Role::toggleButton && r != Role::radioButton && !o.field;
 }
 
 std::string AccessibleTree::descriptionOf(const Object& o) const {
     if (o.isApplication() || o.isWindow()) return {};
     // The hint, else the tooltip as a toolkit gives it (unless it only repeats the name); after the
     // value where no other interface or state carries it ("Completed", the companion's status).
-    std::string about = !o.element.hint.empty() ? o.element.hint : o.element.help == o.element.label ? std::string() : o.element.help;
+    std::string about = !o.element.hint.empty() ? o.element.hint : o.element.help;
+    if (repeatsWords(about, nameOf(o))) about.clear();
     if (!describesValue(o)) return about;
     const std::string& v = o.element.value;
     if (about.empty()) return v;
@@ -220,6 +225,7 @@ std::optional<ui::Rect> AccessibleTree::extentsOf(const Object& o) const {
     auto window = windowOf(o);
     if (!window) return std::nullopt;
     ui::Rect frame = window->frame();
+    if (o.unbuiltRow) return onDesktop(o, {});
     if (o.isWindow() || !o.element.node) return onDesktop(o, {0, 0, frame.width, frame.height});
     return onDesktop(o, ui::accessibilityFrame(*o.element.node));
 }

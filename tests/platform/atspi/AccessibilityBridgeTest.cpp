@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/LazyList.h"
 #include "platform/ui/Picker.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Stack.h"
 #include "platform/ui/Stepper.h"
 #include "platform/ui/Text.h"
@@ -839,6 +840,9 @@ TEST_F(Bridge, DescriptionsCarryTooltipsHintsAndValuesAndDisclosuresTheirStates)
         Button("Pibbet", [] {}).accessibilityValue("Focusing").accessibilityHint("Click to show session actions"),
         Button("Yesterday", [] {}).accessibilityValue("Collapsed"),
         Button("Today", [] {}).accessibilityValue("Expanded"),
+        Button("Project: Work", [] {}).help("Work"),
+        Button("Custom once", [] {}).help("Custom"),
+        Toggle("Chimes", Binding<bool>([] { return false; }, [](bool) {})),
     }));
     window->setContent(content);
     std::string bus = registered();
@@ -861,6 +865,9 @@ TEST_F(Bridge, DescriptionsCarryTooltipsHintsAndValuesAndDisclosuresTheirStates)
         {"Reading", 43, "Completed"},
         {"Pibbet", 43, "Focusing. Click to show session actions"},
         {"Yesterday", 43, ""},
+        // A tooltip that only says words of the name again is not read a second time.
+        {"Project: Work", 43, ""},
+        {"Custom once", 43, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -868,6 +875,10 @@ TEST_F(Bridge, DescriptionsCarryTooltipsHintsAndValuesAndDisclosuresTheirStates)
         ASSERT_NE(path, "");
         EXPECT_EQ(description(path), c.description);
     }
+    // A check box tells whether it is on by its state alone, never by a value read beside it.
+    std::string chimes = find(bus, root, "Chimes");
+    ASSERT_NE(chimes, "");
+    EXPECT_EQ(description(chimes), "");
     // The picker's title and control sit in a group that says nothing of its own.
     std::string picker = findRole(*client, bus, root, "Selected tree", 11);
     auto parent = client->property(bus, picker, "org.a11y.atspi.Accessible", "Parent");
@@ -882,6 +893,84 @@ TEST_F(Bridge, DescriptionsCarryTooltipsHintsAndValuesAndDisclosuresTheirStates)
     EXPECT_TRUE(has(yesterday, expandable) && has(yesterday, collapsed) && !has(yesterday, expanded));
     auto today = client->states(bus, findRole(*client, bus, root, "Today", 43));
     EXPECT_TRUE(has(today, expandable) && has(today, expanded) && !has(today, collapsed));
+}
+
+// A day of a history that opens under its header: a long list in a short scroll view, which
+// builds only the rows that show.
+struct Days {
+    View body(Context& context) const {
+        auto open = context.state(false);
+        const bool opened = open.get();
+        const std::size_t sessions = opened ? 60 : 0;
+        LazyRows rows{.count = sessions + 2,
+                      .id = [](std::size_t i) { return ViewID(static_cast<std::int64_t>(i)); },
+                      .build = [open, opened, sessions](std::size_t i) -> View {
+                          if (i == 0)
+                              return Button("Monday", [open] { open.set(!open.get()); }).accessibilityValue(opened ? "Expanded" : "Collapsed");
+                          if (i == sessions + 1) return Button("Sunday", [] {}).accessibilityValue("Collapsed");
+                          return Button("Session " + std::to_string(i), [] {});
+                      },
+                      .estimatedHeight = {}};
+        return ScrollView(LazyVList(rows)).frame({.height = 150});
+    }
+};
+
+TEST_F(Bridge, AListCountsEveryRowPlacesEachAtItsIndexAndTellsAHeaderOpening) {
+    content = std::make_shared<ViewContent>(View(Days{}));
+    window->setContent(content);
+    std::string bus = registered();
+    ASSERT_NE(bus, "");
+    const std::string root = "/org/a11y/atspi/accessible/root";
+    auto integer = [&](const std::string& path, const char* name) {
+        GVariant* v = client->property(bus, path, "org.a11y.atspi.Accessible", name);
+        int n = v ? g_variant_get_int32(v) : -1;
+        if (v) g_variant_unref(v);
+        return n;
+    };
+    auto indexOf = [&](const std::string& path) {
+        auto reply = client->call(bus, path, "org.a11y.atspi.Accessible", "GetIndexInParent");
+        gint32 i = -1;
+        if (*reply) g_variant_get(reply->value, "(i)", &i);
+        return i;
+    };
+    auto parentOf = [&](const std::string& path) {
+        GVariant* v = client->property(bus, path, "org.a11y.atspi.Accessible", "Parent");
+        const gchar *b = nullptr, *o = nullptr;
+        if (v) g_variant_get(v, "(&s&o)", &b, &o);
+        std::string parent = o ? o : "";
+        if (v) g_variant_unref(v);
+        return parent;
+    };
+    std::string monday = find(bus, root, "Monday");
+    ASSERT_NE(monday, "");
+    client->listen();
+    auto pressed = client->call(bus, monday, "org.a11y.atspi.Action", "DoAction", g_variant_new("(i)", 0));
+    ASSERT_TRUE(*pressed) << pressed->error;
+    // Opened, and told so: a screen reader says the state the event gives.
+    ASSERT_TRUE(until([&] {
+        auto all = client->events();
+        return std::find(all.begin(), all.end(), "StateChanged expanded " + monday) != all.end();
+    })) << ::testing::PrintToString(client->events());
+    constexpr std::uint32_t expanded = 10, showing = 25;
+    EXPECT_TRUE(has(client->states(bus, monday), expanded));
+
+    // The list holds every row, built or not, each at its own index: the header, sixty sessions
+    // and the next day's header, though only the first few show.
+    std::string list = parentOf(monday);
+    EXPECT_EQ(integer(list, "ChildCount"), 62);
+    std::string third = find(bus, list, "Session 3");
+    ASSERT_NE(third, "");
+    EXPECT_EQ(indexOf(third), 3);
+    auto last = client->call(bus, list, "org.a11y.atspi.Accessible", "GetChildAtIndex", g_variant_new("(i)", 61));
+    ASSERT_TRUE(*last) << last->error;
+    const gchar *lastBus = nullptr, *lastPath = nullptr;
+    g_variant_get(last->value, "((&s&o))", &lastBus, &lastPath);
+    auto role = client->call(bus, lastPath, "org.a11y.atspi.Accessible", "GetRole");
+    std::uint32_t r = 0;
+    if (*role) g_variant_get(role->value, "(u)", &r);
+    EXPECT_EQ(r, 32u);  // a list item
+    EXPECT_FALSE(has(client->states(bus, lastPath), showing));
+    EXPECT_EQ(indexOf(lastPath), 61);
 }
 
 // A text as flat review reads it: line by line as drawn, word by word, each character and range
