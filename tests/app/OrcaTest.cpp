@@ -8,6 +8,7 @@
 #include "persistence/WorldStore.h"
 #include "platform/atspi/AccessibilityBridge.h"
 #include "platform/display/Xvfb.h"
+#include "platform/ui/nodes/ScrollNode.h"
 #include "session/FocusAppController.h"
 #include "session/FocusClockState.h"
 #include "session/FocusClockText.h"
@@ -277,42 +278,51 @@ TEST_F(WithOrca, OpensTheMenuBarWithF10AndGoesAlongItWithTheArrows) {
     }
 }
 
+// "Session 000" and on, 300 sessions kept: the newest forty today, ten a day on the 26 days before.
+std::string sessionNamed(int i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Session %03d", i);
+    return std::string(name);
+}
+
+void keepLongHistory(ComposedProgram& t) {
+    WorldStore store;
+    const Date now = t.loop.clock().now(), midnight = utc(2026, 3, 2);
+    for (int i = 0; i < 300; ++i) {
+        FocusSession s;
+        s.id = UUID::random();
+        s.startedAt = i < 40 ? now - (i + 1) * 12 * 60 : midnight - (1 + (i - 40) / 10) * 86400.0 + (12 + (i - 40) % 10) * 3600.0;
+        s.endedAt = s.startedAt + 600;
+        s.plannedDurationSeconds = s.runtimeDurationSeconds = s.actualDurationSeconds = 600;
+        s.focusIntention = sessionNamed(i);
+        s.status = SessionStatus::completed;
+        store.upsertSession(s);
+    }
+    store.save();
+}
+
+// The History page, chosen from the sidebar's tab list (the fourth page) with Space.
+void openHistory(WithOrca& t) {
+    for (const char* page : {"World page tab", "Progress page tab", "History page tab"}) {
+        std::size_t mark = t.orca->spoken().size();
+        t.key(XK_Down);
+        ASSERT_TRUE(t.shown([&] { return t.orca->said(page, mark); })) << t.orca->transcript(mark);
+    }
+    t.key(XK_space);
+}
+
 // A long history, hundreds of sessions over many days: in its list, Page Down moves the selection
 // and the keyboard by a page, End to the list's last row and Home to its first, rows the list
 // builds only as it scrolls to them, and Orca reads each row it lands on.
 TEST_F(WithOrca, ReadsTheRowPageDownAndEndGoToInALongHistory) {
     // Days counted in UTC, where the program's clock stands at 09:00 on 2 March.
     ScopedCalendar utcDays{platform::Calendar("UTC", 2, "en_US")};
-    auto named = [](int i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "Session %03d", i);
-        return std::string(name);
-    };
-    {
-        // "Session 000" the newest: forty today, ten a day on the 26 days before.
-        WorldStore store;
-        const Date now = loop.clock().now(), midnight = utc(2026, 3, 2);
-        for (int i = 0; i < 300; ++i) {
-            FocusSession s;
-            s.id = UUID::random();
-            s.startedAt = i < 40 ? now - (i + 1) * 12 * 60 : midnight - (1 + (i - 40) / 10) * 86400.0 + (12 + (i - 40) % 10) * 3600.0;
-            s.endedAt = s.startedAt + 600;
-            s.plannedDurationSeconds = s.runtimeDurationSeconds = s.actualDurationSeconds = 600;
-            s.focusIntention = named(i);
-            s.status = SessionStatus::completed;
-            store.upsertSession(s);
-        }
-        store.save();
-    }
+    auto named = sessionNamed;
+    keepLongHistory(*this);
     auto window = dashboardWithTheKeyboard();
     // The pages are one stop, History the fourth, opened by Space; the list's first row is a few
     // Tabs on.
-    for (const char* page : {"World page tab", "Progress page tab", "History page tab"}) {
-        std::size_t mark = orca->spoken().size();
-        key(XK_Down);
-        ASSERT_TRUE(shown([&] { return orca->said(page, mark); })) << orca->transcript(mark);
-    }
-    key(XK_space);
+    openHistory(*this);
     auto heard = tabUntil(*this, "Session ");
     ASSERT_NE(heard.back().find(named(0)), std::string::npos) << lines(heard);
     // A page down, then to the end of today's forty (the days before are closed).
@@ -328,6 +338,48 @@ TEST_F(WithOrca, ReadsTheRowPageDownAndEndGoToInALongHistory) {
     std::string home = after(XK_Home);
     EXPECT_EQ(window.focusedLabel().rfind(named(0), 0), 0u) << window.focusedLabel();
     EXPECT_NE(home.find(named(0)), std::string::npos) << home;
+}
+
+// The same history's list read as a whole, though it builds only the rows that show: the rows are
+// counted and placed among all 67 of it (27 day headers, today's forty sessions), the arrows
+// scroll each day header they reach into view, and Space on one opens it, heard as expanded.
+TEST_F(WithOrca, CountsPlacesAndScrollsToEveryRowOfALongHistoryAndSaysADayOpening) {
+    ScopedCalendar utcDays{platform::Calendar("UTC", 2, "en_US")};
+    keepLongHistory(*this);
+    auto window = dashboardWithTheKeyboard();
+    openHistory(*this);
+    auto heard = tabUntil(*this, "Session ");
+    ASSERT_NE(heard.back().find(sessionNamed(0)), std::string::npos) << lines(heard);
+    EXPECT_NE(heard.back().find("List with 67 items"), std::string::npos) << heard.back();
+    // Where am I: today's header first, then the session, the second of the whole list.
+    EXPECT_NE(review(XK_KP_Enter).find("2 of 67"), std::string::npos);
+    after(XK_End);
+    EXPECT_NE(review(XK_KP_Enter).find("41 of 67"), std::string::npos);
+    // Whatever the keys reach shows whole in the list's scroll view.
+    auto inView = [&] {
+        const platform::ui::Node* focused = window.graph().focusedNode();
+        for (const platform::ui::Node* n = focused ? focused->parent() : nullptr; n; n = n->parent())
+            if (dynamic_cast<const platform::ui::ScrollNode*>(n))
+                return focused->frame().minY() >= n->frame().minY() - 0.5 && focused->frame().maxY() <= n->frame().maxY() + 0.5;
+        return false;
+    };
+    // Down along the closed days, one header after another, each said with its state.
+    for (int day = 1; day <= 8; ++day) {
+        std::string said = after(XK_Down);
+        SCOPED_TRACE(said);
+        EXPECT_NE(said.find("collapsed"), std::string::npos);
+        ASSERT_TRUE(shown([&] { return inView(); })) << window.focusedLabel();
+    }
+    std::string place = review(XK_KP_Enter);
+    EXPECT_NE(place.find("49 of 67"), std::string::npos) << place;
+    // Space opens the day: the header is heard expanded, and its ten sessions join the list.
+    std::size_t mark = orca->spoken().size();
+    key(XK_space);
+    EXPECT_TRUE(shown([&] { return orca->said("expanded", mark); })) << orca->transcript(mark);
+    EXPECT_FALSE(orca->said("collapsed", mark)) << orca->transcript(mark);
+    after(XK_Down);
+    place = review(XK_KP_Enter);
+    EXPECT_NE(place.find("50 of 77"), std::string::npos) << place;
 }
 
 // The question a move away from unsaved changes asks, spoken as it opens, then its focused answer.

@@ -946,11 +946,13 @@ TEST_F(Bridge, AListCountsEveryRowPlacesEachAtItsIndexAndTellsAHeaderOpening) {
     client->listen();
     auto pressed = client->call(bus, monday, "org.a11y.atspi.Action", "DoAction", g_variant_new("(i)", 0));
     ASSERT_TRUE(*pressed) << pressed->error;
-    // Opened, and told so: a screen reader says the state the event gives.
-    ASSERT_TRUE(until([&] {
-        auto all = client->events();
-        return std::find(all.begin(), all.end(), "StateChanged expanded " + monday) != all.end();
-    })) << ::testing::PrintToString(client->events());
+    // Opened, and told so, both ways: a screen reader keeps the states it was told and says the
+    // one still set, so a header left "collapsed" is heard closed.
+    for (const char* change : {"StateChanged expanded ", "StateChanged collapsed "})
+        ASSERT_TRUE(until([&] {
+            auto all = client->events();
+            return std::find(all.begin(), all.end(), change + monday) != all.end();
+        })) << ::testing::PrintToString(client->events());
     constexpr std::uint32_t expanded = 10, showing = 25;
     EXPECT_TRUE(has(client->states(bus, monday), expanded));
 
