@@ -234,6 +234,20 @@ TEST_F(WithOrca, HearsWhereTheFocusWentWhenCtrlReturnStartsTheFocus) {
     EXPECT_TRUE(shown([&] { return orca->said("Pause push button", mark); })) << orca->transcript(mark);
 }
 
+// Ctrl+Return away from Today (in Settings, where no control of the focus shows) starts the focus
+// from the menu's keys, and Orca says it started, as it says its end.
+TEST_F(WithOrca, SaysAFocusStartedByItsKeysAwayFromToday) {
+    dashboardWithTheKeyboard();
+    app->delegate().dashboardWindowController()->show(DashboardNavigationState::Destination::timerSettings);
+    auto heard = tabUntil(*this, "spin button");
+    ASSERT_NE(heard.back().find("spin button"), std::string::npos) << lines(heard);
+    std::size_t mark = orca->spoken().size();
+    key(XK_Return, platform::display::Modifiers(platform::display::Modifier::control));
+    ASSERT_TRUE(shown([&] { return !controller().isIdle(); }));
+    const std::string started = "Focus started, " + std::to_string(controller().settings().get().focusMinutes) + " min";
+    EXPECT_TRUE(shown([&] { return orca->said(started, mark); })) << orca->transcript(mark);
+}
+
 // A number with its arrows is one spin button: reached once, named once, and Up says the new value.
 TEST_F(WithOrca, HearsANumberAndItsArrowsAsOneSpinButtonThatSaysItsNewValue) {
     dashboardWithTheKeyboard();
