@@ -169,7 +169,10 @@ bool AccessibleTree::hasValue(const Object& o) const {
 bool AccessibleTree::hasText(const Object& o) const {
     if (o.isApplication() || o.isWindow()) return false;
     Role r = roleOfObject(o);
-    return r == Role::label || r == Role::heading || r == Role::entry || r == Role::text || r == Role::link || o.field;
+    // A spin button with no field of its own (a dial) shows its value as its text, which is what
+    // a review of the screen reads there.
+    return r == Role::label || r == Role::heading || r == Role::entry || r == Role::text || r == Role::link || o.field ||
+           (r == Role::spinButton && !o.element.value.empty());
 }
 
 bool AccessibleTree::isEditable(const Object& o) const {
@@ -199,6 +202,7 @@ std::vector<std::string> AccessibleTree::interfacesOf(const Object& o) const {
 
 std::string AccessibleTree::textOf(const Object& o) const {
     if (isEditable(o)) return o.text;
+    if (roleOfObject(o) == Role::spinButton && !o.element.value.empty()) return o.element.value;
     // A text read under a label of its own ("Time remaining") still gives what it shows.
     if (auto* shown = dynamic_cast<const ui::TextNode*>(o.element.content)) return shown->string();
     return o.element.label;

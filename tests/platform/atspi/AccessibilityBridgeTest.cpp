@@ -680,6 +680,12 @@ TEST_F(Bridge, ElementsReadAsTheControlsAToolkitGivesThem) {
     std::string dial = find(bus, root, "Dial");
     EXPECT_EQ(roleOf(dial), spin);
     EXPECT_TRUE(client->children(bus, dial).empty());
+    // Its value is its text, what a review of the screen reads where it is drawn.
+    auto dialText = client->call(bus, dial, "org.a11y.atspi.Text", "GetText", g_variant_new("(ii)", 0, -1));
+    ASSERT_TRUE(*dialText) << dialText->error;
+    const gchar* dialShows = nullptr;
+    g_variant_get(dialText->value, "(&s)", &dialShows);
+    EXPECT_STREQ(dialShows, "25 minutes");
     EXPECT_FALSE(find(bus, root, "Tree").empty());
 
     // A lazy list's rows are items of one list.
