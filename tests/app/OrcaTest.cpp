@@ -354,21 +354,16 @@ TEST_F(WithOrca, ReadsTheRowPageDownAndEndGoToInALongHistory) {
     EXPECT_NE(home.find(named(0)), std::string::npos) << home;
 }
 
-// The same history's list read as a whole, though it builds only the rows that show: the rows are
-// counted and placed among all 67 of it (27 day headers, today's forty sessions), the arrows
-// scroll each day header they reach into view, and Space on one opens it, heard as expanded.
-TEST_F(WithOrca, CountsPlacesAndScrollsToEveryRowOfALongHistoryAndSaysADayOpening) {
+// The same history's list, which builds only the rows that show: the arrows scroll each day
+// header they reach into view, and Space on one opens it, heard as expanded.
+TEST_F(WithOrca, ScrollsToEveryDayHeaderTheArrowsReachAndSaysADayOpening) {
     ScopedCalendar utcDays{platform::Calendar("UTC", 2, "en_US")};
     keepLongHistory(*this);
     auto window = dashboardWithTheKeyboard();
     openHistory(*this);
     auto heard = tabUntil(*this, "Session ");
     ASSERT_NE(heard.back().find(sessionNamed(0)), std::string::npos) << lines(heard);
-    EXPECT_NE(heard.back().find("List with 67 items"), std::string::npos) << heard.back();
-    // Where am I: today's header first, then the session, the second of the whole list.
-    EXPECT_NE(review(XK_KP_Enter).find("2 of 67"), std::string::npos);
     after(XK_End);
-    EXPECT_NE(review(XK_KP_Enter).find("41 of 67"), std::string::npos);
     // Whatever the keys reach shows whole in the list's scroll view.
     auto inView = [&] {
         const platform::ui::Node* focused = window.graph().focusedNode();
@@ -384,16 +379,11 @@ TEST_F(WithOrca, CountsPlacesAndScrollsToEveryRowOfALongHistoryAndSaysADayOpenin
         EXPECT_NE(said.find("collapsed"), std::string::npos);
         ASSERT_TRUE(shown([&] { return inView(); })) << window.focusedLabel();
     }
-    std::string place = review(XK_KP_Enter);
-    EXPECT_NE(place.find("49 of 67"), std::string::npos) << place;
     // Space opens the day: the header is heard expanded, and its ten sessions join the list.
     std::size_t mark = orca->spoken().size();
     key(XK_space);
     EXPECT_TRUE(shown([&] { return orca->said("expanded", mark); })) << orca->transcript(mark);
     EXPECT_FALSE(orca->said("collapsed", mark)) << orca->transcript(mark);
-    after(XK_Down);
-    place = review(XK_KP_Enter);
-    EXPECT_NE(place.find("50 of 77"), std::string::npos) << place;
 }
 
 // The question a move away from unsaved changes asks, spoken as it opens, then its focused answer.

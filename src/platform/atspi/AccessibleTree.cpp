@@ -388,7 +388,6 @@ void AccessibleTree::addAll(const std::vector<const ui::AccessibilityElement*>& 
         std::vector<std::uint64_t> rows;
         std::vector<const ui::AccessibilityElement*> run(elements.begin() + static_cast<std::ptrdiff_t>(i), elements.begin() + static_cast<std::ptrdiff_t>(end));
         addAll(run, id, window, graph, owner, key, rows, {});
-        placeRows(id, *node, rows);
         objects_[id].children = std::move(rows);
         i = end - 1;
     }
@@ -456,39 +455,8 @@ void AccessibleTree::add(const ui::AccessibilityElement& e, std::uint64_t parent
     }
     std::vector<std::uint64_t> children, beside;
     addAll(inside, id, window, graph, owner, key, children, {.choice = holdsSingleChoice(e), .inMenuBar = f.menuBar});
-    if (auto* list = dynamic_cast<const ui::LazyListNode*>(content)) placeRows(id, *list, children);
     objects_[id].children = std::move(children);
     addAll(besides, parent, window, graph, owner, key, siblings, {});
-}
-
-void AccessibleTree::placeRows(std::uint64_t list, const ui::LazyListNode& node, std::vector<std::uint64_t>& rows) {
-    const auto& built = node.builtRows();
-    const auto& shown = node.children();
-    std::vector<std::uint64_t> placed(node.rowCount(), 0);
-    for (std::uint64_t id : rows) {
-        const Object* o = find(id);
-        const ui::Node* n = o ? o->element.node : nullptr;
-        while (n && n->parent() != &node) n = n->parent();
-        auto at = std::find_if(shown.begin(), shown.end(), [n](const auto& c) { return c.get() == n; });
-        std::size_t k = static_cast<std::size_t>(at - shown.begin());
-        if (!n || k >= built.size() || built[k] >= placed.size() || placed[built[k]]) return;
-        placed[built[k]] = id;
-    }
-    const Object& holder = objects_.at(list);
-    for (std::size_t i = 0; i < placed.size(); ++i) {
-        if (placed[i]) continue;
-        Object o;
-        o.id = idFor(&node, i);
-        o.parent = list;
-        o.window = holder.window;
-        o.graph = holder.graph;
-        o.key = {&node, i};
-        o.unbuiltRow = true;
-        o.facts.listRow = true;
-        placed[i] = o.id;
-        objects_[o.id] = std::move(o);
-    }
-    rows = std::move(placed);
 }
 
 ui::TextFieldNode* AccessibleTree::fieldOf(const Object& o) {
