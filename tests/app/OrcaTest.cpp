@@ -9,6 +9,7 @@
 #include "persistence/WorldStore.h"
 #include "platform/atspi/AccessibilityBridge.h"
 #include "platform/display/Xvfb.h"
+#include "platform/ui/nodes/ScrollNode.h"
 #include "session/FocusAppController.h"
 #include "session/FocusClockState.h"
 #include "session/FocusClockText.h"
@@ -234,6 +235,20 @@ TEST_F(WithOrca, HearsWhereTheFocusWentWhenCtrlReturnStartsTheFocus) {
     EXPECT_TRUE(shown([&] { return orca->said("Pause push button", mark); })) << orca->transcript(mark);
 }
 
+// Ctrl+Return away from Today (in Settings, where no control of the focus shows) starts the focus
+// from the menu's keys, and Orca says it started, as it says its end.
+TEST_F(WithOrca, SaysAFocusStartedByItsKeysAwayFromToday) {
+    dashboardWithTheKeyboard();
+    app->delegate().dashboardWindowController()->show(DashboardNavigationState::Destination::timerSettings);
+    auto heard = tabUntil(*this, "spin button");
+    ASSERT_NE(heard.back().find("spin button"), std::string::npos) << lines(heard);
+    std::size_t mark = orca->spoken().size();
+    key(XK_Return, platform::display::Modifiers(platform::display::Modifier::control));
+    ASSERT_TRUE(shown([&] { return !controller().isIdle(); }));
+    const std::string started = "Focus started, " + std::to_string(controller().settings().get().focusMinutes) + " min";
+    EXPECT_TRUE(shown([&] { return orca->said(started, mark); })) << orca->transcript(mark);
+}
+
 // A number with its arrows is one spin button: reached once, named once, and Up says the new value.
 TEST_F(WithOrca, HearsANumberAndItsArrowsAsOneSpinButtonThatSaysItsNewValue) {
     dashboardWithTheKeyboard();
@@ -360,42 +375,51 @@ TEST_F(WithOrca, TabsThroughTodayAndSettingsWithoutTheMenuBarAndWithTheSectionsO
     for (const char* title : {"ORVANE menu", "Focus menu", "Edit menu"}) EXPECT_EQ(all.find(title), std::string::npos) << all;
 }
 
+// "Session 000" and on, 300 sessions kept: the newest forty today, ten a day on the 26 days before.
+std::string sessionNamed(int i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Session %03d", i);
+    return std::string(name);
+}
+
+void keepLongHistory(ComposedProgram& t) {
+    WorldStore store;
+    const Date now = t.loop.clock().now(), midnight = utc(2026, 3, 2);
+    for (int i = 0; i < 300; ++i) {
+        FocusSession s;
+        s.id = UUID::random();
+        s.startedAt = i < 40 ? now - (i + 1) * 12 * 60 : midnight - (1 + (i - 40) / 10) * 86400.0 + (12 + (i - 40) % 10) * 3600.0;
+        s.endedAt = s.startedAt + 600;
+        s.plannedDurationSeconds = s.runtimeDurationSeconds = s.actualDurationSeconds = 600;
+        s.focusIntention = sessionNamed(i);
+        s.status = SessionStatus::completed;
+        store.upsertSession(s);
+    }
+    store.save();
+}
+
+// The History page, chosen from the sidebar's tab list (the fourth page) with Space.
+void openHistory(WithOrca& t) {
+    for (const char* page : {"World page tab", "Progress page tab", "History page tab"}) {
+        std::size_t mark = t.orca->spoken().size();
+        t.key(XK_Down);
+        ASSERT_TRUE(t.shown([&] { return t.orca->said(page, mark); })) << t.orca->transcript(mark);
+    }
+    t.key(XK_space);
+}
+
 // A long history, hundreds of sessions over many days: in its list, Page Down moves the selection
 // and the keyboard by a page, End to the list's last row and Home to its first, rows the list
 // builds only as it scrolls to them, and Orca reads each row it lands on.
 TEST_F(WithOrca, ReadsTheRowPageDownAndEndGoToInALongHistory) {
     // Days counted in UTC, where the program's clock stands at 09:00 on 2 March.
     ScopedCalendar utcDays{platform::Calendar("UTC", 2, "en_US")};
-    auto named = [](int i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "Session %03d", i);
-        return std::string(name);
-    };
-    {
-        // "Session 000" the newest: forty today, ten a day on the 26 days before.
-        WorldStore store;
-        const Date now = loop.clock().now(), midnight = utc(2026, 3, 2);
-        for (int i = 0; i < 300; ++i) {
-            FocusSession s;
-            s.id = UUID::random();
-            s.startedAt = i < 40 ? now - (i + 1) * 12 * 60 : midnight - (1 + (i - 40) / 10) * 86400.0 + (12 + (i - 40) % 10) * 3600.0;
-            s.endedAt = s.startedAt + 600;
-            s.plannedDurationSeconds = s.runtimeDurationSeconds = s.actualDurationSeconds = 600;
-            s.focusIntention = named(i);
-            s.status = SessionStatus::completed;
-            store.upsertSession(s);
-        }
-        store.save();
-    }
+    auto named = sessionNamed;
+    keepLongHistory(*this);
     auto window = dashboardWithTheKeyboard();
     // The pages are one stop, History the fourth, opened by Space; the list's first row is a few
     // Tabs on.
-    for (const char* page : {"World page tab", "Progress page tab", "History page tab"}) {
-        std::size_t mark = orca->spoken().size();
-        key(XK_Down);
-        ASSERT_TRUE(shown([&] { return orca->said(page, mark); })) << orca->transcript(mark);
-    }
-    key(XK_space);
+    openHistory(*this);
     auto heard = tabUntil(*this, "Session ");
     ASSERT_NE(heard.back().find(named(0)), std::string::npos) << lines(heard);
     // A page down, then to the end of today's forty (the days before are closed).
@@ -411,6 +435,38 @@ TEST_F(WithOrca, ReadsTheRowPageDownAndEndGoToInALongHistory) {
     std::string home = after(XK_Home);
     EXPECT_EQ(window.focusedLabel().rfind(named(0), 0), 0u) << window.focusedLabel();
     EXPECT_NE(home.find(named(0)), std::string::npos) << home;
+}
+
+// The same history's list, which builds only the rows that show: the arrows scroll each day
+// header they reach into view, and Space on one opens it, heard as expanded.
+TEST_F(WithOrca, ScrollsToEveryDayHeaderTheArrowsReachAndSaysADayOpening) {
+    ScopedCalendar utcDays{platform::Calendar("UTC", 2, "en_US")};
+    keepLongHistory(*this);
+    auto window = dashboardWithTheKeyboard();
+    openHistory(*this);
+    auto heard = tabUntil(*this, "Session ");
+    ASSERT_NE(heard.back().find(sessionNamed(0)), std::string::npos) << lines(heard);
+    after(XK_End);
+    // Whatever the keys reach shows whole in the list's scroll view.
+    auto inView = [&] {
+        const platform::ui::Node* focused = window.graph().focusedNode();
+        for (const platform::ui::Node* n = focused ? focused->parent() : nullptr; n; n = n->parent())
+            if (dynamic_cast<const platform::ui::ScrollNode*>(n))
+                return focused->frame().minY() >= n->frame().minY() - 0.5 && focused->frame().maxY() <= n->frame().maxY() + 0.5;
+        return false;
+    };
+    // Down along the closed days, one header after another, each said with its state.
+    for (int day = 1; day <= 8; ++day) {
+        std::string said = after(XK_Down);
+        SCOPED_TRACE(said);
+        EXPECT_NE(said.find("collapsed"), std::string::npos);
+        ASSERT_TRUE(shown([&] { return inView(); })) << window.focusedLabel();
+    }
+    // Space opens the day: the header is heard expanded, and its ten sessions join the list.
+    std::size_t mark = orca->spoken().size();
+    key(XK_space);
+    EXPECT_TRUE(shown([&] { return orca->said("expanded", mark); })) << orca->transcript(mark);
+    EXPECT_FALSE(orca->said("collapsed", mark)) << orca->transcript(mark);
 }
 
 // The question a move away from unsaved changes asks, spoken as it opens, then its focused answer.

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <optional>
 
@@ -324,6 +325,75 @@ TEST_F(ScreenReader, ReadsAndUsesTheDiagnosticsSaveDialogWhereNoPortalShowsOne) 
     std::ifstream written(read.path);
     std::string report((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
     EXPECT_NE(report.find("\"formatVersion\""), std::string::npos) << report.substr(0, 200);
+}
+
+// The words of a text, lower case, as a listener tells them apart.
+std::vector<std::string> wordsOf(const std::string& text) {
+    std::vector<std::string> words(1);
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80 || std::isalnum(static_cast<unsigned char>(c))) words.back() += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        else if (!words.back().empty()) words.emplace_back();
+    }
+    if (words.back().empty()) words.pop_back();
+    return words;
+}
+
+// What each element below `root` says twice or wrongly, as "role 'name' / 'description'": a
+// description (read right after the name) whose every word the name says already, and a check
+// box, switch or option read "on" or "off" beside the state that tells it.
+void repeatedWords(AtspiAccessible* root, std::vector<std::string>& out) {
+    gint count = atspi_accessible_get_child_count(root, nullptr);
+    for (gint i = 0; i < count; ++i) {
+        AtspiAccessible* child = atspi_accessible_get_child_at_index(root, i, nullptr);
+        if (!child) continue;
+        std::string name = AtspiClient::name(child);
+        gchar* about = atspi_accessible_get_description(child, nullptr);
+        std::string description = about ? about : "";
+        g_free(about);
+        int role = AtspiClient::role(child);
+        auto said = wordsOf(description), named = wordsOf(name);
+        bool repeats = !said.empty() && !named.empty() &&
+                       std::all_of(said.begin(), said.end(), [&](const std::string& w) { return std::find(named.begin(), named.end(), w) != named.end(); });
+        bool toggle = role == ATSPI_ROLE_CHECK_BOX || role == ATSPI_ROLE_TOGGLE_BUTTON || role == ATSPI_ROLE_RADIO_BUTTON;
+        if (repeats || (toggle && (description == "on" || description == "off")))
+            out.push_back(std::to_string(role) + " '" + name + "' / '" + description + "'");
+        repeatedWords(child, out);
+        g_object_unref(child);
+    }
+}
+
+// No element of any window says the same words twice: the dashboard on each of its pages and
+// Settings' sections, the tray's popover and Quick Focus, read as a screen reader reads them.
+TEST_F(ScreenReader, NoElementOfAnyWindowSaysItsNameAgainInItsDescription) {
+    auto window = dashboardOnTheBus();
+    auto check = [&](const std::string& where) {
+        turn();
+        auto found = ask<std::vector<std::string>>([] {
+            std::vector<std::string> out;
+            if (AtspiAccessible* program = AtspiClient::application("ORVANE")) {
+                repeatedWords(program, out);
+                g_object_unref(program);
+            }
+            return out;
+        });
+        EXPECT_TRUE(found.empty()) << where << ":\n" << ::testing::PrintToString(found);
+    };
+    check("Today");
+    for (const char* page : {"World", "Progress", "History"}) {
+        ASSERT_TRUE(ask<bool>([page] { return pressNth(page, ATSPI_ROLE_PAGE_TAB, 0); })) << page;
+        check(page);
+    }
+    auto* dashboards = app->delegate().dashboardWindowController();
+    for (auto section : {DashboardNavigationState::Destination::settings, DashboardNavigationState::Destination::timerSettings,
+                         DashboardNavigationState::Destination::soundSettings}) {
+        dashboards->show(section);
+        check("Settings " + std::to_string(static_cast<int>(section)));
+    }
+    app->delegate().showPopover();
+    ASSERT_TRUE(until([&] { return app->delegate().isPopoverShown(); }));
+    check("the popover");
+    app->delegate().perform(MenuAction::showQuickFocus);
+    check("Quick Focus");
 }
 
 TEST_F(ScreenReader, FollowsTheFocusAlongTheSidebarsPages) {

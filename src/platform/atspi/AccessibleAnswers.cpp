@@ -97,17 +97,20 @@ bool AccessibleTree::describesValue(const Object& o) const {
     // Read from what the object kept of its element alone: an object compared after its views
     // were built again has nodes no more.
     const std::string& v = o.element.value;
-    if (v.empty() || hasValue(o) || disclosureState(v) || v == o.element.label || o.facts.kind == ElementKind::text) return false;
-    // A field and a menu show their value as their text or their choice.
+    if (v.empty() || hasValue(o) || disclosureState(v) || repeatsWords(v, o.element.label) || o.facts.kind == ElementKind::text) return false;
+    // A field and a menu show their value as their text or their choice; a check box, switch or
+    // option by its checked state.
     Role r = roleOfObject(o);
-    return r != Role::entry && r != Role::text && r != Role::comboBox && r != Role::pushButtonMenu && !o.field;
+    return r != Role::entry && r != Role::text && r != Role::comboBox && r != Role::pushButtonMenu && r != Role::checkBox &&
+           r != Role::toggleButton && r != Role::radioButton && !o.field;
 }
 
 std::string AccessibleTree::descriptionOf(const Object& o) const {
     if (o.isApplication() || o.isWindow()) return {};
     // The hint, else the tooltip as a toolkit gives it (unless it only repeats the name); after the
     // value where no other interface or state carries it ("Completed", the companion's status).
-    std::string about = !o.element.hint.empty() ? o.element.hint : o.element.help == o.element.label ? std::string() : o.element.help;
+    std::string about = !o.element.hint.empty() ? o.element.hint : o.element.help;
+    if (repeatsWords(about, nameOf(o))) about.clear();
     if (!describesValue(o)) return about;
     const std::string& v = o.element.value;
     if (about.empty()) return v;
@@ -164,7 +167,10 @@ bool AccessibleTree::hasValue(const Object& o) const {
 bool AccessibleTree::hasText(const Object& o) const {
     if (o.isApplication() || o.isWindow()) return false;
     Role r = roleOfObject(o);
-    return r == Role::label || r == Role::heading || r == Role::entry || r == Role::text || r == Role::link || o.field;
+    // A spin button with no field of its own (a dial) shows its value as its text, which is what
+    // a review of the screen reads there.
+    return r == Role::label || r == Role::heading || r == Role::entry || r == Role::text || r == Role::link || o.field ||
+           (r == Role::spinButton && !o.element.value.empty());
 }
 
 bool AccessibleTree::isEditable(const Object& o) const {
@@ -194,6 +200,7 @@ std::vector<std::string> AccessibleTree::interfacesOf(const Object& o) const {
 
 std::string AccessibleTree::textOf(const Object& o) const {
     if (isEditable(o)) return o.text;
+    if (roleOfObject(o) == Role::spinButton && !o.element.value.empty()) return o.element.value;
     // A text read under a label of its own ("Time remaining") still gives what it shows.
     if (auto* shown = dynamic_cast<const ui::TextNode*>(o.element.content)) return shown->string();
     return o.element.label;

@@ -7,6 +7,8 @@
 #include "platform/ui/nodes/ValueControlNodes.h"
 
 #include <algorithm>
+#include <cctype>
+#include <vector>
 
 namespace orvane::platform::atspi {
 
@@ -143,6 +145,34 @@ StateSet statesOf(const ui::AccessibilityElement& e, const ElementFacts& f) {
     if (e.has(AccessibilityTrait::modal)) s.add(State::modal);
     if (auto open = disclosureState(e.value)) s.add(State::expandable).add(*open ? State::expanded : State::collapsed);
     return s;
+}
+
+namespace {
+
+// The words of a text, lower case: runs of letters and digits (any byte past ASCII counts as a
+// letter, so words of other scripts stay whole).
+std::vector<std::string> wordsOf(const std::string& text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : text) {
+        auto u = static_cast<unsigned char>(c);
+        if (u >= 0x80 || std::isalnum(u)) {
+            word += static_cast<char>(std::tolower(u));
+        } else if (!word.empty()) {
+            words.push_back(std::move(word));
+            word.clear();
+        }
+    }
+    if (!word.empty()) words.push_back(std::move(word));
+    return words;
+}
+
+} // namespace
+
+bool repeatsWords(const std::string& text, const std::string& name) {
+    auto said = wordsOf(text), named = wordsOf(name);
+    if (said.empty() || named.empty()) return false;
+    return std::all_of(said.begin(), said.end(), [&](const std::string& w) { return std::find(named.begin(), named.end(), w) != named.end(); });
 }
 
 const char* roleName(Role role) {

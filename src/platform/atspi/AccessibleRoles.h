@@ -133,6 +133,9 @@ Role roleOf(const ui::AccessibilityElement& element, const ElementFacts& facts);
 // and which; a client reads that from its states.
 std::optional<bool> disclosureState(const std::string& value);
 StateSet statesOf(const ui::AccessibilityElement& element, const ElementFacts& facts);
+// Whether `text` only says words `name` says already (without case or punctuation): a
+// description or value so read after the name would be heard twice.
+bool repeatsWords(const std::string& text, const std::string& name);
 // The protocol's (English) name of a role, which clients also read.
 const char* roleName(Role role);
 

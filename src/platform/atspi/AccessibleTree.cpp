@@ -540,7 +540,8 @@ void AccessibleTree::compare(const Object& before, const Object& after) {
         const char* name;
     };
     for (auto [state, name] : {Named{State::checked, "checked"}, Named{State::selected, "selected"}, Named{State::enabled, "enabled"},
-                               Named{State::sensitive, "sensitive"}, Named{State::focused, "focused"}, Named{State::expanded, "expanded"}})
+                               Named{State::sensitive, "sensitive"}, Named{State::focused, "focused"}, Named{State::expanded, "expanded"},
+                               Named{State::collapsed, "collapsed"}})
         if (was.has(state) != is.has(state)) event(after.id, objectEvents, "StateChanged", name, is.has(state) ? 1 : 0, 0, g_variant_new_int32(0));
     // The caret after the focus, as an editor that takes the focus tells them: a screen reader
     // that hears the caret move first takes the field as focused already, and then says nothing

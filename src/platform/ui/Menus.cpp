@@ -111,6 +111,8 @@ struct MenuPanelView {
         auto chooseItem = choose;
         if (choosable) result = result.onTapGesture([chooseItem, i] { chooseItem(i); });
         result = result.accessibilityElement(AccessibilityChildren::ignore).accessibilityLabel(item.title).accessibilityAddTraits(AccessibilityTrait::button);
+        // The second line tells the item apart (a project's sessions and open tasks): read after its name.
+        if (item.subtitle) result = result.accessibilityHint(*item.subtitle);
         if (item.checked) result = result.accessibilityAddTraits(AccessibilityTrait::selected);
         if (lit) result = result.accessibilityAddTraits(AccessibilityTrait::current);
         if (item.shortcut) result = modify::accessibility(result, [&](Accessibility& a) { a.keyShortcut = item.shortcut; });
@@ -123,6 +125,13 @@ struct MenuPanelView {
         int first = -1;
         for (std::size_t i = 0; litFirst && first < 0 && i < items.size(); ++i)
             if (items[i].isChoosable()) first = static_cast<int>(i);
+        // A pop-up list of choices opens on the one chosen, as a combo box does; a menu of the
+        // bar on its first item, whatever it ticks.
+        for (std::size_t i = 0; litFirst && !across && i < items.size(); ++i)
+            if (items[i].isChoosable() && items[i].checked) {
+                first = static_cast<int>(i);
+                break;
+            }
         auto highlight = context.state<int>(first);
         std::vector<View> rows;
         for (std::size_t i = 0; i < items.size(); ++i) {

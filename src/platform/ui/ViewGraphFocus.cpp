@@ -8,6 +8,7 @@
 #include "platform/ui/nodes/GestureNodes.h"
 #include "platform/ui/nodes/LazyListNode.h"
 #include "platform/ui/nodes/MenuNodes.h"
+#include "platform/ui/nodes/ScrollNode.h"
 
 #include <algorithm>
 #include <cmath>
@@ -201,6 +202,20 @@ void ViewGraph::clearFocus() {
     else scheduleRebuild();
 }
 
+namespace {
+// Scrolls the view around a control the keys moved to until it shows whole, as a toolkit's
+// scrolled window follows its focus: a row below the list's visible edge comes into view.
+void reveal(ViewGraph& graph, Node& node) {
+    Node* target = graph.focusedNode();
+    if (!target) target = &node;
+    for (Node* n = target->parent(); n; n = n->parent())
+        if (auto* scroll = dynamic_cast<ScrollNode*>(n)) {
+            scroll->scrollTo(graph, target->frame(), std::nullopt, std::nullopt);
+            return;
+        }
+}
+} // namespace
+
 bool ViewGraph::moveFocus(bool forward) {
     auto order = focusOrder();
     if (order.empty()) return false;
@@ -213,7 +228,9 @@ bool ViewGraph::moveFocus(bool forward) {
         std::size_t i = static_cast<std::size_t>(it - order.begin());
         next = forward ? (i + 1) % order.size() : (i + order.size() - 1) % order.size();
     }
-    return focus(*order[next], FocusReason::keyboard);
+    if (!focus(*order[next], FocusReason::keyboard)) return false;
+    reveal(*this, *order[next]);
+    return true;
 }
 
 bool ViewGraph::moveFocusInGroup(bool forward) {
@@ -234,7 +251,10 @@ bool ViewGraph::moveFocusInGroup(bool forward) {
     auto it = std::find(members.begin(), members.end(), current);
     if (it == members.end()) return false;
     if (forward ? it + 1 == members.end() : it == members.begin()) return false;
-    return focus(**(forward ? it + 1 : it - 1), FocusReason::keyboard);
+    Node& to = **(forward ? it + 1 : it - 1);
+    if (!focus(to, FocusReason::keyboard)) return false;
+    reveal(*this, to);
+    return true;
 }
 
 void ViewGraph::reconcileFocus() {

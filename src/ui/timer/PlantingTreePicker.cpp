@@ -189,6 +189,8 @@ View PlantingTimerHero::chevron(const ViewState& view, bool next, const ScrollVi
                   [hero, view, next, proxy] { hero.stepTreePicker(view, next ? 1 : -1, proxy); })
         .buttonStyle(ButtonStyle::plain())
         .focusEffectDisabled()
+        // The arrows go along the trees themselves: the chevrons are for the pointer.
+        .focusable(false)
         .help(next ? "More trees" : "Previous trees")
         .accessibilityLabel(next ? "More trees" : "Previous trees")
         .opacity(shows ? 1 : 0)
@@ -201,23 +203,41 @@ View PlantingTimerHero::treePicker(const ViewState& view) const {
     auto hero = *this;
     return ScrollViewReader([hero, view](ScrollViewProxy proxy) {
                const TreeSpecies* planting = hero.plantingSpecies();
-               auto buttons = ForEach(
-                   hero.speciesList(), [](const TreeSpecies& s) { return s.id; },
-                   [&](const TreeSpecies& s) {
-                       return PlantingTreePickerButton{s, planting && planting->id == s.id, hero.accentColor,
-                                                       [hero, view, s] { hero.selectTreeSpecies(view, s); }};
-                   });
+               const auto& list = hero.speciesList();
+               std::vector<View> buttons;
+               for (std::size_t i = 0; i < list.size(); ++i) {
+                   const TreeSpecies& s = list[i];
+                   // The keyboard stands on the tree the strip is at (the planted one as it
+                   // opens), and the strip follows the tree the arrows move to.
+                   const int at = static_cast<int>(i);
+                   Binding<bool> focused([view, at] { return view.treePickerIsFocused.get() && view.treePickerScrollIndex.get() == at; },
+                                         [view, at](bool on) {
+                                             if (on) view.treePickerScrollIndex.set(at);
+                                             if (on || view.treePickerScrollIndex.get() == at) view.treePickerIsFocused.set(on);
+                                         });
+                   buttons.push_back(View(PlantingTreePickerButton{s, planting && planting->id == s.id, hero.accentColor,
+                                                                   [hero, view, s] { hero.selectTreeSpecies(view, s); }})
+                                         .id(ViewID(s.id))
+                                         .focused(focused));
+               }
                View strip = ScrollView(Axis::horizontal, HStack(VerticalAlignment::center, 4, ViewList(buttons)).padding(EdgeInsets{0, 18, 0, 18}))
                                 .scrollIndicators(ScrollIndicatorVisibility::hidden)
                                 .frame({.height = 48});
+               // One group of the trees, the arrows moving among them; Escape closes it alone
+               // and gives the keyboard back to the control that opened it.
                return ZStack({strip, HStack(VerticalAlignment::center, 0, {hero.chevron(view, false, proxy), Spacer(0), hero.chevron(view, true, proxy)})})
-                   .focusable()
                    .accessibilityElement(AccessibilityChildren::contain)
-                   .focused(view.treePickerIsFocused.binding())
-                   .focusEffectDisabled()
+                   .accessibilityLabel("Trees")
+                   // Left and Right step along the trees, and the keyboard with them (the dial
+                   // around would take them for its minutes).
                    .onMoveCommand([hero, view, proxy](MoveDirection direction) {
                        if (direction == MoveDirection::left) hero.stepTreePicker(view, -1, proxy);
                        if (direction == MoveDirection::right) hero.stepTreePicker(view, 1, proxy);
+                   })
+                   .onExitCommand([hero, view] {
+                       withAnimation(easeOutUnless(hero.reducesMotion, 0.14), [&] { view.showsTreePicker.set(false); });
+                       view.treePickerIsFocused.set(false);
+                       view.treeLabelIsFocused.set(true);
                    })
                    .onAppear([hero, view, proxy] { hero.treePickerDidAppear(view, proxy); });
            })

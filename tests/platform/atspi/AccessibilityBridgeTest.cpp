@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/LazyList.h"
 #include "platform/ui/Picker.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Stack.h"
 #include "platform/ui/Stepper.h"
 #include "platform/ui/Text.h"
@@ -679,6 +680,12 @@ TEST_F(Bridge, ElementsReadAsTheControlsAToolkitGivesThem) {
     std::string dial = find(bus, root, "Dial");
     EXPECT_EQ(roleOf(dial), spin);
     EXPECT_TRUE(client->children(bus, dial).empty());
+    // Its value is its text, what a review of the screen reads where it is drawn.
+    auto dialText = client->call(bus, dial, "org.a11y.atspi.Text", "GetText", g_variant_new("(ii)", 0, -1));
+    ASSERT_TRUE(*dialText) << dialText->error;
+    const gchar* dialShows = nullptr;
+    g_variant_get(dialText->value, "(&s)", &dialShows);
+    EXPECT_STREQ(dialShows, "25 minutes");
     EXPECT_FALSE(find(bus, root, "Tree").empty());
 
     // A lazy list's rows are items of one list.
@@ -839,6 +846,9 @@ TEST_F(Bridge, DescriptionsCarryTooltipsHintsAndValuesAndDisclosuresTheirStates)
         Button("Pibbet", [] {}).accessibilityValue("Focusing").accessibilityHint("Click to show session actions"),
         Button("Yesterday", [] {}).accessibilityValue("Collapsed"),
         Button("Today", [] {}).accessibilityValue("Expanded"),
+        Button("Project: Work", [] {}).help("Work"),
+        Button("Custom once", [] {}).help("Custom"),
+        Toggle("Chimes", Binding<bool>([] { return false; }, [](bool) {})),
     }));
     window->setContent(content);
     std::string bus = registered();
@@ -861,6 +871,9 @@ TEST_F(Bridge, DescriptionsCarryTooltipsHintsAndValuesAndDisclosuresTheirStates)
         {"Reading", 43, "Completed"},
         {"Pibbet", 43, "Focusing. Click to show session actions"},
         {"Yesterday", 43, ""},
+        // A tooltip that only says words of the name again is not read a second time.
+        {"Project: Work", 43, ""},
+        {"Custom once", 43, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -868,6 +881,10 @@ TEST_F(Bridge, DescriptionsCarryTooltipsHintsAndValuesAndDisclosuresTheirStates)
         ASSERT_NE(path, "");
         EXPECT_EQ(description(path), c.description);
     }
+    // A check box tells whether it is on by its state alone, never by a value read beside it.
+    std::string chimes = find(bus, root, "Chimes");
+    ASSERT_NE(chimes, "");
+    EXPECT_EQ(description(chimes), "");
     // The picker's title and control sit in a group that says nothing of its own.
     std::string picker = findRole(*client, bus, root, "Selected tree", 11);
     auto parent = client->property(bus, picker, "org.a11y.atspi.Accessible", "Parent");
@@ -882,6 +899,50 @@ TEST_F(Bridge, DescriptionsCarryTooltipsHintsAndValuesAndDisclosuresTheirStates)
     EXPECT_TRUE(has(yesterday, expandable) && has(yesterday, collapsed) && !has(yesterday, expanded));
     auto today = client->states(bus, findRole(*client, bus, root, "Today", 43));
     EXPECT_TRUE(has(today, expandable) && has(today, expanded) && !has(today, collapsed));
+}
+
+// A day of a history that opens under its header: a long list in a short scroll view, which
+// builds only the rows that show.
+struct Days {
+    View body(Context& context) const {
+        auto open = context.state(false);
+        const bool opened = open.get();
+        const std::size_t sessions = opened ? 60 : 0;
+        LazyRows rows{.count = sessions + 2,
+                      .id = [](std::size_t i) { return ViewID(static_cast<std::int64_t>(i)); },
+                      .build = [open, opened, sessions](std::size_t i) -> View {
+                          if (i == 0)
+                              return Button("Monday", [open] { open.set(!open.get()); }).accessibilityValue(opened ? "Expanded" : "Collapsed");
+                          if (i == sessions + 1) return Button("Sunday", [] {}).accessibilityValue("Collapsed");
+                          return Button("Session " + std::to_string(i), [] {});
+                      },
+                      .estimatedHeight = {}};
+        return ScrollView(LazyVList(rows)).frame({.height = 150});
+    }
+};
+
+TEST_F(Bridge, AHeaderOfALongListTellsItOpenedBothWays) {
+    content = std::make_shared<ViewContent>(View(Days{}));
+    window->setContent(content);
+    std::string bus = registered();
+    ASSERT_NE(bus, "");
+    const std::string root = "/org/a11y/atspi/accessible/root";
+    std::string monday = find(bus, root, "Monday");
+    ASSERT_NE(monday, "");
+    client->listen();
+    auto pressed = client->call(bus, monday, "org.a11y.atspi.Action", "DoAction", g_variant_new("(i)", 0));
+    ASSERT_TRUE(*pressed) << pressed->error;
+    // Opened, and told so, both ways: a screen reader keeps the states it was told and says the
+    // one still set, so a header left "collapsed" is heard closed.
+    for (const char* change : {"StateChanged expanded ", "StateChanged collapsed "})
+        ASSERT_TRUE(until([&] {
+            auto all = client->events();
+            return std::find(all.begin(), all.end(), change + monday) != all.end();
+        })) << ::testing::PrintToString(client->events());
+    constexpr std::uint32_t expanded = 10, collapsed = 5;
+    EXPECT_TRUE(has(client->states(bus, monday), expanded));
+    EXPECT_FALSE(has(client->states(bus, monday), collapsed));
+
 }
 
 // A text as flat review reads it: line by line as drawn, word by word, each character and range

@@ -656,6 +656,36 @@ TEST(KeyboardShortcuts, AButtonPressedByItsKeysHandsTheFocusToWhatTakesItsPlace)
     EXPECT_EQ(focusedName(d), "Pause");
 }
 
+// The lit item of the open menu, as assistive technology follows it.
+AccessibilityElement litItem(ViewDriver& d) {
+    std::vector<AccessibilityElement> pending = d.accessibilityElements();
+    while (!pending.empty()) {
+        AccessibilityElement e = std::move(pending.back());
+        pending.pop_back();
+        if (e.has(AccessibilityTrait::current)) return e;
+        for (auto& c : e.children) pending.push_back(std::move(c));
+    }
+    return {};
+}
+
+// A pop-up choice opened from the keys opens on the chosen item, as a combo box does, and each
+// item reads its second line after its name.
+TEST(MenuBars, APopUpChoiceOpenedFromTheKeysLightsTheChosenItem) {
+    std::vector<MenuItem> items{MenuItem::button("Inbox", [] {}), MenuItem::button("Work", [] {}).withSubtitle("10 · 4 open"),
+                                MenuItem::button("Home", [] {})};
+    items[1].checked = true;
+    ViewDriver d(VStack({Menu(Text("Project"), items).accessibilityLabel("Project"), Spacer()}), {300, 300});
+    d.tab();
+    ASSERT_EQ(focusedName(d), "Project");
+    d.key(keys::returnKey);
+    ASSERT_EQ(d.presentations().size(), 1u);
+    AccessibilityElement lit = litItem(d);
+    EXPECT_EQ(lit.label, "Work");
+    EXPECT_EQ(lit.hint, "10 · 4 open");
+    d.key(keys::down);
+    EXPECT_EQ(litItem(d).label, "Home");
+}
+
 TEST(MenuBars, F10AndAltWithALetterOpenAMenuLeftAndRightGoAlongAndTheArrowsGoRound) {
     auto chosen = std::make_shared<std::vector<std::string>>();
     auto item = [chosen](const char* name) { return MenuItem::button(name, [chosen, name] { chosen->push_back(name); }); };
@@ -665,17 +695,7 @@ TEST(MenuBars, F10AndAltWithALetterOpenAMenuLeftAndRightGoAlongAndTheArrowsGoRou
                               .accessibilityElement(AccessibilityChildren::contain),
                           Button("Plant", [] {}), Spacer()});
     ViewDriver d(window, {400, 300});
-    // The open menu's lit item, as assistive technology follows it.
-    auto lit = [&] {
-        std::vector<AccessibilityElement> pending = d.accessibilityElements();
-        while (!pending.empty()) {
-            AccessibilityElement e = std::move(pending.back());
-            pending.pop_back();
-            if (e.has(AccessibilityTrait::current)) return e.label;
-            for (auto& c : e.children) pending.push_back(std::move(c));
-        }
-        return std::string();
-    };
+    auto lit = [&] { return litItem(d).label; };
     // The menu bar is no Tab stop: the window's only one is its button.
     d.tab();
     EXPECT_EQ(focusedName(d), "Plant");

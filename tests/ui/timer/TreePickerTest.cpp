@@ -134,6 +134,29 @@ TEST_F(Picker, ChevronsAndArrowsWalkTheListWithoutWrapping) {
     EXPECT_TRUE(picks->species.empty());
 }
 
+// From the keyboard the picker opens on the planted tree, a named button the arrows move from
+// tree to tree; Escape closes the picker alone and gives the keyboard back to the tree's name.
+TEST_F(Picker, TheKeysGoFromTreeToTreeAndEscapeClosesOnlyThePicker) {
+    auto& d = open((*list)[2]);
+    auto focused = [&] {
+        Node* f = d.graph().focusedNode();
+        return f ? accessibleName(*f) : std::string("nothing");
+    };
+    EXPECT_EQ(focused(), "Ume");
+    d.key(keys::right);
+    EXPECT_EQ(focused(), "Sugi");
+    d.key(keys::right);  // the last: the keyboard stays
+    EXPECT_EQ(focused(), "Sugi");
+    d.key(keys::left);
+    d.key(keys::left);
+    EXPECT_EQ(focused(), "Birch");
+    EXPECT_TRUE(shows("Previous trees"));
+    EXPECT_TRUE(d.key(keys::escape));
+    EXPECT_FALSE(button("Oak"));
+    EXPECT_EQ(focused(), "Choose tree, currently Ume");
+    EXPECT_TRUE(picks->species.empty());
+}
+
 TEST_F(Picker, PickingReportsTheSpeciesAndCloses) {
     auto& d = open((*list)[1]);
     EXPECT_TRUE(shows("Previous trees"));  // opens at the planted species
