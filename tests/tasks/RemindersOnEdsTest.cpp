@@ -5,6 +5,7 @@
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/reminders/EdsReminderStore.h"
+#include "platform/reminders/TaskService.h"
 #include "platform/runloop/MainRunLoop.h"
 #include "support/AwaitedAnswer.h"
 #include "support/PrivateBus.h"
@@ -252,15 +253,16 @@ struct PrivateDataServer {
         for (const auto& file : dataServerServices()) std::filesystem::copy_file(file, home / "services" / file.filename());
         call("ReloadConfig", nullptr);
     }
-    // Whether the registry's name lost its owner within half a minute, asked every 20 ms.
-    bool stopped() {
+    // Whether the registry's name came to have an owner, or none, within half a minute, asked
+    // every 20 ms.
+    bool running(bool wanted) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         do {
             GVariant* reply = call("NameHasOwner", g_variant_new("(s)", "org.gnome.evolution.dataserver.Sources5"));
-            gboolean owned = TRUE;
+            gboolean owned = !wanted;
             if (reply) g_variant_get(reply, "(b)", &owned);
             if (reply) g_variant_unref(reply);
-            if (!owned) return true;
+            if (bool(owned) == wanted) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         } while (std::chrono::steady_clock::now() < deadline);
         return false;
@@ -445,7 +447,7 @@ TEST_F(EvolutionDataServer, AccessFollowsTheTaskServerStoppingAndComingBack) {
     EXPECT_TRUE(hasPersonal());
 
     server->stop();
-    ASSERT_TRUE(server->stopped());
+    ASSERT_TRUE(server->running(false));
     ASSERT_TRUE(finished([&](auto done) { sync.refresh(done); }));
     EXPECT_TRUE(sync.accessDenied.get()) << "the access card shows";
     EXPECT_EQ(sync.errorMessage.get(), std::string(TaskProviderError(TaskProviderError::accessDenied).description()));
@@ -453,7 +455,10 @@ TEST_F(EvolutionDataServer, AccessFollowsTheTaskServerStoppingAndComingBack) {
     ASSERT_TRUE(finished([&](auto done) { sync.connect(done); }));
     EXPECT_TRUE(sync.accessDenied.get());
 
+    // The access card's button starts the server, then checks again.
     server->allowStart();
+    platform::reminders::startTaskService();
+    EXPECT_TRUE(server->running(true)) << "started";
     ASSERT_TRUE(finished([&](auto done) { sync.connect(done); }));
     EXPECT_FALSE(sync.accessDenied.get()) << "the connected sections show";
     EXPECT_TRUE(sync.state().isConnected);
