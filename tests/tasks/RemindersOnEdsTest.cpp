@@ -1,8 +1,11 @@
 // The task provider over a private Evolution Data Server: its own bus, with HOME and the XDG
 // folders in a temporary home, so nothing touches the user's task lists.
 
+#include "persistence/WorldStore.h"
 #include "platform/foundation/Calendar.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/reminders/EdsReminderStore.h"
+#include "platform/reminders/TaskService.h"
 #include "platform/runloop/MainRunLoop.h"
 #include "support/AwaitedAnswer.h"
 #include "support/PrivateBus.h"
@@ -11,6 +14,7 @@
 #include "support/UtcDate.h"
 #include "tasks/RemindersTaskProvider.h"
 #include "tasks/TaskProviderError.h"
+#include "tasks/TaskSyncCoordinator.h"
 
 #include <gtest/gtest.h>
 #include <libecal/libecal.h>
@@ -27,6 +31,7 @@
 #include <thread>
 #include <vector>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -228,6 +233,51 @@ struct PrivateDataServer {
     }
     // The bus goes first, then the environment is put back as it was.
     ~PrivateDataServer() { bus.reset(); }
+
+    // The data server stops, and the bus can no longer start it, as where it is not installed.
+    void stop() {
+        for (const auto& file : dataServerServices()) std::filesystem::remove(home / "services" / file.filename());
+        call("ReloadConfig", nullptr);
+        for (const auto& file : dataServerServices()) {
+            const std::string name = file.stem().string();
+            GVariant* pid = call("GetConnectionUnixProcessID", g_variant_new("(s)", name.c_str()));
+            if (!pid) continue;   // not running
+            guint32 id = 0;
+            g_variant_get(pid, "(u)", &id);
+            g_variant_unref(pid);
+            ::kill(static_cast<pid_t>(id), SIGTERM);
+        }
+    }
+    // The bus can start it again.
+    void allowStart() {
+        for (const auto& file : dataServerServices()) std::filesystem::copy_file(file, home / "services" / file.filename());
+        call("ReloadConfig", nullptr);
+    }
+    // Whether the registry's name came to have an owner, or none, within half a minute, asked
+    // every 20 ms.
+    bool running(bool wanted) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        do {
+            GVariant* reply = call("NameHasOwner", g_variant_new("(s)", "org.gnome.evolution.dataserver.Sources5"));
+            gboolean owned = !wanted;
+            if (reply) g_variant_get(reply, "(b)", &owned);
+            if (reply) g_variant_unref(reply);
+            if (bool(owned) == wanted) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        } while (std::chrono::steady_clock::now() < deadline);
+        return false;
+    }
+
+private:
+    // A call to the bus itself over the process's connection to it; null when it fails.
+    static GVariant* call(const char* method, GVariant* arguments) {
+        GDBusConnection* connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+        if (!connection) return nullptr;
+        GVariant* reply = g_dbus_connection_call_sync(connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                                      method, arguments, nullptr, G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, nullptr);
+        g_object_unref(connection);
+        return reply;
+    }
 };
 
 class EvolutionDataServer : public ::testing::Test {
@@ -369,6 +419,51 @@ TEST_F(EvolutionDataServer, ReadsAndWritesTheDesktopsTaskLists) {
 
     byHand->remove("call");
     EXPECT_TRUE(task(call.reference).error().is(TaskProviderError::unavailable));
+}
+
+// Access is what the task server says now: when it stops, and nothing can start it, a refresh
+// finds access gone and shows the access card; once it can start, checking again connects, with
+// the same store, as it would in the running program.
+TEST_F(EvolutionDataServer, AccessFollowsTheTaskServerStoppingAndComingBack) {
+    testing::TempDirectory folder;
+    platform::UserDefaults defaults;
+    WorldStoreEnvironment environment;
+    environment.setupDefaults = &defaults;
+    WorldStore worldStore(folder.path(), std::move(environment));
+    TaskSyncCoordinator sync(worldStore, loop, std::move(provider));
+    auto finished = [&](auto operation) {
+        bool done = false;
+        operation([&] { done = true; });
+        return spin([&] { return done; });
+    };
+    auto hasPersonal = [&] {
+        for (const auto& list : sync.lists.get())
+            if (list.title == "Personal") return true;
+        return false;
+    };
+    ASSERT_TRUE(finished([&](auto done) { sync.connect(done); }));
+    ASSERT_TRUE(sync.state().isConnected);
+    EXPECT_FALSE(sync.accessDenied.get());
+    EXPECT_TRUE(hasPersonal());
+
+    server->stop();
+    ASSERT_TRUE(server->running(false));
+    ASSERT_TRUE(finished([&](auto done) { sync.refresh(done); }));
+    EXPECT_TRUE(sync.accessDenied.get()) << "the access card shows";
+    EXPECT_EQ(sync.errorMessage.get(), std::string(TaskProviderError(TaskProviderError::accessDenied).description()));
+    // Checking again while it still cannot start keeps the card.
+    ASSERT_TRUE(finished([&](auto done) { sync.connect(done); }));
+    EXPECT_TRUE(sync.accessDenied.get());
+
+    // The access card's button starts the server, then checks again.
+    server->allowStart();
+    platform::reminders::startTaskService();
+    EXPECT_TRUE(server->running(true)) << "started";
+    ASSERT_TRUE(finished([&](auto done) { sync.connect(done); }));
+    EXPECT_FALSE(sync.accessDenied.get()) << "the connected sections show";
+    EXPECT_TRUE(sync.state().isConnected);
+    EXPECT_EQ(sync.errorMessage.get(), std::nullopt);
+    EXPECT_TRUE(hasPersonal());
 }
 
 // A TZID is someone else's text: zone names and their aliases are read as their zone, anything

@@ -168,7 +168,7 @@ TEST(TaskDueLabel, WordsForNearDaysTheLocaleForTheRest) {
 
 TEST(TaskProviderErrors, DescriptionsAreTheSentencesShown) {
     EXPECT_EQ(TaskProviderError(TaskProviderError::accessDenied).description(),
-              "Allow Reminders access in Settings > Online Accounts.");
+              "Allow Reminders access: the desktop\u2019s task service, Evolution Data Server, must be installed and running.");
     EXPECT_EQ(TaskProviderError(TaskProviderError::unavailable).description(),
               "This task is no longer available. Your focus session is unchanged.");
     EXPECT_EQ(TaskProviderError(TaskProviderError::occurrenceChanged).description(),

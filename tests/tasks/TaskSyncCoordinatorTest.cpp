@@ -143,7 +143,7 @@ TEST_F(TaskSync, ARefusedConnectShowsWhereToAllowAccess) {
     settle();
     EXPECT_FALSE(sync.state().isConnected);
     EXPECT_TRUE(sync.accessDenied.get());
-    EXPECT_EQ(sync.errorMessage.get(), "Allow Reminders access in Settings > Online Accounts.");
+    EXPECT_EQ(sync.errorMessage.get(), "Allow Reminders access: the desktop\u2019s task service, Evolution Data Server, must be installed and running.");
     EXPECT_FALSE(sync.isBusy.get());
     EXPECT_EQ(source->listFetches, 0);
 

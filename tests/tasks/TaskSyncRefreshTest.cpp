@@ -160,7 +160,7 @@ TEST_F(Refresh, LostAccessIsAskedForOnceAThenEmptiesWhatWasCached) {
     refreshNow();
     EXPECT_EQ(source->accessRequests, 1);
     EXPECT_TRUE(sync.accessDenied.get());
-    EXPECT_EQ(sync.errorMessage.get(), "Allow Reminders access in Settings > Online Accounts.");
+    EXPECT_EQ(sync.errorMessage.get(), "Allow Reminders access: the desktop\u2019s task service, Evolution Data Server, must be installed and running.");
     EXPECT_TRUE(sync.state().cache.empty());
     EXPECT_FALSE(sync.state().selectedTask);
     EXPECT_FALSE(sync.state().pending);

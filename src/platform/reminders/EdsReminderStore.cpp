@@ -193,6 +193,7 @@ struct EdsReminderStore::Impl {
     // On the GLib thread only.
     GDBusConnection* bus = nullptr;
     ESourceRegistry* registry = nullptr;
+    std::string registryOwnerName;   // the registry's process on the bus when `registry` was made
     struct OpenList {
         ECalClient* client = nullptr;
         ECalClientView* view = nullptr;   // none when the list could not be watched
@@ -220,9 +221,10 @@ struct EdsReminderStore::Impl {
         });
     }
 
-    // The registry, connected on demand: access is full while it answers.
+    // Whether the registry answers now, asked afresh for every operation: access is full while it
+    // answers, so it follows the task server stopping and starting again. A registry that started
+    // again since the last operation is read afresh, and so is every list opened through the old one.
     bool connectRegistry() {
-        if (registry) return true;
         if (!bus) bus = dbus::connectBus("", dbus::BusType::session);
         if (!bus) return false;
         // Pinging its name makes the bus start the registry when it is not running, within a bound.
@@ -232,20 +234,48 @@ struct EdsReminderStore::Impl {
                                                       registryTimeoutMs, cancellable, &error);
         if (!reply) {
             logError(storeError("the task lists' registry does not answer", error).message);
+            dropRegistry();
             return false;
         }
         g_variant_unref(reply);
+        const std::string owner = registryOwner();
+        if (registry && owner == registryOwnerName) return true;
+        dropRegistry();
         registry = e_source_registry_new_sync(cancellable, &error);
         if (!registry) {
             logError(storeError("cannot open the task lists' registry", error).message);
             return false;
         }
+        registryOwnerName = owner;
         // Watching starts only now, once the user has asked for the task lists.
         for (const char* signal : {"source-added", "source-changed", "source-enabled"})
             g_signal_connect(registry, signal, G_CALLBACK(sourceChanged), this);
         for (const char* signal : {"source-removed", "source-disabled"})
             g_signal_connect(registry, signal, G_CALLBACK(sourceGone), this);
         return true;
+    }
+
+    // The unique name of the registry's process on the bus; empty when it has none.
+    std::string registryOwner() {
+        GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                                      "GetNameOwner", g_variant_new("(s)", registryName), G_VARIANT_TYPE("(s)"),
+                                                      G_DBUS_CALL_FLAGS_NONE, registryTimeoutMs, cancellable, nullptr);
+        if (!reply) return {};
+        const char* name = nullptr;
+        g_variant_get(reply, "(&s)", &name);
+        std::string owner = name ? name : "";
+        g_variant_unref(reply);
+        return owner;
+    }
+
+    void dropRegistry() {
+        closeAll();
+        if (registry) {
+            g_signal_handlers_disconnect_by_data(registry, this);
+            g_object_unref(registry);
+            registry = nullptr;
+        }
+        registryOwnerName.clear();
     }
 
     // Titles and colours are read from the registry each time, so a changed list needs no reopening
@@ -285,12 +315,7 @@ struct EdsReminderStore::Impl {
     }
 
     void shutDown() {
-        closeAll();
-        if (registry) {
-            g_signal_handlers_disconnect_by_data(registry, this);
-            g_object_unref(registry);
-            registry = nullptr;
-        }
+        dropRegistry();
         if (bus) g_object_unref(bus);
         bus = nullptr;
     }

@@ -11,9 +11,9 @@ class RunLoop;
 namespace orvane::platform::reminders {
 
 // The task lists of Evolution Data Server (what GNOME To Do and Evolution keep to-dos in, CalDAV
-// accounts included), on the session bus. Access is full while the source registry answers; the
-// bus is touched only on first use, so a user who never connects the task lists never has the
-// data server started for them. Every library call runs on a GLib thread of the store's own, and
+// accounts included), on the session bus. Access is full while the source registry answers, which
+// every operation asks afresh; the bus is touched only on first use, so a user who never connects
+// the task lists never has the data server started for them. Every library call runs on a GLib thread of the store's own, and
 // every answer and change is handed to the main loop.
 class EdsReminderStore final : public ReminderStore {
 public:

@@ -60,6 +60,7 @@ void ScrollNode::resolveContent(ResolveContext& context) {
     auto& scroll = context.graph().interaction().scrolls[identity()];
     scroll.touched = context.graph().pass();
     scope_ = context.graph().currentScope();
+    scroll.scope = scope_;
     // Keeps the offset's track alive; a wheel or a jump already set it.
     Animator::Values v{scroll.offset.x, scroll.offset.y};
     context.graph().animator().target(animationKey(), v, 2, std::nullopt, context.graph().frameTime(), context.graph().pass(), scope_);
@@ -95,15 +96,19 @@ void ScrollNode::placeContent(const Rect& frame, ProposedSize) {
     auto* graph = state();
     if (!graph) return content.place(Rect(frame.x, frame.y, contentSize_.width, contentSize_.height), inner);
     auto& scroll = graph->interaction().scrolls[identity()];
-    if (!scroll.placed) {
-        scroll.placed = true;
-        if (auto anchor = environment().defaultScrollAnchor) {
-            Point m = maxOffset();
-            scroll.offset = {anchor->x * m.x, anchor->y * m.y};
-            Animator::Values v{scroll.offset.x, scroll.offset.y};
-            graph->animator().target(animationKey(), v, 2, std::nullopt, graph->frameTime(), graph->pass(), scope_);
-        }
+    const Point m = maxOffset();
+    if (auto anchor = environment().defaultScrollAnchor; anchor && (!scroll.placed || m != scroll.maxOffset)) {
+        // It starts at its anchor, and keeps the anchor's point of the content where it was when
+        // the content or the view changes size (a trailing anchor keeps the end in sight).
+        scroll.offset = scroll.placed ? Point{scroll.offset.x + anchor->x * (m.x - scroll.maxOffset.x),
+                                              scroll.offset.y + anchor->y * (m.y - scroll.maxOffset.y)}
+                                      : Point{anchor->x * m.x, anchor->y * m.y};
+        scroll.offset = clamp(scroll.offset);
+        Animator::Values v{scroll.offset.x, scroll.offset.y};
+        graph->animator().target(animationKey(), v, 2, std::nullopt, graph->frameTime(), graph->pass(), scope_);
     }
+    scroll.placed = true;
+    scroll.maxOffset = m;
     scroll.offset = clamp(scroll.offset);
     Animator::Values fallback{scroll.offset.x, scroll.offset.y};
     auto v = graph->animator().sample(animationKey(), graph->frameTime(), fallback);

@@ -1,7 +1,7 @@
 #include "ui/tasks/TaskIntegrationViews.h"
 
 #include "focusmode/SystemFocusController.h"
-#include "platform/system/AccountSettings.h"
+#include "platform/reminders/TaskService.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ButtonRole.h"
 #include "platform/ui/Image.h"
@@ -72,16 +72,19 @@ View RemindersConnectCard::body(Context& context) const {
 
 View RemindersAccessDeniedCard::body(Context& context) const {
     observeTaskSync(context, *sync);
-    auto open = openSettings;
+    auto start = startService;
+    TaskSyncCoordinator* coordinator = sync;
     return accessSection({
         Text("ORVANE can\u2019t see your Reminders").font(taskfonts::bold(17)),
-        explanation("Turn ORVANE on in Settings \u203A Online Accounts, then check again. Your lists, project links and linked "
-                    "sessions are kept."),
+        explanation("Make sure the desktop\u2019s task service, Evolution Data Server, is installed and running, then check again. "
+                    "Your lists, project links and linked sessions are kept."),
         HStack(VerticalAlignment::center, 8,
                {
-                   Button("Open Settings",
-                          [open] {
-                              if (open) open();
+                   // Starts the service, then checks again (which does nothing while a check runs).
+                   Button("Start Task Service",
+                          [start, coordinator] {
+                              if (start) start();
+                              coordinator->connect();
                           })
                        .buttonStyle(OrvanePrimaryButtonStyle{OrvanePalette::accentControl(), std::nullopt, OrvanePrimaryButtonStyle::Size::regular}),
                    Button("Check again", connectAction(sync))
@@ -309,8 +312,8 @@ View TaskIntegrationsSettingsView::body(Context& context) const {
 
     std::vector<View> page{overview};
     if (sync->accessDenied.get()) {
-        auto open = openAccountSettings ? openAccountSettings : std::function<void()>(platform::system::openOnlineAccountsSettings);
-        page.push_back(RemindersAccessDeniedCard{sync, open});
+        auto start = startTaskService ? startTaskService : std::function<void()>(platform::reminders::startTaskService);
+        page.push_back(RemindersAccessDeniedCard{sync, start});
     } else if (sync->state().isConnected) {
         page.push_back(SettingsSection{"Reminders", std::nullopt, RemindersUpdatedText{sync->state().refreshedAt},
                                        {RemindersListsCard{sync, projects}, TaskSyncStatusView{sync}}});

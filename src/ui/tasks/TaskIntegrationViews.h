@@ -28,8 +28,8 @@ struct RemindersConnectCard {
 // Shown while access to the task lists is turned off: where to turn it on, and "Check again".
 struct RemindersAccessDeniedCard {
     TaskSyncCoordinator* sync = nullptr;
-    // Opens the desktop's account settings; never disabled.
-    std::function<void()> openSettings;
+    // Starts the desktop's task service before its button checks again; never disabled.
+    std::function<void()> startService;
 
     platform::ui::View body(platform::ui::Context& context) const;
 };
@@ -51,8 +51,8 @@ struct TaskIntegrationsSettingsView {
     SystemFocusController* systemFocus = nullptr;
     // The Do Not Disturb settings section the page ends with, given by whoever places the page.
     platform::ui::View focusSection{};
-    // Opens the desktop's account settings from the access card.
-    std::function<void()> openAccountSettings{};
+    // Starts the desktop's task service from the access card.
+    std::function<void()> startTaskService{};
 
     platform::ui::View body(platform::ui::Context& context) const;
     // "Access turned off", "Not connected", "Connected · no list chosen" or "Connected · n open

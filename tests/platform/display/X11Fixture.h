@@ -276,6 +276,17 @@ protected:
         XTestFakeButtonEvent(peer, button, False, CurrentTime);
         XSync(peer, False);
     }
+    // Shows and activates `window` until it holds the keyboard. A window manager that prevents
+    // focus stealing (xfwm4) may refuse an activation that no recent input of the program's asked
+    // for, on a busy machine now and then: then the person clicks the window, as they would.
+    bool activate(display::Window& window) {
+        window.showAndActivate();
+        if (!spin([&] { return window.isKey(); }, 5)) {
+            Rect frame = window.frame();
+            click(int(frame.midX()), int(frame.midY()));
+        }
+        return spin([&] { return window.isKey(); });
+    }
     void key(KeySym sym, bool press) {
         XTestFakeKeyEvent(peer, XKeysymToKeycode(peer, sym), press ? True : False, CurrentTime);
         XSync(peer, False);

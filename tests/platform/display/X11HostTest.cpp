@@ -590,15 +590,7 @@ TEST_F(X11Fixture, AnActivatedPopupHoldsTheFocusAndGivesItBack) {
 
     auto firstRun = host->createWindow(WindowOptions::normal("Welcome", {300, 200}));
     firstRun->setContent(sample(0.3, 0.5, 0.4));
-    firstRun->showAndActivate();
-    // A window manager that prevents focus stealing (xfwm4) may refuse an activation that no
-    // recent input of the program's asked for, on a busy machine now and then: then the person
-    // clicks the window, as they would.
-    if (!spin([&] { return firstRun->isKey(); }, 5)) {
-        Rect frame = firstRun->frame();
-        click(int(frame.midX()), int(frame.midY()));
-    }
-    ASSERT_TRUE(spin([&] { return firstRun->isKey(); }));
+    ASSERT_TRUE(activate(*firstRun));
     firstRun->close();
     popup->showAndActivate();
     ASSERT_TRUE(spin([&] { return popup->isKey() && host->popupHoldsInput(); }));
@@ -964,8 +956,7 @@ TEST_F(X11Fixture, ADesktopSwitchKeepsTheProgramActiveAndQuickFocusShown) {
             panel->showAndActivate();
             ASSERT_TRUE(spin([&] { return panel->isKey(); }));
         } else {
-            dashboard->showAndActivate();
-            ASSERT_TRUE(spin([&] { return dashboard->isKey(); }));
+            ASSERT_TRUE(activate(*dashboard));
             panel->show();
             ASSERT_TRUE(spin([&] { return viewable(*panel); }));
             ASSERT_TRUE(spin([&] { return dashboard->isKey(); }));

@@ -1,3 +1,4 @@
+#include "platform/observe/Published.h"
 #include "platform/runloop/ManualRunLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ScrollView.h"
@@ -99,6 +100,39 @@ TEST(ScrollViews, HorizontalViewsTakeTheVerticalWheelAndStartAtTheirDefaultAncho
     EXPECT_EQ(offsetOf(d), (Point{300, 0}));  // starts at the trailing end
     d.scroll({100, 20}, 0, 20);
     EXPECT_EQ(offsetOf(d), (Point{280, 0}));
+}
+
+// A strip of tiles scrolled to its end: it keeps the end in sight as its content changes size, and
+// one that leaves and comes back starts at its end again, wherever the wheel had left it.
+TEST(ScrollViews, TheDefaultAnchorHoldsAsTheContentChangesAndWhenTheViewComesBack) {
+    struct Strip {
+        const platform::Published<int>* tiles;
+        const platform::Published<bool>* shown;
+        View body(Context& context) const {
+            context.observe(*tiles);
+            context.observe(*shown);
+            if (!shown->get()) return Text("Elsewhere");
+            std::vector<View> row;
+            for (int i = 0; i < tiles->get(); ++i) row.push_back(Rectangle().fill(Color::black()).frame(50, 40));
+            return ScrollView(Axis::horizontal, HStack(0, ViewList(row))).defaultScrollAnchor(UnitPoint::trailing()).frame(200, 40);
+        }
+    };
+    platform::Published<int> tiles(10);
+    platform::Published<bool> shown(true);
+    ViewDriver d(View(Strip{&tiles, &shown}), {200, 40});
+    EXPECT_EQ(offsetOf(d), (Point{300, 0}));
+    for (auto [count, end] : {std::pair{6, 100.0}, std::pair{12, 400.0}, std::pair{10, 300.0}}) {
+        tiles.set(count);
+        d.update();
+        EXPECT_EQ(offsetOf(d), (Point{end, 0})) << count << " tiles";
+    }
+    d.scroll({100, 20}, 0, 200);
+    EXPECT_EQ(offsetOf(d), (Point{100, 0}));
+    shown.set(false);
+    d.update();
+    shown.set(true);
+    d.update();
+    EXPECT_EQ(offsetOf(d), (Point{300, 0})) << "shown again";
 }
 
 TEST(ScrollViews, AReaderScrollsToAnIdAtAnAnchorOrJustIntoView) {

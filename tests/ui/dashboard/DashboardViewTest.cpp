@@ -291,6 +291,76 @@ TEST_F(Dashboard, ResetAsksWithItsOwnWordsAndThenEmptiesTheWorld) {
 }
 
 
+// A day with more projects than the strip can show starts with its last, least focused ones in
+// sight, each time the Progress page or a day comes into view.
+TEST_F(Dashboard, TheRecentDaysLegendStartsAtItsEndEachTimeItShows) {
+    openStore();
+    // Today ran from 10:00 UTC; each day has eight projects, most focus first, and then a little
+    // unassigned focus.
+    std::vector<FocusProject> projects;
+    for (int i = 0; i < 8; ++i) {
+        FocusProject project;
+        project.id = UUID::random();
+        project.name = "Project number " + std::to_string(i);
+        project.colorHex = "#56A05B";
+        store->upsertProject(project);
+        projects.push_back(project);
+    }
+    for (int daysAgo : {0, 1}) {
+        const Date midnight = engine.now() - 10 * 3600.0 - daysAgo * 86400.0;
+        for (int i = 0; i < 8; ++i)
+            store->upsertSession(focus(midnight + (1 + i) * 3600.0, 60.0 * (50 - 10 * daysAgo - i), SessionStatus::completed, projects[i].id));
+        store->upsertSession(focus(midnight + 9 * 3600.0, 60.0 * 5, SessionStatus::completed, std::nullopt));
+    }
+    store->save();
+    launch();
+    open(DashboardSection::progress);
+    // The last entry ends at the strip's trailing edge, uncut; the first lies before its leading one.
+    auto expectAtItsEnd = [&](const std::string& day, const std::string& first, const std::string& last) {
+        settle();
+        const Rect strip = window->label(day).frame();
+        const Rect head = window->text(first).frame(), tail = window->text(last).frame();
+        EXPECT_LT(head.x, strip.x);
+        EXPECT_LE(tail.maxX(), strip.maxX() + 0.01);
+        EXPECT_GT(tail.maxX(), strip.maxX() - 2);
+    };
+    const std::string today = "Monday, March 2, 2026", yesterday = "Sunday, March 1, 2026";
+    auto todayAtItsEnd = [&] { expectAtItsEnd(today, "Project number 0 50 min", "Unassigned 5 min"); };
+    // Somewhere in the chart above a day's axis label (set in 8 points).
+    auto column = [&](const std::string& axisLabel) {
+        for (auto& label : window->texts(axisLabel))
+            if (label.font().size == 8) return Point{label.frame().midX(), label.frame().minY() - 40};
+        throw std::logic_error("no axis label " + axisLabel);
+    };
+    {
+        SCOPED_TRACE("first shown");
+        todayAtItsEnd();
+    }
+    {
+        SCOPED_TRACE("after Today");
+        click("Today");
+        click("Progress");
+        todayAtItsEnd();
+    }
+    {
+        SCOPED_TRACE("another day chosen");
+        window->hover(column("Mar 1"));
+        expectAtItsEnd(yesterday, "Project number 0 40 min", "Unassigned 5 min");
+    }
+    {
+        SCOPED_TRACE("today chosen again");
+        window->hover(column("2"));
+        todayAtItsEnd();
+    }
+    {
+        SCOPED_TRACE("another day chosen, then Today and back");   // a new page shows the latest day
+        window->hover(column("Mar 1"));
+        click("Today");
+        click("Progress");
+        todayAtItsEnd();
+    }
+}
+
 // The focus's progress moves every sixtieth of the session: only what shows it is built again,
 // not the dashboard with its page, unless the page is the live world, whose tree grows with it.
 TEST_F(Dashboard, AMovingProgressRebuildsOnlyWhatShowsIt) {

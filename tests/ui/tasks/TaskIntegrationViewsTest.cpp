@@ -19,7 +19,7 @@ using Page = TaskIntegrationsSettingsView;
 
 struct TaskIntegrationViewsTest : TaskViewFixture {
     FocusProject thesis = project("Thesis", "#AEBF92");
-    int settingsOpened = 0;
+    int serviceStarts = 0;
 
     // Inbox and Home shown (Inbox linked to the thesis, Home to a project that is gone), Errands
     // hidden with 3 open tasks of its own.
@@ -32,7 +32,7 @@ struct TaskIntegrationViewsTest : TaskViewFixture {
     }
     Page page(SystemFocusController* focus = nullptr) {
         Page p{sync.get(), {thesis}, focus};
-        p.openAccountSettings = [this] { ++settingsOpened; };
+        p.startTaskService = [this] { ++serviceStarts; };
         return p;
     }
     std::unique_ptr<ViewDriver> showPage(Page p, Size size = {760, 1100}) {
@@ -72,18 +72,27 @@ TEST_F(TaskIntegrationViewsTest, OneOfTheConnectCardTheDeniedCardAndTheConnected
     d->tap(d->text("Check again"));
     settle();
     EXPECT_TRUE(has(*d, "Lists and projects"));
+
+    // Starting the task service checks again too.
+    sync->accessDenied.set(true);
+    EXPECT_TRUE(has(*d, "Make sure the desktop\u2019s task service, Evolution Data Server, is installed and running, then check again. "
+                        "Your lists, project links and linked sessions are kept."));
+    d->tap(d->text("Start Task Service"));
+    settle();
+    EXPECT_EQ(serviceStarts, 1);
+    EXPECT_TRUE(has(*d, "Lists and projects"));
 }
 
-TEST_F(TaskIntegrationViewsTest, WhileBusyOnlyOpenSettingsWorks) {
+TEST_F(TaskIntegrationViewsTest, WhileBusyOnlyStartingTheTaskServiceWorks) {
     open(TaskIntegrationState{});
     auto connectCard = showPage(page());
     sync->isBusy.set(true);
     EXPECT_FALSE(connectCard->text("Connect Reminders").isEnabled());
     sync->accessDenied.set(true);
     EXPECT_FALSE(connectCard->text("Check again").isEnabled());
-    EXPECT_TRUE(connectCard->text("Open Settings").isEnabled());
-    connectCard->tap(connectCard->text("Open Settings"));
-    EXPECT_EQ(settingsOpened, 1);
+    EXPECT_TRUE(connectCard->text("Start Task Service").isEnabled());
+    connectCard->tap(connectCard->text("Start Task Service"));
+    EXPECT_EQ(serviceStarts, 1);
 }
 
 TEST_F(TaskIntegrationViewsTest, CountTexts) {

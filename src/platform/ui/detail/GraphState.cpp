@@ -105,6 +105,8 @@ void GraphState::endBuild() {
     keeping_ = false;
     std::erase_if(sizes_, [&](const auto& entry) { return !survives(entry.second.touched, entry.second.scope); });
     std::erase_if(lazyLists_, [&](const auto& entry) { return !survives(entry.second.touched, entry.second.scope); });
+    // A scroll view that comes back starts afresh, at its default anchor.
+    std::erase_if(interaction_.scrolls, [&](const auto& entry) { return !survives(entry.second.touched, entry.second.scope); });
     // Views with a transition that left the tree play their removal under the animation of the
     // nearest ancestor that is still there.
     for (auto it = transitions_.begin(); it != transitions_.end();) {

@@ -63,8 +63,10 @@ struct PressTrack {
 struct ScrollPosition {
     Point offset{};
     bool placed = false;        // laid out at least once (the default anchor applies before)
+    Point maxOffset{};          // how far it could scroll at the last layout
     double lastScrolled = -1e9; // monotonic time of the last scroll (automatic indicators)
     std::uint64_t touched = 0;
+    std::uint64_t scope = 0;    // the view that built it: it is forgotten when that view goes
 };
 
 struct ScrollRequest {
