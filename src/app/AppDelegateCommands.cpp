@@ -166,8 +166,14 @@ void AppDelegate::showQuickFocus() {
     popover_->performClose();
     if (!quickFocusWindowController_) return;
     auto* panel = quickFocusWindowController_->panel();
-    if (panel && panel->isVisible()) quickFocusWindowController_->hide();
-    else quickFocusWindowController_->show();
+    if (panel && panel->isVisible()) {
+        quickFocusWindowController_->hide();
+        return;
+    }
+    // Run by the desktop's hot key over GNOME Shell's overview (up at login): as the popover does,
+    // the panel leaves it first, else it would show unseen behind it.
+    if (statusItem_) statusItem_->leaveShellOverview();
+    quickFocusWindowController_->show();
 }
 
 void AppDelegate::openDashboard() {

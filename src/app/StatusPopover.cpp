@@ -6,6 +6,8 @@
 #include "platform/ui/ViewContent.h"
 #include "ui/design/OrvaneAppearanceTheme.h"
 
+#include <utility>
+
 namespace orvane {
 
 namespace display = platform::display;
@@ -53,7 +55,11 @@ void StatusPopover::show(const Rect& iconFrame) {
     auto content = std::make_shared<platform::ui::ViewContent>(makeContent ? makeContent() : platform::ui::View());
     window_->setContent(content);
     content->presentInWindows(display_, *window_);
-    subscriptions_.push_back(window_->dismissed.connect([this](display::DismissReason) { performClose(); }));
+    closedByAPressAt_.reset();
+    subscriptions_.push_back(window_->dismissed.connect([this](display::DismissReason reason) {
+        if (reason == display::DismissReason::outsideClick) closedByAPressAt_ = loop_.clock().monotonic();
+        performClose();
+    }));
     window_->showAndActivate();
 }
 
@@ -64,6 +70,13 @@ void StatusPopover::performClose() {
     auto closing = std::move(window_);
     closing->close();
     if (onDidClose) onDidClose();
+}
+
+bool StatusPopover::takeCloseByAPressJustNow() {
+    // From a press to the panel's report of its release: a click's length and a bus call's.
+    constexpr double clickLength = 0.6;
+    auto at = std::exchange(closedByAPressAt_, std::nullopt);
+    return at && !isShown() && loop_.clock().monotonic() - *at <= clickLength;
 }
 
 void StatusPopover::setContentSize(Size size, double duration) {

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace orvane::platform::display {
@@ -42,6 +43,10 @@ public:
     void show(const platform::display::Rect& iconFrame);
     void performClose();
     bool isShown() const;
+    // Whether a press outside closed the popover a moment ago, asked once: a panel that reports a
+    // click on the icon when the button is let go (xfce4-panel) reports the click whose press just
+    // closed the popover, which closes it for good rather than opening it again.
+    bool takeCloseByAPressJustNow();
 
     platform::display::Size contentSize() const { return contentSize_; }
     // Sets the size at once, or in a few eased frame steps over `duration` seconds.
@@ -59,6 +64,8 @@ private:
     std::shared_ptr<platform::display::Window> window_;
     std::vector<platform::Subscription> subscriptions_;
     platform::Timer animation_;
+    // When a press outside last closed the popover (the run loop's monotonic seconds).
+    std::optional<double> closedByAPressAt_;
 };
 
 } // namespace orvane

@@ -759,6 +759,32 @@ TEST_F(AppDelegateTest, APopoverOpenedByAClickAtAPointOpensBesideThatPointAndThe
     }
 }
 
+// Panels that report a click on the icon as its button comes up (xfce4-panel): the press, beside
+// the point the popover was anchored to, closes it as an outside click first. That click closes it
+// for good; the next opens it, as does a click on the icon a while after a press elsewhere closed it.
+TEST_F(AppDelegateTest, AClickOnTheIconWhosePressClosedThePopoverLeavesItClosed) {
+    host.setTrayAvailable(false);
+    auto& d = launched();
+    auto clickTheIcon = [&](bool pressCloses) {
+        if (pressCloses) host.pressOutside({1106, 10});
+        engine.loop.advance(0.15);
+        item().clicked.emit(display::StatusClick{display::PointerButton::left, {1100, 14, 1, 1}});
+    };
+    clickTheIcon(false);
+    ASSERT_TRUE(d.isPopoverShown());
+    clickTheIcon(true);
+    EXPECT_FALSE(d.isPopoverShown()) << "the click's press closed the popover, and the click opened it again";
+    clickTheIcon(false);
+    EXPECT_TRUE(d.isPopoverShown());
+
+    host.pressOutside({300, 400});
+    ASSERT_FALSE(d.isPopoverShown());
+    engine.loop.advance(2);
+    clickTheIcon(false);
+    EXPECT_TRUE(d.isPopoverShown()) << "a click on the icon long after a press elsewhere";
+    d.togglePopover();
+}
+
 TEST_F(AppDelegateTest, OpeningThePopoverHidesQuickFocus) {
     auto& d = launched();
     d.perform(MenuAction::showQuickFocus);

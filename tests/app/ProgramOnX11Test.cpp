@@ -249,22 +249,32 @@ TEST_F(ProgramOnX11, StartsAsATrayProgramOverBothMonitorsAndQuitsOnSigterm) {
 
 // The tray's popover, opened by a click on the tray icon, holds the keyboard focus (not the window
 // behind it, nor none: assistive technology reads the window with the focus), and Alt+Super+F
-// closes it and shows Quick Focus.
+// closes it and shows Quick Focus, its keys let go only once the panel is there; each press after
+// hides or shows Quick Focus again.
 TEST_F(ProgramOnX11, ThePopoverHasTheKeyboardAndTheHotKeyShowsQuickFocusFromIt) {
     NotifierWatcher panel;
     if (panel.address().empty()) GTEST_SKIP() << "dbus-daemon is not available";
     home.completeFirstRun();
     start(Xvfb::displayName(), panel.address());
+    // As a person has it: another program's window has the keyboard as the popover opens.
+    focusAnotherProgram();
     openThePopover(panel);
     if (HasFatalFailure()) return;
     EXPECT_TRUE(waitFor([&] { return titleOf(focusedWindow()) == "ORVANE"; }, std::chrono::seconds(10)))
         << "the focus is on \"" << titleOf(focusedWindow()) << "\"\n" << programLog();
     EXPECT_TRUE(attributes(focusedWindow()).override_redirect) << "the focus is not on the popover";
 
-    pressQuickFocusHotKey();
-    EXPECT_TRUE(waitFor([&] { return windowShown("Quick Focus") && !windowShown("ORVANE"); }))
+    for (KeySym k : {XK_Alt_L, XK_Super_L, XK_f}) key(k, true);
+    EXPECT_TRUE(waitFor([&] { return windowShown("Quick Focus") && !windowShown("ORVANE") && titleOf(focusedWindow()) == "Quick Focus"; }))
         << "Alt+Super+F with the popover open: Quick Focus " << (windowShown("Quick Focus") ? "shown" : "not shown") << ", the popover "
         << (windowShown("ORVANE") ? "open" : "closed") << "\n" << programLog();
+    for (KeySym k : {XK_f, XK_Super_L, XK_Alt_L}) key(k, false);
+    for (int press = 2; press <= 5; ++press) {
+        bool shows = press % 2 == 1;
+        pressQuickFocusHotKey();
+        ASSERT_TRUE(waitFor([&] { return windowShown("Quick Focus") == shows; }, std::chrono::seconds(10)))
+            << "press " << press << " of Alt+Super+F left Quick Focus " << (shows ? "hidden" : "shown") << "\n" << programLog();
+    }
     kill(pid, SIGTERM);
     ASSERT_TRUE(waitForExit()) << programLog();
 }

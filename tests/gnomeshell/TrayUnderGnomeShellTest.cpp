@@ -279,11 +279,15 @@ struct TrayUnderGnomeShell : ::testing::Test {
             << "GNOME Shell did not start with the AppIndicator extension\n" << shellSaid();
     }
 
-    void startProgram() {
-        home.completeFirstRun();
+    std::map<std::string, std::string> programEnvironment() {
         auto environment = home.environment(display, bus->address());
         environment["XDG_CURRENT_DESKTOP"] = "GNOME";
         environment["GSETTINGS_BACKEND"] = "keyfile";
+        return environment;
+    }
+    void startProgram() {
+        home.completeFirstRun();
+        auto environment = programEnvironment();
         // The top bar right of the clock, as it is before the icon comes.
         const int left = width * 3 / 5;
         auto bar = [&] { return pixelsOf(peer, DefaultRootWindow(peer), left, 0, width - left, 30); };
@@ -437,21 +441,24 @@ struct TrayUnderGnomeShell : ::testing::Test {
     // ---- the program's popover
 
     // The popover's window, while it is viewable.
+    std::string titleOf(::Window w) {
+        Atom name = XInternAtom(peer, "_NET_WM_NAME", False), utf8 = XInternAtom(peer, "UTF8_STRING", False);
+        Atom type;
+        int format;
+        unsigned long count = 0, after;
+        unsigned char* data = nullptr;
+        std::string title;
+        if (XGetWindowProperty(peer, w, name, 0, 64, False, utf8, &type, &format, &count, &after, &data) == Success && data)
+            title.assign(reinterpret_cast<char*>(data), count);
+        if (data) XFree(data);
+        return title;
+    }
     ::Window popover() {
         drain();
-        Atom name = XInternAtom(peer, "_NET_WM_NAME", False), utf8 = XInternAtom(peer, "UTF8_STRING", False);
         auto found = programWindows(peer, program, [&](::Window w) {
             XWindowAttributes a{};
             if (!XGetWindowAttributes(peer, w, &a) || a.map_state != IsViewable || !a.override_redirect) return false;
-            Atom type;
-            int format;
-            unsigned long count = 0, after;
-            unsigned char* data = nullptr;
-            std::string title;
-            if (XGetWindowProperty(peer, w, name, 0, 64, False, utf8, &type, &format, &count, &after, &data) == Success && data)
-                title.assign(reinterpret_cast<char*>(data), count);
-            if (data) XFree(data);
-            return title == "ORVANE";
+            return titleOf(w) == "ORVANE";
         });
         return found.empty() ? 0 : found.front();
     }
@@ -559,6 +566,26 @@ TEST_F(TrayUnderGnomeShell, ThePopoverOpenedOverTheOverviewEndsItAndShowsOnTop) 
     EXPECT_TRUE(within(patience, [&] { return settledOnTop(w, frame); })) << "the popover is not drawn on top\n" << programSaid();
     clickAt(width / 2, height * 3 / 4);
     EXPECT_TRUE(within(patience, [&] { return popover() == 0; })) << "a click on the desktop left the popover open\n" << programSaid();
+}
+
+// At login, over the overview, GNOME's hot key runs the program once more with --quick-focus: the
+// running copy ends the overview, as the popover does, and Quick Focus shows.
+TEST_F(TrayUnderGnomeShell, QuickFocusAskedForOverTheOverviewEndsIt) {
+    setOverview(true);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(within(patience, [&] { return overviewActive() == true; })) << shellSaid();
+    pid_t asking = spawnWith({programPath().string(), "--quick-focus"}, programEnvironment(), home.log);
+    ASSERT_GT(asking, 0);
+    auto quickFocusShown = [&] {
+        drain();
+        return !programWindows(peer, program, [&](::Window w) {
+                    XWindowAttributes a{};
+                    return XGetWindowAttributes(peer, w, &a) && a.map_state == IsViewable && titleOf(w) == "Quick Focus";
+                }).empty();
+    };
+    EXPECT_TRUE(within(patience, quickFocusShown)) << "no Quick Focus\n" << programSaid();
+    EXPECT_TRUE(within(patience, [&] { return overviewActive() == false; })) << "the overview stayed\n" << shellSaid();
+    stopProcess(asking);
 }
 
 } // namespace tray_under_gnome_shell_test

@@ -9,6 +9,7 @@
 #include <cairo.h>
 #include <gio/gio.h>
 
+#include <cmath>
 #include <filesystem>
 #include <unistd.h>
 
@@ -457,11 +458,18 @@ void StatusNotifierItem::setRegistration(Registration registration) {
 void StatusNotifierItem::activated(PointerButton button, Point panelPoint) {
     // A panel that gives the point knows it best: under XWayland the pointer is known only over
     // the program's own windows, and on X11 it may have moved on. The others get the pointer.
+    // Further than a panel's icon reaches from the pointer that clicked it.
+    constexpr double farFromThePointer = 96;
     Point p;
-    if (panelPoint.x != 0 || panelPoint.y != 0)
+    if (panelPoint.x != 0 || panelPoint.y != 0) {
         p = options_.pointFromPanel ? options_.pointFromPanel(panelPoint) : panelPoint;
-    else if (options_.pointerLocation)
+        if (options_.pointerKnownEverywhere && options_.pointerLocation) {
+            Point pointer = options_.pointerLocation();
+            if (std::hypot(pointer.x - p.x, pointer.y - p.y) > farFromThePointer) p = pointer;
+        }
+    } else if (options_.pointerLocation) {
         p = options_.pointerLocation();
+    }
     clicked.emit(StatusClick{button, Rect{p.x, p.y, 1, 1}});
 }
 

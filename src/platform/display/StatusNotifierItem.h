@@ -34,6 +34,11 @@ public:
         // Screen space from the point a panel sends with a click (the root window's pixels).
         // Absent: taken as it comes.
         std::function<Point(Point)> pointFromPanel{};
+        // The pointer is known wherever it is (X11, not XWayland, where it is known only over the
+        // program's windows): a point a panel sends far from it cannot be the icon's, and the
+        // pointer as the click left it is taken instead (mate-panel sends one by the screen's
+        // top left corner wherever its icon is).
+        bool pointerKnownEverywhere = false;
     };
 
     enum class Registration {

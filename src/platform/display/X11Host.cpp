@@ -376,9 +376,10 @@ void X11Host::Impl::handle(XEvent& event) {
         if (!hit) return;
     }
     // A popup's keyboard grab comes before the root's hot keys: the hot key still does its work
-    // while one is open.
-    if ((event.type == KeyPress || event.type == KeyRelease) && !popups.empty() &&
-        x11HandleHotKeyEvent(*this, event.xkey, event.type == KeyPress))
+    // while one is open. So does the root's grab held after one closed at a hot key's press,
+    // which reports keys to whichever of our windows has the keyboard (a hot key's press reaches
+    // one of our windows only while a grab of ours holds the keyboard, or just did).
+    if ((event.type == KeyPress || event.type == KeyRelease) && x11HandleHotKeyEvent(*this, event.xkey, event.type == KeyPress))
         return;
     if ((event.type == KeyPress || event.type == KeyRelease) && routeKeyToPopup(event)) target = event.xkey.window;
     if (event.type == FocusIn || event.type == FocusOut) {
@@ -860,7 +861,12 @@ void X11Host::Impl::regrab() {
         if (!top && focusBeforeUnmanaged) giveFocusBack();
         if (grabbedBy) {
             XUngrabPointer(display, CurrentTime);
-            XUngrabKeyboard(display, CurrentTime);
+            // The hot key closed the popup while its key is still down (the popup took the
+            // press): the root holds the keyboard until the key's release, as the hot key's own
+            // grab would have. With owner events our windows still get their keys meanwhile.
+            keyboardHeldForHotKey = x11HotKeyDown(*this) &&
+                                    XGrabKeyboard(display, root, True, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+            if (!keyboardHeldForHotKey) XUngrabKeyboard(display, CurrentTime);
             grabbedBy = 0;
         }
         afterRequests();
@@ -875,6 +881,7 @@ void X11Host::Impl::regrab() {
     if (pointer == GrabSuccess && keyboard == GrabSuccess) {
         grabbedBy = top->xid();
         grabAttempts = 0;
+        keyboardHeldForHotKey = false;  // the popup's grab took over the root's
         // Had while another program held the keyboard (a shell's menu closing), the focus may
         // have gone back to another window meanwhile.
         if (top->wantsFocus()) {
@@ -898,6 +905,13 @@ void X11Host::Impl::regrab() {
             if (!weak.expired()) regrab();
         });
     }
+    afterRequests();
+}
+
+void X11Host::Impl::letKeyboardGoAfterHotKey() {
+    if (!keyboardHeldForHotKey || x11HotKeyDown(*this)) return;
+    keyboardHeldForHotKey = false;
+    XUngrabKeyboard(display, CurrentTime);
     afterRequests();
 }
 

@@ -1,5 +1,7 @@
 #include "platform/display/detail/X11Internal.h"
 
+#include <algorithm>
+
 namespace orvane::platform::display {
 
 class X11HotKey final : public GlobalHotKey {
@@ -40,6 +42,7 @@ public:
         registered_ = false;
         down_ = false;
         host_->hotKeys.erase(this);
+        host_->letKeyboardGoAfterHotKey();
         host_->afterRequests();
     }
 
@@ -98,7 +101,12 @@ bool x11HandleHotKeyEvent(X11Host::Impl& host, XKeyEvent& event, bool press) {
             taken = true;
         }
     }
+    if (taken && !press) host.letKeyboardGoAfterHotKey();
     return taken;
+}
+
+bool x11HotKeyDown(const X11Host::Impl& host) {
+    return std::any_of(host.hotKeys.begin(), host.hotKeys.end(), [](const X11HotKey* key) { return key->isDown(); });
 }
 
 std::unique_ptr<GlobalHotKey> X11Host::createHotKey(HotKeyCombo combo, std::function<void()> action) {

@@ -325,6 +325,7 @@ std::unique_ptr<StatusItem> X11Host::createStatusItem() {
     options.busAddress = impl->sessionBusAddress;
     options.pointerLocation = [this, alive] { return alive.expired() ? Point{} : pointerLocation(); };
     options.pointFromPanel = [impl, alive](Point p) { return alive.expired() ? p : impl->space.pointFromRoot(p); };
+    options.pointerKnownEverywhere = !impl->xwayland;
     auto xembed = [impl, alive]() -> std::unique_ptr<StatusItem> {
         if (alive.expired()) return nullptr;
         return std::make_unique<X11StatusItem>(*impl);

@@ -85,11 +85,12 @@ protected:
         loop.runUntil([&] { return done() || timedOut; });
         return done();
     }
-    std::unique_ptr<StatusNotifierItem> makeItem() {
+    std::unique_ptr<StatusNotifierItem> makeItem(bool pointerKnownEverywhere = false) {
         StatusNotifierItem::Options options;
         options.busAddress = watcher.address();
         options.pointerLocation = [this] { return pointer; };
         options.pointFromPanel = fromPanel;
+        options.pointerKnownEverywhere = pointerKnownEverywhere;
         auto item = std::make_unique<StatusNotifierItem>(loop, options);
         StatusNotifierItem* raw = item.get();
         EXPECT_TRUE(spin([&] { return raw->registration() == StatusNotifierItem::Registration::registered; }));
@@ -285,6 +286,31 @@ TEST_F(NotifierItemTest, ClicksLandWhereThePanelSaysElseWhereThePointerIs) {
         ASSERT_TRUE(spin([&] { return clicks.size() == before + 1; })) << c.method;
         EXPECT_EQ(clicks.back().button, c.button) << c.method;
         EXPECT_EQ(clicks.back().iconFrame, c.at) << c.method << " at " << c.x << ", " << c.y;
+    }
+}
+
+// Where the pointer is known wherever it is (X11), a point far from it is no icon's: mate-panel
+// sends 0, 26 for its icon at the bottom right. A point near it is the panel's to give.
+TEST_F(NotifierItemTest, APanelsPointFarFromThePointerGivesWayToThePointer) {
+    fromPanel = [](Point p) { return Point{p.x, 1080 - p.y}; };
+    pointer = {1850, 14};
+    auto item = makeItem(true);
+    std::vector<StatusClick> clicks;
+    auto sub = item->clicked.connect([&](const StatusClick& c) { clicks.push_back(c); });
+    struct Case {
+        int x, y;
+        Rect at;
+    };
+    const Case cases[] = {
+        {0, 26, {1850, 14, 1, 1}},
+        {1840, 1060, {1840, 20, 1, 1}},
+        {0, 0, {1850, 14, 1, 1}},
+    };
+    for (const auto& c : cases) {
+        std::size_t before = clicks.size();
+        Owned(watcher.call(item->serviceName(), "/StatusNotifierItem", "org.kde.StatusNotifierItem", "Activate", g_variant_new("(ii)", c.x, c.y)));
+        ASSERT_TRUE(spin([&] { return clicks.size() == before + 1; }));
+        EXPECT_EQ(clicks.back().iconFrame, c.at) << "at " << c.x << ", " << c.y;
     }
 }
 

@@ -340,6 +340,51 @@ TEST_F(X11Fixture, TheHotKeyRunsWhileAPopupHoldsTheKeyboard) {
     EXPECT_EQ(popupKeys, (std::vector<std::uint32_t>{XK_a, XK_a})) << "the popup received a key of the hot key";
 }
 
+// The hot key closes the popup that took its press while the key is still down (a person lets
+// go only after the panel is there): the release goes to the window with the keyboard next, another
+// program's or the one the hot key showed, yet the hot key counts it and runs at each press after.
+TEST_F(X11Fixture, TheHotKeyRunsWhileAPopupTookItsPressAndAtEachPressAfter) {
+    for (bool showsAWindow : {false, true}) {
+        SCOPED_TRACE(showsAWindow ? "the hot key shows a window of ours" : "the keyboard goes back to another program");
+        if (!showsAWindow) focusAnotherProgram();
+        auto popup = host->createWindow(WindowOptions::popup({{600, 600, 24, 24}, PopupEdge::below, 0}, {200, 150}));
+        popup->setContent(sample(0.2, 0.3, 0.6));
+        auto panel = host->createWindow(WindowOptions::normal("Panel", {300, 200}));
+        panel->setContent(sample(0.3, 0.5, 0.4));
+        int runs = 0;
+        auto hotKey = host->createHotKey(HotKeyCombo::quickFocus(), [&] {
+            ++runs;
+            popup->hide();
+            if (showsAWindow) panel->showAndActivate();
+        });
+        hotKey->registerHotKey();
+        ASSERT_TRUE(hotKey->isRegistered());
+        popup->showAndActivate();
+        ASSERT_TRUE(spin([&] { return viewable(*popup) && host->popupHoldsInput(); }));
+
+        for (KeySym k : {XK_Alt_L, XK_Super_L, XK_f}) key(k, true);
+        bool closed = spin([&] { return runs == 1 && !viewable(*popup); });
+        // A window manager that prevents focus stealing (xfwm4) may refuse the activation on a
+        // busy machine now and then: the release then goes to the window it left the keyboard with.
+        if (closed && showsAWindow) spin([&] { return panel->isKey(); }, 5);
+        for (KeySym k : {XK_f, XK_Super_L, XK_Alt_L}) key(k, false);
+        ASSERT_TRUE(closed);
+        for (int press = 2; press <= 5; ++press) {
+            pressQuickFocusHotKey();
+            ASSERT_TRUE(spin([&] { return runs == press; })) << "press " << press << " did nothing";
+        }
+        settle();
+        EXPECT_EQ(runs, 5);
+        // The keyboard is nobody's to hold once the key is up: another program can grab it.
+        EXPECT_EQ(XGrabKeyboard(peer, DefaultRootWindow(peer), False, GrabModeAsync, GrabModeAsync, CurrentTime), GrabSuccess);
+        XUngrabKeyboard(peer, CurrentTime);
+        XSync(peer, False);
+        hotKey->unregisterHotKey();
+        panel->close();
+        settle();
+    }
+}
+
 TEST_F(X11Fixture, AHotKeyAnotherProgramHoldsStaysUnregistered) {
     ::Window root = DefaultRootWindow(peer);
     KeyCode f = XKeysymToKeycode(peer, XK_f);

@@ -442,6 +442,18 @@ protected:
             screenshot(DefaultRootWindow(peer), std::string("tray-") + theme);
         }
     }
+    // A StatusNotifierWatcher (a panel's tray) runs on the desktop's bus.
+    bool watcherRuns() {
+        GVariant* reply = g_dbus_connection_call_sync(daemon->connection, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                      "org.freedesktop.DBus", "NameHasOwner", g_variant_new("(s)", "org.kde.StatusNotifierWatcher"),
+                                                      G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+        gboolean owned = FALSE;
+        if (reply) {
+            g_variant_get(reply, "(b)", &owned);
+            g_variant_unref(reply);
+        }
+        return owned == TRUE;
+    }
     // The colour that most of the screen's row `y` from `x0` to `x1` shows.
     unsigned long commonColour(int x0, int x1, int y) {
         std::map<unsigned long, int> counts;
@@ -575,17 +587,7 @@ TEST_F(TrayInPanels, MatesPanelShowsTheStatusNotifierIconLegiblyOnEveryTheme) {
     ASSERT_TRUE(setTheme("BlackMATE"));
     PanelProgram panel({"mate-panel"}, *daemon, server.name, {{"GSETTINGS_BACKEND", "memory"}});
     // The notification area is the panel's tray once it watches for items on the bus.
-    ASSERT_TRUE(spin([&] {
-        GVariant* reply = g_dbus_connection_call_sync(daemon->connection, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                      "org.freedesktop.DBus", "NameHasOwner", g_variant_new("(s)", "org.kde.StatusNotifierWatcher"),
-                                                      G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
-        gboolean owned = FALSE;
-        if (reply) {
-            g_variant_get(reply, "(b)", &owned);
-            g_variant_unref(reply);
-        }
-        return owned == TRUE;
-    }, 60)) << contentsOf(panel.log);
+    ASSERT_TRUE(spin([&] { return watcherRuns(); }, 60)) << contentsOf(panel.log);
     auto item = trayIcon(daemon->bus->address());
     auto* tray = dynamic_cast<TrayStatusItem*>(item.get());
     ASSERT_TRUE(tray);
@@ -631,6 +633,42 @@ TEST_F(TrayInPanels, MatesPanelShowsTheStatusNotifierIconLegiblyOnEveryTheme) {
         if (!legible) screenshot(DefaultRootWindow(peer), "mate-sni-" + theme);
         before = theme;
     }
+}
+
+// mate-panel reports a click on the icon with a point by the screen's top left corner, wherever
+// the icon is: the click is reported where the pointer clicked, on the icon, for the popover to
+// open beside it.
+TEST_F(TrayInPanels, AClickOnTheIconInMatesPanelIsReportedWhereTheIconIs) {
+    if (!onPath("mate-panel") || !fs::exists(daemon->home / "services/org.mate.panel.applet.NotificationAreaAppletFactory.service"))
+        GTEST_SKIP() << "mate-panel is not installed (scripts/setup installs it)";
+    PanelProgram panel({"mate-panel"}, *daemon, server.name, {{"GSETTINGS_BACKEND", "memory"}});
+    ASSERT_TRUE(spin([&] { return watcherRuns(); }, 60)) << contentsOf(panel.log);
+    auto item = trayIcon(daemon->bus->address());
+    auto* tray = dynamic_cast<TrayStatusItem*>(item.get());
+    ASSERT_TRUE(tray);
+    ASSERT_TRUE(spin([&] { return tray->notifierItem().isDocked(); }, 60)) << contentsOf(panel.log);
+    std::vector<StatusClick> clicks;
+    auto sub = item->clicked.connect([&](const StatusClick& c) { clicks.push_back(c); });
+    std::optional<XRectangle> area;
+    auto stir = loop.repeating(0.05, [] {});
+    // The icon is laid out once the notification area has room for it.
+    ASSERT_TRUE(spin([&] {
+        area = windowsOfClass(peer, DefaultRootWindow(peer), "notification-area-applet");
+        return area && area->width >= 16 && area->height >= 16;
+    }, 30)) << contentsOf(panel.log);
+    int x = area->x + area->width / 2, y = area->y + area->height / 2;
+    // A busy machine's panel maps its icon a while after it laid out the area: clicked again until
+    // it reports one.
+    for (int attempt = 0; attempt < 10 && clicks.empty(); ++attempt) {
+        click(x, y);
+        spin([&] { return !clicks.empty(); }, 3);
+    }
+    ASSERT_FALSE(clicks.empty()) << "no click reported\n" << contentsOf(panel.log);
+    // Screen space runs up from the bottom of the screen.
+    Point clicked{double(x), double(DisplayHeight(peer, DefaultScreen(peer)) - y)};
+    Rect at = clicks.front().iconFrame;
+    EXPECT_LT(std::hypot(at.x - clicked.x, at.y - clicked.y), 48) << "reported at " << at.x << ", " << at.y << ", clicked at " << clicked.x
+                                                                 << ", " << clicked.y;
 }
 
 } // namespace xfce_desktop_test

@@ -113,6 +113,11 @@ struct X11Host::Impl {
     std::vector<::Window> creationOrder;
     std::vector<X11Window*> popups;  // open input-grabbing popups, bottom first
     ::Window grabbedBy = 0;
+    // The keyboard stays grabbed at the root after a popup's grab ended while a hot key's key was
+    // down, until that key is let go: its release would otherwise go to whichever window has the
+    // keyboard next, another program's as well, and the hot key would go on waiting for it.
+    bool keyboardHeldForHotKey = false;
+    void letKeyboardGoAfterHotKey();
     int grabAttempts = 0;
     Timer grabRetry;
     static constexpr int fastGrabAttempts = 20;
@@ -464,6 +469,8 @@ private:
 // an open popup's grab took from them. Whether the key was one of the hot keys (pressed, or let
 // go after its press).
 bool x11HandleHotKeyEvent(X11Host::Impl& host, XKeyEvent& event, bool press);
+// Whether a hot key's key is down: pressed, its release not yet seen.
+bool x11HotKeyDown(const X11Host::Impl& host);
 // The tray (X11StatusItem.cpp).
 void x11TrayManagerAppeared(X11Host::Impl& host, const XClientMessageEvent& event);
 bool x11TrayEvent(X11Host::Impl& host, XEvent& event);
