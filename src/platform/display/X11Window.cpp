@@ -206,8 +206,10 @@ void X11Window::applyProperties() {
         // Tied to its window: the manager keeps it above that window, moves it along and gives
         // it the focus that window is asked for. Without one it belongs to the whole program.
         if (options_.transientFor) XSetTransientForHint(display_, xid_, static_cast<::Window>(options_.transientFor));
-        // Motif hints: flags = functions, functions = move and close (no minimise or maximise).
-        long motif[5] = {1, 4 | 32, 0, 0, 0};
+        // Motif hints: flags = functions and decorations; a question moves and closes, with a
+        // border, a title and its menu, and offers no minimise or maximise button. Some managers
+        // read only the buttons (decorations), others only the functions.
+        long motif[5] = {1 | 2, 4 | 32, 2 | 8 | 16, 0, 0};
         XChangeProperty(display_, xid_, at.motifWmHints, at.motifWmHints, 32, PropModeReplace,
                         reinterpret_cast<unsigned char*>(motif), 5);
     } else if (kind() == WindowKind::normal && (!options_.resizable || !options_.miniaturizable)) {
