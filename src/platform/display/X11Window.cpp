@@ -205,7 +205,10 @@ void X11Window::applyProperties() {
     if (kind() == WindowKind::dialog) {
         // Tied to its window: the manager keeps it above that window, moves it along and gives
         // it the focus that window is asked for. Without one it belongs to the whole program.
-        if (options_.transientFor) XSetTransientForHint(display_, xid_, static_cast<::Window>(options_.transientFor));
+        // A minimal manager that keeps no desktop windows (weston's) places a transient window
+        // as it likes, away from its window, but opens one that names its place where it asks.
+        bool placedByManager = host_->hasWindowManager() && !host_->wmSupports(at.typeDesktop);
+        if (options_.transientFor && !placedByManager) XSetTransientForHint(display_, xid_, static_cast<::Window>(options_.transientFor));
         // Motif hints: flags = functions and decorations; a question moves and closes, with a
         // border, a title and its menu, and offers no minimise or maximise button. Some managers
         // read only the buttons (decorations), others only the functions.
@@ -474,6 +477,9 @@ void X11Window::showAndActivate() {
     show();
     if (!host_ || isClosed() || !options_.acceptsFocus || kind() == WindowKind::desktop) return;
     activated_ = true;
+    // Taking the keyboard back (from a question it asked): until it comes, the moment the
+    // keyboard is with no window is no sign that the person went elsewhere.
+    if (!key_) hadFocus_ = false;
     if (mapped_) requestFocus();
     else focusOnMap_ = true;
 }
