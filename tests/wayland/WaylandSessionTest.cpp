@@ -15,6 +15,7 @@
 #include "platform/runloop/MainRunLoop.h"
 #include "platform/system/SingleInstanceLock.h"
 #include "platform/system/detail/BackdropTargets.h"
+#include "platform/ui/AccessibilityTree.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ViewContent.h"
 #include "platform/ui/ViewDriver.h"
@@ -176,16 +177,6 @@ TEST_F(OnCompositor, OnWestonNoForestWindowCoversTheUsersWindowsAndQuickFocusSho
 
 namespace {
 
-// Where an X window lies on the root window.
-XRectangle rootGeometry(Display* x, ::Window w) {
-    XWindowAttributes a{};
-    XGetWindowAttributes(x, w, &a);
-    int rx = 0, ry = 0;
-    ::Window child;
-    XTranslateCoordinates(x, w, DefaultRootWindow(x), 0, 0, &rx, &ry, &child);
-    return {static_cast<short>(rx), static_cast<short>(ry), static_cast<unsigned short>(a.width), static_cast<unsigned short>(a.height)};
-}
-
 // The views a window shows, brought up to date.
 platform::ui::ViewGraph& viewsOf(platform::display::Window& window) {
     auto& content = dynamic_cast<platform::ui::ViewContent&>(*window.content());
@@ -193,18 +184,17 @@ platform::ui::ViewGraph& viewsOf(platform::display::Window& window) {
     return content.graph();
 }
 
-// The middle of the control labelled `label` among `graph`'s views, in window points.
-std::optional<platform::ui::Point> middleOf(platform::ui::ViewGraph& graph, const std::string& label) {
+// Presses the control labelled `label` among `graph`'s views as a screen reader does; false when
+// there is none.
+bool pressLabelled(platform::ui::ViewGraph& graph, const std::string& label) {
     auto all = platform::ui::Inspected(graph.root()).findAll([&](const platform::ui::Node& n) { return n.accessibility.label == label; });
-    if (all.empty()) return std::nullopt;
-    auto frame = all.back().frame();
-    return platform::ui::Point{frame.midX(), frame.midY()};
+    return !all.empty() && platform::ui::accessibilityActivate(graph, &all.back().node());
 }
 
 } // namespace
 
 // weston: the question Quick Focus asks of a running focus has no maximise button, and answered
-// (by Escape, or a click on "Keep Focusing") it leaves Quick Focus open with the keyboard while the
+// (by Escape, or Return on "Keep Focusing") it leaves Quick Focus open with the keyboard while the
 // focus runs on.
 TEST_F(OnCompositor, OnWestonQuickFocusStaysOpenOnceItsQuestionIsAnswered) {
     open(NestedCompositor::Kind::weston);
@@ -224,16 +214,11 @@ TEST_F(OnCompositor, OnWestonQuickFocusStaysOpenOnceItsQuestionIsAnswered) {
         Display* x;
         ~Close() { XCloseDisplay(x); }
     } close{x};
-    auto clickOn = [&](platform::display::Window& window, platform::ui::ViewGraph& graph, const std::string& label) {
-        auto middle = middleOf(graph, label);
-        ASSERT_TRUE(middle) << "no control labelled " << label;
-        auto g = rootGeometry(x, static_cast<::Window>(window.nativeID()));
-        compositor->click(g.x + int(middle->x), g.y + int(middle->y));
-    };
+    // Asked through the control's accessible action, as a screen reader asks it.
     std::shared_ptr<platform::display::Window> question;
     auto ask = [&] {
         question.reset();
-        clickOn(*panel, viewsOf(*panel), "Cancel Session");
+        if (!pressLabelled(viewsOf(*panel), "Cancel Session")) return false;
         return spin([&] {
             question = panel->modalDialog();
             return question && question->isKey() && !question->needsDisplay();
@@ -247,7 +232,7 @@ TEST_F(OnCompositor, OnWestonQuickFocusStaysOpenOnceItsQuestionIsAnswered) {
         EXPECT_FALSE(session.controller->isIdle()) << how;
     };
 
-    ASSERT_TRUE(ask()) << "the question never took the keyboard";
+    ASSERT_TRUE(ask()) << "the question " << (question ? "never took the keyboard" : "was never asked");
     auto q = static_cast<::Window>(question->nativeID());
     // Its buttons: weston draws a maximise button unless the decorations leave it out.
     {
@@ -266,9 +251,11 @@ TEST_F(OnCompositor, OnWestonQuickFocusStaysOpenOnceItsQuestionIsAnswered) {
     compositor->type({}, XK_Escape);
     answeredAndStillOpen("Escape");
 
+    // Return on "Keep Focusing", which holds the keyboard focus as the question opens. (A click
+    // cannot be aimed: where weston shows the question, the X server is not told.)
     ASSERT_TRUE(ask());
-    clickOn(*question, viewsOf(*panel).presentations().front()->graph(), "Keep Focusing");
-    answeredAndStillOpen("Keep Focusing");
+    compositor->type({}, XK_Return);
+    answeredAndStillOpen("Return on Keep Focusing");
 }
 
 // weston offers the program neither a tray nor a hot key: there a person asks for Quick Focus with
