@@ -15,6 +15,11 @@
 #include "platform/runloop/MainRunLoop.h"
 #include "platform/system/SingleInstanceLock.h"
 #include "platform/system/detail/BackdropTargets.h"
+#include "platform/ui/AccessibilityTree.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ViewContent.h"
+#include "platform/ui/ViewDriver.h"
+#include "platform/ui/ViewGraph.h"
 #include "support/ChildProcess.h"
 #include "support/PixelChange.h"
 #include "support/PrivateBus.h"
@@ -32,6 +37,7 @@
 #include "support/ProgramWindows.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
@@ -168,6 +174,89 @@ TEST_F(OnCompositor, OnWestonNoForestWindowCoversTheUsersWindowsAndQuickFocusSho
                 << "Quick Focus left the screen";
         }
     }
+}
+
+namespace {
+
+// The views a window shows, brought up to date.
+platform::ui::ViewGraph& viewsOf(platform::display::Window& window) {
+    auto& content = dynamic_cast<platform::ui::ViewContent&>(*window.content());
+    content.graph().update();
+    return content.graph();
+}
+
+// Presses the control labelled `label` among `graph`'s views as a screen reader does; false when
+// there is none.
+bool pressLabelled(platform::ui::ViewGraph& graph, const std::string& label) {
+    auto all = platform::ui::Inspected(graph.root()).findAll([&](const platform::ui::Node& n) { return n.accessibility.label == label; });
+    return !all.empty() && platform::ui::accessibilityActivate(graph, &all.back().node());
+}
+
+} // namespace
+
+// weston: the question Quick Focus asks of a running focus has no maximise button, and answered
+// (by Escape, or Return on "Keep Focusing") it leaves Quick Focus open with the keyboard while the
+// focus runs on.
+TEST_F(OnCompositor, OnWestonQuickFocusStaysOpenOnceItsQuestionIsAnswered) {
+    open(NestedCompositor::Kind::weston);
+    if (IsSkipped()) return;
+    StoredSession session(loop);
+    QuickFocusWindowController quickFocus(*session.controller, *host, loop);
+    session.controller->startFocus();
+    ASSERT_FALSE(session.controller->isIdle());
+    quickFocus.show();
+    auto* panel = quickFocus.panel();
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(spin([&] { return panel->isKey() && !panel->needsDisplay(); })) << "Quick Focus never had the keyboard";
+
+    Display* x = XOpenDisplay(compositor->xwaylandDisplay().c_str());
+    ASSERT_TRUE(x);
+    struct Close {
+        Display* x;
+        ~Close() { XCloseDisplay(x); }
+    } close{x};
+    // Asked through the control's accessible action, as a screen reader asks it.
+    std::shared_ptr<platform::display::Window> question;
+    auto ask = [&] {
+        question.reset();
+        if (!pressLabelled(viewsOf(*panel), "Cancel Session")) return false;
+        return spin([&] {
+            question = panel->modalDialog();
+            return question && question->isKey() && !question->needsDisplay();
+        }, 60);
+    };
+    auto answeredAndStillOpen = [&](const char* how) {
+        ASSERT_TRUE(spin([&] { return !panel->modalDialog() && panel->isKey(); }, 60))
+            << how << ": the question " << (panel->modalDialog() ? "open" : "closed") << ", Quick Focus "
+            << (panel->isVisible() ? "shown" : "hidden") << (panel->isKey() ? " with" : " without") << " the keyboard";
+        EXPECT_TRUE(panel->isVisible()) << how;
+        EXPECT_FALSE(session.controller->isIdle()) << how;
+    };
+
+    ASSERT_TRUE(ask()) << "the question " << (question ? "never took the keyboard" : "was never asked");
+    auto q = static_cast<::Window>(question->nativeID());
+    // Its buttons: weston draws a maximise button unless the decorations leave it out.
+    {
+        Atom type;
+        int format;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        Atom motif = XInternAtom(x, "_MOTIF_WM_HINTS", False);
+        ASSERT_EQ(XGetWindowProperty(x, q, motif, 0, 5, False, motif, &type, &format, &count, &after, &data), Success);
+        ASSERT_TRUE(data && count >= 3);
+        auto* hints = reinterpret_cast<long*>(data);
+        EXPECT_TRUE((hints[0] & 2) && (hints[2] & 64) == 0) << "flags " << hints[0] << ", decorations " << hints[2];
+        XFree(data);
+    }
+
+    compositor->type({}, XK_Escape);
+    answeredAndStillOpen("Escape");
+
+    // Return on "Keep Focusing", which holds the keyboard focus as the question opens. (A click
+    // cannot be aimed: where weston shows the question, the X server is not told.)
+    ASSERT_TRUE(ask());
+    compositor->type({}, XK_Return);
+    answeredAndStillOpen("Return on Keep Focusing");
 }
 
 // weston offers the program neither a tray nor a hot key: there a person asks for Quick Focus with
@@ -562,21 +651,29 @@ TEST_F(OnCompositor, OnGnomeShellTheLentKeybindingHandsQuickFocusToTheRunningCop
 // on GNOME Shell: no X grab reaches the terminal, so the popover takes the keyboard as the focused
 // window. Keys typed after it opened are its own, Escape closes it, and it closes as soon as a
 // Wayland program takes the keyboard from it: a click on the terminal, a program that opens.
-struct PopoverOnCompositor : OnCompositor, ::testing::WithParamInterface<NestedCompositor::Kind> {};
-
-TEST_P(PopoverOnCompositor, ThePopoverTakesTheKeyboardFromAWaylandProgramAndClosesWhenItGoesBack) {
+struct PopoverOnCompositor : OnCompositor, ::testing::WithParamInterface<NestedCompositor::Kind> {
     PrivateBus bus;
     PrivateBus systemBus;
-    ASSERT_FALSE(bus.address().empty() || systemBus.address().empty()) << "dbus-daemon is needed";
-    std::map<std::string, std::string> environment;
-    if (GetParam() == NestedCompositor::Kind::gnomeShell)
-        environment = {{"DBUS_SYSTEM_BUS_ADDRESS", systemBus.address()}, {"GSETTINGS_BACKEND", "keyfile"}, {"XDG_CURRENT_DESKTOP", "GNOME"},
-                       {"NO_AT_BRIDGE", "1"}};
-    open(GetParam(), bus.address(), environment);
-    if (IsSkipped()) return;
     TempDirectory folder;
     fs::path received = folder / "received";
-    ASSERT_TRUE(compositor->startTerminal(received)) << "the terminal did not get the keyboard";
+
+    // The compositor of the parameter on its own buses, with a Wayland-native terminal that has the
+    // keyboard.
+    void openWithTerminal() {
+        ASSERT_FALSE(bus.address().empty() || systemBus.address().empty()) << "dbus-daemon is needed";
+        std::map<std::string, std::string> environment;
+        if (GetParam() == NestedCompositor::Kind::gnomeShell)
+            environment = {{"DBUS_SYSTEM_BUS_ADDRESS", systemBus.address()}, {"GSETTINGS_BACKEND", "keyfile"},
+                           {"XDG_CURRENT_DESKTOP", "GNOME"}, {"NO_AT_BRIDGE", "1"}};
+        open(GetParam(), bus.address(), environment);
+        if (IsSkipped()) return;
+        ASSERT_TRUE(compositor->startTerminal(received)) << "the terminal did not get the keyboard";
+    }
+};
+
+TEST_P(PopoverOnCompositor, ThePopoverTakesTheKeyboardFromAWaylandProgramAndClosesWhenItGoesBack) {
+    openWithTerminal();
+    if (IsSkipped() || HasFatalFailure()) return;
     auto terminalHasTheKeyboard = [&] {
         std::size_t seen = contentsOf(received).size();
         compositor->type({}, XK_z);
@@ -641,6 +738,109 @@ TEST_P(PopoverOnCompositor, ThePopoverTakesTheKeyboardFromAWaylandProgramAndClos
     compositor->startProgram({"weston-terminal"}, {}, "second-terminal");
     ASSERT_TRUE(spin([&] { return reasons.size() == 3; }, 60)) << "the popover stayed open after the focus left it";
     EXPECT_FALSE(popover->isVisible());
+}
+
+namespace {
+
+// A popover whose face is one button, the default one, that asks "End this focus early?", as the
+// tray's popover asks it of a running focus: Return asks it.
+struct AskingPopover {
+    std::shared_ptr<std::vector<std::string>> answers;
+    platform::ui::View body(platform::ui::Context& c) const {
+        auto asking = c.state<bool>(false);
+        auto a = answers;
+        return platform::ui::Button("End Session…", [asking] { asking.set(true); })
+            .keyboardShortcut(platform::ui::KeyboardShortcut::defaultAction())
+            .frame({.maxWidth = platform::ui::infinity, .maxHeight = platform::ui::infinity})
+            .alert("End this focus early?", asking.binding(),
+                   {platform::ui::AlertButton::destructive("End Focus", [a] { a->push_back("End Focus"); }),
+                    platform::ui::AlertButton::cancel("Keep Focusing", [a] { a->push_back("Keep Focusing"); })});
+    }
+};
+
+} // namespace
+
+// The question the popover asks while a Wayland-native terminal had the keyboard takes the keyboard
+// as the focused window, as the popover did: Escape answers it, and so do Tab and Return (the other
+// button), after which the popover has the keyboard again; the terminal receives none of it.
+TEST_P(PopoverOnCompositor, AQuestionThePopoverAsksAnswersTheKeyboard) {
+    openWithTerminal();
+    if (IsSkipped() || HasFatalFailure()) return;
+    std::size_t seen = contentsOf(received).size();
+
+    auto screen = host->primaryScreen();
+    ASSERT_TRUE(screen);
+    platform::display::Rect corner{screen->visibleFrame.maxX() - 40, screen->visibleFrame.maxY(), 24, 0};
+    auto popover = host->createWindow(platform::display::WindowOptions::popup({corner, platform::display::PopupEdge::below, 4}, {320, 200}));
+    auto answers = std::make_shared<std::vector<std::string>>();
+    auto content = std::make_shared<platform::ui::ViewContent>(platform::ui::View(AskingPopover{answers}));
+    popover->setContent(content);
+    content->presentInWindows(*host, *popover);
+    std::vector<platform::display::DismissReason> reasons;
+    auto sub = popover->dismissed.connect([&](platform::display::DismissReason r) { reasons.push_back(r); });
+    popover->showAndActivate();
+    ASSERT_TRUE(spin([&] { return popover->isKey(); })) << "the popover never had the keyboard";
+
+    Display* x = XOpenDisplay(compositor->xwaylandDisplay().c_str());
+    ASSERT_TRUE(x);
+    struct Close {
+        Display* x;
+        ~Close() { XCloseDisplay(x); }
+    } close{x};
+    // The window the window manager names active: the compositor hands it the keys.
+    auto active = [&]() -> ::Window {
+        Atom type;
+        int format;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        ::Window w = 0;
+        if (XGetWindowProperty(x, DefaultRootWindow(x), XInternAtom(x, "_NET_ACTIVE_WINDOW", False), 0, 1, False, XA_WINDOW, &type, &format,
+                               &count, &after, &data) == Success &&
+            data && count == 1)
+            w = *reinterpret_cast<::Window*>(data);
+        if (data) XFree(data);
+        return w;
+    };
+    auto holds = [&](platform::display::Window& w) { return w.isKey() && active() == static_cast<::Window>(w.nativeID()); };
+
+    // Return asks; on a busy machine the compositor may still be handing the keyboard over to the
+    // popover: Return is typed until the question comes.
+    std::shared_ptr<platform::display::Window> question;
+    auto ask = [&] {
+        question.reset();
+        compositor->type({}, XK_Return);
+        auto again = loop.repeating(1, [&] {
+            if (!popover->modalDialog()) compositor->type({}, XK_Return);
+        });
+        return spin([&] {
+            question = popover->modalDialog();
+            return question && holds(*question) && !question->needsDisplay();
+        }, 60);
+    };
+    auto answered = [&](std::size_t count) {
+        return spin([&] { return answers->size() == count && !popover->modalDialog() && holds(*popover); }, 60);
+    };
+
+    ASSERT_TRUE(ask()) << "the question never took the keyboard";
+    compositor->type({}, XK_Escape);
+    ASSERT_TRUE(answered(1)) << answers->size() << " answers; the question " << (popover->modalDialog() ? "open" : "closed")
+                             << "; the popover " << (popover->isKey() ? "with" : "without") << " the keyboard";
+    EXPECT_EQ(answers->back(), "Keep Focusing");
+    EXPECT_TRUE(popover->isVisible());
+    EXPECT_TRUE(reasons.empty());
+
+    ASSERT_TRUE(ask());
+    compositor->type({}, XK_Tab);
+    compositor->type({}, XK_Return);
+    ASSERT_TRUE(answered(2)) << answers->size() << " answers; the question " << (popover->modalDialog() ? "open" : "closed");
+    EXPECT_EQ(answers->back(), "End Focus");
+    EXPECT_TRUE(popover->isVisible());
+    EXPECT_TRUE(reasons.empty());
+
+    // The popover still answers the keyboard itself: Escape closes it.
+    compositor->type({}, XK_Escape);
+    ASSERT_TRUE(spin([&] { return reasons.size() == 1; })) << "Escape left the popover open";
+    EXPECT_EQ(contentsOf(received).size(), seen) << "the terminal received keys typed into the popover and its question";
 }
 
 INSTANTIATE_TEST_SUITE_P(OnCompositor, PopoverOnCompositor, ::testing::Values(NestedCompositor::Kind::kwin, NestedCompositor::Kind::gnomeShell),

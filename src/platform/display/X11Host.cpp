@@ -832,11 +832,13 @@ X11Window* X11Host::Impl::topPopup() const {
 bool X11Host::Impl::routeKeyToPopup(XEvent& event) {
     // The popup grabs the keyboard with owner events, so while one of our windows has the focus
     // the keys go to that window: hand them to the popup instead, Escape above all. A release
-    // whose press the popup took stays with it, even once it has closed.
+    // whose press the popup took stays with it, even once it has closed. A popup that holds the
+    // keyboard by its focus grabs nothing: keys reach the window that has the focus, which is
+    // the popup or the question it asked.
     unsigned keycode = event.xkey.keycode;
     X11Window* popup = topPopup();
     if (event.type == KeyPress) {
-        if (!popup) return false;
+        if (!popup || popup->setup().focusedPopup) return false;
         keysTakenByPopup.insert(keycode);
     } else {
         if (!keysTakenByPopup.erase(keycode)) return false;

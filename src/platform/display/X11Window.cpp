@@ -205,9 +205,14 @@ void X11Window::applyProperties() {
     if (kind() == WindowKind::dialog) {
         // Tied to its window: the manager keeps it above that window, moves it along and gives
         // it the focus that window is asked for. Without one it belongs to the whole program.
-        if (options_.transientFor) XSetTransientForHint(display_, xid_, static_cast<::Window>(options_.transientFor));
-        // Motif hints: flags = functions, functions = move and close (no minimise or maximise).
-        long motif[5] = {1, 4 | 32, 0, 0, 0};
+        // A minimal manager that keeps no desktop windows (weston's) places a transient window
+        // as it likes, away from its window, but opens one that names its place where it asks.
+        bool placedByManager = host_->hasWindowManager() && !host_->wmSupports(at.typeDesktop);
+        if (options_.transientFor && !placedByManager) XSetTransientForHint(display_, xid_, static_cast<::Window>(options_.transientFor));
+        // Motif hints: flags = functions and decorations; a question moves and closes, with a
+        // border, a title and its menu, and offers no minimise or maximise button. Some managers
+        // read only the buttons (decorations), others only the functions.
+        long motif[5] = {1 | 2, 4 | 32, 2 | 8 | 16, 0, 0};
         XChangeProperty(display_, xid_, at.motifWmHints, at.motifWmHints, 32, PropModeReplace,
                         reinterpret_cast<unsigned char*>(motif), 5);
     } else if (kind() == WindowKind::normal && (!options_.resizable || !options_.miniaturizable)) {
@@ -480,6 +485,9 @@ void X11Window::showAndActivate() {
         if (holder != xid_ && !(ours && ours->kind() == WindowKind::dialog)) keyboardBefore_ = holder;
     }
     activated_ = true;
+    // Taking the keyboard back (from a question it asked): until it comes, the moment the
+    // keyboard is with no window is no sign that the person went elsewhere.
+    if (!key_) hadFocus_ = false;
     if (mapped_) requestFocus();
     else focusOnMap_ = true;
 }

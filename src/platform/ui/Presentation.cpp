@@ -18,4 +18,10 @@ void Presentation::setPlacement(Edges edge, double arrow) {
     graph_->invalidate();
 }
 
+void Presentation::setFillsOwnWindow(bool fills) {
+    if (fills == fillsOwnWindow_) return;
+    fillsOwnWindow_ = fills;
+    graph_->invalidate();
+}
+
 } // namespace orvane::platform::ui

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace orvane::platform::ui {
 
@@ -28,6 +29,9 @@ struct PresentationRequest {
     Rect anchor;
     // The side of the anchor it opens on; it flips when only the other side has room.
     Edges edge = Edges::bottom;
+    // What names it where it opens in a window of its own (an alert's question); empty: the
+    // window's name it was asked from.
+    std::string title;
     // The user closed it outside its content (outside click, Escape): the presenter clears its
     // binding, after which the view stops asking.
     std::function<void()> onDismiss;
@@ -62,6 +66,10 @@ public:
     double arrow() const { return arrow_; }
     // Places the chrome (its graph builds it again when this changes).
     void setPlacement(Edges edge, double arrow);
+    // Shown in a window of its own, whose edges are its edges: an alert or a sheet fills it
+    // rather than floating as a rounded card over its window.
+    bool fillsOwnWindow() const { return fillsOwnWindow_; }
+    void setFillsOwnWindow(bool fills);
 
     // Closes it as the user would (outside click or Escape).
     void dismiss() const;
@@ -73,6 +81,7 @@ private:
     Rect frame_;
     Edges openedEdge_ = Edges::bottom;
     double arrow_ = 0.5;
+    bool fillsOwnWindow_ = false;
 };
 
 // Where presentations appear. A graph without a host draws them into its own surface, over its

@@ -51,13 +51,20 @@ display::Window* WindowPresentationHost::windowFor(const Presentation& p) const 
 }
 
 void WindowPresentationHost::open(Presentation& p) {
+    bool dialog = isDialog(p.kind());
+    p.setFillsOwnWindow(dialog);
     Size size = measured(p);
     Rect parent = parent_.frame();
     display::WindowOptions options;
-    bool dialog = isDialog(p.kind());
     if (dialog) {
-        options = display::WindowOptions::dialog(parent_.options().title, size, parent_.nativeID());
+        // Named by its question: a window manager that names windows apart would show it as a
+        // second copy of its window ("ORVANE <2>").
+        options = display::WindowOptions::dialog(p.request().title.empty() ? parent_.options().title : p.request().title, size,
+                                                 parent_.nativeID());
+        // Its title bar in the scheme its panel is drawn in.
         options.appearance = parent_.options().appearance;
+        if (options.appearance == display::Appearance::system)
+            options.appearance = p.graph().environment().colorScheme == ColorScheme::dark ? display::Appearance::dark : display::Appearance::light;
         Rect frame(parent.midX() - size.width / 2, parent.midY() - size.height / 2, size.width, size.height);
         // Over a popup at the screen's edge no window manager keeps it on the screen: kept inside
         // the screen's visible part here.
@@ -139,6 +146,7 @@ void WindowPresentationHost::close(Presentation& p) {
     if (parent) parent->endModal(*entry.window);
     const bool hadKeyboard = entry.window->isKey();
     entry.window->close();
+    p.setFillsOwnWindow(false);
     // The window that waited takes the keyboard back from its dialog.
     if (parent && hadKeyboard && isDialog(p.kind()) && !parent->modalDialog() && parent->isVisible() && !parent->isClosed())
         parent->showAndActivate();

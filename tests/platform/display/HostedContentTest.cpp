@@ -217,11 +217,56 @@ TEST_F(X11Fixture, SheetsAndAlertsAreModalDialogsOfTheirWindow) {
         ::Window transientFor = 0;
         EXPECT_TRUE(XGetTransientForHint(peer, d, &transientFor));
         EXPECT_EQ(transientFor, static_cast<::Window>(window->nativeID()));
-        // No minimise or maximise: the dialog moves and closes only.
+        // No minimise or maximise: the dialog moves and closes only, and shows no button for
+        // either, for managers that read the functions and for those that read the buttons.
         auto motif = longsOf(d, "_MOTIF_WM_HINTS");
-        ASSERT_GE(motif.size(), 2u);
-        EXPECT_EQ(motif[0] & 1, 1);
+        ASSERT_GE(motif.size(), 3u);
+        EXPECT_EQ(motif[0] & 3, 3);
         EXPECT_EQ(motif[1], 4 | 32);
+        EXPECT_EQ(motif[2] & (1 | 32 | 64), 0) << "decorations " << motif[2];
+        if (windowManagerRuns()) {
+            // What the manager made of them: the actions it allows the dialog. Openbox lets every
+            // window it frames be minimised, whatever it asks.
+            ASSERT_TRUE(spin([&] { return !atomsOf(d, "_NET_WM_ALLOWED_ACTIONS").empty(); }));
+            auto allowed = atomsOf(d, "_NET_WM_ALLOWED_ACTIONS");
+            const char* manager = std::getenv("ORVANE_TEST_WINDOW_MANAGER");
+            bool openbox = !manager || !*manager || std::string(manager) == "openbox";
+            for (const char* action : {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"}) {
+                if (openbox && std::string(action) == "_NET_WM_ACTION_MINIMIZE") continue;
+                EXPECT_FALSE(has(allowed, action)) << action;
+            }
+            EXPECT_TRUE(has(allowed, "_NET_WM_ACTION_CLOSE"));
+        }
+        // A name of its own: its question, not its window's ("ORVANE <2>" in a title bar).
+        char* name = nullptr;
+        ASSERT_TRUE(XFetchName(peer, d, &name) && name);
+        EXPECT_EQ(std::string(name), kind == ui::PresentationKind::alert ? "Discard unsaved changes?" : "ORVANE");
+        XFree(name);
+        // Its title bar in the scheme its panel is drawn in (dark, as the program's is here).
+        auto variant = stringOf(d, "_GTK_THEME_VARIANT");
+        EXPECT_EQ(variant, "dark");
+
+        // The panel reaches the dialog's corners: no corner shows a colour of its own, on the bare
+        // server and under a compositor.
+        auto cornersMatchTheBody = [&](const char* when) {
+            settle();
+            auto g = rootGeometry(d);
+            ::Window root = DefaultRootWindow(peer);
+            unsigned long body = pixelAt(root, g.x + g.width / 2, g.y + 3);
+            for (auto [x, y] : {std::pair{2, 2}, {g.width - 3, 2}, {2, g.height - 3}, {g.width - 3, g.height - 3}}) {
+                unsigned long corner = pixelAt(root, g.x + x, g.y + y);
+                EXPECT_TRUE(near(corner, body)) << when << ": " << std::hex << corner << " at " << std::dec << x << "," << y << " round a body of "
+                                                << std::hex << body;
+            }
+        };
+        cornersMatchTheBody("without a compositor");
+        screenshot(DefaultRootWindow(peer), kind == ui::PresentationKind::alert ? "alert-window" : "sheet-window");
+        if (startCompositor()) {
+            dialog->setNeedsDisplay();
+            ASSERT_TRUE(spin([&] { return !dialog->needsDisplay(); }));
+            cornersMatchTheBody("under xcompmgr");
+            stopCompositor();
+        }
 
         // A click on the window behind reaches none of its views and brings the dialog forward.
         auto w = rootGeometry(static_cast<::Window>(window->nativeID()));

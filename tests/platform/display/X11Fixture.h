@@ -117,6 +117,20 @@ protected:
         if (data) XFree(data);
         return out;
     }
+    // A property of 8-bit items (a UTF-8 or Latin-1 text); empty when absent.
+    std::string stringOf(::Window w, const char* property) {
+        Atom actualType;
+        int format;
+        unsigned long count, after;
+        unsigned char* data = nullptr;
+        std::string out;
+        if (XGetWindowProperty(peer, w, atom(property), 0, 1024, False, AnyPropertyType, &actualType, &format, &count, &after, &data) ==
+                Success &&
+            data && format == 8)
+            out.assign(reinterpret_cast<char*>(data), count);
+        if (data) XFree(data);
+        return out;
+    }
     std::vector<Atom> atomsOf(::Window w, const char* property) {
         std::vector<Atom> out;
         for (long item : longsOf(w, property, XA_ATOM)) out.push_back(static_cast<Atom>(item));

@@ -303,7 +303,7 @@ public:
         return (kind() == WindowKind::popup && options_.grabsInput) || (kind() == WindowKind::dialog && setup_.overrideRedirect);
     }
     bool isMapped() const { return mapped_; }
-    // Had the keyboard focus since it was last shown.
+    // Had the keyboard focus since it was last shown, or activated without it.
     bool hadFocus() const { return hadFocus_; }
     // Shown and activated: an unmanaged window keeps the focus while it holds the keyboard.
     bool wantsFocus() const { return activated_; }

@@ -77,7 +77,11 @@ Path bubblePath(const Rect& r, Edges arrowSide, double arrow) {
 
 } // namespace
 
-View presentationChrome(PresentationKind kind, const View& content, Edges edge, double arrow) {
+View presentationChrome(PresentationKind kind, const View& content, Edges edge, double arrow, bool fillsOwnWindow) {
+    // A dialog window is the panel itself: painted to its corners, so no corner shows the
+    // window's own background, and framed (by the window manager, or by its border where none is).
+    if (fillsOwnWindow && (kind == PresentationKind::alert || kind == PresentationKind::sheet))
+        return content.background(Rectangle().fill(ControlPalette::panel())).overlay(Rectangle().strokeBorder(ControlPalette::panelBorder(), 1));
     switch (kind) {
     case PresentationKind::menu:
         return content.padding(EdgeInsets{5, 0, 5, 0})

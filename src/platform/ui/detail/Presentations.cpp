@@ -16,7 +16,8 @@ namespace {
 struct PresentationRoot {
     const Presentation* presentation;
     View body() const {
-        return presentationChrome(presentation->kind(), presentation->request().content, presentation->openedEdge(), presentation->arrow());
+        return presentationChrome(presentation->kind(), presentation->request().content, presentation->openedEdge(), presentation->arrow(),
+                                  presentation->fillsOwnWindow());
     }
 };
 

@@ -23,7 +23,7 @@ Placement placePresentation(PresentationKind kind, const Rect& anchor, Edges pre
 
 // The window chrome around a presentation's content: menu and popover bubbles (with the arrow),
 // the tooltip tag, the alert and sheet panels.
-View presentationChrome(PresentationKind kind, const View& content, Edges edge, double arrow);
+View presentationChrome(PresentationKind kind, const View& content, Edges edge, double arrow, bool fillsOwnWindow = false);
 
 // The presentations of one graph: follows what its views ask for after each update, keeps a
 // graph for each, and without a host frames, draws and routes input to them in the window's own

@@ -12,13 +12,14 @@ namespace orvane::platform::ui {
 using detail::ControlPalette;
 
 PresenterNode::PresenterNode(NodePtr child, PresentationKind kind, Binding<bool> isPresented, std::function<View()> content, Edges edge,
-                             std::function<void()> onClosed)
+                             std::function<void()> onClosed, std::string title)
     : NodeBase(std::move(child)),
       kind_(kind),
       isPresented_(std::move(isPresented)),
       content_(std::move(content)),
       edge_(edge),
-      onClosed_(std::move(onClosed)) {}
+      onClosed_(std::move(onClosed)),
+      title_(std::move(title)) {}
 
 std::optional<PresentationRequest> PresenterNode::presentation(ViewGraph&) {
     if (!isPresented_.get()) return std::nullopt;
@@ -27,6 +28,7 @@ std::optional<PresentationRequest> PresenterNode::presentation(ViewGraph&) {
     request.content = content_ ? content_() : View();
     request.anchor = frame();
     request.edge = edge_;
+    request.title = title_;
     Binding<bool> binding = isPresented_;
     request.onDismiss = [binding] { binding.set(false); };
     request.onClosed = onClosed_;
@@ -96,7 +98,7 @@ namespace modify {
 
 View alert(const View& v, AlertContent content, Binding<bool> isPresented) {
     auto build = [content, isPresented] { return alertPanel(content, isPresented); };
-    return View(std::make_shared<PresenterNode>(v.node(), PresentationKind::alert, isPresented, build, Edges::bottom, nullptr));
+    return View(std::make_shared<PresenterNode>(v.node(), PresentationKind::alert, isPresented, build, Edges::bottom, nullptr, content.title));
 }
 
 View sheet(const View& v, Binding<bool> isPresented, std::function<View()> content, std::function<void()> onDismiss) {

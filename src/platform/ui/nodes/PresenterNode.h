@@ -4,6 +4,7 @@
 #include "platform/ui/nodes/InteractiveNode.h"
 
 #include <functional>
+#include <string>
 
 namespace orvane::platform::ui {
 
@@ -12,7 +13,7 @@ namespace orvane::platform::ui {
 class PresenterNode final : public NodeBase<PresenterNode, InteractiveNode> {
 public:
     PresenterNode(NodePtr child, PresentationKind kind, Binding<bool> isPresented, std::function<View()> content, Edges edge,
-                  std::function<void()> onClosed);
+                  std::function<void()> onClosed, std::string title = {});
     const char* kindName() const override { return "Presenter"; }
     std::optional<PresentationRequest> presentation(ViewGraph& graph) override;
     bool isFollowedAfterUpdates() const override { return true; }
@@ -23,6 +24,7 @@ private:
     std::function<View()> content_;
     Edges edge_;
     std::function<void()> onClosed_;
+    std::string title_;
 };
 
 } // namespace orvane::platform::ui
