@@ -16,6 +16,9 @@
 #include "platform/ui/ViewContent.h"
 #include "platform/ui/ViewDriver.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace hosted_content_test {
 
 using namespace orvane::platform;
@@ -252,8 +255,15 @@ TEST_F(X11Fixture, SheetsAndAlertsAreModalDialogsOfTheirWindow) {
             settle();
             auto g = rootGeometry(d);
             ::Window root = DefaultRootWindow(peer);
+            const std::pair<int, int> corners[] = {{2, 2}, {g.width - 3, 2}, {2, g.height - 3}, {g.width - 3, g.height - 3}};
+            // A compositor that has just started paints the screen in its own time, black until then.
+            spin([&] {
+                unsigned long body = pixelAt(root, g.x + g.width / 2, g.y + 3);
+                return body != 0 && std::all_of(std::begin(corners), std::end(corners),
+                                                [&](auto c) { return near(pixelAt(root, g.x + c.first, g.y + c.second), body); });
+            });
             unsigned long body = pixelAt(root, g.x + g.width / 2, g.y + 3);
-            for (auto [x, y] : {std::pair{2, 2}, {g.width - 3, 2}, {2, g.height - 3}, {g.width - 3, g.height - 3}}) {
+            for (auto [x, y] : corners) {
                 unsigned long corner = pixelAt(root, g.x + x, g.y + y);
                 EXPECT_TRUE(near(corner, body)) << when << ": " << std::hex << corner << " at " << std::dec << x << "," << y << " round a body of "
                                                 << std::hex << body;
