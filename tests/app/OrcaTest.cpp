@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace orvane::orca_test {
 namespace {
@@ -422,18 +423,27 @@ TEST_F(WithOrca, ReadsTheRowPageDownAndEndGoToInALongHistory) {
     openHistory(*this);
     auto heard = tabUntil(*this, "Session ");
     ASSERT_NE(heard.back().find(named(0)), std::string::npos) << lines(heard);
+    // Each key's row, once the keyboard is on it and Orca has said it: on a busy machine Orca can
+    // be quiet for a while between the key's echo and the row.
+    auto goTo = [&](std::uint32_t keysym, const std::function<bool(const std::string&)>& reached) {
+        std::size_t mark = orca->spoken().size();
+        key(keysym);
+        shown([&] { return reached(window.focusedLabel()); });
+        const std::string row = window.focusedLabel();
+        shown([&] { return row.size() >= 11 && orca->said(row.substr(0, 11), mark); });
+        return std::pair{row, saidSince(mark)};
+    };
     // A page down, then to the end of today's forty (the days before are closed).
-    std::string paged = after(XK_Page_Down);
-    const std::string row = window.focusedLabel();
+    auto [row, paged] = goTo(XK_Page_Down, [&](const std::string& label) { return label.rfind(named(0), 0) != 0; });
     ASSERT_EQ(row.rfind("Session ", 0), 0u) << row;
     EXPECT_NE(row.rfind(named(0), 0), 0u) << "Page Down moved nothing";
     EXPECT_NE(paged.find(row.substr(0, 11)), std::string::npos) << paged;
-    std::string ended = after(XK_End);
-    EXPECT_EQ(window.focusedLabel().rfind(named(39), 0), 0u) << window.focusedLabel();
+    auto [last, ended] = goTo(XK_End, [&](const std::string& label) { return label.rfind(named(39), 0) == 0; });
+    EXPECT_EQ(last.rfind(named(39), 0), 0u) << last;
     EXPECT_NE(ended.find(named(39)), std::string::npos) << ended;
     // And Home back to the first.
-    std::string home = after(XK_Home);
-    EXPECT_EQ(window.focusedLabel().rfind(named(0), 0), 0u) << window.focusedLabel();
+    auto [first, home] = goTo(XK_Home, [&](const std::string& label) { return label.rfind(named(0), 0) == 0; });
+    EXPECT_EQ(first.rfind(named(0), 0), 0u) << first;
     EXPECT_NE(home.find(named(0)), std::string::npos) << home;
 }
 
