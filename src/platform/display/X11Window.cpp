@@ -1103,8 +1103,9 @@ void X11Window::handleEvent(XEvent& event) {
         // Moved into a frame (or out of one), the window stands elsewhere on the screen though no
         // configure tells it: a manager may place it on the root first and then put it in its
         // frame (weston's does), and everything placed over the window (tooltips, menus) follows
-        // where it stands.
-        if (parent_ != host_->root) {
+        // where it stands. While a request of ours is on its way, the manager's answer to it
+        // says where the window ends up; the place in between is none the program asked for.
+        if (parent_ != host_->root && !requestedFrame_) {
             int x = 0, y = 0;
             ::Window child;
             if (XTranslateCoordinates(display_, xid_, host_->root, 0, 0, &x, &y, &child))
