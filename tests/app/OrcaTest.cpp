@@ -248,6 +248,9 @@ TEST_F(WithOrca, SaysAFocusStartedByItsKeysAwayFromToday) {
     ASSERT_TRUE(shown([&] { return !controller().isIdle(); }));
     const std::string started = "Focus started, " + std::to_string(controller().settings().get().focusMinutes) + " min";
     EXPECT_TRUE(shown([&] { return orca->said(started, mark); })) << orca->transcript(mark);
+    // Nothing left running for the program's quit to wind down after the test.
+    controller().cancelSession();
+    EXPECT_TRUE(shown([&] { return controller().isIdle(); }));
 }
 
 // A number with its arrows is one spin button: reached once, named once, and Up says the new value.
