@@ -121,10 +121,12 @@ struct TrayUnderGnomeShell : ::testing::Test {
     // A second connection, which watches the calls on the bus as dbus-monitor does (on its own
     // thread): the item's registrations with the extension, and the extension's last step in
     // reading a new item, asking the bus for the process behind it, which comes once the item is
-    // shown or dropped.
+    // shown (an item it drops while reading it is dropped with its reading cancelled, and asks
+    // nothing).
     GDBusConnection* monitor = nullptr;
     guint watching = 0;
     std::atomic<int> registrations{0}, itemsRead{0};
+    std::atomic<bool> lastRegistrationRead{false};
     std::mutex registrant;
     std::string programOnTheBus;
     pid_t xvfb = -1, shell = -1, program = -1;
@@ -319,19 +321,23 @@ struct TrayUnderGnomeShell : ::testing::Test {
             if (member == "RegisterStatusNotifierItem" && sender) {
                 self->programOnTheBus = sender;
                 ++self->registrations;
+                self->lastRegistrationRead = false;
             }
             const char* asked = nullptr;
             if (member == "GetConnectionUnixProcessID" && body && g_variant_is_of_type(body, G_VARIANT_TYPE("(s)"))) {
                 g_variant_get(body, "(&s)", &asked);
-                if (asked == self->programOnTheBus) ++self->itemsRead;
+                if (asked == self->programOnTheBus) {
+                    ++self->itemsRead;
+                    self->lastRegistrationRead = true;
+                }
             }
         }
         g_object_unref(message);
         return nullptr;
     }
-    // The extension has read every registration of the item so far, and shows it: it drops an item
-    // it fails to read (its own race, more likely on a busy machine), which then registers again.
-    bool itemSettled() { return registrations > 0 && itemsRead >= registrations && !registeredItems().empty(); }
+    // The extension has read the item's latest registration and shows it: it drops an item it fails
+    // to read (its own race, more likely on a busy machine), which then registers again.
+    bool itemSettled() { return registrations > 0 && lastRegistrationRead && !registeredItems().empty(); }
 
     GVariant* call(const char* name, const char* path, const char* interface, const char* method, GVariant* arguments) {
         return g_dbus_connection_call_sync(connection, name, path, interface, method, arguments, nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START,
