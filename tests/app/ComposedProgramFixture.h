@@ -134,6 +134,10 @@ struct ComposedProgram : ::testing::Test {
         previousConfig = platform::paths::configDirectory();
         ProgramHome::useFolders(home.data, home.config);
         platform::RunLoop::setMain(&loop);
+        // Each program starts at the same hour of the same day, whatever a program before it
+        // lived through on the shared loop (a night turned, a long focus): the dates the tests
+        // lay out and read are counted from it.
+        loop.setNow(utc(2026, 3, 2, 9, 0, 0));
         processDiagnostics().setEnabled(true);
         defaults = std::make_unique<platform::UserDefaults>(platform::paths::configDirectory() / "defaults.json");
         previousDefaults = platform::UserDefaults::setStandardForTesting(defaults.get());
