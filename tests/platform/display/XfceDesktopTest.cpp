@@ -442,6 +442,18 @@ protected:
             screenshot(DefaultRootWindow(peer), std::string("tray-") + theme);
         }
     }
+    bool mateInstalled() {
+        return onPath("mate-panel") && fs::exists(daemon->home / "services/org.mate.panel.applet.NotificationAreaAppletFactory.service");
+    }
+    // The program's icon as a StatusNotifierItem docked in mate-panel's notification area, which is
+    // the panel's tray once it watches for items on the bus.
+    void dockInMatesArea(const PanelProgram& panel, std::unique_ptr<StatusItem>& item) {
+        ASSERT_TRUE(spin([&] { return watcherRuns(); }, 60)) << contentsOf(panel.log);
+        item = trayIcon(daemon->bus->address());
+        auto* tray = dynamic_cast<TrayStatusItem*>(item.get());
+        ASSERT_TRUE(tray);
+        ASSERT_TRUE(spin([&] { return tray->notifierItem().isDocked(); }, 60)) << contentsOf(panel.log);
+    }
     // A StatusNotifierWatcher (a panel's tray) runs on the desktop's bus.
     bool watcherRuns() {
         GVariant* reply = g_dbus_connection_call_sync(daemon->connection, "org.freedesktop.DBus", "/org/freedesktop/DBus",
@@ -503,8 +515,7 @@ TEST_F(TrayInPanels, XfcesPanelShowsTheIconLegiblyThroughThemeSwitches) {
 // MATE's panel with its notification area, which takes the icon through XEmbed where no
 // StatusNotifierItem watcher is on the program's bus.
 TEST_F(TrayInPanels, MatesNotificationAreaShowsTheXEmbedIconLegiblyThroughThemeSwitches) {
-    if (!onPath("mate-panel") || !fs::exists(daemon->home / "services/org.mate.panel.applet.NotificationAreaAppletFactory.service"))
-        GTEST_SKIP() << "mate-panel is not installed (scripts/setup installs it)";
+    if (!mateInstalled()) GTEST_SKIP() << "mate-panel is not installed (scripts/setup installs it)";
     PanelProgram panel({"mate-panel"}, *daemon, server.name, {{"GSETTINGS_BACKEND", "memory"}});
     PrivateBus noWatcher;
     auto item = trayIcon(noWatcher.address());
@@ -573,8 +584,7 @@ std::optional<XRectangle> windowsOfClass(Display* d, ::Window w, const std::stri
 // Adwaita, light and dark, the glyph stands out from the panel (4.5:1 at least), read from the
 // screen inside the notification area, where nothing else is drawn.
 TEST_F(TrayInPanels, MatesPanelShowsTheStatusNotifierIconLegiblyOnEveryTheme) {
-    if (!onPath("mate-panel") || !fs::exists(daemon->home / "services/org.mate.panel.applet.NotificationAreaAppletFactory.service"))
-        GTEST_SKIP() << "mate-panel is not installed (scripts/setup installs it)";
+    if (!mateInstalled()) GTEST_SKIP() << "mate-panel is not installed (scripts/setup installs it)";
     if (!fs::exists("/usr/share/themes/BlackMATE")) GTEST_SKIP() << "mate-themes is not installed (scripts/setup installs it)";
     std::vector<std::string> themes;
     for (const auto& entry : fs::directory_iterator("/usr/share/themes"))
@@ -586,12 +596,9 @@ TEST_F(TrayInPanels, MatesPanelShowsTheStatusNotifierIconLegiblyOnEveryTheme) {
 
     ASSERT_TRUE(setTheme("BlackMATE"));
     PanelProgram panel({"mate-panel"}, *daemon, server.name, {{"GSETTINGS_BACKEND", "memory"}});
-    // The notification area is the panel's tray once it watches for items on the bus.
-    ASSERT_TRUE(spin([&] { return watcherRuns(); }, 60)) << contentsOf(panel.log);
-    auto item = trayIcon(daemon->bus->address());
-    auto* tray = dynamic_cast<TrayStatusItem*>(item.get());
-    ASSERT_TRUE(tray);
-    ASSERT_TRUE(spin([&] { return tray->notifierItem().isDocked(); }, 60)) << contentsOf(panel.log);
+    std::unique_ptr<StatusItem> item;
+    dockInMatesArea(panel, item);
+    if (HasFatalFailure()) return;
     auto look = [&] {
         IconOnPanel seen;
         auto area = windowsOfClass(peer, DefaultRootWindow(peer), "notification-area-applet");
@@ -639,14 +646,11 @@ TEST_F(TrayInPanels, MatesPanelShowsTheStatusNotifierIconLegiblyOnEveryTheme) {
 // the icon is: the click is reported where the pointer clicked, on the icon, for the popover to
 // open beside it.
 TEST_F(TrayInPanels, AClickOnTheIconInMatesPanelIsReportedWhereTheIconIs) {
-    if (!onPath("mate-panel") || !fs::exists(daemon->home / "services/org.mate.panel.applet.NotificationAreaAppletFactory.service"))
-        GTEST_SKIP() << "mate-panel is not installed (scripts/setup installs it)";
+    if (!mateInstalled()) GTEST_SKIP() << "mate-panel is not installed (scripts/setup installs it)";
     PanelProgram panel({"mate-panel"}, *daemon, server.name, {{"GSETTINGS_BACKEND", "memory"}});
-    ASSERT_TRUE(spin([&] { return watcherRuns(); }, 60)) << contentsOf(panel.log);
-    auto item = trayIcon(daemon->bus->address());
-    auto* tray = dynamic_cast<TrayStatusItem*>(item.get());
-    ASSERT_TRUE(tray);
-    ASSERT_TRUE(spin([&] { return tray->notifierItem().isDocked(); }, 60)) << contentsOf(panel.log);
+    std::unique_ptr<StatusItem> item;
+    dockInMatesArea(panel, item);
+    if (HasFatalFailure()) return;
     std::vector<StatusClick> clicks;
     auto sub = item->clicked.connect([&](const StatusClick& c) { clicks.push_back(c); });
     std::optional<XRectangle> area;
