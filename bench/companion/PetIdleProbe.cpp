@@ -9,8 +9,9 @@
 // time, and, for each way of moving, the pointer readings a second against the draw passes and
 // the share without its first second (the first turns fill the caches of the looks) and in its
 // middle second (without the odd dear seconds a busy host may charge to it). Then 30 s
-// with the pointer at rest measure the floor under a look change: the loop woken as often as the
-// eyes turned around the pet, doing nothing, and reading the pointer. With `--stages` it also
+// with the pointer at rest measure the floor under a moving pointer: the loop woken as often as
+// the eyes read a pointer on the move (once a period and its tolerance), doing nothing, and
+// reading the pointer. With `--stages` it also
 // splits each way of moving by stage (timing them costs a little of what is measured). Targets:
 // under 0.2 % of one core at rest with one draw per frame change, and at most 0.3 % more while
 // the pointer moves.
@@ -18,6 +19,7 @@
 #include "CountingPointerHost.h"
 #include "ThreadCPU.h"
 
+#include "companion/FennoluxPetMouseLookTracker.h"
 #include "persistence/WorldStore.h"
 #include "platform/display/FrameStages.h"
 #include "platform/display/X11Host.h"
@@ -149,7 +151,8 @@ int main(int argc, char** argv) {
         std::printf("second  phase   cpu%%    draws\n");
         const int movingFrom = settleSeconds + stillSeconds;
         constexpr int floorSeconds = 10;
-        constexpr double wakesPerSecond = 12.8;
+        constexpr double wakesPerSecond =
+            1 / (FennoluxPetMouseLookTracker::evaluationInterval + FennoluxPetMouseLookTracker::evaluationTolerance);
         double floorCPU[3] = {0, 0, 0};
         long wakes[2] = {0, 0};
         platform::Timer wakeTimer;
@@ -190,8 +193,8 @@ int main(int argc, char** argv) {
                     if (display::FrameStages::listening == &ways[i].stages) display::FrameStages::listening = nullptr;
                 }
             }
-            // Then the floor under a look change: the pointer rests, and a timer wakes the loop as
-            // often as the eyes turned around the pet, first doing nothing, then reading the pointer.
+            // Then the floor under a moving pointer: the pointer rests, and a timer wakes the loop as
+            // often as the eyes read a pointer on the move, first doing nothing, then reading it.
             const int floorFrom = movingFrom + 2 * movingSeconds;
             if (second > floorFrom) floorCPU[(second - floorFrom - 1) / floorSeconds] += cpu - lastCPU;
             if (second == floorFrom + floorSeconds || second == floorFrom + 2 * floorSeconds) {

@@ -2,7 +2,6 @@
 
 #include "companion/FennoluxPetAnimation.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace orvane {
@@ -16,7 +15,6 @@ FennoluxPetMouseLookTracker::~FennoluxPetMouseLookTracker() {
     *alive_ = false;
     updateTimer_.cancel();
     monitor_.cancel();
-    screensWatch_.cancel();
 }
 
 void FennoluxPetMouseLookTracker::start(double deadzone, std::function<std::optional<display::Point>()> petCenter) {
@@ -24,21 +22,10 @@ void FennoluxPetMouseLookTracker::start(double deadzone, std::function<std::opti
     petCenter_ = std::move(petCenter);
     // The eyes turn before the pointer next moves.
     lastReading_ = display_.pointerLocation();
-    lastReadingTime_.reset();
     update(*lastReading_);
     if (tracking_) return;
     tracking_ = true;
-    readScreens();
-    std::weak_ptr<bool> weak = alive_;
-    screensWatch_ = display_.screensChanged.connect([this, weak] {
-        if (!weak.expired()) readScreens();
-    });
     follow();
-}
-
-void FennoluxPetMouseLookTracker::readScreens() {
-    screenBounds_ = {};
-    for (const auto& screen : display_.screens()) screenBounds_ = screenBounds_.united(screen.frame);
 }
 
 void FennoluxPetMouseLookTracker::follow() {
@@ -52,7 +39,6 @@ void FennoluxPetMouseLookTracker::follow() {
 void FennoluxPetMouseLookTracker::stop() {
     tracking_ = false;
     monitor_.cancel();
-    screensWatch_.cancel();
     updateTimer_.cancel();
     pendingUpdates_.latestLocation.reset();
     petCenter_ = nullptr;
@@ -64,12 +50,12 @@ void FennoluxPetMouseLookTracker::enqueueLocation(display::Point location) {
     bool pending = pendingUpdates_.latestLocation.has_value();
     pendingUpdates_.latestLocation = location;
     if (pending || updateTimer_.isScheduled()) return;
-    scheduleEvaluation(1);
+    scheduleEvaluation();
 }
 
-void FennoluxPetMouseLookTracker::scheduleEvaluation(int periods) {
+void FennoluxPetMouseLookTracker::scheduleEvaluation() {
     std::weak_ptr<bool> weak = alive_;
-    updateTimer_ = loop_.oneShot(periods * evaluationInterval, [this, weak] {
+    updateTimer_ = loop_.oneShot(evaluationInterval, [this, weak] {
         if (!weak.expired()) flushPendingUpdate();
     }, evaluationTolerance);
     // Until then the pointer's path does not matter, only where it ends up.
@@ -86,45 +72,24 @@ void FennoluxPetMouseLookTracker::flushPendingUpdate() {
     // The host may hand over movement without the position (asking for it costs a round trip
     // to the display server): the one exact reading is taken here.
     auto reading = display_.pointerLocation();
-    double now = loop_.clock().monotonic();
-    auto previous = lastReading_;
-    auto previousTime = lastReadingTime_;
     bool moved = reading != lastReading_;
     lastReading_ = reading;
-    lastReadingTime_ = moved ? std::optional(now) : std::nullopt;
     update(reading);
     if (!tracking_) return;
-    // A pointer that rests where it was read last is followed again; one still on the move is read
-    // again without waking for its path in between.
-    if (!moved) return follow();
-    pendingUpdates_.latestLocation = reading;
-    int periods = previous && previousTime && now > *previousTime ? periodsUntilTurn(*previous, reading, now - *previousTime) : 1;
-    scheduleEvaluation(periods);
-}
-
-int FennoluxPetMouseLookTracker::periodsUntilTurn(display::Point previous, display::Point reading, double elapsed) const {
-    auto centre = petCenter_ ? petCenter_() : std::nullopt;
-    if (!centre) return 1;
-    double vx = (reading.x - previous.x) / elapsed, vy = (reading.y - previous.y) / elapsed;
-    const display::Rect& bounds = screenBounds_;
-    // Past an edge of the screens, the way back from it.
-    auto within = [](double v, double low, double high) {
-        if (!(high > low)) return v;
-        if (v > high) v = high - (v - high);
-        if (v < low) v = low + (low - v);
-        return std::clamp(v, low, high);
-    };
-    auto now = indexFor(reading, *centre);
-    int horizon = lookAheadPeriods;
-    for (int periods = 1; periods < horizon; ++periods) {
-        double ahead = periods * evaluationInterval;
-        display::Point straight{reading.x + vx * ahead, reading.y + vy * ahead};
-        display::Point bounded{within(straight.x, bounds.x, bounds.maxX()), within(straight.y, bounds.y, bounds.maxY())};
-        // Met the edge: it comes back the way it went, a look-ahead's time from there at the most.
-        if (horizon == lookAheadPeriods && !(bounded == straight)) horizon = periods + lookAheadPeriods;
-        if (indexFor(bounded, *centre) != now) return periods;
+    if (!moved) {
+        // At rest: its movement is followed again. A move made after the reading and before the
+        // display server took the subscription would go unreported, so the pointer is read once
+        // more, after the server has it.
+        follow();
+        reading = display_.pointerLocation();
+        if (reading == lastReading_) return;
+        lastReading_ = reading;
+        update(reading);
+        if (!tracking_) return;
     }
-    return horizon;
+    // Still on the move: read again a period later, without waking for its path in between.
+    pendingUpdates_.latestLocation = reading;
+    scheduleEvaluation();
 }
 
 void FennoluxPetMouseLookTracker::update(display::Point location) {

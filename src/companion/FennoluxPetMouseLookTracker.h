@@ -2,17 +2,13 @@
 
 // Turns the pet's eyes toward the pointer, wherever it is on the screen. Pointer movement can
 // arrive at hundreds of events a second; each costs a stored location, and at most one
-// evaluation runs per 1/30 s, with the newest location. While the pointer keeps moving it is
-// read instead, and its path is followed again once a reading finds it at rest. Reading it costs
-// a round trip to the display server, so a pointer on the move is read again when, going on as it
-// went since the reading before, it would have turned the eyes: a period later at the soonest and
-// `lookAheadPeriods` at the latest (a pointer that slows down is then read once more than
-// needed; one that speeds up turns the eyes up to that much late). The pointer cannot leave the
-// screens: one heading for their edge is expected back from it as fast, and the look-ahead reaches
-// as far again past the edge, so a pointer swept across the screen and back is not read at the
-// edge for a turn that cannot come (one that stays at the edge is found there by that reading).
-// Inside the dead zone around the pet the eyes rest (no index). Locations are in screen space
-// (bottom-left origin, y up). Main thread.
+// evaluation runs per 1/30 s, with the newest location. Every move is read within that period
+// and its tolerance, wherever the pointer goes. Reading the pointer costs a round trip to the
+// display server, and every reported move a wake-up: while the pointer keeps moving its path is
+// not followed, it is read once a period instead; once a reading finds it where the one before
+// did, its movement is followed again, and nothing runs until it moves. Inside the dead zone
+// around the pet the eyes rest (no index). Locations are in screen space (bottom-left origin,
+// y up). Main thread.
 
 #include "companion/FennoluxPetMouseLookUpdateBuffer.h"
 #include "platform/display/DisplayHost.h"
@@ -30,7 +26,6 @@ class FennoluxPetMouseLookTracker {
 public:
     static constexpr double evaluationInterval = 1.0 / 30;
     static constexpr double evaluationTolerance = 1.0 / 120;
-    static constexpr int lookAheadPeriods = 4;
 
     FennoluxPetMouseLookTracker(platform::display::DisplayHost& display, platform::RunLoop& loop);
     ~FennoluxPetMouseLookTracker();
@@ -61,13 +56,8 @@ private:
     std::optional<int> indexFor(platform::display::Point location, platform::display::Point centre) const;
     void assign(std::optional<int> index);
     void follow();
-    // Evaluates the pending location after `periods` evaluation intervals.
-    void scheduleEvaluation(int periods);
-    // Periods until a pointer moving from `previous` to `reading` over `elapsed` seconds would,
-    // going on so, change the look: 1 to `lookAheadPeriods`, or up to that many more after the
-    // period in which it meets the screens' edge and comes back.
-    int periodsUntilTurn(platform::display::Point previous, platform::display::Point reading, double elapsed) const;
-    void readScreens();
+    // Evaluates the pending location a period from now.
+    void scheduleEvaluation();
 
     platform::display::DisplayHost& display_;
     platform::RunLoop& loop_;
@@ -75,16 +65,9 @@ private:
     bool tracking_ = false;
     // Pointer movement, followed while no evaluation is pending: the one pending reads where the
     // pointer is when it runs, so the movements in between need not wake the program at all.
-    // While the readings keep changing, the next evaluation is due when the pointer would turn
-    // the eyes.
     platform::Subscription monitor_;
     std::optional<platform::display::Point> lastReading_;
-    // When the last reading was taken, if it found the pointer moved since the one before.
-    std::optional<double> lastReadingTime_;
     std::function<std::optional<platform::display::Point>()> petCenter_;
-    // Where the pointer can go: the bounds of every screen, kept while tracking.
-    platform::display::Rect screenBounds_;
-    platform::Subscription screensWatch_;
     double deadzone_ = 0;
     FennoluxPetMouseLookUpdateBuffer pendingUpdates_;
     platform::Timer updateTimer_;

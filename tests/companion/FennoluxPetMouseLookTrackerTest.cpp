@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace orvane::testing {
 namespace {
@@ -18,12 +20,15 @@ namespace display = platform::display;
 using display::Point;
 
 // The headless display, counting pointer subscriptions and position queries (one per
-// evaluation of a pointer move).
+// evaluation of a pointer move). It can move the pointer right after answering a query, as a
+// person may before the program acts on the answer.
 struct CountingPointerDisplay final : display::ForwardingDisplayHost {
     explicit CountingPointerDisplay(platform::RunLoop& loop) : ForwardingDisplayHost(host), host(loop) {}
     Point pointerLocation() const override {
         ++queries;
-        return host.pointerLocation();
+        Point answer = host.pointerLocation();
+        if (auto to = std::exchange(moveAfterQuery, std::nullopt)) const_cast<display::HeadlessHost&>(host).movePointer(*to);
+        return answer;
     }
     platform::Subscription trackPointer(std::function<void(Point)> onMove) override {
         ++subscriptions;
@@ -32,6 +37,7 @@ struct CountingPointerDisplay final : display::ForwardingDisplayHost {
     display::HeadlessHost host;
     mutable int queries = 0;
     int subscriptions = 0;
+    mutable std::optional<Point> moveAfterQuery;
 };
 
 struct MouseLookTest : ::testing::Test {
@@ -49,7 +55,7 @@ struct MouseLookTest : ::testing::Test {
     // Moves the pointer there and lets the readings that follow it settle.
     std::optional<int> lookAt(Point p) {
         display.host.movePointer(p);
-        loop.advance((FennoluxPetMouseLookTracker::lookAheadPeriods + 1) * period);
+        loop.advance(3 * period);
         return tracker.directionIndex();
     }
 };
@@ -105,21 +111,26 @@ TEST_F(MouseLookTest, MovesWithinAPeriodAreEvaluatedOnceWithTheLast) {
     loop.advance(period);
     EXPECT_EQ(display.queries, queries + 1);
     EXPECT_EQ(tracker.directionIndex(), 12);
-    // One more reading finds the pointer at rest; then nothing until it moves.
+    // One more reading finds the pointer at rest, and one as its movement is followed again;
+    // then nothing until it moves.
     loop.advance(1);
-    EXPECT_EQ(display.queries, queries + 2);
+    EXPECT_EQ(display.queries, queries + 3);
 
-    // A pointer that keeps moving is read once a period at the most, and while going on as it
-    // goes cannot turn the eyes, less often: here it moves straight away from the pet.
+    // A pointer that keeps moving is read once a period, and not while it rests.
     int moving = display.queries;
     for (int step = 1; step <= 300; ++step) {
         display.host.movePointer({500.0 + step, 500});
         loop.advance(1.0 / 300);
     }
-    EXPECT_GE(display.queries - moving, 30 / FennoluxPetMouseLookTracker::lookAheadPeriods - 1);
-    EXPECT_LE(display.queries - moving, 30 / FennoluxPetMouseLookTracker::lookAheadPeriods + 2);
+    EXPECT_GE(display.queries - moving, 29);
+    EXPECT_LE(display.queries - moving, 31);
     EXPECT_EQ(tracker.directionIndex(), 4);
-    loop.advance(1);
+    loop.advance(period);
+    int resting = display.queries;
+    loop.advance(60);
+    EXPECT_EQ(display.queries, resting);
+    EXPECT_FALSE(tracker.hasPendingUpdate());
+    EXPECT_EQ(display.host.pointerTrackerCount(), 1u);
 
     // A stop with a location pending: nothing is evaluated afterwards.
     display.host.movePointer({600, 500});
@@ -150,7 +161,7 @@ Followed follow(MouseLookTest& test, const std::function<Point(double)>& at, dou
         Point p = at(t);
         auto truth = mouseLookDirectionIndex(p.x - test.centre->x, p.y - test.centre->y);
         if (truth != shown && crossed == 0) crossed = t;
-        test.display.host.movePointer(p);
+        if (p != test.display.host.pointerLocation()) test.display.host.movePointer(p);
         test.loop.advance(step);
         if (test.tracker.directionIndex() != shown) {
             shown = test.tracker.directionIndex();
@@ -163,40 +174,51 @@ Followed follow(MouseLookTest& test, const std::function<Point(double)>& at, dou
     return out;
 }
 
-// A pointer circling the pet is read about when it would have entered the next sector, so each
-// reading turns the eyes, and none turns them later than a period after the pointer crossed.
-TEST_F(MouseLookTest, APointerOnTheMoveIsReadWhenItWouldTurnTheEyes) {
-    display.host.movePointer({800, 500});
-    startTracking(28);
+// However the pointer moves, the eyes turn within a period of its crossing into another sector,
+// and it is read once a period at the most: circling the pet, jumping to the other side from
+// rest, or jumping while it moves straight away from the pet (going on so, it would never turn
+// the eyes), at times that fall anywhere between two readings.
+TEST_F(MouseLookTest, EveryMoveTurnsTheEyesWithinAPeriod) {
     constexpr double radius = 300, secondsPerTurn = 1.3;
-    auto followed = follow(*this, [&](double t) {
+    struct Path {
+        const char* name;
+        std::function<Point(double)> at;
+        double until;
+    };
+    std::vector<Path> paths{{"circling", [&](double t) {
         double a = 2 * M_PI * t / secondsPerTurn;
         return Point{500 + radius * std::cos(a), 500 + radius * std::sin(a)};
-    }, 0, 2 * secondsPerTurn);
-    EXPECT_GE(followed.looks, 30);  // 16 sectors a turn, two turns
-    EXPECT_LE(followed.readings, followed.looks + 4);
-    EXPECT_LE(followed.worstLate, 2 * period);
+    }, 2 * secondsPerTurn}};
+    for (double jump : {0.5, 0.507, 0.514, 0.521, 0.528}) {
+        paths.push_back({"from rest", [jump](double t) { return t < jump ? Point{800, 500} : Point{200, 500}; }, jump + 0.3});
+        paths.push_back({"moving away", [jump](double t) { return t < jump ? Point{560 + 200 * t, 500} : Point{200, 500}; }, jump + 0.3});
+    }
+    for (const Path& path : paths) {
+        display.host.movePointer(path.at(0));
+        startTracking(28);
+        loop.advance(1);
+        auto followed = follow(*this, path.at, 0, path.until);
+        EXPECT_GE(followed.looks, path.until > 1 ? 30 : 1) << path.name;
+        EXPECT_LE(followed.readings, int(path.until / FennoluxPetMouseLookTracker::evaluationInterval) + 2) << path.name;
+        EXPECT_LE(followed.worstLate, period) << path.name;
+        tracker.stop();
+    }
 }
 
-// A pointer swept across the whole screen and back 300 points below the pet in its middle, as on
-// its way between windows, turns the eyes six times a way. It cannot go on past the screen's edge:
-// it is not read there for a turn that cannot come, but when, coming back as fast, it turns the
-// eyes.
-TEST_F(MouseLookTest, APointerSweptAcrossTheScreenIsReadForItsTurnsOnly) {
-    centre = Point{640, 500};
-    display.host.movePointer({0, 200});
+// A pointer moved just after the reading that found it at rest, before its movement is followed
+// again, is still read.
+TEST_F(MouseLookTest, AMoveAsTheEyesStartFollowingAgainIsRead) {
+    display.host.movePointer({800, 500});
     startTracking(28);
-    constexpr double secondsThereAndBack = 1.3, width = 1280;
-    auto sweep = [&](double t) {
-        double across = std::fmod(t / secondsThereAndBack, 1.0);
-        return Point{(across < 0.5 ? across * 2 : 2 - across * 2) * width, 200};
-    };
-    // The first way across finds how fast it goes.
-    follow(*this, sweep, 0, secondsThereAndBack / 2);
-    auto followed = follow(*this, sweep, secondsThereAndBack / 2, 3.5 * secondsThereAndBack);
-    EXPECT_GE(followed.looks, 6 * 6 - 1);
-    EXPECT_LE(followed.readings, followed.looks);
-    EXPECT_LE(followed.worstLate, 2 * period);
+    display.host.movePointer({800, 501});
+    loop.advance(period);
+    EXPECT_EQ(tracker.directionIndex(), 4);
+    display.moveAfterQuery = Point{200, 500};
+    loop.advance(period);
+    EXPECT_EQ(tracker.directionIndex(), 12);
+    loop.advance(1);
+    EXPECT_EQ(tracker.directionIndex(), 12);
+    EXPECT_FALSE(tracker.hasPendingUpdate());
 }
 
 TEST_F(MouseLookTest, CentreAndDeadZoneEdges) {
