@@ -87,6 +87,8 @@ private:
     // The native views in the tree follow their containers into this window.
     std::unique_ptr<detail::NativeViewPlacements> nativeViews_;
     Subscription appearance_;
+    // The program's pointer shape, shown over the window while it is attached to one.
+    Subscription pointerShape_;
     // What the content was given itself, which the program's values never replace.
     Environment own_;
     Subscription program_;
