@@ -233,11 +233,19 @@ void ViewContent::hostChanged() {
     // The shape on top of the program's cursor stack shows over every window of views: the one
     // under the pointer is the one whose views pushed it.
     pointerShape_.cancel();
+    hidden_.cancel();
     if (!host()) return;
     host()->setPointerShape(CursorStack::shared().current());
     pointerShape_ = CursorStack::shared().changed.connect([this](PointerShape shape) {
         if (host()) host()->setPointerShape(shape);
     });
+    // Hidden under the pointer, the window hears of the pointer leaving only later, if at all (a
+    // grab ending as it hides says nothing): the hand its control showed would stay on the next
+    // window under the pointer until then.
+    if (auto* window = dynamic_cast<display::Window*>(host()))
+        hidden_ = window->visibilityChanged.connect([this](bool visible) {
+            if (!visible) graph_->pointerGone();
+        });
 }
 
 std::optional<display::Size> ViewContent::preferredSize() const { return graph_->sizeThatFits(ProposedSize()); }
