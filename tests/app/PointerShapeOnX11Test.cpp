@@ -17,8 +17,6 @@
 #include "ui/timer/ContentView.h"
 #include "updates/ReleaseNotice.h"
 
-#include <X11/extensions/Xfixes.h>
-
 namespace pointer_shape_on_x11_test {
 
 using namespace orvane;
@@ -36,8 +34,6 @@ struct PointerOverQuickFocus : X11Fixture {
     void SetUp() override {
         X11Fixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        int major = 5, minor = 0;
-        ASSERT_TRUE(XFixesQueryVersion(peer, &major, &minor));
         // The desktop names its cursor theme, as GNOME's and Xfce's settings daemons do.
         settings = std::make_unique<XSettingsManager>(peer);
         settings->publish(XSettingsWriter{}.string("Gtk/CursorThemeName", "Adwaita").integer("Gtk/CursorThemeSize", 24));
@@ -52,18 +48,9 @@ struct PointerOverQuickFocus : X11Fixture {
         X11Fixture::TearDown();
     }
 
-    // The name of the cursor the server shows now.
-    std::string shownCursor() {
-        std::string name;
-        if (XFixesCursorImage* image = XFixesGetCursorImage(peer)) {
-            if (image->name) name = image->name;
-            XFree(image);
-        }
-        return name;
-    }
     ::testing::AssertionResult shows(const std::string& name) {
         std::string shown;
-        if (spin([&] { return (shown = shownCursor()) == name; })) return ::testing::AssertionSuccess();
+        if (spin([&] { return (shown = shownCursor().name) == name; })) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "the pointer shows \"" << shown << "\", not \"" << name << "\"";
     }
     platform::display::Window& panel() { return *quickFocus->panel(); }

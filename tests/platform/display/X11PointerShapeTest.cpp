@@ -7,8 +7,6 @@
 
 #include "support/TempDirectory.h"
 
-#include <X11/extensions/Xfixes.h>
-
 #include <cstdlib>
 #include <optional>
 
@@ -21,23 +19,6 @@ using orvane::testing::XSettingsManager;
 using orvane::testing::XSettingsWriter;
 
 namespace {
-
-struct ShownCursor {
-    std::string name;
-    int width = 0, height = 0;
-};
-
-// The cursor the server shows now, wherever the pointer is.
-ShownCursor shownCursor(Display* peer) {
-    ShownCursor shown;
-    if (XFixesCursorImage* image = XFixesGetCursorImage(peer)) {
-        shown.name = image->name ? image->name : "";
-        shown.width = image->width;
-        shown.height = image->height;
-        XFree(image);
-    }
-    return shown;
-}
 
 // HOME pointed elsewhere while it lives (the cursor library looks for themes under ~/.icons).
 struct ScopedHome {
@@ -58,8 +39,6 @@ struct ScopedHome {
 // new size is followed by the shape already showing; a theme that has only the arrow gives the
 // other shapes from the X cursor font.
 TEST_F(X11Fixture, EachPointerShapeShowsFromTheDesktopsThemeAtItsSizeElseFromTheCursorFont) {
-    int fixesMajor = 5, fixesMinor = 0;
-    ASSERT_TRUE(XFixesQueryVersion(peer, &fixesMajor, &fixesMinor));
     XSettingsManager manager(peer);
     auto useTheme = [&](const std::string& name, int size) {
         manager.publish(XSettingsWriter{}.string("Gtk/CursorThemeName", name).integer("Gtk/CursorThemeSize", size));
@@ -91,7 +70,7 @@ TEST_F(X11Fixture, EachPointerShapeShowsFromTheDesktopsThemeAtItsSizeElseFromThe
     auto shows = [&](const std::string& name, int size) {
         ShownCursor shown;
         bool held = spin([&] {
-            shown = shownCursor(peer);
+            shown = shownCursor();
             return shown.name == name && (size == 0 || (shown.width == size && shown.height == size));
         });
         return held ? ::testing::AssertionSuccess()
