@@ -11,7 +11,8 @@ pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 pkg_check_modules(ECAL REQUIRED IMPORTED_TARGET libecal-2.0 libedataserver-1.2 gio-unix-2.0)
 # Desktop entries are launched the way the desktop launches them (GDesktopAppInfo).
 pkg_check_modules(GIO_UNIX REQUIRED IMPORTED_TARGET gio-unix-2.0)
-pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xrandr xext xi xfixes)
+# Xcursor loads the pointer's shapes from the desktop's cursor theme.
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xrandr xext xi xfixes xcursor)
 pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 # The desktop backdrop's pictures are compressed with it: several times faster than zlib.

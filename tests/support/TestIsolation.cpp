@@ -49,7 +49,8 @@ void isolateFromTheDesktop(const std::filesystem::path& scratch) {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "AT_SPI_BUS_ADDRESS", "DBUS_STARTER_ADDRESS",
                              "DBUS_STARTER_BUS_TYPE", "SESSION_MANAGER", "PULSE_RUNTIME_PATH", "PULSE_STATE_PATH",
                              "PULSE_CLIENTCONFIG", "PULSE_COOKIE", "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP",
-                             "DESKTOP_SESSION", "GDK_SCALE", "GDK_DPI_SCALE", "QT_SCALE_FACTOR"})
+                             "DESKTOP_SESSION", "GDK_SCALE", "GDK_DPI_SCALE", "QT_SCALE_FACTOR", "XCURSOR_THEME", "XCURSOR_SIZE",
+                             "XCURSOR_PATH"})
         ::unsetenv(name);
 }
 

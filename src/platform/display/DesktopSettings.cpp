@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 
 namespace orvane::platform::display {
@@ -48,6 +49,48 @@ private:
 
 enum : std::uint32_t { settingInteger = 0, settingString = 1, settingColor = 2 };
 
+// Pointer images larger than this are no pointer size (nor one a theme ships).
+constexpr int largestCursorSize = 512;
+
+std::optional<int> plausibleCursorSize(long size) {
+    if (size < 1 || size > largestCursorSize) return std::nullopt;
+    return static_cast<int>(size);
+}
+
+// A whole number written in decimal, and nothing else (around it, blanks).
+std::optional<long> wholeNumber(std::string_view text) {
+    std::string value(text);
+    char* end = nullptr;
+    long parsed = std::strtol(value.c_str(), &end, 10);
+    if (end == value.c_str()) return std::nullopt;
+    while (*end && std::isspace(static_cast<unsigned char>(*end))) ++end;
+    if (*end) return std::nullopt;
+    return parsed;
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+    return text;
+}
+
+// The value of the first line of an X resource database's text whose name is one of `names`.
+std::optional<std::string_view> resourceValue(std::string_view resources, std::initializer_list<std::string_view> names) {
+    std::size_t start = 0;
+    while (start < resources.size()) {
+        std::size_t end = resources.find('\n', start);
+        if (end == std::string_view::npos) end = resources.size();
+        std::string_view line = resources.substr(start, end - start);
+        start = end + 1;
+        std::size_t colon = line.find(':');
+        if (colon == std::string_view::npos) continue;
+        std::string_view key = trimmed(line.substr(0, colon));
+        for (auto name : names)
+            if (key == name) return trimmed(line.substr(colon + 1));
+    }
+    return std::nullopt;
+}
+
 std::optional<double> plausibleDPI(double dpi) {
     // Nothing draws text at a resolution outside this.
     if (!std::isfinite(dpi) || dpi < 24 || dpi > 1536) return std::nullopt;
@@ -77,12 +120,15 @@ DesktopSettings desktopSettingsFromXSettings(std::string_view property) {
             // Both DPIs come in 1024ths of a dot per inch; -1 means the default.
             else if (*name == "Xft/DPI" && value > 0) out.fontDPI = plausibleDPI(value / 1024.0);
             else if (*name == "Gdk/UnscaledDPI" && value > 0) out.unscaledFontDPI = plausibleDPI(value / 1024.0);
+            // 0 leaves the size to the toolkit's default.
+            else if (*name == "Gtk/CursorThemeSize") out.cursorSize = plausibleCursorSize(value);
         } else if (*type == settingString) {
             auto length = in.card(4);
             if (!length) return out;
             auto value = in.text(*length);
             if (!value) return out;
             if (*name == "Net/ThemeName" && !value->empty()) out.themeName = std::string(*value);
+            else if (*name == "Gtk/CursorThemeName" && !value->empty()) out.cursorThemeName = std::string(*value);
         } else if (*type == settingColor) {
             if (!in.skip(8)) return out;
         } else {
@@ -93,25 +139,33 @@ DesktopSettings desktopSettingsFromXSettings(std::string_view property) {
 }
 
 std::optional<double> fontDPIFromResources(std::string_view resources) {
-    std::size_t start = 0;
-    while (start < resources.size()) {
-        std::size_t end = resources.find('\n', start);
-        if (end == std::string_view::npos) end = resources.size();
-        std::string_view line = resources.substr(start, end - start);
-        start = end + 1;
-        std::size_t colon = line.find(':');
-        if (colon == std::string_view::npos) continue;
-        std::string_view key = line.substr(0, colon);
-        while (!key.empty() && std::isspace(static_cast<unsigned char>(key.back()))) key.remove_suffix(1);
-        while (!key.empty() && std::isspace(static_cast<unsigned char>(key.front()))) key.remove_prefix(1);
-        if (key != "Xft.dpi" && key != "Xft*dpi") continue;
-        std::string value(line.substr(colon + 1));
-        char* parsed = nullptr;
-        double dpi = std::strtod(value.c_str(), &parsed);
-        if (parsed == value.c_str()) return std::nullopt;
-        return plausibleDPI(dpi);
-    }
-    return std::nullopt;
+    auto value = resourceValue(resources, {"Xft.dpi", "Xft*dpi"});
+    if (!value) return std::nullopt;
+    std::string text(*value);
+    char* parsed = nullptr;
+    double dpi = std::strtod(text.c_str(), &parsed);
+    if (parsed == text.c_str()) return std::nullopt;
+    return plausibleDPI(dpi);
+}
+
+void cursorThemeFromResources(std::string_view resources, DesktopSettings& settings) {
+    if (auto theme = resourceValue(resources, {"Xcursor.theme", "Xcursor*theme"}); theme && !theme->empty())
+        settings.resourceCursorThemeName = std::string(*theme);
+    if (auto size = resourceValue(resources, {"Xcursor.size", "Xcursor*size"}))
+        if (auto number = wholeNumber(*size)) settings.resourceCursorSize = plausibleCursorSize(*number);
+}
+
+PointerTheme pointerTheme(const DesktopSettings& settings, const char* envTheme, const char* envSize) {
+    PointerTheme out;
+    if (settings.cursorThemeName) out.name = *settings.cursorThemeName;
+    else if (envTheme && *envTheme) out.name = envTheme;
+    else if (settings.resourceCursorThemeName) out.name = *settings.resourceCursorThemeName;
+    std::optional<int> size = settings.cursorSize;
+    if (!size && envSize)
+        if (auto number = wholeNumber(envSize)) size = plausibleCursorSize(*number);
+    if (!size) size = settings.resourceCursorSize;
+    out.size = size.value_or(0);
+    return out;
 }
 
 int windowScale(const DesktopSettings& settings, const char* gdkScale) {

@@ -17,6 +17,13 @@ struct DesktopSettings {
     std::optional<double> fontDPI{};
     // Gdk/UnscaledDPI: the same before the window scaling factor, where the daemon tells it.
     std::optional<double> unscaledFontDPI{};
+    // Gtk/CursorThemeName and Gtk/CursorThemeSize: the pointer's theme ("Adwaita", "breeze_cursors")
+    // and the size of its images in device pixels.
+    std::optional<std::string> cursorThemeName{};
+    std::optional<int> cursorSize{};
+    // The same as the Xcursor.theme and Xcursor.size resources state them (xrdb).
+    std::optional<std::string> resourceCursorThemeName{};
+    std::optional<int> resourceCursorSize{};
 
     bool operator==(const DesktopSettings&) const = default;
 };
@@ -26,6 +33,21 @@ struct DesktopSettings {
 DesktopSettings desktopSettingsFromXSettings(std::string_view property);
 // The Xft.dpi value of an X resource database's text (the RESOURCE_MANAGER property).
 std::optional<double> fontDPIFromResources(std::string_view resources);
+// The Xcursor.theme and Xcursor.size values of the same text, into `settings`.
+void cursorThemeFromResources(std::string_view resources, DesktopSettings& settings);
+
+// The pointer theme the program's windows draw their pointer shapes from.
+struct PointerTheme {
+    // Empty: none named (the "default" theme of the cursor library).
+    std::string name;
+    // Device pixels; 0 where nothing names a size.
+    int size = 0;
+    bool operator==(const PointerTheme&) const = default;
+};
+// The desktop's settings first (what its own programs follow), then XCURSOR_THEME and
+// XCURSOR_SIZE as the environment has them (`envTheme`, `envSize`; null when unset), then the
+// Xcursor resources.
+PointerTheme pointerTheme(const DesktopSettings& settings, const char* envTheme, const char* envSize);
 
 // Device pixels per point for the program's windows: GDK_SCALE (`gdkScale`, as the environment has
 // it) where set to a whole number, else the desktop's window scaling factor, else the font DPI in

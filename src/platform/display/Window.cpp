@@ -48,6 +48,12 @@ void Window::close() {
     destroyNative();
 }
 
+void Window::setPointerShape(PointerShape shape) {
+    if (shape == pointerShape_ || closed_) return;
+    pointerShape_ = shape;
+    pointerShapeChanged();
+}
+
 std::shared_ptr<NativeSurface> Window::createNativeSurface() { return std::make_shared<NativeSurface>(); }
 
 bool Window::performClose() {

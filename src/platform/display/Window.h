@@ -137,6 +137,9 @@ public:
     double contentScale() const override { return backingScale(); }
     // Device pixels per point the window draws at (the desktop's scale on the X server).
     virtual double backingScale() const { return 1; }
+    // Shown while the pointer is over the window (the arrow until set).
+    void setPointerShape(PointerShape shape) override;
+    PointerShape pointerShape() const { return pointerShape_; }
     Signal<> preferredSizeChanged;
 
 protected:
@@ -166,6 +169,8 @@ protected:
     // Everything drawn so far is on screen.
     void didPresent();
     void dismissPopup(DismissReason reason);
+    // The shape to show changed (`pointerShape()`).
+    virtual void pointerShapeChanged() {}
     // Whether it held the keyboard (itself or through a question) as it began to close.
     bool closedHoldingKeyboard() const { return closedHoldingKeyboard_; }
 
@@ -184,6 +189,7 @@ private:
     bool closed_ = false;
     bool closedHoldingKeyboard_ = false;
     int drawCount_ = 0;
+    PointerShape pointerShape_ = PointerShape::arrow;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     void attach(const std::shared_ptr<WindowContent>& content, ContentHost* host);
     bool drawsNow() const { return isVisible() || drawsWhileHidden(); }

@@ -3,6 +3,7 @@
 #include "platform/display/CairoFwd.h"
 #include "platform/display/Geometry.h"
 #include "platform/display/InputEvent.h"
+#include "platform/display/PointerShape.h"
 
 #include <optional>
 
@@ -27,6 +28,8 @@ public:
     virtual double contentScale() const { return 1; }
     // The clipboard of the display the window is on (none: the content uses its own).
     virtual Clipboard* clipboard() const { return nullptr; }
+    // The shape the pointer takes over the window from now on.
+    virtual void setPointerShape(PointerShape) {}
 };
 
 // Anything a window can show: a view tree, a scene, a test drawing. The window calls these on

@@ -46,8 +46,11 @@ void X11Host::Impl::readDesktopSettings(bool notify) {
     }
     DesktopSettings next;
     if (xsettingsOwner) next = desktopSettingsFromXSettings(readBytes(display, xsettingsOwner, atoms.xsettingsSettings));
-    // Desktops without a settings daemon name the font resolution as an X resource (xrdb).
-    if (!next.fontDPI) next.fontDPI = fontDPIFromResources(readBytes(display, root, XA_RESOURCE_MANAGER));
+    // Desktops without a settings daemon name the font resolution as an X resource (xrdb), and
+    // the pointer's theme too.
+    const std::string resources = readBytes(display, root, XA_RESOURCE_MANAGER);
+    if (!next.fontDPI) next.fontDPI = fontDPIFromResources(resources);
+    cursorThemeFromResources(resources, next);
     afterRoundTrip();
     // The scale is worked out even when the settings are still the defaults: GDK_SCALE alone
     // states one.
@@ -67,6 +70,7 @@ void X11Host::Impl::readDesktopSettings(bool notify) {
         x11NativeSurfacesRescaled(*this);
         if (notify) host->screensChanged.emit();
     }
+    followPointerTheme();
     if (!changed) return;
     x11TrayDesktopSettingsChanged(*this);
     if (notify) host->desktopSettingsChanged.emit();

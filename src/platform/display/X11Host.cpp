@@ -258,6 +258,7 @@ X11Host::~X11Host() {
     x11NativeSurfacesHostGone(*impl_);
     if (impl_->argbColormap) XFreeColormap(impl_->display, impl_->argbColormap);
     impl_->clipboard.reset();
+    impl_->freeCursors();
     XCloseDisplay(impl_->display);
 }
 

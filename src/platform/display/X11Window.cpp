@@ -105,8 +105,11 @@ X11Window::X11Window(X11Host::Impl& host, const WindowOptions& options, const X1
     rootFrame_ = fittedToWorkArea({double(toPixels(rootFrame.x)), double(toPixels(rootFrame.y)),
                                    double(toExtent(rootFrame.width)), double(toExtent(rootFrame.height))});
     XSetWindowAttributes a{};
-    unsigned long mask = CWEventMask | CWColormap | CWBorderPixel | CWBackPixmap | CWOverrideRedirect | CWBitGravity;
+    unsigned long mask = CWEventMask | CWColormap | CWBorderPixel | CWBackPixmap | CWOverrideRedirect | CWBitGravity | CWCursor;
     a.colormap = setup.colormap;
+    // The pointer's own shape from the desktop's theme, not whatever the window under it shows
+    // (a bare server's root shows a cross).
+    a.cursor = host.cursorFor(pointerShape());
     a.border_pixel = 0;
     // No background: the server would clear what we are about to draw and make it flicker. A tray
     // icon without an ARGB visual shows its tray's background where it is cut away.
@@ -880,6 +883,12 @@ void X11Window::scaleChanged(const Rect& frame) {
     }
     // The content is measured in points as before, but every pixel is drawn anew.
     sizeDidChange(this->frame().size());
+    host_->afterRequests();
+}
+
+void X11Window::defineCursor() {
+    if (!host_ || !xid_ || isClosed()) return;
+    XDefineCursor(display_, xid_, host_->cursorFor(pointerShape()));
     host_->afterRequests();
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "platform/display/PointerShape.h"
 #include "platform/observe/Signal.h"
 
 #include <vector>
 
 namespace orvane::platform::ui {
 
-enum class PointerShape { arrow, pointingHand, iBeam, resizeLeftRight, resizeUpDown, closedHand };
+using display::PointerShape;
 
 // The program's pointer shape, shared by all its windows: views push a shape while the pointer
 // is over them and pop it when it leaves (or they go away). Pops never go below the arrow at the

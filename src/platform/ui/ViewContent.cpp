@@ -2,6 +2,7 @@
 
 #include "platform/ui/ApplicationAppearance.h"
 #include "platform/ui/ApplicationEnvironment.h"
+#include "platform/ui/CursorStack.h"
 #include "platform/ui/DisplayScale.h"
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/WindowPresentationHost.h"
@@ -229,6 +230,22 @@ void ViewContent::hostChanged() {
     // The clipboard is looked up on each use: the window may outlive its display host.
     if (host()) graph_->setClipboard([this] { return host() ? host()->clipboard() : nullptr; });
     else graph_->setClipboard(nullptr);
+    // The shape on top of the program's cursor stack shows over every window of views: the one
+    // under the pointer is the one whose views pushed it.
+    pointerShape_.cancel();
+    hidden_.cancel();
+    if (!host()) return;
+    host()->setPointerShape(CursorStack::shared().current());
+    pointerShape_ = CursorStack::shared().changed.connect([this](PointerShape shape) {
+        if (host()) host()->setPointerShape(shape);
+    });
+    // Hidden under the pointer, the window hears of the pointer leaving only later, if at all (a
+    // grab ending as it hides says nothing): the hand its control showed would stay on the next
+    // window under the pointer until then.
+    if (auto* window = dynamic_cast<display::Window*>(host()))
+        hidden_ = window->visibilityChanged.connect([this](bool visible) {
+            if (!visible) graph_->pointerGone();
+        });
 }
 
 std::optional<display::Size> ViewContent::preferredSize() const { return graph_->sizeThatFits(ProposedSize()); }

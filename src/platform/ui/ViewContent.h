@@ -87,6 +87,10 @@ private:
     // The native views in the tree follow their containers into this window.
     std::unique_ptr<detail::NativeViewPlacements> nativeViews_;
     Subscription appearance_;
+    // The program's pointer shape, shown over the window while it is attached to one.
+    Subscription pointerShape_;
+    // The window going out of sight takes the pointer away from the views.
+    Subscription hidden_;
     // What the content was given itself, which the program's values never replace.
     Environment own_;
     Subscription program_;

@@ -171,6 +171,9 @@ public:
     // staying on the screen until a layout that a hidden window never makes: its tooltip, and its
     // menus, popovers and questions, each dismissed as the user would (their bindings cleared).
     void windowHidden();
+    // The pointer is no longer over the window (it went out of sight under it): nothing in it
+    // is hovered, and the shapes its views gave the pointer are taken back.
+    void pointerGone();
 
 private:
     void rebuild();

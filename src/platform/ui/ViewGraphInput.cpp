@@ -380,6 +380,11 @@ void ViewGraph::hideTooltip() {
     }
 }
 
+void ViewGraph::pointerGone() {
+    state_->interaction().pointer.reset();
+    updateHover(std::nullopt);
+}
+
 void ViewGraph::windowHidden() {
     auto& in = state_->interaction();
     in.helpTarget = 0;

@@ -64,6 +64,44 @@ TEST(DesktopSettings, TheFontResolutionOfTheResourceDatabase) {
     EXPECT_EQ(fontDPIFromResources(""), std::nullopt);
 }
 
+// The pointer's theme comes from the settings daemon where one names it, else from the
+// environment, else from the resource database; a size of 0 or a nonsense one names none.
+TEST(DesktopSettings, ThePointersThemeAndSizeByWhereTheDesktopNamesThem) {
+    DesktopSettings daemon = desktopSettingsFromXSettings(
+        XSettingsWriter{}.string("Gtk/CursorThemeName", "Adwaita").integer("Gtk/CursorThemeSize", 48).property());
+    EXPECT_EQ(daemon.cursorThemeName, "Adwaita");
+    EXPECT_EQ(daemon.cursorSize, 48);
+    EXPECT_EQ(desktopSettingsFromXSettings(XSettingsWriter{}.integer("Gtk/CursorThemeSize", 0).property()).cursorSize, std::nullopt);
+
+    DesktopSettings resources;
+    cursorThemeFromResources("Xft.dpi:\t96\nXcursor.theme:\tbreeze_cursors\nXcursor.size:\t36\n", resources);
+    EXPECT_EQ(resources.resourceCursorThemeName, "breeze_cursors");
+    EXPECT_EQ(resources.resourceCursorSize, 36);
+    DesktopSettings nonsense;
+    cursorThemeFromResources("Xcursor.theme:\nXcursor.size:\tlarge\n", nonsense);
+    EXPECT_EQ(nonsense, DesktopSettings{});
+
+    DesktopSettings both = daemon;
+    both.resourceCursorThemeName = resources.resourceCursorThemeName;
+    both.resourceCursorSize = resources.resourceCursorSize;
+    struct Case {
+        const char* name;
+        DesktopSettings settings;
+        const char* envTheme;
+        const char* envSize;
+        PointerTheme theme;
+    };
+    const Case cases[] = {
+        {"nothing named", {}, nullptr, nullptr, {"", 0}},
+        {"the daemon over all", both, "mate", "64", {"Adwaita", 48}},
+        {"the environment over resources", resources, "mate", "64", {"mate", 64}},
+        {"resources alone", resources, nullptr, nullptr, {"breeze_cursors", 36}},
+        {"an empty or nonsense environment", resources, "", "big", {"breeze_cursors", 36}},
+        {"a theme without a size", {.cursorThemeName = "Adwaita"}, nullptr, nullptr, {"Adwaita", 0}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pointerTheme(c.settings, c.envTheme, c.envSize), c.theme) << c.name;
+}
+
 TEST(DesktopSettings, TheWindowScaleAndTheTextSizeTheDesktopStates) {
     struct Case {
         DesktopSettings settings;

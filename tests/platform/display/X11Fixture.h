@@ -22,6 +22,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -283,6 +284,24 @@ protected:
         if (shown) XDestroyImage(shown);
         cairo_surface_destroy(drawn);
         return hiding;
+    }
+    // The pointer's shape the server shows now, wherever the pointer is, as a screen recorder
+    // reads it: its name (as the program that made it named it) and its size in pixels.
+    struct ShownCursor {
+        std::string name;
+        int width = 0, height = 0;
+    };
+    ShownCursor shownCursor() {
+        ShownCursor shown;
+        int major = 5, minor = 0;
+        if (!XFixesQueryVersion(peer, &major, &minor)) return shown;
+        if (XFixesCursorImage* image = XFixesGetCursorImage(peer)) {
+            shown.name = image->name ? image->name : "";
+            shown.width = image->width;
+            shown.height = image->height;
+            XFree(image);
+        }
+        return shown;
     }
     void click(int rootX, int rootY, unsigned button = 1) {
         XTestFakeMotionEvent(peer, -1, rootX, rootY, CurrentTime);

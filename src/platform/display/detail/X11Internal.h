@@ -4,6 +4,7 @@
 // platform/display includes it.
 
 #include "platform/display/DesktopSettings.h"
+#include "platform/display/PointerShape.h"
 #include "platform/display/ScreenSpace.h"
 #include "platform/display/X11Host.h"
 #include "platform/display/detail/AlphaShape.h"
@@ -21,6 +22,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -231,6 +233,20 @@ struct X11Host::Impl {
     // Reads them for the first time and follows them from then on.
     void followDesktopSettings();
 
+    // MARK: pointer shapes (X11PointerShapes.cpp)
+    // The theme the windows' pointer shapes come from; none until first read.
+    std::optional<PointerTheme> pointerTheme;
+    // The cursor library's own size, from before the program set one.
+    int defaultCursorSize = 0;
+    // Loaded cursors by name, theme and size: a theme chosen again finds its own. Freed on close.
+    std::map<std::tuple<std::string, std::string, int>, Cursor> cursors;
+    // The cursor of a shape in the current theme: the theme's image by one of the names themes
+    // carry, else the classic shape of the X cursor font.
+    Cursor cursorFor(PointerShape shape);
+    // Reads the theme from the desktop's settings; a new one changes the shape every window shows.
+    void followPointerTheme();
+    void freeCursors();
+
     // MARK: focus and popups
     void updateFocus();
     // No window holds the focus because the desktop changed since the program last held it.
@@ -309,6 +325,8 @@ public:
     bool wantsFocus() const { return activated_; }
     // Transparent windows: cut to the opaque pixels (no compositor) or blended (compositor).
     void setShapedByAlpha(bool shaped);
+    // Shows its pointer shape from the host's current theme.
+    void defineCursor();
     // The desktop's scale changed: the window keeps `frame`, its frame in points before the
     // change, and is drawn again at the new scale.
     void scaleChanged(const Rect& frame);
@@ -323,6 +341,7 @@ protected:
     void render(const std::vector<Rect>& damage) override;
     bool isReadyToRender() const override { return putsInFlight_ == 0; }
     bool drawsWhileHidden() const override { return setup_.trayIcon; }
+    void pointerShapeChanged() override { defineCursor(); }
     void destroyNative() override;
     std::vector<Screen> hostScreens() const override;
 
