@@ -199,8 +199,16 @@ void X11Window::applyProperties() {
     case WindowKind::popup: type = setup_.focusedPopup ? at.typeNormal : options_.grabsInput ? at.typePopupMenu : at.typeTooltip; break;
     case WindowKind::dialog: type = at.typeDialog; break;
     }
+    std::vector<Atom> types{type};
+    // Openbox gives every window with a title bar a minimise button and a maximise one (greyed
+    // where the window keeps its size), whatever its hints ask; only torn-off toolbars and menus
+    // go without. It treats them as it treats a dialog otherwise (kept above its window, modal,
+    // given the keyboard), so there a question names that type first, its own after it.
+    // It gives such a window the keyboard when asked, but not on a click: that the window asks.
+    focusedOnClickByUs_ = kind() == WindowKind::dialog && host_->windowManagerName() == "Openbox";
+    if (focusedOnClickByUs_) types.insert(types.begin(), at.typeToolbar);
     XChangeProperty(display_, xid_, at.netWmWindowType, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(&type), 1);
+                    reinterpret_cast<unsigned char*>(types.data()), static_cast<int>(types.size()));
 
     if (kind() == WindowKind::dialog) {
         // Tied to its window: the manager keeps it above that window, moves it along and gives
@@ -1017,6 +1025,8 @@ void X11Window::handleButton(XButtonEvent& xb, bool press) {
             !host_->hasWindowManager()) {
             XSetInputFocus(display_, xid_, RevertToParent, xb.time);
             host_->focusDirty = true;
+        } else if (focusedOnClickByUs_ && !key_) {
+            requestFocus();
         }
     } else {
         buttonsDown_ &= ~(1u << xb.button);

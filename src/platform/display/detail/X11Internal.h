@@ -35,7 +35,7 @@ class X11NativeSurface;
 struct X11Atoms {
     Atom wmProtocols, wmDeleteWindow, wmState, utf8String, netWmName, netWmPid, netWmPing, netWmIcon;
     Atom netFrameExtents;
-    Atom netWmWindowType, typeNormal, typeUtility, typeDesktop, typePopupMenu, typeTooltip, typeDropdownMenu, typeDialog;
+    Atom netWmWindowType, typeNormal, typeUtility, typeDesktop, typePopupMenu, typeTooltip, typeDropdownMenu, typeDialog, typeToolbar;
     Atom netWmState, stateAbove, stateBelow, stateSticky, stateSkipTaskbar, stateSkipPager, stateModal;
     Atom netWmDesktop, netCurrentDesktop, netWorkarea, netActiveWindow, netSupported, netSupportingWmCheck;
     Atom netClientList;
@@ -195,6 +195,8 @@ struct X11Host::Impl {
     void sendClientMessage(::Window window, Atom type, std::array<long, 5> data);
     bool hasWindowManager() const;
     bool wmSupports(Atom atom) const;
+    // The running window manager's name as it gives it ("Openbox"); empty without one.
+    std::string windowManagerName() const;
     bool compositorRunning() const;
     // Whether transparent windows blend now (else they are cut to shape).
     bool compositorActive() const { return hasXFixes ? compositing : compositorRunning(); }
@@ -393,6 +395,9 @@ private:
     // with the keyboard (or with a question of its own holding it).
     ::Window keyboardBefore_ = 0;
     bool focusOnMap_ = false;
+    // Typed as a toolbar for its window manager, which gives such a window the keyboard when asked
+    // but not when it is clicked.
+    bool focusedOnClickByUs_ = false;
     bool netStateAbove_ = false, netStateBelow_ = false;
     // The request that last asked for a geometry: configure events the server sent before it
     // describe a frame the window is leaving.
