@@ -395,6 +395,12 @@ void X11Host::Impl::handle(XEvent& event) {
     if (auto* w = windowFor(target)) {
         auto keep = w->shared_from_this();
         w->handleEvent(event);
+    } else if (event.type == ConfigureNotify && target != root) {
+        // The frame a window manager put one of our windows in.
+        std::vector<std::shared_ptr<X11Window>> framed;
+        for (auto& [id, weak] : windows)
+            if (auto w = weak.lock(); w && w->parent() == target) framed.push_back(w);
+        for (auto& w : framed) w->frameMoved();
     }
 }
 

@@ -609,6 +609,13 @@ void X11Window::requestGeometry(const Rect& root, bool offScreen) {
     });
 }
 
+void X11Window::frameMoved() {
+    int x = 0, y = 0;
+    ::Window child;
+    if (XTranslateCoordinates(display_, xid_, host_->root, 0, 0, &x, &y, &child))
+        configured({double(x), double(y), rootFrame_.width, rootFrame_.height});
+}
+
 void X11Window::configured(Rect root) {
     if (requestedFrame_) {
         if (root != *requestedFrame_) {
@@ -1115,12 +1122,13 @@ void X11Window::handleEvent(XEvent& event) {
         // frame (weston's does), and everything placed over the window (tooltips, menus) follows
         // where it stands. While a request of ours is on its way, the manager's answer to it
         // says where the window ends up; the place in between is none the program asked for.
-        if (parent_ != host_->root && !requestedFrame_) {
-            int x = 0, y = 0;
-            ::Window child;
-            if (XTranslateCoordinates(display_, xid_, host_->root, 0, 0, &x, &y, &child))
-                configured({double(x), double(y), rootFrame_.width, rootFrame_.height});
-        }
+        if (parent_ != host_->root && !requestedFrame_) frameMoved();
+        // A manager that moves the frame owes the window a configure saying where it now stands,
+        // and a minimal one that keeps no desktop windows (weston's) sends none: there the
+        // frame's own moves are watched. (A frame gone meanwhile answers with an error, which is
+        // no concern.)
+        if (parent_ != host_->root && !setup_.trayIcon && !setup_.overrideRedirect && !host_->wmSupports(host_->atoms.typeDesktop))
+            XSelectInput(display_, parent_, StructureNotifyMask);
         break;
     }
     case PropertyNotify:

@@ -315,6 +315,10 @@ public:
     // change, and is drawn again at the new scale.
     void scaleChanged(const Rect& frame);
     Rect rootFrame() const { return rootFrame_; }
+    // The frame the window manager put the window in (the root when none).
+    ::Window parent() const { return parent_; }
+    // That frame moved: the window moved with it, though a manager may not say so (weston's).
+    void frameMoved();
     const X11WindowSetup& setup() const { return setup_; }
     void deliverPointerEvent(const PointerEvent& e) { deliverPointer(e); }
     // Invoked for the tray icon when it is docked or leaves its tray, and when its tray maps it.
