@@ -108,6 +108,44 @@ TEST_F(ComposedProgram, EachWindowTakesTheKeyboardWithItsDefaultButtonElseItsFir
     EXPECT_EQ(focused(), "Focus duration");
 }
 
+// The popover's question asked from the keyboard: once answered the keyboard goes back to the
+// popover, on the control that asked while it is still there, else where the popover's new page
+// opens it.
+TEST_F(ComposedProgram, ThePopoversQuestionLeavesTheKeyboardWhereThePersonExpects) {
+    auto& d = launch();
+    finishFirstRunSetup();
+    auto probe = [&](display::Window* window) {
+        turn();
+        for (const auto& w : host.windows())
+            if (w.get() == window) return WindowProbe{&host, w};
+        return WindowProbe{&host, nullptr};
+    };
+    auto focused = [&] {
+        auto p = probe(host.focusedWindow());
+        return p.window ? p.focusedLabel() : std::string("no window has the keyboard");
+    };
+    d.showPopover();
+    const std::string opensOn = focused();
+    EXPECT_EQ(opensOn, "Focus duration");
+    for (auto [answer, ends] : {std::pair{"Keep Focusing", false}, {"End Focus", true}}) {
+        SCOPED_TRACE(answer);
+        d.controller()->startFocus();
+        auto popover = probe(d.popoverWindow());
+        for (int tabs = 0; tabs < 30 && focused() != "Cancel Session"; ++tabs) popover.key(display::keys::tab);
+        ASSERT_EQ(focused(), "Cancel Session");
+        popover.key(display::keys::returnKey);
+        auto question = probe(host.focusedWindow());
+        ASSERT_TRUE(question.window && question.shows("End this focus early?"));
+        question.press(answer);
+        turn();
+        EXPECT_FALSE(question.window->isVisible());
+        EXPECT_EQ(!d.controller()->activeSession().get(), ends);
+        EXPECT_EQ(host.focusedWindow(), d.popoverWindow());
+        EXPECT_EQ(focused(), ends ? opensOn : "Cancel Session");
+        d.controller()->cancelSession();
+    }
+}
+
 TEST_F(ComposedProgram, TheDesktopsTextSizeChoosesTheLargeLayouts) {
     struct Case {
         double factor;

@@ -204,10 +204,20 @@ TEST_F(OnCompositor, OnWestonQuickFocusStaysOpenOnceItsQuestionIsAnswered) {
     QuickFocusWindowController quickFocus(*session.controller, *host, loop);
     session.controller->startFocus();
     ASSERT_FALSE(session.controller->isIdle());
+    auto pause = [&] { spin([] { return false; }, 0.3); };
+    auto bare = stillOutput(*compositor, pause);
     quickFocus.show();
     auto* panel = quickFocus.panel();
     ASSERT_TRUE(panel);
     ASSERT_TRUE(spin([&] { return panel->isKey() && !panel->needsDisplay(); })) << "Quick Focus never had the keyboard";
+    // Where the output shows Quick Focus (the X server is not told where weston puts a window).
+    Change shownPanel;
+    const double panelPixels = panel->frame().width * panel->frame().height;
+    ASSERT_TRUE(spin([&] {
+        shownPanel = changeBetween(bare, compositor->output(), belowWestonsPanel(1));
+        return shownPanel.count > panelPixels * 0.6;
+    })) << "Quick Focus never showed";
+    auto withPanel = stillOutput(*compositor, pause);
 
     Display* x = XOpenDisplay(compositor->xwaylandDisplay().c_str());
     ASSERT_TRUE(x);
@@ -235,6 +245,24 @@ TEST_F(OnCompositor, OnWestonQuickFocusStaysOpenOnceItsQuestionIsAnswered) {
 
     ASSERT_TRUE(ask()) << "the question " << (question ? "never took the keyboard" : "was never asked");
     auto q = static_cast<::Window>(question->nativeID());
+    // It shows over Quick Focus (with the title bar weston adds above it), every time it is asked.
+    // Its dark body over Quick Focus's differs little: a quarter of its pixels, its light title
+    // bar and its buttons, tell it is there.
+    auto showsOverThePanel = [&](const char* when) {
+        const double questionPixels = question->frame().width * question->frame().height;
+        Change shown;
+        bool drawn = spin([&] {
+            shown = changeBetween(withPanel, compositor->output(), belowWestonsPanel(1));
+            return shown.count > questionPixels * 0.25;
+        });
+        ASSERT_TRUE(drawn) << when << ": the question never showed";
+        // (What changes on Quick Focus itself as it lends the keyboard lies within it too.)
+        EXPECT_TRUE(shown.left >= shownPanel.left - 8 && shown.right <= shownPanel.right + 8 && shown.top >= shownPanel.top - 40 &&
+                    shown.bottom <= shownPanel.bottom + 8)
+            << when << ": the question in " << shown.left << ".." << shown.right << " x " << shown.top << ".." << shown.bottom
+            << ", Quick Focus in " << shownPanel.left << ".." << shownPanel.right << " x " << shownPanel.top << ".." << shownPanel.bottom;
+    };
+    showsOverThePanel("asked first");
     // Its buttons: weston draws a maximise button unless the decorations leave it out.
     {
         Atom type;
@@ -255,6 +283,7 @@ TEST_F(OnCompositor, OnWestonQuickFocusStaysOpenOnceItsQuestionIsAnswered) {
     // Return on "Keep Focusing", which holds the keyboard focus as the question opens. (A click
     // cannot be aimed: where weston shows the question, the X server is not told.)
     ASSERT_TRUE(ask());
+    showsOverThePanel("asked again");
     compositor->type({}, XK_Return);
     answeredAndStillOpen("Return on Keep Focusing");
 }

@@ -73,6 +73,7 @@ X11Atoms internAtoms(Display* d, int screen) {
     a.typeTooltip = in("_NET_WM_WINDOW_TYPE_TOOLTIP");
     a.typeDropdownMenu = in("_NET_WM_WINDOW_TYPE_DROPDOWN_MENU");
     a.typeDialog = in("_NET_WM_WINDOW_TYPE_DIALOG");
+    a.typeToolbar = in("_NET_WM_WINDOW_TYPE_TOOLBAR");
     a.netWmState = in("_NET_WM_STATE");
     a.stateAbove = in("_NET_WM_STATE_ABOVE");
     a.stateBelow = in("_NET_WM_STATE_BELOW");
@@ -395,12 +396,35 @@ void X11Host::Impl::handle(XEvent& event) {
     if (auto* w = windowFor(target)) {
         auto keep = w->shared_from_this();
         w->handleEvent(event);
+    } else if (event.type == ConfigureNotify && target != root) {
+        // The frame a window manager put one of our windows in.
+        std::vector<std::shared_ptr<X11Window>> framed;
+        for (auto& [id, weak] : windows)
+            if (auto w = weak.lock(); w && w->parent() == target) framed.push_back(w);
+        for (auto& w : framed) w->frameMoved();
     }
 }
 
 bool X11Host::Impl::hasWindowManager() const {
     auto check = readLongs(display, root, atoms.netSupportingWmCheck, XA_WINDOW, 1);
     return !check.empty() && check[0] != 0;
+}
+
+std::string X11Host::Impl::windowManagerName() const {
+    auto check = readLongs(display, root, atoms.netSupportingWmCheck, XA_WINDOW, 1);
+    if (check.empty() || check[0] == 0) return {};
+    Atom actualType;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::string name;
+    // A check window gone with its manager reads as no name (the error is an ordinary answer).
+    if (XGetWindowProperty(display, static_cast<::Window>(check[0]), atoms.netWmName, 0, 64, False, atoms.utf8String, &actualType,
+                           &format, &count, &after, &data) == Success &&
+        data && format == 8)
+        name.assign(reinterpret_cast<char*>(data), count);
+    if (data) XFree(data);
+    return name;
 }
 
 bool X11Host::Impl::wmSupports(Atom atom) const {

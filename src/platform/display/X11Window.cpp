@@ -202,8 +202,16 @@ void X11Window::applyProperties() {
     case WindowKind::popup: type = setup_.focusedPopup ? at.typeNormal : options_.grabsInput ? at.typePopupMenu : at.typeTooltip; break;
     case WindowKind::dialog: type = at.typeDialog; break;
     }
+    std::vector<Atom> types{type};
+    // Openbox gives every window with a title bar a minimise button and a maximise one (greyed
+    // where the window keeps its size), whatever its hints ask; only torn-off toolbars and menus
+    // go without. It treats them as it treats a dialog otherwise (kept above its window, modal,
+    // given the keyboard), so there a question names that type first, its own after it.
+    // It gives such a window the keyboard when asked, but not on a click: that the window asks.
+    focusedOnClickByUs_ = kind() == WindowKind::dialog && host_->windowManagerName() == "Openbox";
+    if (focusedOnClickByUs_) types.insert(types.begin(), at.typeToolbar);
     XChangeProperty(display_, xid_, at.netWmWindowType, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(&type), 1);
+                    reinterpret_cast<unsigned char*>(types.data()), static_cast<int>(types.size()));
 
     if (kind() == WindowKind::dialog) {
         // Tied to its window: the manager keeps it above that window, moves it along and gives
@@ -602,6 +610,13 @@ void X11Window::requestGeometry(const Rect& root, bool offScreen) {
         requestedFrame_.reset();
         if (heldFrame_) updateRootFrame(*std::exchange(heldFrame_, std::nullopt));
     });
+}
+
+void X11Window::frameMoved() {
+    int x = 0, y = 0;
+    ::Window child;
+    if (XTranslateCoordinates(display_, xid_, host_->root, 0, 0, &x, &y, &child))
+        configured({double(x), double(y), rootFrame_.width, rootFrame_.height});
 }
 
 void X11Window::configured(Rect root) {
@@ -1026,6 +1041,8 @@ void X11Window::handleButton(XButtonEvent& xb, bool press) {
             !host_->hasWindowManager()) {
             XSetInputFocus(display_, xid_, RevertToParent, xb.time);
             host_->focusDirty = true;
+        } else if (focusedOnClickByUs_ && !key_) {
+            requestFocus();
         }
     } else {
         buttonsDown_ &= ~(1u << xb.button);
@@ -1114,12 +1131,13 @@ void X11Window::handleEvent(XEvent& event) {
         // frame (weston's does), and everything placed over the window (tooltips, menus) follows
         // where it stands. While a request of ours is on its way, the manager's answer to it
         // says where the window ends up; the place in between is none the program asked for.
-        if (parent_ != host_->root && !requestedFrame_) {
-            int x = 0, y = 0;
-            ::Window child;
-            if (XTranslateCoordinates(display_, xid_, host_->root, 0, 0, &x, &y, &child))
-                configured({double(x), double(y), rootFrame_.width, rootFrame_.height});
-        }
+        if (parent_ != host_->root && !requestedFrame_) frameMoved();
+        // A manager that moves the frame owes the window a configure saying where it now stands,
+        // and a minimal one that keeps no desktop windows (weston's) sends none: there the
+        // frame's own moves are watched. (A frame gone meanwhile answers with an error, which is
+        // no concern.)
+        if (parent_ != host_->root && !setup_.trayIcon && !setup_.overrideRedirect && !host_->wmSupports(host_->atoms.typeDesktop))
+            XSelectInput(display_, parent_, StructureNotifyMask);
         break;
     }
     case PropertyNotify:

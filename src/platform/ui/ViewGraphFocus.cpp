@@ -73,20 +73,30 @@ bool prefersFocus(const Node& control, const Node& around) {
     return false;
 }
 
+// The first control that prefers the focus, in tree order.
+Node* firstPreferring(Node& root) {
+    std::vector<Node*> all;
+    collectFocusable(root, all);
+    for (Node* c : all)
+        if (prefersFocus(*c, root)) return c;
+    return nullptr;
+}
+
 // The control that took the place of one that went: among the controls inside the nearest view
-// around it that is still there and holds any, one that prefers the focus, else the one drawn
-// closest to where it was.
+// around it that is still there and holds any, the first that prefers the focus (where the page
+// that came in its place opens the keyboard, wherever it is drawn), else the one drawn closest to
+// where it was.
 Node* replacementFor(const ViewGraph& graph, const detail::Interaction::FocusPlace& place) {
     for (std::uint64_t id : place.ancestors) {
         Node* around = graph.nodeWithIdentity(id);
         if (!around) continue;
+        if (Node* preferred = firstPreferring(*around)) return preferred;
         std::vector<Node*> candidates;
         collectFocusable(*around, candidates);
         Node* best = nullptr;
-        std::tuple<bool, double, double> bestRank;
+        std::pair<double, double> bestRank;
         for (Node* c : candidates) {
-            auto [apart, centres] = distance(accessibilityFrame(*c), place.frame);
-            std::tuple<bool, double, double> rank{!prefersFocus(*c, *around), apart, centres};
+            auto rank = distance(accessibilityFrame(*c), place.frame);
             if (!best || rank < bestRank) {
                 best = c;
                 bestRank = rank;
@@ -94,15 +104,6 @@ Node* replacementFor(const ViewGraph& graph, const detail::Interaction::FocusPla
         }
         if (best) return best;
     }
-    return nullptr;
-}
-
-// The first control that prefers the focus, in tree order.
-Node* firstPreferring(Node& root) {
-    std::vector<Node*> all;
-    collectFocusable(root, all);
-    for (Node* c : all)
-        if (prefersFocus(*c, root)) return c;
     return nullptr;
 }
 

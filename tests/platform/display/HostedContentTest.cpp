@@ -228,17 +228,15 @@ TEST_F(X11Fixture, SheetsAndAlertsAreModalDialogsOfTheirWindow) {
         EXPECT_EQ(motif[1], 4 | 32);
         EXPECT_EQ(motif[2] & (1 | 32 | 64), 0) << "decorations " << motif[2];
         if (windowManagerRuns()) {
-            // What the manager made of them: the actions it allows the dialog. Openbox lets every
-            // window it frames be minimised, whatever it asks.
+            // What the manager made of them: the actions it allows the dialog, which are the
+            // buttons it draws (openbox draws a greyed maximise button for an action it does not
+            // allow, but no button at all for a window it allows neither).
             ASSERT_TRUE(spin([&] { return !atomsOf(d, "_NET_WM_ALLOWED_ACTIONS").empty(); }));
             auto allowed = atomsOf(d, "_NET_WM_ALLOWED_ACTIONS");
-            const char* manager = std::getenv("ORVANE_TEST_WINDOW_MANAGER");
-            bool openbox = !manager || !*manager || std::string(manager) == "openbox";
-            for (const char* action : {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"}) {
-                if (openbox && std::string(action) == "_NET_WM_ACTION_MINIMIZE") continue;
+            for (const char* action : {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"})
                 EXPECT_FALSE(has(allowed, action)) << action;
-            }
             EXPECT_TRUE(has(allowed, "_NET_WM_ACTION_CLOSE"));
+            EXPECT_TRUE(has(allowed, "_NET_WM_ACTION_MOVE"));
         }
         // A name of its own: its question, not its window's ("ORVANE <2>" in a title bar).
         char* name = nullptr;
@@ -278,12 +276,16 @@ TEST_F(X11Fixture, SheetsAndAlertsAreModalDialogsOfTheirWindow) {
             stopCompositor();
         }
 
-        // A click on the window behind reaches none of its views and brings the dialog forward.
+        // A click on the window behind, beside the dialog, reaches none of its views and brings
+        // the dialog forward; so does a click on the dialog itself (away from its buttons).
         auto w = rootGeometry(static_cast<::Window>(window->nativeID()));
-        focusAnotherProgram();
-        ASSERT_TRUE(spin([&] { return !dialog->isKey() && !window->isKey(); }));
-        click(w.x + 160, w.y + 120);
-        ASSERT_TRUE(spin([&] { return dialog->isKey(); }));
+        auto q = rootGeometry(d);
+        for (Point at : {Point{double(w.x + 4), double(w.y + w.height - 4)}, Point{double(q.x + 6), double(q.y + 6)}}) {
+            focusAnotherProgram();
+            ASSERT_TRUE(spin([&] { return !dialog->isKey() && !window->isKey(); }));
+            click(int(at.x), int(at.y));
+            ASSERT_TRUE(spin([&] { return dialog->isKey(); })) << at.x << "," << at.y;
+        }
         settle();
         content->graph().update();
         auto shows = [&](const std::string& text) {

@@ -251,6 +251,53 @@ TEST_F(Popover, ReturnPressesTheFocusedButtonAndTheDefaultOneOnlyWhereNoButtonHa
     }
 }
 
+TEST_F(Popover, AFocusEndedFromItsQuestionLeavesTheKeyboardWhereTheNewPageOpensIt) {
+    launch();
+    c().completeOnboarding();
+    auto opened = [&] {
+        showContent();
+        d().graph().takeInitialFocus();
+        d().setWindowFocused(true);
+        return focusedLabel(d());
+    };
+    const std::string startsOn = opened();
+    ASSERT_FALSE(startsOn.empty());
+    struct Case {
+        const char* name;
+        std::function<void()> begin;
+        const char* asks;
+        const char* answer;
+        // Where the keyboard lands: the page that replaced the asking one as it opens, or the
+        // control that asked when nothing ended.
+        std::function<std::string()> landsOn;
+    };
+    const Case cases[] = {
+        {"End Focus", [&] { c().startFocus(); }, "Cancel Session", "End Focus", [&] { return startsOn; }},
+        {"Keep Focusing", [&] { c().startFocus(); }, "Cancel Session", "Keep Focusing", [] { return std::string("Cancel Session"); }},
+        {"End Preset", [&] { classicRound(1); }, "End Preset", "End Preset", [&] { return startsOn; }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        k.begin();
+        opened();
+        for (int tabs = 0; tabs < 30 && focusedLabel(d()) != k.asks; ++tabs) d().tab();
+        ASSERT_EQ(focusedLabel(d()), k.asks);
+        d().key(keys::returnKey);
+        ASSERT_EQ(d().presentations().size(), 1u);
+        for (int tabs = 0; tabs < 4 && focusedLabel(d()) != k.answer; ++tabs) d().tab();
+        ASSERT_EQ(focusedLabel(d()), k.answer);
+        // The popover takes the size each page asks for a moment after the page shows.
+        d().setSize(reported.back());
+        d().key(keys::returnKey);
+        d().update();
+        EXPECT_TRUE(d().presentations().empty());
+        EXPECT_EQ(focusedLabel(d()), k.landsOn()) << reported.back().width << "x" << reported.back().height;
+        d().setSize(reported.back());
+        c().cancelSession();
+        if (c().activeTimerPresetRun().get()) c().endTimerPreset();
+    }
+}
+
 // ---- Snapshots
 
 struct PopoverLooks : Popover {

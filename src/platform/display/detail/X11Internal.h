@@ -37,7 +37,7 @@ class X11NativeSurface;
 struct X11Atoms {
     Atom wmProtocols, wmDeleteWindow, wmState, utf8String, netWmName, netWmPid, netWmPing, netWmIcon;
     Atom netFrameExtents;
-    Atom netWmWindowType, typeNormal, typeUtility, typeDesktop, typePopupMenu, typeTooltip, typeDropdownMenu, typeDialog;
+    Atom netWmWindowType, typeNormal, typeUtility, typeDesktop, typePopupMenu, typeTooltip, typeDropdownMenu, typeDialog, typeToolbar;
     Atom netWmState, stateAbove, stateBelow, stateSticky, stateSkipTaskbar, stateSkipPager, stateModal;
     Atom netWmDesktop, netCurrentDesktop, netWorkarea, netActiveWindow, netSupported, netSupportingWmCheck;
     Atom netClientList;
@@ -197,6 +197,8 @@ struct X11Host::Impl {
     void sendClientMessage(::Window window, Atom type, std::array<long, 5> data);
     bool hasWindowManager() const;
     bool wmSupports(Atom atom) const;
+    // The running window manager's name as it gives it ("Openbox"); empty without one.
+    std::string windowManagerName() const;
     bool compositorRunning() const;
     // Whether transparent windows blend now (else they are cut to shape).
     bool compositorActive() const { return hasXFixes ? compositing : compositorRunning(); }
@@ -331,6 +333,10 @@ public:
     // change, and is drawn again at the new scale.
     void scaleChanged(const Rect& frame);
     Rect rootFrame() const { return rootFrame_; }
+    // The frame the window manager put the window in (the root when none).
+    ::Window parent() const { return parent_; }
+    // That frame moved: the window moved with it, though a manager may not say so (weston's).
+    void frameMoved();
     const X11WindowSetup& setup() const { return setup_; }
     void deliverPointerEvent(const PointerEvent& e) { deliverPointer(e); }
     // Invoked for the tray icon when it is docked or leaves its tray, and when its tray maps it.
@@ -412,6 +418,9 @@ private:
     // with the keyboard (or with a question of its own holding it).
     ::Window keyboardBefore_ = 0;
     bool focusOnMap_ = false;
+    // Typed as a toolbar for its window manager, which gives such a window the keyboard when asked
+    // but not when it is clicked.
+    bool focusedOnClickByUs_ = false;
     bool netStateAbove_ = false, netStateBelow_ = false;
     // The request that last asked for a geometry: configure events the server sent before it
     // describe a frame the window is leaving.
