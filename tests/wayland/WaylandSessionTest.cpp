@@ -194,8 +194,8 @@ bool pressLabelled(platform::ui::ViewGraph& graph, const std::string& label) {
 
 } // namespace
 
-// weston: the question Quick Focus asks of a running focus has no maximise button, and answered
-// (by Escape, or Return on "Keep Focusing") it leaves Quick Focus open with the keyboard while the
+// weston: the question Quick Focus asks of a running focus opens over Quick Focus with no maximise
+// button, and answered (by Escape, or Return on "Keep Focusing") it leaves Quick Focus open with the keyboard while the
 // focus runs on.
 TEST_F(OnCompositor, OnWestonQuickFocusStaysOpenOnceItsQuestionIsAnswered) {
     open(NestedCompositor::Kind::weston);
@@ -210,7 +210,7 @@ TEST_F(OnCompositor, OnWestonQuickFocusStaysOpenOnceItsQuestionIsAnswered) {
     auto* panel = quickFocus.panel();
     ASSERT_TRUE(panel);
     ASSERT_TRUE(spin([&] { return panel->isKey() && !panel->needsDisplay(); })) << "Quick Focus never had the keyboard";
-    // Where the output shows Quick Focus (the X server is not told where weston puts a window).
+    // Where the output shows Quick Focus, read from the screen as a person sees it.
     Change shownPanel;
     const double panelPixels = panel->frame().width * panel->frame().height;
     ASSERT_TRUE(spin([&] {
@@ -280,8 +280,7 @@ TEST_F(OnCompositor, OnWestonQuickFocusStaysOpenOnceItsQuestionIsAnswered) {
     compositor->type({}, XK_Escape);
     answeredAndStillOpen("Escape");
 
-    // Return on "Keep Focusing", which holds the keyboard focus as the question opens. (A click
-    // cannot be aimed: where weston shows the question, the X server is not told.)
+    // Return on "Keep Focusing", which holds the keyboard focus as the question opens.
     ASSERT_TRUE(ask());
     showsOverThePanel("asked again");
     compositor->type({}, XK_Return);
