@@ -450,16 +450,29 @@ TEST_F(WithOrca, ReadsTheRowPageDownAndEndGoToInALongHistory) {
     EXPECT_NE(home.find(named(0)), std::string::npos) << home;
 }
 
-// The same history's list, which builds only the rows that show: the arrows scroll each day
-// header they reach into view, and Space on one opens it, heard as expanded.
-TEST_F(WithOrca, ScrollsToEveryDayHeaderTheArrowsReachAndSaysADayOpening) {
+// The same history's list read as a whole, though it builds only the rows that show: the rows are
+// counted and placed among all 67 of it (27 day headers, today's forty sessions), the arrows
+// scroll each day header they reach into view, and Space on one opens it, heard as expanded.
+TEST_F(WithOrca, CountsPlacesAndScrollsToEveryRowOfALongHistoryAndSaysADayOpening) {
     ScopedCalendar utcDays{platform::Calendar("UTC", 2, "en_US")};
     keepLongHistory(*this);
     auto window = dashboardWithTheKeyboard();
     openHistory(*this);
     auto heard = tabUntil(*this, "Session ");
     ASSERT_NE(heard.back().find(sessionNamed(0)), std::string::npos) << lines(heard);
-    after(XK_End);
+    EXPECT_NE(heard.back().find("List with 67 items"), std::string::npos) << heard.back();
+    // Where am I, said of the row the keyboard is on.
+    auto placed = [&](const std::string& words) {
+        std::size_t mark = orca->spoken().size();
+        key(XK_KP_Enter);
+        return shown([&] { return orca->said(words, mark); }) ? ::testing::AssertionSuccess()
+                                                                : ::testing::AssertionFailure() << window.focusedLabel() << ":\n" << orca->transcript(mark);
+    };
+    // Today's header first, then the session, the second of the whole list.
+    EXPECT_TRUE(placed("2 of 67"));
+    key(XK_End);
+    ASSERT_TRUE(shown([&] { return window.focusedLabel().rfind(sessionNamed(39), 0) == 0; })) << window.focusedLabel();
+    EXPECT_TRUE(placed("41 of 67"));
     // Whatever the keys reach shows whole in the list's scroll view.
     auto inView = [&] {
         const platform::ui::Node* focused = window.graph().focusedNode();
@@ -475,11 +488,16 @@ TEST_F(WithOrca, ScrollsToEveryDayHeaderTheArrowsReachAndSaysADayOpening) {
         EXPECT_NE(said.find("collapsed"), std::string::npos);
         ASSERT_TRUE(shown([&] { return inView(); })) << window.focusedLabel();
     }
+    EXPECT_TRUE(placed("49 of 67"));
     // Space opens the day: the header is heard expanded, and its ten sessions join the list.
     std::size_t mark = orca->spoken().size();
     key(XK_space);
     EXPECT_TRUE(shown([&] { return orca->said("expanded", mark); })) << orca->transcript(mark);
     EXPECT_FALSE(orca->said("collapsed", mark)) << orca->transcript(mark);
+    const std::string header = window.focusedLabel();
+    key(XK_Down);
+    ASSERT_TRUE(shown([&] { return window.focusedLabel() != header; })) << header;
+    EXPECT_TRUE(placed("50 of 77"));
 }
 
 // The question a move away from unsaved changes asks, spoken as it opens, then its focused answer.

@@ -31,6 +31,7 @@ class DisplayHost;
 class Window;
 } // namespace orvane::platform::display
 namespace orvane::platform::ui {
+class LazyListNode;
 class TextFieldNode;
 class ViewContent;
 class ViewGraph;
@@ -106,6 +107,9 @@ private:
         ui::Node* field = nullptr;       // the field that edits a stepper's number, read as part of it
         std::pair<const void*, std::uint64_t> key{};  // what its id was given for
         bool notice = false;  // a notification the program announced
+        // A row of a lazy list not built now (out of view): it stands in the list so that its
+        // count and every row's place in it are the whole list's.
+        bool unbuiltRow = false;
         bool isApplication() const { return id == 0; }
         bool isWindow() const { return id != 0 && !graph && !notice; }
     };
@@ -144,6 +148,10 @@ private:
     void add(const ui::AccessibilityElement& element, std::uint64_t parent, std::uint64_t window, ui::ViewGraph& graph,
              ui::ViewGraph& owner, bool key, std::vector<std::uint64_t>& siblings, Placement placement = {},
              const ui::AccessibilityElement* field = nullptr);
+    // Puts the list's rows (`rows`, the elements of the rows it built) in their places among all
+    // its rows, standing unbuilt ones in between; leaves them as they are when its rows are not
+    // one element each.
+    void placeRows(std::uint64_t list, ui::LazyListNode& node, const ui::ViewGraph& graph, std::vector<std::uint64_t>& rows);
     void compare(const Object& before, const Object& after);
     void textChanged(std::uint64_t id, const std::string& before, const std::string& after);
     void removeSubtree(std::uint64_t id, std::unordered_map<std::uint64_t, Object>& into);
