@@ -260,11 +260,23 @@ TEST_F(WithOrca, HearsANumberAndItsArrowsAsOneSpinButtonThatSaysItsNewValue) {
     auto heard = tabUntil(*this, "spin button");
     ASSERT_NE(heard.back().find("spin button"), std::string::npos) << lines(heard);
     const std::string reached = heard.back();
-    const std::string name = reached.substr(0, reached.find(" spin button"));
-    std::size_t times = 0;
-    for (std::size_t at = reached.find(name); at != std::string::npos; at = reached.find(name, at + name.size())) ++times;
-    EXPECT_EQ(times, 1u) << reached;
+    // Its name, the words Orca said last before the role.
+    std::string name = reached.substr(0, reached.find(" spin button"));
+    if (auto cut = name.rfind(" | "); cut != std::string::npos) name.erase(0, cut + 3);
+    auto once = [&](const std::string& said) {
+        std::size_t times = 0;
+        for (std::size_t at = said.find(name); at != std::string::npos; at = said.find(name, at + name.size())) ++times;
+        return times == 1;
+    };
+    EXPECT_TRUE(once(reached)) << reached;
     const std::int64_t before = controller().settings().get().focusMinutes;
+    // Where am I: its name once, its role and its number.
+    std::size_t asked = orca->spoken().size();
+    key(XK_KP_Enter);
+    ASSERT_TRUE(shown([&] { return orca->said("spin button", asked); })) << orca->transcript(asked);
+    const std::string where = saidSince(asked);
+    EXPECT_TRUE(once(where)) << where;
+    EXPECT_NE(where.find(std::to_string(before)), std::string::npos) << where;
     std::size_t mark = orca->spoken().size();
     key(XK_Up);
     ASSERT_TRUE(shown([&] { return controller().settings().get().focusMinutes == before + 1; }));

@@ -580,10 +580,12 @@ TEST_F(Bridge, ChangesAreAnnouncedButNotTheTicksOfAClock) {
 struct Choices {
     std::shared_ptr<int> routine = std::make_shared<int>(1);
     std::shared_ptr<int> minutes = std::make_shared<int>(25);
+    std::shared_ptr<std::string> tree = std::make_shared<std::string>("Oak");
 
     View view() const {
         auto r = routine;
         auto m = minutes;
+        auto t = tree;
         std::vector<View> options;
         for (int i = 0; i < 3; ++i) {
             View option = Button(std::vector<std::string>{"Custom", "Classic", "Long"}[static_cast<std::size_t>(i)], [r, i] { *r = i; });
@@ -597,6 +599,8 @@ struct Choices {
                           HStack(VerticalAlignment::center, 4, ViewList(std::move(options))).accessibilityElement(AccessibilityChildren::contain).accessibilityLabel("Routine"),
                           Text("Minutes"),
                           HStack(VerticalAlignment::center, 4, {IntegerField("Minutes", number), Text("min"), Stepper("Minutes", number, 1, 90)}),
+                          Text("Tree name"),
+                          TextField("Tree name", Binding<std::string>([t] { return *t; }, [t](std::string v) { *t = std::move(v); })),
                           Button("Sow", [] {}).help("Plants a tree now"),
                           ZStack({Button("Tree", [] {})}).accessibilityElement(AccessibilityChildren::contain).accessibilityLabel("Dial")
                               .accessibilityValue("25 minutes").accessibilityAdjustableAction([](AccessibilityAdjustment) {}),
@@ -664,11 +668,17 @@ TEST_F(Bridge, ElementsReadAsTheControlsAToolkitGivesThem) {
     g_variant_get(text->value, "(&s)", &shown);
     EXPECT_STREQ(shown, "25");
     EXPECT_TRUE(has(client->states(bus, minutes), editable));
-    // Labelled by the text over it, which labels it back.
-    auto by = relations(minutes)[labelledBy];
+    // Named, not labelled, by the text over it: a screen reader asked where it is would say
+    // the words twice, as its label and as its name.
+    EXPECT_TRUE(relations(minutes)[labelledBy].empty());
+    // A field is labelled by the text over it, which labels it back.
+    std::string field = find(bus, root, "Tree name");
+    for (auto& [b, path] : children)
+        if (client->name(b, path) == "Tree name" && roleOf(path) != label) field = path;
+    auto by = relations(field)[labelledBy];
     ASSERT_EQ(by.size(), 1u);
     EXPECT_EQ(roleOf(by[0]), label);
-    EXPECT_EQ(relations(by[0])[labelFor], std::vector<std::string>{minutes});
+    EXPECT_EQ(relations(by[0])[labelFor], std::vector<std::string>{field});
 
     // The tooltip describes its control.
     GVariant* description = client->property(bus, find(bus, root, "Sow"), "org.a11y.atspi.Accessible", "Description");
