@@ -340,6 +340,53 @@ TEST_F(WithOrca, OpensTheFirstRunWindowsMenusWithF10) {
                         {XK_Escape, none, "Continue"}});
 }
 
+// A pop-up choice opened from the keys lights the option chosen, as a toolkit's combo box does:
+// Orca says it, not the first; the arrows go on from it, and Escape gives the keyboard back.
+TEST_F(WithOrca, OpensThePopUpChoiceOnTheOptionChosen) {
+    dashboardWithTheKeyboard();
+    // The third of the four projects.
+    const UUID personal = UUID::fromString("33333333-3333-3333-3333-333333333333");
+    controller().timerStartConfiguration().selectProject(personal);
+    auto heard = tabUntil(*this, "Project push button menu");
+    ASSERT_NE(heard.back().find("Project push button menu"), std::string::npos) << lines(heard);
+    std::size_t mark = orca->spoken().size();
+    key(XK_space);
+    ASSERT_TRUE(shown([&] { return orca->said("Personal", mark); })) << orca->transcript(mark);
+    std::string opened = saidSince(mark);
+    EXPECT_EQ(opened.find("Work"), std::string::npos) << opened;
+    std::string down = after(XK_Down);
+    EXPECT_NE(down.find("Deep Work"), std::string::npos) << down;
+    std::string closed = after(XK_Escape);
+    EXPECT_NE(closed.find("Project push button menu"), std::string::npos) << closed;
+    EXPECT_EQ(controller().timerStartConfiguration().projectID(), personal) << "the arrows alone chose";
+}
+
+// The popover's tree picker from the keys: Return on the tree's button opens the trees on the one
+// planted, each a named button the arrows move along, and Escape closes the picker alone.
+TEST_F(WithOrca, GoesAlongThePopoversTreesAndClosesThemAlone) {
+    launch();
+    finishFirstRunSetup();
+    ASSERT_TRUE(until([&] { return app->accessibility().isRegistered(); }));
+    app->delegate().showPopover();
+    ASSERT_TRUE(shown([&] { return app->delegate().isPopoverShown() && app->delegate().popoverWindow(); }));
+    std::size_t mark = orca->spoken().size();
+    host.focus(app->delegate().popoverWindow());
+    ASSERT_TRUE(shown([&] { return orca->spoken().size() > mark; }));
+    saidSince(mark);
+    auto heard = tabUntil(*this, "Choose tree");
+    ASSERT_NE(heard.back().find("Choose tree, currently "), std::string::npos) << lines(heard);
+    const std::string planted = heard.back().substr(heard.back().find("currently ") + 10);
+    const std::string tree = planted.substr(0, planted.find(' '));
+    std::string opened = after(XK_Return);
+    EXPECT_NE(opened.find(tree + " push button"), std::string::npos) << opened;
+    std::string next = after(XK_Right);
+    EXPECT_NE(next.find("push button"), std::string::npos) << next;
+    EXPECT_EQ(next.find(tree), std::string::npos) << next;
+    std::string closed = after(XK_Escape);
+    EXPECT_NE(closed.find("Choose tree, currently "), std::string::npos) << closed;
+    EXPECT_TRUE(app->delegate().isPopoverShown());
+}
+
 // The tray's own menu, opened from the item's context menu: a menu whose items the arrows go
 // through, each said, and Return chooses.
 TEST_F(WithOrca, ReadsAndMovesThroughTheTrayMenu) {
