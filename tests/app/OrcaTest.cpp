@@ -529,8 +529,10 @@ TEST_F(WithOrca, CountsPlacesAndScrollsToEveryRowOfALongHistoryAndSaysADayOpenin
     };
     // Today's header first, then the session, the second of the whole list.
     EXPECT_TRUE(placed("2 of 67"));
+    // Each place asked once Orca has followed the keyboard there.
+    std::size_t mark = orca->spoken().size();
     key(XK_End);
-    ASSERT_TRUE(shown([&] { return window.focusedLabel().rfind(sessionNamed(39), 0) == 0; })) << window.focusedLabel();
+    ASSERT_TRUE(shown([&] { return orca->said(sessionNamed(39), mark); })) << orca->transcript(mark);
     EXPECT_TRUE(placed("41 of 67"));
     // Whatever the keys reach shows whole in the list's scroll view.
     auto inView = [&] {
@@ -549,13 +551,13 @@ TEST_F(WithOrca, CountsPlacesAndScrollsToEveryRowOfALongHistoryAndSaysADayOpenin
     }
     EXPECT_TRUE(placed("49 of 67"));
     // Space opens the day: the header is heard expanded, and its ten sessions join the list.
-    std::size_t mark = orca->spoken().size();
+    mark = orca->spoken().size();
     key(XK_space);
     EXPECT_TRUE(shown([&] { return orca->said("expanded", mark); })) << orca->transcript(mark);
     EXPECT_FALSE(orca->said("collapsed", mark)) << orca->transcript(mark);
-    const std::string header = window.focusedLabel();
+    mark = orca->spoken().size();
     key(XK_Down);
-    ASSERT_TRUE(shown([&] { return window.focusedLabel() != header; })) << header;
+    ASSERT_TRUE(shown([&] { return orca->said("Session ", mark); })) << orca->transcript(mark);
     EXPECT_TRUE(placed("50 of 77"));
 }
 

@@ -123,6 +123,8 @@ void AccessibleTree::stop() {
     created_ = {};
     watched_.clear();
     objects_.clear();
+    standIns_.clear();
+    askedStandIns_.clear();
     windows_.clear();
     ids_.clear();
     emit_ = {};
@@ -136,8 +138,22 @@ void AccessibleTree::setDesktop(std::string busName, std::string path) {
 // --- Objects
 
 AccessibleTree::Object* AccessibleTree::find(std::uint64_t id) {
-    auto it = objects_.find(id);
-    return it == objects_.end() ? nullptr : &it->second;
+    if (auto it = objects_.find(id); it != objects_.end()) return &it->second;
+    auto row = standIns_.find(id);
+    if (row == standIns_.end()) return nullptr;
+    // Made when asked for: a long list has thousands.
+    auto [it, added] = askedStandIns_.try_emplace(id);
+    if (added) {
+        Object& o = it->second;
+        o.id = id;
+        o.parent = row->second.list;
+        o.window = row->second.window;
+        o.graph = row->second.graph;
+        o.key = row->second.key;
+        o.unbuiltRow = true;
+        o.facts.listRow = true;
+    }
+    return &it->second;
 }
 
 std::optional<std::uint64_t> AccessibleTree::idOfPath(const std::string& path) const {
@@ -269,6 +285,12 @@ void AccessibleTree::readWindows(bool events) {
     for (std::uint64_t id : before)
         if (std::find(now.begin(), now.end(), id) == now.end()) removeSubtree(id, gone);
     for (auto& [id, o] : gone) ids_.erase(o.key);
+    std::erase_if(standIns_, [&](const auto& row) {
+        bool shown = std::find(now.begin(), now.end(), row.second.window) != now.end();
+        if (!shown) ids_.erase(row.second.key);
+        return !shown;
+    });
+    askedStandIns_.clear();
     // A hidden window keeps its id: it may show again.
     for (auto& [window, w] : watched_) ids_.try_emplace({window, 0}, w.id);
     windows_ = now;
@@ -322,6 +344,7 @@ void AccessibleTree::removeSubtree(std::uint64_t id, std::unordered_map<std::uin
 
 void AccessibleTree::readWindow(display::Window& window, std::uint64_t id, bool events) {
     ++readCount_;
+    askedStandIns_.clear();
     ui::ViewContent* views = viewsOf(window);
     if (!views) return;
     ui::ViewGraph& graph = views->graph();
@@ -388,8 +411,19 @@ void AccessibleTree::readWindow(display::Window& window, std::uint64_t id, bool 
     keepNotice(id, children);
     objects_[id].children = children;
 
+    // The rows that stood in last time and not now: built as they came into view (a client reads
+    // them anew, as below for those let go), or gone with their list.
+    std::erase_if(standIns_, [&](const auto& row) {
+        if (row.second.window != id || row.second.read == readCount_) return false;
+        if (auto built = objects_.find(row.first); built != objects_.end()) {
+            if (events) recache(built->second);
+        } else {
+            ids_.erase(row.second.key);
+        }
+        return true;
+    });
     for (auto& [oid, o] : old)
-        if (!objects_.contains(oid)) ids_.erase(o.key);
+        if (!objects_.contains(oid) && !standIns_.contains(oid)) ids_.erase(o.key);
     if (!events) return;
     childrenChanged(id, before, children);
     for (auto& [oid, o] : old) {
@@ -541,18 +575,17 @@ void AccessibleTree::placeRows(std::uint64_t list, ui::LazyListNode& node, const
     const Object& holder = objects_.at(list);
     for (std::size_t i = 0; i < placed.size(); ++i) {
         if (placed[i]) continue;
-        Object o;
-        o.key = rowKey(graph, node, i);
-        o.id = idFor(o.key.first, o.key.second);
-        o.parent = list;
-        o.window = holder.window;
-        o.graph = holder.graph;
-        o.unbuiltRow = true;
-        o.facts.listRow = true;
-        placed[i] = o.id;
-        objects_[o.id] = std::move(o);
+        auto key = rowKey(graph, node, i);
+        std::uint64_t id = idFor(key.first, key.second);
+        StandIn& row = standIns_[id];
+        row = {.list = list, .window = holder.window, .graph = holder.graph, .key = key, .read = readCount_};
+        placed[i] = id;
     }
     rows = std::move(placed);
+}
+
+void AccessibleTree::recache(const Object& o) {
+    if (emit_) emit_(cachePath, cacheInterface, "AddAccessible", g_variant_new_tuple(std::array{cacheItem(o)}.data(), 1));
 }
 
 ui::TextFieldNode* AccessibleTree::fieldOf(const Object& o) {
@@ -574,7 +607,8 @@ void AccessibleTree::compare(const Object& before, const Object& after) {
     // focus it takes as it comes is news. Told each change of each row, a screen reader falls
     // behind the keys on every scroll of a long list.
     if (before.unbuiltRow || after.unbuiltRow) {
-        if (emit_) emit_(cachePath, cacheInterface, "AddAccessible", g_variant_new_tuple(std::array{cacheItem(after)}.data(), 1));
+        if (before.unbuiltRow == after.unbuiltRow) return;
+        recache(after);
         if (bool focused = statesOfObject(after).has(State::focused); statesOfObject(before).has(State::focused) != focused)
             event(after.id, objectEvents, "StateChanged", "focused", focused ? 1 : 0, 0, g_variant_new_int32(0));
         return;
