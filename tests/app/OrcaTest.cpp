@@ -260,11 +260,23 @@ TEST_F(WithOrca, HearsANumberAndItsArrowsAsOneSpinButtonThatSaysItsNewValue) {
     auto heard = tabUntil(*this, "spin button");
     ASSERT_NE(heard.back().find("spin button"), std::string::npos) << lines(heard);
     const std::string reached = heard.back();
-    const std::string name = reached.substr(0, reached.find(" spin button"));
-    std::size_t times = 0;
-    for (std::size_t at = reached.find(name); at != std::string::npos; at = reached.find(name, at + name.size())) ++times;
-    EXPECT_EQ(times, 1u) << reached;
+    // Its name, the words Orca said last before the role.
+    std::string name = reached.substr(0, reached.find(" spin button"));
+    if (auto cut = name.rfind(" | "); cut != std::string::npos) name.erase(0, cut + 3);
+    auto once = [&](const std::string& said) {
+        std::size_t times = 0;
+        for (std::size_t at = said.find(name); at != std::string::npos; at = said.find(name, at + name.size())) ++times;
+        return times == 1;
+    };
+    EXPECT_TRUE(once(reached)) << reached;
     const std::int64_t before = controller().settings().get().focusMinutes;
+    // Where am I: its name once, its role and its number.
+    std::size_t asked = orca->spoken().size();
+    key(XK_KP_Enter);
+    ASSERT_TRUE(shown([&] { return orca->said("spin button", asked); })) << orca->transcript(asked);
+    const std::string where = saidSince(asked);
+    EXPECT_TRUE(once(where)) << where;
+    EXPECT_NE(where.find(std::to_string(before)), std::string::npos) << where;
     std::size_t mark = orca->spoken().size();
     key(XK_Up);
     ASSERT_TRUE(shown([&] { return controller().settings().get().focusMinutes == before + 1; }));
@@ -326,6 +338,53 @@ TEST_F(WithOrca, OpensTheFirstRunWindowsMenusWithF10) {
                         {XK_Right, none, "Focus menu"},
                         {XK_Down, none, "Quick Focus"},
                         {XK_Escape, none, "Continue"}});
+}
+
+// A pop-up choice opened from the keys lights the option chosen, as a toolkit's combo box does:
+// Orca says it, not the first; the arrows go on from it, and Escape gives the keyboard back.
+TEST_F(WithOrca, OpensThePopUpChoiceOnTheOptionChosen) {
+    dashboardWithTheKeyboard();
+    // The third of the four projects.
+    const UUID personal = UUID::fromString("33333333-3333-3333-3333-333333333333");
+    controller().timerStartConfiguration().selectProject(personal);
+    auto heard = tabUntil(*this, "Project push button menu");
+    ASSERT_NE(heard.back().find("Project push button menu"), std::string::npos) << lines(heard);
+    std::size_t mark = orca->spoken().size();
+    key(XK_space);
+    ASSERT_TRUE(shown([&] { return orca->said("Personal", mark); })) << orca->transcript(mark);
+    std::string opened = saidSince(mark);
+    EXPECT_EQ(opened.find("Work"), std::string::npos) << opened;
+    std::string down = after(XK_Down);
+    EXPECT_NE(down.find("Deep Work"), std::string::npos) << down;
+    std::string closed = after(XK_Escape);
+    EXPECT_NE(closed.find("Project push button menu"), std::string::npos) << closed;
+    EXPECT_EQ(controller().timerStartConfiguration().projectID(), personal) << "the arrows alone chose";
+}
+
+// The popover's tree picker from the keys: Return on the tree's button opens the trees on the one
+// planted, each a named button the arrows move along, and Escape closes the picker alone.
+TEST_F(WithOrca, GoesAlongThePopoversTreesAndClosesThemAlone) {
+    launch();
+    finishFirstRunSetup();
+    ASSERT_TRUE(until([&] { return app->accessibility().isRegistered(); }));
+    app->delegate().showPopover();
+    ASSERT_TRUE(shown([&] { return app->delegate().isPopoverShown() && app->delegate().popoverWindow(); }));
+    std::size_t mark = orca->spoken().size();
+    host.focus(app->delegate().popoverWindow());
+    ASSERT_TRUE(shown([&] { return orca->spoken().size() > mark; }));
+    saidSince(mark);
+    auto heard = tabUntil(*this, "Choose tree");
+    ASSERT_NE(heard.back().find("Choose tree, currently "), std::string::npos) << lines(heard);
+    const std::string planted = heard.back().substr(heard.back().find("currently ") + 10);
+    const std::string tree = planted.substr(0, planted.find(' '));
+    std::string opened = after(XK_Return);
+    EXPECT_NE(opened.find(tree + " push button"), std::string::npos) << opened;
+    std::string next = after(XK_Right);
+    EXPECT_NE(next.find("push button"), std::string::npos) << next;
+    EXPECT_EQ(next.find(tree), std::string::npos) << next;
+    std::string closed = after(XK_Escape);
+    EXPECT_NE(closed.find("Choose tree, currently "), std::string::npos) << closed;
+    EXPECT_TRUE(app->delegate().isPopoverShown());
 }
 
 // The tray's own menu, opened from the item's context menu: a menu whose items the arrows go
@@ -450,16 +509,31 @@ TEST_F(WithOrca, ReadsTheRowPageDownAndEndGoToInALongHistory) {
     EXPECT_NE(home.find(named(0)), std::string::npos) << home;
 }
 
-// The same history's list, which builds only the rows that show: the arrows scroll each day
-// header they reach into view, and Space on one opens it, heard as expanded.
-TEST_F(WithOrca, ScrollsToEveryDayHeaderTheArrowsReachAndSaysADayOpening) {
+// The same history's list read as a whole, though it builds only the rows that show: the rows are
+// counted and placed among all 67 of it (27 day headers, today's forty sessions), the arrows
+// scroll each day header they reach into view, and Space on one opens it, heard as expanded.
+TEST_F(WithOrca, CountsPlacesAndScrollsToEveryRowOfALongHistoryAndSaysADayOpening) {
     ScopedCalendar utcDays{platform::Calendar("UTC", 2, "en_US")};
     keepLongHistory(*this);
     auto window = dashboardWithTheKeyboard();
     openHistory(*this);
     auto heard = tabUntil(*this, "Session ");
     ASSERT_NE(heard.back().find(sessionNamed(0)), std::string::npos) << lines(heard);
-    after(XK_End);
+    EXPECT_NE(heard.back().find("List with 67 items"), std::string::npos) << heard.back();
+    // Where am I, said of the row the keyboard is on.
+    auto placed = [&](const std::string& words) {
+        std::size_t mark = orca->spoken().size();
+        key(XK_KP_Enter);
+        return shown([&] { return orca->said(words, mark); }) ? ::testing::AssertionSuccess()
+                                                                : ::testing::AssertionFailure() << window.focusedLabel() << ":\n" << orca->transcript(mark);
+    };
+    // Today's header first, then the session, the second of the whole list.
+    EXPECT_TRUE(placed("2 of 67"));
+    // Each place asked once Orca has followed the keyboard there.
+    std::size_t mark = orca->spoken().size();
+    key(XK_End);
+    ASSERT_TRUE(shown([&] { return orca->said(sessionNamed(39), mark); })) << orca->transcript(mark);
+    EXPECT_TRUE(placed("41 of 67"));
     // Whatever the keys reach shows whole in the list's scroll view.
     auto inView = [&] {
         const platform::ui::Node* focused = window.graph().focusedNode();
@@ -475,11 +549,16 @@ TEST_F(WithOrca, ScrollsToEveryDayHeaderTheArrowsReachAndSaysADayOpening) {
         EXPECT_NE(said.find("collapsed"), std::string::npos);
         ASSERT_TRUE(shown([&] { return inView(); })) << window.focusedLabel();
     }
+    EXPECT_TRUE(placed("49 of 67"));
     // Space opens the day: the header is heard expanded, and its ten sessions join the list.
-    std::size_t mark = orca->spoken().size();
+    mark = orca->spoken().size();
     key(XK_space);
     EXPECT_TRUE(shown([&] { return orca->said("expanded", mark); })) << orca->transcript(mark);
     EXPECT_FALSE(orca->said("collapsed", mark)) << orca->transcript(mark);
+    mark = orca->spoken().size();
+    key(XK_Down);
+    ASSERT_TRUE(shown([&] { return orca->said("Session ", mark); })) << orca->transcript(mark);
+    EXPECT_TRUE(placed("50 of 77"));
 }
 
 // The question a move away from unsaved changes asks, spoken as it opens, then its focused answer.

@@ -88,6 +88,8 @@ StateSet AccessibleTree::statesOfObject(const Object& o) const {
         if (Role r = roleOfObject(o); r == Role::dialog || r == Role::alert) s.add(State::modal);
         return s;
     }
+    // A row out of view that the list has not built: there to be counted, not shown.
+    if (o.unbuiltRow) return s.add(State::enabled).add(State::sensitive).add(State::selectable);
     StateSet states = statesOf(o.element, o.facts);
     if (o.field) states.add(State::editable).add(State::singleLine);
     return states;
@@ -227,6 +229,7 @@ std::optional<ui::Rect> AccessibleTree::extentsOf(const Object& o) const {
     auto window = windowOf(o);
     if (!window) return std::nullopt;
     ui::Rect frame = window->frame();
+    if (o.unbuiltRow) return onDesktop(o, {});
     if (o.isWindow() || !o.element.node) return onDesktop(o, {0, 0, frame.width, frame.height});
     return onDesktop(o, ui::accessibilityFrame(*o.element.node));
 }

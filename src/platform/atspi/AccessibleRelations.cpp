@@ -82,7 +82,9 @@ std::vector<std::pair<Relation, std::vector<std::uint64_t>>> AccessibleTree::rel
             continue;
         }
         if (!isControl(r)) continue;
-        bool paired = label && labels(objects_.at(*label).element.label, each.element.label);
+        // Not a spin button: a screen reader asked where it is reads its label, then its name,
+        // which starts with the label's words already.
+        bool paired = label && r != Role::spinButton && labels(objects_.at(*label).element.label, each.element.label);
         if (paired && id == o.id) relations.emplace_back(Relation::labelledBy, std::vector<std::uint64_t>{*label});
         if (paired && *label == o.id) labelled.push_back(id);
         label.reset();

@@ -16,6 +16,7 @@
 #include <gio/gio.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <unordered_set>
 
@@ -74,6 +75,24 @@ const ui::LazyListNode* listOf(const ui::Node& node, const ui::Node* above) {
     return nullptr;
 }
 
+// The row of `list` that holds `node`, as the list counts its rows (none when not in a row it built).
+std::optional<std::size_t> rowOf(const ui::Node& node, const ui::LazyListNode& list) {
+    const ui::Node* n = &node;
+    while (n && n->parent() != &list) n = n->parent();
+    if (!n) return std::nullopt;
+    const auto& shown = list.children();
+    auto at = std::find_if(shown.begin(), shown.end(), [n](const auto& c) { return c.get() == n; });
+    auto k = static_cast<std::size_t>(at - shown.begin());
+    if (k >= list.builtRows().size()) return std::nullopt;
+    return list.builtRows()[k];
+}
+
+// What a row of a lazy list is known by, built or not: its own id in the list, so it keeps its
+// object as it scrolls in and out of view and the rows before it come and go.
+std::pair<const void*, std::uint64_t> rowKey(const ui::ViewGraph& graph, ui::LazyListNode& list, std::size_t row) {
+    return {&graph, ui::hashCombine(list.identity(), list.rowIdentity(row))};
+}
+
 } // namespace tree_detail
 
 using namespace tree_detail;
@@ -104,6 +123,8 @@ void AccessibleTree::stop() {
     created_ = {};
     watched_.clear();
     objects_.clear();
+    standIns_.clear();
+    askedStandIns_.clear();
     windows_.clear();
     ids_.clear();
     emit_ = {};
@@ -117,8 +138,22 @@ void AccessibleTree::setDesktop(std::string busName, std::string path) {
 // --- Objects
 
 AccessibleTree::Object* AccessibleTree::find(std::uint64_t id) {
-    auto it = objects_.find(id);
-    return it == objects_.end() ? nullptr : &it->second;
+    if (auto it = objects_.find(id); it != objects_.end()) return &it->second;
+    auto row = standIns_.find(id);
+    if (row == standIns_.end()) return nullptr;
+    // Made when asked for: a long list has thousands.
+    auto [it, added] = askedStandIns_.try_emplace(id);
+    if (added) {
+        Object& o = it->second;
+        o.id = id;
+        o.parent = row->second.list;
+        o.window = row->second.window;
+        o.graph = row->second.graph;
+        o.key = row->second.key;
+        o.unbuiltRow = true;
+        o.facts.listRow = true;
+    }
+    return &it->second;
 }
 
 std::optional<std::uint64_t> AccessibleTree::idOfPath(const std::string& path) const {
@@ -250,6 +285,12 @@ void AccessibleTree::readWindows(bool events) {
     for (std::uint64_t id : before)
         if (std::find(now.begin(), now.end(), id) == now.end()) removeSubtree(id, gone);
     for (auto& [id, o] : gone) ids_.erase(o.key);
+    std::erase_if(standIns_, [&](const auto& row) {
+        bool shown = std::find(now.begin(), now.end(), row.second.window) != now.end();
+        if (!shown) ids_.erase(row.second.key);
+        return !shown;
+    });
+    askedStandIns_.clear();
     // A hidden window keeps its id: it may show again.
     for (auto& [window, w] : watched_) ids_.try_emplace({window, 0}, w.id);
     windows_ = now;
@@ -303,6 +344,7 @@ void AccessibleTree::removeSubtree(std::uint64_t id, std::unordered_map<std::uin
 
 void AccessibleTree::readWindow(display::Window& window, std::uint64_t id, bool events) {
     ++readCount_;
+    askedStandIns_.clear();
     ui::ViewContent* views = viewsOf(window);
     if (!views) return;
     ui::ViewGraph& graph = views->graph();
@@ -369,8 +411,19 @@ void AccessibleTree::readWindow(display::Window& window, std::uint64_t id, bool 
     keepNotice(id, children);
     objects_[id].children = children;
 
+    // The rows that stood in last time and not now: built as they came into view (a client reads
+    // them anew, as below for those let go), or gone with their list.
+    std::erase_if(standIns_, [&](const auto& row) {
+        if (row.second.window != id || row.second.read == readCount_) return false;
+        if (auto built = objects_.find(row.first); built != objects_.end()) {
+            if (events) recache(built->second);
+        } else {
+            ids_.erase(row.second.key);
+        }
+        return true;
+    });
     for (auto& [oid, o] : old)
-        if (!objects_.contains(oid)) ids_.erase(o.key);
+        if (!objects_.contains(oid) && !standIns_.contains(oid)) ids_.erase(o.key);
     if (!events) return;
     childrenChanged(id, before, children);
     for (auto& [oid, o] : old) {
@@ -431,6 +484,7 @@ void AccessibleTree::addAll(const std::vector<const ui::AccessibilityElement*>& 
         std::vector<std::uint64_t> rows;
         std::vector<const ui::AccessibilityElement*> run(elements.begin() + static_cast<std::ptrdiff_t>(i), elements.begin() + static_cast<std::ptrdiff_t>(end));
         addAll(run, id, window, graph, owner, key, rows, {});
+        placeRows(id, *node, graph, rows);
         objects_[id].children = std::move(rows);
         i = end - 1;
     }
@@ -448,7 +502,12 @@ void AccessibleTree::add(const ui::AccessibilityElement& e, std::uint64_t parent
         addAll(parts, parent, window, graph, owner, key, siblings, placement);
         return;
     }
-    std::uint64_t id = idFor(&graph, e.node->identity());
+    std::pair<const void*, std::uint64_t> known{&graph, e.node->identity()};
+    // A row of a lazy list is known by its row, as the row stands in while not built.
+    if (const Object* list = parent == window ? nullptr : find(parent); list && list->facts.holdsRows)
+        if (auto* rows = dynamic_cast<ui::LazyListNode*>(list->element.content))
+            if (auto row = rowOf(*e.node, *rows)) known = rowKey(graph, *rows, *row);
+    std::uint64_t id = idFor(known.first, known.second);
     // Two elements of one node (never expected) keep apart.
     if (objects_.contains(id)) id = nextID_++;
     Object o;
@@ -456,7 +515,7 @@ void AccessibleTree::add(const ui::AccessibilityElement& e, std::uint64_t parent
     o.parent = parent;
     o.window = window;
     o.graph = &owner;
-    o.key = {&graph, e.node->identity()};
+    o.key = known;
     o.element = e;
     o.element.children.clear();
     ElementFacts& f = o.facts;
@@ -500,8 +559,33 @@ void AccessibleTree::add(const ui::AccessibilityElement& e, std::uint64_t parent
     }
     std::vector<std::uint64_t> children, beside;
     addAll(inside, id, window, graph, owner, key, children, {.choice = holdsSingleChoice(e), .inMenuBar = f.menuBar});
+    if (auto* list = dynamic_cast<ui::LazyListNode*>(content)) placeRows(id, *list, graph, children);
     objects_[id].children = std::move(children);
     addAll(besides, parent, window, graph, owner, key, siblings, {});
+}
+
+void AccessibleTree::placeRows(std::uint64_t list, ui::LazyListNode& node, const ui::ViewGraph& graph, std::vector<std::uint64_t>& rows) {
+    std::vector<std::uint64_t> placed(node.rowCount(), 0);
+    for (std::uint64_t id : rows) {
+        const Object* o = find(id);
+        auto row = o && o->element.node ? rowOf(*o->element.node, node) : std::nullopt;
+        if (!row || *row >= placed.size() || placed[*row]) return;
+        placed[*row] = id;
+    }
+    const Object& holder = objects_.at(list);
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        if (placed[i]) continue;
+        auto key = rowKey(graph, node, i);
+        std::uint64_t id = idFor(key.first, key.second);
+        StandIn& row = standIns_[id];
+        row = {.list = list, .window = holder.window, .graph = holder.graph, .key = key, .read = readCount_};
+        placed[i] = id;
+    }
+    rows = std::move(placed);
+}
+
+void AccessibleTree::recache(const Object& o) {
+    if (emit_) emit_(cachePath, cacheInterface, "AddAccessible", g_variant_new_tuple(std::array{cacheItem(o)}.data(), 1));
 }
 
 ui::TextFieldNode* AccessibleTree::fieldOf(const Object& o) {
@@ -518,6 +602,17 @@ void AccessibleTree::childrenChanged(std::uint64_t parent, const std::vector<std
 }
 
 void AccessibleTree::compare(const Object& before, const Object& after) {
+    // A row built as it scrolls into view, or let go as it leaves, is the row it was: a client
+    // that keeps what it read of objects reads it anew, with no event to handle, and only the
+    // focus it takes as it comes is news. Told each change of each row, a screen reader falls
+    // behind the keys on every scroll of a long list.
+    if (before.unbuiltRow || after.unbuiltRow) {
+        if (before.unbuiltRow == after.unbuiltRow) return;
+        recache(after);
+        if (bool focused = statesOfObject(after).has(State::focused); statesOfObject(before).has(State::focused) != focused)
+            event(after.id, objectEvents, "StateChanged", "focused", focused ? 1 : 0, 0, g_variant_new_int32(0));
+        return;
+    }
     Role role = roleOfObject(after);
     // The same object turned into another kind of element (its view now draws something else).
     if (roleOfObject(before) != role)

@@ -31,6 +31,7 @@ class DisplayHost;
 class Window;
 } // namespace orvane::platform::display
 namespace orvane::platform::ui {
+class LazyListNode;
 class TextFieldNode;
 class ViewContent;
 class ViewGraph;
@@ -106,6 +107,9 @@ private:
         ui::Node* field = nullptr;       // the field that edits a stepper's number, read as part of it
         std::pair<const void*, std::uint64_t> key{};  // what its id was given for
         bool notice = false;  // a notification the program announced
+        // A row of a lazy list not built now (out of view): it stands in the list so that its
+        // count and every row's place in it are the whole list's (made only when asked for).
+        bool unbuiltRow = false;
         bool isApplication() const { return id == 0; }
         bool isWindow() const { return id != 0 && !graph && !notice; }
     };
@@ -144,6 +148,12 @@ private:
     void add(const ui::AccessibilityElement& element, std::uint64_t parent, std::uint64_t window, ui::ViewGraph& graph,
              ui::ViewGraph& owner, bool key, std::vector<std::uint64_t>& siblings, Placement placement = {},
              const ui::AccessibilityElement* field = nullptr);
+    // Puts the list's rows (`rows`, the elements of the rows it built) in their places among all
+    // its rows, standing unbuilt ones in between; leaves them as they are when its rows are not
+    // one element each.
+    void placeRows(std::uint64_t list, ui::LazyListNode& node, const ui::ViewGraph& graph, std::vector<std::uint64_t>& rows);
+    // Tells clients that keep what they read of objects to read this one anew, with no event.
+    void recache(const Object& o);
     void compare(const Object& before, const Object& after);
     void textChanged(std::uint64_t id, const std::string& before, const std::string& after);
     void removeSubtree(std::uint64_t id, std::unordered_map<std::uint64_t, Object>& into);
@@ -220,8 +230,25 @@ private:
     std::string desktopBus_, desktopPath_;
     int applicationId_ = 0;
     std::unordered_map<std::uint64_t, Object> objects_;
+    // The rows of lazy lists that stand in for those not built, by id, and those of them a client
+    // asked about since the last read.
+    struct StandIn {
+        std::uint64_t list = 0;
+        std::uint64_t window = 0;
+        ui::ViewGraph* graph = nullptr;
+        std::pair<const void*, std::uint64_t> key{};
+        std::uint64_t read = 0;  // the read that placed it last
+    };
+    std::unordered_map<std::uint64_t, StandIn> standIns_;
+    std::unordered_map<std::uint64_t, Object> askedStandIns_;
     std::vector<std::uint64_t> windows_;  // the application's children
-    std::map<std::pair<const void*, std::uint64_t>, std::uint64_t> ids_;
+    // Looked up for every row of a long list at each read: hashed.
+    struct KeyHash {
+        std::size_t operator()(const std::pair<const void*, std::uint64_t>& k) const {
+            return std::hash<const void*>()(k.first) ^ (std::hash<std::uint64_t>()(k.second) * 0x9E3779B97F4A7C15ull);
+        }
+    };
+    std::unordered_map<std::pair<const void*, std::uint64_t>, std::uint64_t, KeyHash> ids_;
     std::uint64_t nextID_ = 1;
     std::map<const display::Window*, Watched> watched_;
     Subscription created_;

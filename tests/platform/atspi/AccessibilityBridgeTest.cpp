@@ -580,10 +580,12 @@ TEST_F(Bridge, ChangesAreAnnouncedButNotTheTicksOfAClock) {
 struct Choices {
     std::shared_ptr<int> routine = std::make_shared<int>(1);
     std::shared_ptr<int> minutes = std::make_shared<int>(25);
+    std::shared_ptr<std::string> tree = std::make_shared<std::string>("Oak");
 
     View view() const {
         auto r = routine;
         auto m = minutes;
+        auto t = tree;
         std::vector<View> options;
         for (int i = 0; i < 3; ++i) {
             View option = Button(std::vector<std::string>{"Custom", "Classic", "Long"}[static_cast<std::size_t>(i)], [r, i] { *r = i; });
@@ -597,6 +599,8 @@ struct Choices {
                           HStack(VerticalAlignment::center, 4, ViewList(std::move(options))).accessibilityElement(AccessibilityChildren::contain).accessibilityLabel("Routine"),
                           Text("Minutes"),
                           HStack(VerticalAlignment::center, 4, {IntegerField("Minutes", number), Text("min"), Stepper("Minutes", number, 1, 90)}),
+                          Text("Tree name"),
+                          TextField("Tree name", Binding<std::string>([t] { return *t; }, [t](std::string v) { *t = std::move(v); })),
                           Button("Sow", [] {}).help("Plants a tree now"),
                           ZStack({Button("Tree", [] {})}).accessibilityElement(AccessibilityChildren::contain).accessibilityLabel("Dial")
                               .accessibilityValue("25 minutes").accessibilityAdjustableAction([](AccessibilityAdjustment) {}),
@@ -664,11 +668,17 @@ TEST_F(Bridge, ElementsReadAsTheControlsAToolkitGivesThem) {
     g_variant_get(text->value, "(&s)", &shown);
     EXPECT_STREQ(shown, "25");
     EXPECT_TRUE(has(client->states(bus, minutes), editable));
-    // Labelled by the text over it, which labels it back.
-    auto by = relations(minutes)[labelledBy];
+    // Named, not labelled, by the text over it: a screen reader asked where it is would say
+    // the words twice, as its label and as its name.
+    EXPECT_TRUE(relations(minutes)[labelledBy].empty());
+    // A field is labelled by the text over it, which labels it back.
+    std::string field = find(bus, root, "Tree name");
+    for (auto& [b, path] : children)
+        if (client->name(b, path) == "Tree name" && roleOf(path) != label) field = path;
+    auto by = relations(field)[labelledBy];
     ASSERT_EQ(by.size(), 1u);
     EXPECT_EQ(roleOf(by[0]), label);
-    EXPECT_EQ(relations(by[0])[labelFor], std::vector<std::string>{minutes});
+    EXPECT_EQ(relations(by[0])[labelFor], std::vector<std::string>{field});
 
     // The tooltip describes its control.
     GVariant* description = client->property(bus, find(bus, root, "Sow"), "org.a11y.atspi.Accessible", "Description");
@@ -921,12 +931,32 @@ struct Days {
     }
 };
 
-TEST_F(Bridge, AHeaderOfALongListTellsItOpenedBothWays) {
+TEST_F(Bridge, AListCountsEveryRowPlacesEachAtItsIndexAndTellsAHeaderOpening) {
     content = std::make_shared<ViewContent>(View(Days{}));
     window->setContent(content);
     std::string bus = registered();
     ASSERT_NE(bus, "");
     const std::string root = "/org/a11y/atspi/accessible/root";
+    auto integer = [&](const std::string& path, const char* name) {
+        GVariant* v = client->property(bus, path, "org.a11y.atspi.Accessible", name);
+        int n = v ? g_variant_get_int32(v) : -1;
+        if (v) g_variant_unref(v);
+        return n;
+    };
+    auto indexOf = [&](const std::string& path) {
+        auto reply = client->call(bus, path, "org.a11y.atspi.Accessible", "GetIndexInParent");
+        gint32 i = -1;
+        if (*reply) g_variant_get(reply->value, "(i)", &i);
+        return i;
+    };
+    auto parentOf = [&](const std::string& path) {
+        GVariant* v = client->property(bus, path, "org.a11y.atspi.Accessible", "Parent");
+        const gchar *b = nullptr, *o = nullptr;
+        if (v) g_variant_get(v, "(&s&o)", &b, &o);
+        std::string parent = o ? o : "";
+        if (v) g_variant_unref(v);
+        return parent;
+    };
     std::string monday = find(bus, root, "Monday");
     ASSERT_NE(monday, "");
     client->listen();
@@ -939,10 +969,37 @@ TEST_F(Bridge, AHeaderOfALongListTellsItOpenedBothWays) {
             auto all = client->events();
             return std::find(all.begin(), all.end(), change + monday) != all.end();
         })) << ::testing::PrintToString(client->events());
-    constexpr std::uint32_t expanded = 10, collapsed = 5;
+    constexpr std::uint32_t expanded = 10, showing = 25;
     EXPECT_TRUE(has(client->states(bus, monday), expanded));
-    EXPECT_FALSE(has(client->states(bus, monday), collapsed));
 
+    // The list holds every row, built or not, each at its own index: the header, sixty sessions
+    // and the next day's header, though only the first few show.
+    std::string list = parentOf(monday);
+    EXPECT_EQ(integer(list, "ChildCount"), 62);
+    std::string third = find(bus, list, "Session 3");
+    ASSERT_NE(third, "");
+    EXPECT_EQ(indexOf(third), 3);
+    auto last = client->call(bus, list, "org.a11y.atspi.Accessible", "GetChildAtIndex", g_variant_new("(i)", 61));
+    ASSERT_TRUE(*last) << last->error;
+    const gchar *lastBus = nullptr, *lastPath = nullptr;
+    g_variant_get(last->value, "((&s&o))", &lastBus, &lastPath);
+    auto role = client->call(bus, lastPath, "org.a11y.atspi.Accessible", "GetRole");
+    std::uint32_t r = 0;
+    if (*role) g_variant_get(role->value, "(u)", &r);
+    EXPECT_EQ(r, 32u);  // a list item
+    EXPECT_FALSE(has(client->states(bus, lastPath), showing));
+    EXPECT_EQ(indexOf(lastPath), 61);
+
+    // Scrolled to its end, the rows that come into view and those that leave it are the rows they
+    // were: the same objects in the same places, the list telling of no child coming or going.
+    auto rows = client->children(bus, list);
+    std::size_t mark = client->events().size();
+    host.sendScroll(*window, {.location = {100, 75}, .screenLocation = {100, 75}, .deltaX = 0, .deltaY = -5000, .modifiers = {}});
+    ASSERT_TRUE(until([&] { return has(client->states(bus, lastPath), showing) && !has(client->states(bus, third), showing); }));
+    EXPECT_EQ(client->name(bus, lastPath), "Sunday");
+    EXPECT_EQ(client->children(bus, list), rows);
+    auto all = client->events();
+    for (std::size_t i = mark; i < all.size(); ++i) EXPECT_NE(all[i].rfind("ChildrenChanged", 0), 0u) << all[i];
 }
 
 // A text as flat review reads it: line by line as drawn, word by word, each character and range

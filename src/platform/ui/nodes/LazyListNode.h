@@ -27,6 +27,8 @@ public:
     std::size_t rowCount() const { return rows_.count; }
     // The rows built now, top first (children in the same order).
     const std::vector<std::size_t>& builtRows() const { return built_; }
+    // The stable identity of the row at `index` (its id's hash), built or not.
+    std::uint64_t rowIdentity(std::size_t index) { return idOf(index).hash; }
     // Where the row with `id` lies (root points) as the list was last placed, built or not.
     std::optional<Rect> frameOfRow(const ViewID& id);
 
