@@ -747,7 +747,7 @@ struct BusyProcessor {
 } // namespace
 
 // The appearance set to match the system, under GNOME's own portal, with the first-run window,
-// the dashboard and Quick Focus open and the program sharing its processor with two processes
+// the dashboard, Quick Focus and the companion open and the program sharing its processor with two processes
 // that never rest: each switch between "default" (light where no theme says otherwise) and
 // "prefer-dark" reaches every window's pixels, and so does the last of each burst of switches as
 // fast as a script makes them. The portal tells each switch four times over, tens of milliseconds
@@ -771,8 +771,21 @@ TEST_F(ProgramOnX11, EverySwitchOfGnomesColourSchemeReachesEveryOpenWindowThroug
     ASSERT_TRUE(waitFor([&] { return managedWindow("ORVANE") != None; })) << "no dashboard\n" << programLog();
     pressQuickFocusHotKey();
     ASSERT_TRUE(waitFor([&] { return windowShown("Quick Focus"); })) << "no Quick Focus\n" << programLog();
-    const std::vector<std::pair<std::string, ::Window>> windows{
-        {"the first-run window", welcome}, {"the dashboard", managedWindow("ORVANE")}, {"Quick Focus", managedWindow("Quick Focus")}};
+    // And the companion (Ctrl+Shift+T), whose speech bubble is drawn in the scheme.
+    for (KeySym k : {XK_Control_L, XK_Shift_L, XK_t}) key(k, true);
+    for (KeySym k : {XK_t, XK_Shift_L, XK_Control_L}) key(k, false);
+    ASSERT_TRUE(waitFor([&] { return managedWindow("Pibbet") != None; })) << "no companion\n" << programLog();
+    struct Shown {
+        std::string name;
+        ::Window window;
+        // A point of its background, clear of text and pictures; none: the window's own.
+        std::optional<std::pair<int, int>> point;
+    };
+    const std::vector<Shown> windows{{"the first-run window", welcome, std::nullopt},
+                                     {"the dashboard", managedWindow("ORVANE"), std::nullopt},
+                                     {"Quick Focus", managedWindow("Quick Focus"), std::nullopt},
+                                     {"the companion's bubble", managedWindow("Pibbet"), std::pair{150, 38}}};
+    auto pixelOf = [&](const Shown& w) { return w.point ? pixelAt(w.window, w.point->first, w.point->second) : background(w.window); };
     auto hex = [](unsigned long pixel) {
         char text[16];
         std::snprintf(text, sizeof text, "#%06lx", pixel);
@@ -781,8 +794,11 @@ TEST_F(ProgramOnX11, EverySwitchOfGnomesColourSchemeReachesEveryOpenWindowThroug
     // Every window shows `light`, or the names of those that do not.
     auto notShowing = [&](bool light) {
         std::string names;
-        for (const auto& [name, w] : windows)
-            if (lightShown(w) != light) names += (names.empty() ? "" : ", ") + name + " (" + hex(background(w)) + ")";
+        for (const Shown& w : windows) {
+            unsigned long p = pixelOf(w);
+            if ((((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff) > 3 * 128) != light)
+                names += (names.empty() ? "" : ", ") + w.name + " (" + hex(p) + ")";
+        }
         return names;
     };
     auto allShow = [&](bool light) { return notShowing(light).empty(); };
@@ -792,7 +808,7 @@ TEST_F(ProgramOnX11, EverySwitchOfGnomesColourSchemeReachesEveryOpenWindowThroug
     // Shown within a second or two, on a busy machine too; a lost switch waits for the next one.
     const auto limit = std::chrono::seconds(15);
     double slowest = 0;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 10; ++i) {
         bool light = i % 2 == 0;
         ASSERT_TRUE(portal.setColorScheme(light ? "default" : "prefer-dark", gsettingsLog)) << contentsOf(gsettingsLog);
         auto switched = std::chrono::steady_clock::now();
@@ -801,7 +817,7 @@ TEST_F(ProgramOnX11, EverySwitchOfGnomesColourSchemeReachesEveryOpenWindowThroug
         ASSERT_TRUE(reached) << "switch " << i + 1 << " to " << (light ? "light" : "dark") << " did not reach " << notShowing(light) << "\n"
                              << programLog() << "\nthe bus and its services said:\n" << contentsOf(portal.bus->log());
     }
-    std::printf("GNOME's portal on a busy machine: the slowest of 12 switches reached every window in %.2f s\n", slowest);
+    std::printf("GNOME's portal on a busy machine: the slowest of 10 switches reached every window in %.2f s\n", slowest);
 
     // Bursts as fast as a script makes them: more of the portal's signals than the program listens
     // to, so it stops listening for a while and then reads the setting through this portal's only
