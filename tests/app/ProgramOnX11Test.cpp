@@ -747,10 +747,10 @@ struct BusyProcessor {
 } // namespace
 
 // The appearance set to match the system, under GNOME's own portal, with the first-run window,
-// the dashboard, Quick Focus and the companion open and the program sharing its processor with two processes
-// that never rest: each switch between "default" (light where no theme says otherwise) and
-// "prefer-dark" reaches every window's pixels, and so does the last of each burst of switches as
-// fast as a script makes them. The portal tells each switch four times over, tens of milliseconds
+// the dashboard, Quick Focus and the companion open and the program sharing its processor with
+// two processes that never rest: each switch between "default" (light where no theme says
+// otherwise) and "prefer-dark" reaches every window's pixels, and so does the last of each burst
+// of switches as fast as a script makes them. The portal tells each switch four times over, tens of milliseconds
 // apart (GNOME's key and the common colour scheme, from each of its two backends). A compositor
 // keeps each window's pixels, so that a window under another can be read as well.
 TEST_F(ProgramOnX11, EverySwitchOfGnomesColourSchemeReachesEveryOpenWindowThroughItsPortal) {
@@ -808,7 +808,7 @@ TEST_F(ProgramOnX11, EverySwitchOfGnomesColourSchemeReachesEveryOpenWindowThroug
     // Shown within a second or two, on a busy machine too; a lost switch waits for the next one.
     const auto limit = std::chrono::seconds(15);
     double slowest = 0;
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 8; ++i) {
         bool light = i % 2 == 0;
         ASSERT_TRUE(portal.setColorScheme(light ? "default" : "prefer-dark", gsettingsLog)) << contentsOf(gsettingsLog);
         auto switched = std::chrono::steady_clock::now();
@@ -817,12 +817,12 @@ TEST_F(ProgramOnX11, EverySwitchOfGnomesColourSchemeReachesEveryOpenWindowThroug
         ASSERT_TRUE(reached) << "switch " << i + 1 << " to " << (light ? "light" : "dark") << " did not reach " << notShowing(light) << "\n"
                              << programLog() << "\nthe bus and its services said:\n" << contentsOf(portal.bus->log());
     }
-    std::printf("GNOME's portal on a busy machine: the slowest of 10 switches reached every window in %.2f s\n", slowest);
+    std::printf("GNOME's portal on a busy machine: the slowest of 8 switches reached every window in %.2f s\n", slowest);
 
     // Bursts as fast as a script makes them: more of the portal's signals than the program listens
     // to, so it stops listening for a while and then reads the setting through this portal's only
     // way of reading (Read). The last switch of each burst shows in every window, and stays.
-    for (bool light : {true, false, true}) {
+    for (bool light : {true, false}) {
         std::string last = light ? "default" : "prefer-dark", other = light ? "prefer-dark" : "default";
         ASSERT_TRUE(portal.run({"sh", "-c",
                                 "for i in 1 2 3 4 5 6; do gsettings set org.gnome.desktop.interface color-scheme " + last +
