@@ -24,6 +24,7 @@
 #include <atspi/atspi.h>
 #include <gio/gio.h>
 
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -201,6 +202,12 @@ struct ProgramOnX11 : X11Fixture {
         ASSERT_TRUE(reply) << error;
         g_variant_unref(reply);
         ASSERT_TRUE(waitFor([&] { return windowShown("ORVANE"); })) << "no popover\n" << programLog();
+    }
+    // The window titled so that a window manager frames (none: not shown).
+    ::Window managedWindow(const std::string& title) {
+        for (::Window w : programWindows())
+            if (titleOf(w) == title && attributes(w).map_state == IsViewable && !attributes(w).override_redirect) return w;
+        return None;
     }
     bool windowShown(const std::string& title) {
         for (::Window w : programWindows())
@@ -702,48 +709,138 @@ struct GnomePortal {
 
 } // namespace
 
-// The appearance set to match the system, under GNOME's own portal: each of 30 switches between
-// "default" (light where no theme says otherwise) and "prefer-dark" reaches the window's pixels
-// within 2 s. The portal tells each switch four times over, tens of milliseconds apart (GNOME's
-// key and the common colour scheme, from each of its two backends).
-TEST_F(ProgramOnX11, EverySwitchOfGnomesColourSchemeReachesTheWindowThroughItsPortal) {
+namespace {
+
+// Processes that never rest, on one processor with the program: a machine busy with other work,
+// the same on any machine. They end with the object.
+struct BusyProcessor {
+    std::vector<pid_t> spinners;
+    cpu_set_t own{};
+    cpu_set_t one{};
+
+    BusyProcessor() {
+        sched_getaffinity(0, sizeof own, &own);
+        CPU_ZERO(&one);
+        for (int cpu = CPU_SETSIZE - 1; cpu >= 0; --cpu)
+            if (CPU_ISSET(cpu, &own)) {
+                CPU_SET(cpu, &one);
+                break;
+            }
+    }
+    ~BusyProcessor() {
+        for (pid_t spinner : spinners) stopProcess(spinner, SIGKILL);
+    }
+    // Runs `start` (which starts a process) with this thread on the one processor: what it starts
+    // stays there.
+    template <class F> void onIt(F start) {
+        sched_setaffinity(0, sizeof one, &one);
+        start();
+        sched_setaffinity(0, sizeof own, &own);
+    }
+    void keepBusy(int count, const fs::path& log) {
+        onIt([&] {
+            for (int i = 0; i < count; ++i) spinners.push_back(spawnWith({"sh", "-c", "while :; do :; done"}, {}, log));
+        });
+    }
+};
+
+} // namespace
+
+// The appearance set to match the system, under GNOME's own portal, with the first-run window,
+// the dashboard, Quick Focus and the companion open and the program sharing its processor with
+// two processes that never rest: each switch between "default" (light where no theme says
+// otherwise) and "prefer-dark" reaches every window's pixels, and so does the last of each burst
+// of switches as fast as a script makes them. The portal tells each switch four times over, tens of milliseconds
+// apart (GNOME's key and the common colour scheme, from each of its two backends). A compositor
+// keeps each window's pixels, so that a window under another can be read as well.
+TEST_F(ProgramOnX11, EverySwitchOfGnomesColourSchemeReachesEveryOpenWindowThroughItsPortal) {
     if (!GnomePortal::available()) GTEST_SKIP() << "GNOME's desktop portal is not installed (scripts/setup installs xdg-desktop-portal-gnome)";
     GnomePortal portal(home, Xvfb::displayName());
     if (portal.bus->address().empty()) GTEST_SKIP() << "dbus-daemon is not available";
+    if (!startCompositor()) GTEST_SKIP() << "xcompmgr is not available";
     auto gsettingsLog = home.home / "gsettings.log";
     ASSERT_TRUE(portal.setColorScheme("prefer-dark", gsettingsLog)) << contentsOf(gsettingsLog);
     ASSERT_TRUE(portal.start(gsettingsLog)) << contentsOf(gsettingsLog) << contentsOf(portal.bus->log());
-    ::Window welcome = startMatchingTheSystem(portal.bus->address());
+    BusyProcessor busy;
+    ::Window welcome = None;
+    busy.onIt([&] { welcome = startMatchingTheSystem(portal.bus->address()); });
     ASSERT_NE(welcome, None) << programLog();
-    auto background = [&] { return this->background(welcome); };
-    auto lightShown = [&] { return this->lightShown(welcome); };
-    ASSERT_TRUE(waitFor([&] { return !lightShown(); }, std::chrono::seconds(30))) << std::hex << background() << "\n" << programLog();
+    // The dashboard (Ctrl+1 in the focused window), then Quick Focus over it.
+    for (KeySym k : {XK_Control_L, XK_1}) key(k, true);
+    for (KeySym k : {XK_1, XK_Control_L}) key(k, false);
+    ASSERT_TRUE(waitFor([&] { return managedWindow("ORVANE") != None; })) << "no dashboard\n" << programLog();
+    pressQuickFocusHotKey();
+    ASSERT_TRUE(waitFor([&] { return windowShown("Quick Focus"); })) << "no Quick Focus\n" << programLog();
+    // And the companion (Ctrl+Shift+T), whose speech bubble is drawn in the scheme.
+    for (KeySym k : {XK_Control_L, XK_Shift_L, XK_t}) key(k, true);
+    for (KeySym k : {XK_t, XK_Shift_L, XK_Control_L}) key(k, false);
+    ASSERT_TRUE(waitFor([&] { return managedWindow("Pibbet") != None; })) << "no companion\n" << programLog();
+    struct Shown {
+        std::string name;
+        ::Window window;
+        // A point of its background, clear of text and pictures; none: the window's own.
+        std::optional<std::pair<int, int>> point;
+    };
+    const std::vector<Shown> windows{{"the first-run window", welcome, std::nullopt},
+                                     {"the dashboard", managedWindow("ORVANE"), std::nullopt},
+                                     {"Quick Focus", managedWindow("Quick Focus"), std::nullopt},
+                                     {"the companion's bubble", managedWindow("Pibbet"), std::pair{150, 38}}};
+    auto pixelOf = [&](const Shown& w) { return w.point ? pixelAt(w.window, w.point->first, w.point->second) : background(w.window); };
+    auto hex = [](unsigned long pixel) {
+        char text[16];
+        std::snprintf(text, sizeof text, "#%06lx", pixel);
+        return std::string(text);
+    };
+    // Every window shows `light`, or the names of those that do not.
+    auto notShowing = [&](bool light) {
+        std::string names;
+        for (const Shown& w : windows) {
+            unsigned long p = pixelOf(w);
+            if ((((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff) > 3 * 128) != light)
+                names += (names.empty() ? "" : ", ") + w.name + " (" + hex(p) + ")";
+        }
+        return names;
+    };
+    auto allShow = [&](bool light) { return notShowing(light).empty(); };
+    ASSERT_TRUE(waitFor([&] { return allShow(false); }, std::chrono::seconds(30))) << notShowing(false) << "\n" << programLog();
+    busy.keepBusy(2, home.home / "busy.log");
+
+    // Shown within a second or two, on a busy machine too; a lost switch waits for the next one.
+    const auto limit = std::chrono::seconds(15);
     double slowest = 0;
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i < 8; ++i) {
         bool light = i % 2 == 0;
         ASSERT_TRUE(portal.setColorScheme(light ? "default" : "prefer-dark", gsettingsLog)) << contentsOf(gsettingsLog);
         auto switched = std::chrono::steady_clock::now();
-        // Shown within 2 s on an idle machine; a lost switch waits for the next one, for ever.
-        bool reached = waitFor([&] { return lightShown() == light; }, std::chrono::seconds(6));
+        bool reached = waitFor([&] { return allShow(light); }, limit);
         slowest = std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - switched).count());
-        ASSERT_TRUE(reached) << "switch " << i + 1 << " to " << (light ? "light" : "dark") << " did not reach the window: " << std::hex
-                             << background() << "\n" << programLog() << "\nthe bus and its services said:\n" << contentsOf(portal.bus->log());
+        ASSERT_TRUE(reached) << "switch " << i + 1 << " to " << (light ? "light" : "dark") << " did not reach " << notShowing(light) << "\n"
+                             << programLog() << "\nthe bus and its services said:\n" << contentsOf(portal.bus->log());
     }
-    std::printf("GNOME's portal: the slowest of 30 switches reached the window in %.2f s\n", slowest);
+    std::printf("GNOME's portal on a busy machine: the slowest of 8 switches reached every window in %.2f s\n", slowest);
 
-    // Switches as fast as a script makes them: more of the portal's signals than the program
-    // listens to, so it stops listening for a while and then reads the setting through this
-    // portal's only way of reading (Read). The last switch shows, and stays.
-    ASSERT_FALSE(lightShown());
-    ASSERT_TRUE(portal.run({"sh", "-c",
-                            "for i in 1 2 3 4 5 6; do gsettings set org.gnome.desktop.interface color-scheme default && "
-                            "gsettings set org.gnome.desktop.interface color-scheme prefer-dark || exit 1; done; "
-                            "gsettings set org.gnome.desktop.interface color-scheme default"},
-                           gsettingsLog))
-        << contentsOf(gsettingsLog);
-    EXPECT_TRUE(waitFor([&] { return lightShown(); }, std::chrono::seconds(10)))
-        << "the last of a script's switches did not reach the window: " << std::hex << background() << "\n" << programLog()
-        << "\nthe bus and its services said:\n" << contentsOf(portal.bus->log());
+    // Bursts as fast as a script makes them: more of the portal's signals than the program listens
+    // to, so it stops listening for a while and then reads the setting through this portal's only
+    // way of reading (Read). The last switch of each burst shows in every window, and stays.
+    for (bool light : {true, false}) {
+        std::string last = light ? "default" : "prefer-dark", other = light ? "prefer-dark" : "default";
+        ASSERT_TRUE(portal.run({"sh", "-c",
+                                "for i in 1 2 3 4 5 6; do gsettings set org.gnome.desktop.interface color-scheme " + last +
+                                    " && gsettings set org.gnome.desktop.interface color-scheme " + other + " || exit 1; done; " +
+                                    "gsettings set org.gnome.desktop.interface color-scheme " + last},
+                               gsettingsLog))
+            << contentsOf(gsettingsLog);
+        // Each burst's own values pass by on the way: the last one holds for a second.
+        auto held = std::chrono::steady_clock::time_point::max();
+        bool stays = waitFor([&] {
+            auto now = std::chrono::steady_clock::now();
+            if (!allShow(light)) held = std::chrono::steady_clock::time_point::max();
+            else if (held == std::chrono::steady_clock::time_point::max()) held = now;
+            return held != std::chrono::steady_clock::time_point::max() && now - held >= std::chrono::seconds(1);
+        }, limit);
+        EXPECT_TRUE(stays) << "the last of a burst's switches (" << last << ") did not stay in " << notShowing(light) << "\n" << programLog()
+                           << "\nthe bus and its services said:\n" << contentsOf(portal.bus->log());
+    }
     ASSERT_FALSE(exited()) << programLog();
 }
 
