@@ -282,14 +282,26 @@ void X11Host::Impl::afterRoundTrip() {
     }
 }
 
-void X11Host::Impl::sendClientMessage(::Window window, Atom type, std::array<long, 5> data) {
+namespace {
+XEvent clientMessage(::Window window, Atom type, const std::array<long, 5>& data) {
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = window;
     e.xclient.message_type = type;
     e.xclient.format = 32;
     for (std::size_t i = 0; i < data.size(); ++i) e.xclient.data.l[i] = data[i];
+    return e;
+}
+} // namespace
+
+void X11Host::Impl::sendClientMessage(::Window window, Atom type, std::array<long, 5> data) {
+    XEvent e = clientMessage(window, type, data);
     XSendEvent(display, window, False, NoEventMask, &e);
+}
+
+void X11Host::Impl::askWindowManager(::Window window, Atom type, std::array<long, 5> data) {
+    XEvent e = clientMessage(window, type, data);
+    XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
 }
 
 void X11Host::Impl::processEvents() {
@@ -817,16 +829,9 @@ void X11Host::Impl::activateAgain(::Window window) {
     trap.failed();
     if (!shown) return;
     if (wmSupports(atoms.netActiveWindow)) {
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = window;
-        e.xclient.message_type = atoms.netActiveWindow;
-        e.xclient.format = 32;
         // The person's own doing (their answer, their Escape), as a pager's switch is: a manager
         // that guards against programs stealing the focus lets it through.
-        e.xclient.data.l[0] = 2;
-        e.xclient.data.l[1] = static_cast<long>(lastTime);
-        XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        askWindowManager(window, atoms.netActiveWindow, {2, static_cast<long>(lastTime), 0, 0, 0});
     } else {
         XSetInputFocus(display, window, RevertToParent, CurrentTime);
     }

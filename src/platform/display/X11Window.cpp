@@ -135,12 +135,7 @@ X11Window::X11Window(X11Host::Impl& host, const WindowOptions& options, const X1
         Atom request = XInternAtom(display_, "_NET_REQUEST_FRAME_EXTENTS", False);
         if (host.wmSupports(request)) {
             awaitsFrameExtents_ = true;
-            XEvent e{};
-            e.xclient.type = ClientMessage;
-            e.xclient.window = xid_;
-            e.xclient.message_type = request;
-            e.xclient.format = 32;
-            XSendEvent(display_, host.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+            host.askWindowManager(xid_, request, {});
         }
     }
 }
@@ -296,14 +291,8 @@ void X11Window::confirmManagerState() {
     if (onAllDesktops(options_) && host_->wmSupports(at.netWmDesktop)) {
         auto desktop = readLongs(display_, xid_, at.netWmDesktop, XA_CARDINAL, 1);
         if (desktop.empty() || (desktop[0] & 0xFFFFFFFF) != 0xFFFFFFFF) {
-            XEvent e{};
-            e.xclient.type = ClientMessage;
-            e.xclient.window = xid_;
-            e.xclient.message_type = at.netWmDesktop;
-            e.xclient.format = 32;
-            e.xclient.data.l[0] = 0xFFFFFFFF;
-            e.xclient.data.l[1] = 1;  // a request from an application
-            XSendEvent(display_, host_->root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+            // 1: a request from an application.
+            host_->askWindowManager(xid_, at.netWmDesktop, {0xFFFFFFFF, 1, 0, 0, 0});
         }
     }
 }
@@ -399,15 +388,7 @@ void X11Window::setAppearance(Appearance appearance) {
 }
 
 void X11Window::setNetState(Atom state, bool on) {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = xid_;
-    e.xclient.message_type = host_->atoms.netWmState;
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = on ? 1 : 0;
-    e.xclient.data.l[1] = static_cast<long>(state);
-    e.xclient.data.l[3] = 1;
-    XSendEvent(display_, host_->root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    host_->askWindowManager(xid_, host_->atoms.netWmState, {on ? 1 : 0, static_cast<long>(state), 0, 1, 0});
 }
 
 void X11Window::setSkipsTaskbar(bool skips) {
@@ -509,14 +490,8 @@ void X11Window::requestFocus() {
         // No window manager gives the focus to a window it does not manage.
         host_->focusUnmanaged(xid_);
     } else if (host_->wmSupports(host_->atoms.netActiveWindow)) {
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = xid_;
-        e.xclient.message_type = host_->atoms.netActiveWindow;
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = 1;  // a request from an application
-        e.xclient.data.l[1] = static_cast<long>(host_->lastTime);
-        XSendEvent(display_, host_->root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        // 1: a request from an application.
+        host_->askWindowManager(xid_, host_->atoms.netActiveWindow, {1, static_cast<long>(host_->lastTime), 0, 0, 0});
     } else {
         XSetInputFocus(display_, xid_, RevertToParent, CurrentTime);
     }
@@ -646,17 +621,8 @@ void X11Window::beginMoveDrag(PointerButton button, Point screenLocation) {
     int number = button == PointerButton::right ? 3 : button == PointerButton::middle ? 2 : 1;
     // The press's implicit grab must end before the window manager can take the pointer.
     XUngrabPointer(display_, CurrentTime);
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = xid_;
-    e.xclient.message_type = host_->atoms.netWmMoveResize;
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = toPixels(root.x);
-    e.xclient.data.l[1] = toPixels(root.y);
-    e.xclient.data.l[2] = 8;  // move
-    e.xclient.data.l[3] = number;
-    e.xclient.data.l[4] = 1;
-    XSendEvent(display_, host_->root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    // 8: a move; 1: a request from an application.
+    host_->askWindowManager(xid_, host_->atoms.netWmMoveResize, {toPixels(root.x), toPixels(root.y), 8, number, 1});
     host_->afterRequests();
 }
 

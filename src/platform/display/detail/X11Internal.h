@@ -195,6 +195,9 @@ struct X11Host::Impl {
     void afterRoundTrip();
     // A 32-bit client message of `type` about `window`, sent to the client that made it.
     void sendClientMessage(::Window window, Atom type, std::array<long, 5> data);
+    // A request about `window` to the window manager, sent to the root as the window manager
+    // specification has it (state, desktop, activation, frame extents, a move).
+    void askWindowManager(::Window window, Atom type, std::array<long, 5> data);
     bool hasWindowManager() const;
     bool wmSupports(Atom atom) const;
     // The running window manager's name as it gives it ("Openbox"); empty without one.
