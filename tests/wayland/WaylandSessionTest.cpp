@@ -178,6 +178,33 @@ TEST_F(OnCompositor, OnWestonNoForestWindowCoversTheUsersWindowsAndQuickFocusSho
 
 namespace {
 
+// A connection to the compositor's X server, closed at the end of its scope.
+struct XPeer {
+    Display* x;
+    explicit XPeer(const std::string& name) : x(XOpenDisplay(name.c_str())) {}
+    ~XPeer() {
+        if (x) XCloseDisplay(x);
+    }
+    XPeer(const XPeer&) = delete;
+    XPeer& operator=(const XPeer&) = delete;
+};
+
+// The program's viewable windows with their titles, each at its place on the root.
+std::vector<std::pair<std::string, XWindowAttributes>> shownWindows(Display* x, pid_t program) {
+    std::vector<std::pair<std::string, XWindowAttributes>> windows;
+    for (::Window w : programWindows(x, program)) {
+        XWindowAttributes a{};
+        if (!XGetWindowAttributes(x, w, &a) || a.map_state != IsViewable) continue;
+        ::Window child;
+        XTranslateCoordinates(x, w, a.root, 0, 0, &a.x, &a.y, &child);
+        char* name = nullptr;
+        std::string title = XFetchName(x, w, &name) && name ? name : "";
+        if (name) XFree(name);
+        windows.emplace_back(title, a);
+    }
+    return windows;
+}
+
 // The views a window shows, brought up to date.
 platform::ui::ViewGraph& viewsOf(platform::display::Window& window) {
     auto& content = dynamic_cast<platform::ui::ViewContent&>(*window.content());
@@ -219,12 +246,9 @@ TEST_F(OnCompositor, OnWestonQuickFocusStaysOpenOnceItsQuestionIsAnswered) {
     })) << "Quick Focus never showed";
     auto withPanel = stillOutput(*compositor, pause);
 
-    Display* x = XOpenDisplay(compositor->xwaylandDisplay().c_str());
+    XPeer peer(compositor->xwaylandDisplay());
+    Display* x = peer.x;
     ASSERT_TRUE(x);
-    struct Close {
-        Display* x;
-        ~Close() { XCloseDisplay(x); }
-    } close{x};
     // Asked through the control's accessible action, as a screen reader asks it.
     std::shared_ptr<platform::display::Window> question;
     auto ask = [&] {
@@ -313,26 +337,12 @@ TEST_F(OnCompositor, OnWestonEachQuickFocusCommandShowsItWholeInTheMiddleOfTheSc
         } stop{program};
         ASSERT_TRUE(within(90, [&] { return fs::exists(home.data / "Kestrune" / "Instance" / "Kestrune.lock.socket"); })) << contentsOf(home.log);
 
-        Display* x = XOpenDisplay(compositor->xwaylandDisplay().c_str());
+        XPeer peer(compositor->xwaylandDisplay());
+        Display* x = peer.x;
         ASSERT_TRUE(x);
-        struct Close {
-            Display* x;
-            ~Close() { XCloseDisplay(x); }
-        } close{x};
         auto quickFocusWindow = [&]() -> std::optional<XWindowAttributes> {
-            for (::Window w : programWindows(x, program, [&](::Window w) {
-                     char* name = nullptr;
-                     bool named = XFetchName(x, w, &name) && name && std::string(name) == "Quick Focus";
-                     if (name) XFree(name);
-                     return named;
-                 })) {
-                XWindowAttributes a{};
-                if (XGetWindowAttributes(x, w, &a) && a.map_state == IsViewable) {
-                    ::Window child;
-                    XTranslateCoordinates(x, w, a.root, 0, 0, &a.x, &a.y, &child);
-                    return a;
-                }
-            }
+            for (const auto& [title, a] : shownWindows(x, program))
+                if (title == "Quick Focus") return a;
             return std::nullopt;
         };
         auto ask = [&] {
@@ -430,27 +440,17 @@ TEST_F(OnCompositor, OnWestonQuickFocusStartedColdShowsNoTooltip) {
             pid_t& pid;
             ~Stop() { stopProcess(pid); }
         } stop{program};
-        Display* x = XOpenDisplay(compositor->xwaylandDisplay().c_str());
+        XPeer peer(compositor->xwaylandDisplay());
+        Display* x = peer.x;
         ASSERT_TRUE(x);
-        struct Close {
-            Display* x;
-            ~Close() { XCloseDisplay(x); }
-        } close{x};
         const int width = DisplayWidth(x, DefaultScreen(x)), height = DisplayHeight(x, DefaultScreen(x));
         // The program's windows on the screen, by title.
         auto shown = [&] {
-            std::vector<std::pair<std::string, XWindowAttributes>> windows;
-            for (::Window w : programWindows(x, program)) {
-                XWindowAttributes a{};
-                if (!XGetWindowAttributes(x, w, &a) || a.map_state != IsViewable) continue;
-                ::Window child;
-                XTranslateCoordinates(x, w, a.root, 0, 0, &a.x, &a.y, &child);
-                if (a.x + a.width <= 0 || a.y + a.height <= 0 || a.x >= width || a.y >= height) continue;
-                char* name = nullptr;
-                std::string title = XFetchName(x, w, &name) && name ? name : "";
-                if (name) XFree(name);
-                windows.emplace_back(title, a);
-            }
+            auto windows = shownWindows(x, program);
+            std::erase_if(windows, [&](const auto& w) {
+                const XWindowAttributes& a = w.second;
+                return a.x + a.width <= 0 || a.y + a.height <= 0 || a.x >= width || a.y >= height;
+            });
             return windows;
         };
         std::optional<XWindowAttributes> quickFocus;
@@ -809,12 +809,9 @@ TEST_P(PopoverOnCompositor, AQuestionThePopoverAsksAnswersTheKeyboard) {
     popover->showAndActivate();
     ASSERT_TRUE(spin([&] { return popover->isKey(); })) << "the popover never had the keyboard";
 
-    Display* x = XOpenDisplay(compositor->xwaylandDisplay().c_str());
+    XPeer peer(compositor->xwaylandDisplay());
+    Display* x = peer.x;
     ASSERT_TRUE(x);
-    struct Close {
-        Display* x;
-        ~Close() { XCloseDisplay(x); }
-    } close{x};
     // The window the window manager names active: the compositor hands it the keys.
     auto active = [&]() -> ::Window {
         Atom type;
