@@ -254,15 +254,19 @@ TEST_F(X11Fixture, SheetsAndAlertsAreModalDialogsOfTheirWindow) {
             auto g = rootGeometry(d);
             ::Window root = DefaultRootWindow(peer);
             const std::pair<int, int> corners[] = {{2, 2}, {g.width - 3, 2}, {2, g.height - 3}, {g.width - 3, g.height - 3}};
-            // A compositor that has just started paints the screen in its own time, black until then.
+            // A compositor that has just started paints the screen in its own time, black until
+            // then, and a screen read while it repaints can catch a part not yet painted: what is
+            // judged is the screen once it has shown the dialog whole, or its last look.
+            unsigned long body = 0;
+            std::array<unsigned long, 4> seen{};
             spin([&] {
-                unsigned long body = pixelAt(root, g.x + g.width / 2, g.y + 3);
-                return body != 0 && std::all_of(std::begin(corners), std::end(corners),
-                                                [&](auto c) { return near(pixelAt(root, g.x + c.first, g.y + c.second), body); });
+                body = pixelAt(root, g.x + g.width / 2, g.y + 3);
+                for (std::size_t i = 0; i < seen.size(); ++i) seen[i] = pixelAt(root, g.x + corners[i].first, g.y + corners[i].second);
+                return body != 0 && std::all_of(seen.begin(), seen.end(), [&](unsigned long c) { return near(c, body); });
             });
-            unsigned long body = pixelAt(root, g.x + g.width / 2, g.y + 3);
-            for (auto [x, y] : corners) {
-                unsigned long corner = pixelAt(root, g.x + x, g.y + y);
+            for (std::size_t i = 0; i < seen.size(); ++i) {
+                auto [x, y] = corners[i];
+                unsigned long corner = seen[i];
                 EXPECT_TRUE(near(corner, body)) << when << ": " << std::hex << corner << " at " << std::dec << x << "," << y << " round a body of "
                                                 << std::hex << body;
             }
@@ -276,13 +280,22 @@ TEST_F(X11Fixture, SheetsAndAlertsAreModalDialogsOfTheirWindow) {
             stopCompositor();
         }
 
-        // A click on the window behind, beside the dialog, reaches none of its views and brings
-        // the dialog forward; so does a click on the dialog itself (away from its buttons).
+        // A click on the window behind reaches none of its views and brings the dialog forward; so
+        // does a click on the dialog itself (away from its buttons) where the program gives the
+        // dialog the keyboard on a click itself: with no window manager, and under openbox, which
+        // gives a question's window type the keyboard only when asked.
         auto w = rootGeometry(static_cast<::Window>(window->nativeID()));
         auto q = rootGeometry(d);
-        for (Point at : {Point{double(w.x + 4), double(w.y + w.height - 4)}, Point{double(q.x + 6), double(q.y + 6)}}) {
-            focusAnotherProgram();
-            ASSERT_TRUE(spin([&] { return !dialog->isKey() && !window->isKey(); }));
+        const char* manager = std::getenv("ORVANE_TEST_WINDOW_MANAGER");
+        const bool programFocusesOnClick = !windowManagerRuns() || !manager || !*manager || std::string(manager) == "openbox";
+        std::vector<Point> clicks{{double(w.x + 160), double(w.y + 120)}};
+        if (programFocusesOnClick) clicks.push_back({double(q.x + 6), double(q.y + 6)});
+        for (Point at : clicks) {
+            ::Window other = focusAnotherProgram();
+            ASSERT_TRUE(spin([&] { return !dialog->isKey() && !window->isKey(); }))
+                << "before the click at " << at.x << "," << at.y << ": the dialog " << (dialog->isKey() ? "has" : "has not") << " the keyboard, "
+                << "its window " << (window->isKey() ? "has" : "has not") << "; the server's focus " << std::hex << inputFocus() << ", the other program's "
+                << other << ", the dialog " << d;
             click(int(at.x), int(at.y));
             ASSERT_TRUE(spin([&] { return dialog->isKey(); })) << at.x << "," << at.y;
         }

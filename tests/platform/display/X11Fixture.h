@@ -189,19 +189,32 @@ protected:
         XMapWindow(peer, other);
         XSync(peer, False);
         spin([&] { return attributes(other).map_state == IsViewable; });
-        if (windowManagerRuns()) {
-            XEvent e{};
-            e.xclient.type = ClientMessage;
-            e.xclient.window = other;
-            e.xclient.message_type = atom("_NET_ACTIVE_WINDOW");
-            e.xclient.format = 32;
-            e.xclient.data.l[0] = 2;  // asked for by the user (a pager)
-            XSendEvent(peer, DefaultRootWindow(peer), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-        } else {
-            XSetInputFocus(peer, other, RevertToPointerRoot, CurrentTime);
-        }
-        XSync(peer, False);
+        auto activate = [&] {
+            if (windowManagerRuns()) {
+                XEvent e{};
+                e.xclient.type = ClientMessage;
+                e.xclient.window = other;
+                e.xclient.message_type = atom("_NET_ACTIVE_WINDOW");
+                e.xclient.format = 32;
+                e.xclient.data.l[0] = 2;  // asked for by the user (a pager)
+                XSendEvent(peer, DefaultRootWindow(peer), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+            } else {
+                XSetInputFocus(peer, other, RevertToPointerRoot, CurrentTime);
+            }
+            XSync(peer, False);
+        };
+        // A busy manager that has not yet taken the new window in drops the request: it is asked
+        // again until the window has the keyboard.
+        activate();
+        auto again = loop.repeating(1, activate);
+        spin([&] { return inputFocus() == other; });
         return other;
+    }
+    ::Window inputFocus() {
+        ::Window focused = None;
+        int revert = 0;
+        XGetInputFocus(peer, &focused, &revert);
+        return focused;
     }
     // The pixel at (x, y) of a window as the server shows it, 0xRRGGBB.
     unsigned long pixelAt(::Window w, int x, int y) {
