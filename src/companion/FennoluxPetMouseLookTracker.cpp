@@ -20,12 +20,15 @@ FennoluxPetMouseLookTracker::~FennoluxPetMouseLookTracker() {
 void FennoluxPetMouseLookTracker::start(double deadzone, std::function<std::optional<display::Point>()> petCenter) {
     deadzone_ = deadzone;
     petCenter_ = std::move(petCenter);
-    // The eyes turn before the pointer next moves.
+    // Followed first, then read, so that the eyes turn before the pointer next moves and a move
+    // made just after the reading is reported: the reading's round trip to the display server
+    // puts the subscription there before it.
+    if (!tracking_) {
+        tracking_ = true;
+        follow();
+    }
     lastReading_ = display_.pointerLocation();
     update(*lastReading_);
-    if (tracking_) return;
-    tracking_ = true;
-    follow();
 }
 
 void FennoluxPetMouseLookTracker::follow() {
