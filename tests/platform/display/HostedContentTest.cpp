@@ -521,7 +521,9 @@ TEST_F(X11Fixture, AQuestionGoesWithTheWindowItsAnswerPutsAway) {
             window->setContent(content);
             content->presentInWindows(*host, *window);
             window->showAndActivate();
-            ASSERT_TRUE(spin([&] { return viewable(*window) && window->isKey(); }));
+            // Drawn before it is clicked: the first window of a run lays out its views slowly on a
+            // busy machine, and a click before that finds no button.
+            ASSERT_TRUE(spin([&] { return viewable(*window) && window->isKey() && !window->needsDisplay(); }));
             auto w = rootGeometry(static_cast<::Window>(window->nativeID()));
             click(w.x + w.width / 2, w.y + w.height / 2);
             std::shared_ptr<display::Window> dialog;
