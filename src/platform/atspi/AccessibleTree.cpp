@@ -179,6 +179,20 @@ std::uint64_t AccessibleTree::idFor(const void* owner, std::uint64_t identity) {
     return it->second;
 }
 
+AccessibleTree::Object AccessibleTree::containerObject(std::pair<const void*, std::uint64_t> key, std::uint64_t parent, std::uint64_t window,
+                                                 ui::ViewGraph& graph, ui::Node* node) {
+    Object o;
+    o.id = idFor(key.first, key.second);
+    if (objects_.contains(o.id)) o.id = nextID_++;
+    o.parent = parent;
+    o.window = window;
+    o.graph = &graph;
+    o.key = key;
+    o.element.node = o.element.content = node;
+    o.facts.hasChildren = true;
+    return o;
+}
+
 // --- Following the windows
 
 void AccessibleTree::followWindows() {
@@ -392,16 +406,9 @@ void AccessibleTree::readWindow(display::Window& window, std::uint64_t id, bool 
             }
             // A menu drawn into the window is a menu of its own there holding its items, as a
             // toolkit's pop-up menu is.
-            std::uint64_t menu = idFor(g, 0);
-            if (objects_.contains(menu)) menu = nextID_++;
-            Object o;
-            o.id = menu;
-            o.parent = id;
-            o.window = id;
-            o.graph = &graph;
-            o.key = {g, 0};
-            o.element.node = o.element.content = root;
-            o.facts.menu = o.facts.hasChildren = true;
+            Object o = containerObject({g, 0}, id, id, graph, root);
+            std::uint64_t menu = o.id;
+            o.facts.menu = true;
             children.push_back(menu);
             objects_[menu] = std::move(o);
             std::vector<std::uint64_t> items;
@@ -469,16 +476,9 @@ void AccessibleTree::addAll(const std::vector<const ui::AccessibilityElement*>& 
         std::size_t end = i + 1;
         while (end < elements.size() && listOf(*elements[end]->node, above) == list) ++end;
         auto* node = const_cast<ui::LazyListNode*>(list);
-        std::uint64_t id = idFor(&graph, node->identity());
-        if (objects_.contains(id)) id = nextID_++;
-        Object o;
-        o.id = id;
-        o.parent = parent;
-        o.window = window;
-        o.graph = &owner;
-        o.key = {&graph, node->identity()};
-        o.element.node = o.element.content = node;
-        o.facts.holdsRows = o.facts.hasChildren = true;
+        Object o = containerObject({&graph, node->identity()}, parent, window, owner, node);
+        std::uint64_t id = o.id;
+        o.facts.holdsRows = true;
         into.push_back(id);
         objects_[id] = std::move(o);
         std::vector<std::uint64_t> rows;

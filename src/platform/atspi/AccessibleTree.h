@@ -130,6 +130,10 @@ private:
     GVariant* reference(std::uint64_t id) const;
     GVariant* nullReference() const;
     std::uint64_t idFor(const void* owner, std::uint64_t identity);
+    // An object that holds elements of its own (a menu drawn in a window, a lazy list), kept under
+    // the id of what it stands for, `key`, unless another object already has that id.
+    Object containerObject(std::pair<const void*, std::uint64_t> key, std::uint64_t parent, std::uint64_t window, ui::ViewGraph& graph,
+                     ui::Node* node);
 
     // --- Following the windows.
     void followWindows();
