@@ -189,25 +189,18 @@ protected:
         XMapWindow(peer, other);
         XSync(peer, False);
         spin([&] { return attributes(other).map_state == IsViewable; });
-        auto activate = [&] {
-            if (windowManagerRuns()) {
-                XEvent e{};
-                e.xclient.type = ClientMessage;
-                e.xclient.window = other;
-                e.xclient.message_type = atom("_NET_ACTIVE_WINDOW");
-                e.xclient.format = 32;
-                e.xclient.data.l[0] = 2;  // asked for by the user (a pager)
-                XSendEvent(peer, DefaultRootWindow(peer), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-            } else {
-                XSetInputFocus(peer, other, RevertToPointerRoot, CurrentTime);
-            }
-            XSync(peer, False);
-        };
-        // A busy manager that has not yet taken the new window in drops the request: it is asked
-        // again until the window has the keyboard.
-        activate();
-        auto again = loop.repeating(1, activate);
-        spin([&] { return inputFocus() == other; });
+        if (windowManagerRuns()) {
+            XEvent e{};
+            e.xclient.type = ClientMessage;
+            e.xclient.window = other;
+            e.xclient.message_type = atom("_NET_ACTIVE_WINDOW");
+            e.xclient.format = 32;
+            e.xclient.data.l[0] = 2;  // asked for by the user (a pager)
+            XSendEvent(peer, DefaultRootWindow(peer), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        } else {
+            XSetInputFocus(peer, other, RevertToPointerRoot, CurrentTime);
+        }
+        XSync(peer, False);
         return other;
     }
     ::Window inputFocus() {
