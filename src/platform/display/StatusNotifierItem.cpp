@@ -9,12 +9,14 @@
 #include <cairo.h>
 #include <gio/gio.h>
 
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <unistd.h>
 
 #include <mutex>
 #include <set>
+#include <string_view>
 
 namespace orvane::platform::display {
 
@@ -25,6 +27,24 @@ constexpr char itemInterface[] = "org.kde.StatusNotifierItem";
 constexpr char watcherName[] = "org.kde.StatusNotifierWatcher";
 constexpr char watcherPath[] = "/StatusNotifierWatcher";
 constexpr int callTimeoutMs = 5000;
+
+// Prints a line for each system tray in Plasma's panels: the screen's frame, the panel's edge and
+// thickness, and the tray's frame inside the panel, primary screen first.
+constexpr char shellTraysScript[] = R"js(
+var lines = [];
+panels().forEach(function (panel) {
+    if (panel.screen < 0) return;
+    var screen = screenGeometry(panel.screen);
+    panel.widgets().forEach(function (widget) {
+        var g = widget.geometry;
+        if (widget.type != "org.kde.plasma.systemtray" || !g || !(g.width > 0 && g.height > 0)) return;
+        lines.push([panel.screen, screen.x, screen.y, screen.width, screen.height, panel.location, panel.height,
+                    g.x, g.y, g.width, g.height].join(" "));
+    });
+});
+lines.sort(function (a, b) { return parseInt(a) - parseInt(b); });
+print(lines.join("\n"));
+)js";
 
 const char itemInterfaceXML[] = R"xml(
 <node>
@@ -141,6 +161,8 @@ struct StatusNotifierItem::Impl {
     int registrationsAgain = 0;
     // Main thread: the pause before the next of them.
     Timer registeringAgain;
+    // Main thread: the trays the shell told of last.
+    std::vector<ShellTray> trays;
     GCancellable* cancellable = g_cancellable_new();
     std::string title;
     std::string iconName, iconThemePath;
@@ -245,6 +267,30 @@ struct StatusNotifierItem::Impl {
         });
     }
     static constexpr int maxRegistrationsAgain = 5;
+    // Asks Plasma's shell, where one runs, where it laid out its trays; where none answers there
+    // are none.
+    void askForTrays() {
+        if (!bus || g_cancellable_is_cancelled(cancellable)) return;
+        g_dbus_connection_call(bus, "org.kde.plasmashell", "/PlasmaShell", "org.kde.PlasmaShell", "evaluateScript",
+                               g_variant_new("(s)", shellTraysScript), G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NO_AUTO_START,
+                               callTimeoutMs, cancellable, toldOfTrays, this);
+    }
+    static void toldOfTrays(GObject* source, GAsyncResult* result, gpointer data) {
+        GError* error = nullptr;
+        GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+        bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+        if (error) g_error_free(error);
+        if (cancelled) return;
+        std::vector<ShellTray> told;
+        if (reply) {
+            const gchar* printed = nullptr;
+            g_variant_get(reply, "(&s)", &printed);
+            told = parseShellTrays(printed ? printed : "");
+            g_variant_unref(reply);
+        }
+        auto* impl = static_cast<Impl*>(data);
+        impl->toMain([impl, told = std::move(told)]() mutable { impl->trays = std::move(told); });
+    }
     static void watcherVanished(GDBusConnection*, const gchar*, gpointer data) {
         static_cast<Impl*>(data)->report(Registration::unavailable);
     }
@@ -447,8 +493,62 @@ void StatusNotifierItem::leaveShellOverview() {
     });
 }
 
+std::vector<StatusNotifierItem::ShellTray> StatusNotifierItem::parseShellTrays(const std::string& printed) {
+    std::vector<ShellTray> trays;
+    std::size_t start = 0;
+    while (start < printed.size()) {
+        std::size_t end = printed.find('\n', start);
+        if (end == std::string::npos) end = printed.size();
+        std::string_view line(printed.data() + start, end - start);
+        start = end + 1;
+        // The screen's number, its frame, the edge, the thickness, the tray's frame.
+        std::vector<std::string_view> fields;
+        for (std::size_t at = 0; at <= line.size();) {
+            std::size_t space = std::min(line.find(' ', at), line.size());
+            fields.push_back(line.substr(at, space - at));
+            at = space + 1;
+        }
+        if (fields.size() != 11) continue;
+        double n[11] = {};
+        bool numbers = true;
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (i == 5) continue;
+            auto [end, error] = std::from_chars(fields[i].data(), fields[i].data() + fields[i].size(), n[i]);
+            numbers = numbers && error == std::errc() && end == fields[i].data() + fields[i].size() && std::isfinite(n[i]);
+        }
+        std::string edge(fields[5]);
+        bool knownEdge = edge == "top" || edge == "bottom" || edge == "left" || edge == "right";
+        if (!numbers || !knownEdge || n[3] <= 0 || n[4] <= 0 || n[6] <= 0 || n[9] <= 0 || n[10] <= 0) continue;
+        trays.push_back({Rect{n[1], n[2], n[3], n[4]}, edge, n[6], Rect{n[7], n[8], n[9], n[10]}});
+    }
+    return trays;
+}
+
+std::optional<Rect> StatusNotifierItem::frame() const {
+    if (!isDocked() || !options_.trayFrame) return std::nullopt;
+    askShellForTrays();
+    std::optional<Rect> first;
+    for (const auto& tray : impl_->trays) {
+        auto frame = options_.trayFrame(tray);
+        if (!frame || frame->isEmpty()) continue;
+        // The click was on the icon, which is somewhere in the tray.
+        if (lastClick_ && frame->contains({lastClick_->midX(), lastClick_->midY()})) return lastClick_;
+        if (!first) first = frame;
+    }
+    return first;
+}
+
+void StatusNotifierItem::askShellForTrays() const {
+    Impl* impl = impl_.get();
+    impl->gio.invoke([impl] { impl->askForTrays(); });
+}
+
 void StatusNotifierItem::setRegistration(Registration registration) {
     if (registration == registration_) return;
+    // Where the shell laid out its trays is asked as soon as a tray shows the icon, so that a
+    // popup opened before any click finds it; and forgotten while none does.
+    if (registration == Registration::registered && options_.trayFrame) askShellForTrays();
+    else impl_->trays.clear();
     bool wasDocked = isDocked();
     registration_ = registration;
     registrationChanged.emit(registration);
@@ -470,7 +570,8 @@ void StatusNotifierItem::activated(PointerButton button, Point panelPoint) {
     } else if (options_.pointerLocation) {
         p = options_.pointerLocation();
     }
-    clicked.emit(StatusClick{button, Rect{p.x, p.y, 1, 1}});
+    lastClick_ = Rect{p.x, p.y, 1, 1};
+    clicked.emit(StatusClick{button, *lastClick_});
 }
 
 void StatusNotifierItem::menuEvent(int id, const std::string& event) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orvane::platform {
 class RunLoop;
@@ -23,6 +24,21 @@ namespace orvane::platform::display {
 // reaches the main run loop.
 class StatusNotifierItem final : public StatusItem {
 public:
+    // A system tray as Plasma's shell lays it out in one of its panels, in the shell's own pixels
+    // (y down): the screen the panel stands on, the edge of it the panel runs along ("top",
+    // "bottom", "left" or "right"), the panel's thickness, and the tray's frame inside the panel.
+    // The shell draws every item in each of its trays, so each one holds the icon.
+    struct ShellTray {
+        Rect screen;
+        std::string edge;
+        double thickness = 0;
+        Rect inPanel;
+        friend bool operator==(const ShellTray&, const ShellTray&) = default;
+    };
+    // The trays the shell's layout script printed, a line each; lines it could not have printed
+    // are left out.
+    static std::vector<ShellTray> parseShellTrays(const std::string& printed);
+
     struct Options {
         // Empty: the session bus. Tests point it at a private bus.
         std::string busAddress{};
@@ -39,6 +55,10 @@ public:
         // pointer as the click left it is taken instead (mate-panel sends one by the screen's
         // top left corner wherever its icon is).
         bool pointerKnownEverywhere = false;
+        // Screen space for a tray the desktop's shell says it laid out in one of its panels, from
+        // the panel's window as the display shows it. Absent, or nothing: where the tray stands is
+        // not known.
+        std::function<std::optional<Rect>(const ShellTray&)> trayFrame{};
     };
 
     enum class Registration {
@@ -59,8 +79,12 @@ public:
     std::string accessibilityLabel() const override { return label_; }
     // Docked while registered with a watcher.
     bool isDocked() const override { return registration_ == Registration::registered; }
-    // Panels do not tell where they draw the icon.
-    std::optional<Rect> frame() const override { return std::nullopt; }
+    // Panels do not tell where they draw the icon; Plasma's shell tells where it laid out its
+    // trays, and the icon stands in each of them. The first tray there is (the primary screen's
+    // first), or the point of the last click where it fell inside a tray; none where no shell
+    // tells. Each call asks the shell again, for the calls after it: trays grow and shrink as
+    // icons come and go, and panels move.
+    std::optional<Rect> frame() const override;
     void setMenu(std::vector<TrayMenuItem> items) override;
     // Through org.gnome.Shell's OverviewActive on the item's bus, where GNOME Shell is there.
     void leaveShellOverview() override;
@@ -94,6 +118,7 @@ private:
     void announceName();
     void menuEvent(int id, const std::string& event);
     void activated(PointerButton button, Point panelPoint);
+    void askShellForTrays() const;
 
     RunLoop& loop_;
     Options options_;
@@ -110,6 +135,8 @@ private:
     std::vector<int> menuIDs_;
     int nextMenuID_ = 1;
     std::uint32_t menuRevision_ = 0;
+    // Where the last click was reported, in screen space.
+    std::optional<Rect> lastClick_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::shared_ptr<Impl> impl_;
 };

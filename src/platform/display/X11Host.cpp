@@ -68,6 +68,7 @@ X11Atoms internAtoms(Display* d, int screen) {
     a.typeNormal = in("_NET_WM_WINDOW_TYPE_NORMAL");
     a.typeUtility = in("_NET_WM_WINDOW_TYPE_UTILITY");
     a.typeDesktop = in("_NET_WM_WINDOW_TYPE_DESKTOP");
+    a.typeDock = in("_NET_WM_WINDOW_TYPE_DOCK");
     a.netFrameExtents = in("_NET_FRAME_EXTENTS");
     a.typePopupMenu = in("_NET_WM_WINDOW_TYPE_POPUP_MENU");
     a.typeTooltip = in("_NET_WM_WINDOW_TYPE_TOOLTIP");
@@ -581,7 +582,7 @@ void X11Host::Impl::readDesktop(bool notify) {
 
 std::optional<int> X11Host::currentDesktop() const { return impl_->desktop; }
 
-std::vector<DesktopWindow> X11Host::Impl::scanDesktopWindows() const {
+std::vector<DesktopWindow> X11Host::Impl::scanWindowsOfType(Atom type) const {
     std::vector<::Window> candidates;
     // A window manager lists the windows it manages, and lists them before it maps them: there the
     // list is what counts. On a bare server the root's children count while they are mapped.
@@ -600,7 +601,7 @@ std::vector<DesktopWindow> X11Host::Impl::scanDesktopWindows() const {
     for (::Window w : candidates) {
         if (windows.count(w)) continue;
         auto types = readLongs(display, w, atoms.netWmWindowType, XA_ATOM);
-        if (std::find(types.begin(), types.end(), static_cast<long>(atoms.typeDesktop)) == types.end()) continue;
+        if (std::find(types.begin(), types.end(), static_cast<long>(type)) == types.end()) continue;
         XWindowAttributes attributes{};
         if (!XGetWindowAttributes(display, w, &attributes) || (!managed && attributes.map_state != IsViewable)) continue;
         int x = 0, y = 0;
@@ -624,7 +625,7 @@ std::vector<DesktopWindow> X11Host::Impl::scanDesktopWindows() const {
 }
 
 void X11Host::Impl::readDesktopWindows(bool notify) {
-    auto now = scanDesktopWindows();
+    auto now = scanWindowsOfType(atoms.typeDesktop);
     afterRoundTrip();
     if (now == desktopWindows) return;
     desktopWindows = std::move(now);

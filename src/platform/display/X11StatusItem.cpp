@@ -303,6 +303,40 @@ std::optional<Color> x11PanelForeground(X11Host::Impl& host) {
     return named;
 }
 
+namespace {
+// Where a tray Plasma's shell tells of stands on the screen: inside its panel, which is the one
+// dock window of the shell's along that edge of that screen. The shell counts in its own pixels,
+// which the server's are a multiple of (its scale): the panel's window is that much thicker.
+std::optional<Rect> shellTrayFrame(X11Host::Impl& host, const StatusNotifierItem::ShellTray& tray) {
+    bool acrossTheWidth = tray.edge == "top" || tray.edge == "bottom";
+    constexpr double slack = 1;
+    auto inside = [](const Rect& inner, const Rect& outer) {
+        return inner.x >= outer.x - slack && inner.maxX() <= outer.maxX() + slack && inner.y >= outer.y - slack &&
+               inner.maxY() <= outer.maxY() + slack;
+    };
+    auto docks = host.scanWindowsOfType(host.atoms.typeDock);
+    host.afterRoundTrip();
+    std::vector<Rect> holding;
+    for (const auto& dock : docks) {
+        if (dock.className != "plasmashell") continue;
+        Rect panel = host.space.rectToRoot(dock.frame);
+        double scale = (acrossTheWidth ? panel.height : panel.width) / tray.thickness;
+        if (!(scale >= 0.5 && scale <= 4)) continue;
+        const Rect screen{tray.screen.x * scale, tray.screen.y * scale, tray.screen.width * scale, tray.screen.height * scale};
+        bool alongEdge = tray.edge == "top"      ? std::abs(panel.y - screen.y) <= slack
+                         : tray.edge == "bottom" ? std::abs(panel.maxY() - screen.maxY()) <= slack
+                         : tray.edge == "left"   ? std::abs(panel.x - screen.x) <= slack
+                                                 : std::abs(panel.maxX() - screen.maxX()) <= slack;
+        Rect trayInRoot{panel.x + tray.inPanel.x * scale, panel.y + tray.inPanel.y * scale, tray.inPanel.width * scale,
+                        tray.inPanel.height * scale};
+        if (alongEdge && inside(panel, screen) && inside(trayInRoot, panel)) holding.push_back(trayInRoot);
+    }
+    // Two such panels: which one holds the tray is not known.
+    if (holding.size() != 1) return std::nullopt;
+    return host.space.rectFromRoot(holding.front());
+}
+} // namespace
+
 bool x11TrayEvent(X11Host::Impl& host, XEvent& event) {
     if (host.panelColoursManager != None && event.xany.window == host.panelColoursManager &&
         (event.type == DestroyNotify || (event.type == PropertyNotify && event.xproperty.atom == host.atoms.trayColors))) {
@@ -326,6 +360,10 @@ std::unique_ptr<StatusItem> X11Host::createStatusItem() {
     options.pointerLocation = [this, alive] { return alive.expired() ? Point{} : pointerLocation(); };
     options.pointFromPanel = [impl, alive](Point p) { return alive.expired() ? p : impl->space.pointFromRoot(p); };
     options.pointerKnownEverywhere = !impl->xwayland;
+    options.trayFrame = [impl, alive](const StatusNotifierItem::ShellTray& tray) -> std::optional<Rect> {
+        if (alive.expired()) return std::nullopt;
+        return shellTrayFrame(*impl, tray);
+    };
     auto xembed = [impl, alive]() -> std::unique_ptr<StatusItem> {
         if (alive.expired()) return nullptr;
         return std::make_unique<X11StatusItem>(*impl);

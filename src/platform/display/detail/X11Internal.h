@@ -38,6 +38,7 @@ struct X11Atoms {
     Atom wmProtocols, wmDeleteWindow, wmState, utf8String, netWmName, netWmPid, netWmPing, netWmIcon;
     Atom netFrameExtents;
     Atom netWmWindowType, typeNormal, typeUtility, typeDesktop, typePopupMenu, typeTooltip, typeDropdownMenu, typeDialog, typeToolbar;
+    Atom typeDock;
     Atom netWmState, stateAbove, stateBelow, stateSticky, stateSkipTaskbar, stateSkipPager, stateModal;
     Atom netWmDesktop, netCurrentDesktop, netWorkarea, netActiveWindow, netSupported, netSupportingWmCheck;
     Atom netClientList;
@@ -212,9 +213,9 @@ struct X11Host::Impl {
     // Reads the monitors again; true when they changed.
     bool refreshScreens(bool notify);
     void readDesktop(bool notify);
-    // Other programs' viewable desktop windows: the window manager's clients, or the root's
-    // children on a bare server.
-    std::vector<DesktopWindow> scanDesktopWindows() const;
+    // Other programs' viewable windows of a type (desktop windows, docks): the window manager's
+    // clients, or the root's children on a bare server.
+    std::vector<DesktopWindow> scanWindowsOfType(Atom type) const;
     void readDesktopWindows(bool notify);
 
     // MARK: desktop settings (X11DesktopSettings.cpp)
