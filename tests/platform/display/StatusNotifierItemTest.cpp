@@ -258,6 +258,35 @@ TEST(NotifierItemName, ADarkPanelGetsTheLightTwinWhereTheThemeHoldsOne) {
         EXPECT_EQ(StatusNotifierItem::nameForPanel(c.name, c.themePath, c.panelForeground), c.sent) << c.name;
 }
 
+// What Plasma's shell prints of its trays is read line by line; a line it could not have printed
+// (a field missing or too many, not a number, an edge no panel has, an empty frame) is left out,
+// and the lines around it still count.
+TEST(NotifierItemShellTrays, LinesTheShellCouldNotHavePrintedAreLeftOut) {
+    using Tray = StatusNotifierItem::ShellTray;
+    const Tray bottom{{0, 0, 1280, 800}, "bottom", 44, {154, 8, 86.5, 28}};
+    const Tray left{{1280, 0, 1024, 768}, "left", 36, {4, 120, 28, 60}};
+    struct Case {
+        const char* printed;
+        std::vector<Tray> read;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"0 0 0 1280 800 bottom 44 154 8 86.5 28", {bottom}},
+             {"0 0 0 1280 800 bottom 44 154 8 86.5 28\n1 1280 0 1024 768 left 36 4 120 28 60", {bottom, left}},
+             {"0 0 0 1280 800 bottom 44 154 8 86.5 28\n0 0 0 1280 800 middle 44 154 8 86 28\n1 1280 0 1024 768 left 36 4 120 28 60",
+              {bottom, left}},
+             {"0 0 0 1280 800 bottom 44 154 8 86", {}},
+             {"0 0 0 1280 800 bottom 44 154 8 86 28 5", {}},
+             {"0 0 0 1280 800 bottom 44 154 8 NaN 28", {}},
+             {"0 0 0 1280 800 bottom 44 154 8 eighty 28", {}},
+             {"0 0 0 1280 800 bottom 0 154 8 86 28", {}},
+             {"0 0 0 1280 800 bottom 44 154 8 0 28", {}},
+             {"0  0 1280 800 bottom 44 154 8 86 28", {}},
+             {"", {}},
+             {"Error: TypeError: panels is not a function", {}},
+         })
+        EXPECT_EQ(StatusNotifierItem::parseShellTrays(c.printed), c.read) << c.printed;
+}
+
 TEST_F(NotifierItemTest, ClicksLandWhereThePanelSaysElseWhereThePointerIs) {
     // The panel counts pixels from the top of the screen; screen space runs up from the bottom.
     fromPanel = [](Point p) { return Point{p.x, 1080 - p.y}; };

@@ -5,6 +5,7 @@
 // the desktops' own panels under the same daemon: Xfce's (the icon as a StatusNotifierItem) and
 // MATE's (the XEmbed icon).
 
+#include "OwnXServer.h"
 #include "X11Fixture.h"
 
 #include "platform/display/DrawingContent.h"
@@ -60,22 +61,6 @@ bool onPath(const std::string& program) {
     }
     return false;
 }
-
-// An X server of the test's own (the settings daemon changes the whole server's resources).
-struct OwnXServer {
-    pid_t pid = -1;
-    std::string name;
-    OwnXServer() {
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0) return;
-        pid = spawnProcess({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-                           environmentWith({}), {.passedAsThree = fds[1]});
-        close(fds[1]);
-        std::string number = readAnnouncement(fds[0]);
-        if (pid > 0 && isDisplayNumber(number)) name = ":" + number;
-    }
-    ~OwnXServer() { stopProcess(pid, SIGKILL); }
-};
 
 // xfsettingsd with xfconfd behind it, as an Xfce session runs them.
 struct XfceSettingsDaemon {

@@ -1,0 +1,254 @@
+// The tray icon under Plasma on X11: KWin, Plasma's shell with its default panel, and the
+// status notifier watcher of Plasma's daemon, on an X server and a bus of the test's own. Where
+// the icon stands is read from the screen, as the shell draws it.
+
+#include "OwnXServer.h"
+#include "X11Fixture.h"
+
+#include "platform/display/TrayStatusItem.h"
+#include "support/ChildProcess.h"
+#include "support/PrivateBus.h"
+#include "support/TempDirectory.h"
+
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <utility>
+
+namespace plasma_desktop_test {
+
+using namespace orvane::platform;
+using namespace orvane::platform::display;
+using namespace orvane::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kwin = "/usr/bin/kwin_x11";
+constexpr const char* shell = "/usr/bin/plasmashell";
+constexpr const char* daemon = "/usr/bin/kded5";
+constexpr const char* activities = "/usr/lib/x86_64-linux-gnu/libexec/kactivitymanagerd";
+
+// The icon's colour, which nothing else on the desktop shows.
+constexpr unsigned long iconColour = 0xff00ff;
+
+std::string shown(const std::optional<Rect>& r) {
+    if (!r) return "none";
+    std::ostringstream out;
+    out << r->x << "," << r->y << " " << r->width << "x" << r->height;
+    return out.str();
+}
+
+} // namespace
+
+// A Plasma session as its login starts one: the window manager, the activity manager the shell
+// loads no desktop without, Plasma's daemon with its status notifier watcher, and the shell, each
+// in the test's home and on its bus (a private bus starts nothing on demand).
+class PlasmaDesktop : public X11Fixture {
+protected:
+    std::string serverName() const override { return server.name; }
+    void SetUp() override {
+        for (const char* program : {kwin, shell, daemon, activities})
+            if (::access(program, X_OK) != 0)
+                GTEST_SKIP() << program << " is not installed (scripts/setup installs kwin-x11 and plasma-workspace)";
+        if (!fs::exists("/usr/share/plasma/shells/org.kde.plasma.desktop"))
+            GTEST_SKIP() << "Plasma's desktop layout is not installed (scripts/setup installs plasma-desktop-data)";
+        if (server.name.empty()) GTEST_SKIP() << "Xvfb did not start";
+        X11Fixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        for (const char* folder : {"config", "data", "cache", "runtime"}) fs::create_directories(home / folder);
+        ::chmod((home / "runtime").c_str(), 0700);
+        environment = {{"HOME", home.path()},
+                       {"XDG_CONFIG_HOME", home / "config"},
+                       {"XDG_DATA_HOME", home / "data"},
+                       {"XDG_CACHE_HOME", home / "cache"},
+                       {"XDG_RUNTIME_DIR", home / "runtime"},
+                       {"XDG_CURRENT_DESKTOP", "KDE"},
+                       {"XDG_SESSION_TYPE", "x11"},
+                       {"KDE_FULL_SESSION", "true"},
+                       {"QT_QPA_PLATFORM", "xcb"},
+                       // No compositing on a server without a GPU: the screen shows what is drawn.
+                       {"KWIN_COMPOSE", "N"},
+                       {"NO_AT_BRIDGE", "1"},
+                       {"DISPLAY", server.name}};
+        bus = std::make_unique<PrivateBus>(environment);
+        ASSERT_FALSE(bus->address().empty()) << "dbus-daemon is needed";
+        environment["DBUS_SESSION_BUS_ADDRESS"] = bus->address();
+        connection = g_dbus_connection_new_for_address_sync(
+            bus->address().c_str(),
+            GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, nullptr);
+        ASSERT_TRUE(connection);
+
+        // What is waited for on the bus wakes the loop in no way of its own: it looks now and then.
+        auto stir = loop.repeating(0.1, [] {});
+        start(windowManager, kwin);
+        ASSERT_TRUE(spin([&] { return !longsOf(DefaultRootWindow(peer), "_NET_SUPPORTING_WM_CHECK").empty(); }, 60))
+            << contentsOf(logs["kwin_x11"]);
+        start(activityManager, activities);
+        start(kded, daemon);
+        ASSERT_TRUE(spin([&] { return owned("org.kde.kded5"); }, 60)) << contentsOf(logs["kded5"]);
+        // The watcher is a module of the daemon's that it loads when asked, as the shell's tray
+        // asks at its start.
+        ASSERT_TRUE(call("org.kde.kded5", "/kded", "org.kde.kded5", "loadModule", g_variant_new("(s)", "statusnotifierwatcher")));
+        ASSERT_TRUE(spin([&] { return owned("org.kde.StatusNotifierWatcher"); }, 30)) << contentsOf(logs["kded5"]);
+        start(plasma, shell, {"--no-respawn"});
+        // Up once its default panel holds its system tray.
+        ASSERT_TRUE(spin([&] { return evaluate(trayScript).value_or("").find("org.kde.plasma.systemtray") != std::string::npos; }, 90))
+            << contentsOf(logs["plasmashell"]);
+    }
+    void TearDown() override {
+        item.reset();
+        X11Fixture::TearDown();
+        stopProcess(plasma);
+        stopProcess(kded);
+        stopProcess(activityManager);
+        stopProcess(windowManager);
+        if (connection) g_object_unref(connection);
+        bus.reset();
+    }
+
+    void start(pid_t& pid, const char* program, std::vector<std::string> arguments = {}) {
+        std::string name = fs::path(program).filename();
+        logs[name] = newLogFile(name);
+        arguments.insert(arguments.begin(), program);
+        pid = spawnWith(arguments, environment, logs[name]);
+        ASSERT_GT(pid, 0) << program;
+    }
+    bool owned(const char* name) {
+        if (GVariant* reply = callAndAnswer("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+                                            g_variant_new("(s)", name))) {
+            gboolean owner = FALSE;
+            g_variant_get(reply, "(b)", &owner);
+            g_variant_unref(reply);
+            return owner == TRUE;
+        }
+        return false;
+    }
+    GVariant* callAndAnswer(const char* name, const char* path, const char* interface, const char* method, GVariant* arguments) {
+        return g_dbus_connection_call_sync(connection, name, path, interface, method, arguments, nullptr, G_DBUS_CALL_FLAGS_NONE,
+                                           20000, nullptr, nullptr);
+    }
+    bool call(const char* name, const char* path, const char* interface, const char* method, GVariant* arguments) {
+        GVariant* reply = callAndAnswer(name, path, interface, method, arguments);
+        if (reply) g_variant_unref(reply);
+        return reply != nullptr;
+    }
+    // What a script of the shell's printed; none when the shell did not run it.
+    std::optional<std::string> evaluate(const std::string& script) {
+        GVariant* reply = callAndAnswer("org.kde.plasmashell", "/PlasmaShell", "org.kde.PlasmaShell", "evaluateScript",
+                                        g_variant_new("(s)", script.c_str()));
+        if (!reply) return std::nullopt;
+        const gchar* printed = nullptr;
+        g_variant_get(reply, "(&s)", &printed);
+        std::string out = printed ? printed : "";
+        g_variant_unref(reply);
+        return out;
+    }
+    static constexpr const char* trayScript =
+        R"(panels().forEach(function (p) { p.widgets().forEach(function (w) { print(w.type + "\n"); }); });)";
+
+    // The program's icon, one colour all over, docked in the shell's tray as a status notifier item.
+    void dockTheIcon() {
+        host->setSessionBusAddress(bus->address());
+        item = host->createStatusItem();
+        item->setPainter([](cairo_t* cr, Size, Color) {
+            cairo_set_source_rgb(cr, 1, 0, 1);
+            cairo_paint(cr);
+        });
+        item->setAccessibilityLabel("ORVANE");
+        auto* tray = dynamic_cast<TrayStatusItem*>(item.get());
+        ASSERT_TRUE(tray);
+        ASSERT_TRUE(spin([&] { return tray->notifierItem().isDocked(); }, 30)) << contentsOf(logs["plasmashell"]);
+    }
+    // Where the screen shows the icon, in screen space: the box around its pixels.
+    std::optional<Rect> iconOnScreen() {
+        int width = DisplayWidth(peer, DefaultScreen(peer)), height = DisplayHeight(peer, DefaultScreen(peer));
+        XImage* image = XGetImage(peer, DefaultRootWindow(peer), 0, 0, width, height, AllPlanes, ZPixmap);
+        if (!image) return std::nullopt;
+        int x0 = width, y0 = height, x1 = -1, y1 = -1;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if ((XGetPixel(image, x, y) & 0xffffff) == iconColour) {
+                    x0 = std::min(x0, x), y0 = std::min(y0, y);
+                    x1 = std::max(x1, x), y1 = std::max(y1, y);
+                }
+        XDestroyImage(image);
+        // Smaller than the smallest icon a panel draws: not the icon, or not all of it yet.
+        if (x1 - x0 < 8 || y1 - y0 < 8) return std::nullopt;
+        return Rect{double(x0), double(height - y1 - 1), double(x1 - x0 + 1), double(y1 - y0 + 1)};
+    }
+
+    OwnXServer server{1280, 800};
+    TempDirectory home;
+    std::map<std::string, std::string> environment;
+    std::unique_ptr<PrivateBus> bus;
+    GDBusConnection* connection = nullptr;
+    std::map<std::string, fs::path> logs;
+    pid_t windowManager = -1, activityManager = -1, kded = -1, plasma = -1;
+    std::unique_ptr<StatusItem> item;
+};
+
+// Plasma's panels tell no icon's place before it is clicked (a click carries its point), so a
+// popup the program opens itself, as at the end of the first run, has only the icon's frame to
+// go by. That frame is the system tray the icon stands in, wherever the panel is moved to: along
+// each edge, and shortened to the middle of one. A click on the icon then narrows it to the
+// click's point.
+TEST_F(PlasmaDesktop, TheIconsFrameIsTheTrayItStandsInWhereverThePanelIs) {
+    dockTheIcon();
+    if (HasFatalFailure()) return;
+    struct Case {
+        const char* panel;
+        const char* script;
+    };
+    const Case cases[] = {
+        {"along the bottom, as it comes", ""},
+        {"along the top", R"(panels()[0].location = "top";)"},
+        {"along the left edge", R"(panels()[0].location = "left";)"},
+        {"along the right edge", R"(panels()[0].location = "right";)"},
+        {"in the middle of the top, 700 pixels long",
+         R"(var p = panels()[0]; p.location = "top"; p.alignment = "center"; p.minimumLength = 700; p.maximumLength = 700;)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.panel);
+        ASSERT_TRUE(evaluate(c.script)) << contentsOf(logs["plasmashell"]);
+        // The icon where the panel now draws it, and its frame once the shell tells of the tray
+        // there: each read of the frame asks the shell again.
+        std::optional<Rect> icon, frame;
+        bool look = true;
+        auto again = loop.repeating(0.2, [&] { look = true; });
+        bool found = spin([&] {
+            if (!std::exchange(look, false)) return false;
+            icon = iconOnScreen();
+            frame = item->frame();
+            return icon && frame && frame->contains({icon->midX(), icon->midY()});
+        }, 60);
+        screenshot(DefaultRootWindow(peer), std::string("plasma-tray-") + c.panel);
+        ASSERT_TRUE(found) << "the icon at " << shown(icon) << ", its frame " << shown(frame);
+        // The tray, not the whole panel.
+        EXPECT_LT(std::max(frame->width, frame->height), 300) << shown(frame);
+    }
+
+    // A click on the icon: the shell's point for it.
+    std::vector<StatusClick> clicks;
+    auto sub = item->clicked.connect([&](const StatusClick& c) { clicks.push_back(c); });
+    auto icon = iconOnScreen();
+    ASSERT_TRUE(icon);
+    int height = DisplayHeight(peer, DefaultScreen(peer));
+    click(int(icon->midX()), height - int(icon->midY()));
+    ASSERT_TRUE(spin([&] { return !clicks.empty(); }, 30));
+    auto frame = item->frame();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(*frame, clicks.front().iconFrame);
+    EXPECT_TRUE(icon->contains({frame->midX(), frame->midY()})) << "clicked the icon at " << shown(icon) << ", its frame " << shown(frame);
+}
+
+} // namespace plasma_desktop_test
