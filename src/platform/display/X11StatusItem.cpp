@@ -305,10 +305,11 @@ std::optional<Color> x11PanelForeground(X11Host::Impl& host) {
 
 namespace {
 // Where a tray Plasma's shell tells of stands on the screen: inside its panel, which is the one
-// dock window of the shell's along that edge of that screen. The shell counts in its own pixels,
-// which the server's are a multiple of (its scale): the panel's window is that much thicker.
+// dock window of the shell's along that edge of the monitor that is the shell's screen. The shell
+// counts in its own pixels, which the server's are a multiple of (its scale): the monitor is that
+// much larger. The panel's window may be thicker than the panel, with room around it (a floating
+// panel); the tray's frame is counted from the window's corner all the same.
 std::optional<Rect> shellTrayFrame(X11Host::Impl& host, const StatusNotifierItem::ShellTray& tray) {
-    bool acrossTheWidth = tray.edge == "top" || tray.edge == "bottom";
     constexpr double slack = 1;
     auto inside = [](const Rect& inner, const Rect& outer) {
         return inner.x >= outer.x - slack && inner.maxX() <= outer.maxX() + slack && inner.y >= outer.y - slack &&
@@ -317,19 +318,26 @@ std::optional<Rect> shellTrayFrame(X11Host::Impl& host, const StatusNotifierItem
     auto docks = host.scanWindowsOfType(host.atoms.typeDock);
     host.afterRoundTrip();
     std::vector<Rect> holding;
-    for (const auto& dock : docks) {
-        if (dock.className != "plasmashell") continue;
-        Rect panel = host.space.rectToRoot(dock.frame);
-        double scale = (acrossTheWidth ? panel.height : panel.width) / tray.thickness;
-        if (!(scale >= 0.5 && scale <= 4)) continue;
-        const Rect screen{tray.screen.x * scale, tray.screen.y * scale, tray.screen.width * scale, tray.screen.height * scale};
-        bool alongEdge = tray.edge == "top"      ? std::abs(panel.y - screen.y) <= slack
-                         : tray.edge == "bottom" ? std::abs(panel.maxY() - screen.maxY()) <= slack
-                         : tray.edge == "left"   ? std::abs(panel.x - screen.x) <= slack
-                                                 : std::abs(panel.maxX() - screen.maxX()) <= slack;
-        Rect trayInRoot{panel.x + tray.inPanel.x * scale, panel.y + tray.inPanel.y * scale, tray.inPanel.width * scale,
-                        tray.inPanel.height * scale};
-        if (alongEdge && inside(panel, screen) && inside(trayInRoot, panel)) holding.push_back(trayInRoot);
+    for (const auto& monitor : host.screens) {
+        Rect screen = host.space.rectToRoot(monitor.frame);
+        double scale = screen.width / tray.screen.width;
+        // Scaled, a screen keeps its corner where the server has it, or scales it too.
+        bool sameCorner = (std::abs(screen.x - tray.screen.x) <= slack && std::abs(screen.y - tray.screen.y) <= slack) ||
+                          (std::abs(screen.x - tray.screen.x * scale) <= slack && std::abs(screen.y - tray.screen.y * scale) <= slack);
+        if (!(scale >= 0.5 && scale <= 4) || std::abs(screen.height - tray.screen.height * scale) > slack || !sameCorner) continue;
+        for (const auto& dock : docks) {
+            if (dock.className != "plasmashell") continue;
+            Rect panel = host.space.rectToRoot(dock.frame);
+            bool alongEdge = tray.edge == "top"      ? std::abs(panel.y - screen.y) <= slack
+                             : tray.edge == "bottom" ? std::abs(panel.maxY() - screen.maxY()) <= slack
+                             : tray.edge == "left"   ? std::abs(panel.x - screen.x) <= slack
+                                                     : std::abs(panel.maxX() - screen.maxX()) <= slack;
+            double thickness = tray.edge == "top" || tray.edge == "bottom" ? panel.height : panel.width;
+            Rect trayInRoot{panel.x + tray.inPanel.x * scale, panel.y + tray.inPanel.y * scale, tray.inPanel.width * scale,
+                            tray.inPanel.height * scale};
+            if (alongEdge && thickness >= tray.thickness * scale - slack && inside(panel, screen) && inside(trayInRoot, panel))
+                holding.push_back(trayInRoot);
+        }
     }
     // Two such panels: which one holds the tray is not known.
     if (holding.size() != 1) return std::nullopt;

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -200,8 +201,8 @@ protected:
 // Plasma's panels tell no icon's place before it is clicked (a click carries its point), so a
 // popup the program opens itself, as at the end of the first run, has only the icon's frame to
 // go by. That frame is the system tray the icon stands in, wherever the panel is moved to: along
-// each edge, and shortened to the middle of one. A click on the icon then narrows it to the
-// click's point.
+// each edge, shortened to the middle of one, and floating. A click on the icon then narrows it to
+// the click's point.
 TEST_F(PlasmaDesktop, TheIconsFrameIsTheTrayItStandsInWhereverThePanelIs) {
     dockTheIcon();
     if (HasFatalFailure()) return;
@@ -217,11 +218,9 @@ TEST_F(PlasmaDesktop, TheIconsFrameIsTheTrayItStandsInWhereverThePanelIs) {
         {"in the middle of the top, 700 pixels long",
          R"(var p = panels()[0]; p.location = "top"; p.alignment = "center"; p.minimumLength = 700; p.maximumLength = 700;)"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.panel);
-        ASSERT_TRUE(evaluate(c.script)) << contentsOf(logs["plasmashell"]);
-        // The icon where the panel now draws it, and its frame once the shell tells of the tray
-        // there: each read of the frame asks the shell again.
+    // The icon where the panel now draws it, and its frame once the shell tells of the tray
+    // there: each read of the frame asks the shell again.
+    auto frameHoldsTheIcon = [&](const std::string& panel) {
         std::optional<Rect> icon, frame;
         bool look = true;
         auto again = loop.repeating(0.2, [&] { look = true; });
@@ -231,10 +230,35 @@ TEST_F(PlasmaDesktop, TheIconsFrameIsTheTrayItStandsInWhereverThePanelIs) {
             frame = item->frame();
             return icon && frame && frame->contains({icon->midX(), icon->midY()});
         }, 60);
-        screenshot(DefaultRootWindow(peer), std::string("plasma-tray-") + c.panel);
+        screenshot(DefaultRootWindow(peer), "plasma-tray-" + panel);
         ASSERT_TRUE(found) << "the icon at " << shown(icon) << ", its frame " << shown(frame);
         // The tray, not the whole panel.
         EXPECT_LT(std::max(frame->width, frame->height), 300) << shown(frame);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.panel);
+        ASSERT_TRUE(evaluate(c.script)) << contentsOf(logs["plasmashell"]);
+        frameHoldsTheIcon(c.panel);
+        if (HasFatalFailure()) return;
+    }
+
+    // A floating panel, as the shell reads its setting when it starts: the panel's window is
+    // thicker than the panel, with room around it.
+    auto id = evaluate("print(panels()[0].id);");
+    ASSERT_TRUE(id && !id->empty());
+    stopProcess(plasma);
+    std::ofstream(home / "config" / "plasmashellrc", std::ios::app) << "\n[PlasmaViews][Panel " << *id << "]\nfloating=1\n";
+    start(plasma, shell, {"--no-respawn"});
+    auto stir = loop.repeating(0.1, [] {});
+    ASSERT_TRUE(spin([&] { return evaluate(trayScript).value_or("").find("org.kde.plasma.systemtray") != std::string::npos; }, 90))
+        << contentsOf(logs["plasmashell"]);
+    for (const auto& c : {Case{"floating along the bottom", R"(panels()[0].location = "bottom";)"},
+                          Case{"floating in the middle of the top",
+                               R"(var p = panels()[0]; p.location = "top"; p.alignment = "center"; p.minimumLength = 700; p.maximumLength = 700;)"}}) {
+        SCOPED_TRACE(c.panel);
+        ASSERT_TRUE(evaluate(c.script)) << contentsOf(logs["plasmashell"]);
+        frameHoldsTheIcon(c.panel);
+        if (HasFatalFailure()) return;
     }
 
     // A click on the icon: the shell's point for it.
