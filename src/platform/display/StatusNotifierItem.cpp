@@ -17,6 +17,7 @@
 #include <mutex>
 #include <set>
 #include <string_view>
+#include <utility>
 
 namespace orvane::platform::display {
 
@@ -161,8 +162,9 @@ struct StatusNotifierItem::Impl {
     int registrationsAgain = 0;
     // Main thread: the pause before the next of them.
     Timer registeringAgain;
-    // Main thread: the trays the shell told of last.
+    // Main thread: the trays the shell told of last, and whether it is being asked again.
     std::vector<ShellTray> trays;
+    bool askingForTrays = false;
     GCancellable* cancellable = g_cancellable_new();
     std::string title;
     std::string iconName, iconThemePath;
@@ -270,7 +272,7 @@ struct StatusNotifierItem::Impl {
     // Asks Plasma's shell, where one runs, where it laid out its trays; where none answers there
     // are none.
     void askForTrays() {
-        if (!bus || g_cancellable_is_cancelled(cancellable)) return;
+        if (!bus || g_cancellable_is_cancelled(cancellable)) return toMain([this] { askingForTrays = false; });
         g_dbus_connection_call(bus, "org.kde.plasmashell", "/PlasmaShell", "org.kde.PlasmaShell", "evaluateScript",
                                g_variant_new("(s)", shellTraysScript), G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NO_AUTO_START,
                                callTimeoutMs, cancellable, toldOfTrays, this);
@@ -289,7 +291,10 @@ struct StatusNotifierItem::Impl {
             g_variant_unref(reply);
         }
         auto* impl = static_cast<Impl*>(data);
-        impl->toMain([impl, told = std::move(told)]() mutable { impl->trays = std::move(told); });
+        impl->toMain([impl, told = std::move(told)]() mutable {
+            impl->trays = std::move(told);
+            impl->askingForTrays = false;
+        });
     }
     static void watcherVanished(GDBusConnection*, const gchar*, gpointer data) {
         static_cast<Impl*>(data)->report(Registration::unavailable);
@@ -540,6 +545,7 @@ std::optional<Rect> StatusNotifierItem::frame() const {
 
 void StatusNotifierItem::askShellForTrays() const {
     Impl* impl = impl_.get();
+    if (std::exchange(impl->askingForTrays, true)) return;
     impl->gio.invoke([impl] { impl->askForTrays(); });
 }
 
