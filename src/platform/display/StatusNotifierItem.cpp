@@ -162,6 +162,8 @@ struct StatusNotifierItem::Impl {
     int registrationsAgain = 0;
     // Main thread: the pause before the next of them.
     Timer registeringAgain;
+    // Whether the shell is asked where its trays are (set before the thread starts).
+    bool asksForTrays = false;
     // Main thread: the trays the shell told of last, and whether it is being asked again.
     std::vector<ShellTray> trays;
     bool askingForTrays = false;
@@ -306,7 +308,12 @@ struct StatusNotifierItem::Impl {
         if (error) g_error_free(error);
         if (reply) g_variant_unref(reply);
         if (cancelled) return;
-        static_cast<Impl*>(data)->report(reply ? Registration::registered : Registration::unavailable);
+        auto* impl = static_cast<Impl*>(data);
+        impl->report(reply ? Registration::registered : Registration::unavailable);
+        // Where the shell laid out its trays is asked as soon as a tray is to show the icon, from
+        // here, whatever the main thread is busy with: the shell answers before it can show the
+        // icon's menu, so a popup opened from the menu finds the answer in.
+        if (reply && impl->asksForTrays) impl->askForTrays();
     }
 
     GVariant* itemProperty(const std::string& name) {
@@ -378,6 +385,7 @@ StatusNotifierItem::StatusNotifierItem(RunLoop& loop, Options options) : loop_(l
     impl_->serviceName = serviceName_;
     impl_->id = options_.id;
     impl_->owner = alive_;
+    impl_->asksForTrays = options_.trayFrame != nullptr;
     impl_->onRegistration = [this](Registration r) { setRegistration(r); };
     impl_->onActivate = [this](PointerButton button, Point at) { activated(button, at); };
     impl_->onMenuEvent = [this](int id, const std::string& event) { menuEvent(id, event); };
@@ -551,10 +559,8 @@ void StatusNotifierItem::askShellForTrays() const {
 
 void StatusNotifierItem::setRegistration(Registration registration) {
     if (registration == registration_) return;
-    // Where the shell laid out its trays is asked as soon as a tray shows the icon, so that a
-    // popup opened before any click finds it; and forgotten while none does.
-    if (registration == Registration::registered && options_.trayFrame) askShellForTrays();
-    else impl_->trays.clear();
+    // Where the shell laid out its trays is forgotten while no tray shows the icon.
+    if (registration != Registration::registered) impl_->trays.clear();
     bool wasDocked = isDocked();
     registration_ = registration;
     registrationChanged.emit(registration);

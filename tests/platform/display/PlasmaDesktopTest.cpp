@@ -6,8 +6,10 @@
 #include "X11Fixture.h"
 
 #include "platform/display/TrayStatusItem.h"
+#include "platform/foundation/Paths.h"
 #include "support/ChildProcess.h"
 #include "support/PrivateBus.h"
+#include "support/ProgramWindows.h"
 #include "support/TempDirectory.h"
 
 #include <gio/gio.h>
@@ -16,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -273,6 +276,133 @@ TEST_F(PlasmaDesktop, TheIconsFrameIsTheTrayItStandsInWhereverThePanelIs) {
     ASSERT_TRUE(frame);
     EXPECT_EQ(*frame, clicks.front().iconFrame);
     EXPECT_TRUE(icon->contains({frame->midX(), frame->midY()})) << "clicked the icon at " << shown(icon) << ", its frame " << shown(frame);
+}
+
+namespace {
+
+// The id of the row titled `label` in a menu layout as com.canonical.dbusmenu gives it
+// ((ia{sv}av): an id, properties, children), or -1.
+int menuRow(GVariant* layout, const std::string& label) {
+    gint32 id = -1;
+    GVariant* properties = nullptr;
+    GVariant* children = nullptr;
+    g_variant_get(layout, "(i@a{sv}@av)", &id, &properties, &children);
+    const gchar* title = nullptr;
+    bool found = g_variant_lookup(properties, "label", "&s", &title) && label == title;
+    g_variant_unref(properties);
+    GVariantIter iter;
+    g_variant_iter_init(&iter, children);
+    GVariant* child = nullptr;
+    while (!found && (child = g_variant_iter_next_value(&iter))) {
+        GVariant* inner = g_variant_get_variant(child);
+        int row = menuRow(inner, label);
+        g_variant_unref(inner);
+        g_variant_unref(child);
+        if (row >= 0) {
+            id = row;
+            found = true;
+        }
+    }
+    g_variant_unref(children);
+    return found ? id : -1;
+}
+
+} // namespace
+
+// The whole program, its first run under way, in the same session: "Open ORVANE", chosen from the
+// icon's menu that the shell draws itself, opens the popover with no click to go by, above the
+// tray along the bottom, by the icon, not at the screen's other end.
+TEST_F(PlasmaDesktop, ThePopoverOpenedFromTheIconsMenuOpensByTheIcon) {
+    // Beside the program's icon, one the screen shows where it is.
+    dockTheIcon();
+    if (HasFatalFailure()) return;
+    // How wide the shell's tray is, in its pixels (0 while it tells none).
+    auto trayWidth = [&] {
+        auto printed = evaluate(R"(panels().forEach(function (p) { p.widgets().forEach(function (w) {
+            if (w.type == "org.kde.plasma.systemtray") print(w.geometry.width); }); });)");
+        return printed ? std::atof(printed->c_str()) : 0.0;
+    };
+    auto stir = loop.repeating(0.1, [] {});
+    double widthBefore = 0;
+    ASSERT_TRUE(spin([&] { return (widthBefore = trayWidth()) > 0 && iconOnScreen(); }, 30));
+    const fs::path program = orvane::platform::paths::executablePath().parent_path().parent_path() / "bin" / "orvane";
+    ASSERT_TRUE(fs::exists(program)) << program;
+    TempDirectory programHome;
+    auto environmentOfProgram = environment;
+    for (const char* folder : {"config", "data", "cache", "runtime"}) fs::create_directories(programHome / folder);
+    ::chmod((programHome / "runtime").c_str(), 0700);
+    environmentOfProgram["HOME"] = programHome.path();
+    environmentOfProgram["XDG_CONFIG_HOME"] = programHome / "config";
+    environmentOfProgram["XDG_DATA_HOME"] = programHome / "data";
+    environmentOfProgram["XDG_CACHE_HOME"] = programHome / "cache";
+    environmentOfProgram["XDG_RUNTIME_DIR"] = programHome / "runtime";
+    logs["orvane"] = newLogFile("orvane");
+    pid_t running = spawnWith({program.string()}, environmentOfProgram, logs["orvane"]);
+    struct Stop {
+        pid_t& pid;
+        ~Stop() { stopProcess(pid); }
+    } stop{running};
+    ASSERT_GT(running, 0);
+
+    // Its icon, registered with the watcher under the program's own name.
+    const std::string service = "org.kde.StatusNotifierItem-" + std::to_string(running) + "-";
+    ASSERT_TRUE(spin([&] {
+        GVariant* reply = callAndAnswer("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", "org.freedesktop.DBus.Properties",
+                                        "Get", g_variant_new("(ss)", "org.kde.StatusNotifierWatcher", "RegisteredStatusNotifierItems"));
+        if (!reply) return false;
+        gchar* printed = g_variant_print(reply, FALSE);
+        bool registered = std::string(printed).find(service) != std::string::npos;
+        g_free(printed);
+        g_variant_unref(reply);
+        return registered;
+    }, 90)) << contentsOf(logs["orvane"]);
+    const std::string name = service + "1";
+    int row = -1;
+    ASSERT_TRUE(spin([&] {
+        GVariant* reply = callAndAnswer(name.c_str(), "/MenuBar", "com.canonical.dbusmenu", "GetLayout",
+                                        g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0)));
+        if (!reply) return false;
+        GVariant* layout = g_variant_get_child_value(reply, 1);
+        row = menuRow(layout, "Open ORVANE");
+        g_variant_unref(layout);
+        g_variant_unref(reply);
+        return row >= 0;
+    }, 30)) << contentsOf(logs["orvane"]);
+    // The shell laid out the program's icon: it had the program's question where its trays are
+    // before it took the icon, and answered it before this one.
+    ASSERT_TRUE(spin([&] { return trayWidth() > widthBefore; }, 30)) << contentsOf(logs["plasmashell"]);
+    auto icon = iconOnScreen();
+    ASSERT_TRUE(icon);
+
+    // Chosen as the shell's menu reports it.
+    ASSERT_TRUE(call(name.c_str(), "/MenuBar", "com.canonical.dbusmenu", "Event",
+                     g_variant_new("(isvu)", row, "clicked", g_variant_new_int32(0), 0u)));
+    std::optional<XWindowAttributes> popover;
+    int x = 0, y = 0;
+    ASSERT_TRUE(spin([&] {
+        for (::Window w : programWindows(peer, running)) {
+            char* title = nullptr;
+            bool named = XFetchName(peer, w, &title) && title && std::string(title) == "ORVANE";
+            if (title) XFree(title);
+            XWindowAttributes a{};
+            if (!named || !XGetWindowAttributes(peer, w, &a) || a.map_state != IsViewable || !a.override_redirect) continue;
+            ::Window child = 0;
+            XTranslateCoordinates(peer, w, DefaultRootWindow(peer), 0, 0, &x, &y, &child);
+            popover = a;
+            return true;
+        }
+        return false;
+    }, 60)) << contentsOf(logs["orvane"]);
+    // Drawn, where the desktop shows nothing else (black) below the first run's window.
+    int cornerX = x + 12, cornerY = y + popover->height - 12;
+    EXPECT_TRUE(spin([&] { return pixelAt(DefaultRootWindow(peer), cornerX, cornerY) != 0; }, 30)) << "the popover was never drawn";
+    screenshot(DefaultRootWindow(peer), "plasma-popover-from-the-menu");
+    // Over the tray (the icons beside each other there), and right above the panel.
+    int height = DisplayHeight(peer, DefaultScreen(peer));
+    double iconX = icon->midX(), panelTop = height - icon->maxY() - 8;
+    EXPECT_TRUE(x <= iconX && iconX < x + popover->width) << "the popover spans " << x << " to " << x + popover->width
+                                                            << ", the tray's icons are about " << iconX;
+    EXPECT_NEAR(y + popover->height, panelTop, 16) << "the popover ends at " << y + popover->height;
 }
 
 } // namespace plasma_desktop_test
