@@ -99,11 +99,14 @@ protected:
             << contentsOf(logs["kwin_x11"]);
         start(activityManager, activities);
         start(kded, daemon);
-        ASSERT_TRUE(spin([&] { return owned("org.kde.kded5"); }, 60)) << contentsOf(logs["kded5"]);
         // The watcher is a module of the daemon's that it loads when asked, as the shell's tray
-        // asks at its start.
-        ASSERT_TRUE(call("org.kde.kded5", "/kded", "org.kde.kded5", "loadModule", g_variant_new("(s)", "statusnotifierwatcher")));
-        ASSERT_TRUE(spin([&] { return owned("org.kde.StatusNotifierWatcher"); }, 30)) << contentsOf(logs["kded5"]);
+        // asks at its start; the daemon takes its name on the bus before it answers there.
+        ASSERT_TRUE(spin([&] {
+            return owned("org.kde.StatusNotifierWatcher") ||
+                   (owned("org.kde.kded5") &&
+                    call("org.kde.kded5", "/kded", "org.kde.kded5", "loadModule", g_variant_new("(s)", "statusnotifierwatcher")) &&
+                    owned("org.kde.StatusNotifierWatcher"));
+        }, 60)) << contentsOf(logs["kded5"]);
         start(plasma, shell, {"--no-respawn"});
         // Up once its default panel holds its system tray.
         ASSERT_TRUE(spin([&] { return evaluate(trayScript).value_or("").find("org.kde.plasma.systemtray") != std::string::npos; }, 90))
