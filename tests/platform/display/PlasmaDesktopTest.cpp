@@ -19,9 +19,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -113,6 +115,11 @@ protected:
             << contentsOf(logs["plasmashell"]);
     }
     void TearDown() override {
+        if (monitor) {
+            // Closed first: no answer reaches the filter once the fixture is gone.
+            g_dbus_connection_close_sync(monitor, nullptr, nullptr);
+            g_object_unref(monitor);
+        }
         item.reset();
         X11Fixture::TearDown();
         stopProcess(plasma);
@@ -160,6 +167,58 @@ protected:
         g_variant_unref(reply);
         return out;
     }
+    std::string ownerOf(const std::string& name) {
+        std::string owner;
+        if (GVariant* reply = callAndAnswer("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetNameOwner",
+                                            g_variant_new("(s)", name.c_str()))) {
+            const gchar* unique = nullptr;
+            g_variant_get(reply, "(&s)", &unique);
+            owner = unique ? unique : "";
+            g_variant_unref(reply);
+        }
+        return owner;
+    }
+    // Every answer the shell sends from now on is kept, with whom it went to, as the bus shows it.
+    void watchTheShellsAnswers() {
+        std::string shellOnBus = ownerOf("org.kde.plasmashell");
+        ASSERT_FALSE(shellOnBus.empty());
+        monitor = g_dbus_connection_new_for_address_sync(
+            bus->address().c_str(),
+            GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION), nullptr,
+            nullptr, nullptr);
+        ASSERT_TRUE(monitor);
+        g_dbus_connection_add_filter(monitor, keepAnswer, this, nullptr);
+        std::string rule = "type='method_return',sender='" + shellOnBus + "'";
+        const char* rules[] = {rule.c_str(), nullptr};
+        GVariant* becameMonitor =
+            g_dbus_connection_call_sync(monitor, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.Monitoring",
+                                        "BecomeMonitor", g_variant_new("(^asu)", rules, 0u), nullptr, G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, nullptr);
+        ASSERT_TRUE(becameMonitor) << "the bus lets nobody watch its messages";
+        g_variant_unref(becameMonitor);
+    }
+    static GDBusMessage* keepAnswer(GDBusConnection* connection, GDBusMessage* message, gboolean incoming, gpointer data) {
+        const char* destination = g_dbus_message_get_destination(message);
+        const char* own = g_dbus_connection_get_unique_name(connection);
+        // Answers to the monitor's own call go on.
+        if (!incoming || g_dbus_message_get_message_type(message) != G_DBUS_MESSAGE_TYPE_METHOD_RETURN || !destination ||
+            (own && std::string(own) == destination))
+            return message;
+        auto* self = static_cast<PlasmaDesktop*>(data);
+        GVariant* body = g_dbus_message_get_body(message);
+        gchar* printed = body ? g_variant_print(body, FALSE) : nullptr;
+        {
+            std::lock_guard lock(self->answersMutex);
+            self->answers.emplace_back(destination, printed ? printed : "");
+        }
+        g_free(printed);
+        g_object_unref(message);
+        return nullptr;
+    }
+    bool shellAnswered(const std::string& destination, const std::string& saying) {
+        std::lock_guard lock(answersMutex);
+        return std::any_of(answers.begin(), answers.end(),
+                           [&](const auto& a) { return a.first == destination && a.second.find(saying) != std::string::npos; });
+    }
     static constexpr const char* trayScript =
         R"(panels().forEach(function (p) { p.widgets().forEach(function (w) { print(w.type + "\n"); }); });)";
 
@@ -202,6 +261,9 @@ protected:
     std::map<std::string, fs::path> logs;
     pid_t windowManager = -1, activityManager = -1, kded = -1, plasma = -1;
     std::unique_ptr<StatusItem> item;
+    GDBusConnection* monitor = nullptr;
+    std::mutex answersMutex;
+    std::vector<std::pair<std::string, std::string>> answers;
 };
 
 // Plasma's panels tell no icon's place before it is clicked (a click carries its point), so a
@@ -328,6 +390,8 @@ TEST_F(PlasmaDesktop, ThePopoverOpenedFromTheIconsMenuOpensByTheIcon) {
     auto stir = loop.repeating(0.1, [] {});
     double widthBefore = 0;
     ASSERT_TRUE(spin([&] { return (widthBefore = trayWidth()) > 0 && iconOnScreen(); }, 30));
+    watchTheShellsAnswers();
+    if (HasFatalFailure()) return;
     const fs::path program = orvane::platform::paths::executablePath().parent_path().parent_path() / "bin" / "orvane";
     ASSERT_TRUE(fs::exists(program)) << program;
     TempDirectory programHome;
@@ -371,9 +435,13 @@ TEST_F(PlasmaDesktop, ThePopoverOpenedFromTheIconsMenuOpensByTheIcon) {
         g_variant_unref(reply);
         return row >= 0;
     }, 30)) << contentsOf(logs["orvane"]);
-    // The shell laid out the program's icon: it had the program's question where its trays are
-    // before it took the icon, and answered it before this one.
+    // The shell laid out the program's icon, and told the program where its tray is: a person
+    // chooses from the icon's menu once the icon shows, and the shell answers the program as soon
+    // as the watcher took its icon, but on a busy machine the two may come in either order.
     ASSERT_TRUE(spin([&] { return trayWidth() > widthBefore; }, 30)) << contentsOf(logs["plasmashell"]);
+    std::string programOnBus = ownerOf(name);
+    ASSERT_FALSE(programOnBus.empty());
+    ASSERT_TRUE(spin([&] { return shellAnswered(programOnBus, " bottom "); }, 30)) << "the shell never told the program of its tray";
     auto icon = iconOnScreen();
     ASSERT_TRUE(icon);
 
