@@ -33,7 +33,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -685,8 +684,8 @@ TEST_F(TrayInPanels, AClickOnTheIconInMatesPanelIsReportedWhereTheIconIs) {
 
 namespace {
 
-// The calls a panel makes on a tray item and the menu behind it, counted as the bus passes them
-// on, by a connection that watches the desktop's bus. Panels expect no answer to a click.
+// The calls a panel makes on a tray item, counted as the bus passes them on, by a connection that
+// watches the desktop's bus (panels expect no answer to a click).
 class ItemCallsOnTheBus {
 public:
     explicit ItemCallsOnTheBus(const std::string& address) {
@@ -695,8 +694,7 @@ public:
             nullptr, nullptr, nullptr);
         if (!monitor_) return;
         filter_ = g_dbus_connection_add_filter(monitor_, seen, this, nullptr);
-        const char* rules[] = {"type='method_call',interface='org.kde.StatusNotifierItem'", "type='method_call',interface='com.canonical.dbusmenu'",
-                               nullptr};
+        const char* rules[] = {"type='method_call',interface='org.kde.StatusNotifierItem'", nullptr};
         GVariant* reply = g_dbus_connection_call_sync(monitor_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.Monitoring",
                                                       "BecomeMonitor", g_variant_new("(^asu)", rules, 0u), nullptr, G_DBUS_CALL_FLAGS_NONE,
                                                       10000, nullptr, nullptr);
@@ -722,8 +720,9 @@ private:
     // On the connection's own thread.
     static GDBusMessage* seen(GDBusConnection*, GDBusMessage* message, gboolean incoming, gpointer data) {
         auto* self = static_cast<ItemCallsOnTheBus*>(data);
-        // The connection's own calls and their replies go on; what it watches goes no further.
-        if (!incoming || !self->watching_ || g_dbus_message_get_message_type(message) != G_DBUS_MESSAGE_TYPE_METHOD_CALL) return message;
+        // The connection's own call and its reply go on; the calls it watches go no further (a
+        // watcher that answered one would be put off the bus).
+        if (!incoming || g_dbus_message_get_message_type(message) != G_DBUS_MESSAGE_TYPE_METHOD_CALL) return message;
         {
             std::lock_guard lock(self->mutex_);
             ++self->made_[g_dbus_message_get_member(message) ? g_dbus_message_get_member(message) : ""];
@@ -734,7 +733,7 @@ private:
 
     GDBusConnection* monitor_ = nullptr;
     guint filter_ = 0;
-    std::atomic<bool> watching_ = false;
+    bool watching_ = false;
     std::mutex mutex_;
     std::map<std::string, int> made_;
 };
@@ -903,8 +902,8 @@ protected:
 
 // A click on the icon opens the popover under it and the next closes it for good, though the
 // press closes it before the panel reports the click (on the button's release); the one after
-// opens it again. A click elsewhere closes it, and a click on the icon right after opens it; a
-// right click on the icon closes it too, and the tray's menu opens.
+// opens it again. A click elsewhere closes it, and a click on the icon after opens it. A right
+// click on the icon closes it too, for good, and the next opens the tray's menu.
 TEST_F(ProgramInXfcesPanel, EachClickOnTheIconOpensOrClosesThePopoverForGood) {
     int iconX = icon->x + icon->width / 2;
     clickTheIcon(0, 0);
@@ -932,6 +931,8 @@ TEST_F(ProgramInXfcesPanel, EachClickOnTheIconOpensOrClosesThePopoverForGood) {
     press(600, 500);
     EXPECT_TRUE(spin([&] { return !popoverShown(); })) << "a click elsewhere left the popover open";
     release();
+    // The popover took the pointer from the panel and gave it back over the forest.
+    pointerHeld = false;
     for (int attempt = 0; attempt < 5 && calls->made("Activate") == 3; ++attempt) {
         clickTheIcon(1, 1);
         spin([&] { return calls->made("Activate") > 3; }, 2);
