@@ -78,7 +78,8 @@ void StatusPopover::performClose() {
 bool StatusPopover::takeCloseByAPressOn(const std::optional<Rect>& clicked) {
     // From a press to the panel's report of its release: a click's length and a bus call's.
     constexpr double clickLength = 0.6;
-    // How far from the icon's middle a panel's icon reaches, and its report of the click.
+    // How far a press on the icon may lie from where the tray says it was clicked (a point on the
+    // icon, or the icon's frame): as far as a panel's icon reaches.
     constexpr double iconReach = 48;
     auto press = std::exchange(closedByAPress_, std::nullopt);
     if (!press || isShown() || loop_.clock().monotonic() - press->at > clickLength) return false;
