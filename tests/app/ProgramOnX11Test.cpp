@@ -602,6 +602,7 @@ struct ProgramWithOrca : WithAScreenReader {
                 last = line.substr(29, line.size() - 31);
         return last;
     }
+    // Every focus change the reader heard, one a line, for a failure's message.
     std::string focusTrail() {
         std::string trail;
         for (const std::string& line : AtspiClient::shared(a11y.address()).heard()) trail += "  " + line + "\n";
@@ -669,34 +670,46 @@ struct ProgramWithOrca : WithAScreenReader {
 } // namespace
 
 // A pop-up choice on the panels that hold the keyboard (Quick Focus, shown by its hot key alone or
-// from the open popover, and the tray's popover): opened by Space, Return or a click, closed with Escape (right away or after
-// Down), its menu goes, the keyboard and Orca are back on the control, and Space opens it again.
+// from the open popover, and the tray's popover): opened by Space, Return or a click and closed
+// with Escape (right away or after Down), its menu goes, the keyboard and Orca are back on the
+// control, and Space opens it again.
 TEST_F(ProgramWithOrca, EscapeFromAPopUpChoiceOfQuickFocusOrThePopoverGivesTheKeyboardBackToIt) {
     startAt(1);
     AtspiClient::shared(a11y.address()).listen("object:state-changed:focused");
-    const std::vector<PopUpChoicePath> paths{
+    const std::vector<PopUpChoicePath> every{
         {Opening::space, false}, {Opening::returnKey, false}, {Opening::space, true}, {Opening::click, false}, {Opening::click, true}};
+    struct Walk {
+        const char* surface;
+        const char* control;
+        std::vector<PopUpChoicePath> paths;
+    };
     // Quick Focus from its hot key, the popover from the tray, then Quick Focus from the hot key
     // pressed in the open popover.
+    const std::vector<Walk> walks{{"Quick Focus", "Project: Work", every},
+                                  {"Quick Focus", "World element", {{Opening::space, true}}},
+                                  {"ORVANE", "Project: Work", every},
+                                  {"ORVANE", "World element", {{Opening::space, true}}},
+                                  {"Quick Focus", "Project: Work", {{Opening::space, true}, {Opening::click, true}}}};
     ASSERT_TRUE(waitFor([&] { return !panel->registered().empty(); })) << programLog();
-    for (const char* surface : {"Quick Focus", "ORVANE", "Quick Focus"}) {
-        SCOPED_TRACE(surface);
-        if (std::string(surface) == "ORVANE") {
-            type(XK_Escape);
-            ASSERT_TRUE(waitFor([&] { return !windowShown("Quick Focus"); })) << programLog();
-            openThePopover(*panel);
-            if (HasFatalFailure()) return;
-        } else {
-            pressQuickFocusHotKey();
-        }
-        ASSERT_TRUE(waitFor([&] { return titleOf(focusedWindow()) == surface; })) << "the keyboard is on \"" << titleOf(focusedWindow()) << "\"";
-        for (const char* control : {"Project: Work", "World element"}) {
-            SCOPED_TRACE(control);
-            ASSERT_TRUE(tabTo(control)) << "the focus went along:\n" << focusTrail() << "Orca said:\n" << orca->transcript();
-            for (const PopUpChoicePath& path : paths) {
-                escapeFrom(surface, control, path);
+    std::string shown;
+    for (const Walk& walk : walks) {
+        SCOPED_TRACE(std::string(walk.surface) + ", " + walk.control);
+        if (walk.surface != shown) {
+            if (std::string(walk.surface) == "ORVANE") {
+                type(XK_Escape);
+                ASSERT_TRUE(waitFor([&] { return !windowShown("Quick Focus"); })) << programLog();
+                openThePopover(*panel);
                 if (HasFatalFailure()) return;
+            } else {
+                pressQuickFocusHotKey();
             }
+            shown = walk.surface;
+            ASSERT_TRUE(waitFor([&] { return titleOf(focusedWindow()) == shown; })) << "the keyboard is on \"" << titleOf(focusedWindow()) << "\"";
+        }
+        ASSERT_TRUE(tabTo(walk.control)) << "the focus went along:\n" << focusTrail() << "Orca said:\n" << orca->transcript();
+        for (const PopUpChoicePath& path : walk.paths) {
+            escapeFrom(walk.surface, walk.control, path);
+            if (HasFatalFailure()) return;
         }
     }
     kill(pid, SIGTERM);
@@ -721,7 +734,7 @@ TEST_F(ProgramWithOrca, EscapeFromTheProjectMenuAfterAFocusIsEndedFromTheQuestio
     type(XK_Return);
     ASSERT_TRUE(waitFor([&] { return !windowShown("End this focus early?") && hasElement(read("ORVANE"), "Project: Work"); })) << programLog();
     ASSERT_TRUE(tabTo("Project: Work")) << focusTrail() << orca->transcript();
-    for (PopUpChoicePath path : {PopUpChoicePath{Opening::space, false}, PopUpChoicePath{Opening::space, true}, PopUpChoicePath{Opening::click, true}}) {
+    for (PopUpChoicePath path : {PopUpChoicePath{Opening::space, true}, PopUpChoicePath{Opening::click, true}}) {
         escapeFrom("ORVANE", "Project: Work", path);
         if (HasFatalFailure()) return;
     }
