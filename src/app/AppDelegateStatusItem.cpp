@@ -107,7 +107,7 @@ void AppDelegate::statusItemClicked(display::PointerButton button, std::optional
         return;
     }
     if (popover_->isShown()) popover_->performClose();
-    else if (!popover_->takeCloseByAPressJustNow()) showPopover();
+    else if (!popover_->takeCloseByAPressOn(iconFrame)) showPopover();
 }
 
 void AppDelegate::showStatusMenu(const Rect& iconFrame) {

@@ -6,6 +6,8 @@
 #include "platform/ui/ViewContent.h"
 #include "ui/design/OrvaneAppearanceTheme.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace orvane {
@@ -55,9 +57,10 @@ void StatusPopover::show(const Rect& iconFrame) {
     auto content = std::make_shared<platform::ui::ViewContent>(makeContent ? makeContent() : platform::ui::View());
     window_->setContent(content);
     content->presentInWindows(display_, *window_);
-    closedByAPressAt_.reset();
+    closedByAPress_.reset();
     subscriptions_.push_back(window_->dismissed.connect([this](display::DismissReason reason) {
-        if (reason == display::DismissReason::outsideClick) closedByAPressAt_ = loop_.clock().monotonic();
+        if (reason == display::DismissReason::outsideClick)
+            closedByAPress_ = ClosingPress{loop_.clock().monotonic(), display_.pointerLocation()};
         performClose();
     }));
     window_->showAndActivate();
@@ -72,11 +75,18 @@ void StatusPopover::performClose() {
     if (onDidClose) onDidClose();
 }
 
-bool StatusPopover::takeCloseByAPressJustNow() {
+bool StatusPopover::takeCloseByAPressOn(const std::optional<Rect>& clicked) {
     // From a press to the panel's report of its release: a click's length and a bus call's.
     constexpr double clickLength = 0.6;
-    auto at = std::exchange(closedByAPressAt_, std::nullopt);
-    return at && !isShown() && loop_.clock().monotonic() - *at <= clickLength;
+    // How far a press on the icon may lie from where the tray says it was clicked (a point on the
+    // icon, or the icon's frame): as far as a panel's icon reaches.
+    constexpr double iconReach = 48;
+    auto press = std::exchange(closedByAPress_, std::nullopt);
+    if (!press || isShown() || loop_.clock().monotonic() - press->at > clickLength) return false;
+    if (!clicked) return true;
+    double dx = std::max({clicked->minX() - press->where.x, 0.0, press->where.x - clicked->maxX()});
+    double dy = std::max({clicked->minY() - press->where.y, 0.0, press->where.y - clicked->maxY()});
+    return std::hypot(dx, dy) <= iconReach;
 }
 
 void StatusPopover::setContentSize(Size size, double duration) {

@@ -43,10 +43,12 @@ public:
     void show(const platform::display::Rect& iconFrame);
     void performClose();
     bool isShown() const;
-    // Whether a press outside closed the popover a moment ago, asked once: a panel that reports a
-    // click on the icon when the button is let go (xfce4-panel) reports the click whose press just
-    // closed the popover, which closes it for good rather than opening it again.
-    bool takeCloseByAPressJustNow();
+    // Whether a press outside closed the popover a moment ago where a click on the icon was just
+    // reported (`clicked`, in screen space; anywhere when the tray says nowhere), asked once: a
+    // panel that reports a click on the icon when the button is let go (xfce4-panel) reports the
+    // click whose press just closed the popover, which closes it for good rather than opening it
+    // again. A press elsewhere followed by a click on the icon opens it.
+    bool takeCloseByAPressOn(const std::optional<platform::display::Rect>& clicked);
 
     platform::display::Size contentSize() const { return contentSize_; }
     // Sets the size at once, or in a few eased frame steps over `duration` seconds.
@@ -64,8 +66,13 @@ private:
     std::shared_ptr<platform::display::Window> window_;
     std::vector<platform::Subscription> subscriptions_;
     platform::Timer animation_;
-    // When a press outside last closed the popover (the run loop's monotonic seconds).
-    std::optional<double> closedByAPressAt_;
+    // The press outside that last closed the popover: when (the run loop's monotonic seconds)
+    // and where the pointer was.
+    struct ClosingPress {
+        double at = 0;
+        platform::display::Point where;
+    };
+    std::optional<ClosingPress> closedByAPress_;
 };
 
 } // namespace orvane

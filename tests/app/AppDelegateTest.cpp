@@ -761,7 +761,7 @@ TEST_F(AppDelegateTest, APopoverOpenedByAClickAtAPointOpensBesideThatPointAndThe
 
 // Panels that report a click on the icon as its button comes up (xfce4-panel): the press, beside
 // the point the popover was anchored to, closes it as an outside click first. That click closes it
-// for good; the next opens it, as does a click on the icon a while after a press elsewhere closed it.
+// for good; the next opens it, as does a click on the icon after a press elsewhere closed it.
 TEST_F(AppDelegateTest, AClickOnTheIconWhosePressClosedThePopoverLeavesItClosed) {
     host.setTrayAvailable(false);
     auto& d = launched();
@@ -777,11 +777,14 @@ TEST_F(AppDelegateTest, AClickOnTheIconWhosePressClosedThePopoverLeavesItClosed)
     clickTheIcon(false);
     EXPECT_TRUE(d.isPopoverShown());
 
-    host.pressOutside({300, 400});
-    ASSERT_FALSE(d.isPopoverShown());
-    engine.loop.advance(2);
-    clickTheIcon(false);
-    EXPECT_TRUE(d.isPopoverShown()) << "a click on the icon long after a press elsewhere";
+    // A press elsewhere, then the icon clicked at once or a while later.
+    for (double after : {0.0, 2.0}) {
+        host.pressOutside({300, 400});
+        ASSERT_FALSE(d.isPopoverShown());
+        engine.loop.advance(after);
+        clickTheIcon(false);
+        EXPECT_TRUE(d.isPopoverShown()) << "a click on the icon " << after << " s after a press elsewhere";
+    }
     d.togglePopover();
 }
 

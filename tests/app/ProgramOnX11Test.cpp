@@ -12,6 +12,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "support/AccessibilityBus.h"
 #include "support/ChildProcess.h"
+#include "support/OrcaScreenReader.h"
 #include "support/PrivateBus.h"
 #include "support/ProgramHome.h"
 #include "support/ProgramWindows.h"
@@ -548,6 +549,195 @@ TEST_F(WithAScreenReader, AScreenReaderFindsTheDashboardsControlsWhereTheyAreDra
     screenshot(dashboard, "dashboard-resized-by-the-window-manager");
     EXPECT_NE(resized.window.x, opened.window.x);
     expectWhereDrawn(resized, start);
+    kill(pid, SIGTERM);
+    EXPECT_TRUE(waitForExit()) << programLog();
+}
+
+namespace {
+
+enum class Opening { space, returnKey, click };
+struct PopUpChoicePath {
+    Opening opening;
+    bool movesDownFirst;
+};
+
+// The program with Orca, the desktop's screen reader, listening on the same display: keys go
+// from the X server to the program, which hands each to the accessibility registry first.
+struct ProgramWithOrca : WithAScreenReader {
+    std::unique_ptr<OrcaScreenReader> orca;
+
+    void SetUp() override {
+        WithAScreenReader::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        orca = std::make_unique<OrcaScreenReader>(Xvfb::displayName(), a11y);
+        if (!orca->isRunning()) GTEST_SKIP() << "Orca cannot start: " << orca->whyUnavailable();
+    }
+    void TearDown() override {
+        if (!a11y.address().empty()) AtspiClient::shared(a11y.address()).stopListening();
+        WithAScreenReader::TearDown();
+        orca.reset();
+    }
+    void type(KeySym sym) {
+        key(sym, true);
+        key(sym, false);
+    }
+    // The program's pop-up menus on screen (the popover, a popup of its own, is no menu).
+    int menusShown() {
+        int shown = 0;
+        for (::Window w : programWindows())
+            shown += attributes(w).map_state == IsViewable && has(atomsOf(w, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_POPUP_MENU") &&
+                     titleOf(w) != "ORVANE";
+        return shown;
+    }
+    // Whether Orca said more than the echo of a key since `mark`: what the key did.
+    bool heardPast(std::size_t mark) {
+        auto said = orca->spokenSince(mark);
+        return std::any_of(said.begin(), said.end(), [](const std::string& line) { return !line.ends_with(' '); });
+    }
+    // The name of the element the reader last heard take the keyboard focus.
+    std::string focusedElement() {
+        std::string last;
+        for (const std::string& line : AtspiClient::shared(a11y.address()).heard())
+            if (line.starts_with("object:state-changed:focused|") && line.ends_with("|1"))
+                last = line.substr(29, line.size() - 31);
+        return last;
+    }
+    // Every focus change the reader heard, one a line, for a failure's message.
+    std::string focusTrail() {
+        std::string trail;
+        for (const std::string& line : AtspiClient::shared(a11y.address()).heard()) trail += "  " + line + "\n";
+        return trail;
+    }
+    // Opens the pop-up choice `control` of the window titled `surface`, which has the keyboard on
+    // it, as `path` says, and closes it with Escape: the menu goes, the keyboard and Orca are back
+    // on the control, and Space opens it again.
+    void escapeFrom(const std::string& surface, const std::string& control, PopUpChoicePath path) {
+        SCOPED_TRACE(std::to_string(int(path.opening)) + (path.movesDownFirst ? " then Down" : ""));
+        std::size_t mark = orca->spoken().size();
+        if (path.opening == Opening::click) {
+            auto found = read(surface);
+            auto at = std::find_if(found.begin(), found.end(), [&](const ReadElement& e) { return e.name.starts_with(control); });
+            ASSERT_NE(at, found.end());
+            click(at->onScreen.x + at->onScreen.width / 2, at->onScreen.y + at->onScreen.height / 2);
+        } else {
+            type(path.opening == Opening::space ? XK_space : XK_Return);
+        }
+        ASSERT_TRUE(waitFor([&] { return menusShown() == 1; }, std::chrono::seconds(20))) << orca->transcript(mark);
+        // As a person does, each step once Orca has said where the keyboard went. A click
+        // lights no item: the keyboard stays on the control until an arrow goes in.
+        const bool goesIn = path.opening != Opening::click || path.movesDownFirst;
+        if (path.opening != Opening::click) {
+            ASSERT_TRUE(waitFor([&] { return heardPast(mark); }, std::chrono::seconds(20))) << orca->transcript(mark);
+        }
+        if (path.movesDownFirst) {
+            std::size_t before = orca->spoken().size();
+            type(XK_Down);
+            ASSERT_TRUE(waitFor([&] { return heardPast(before); }, std::chrono::seconds(20))) << orca->transcript(before);
+        }
+        mark = orca->spoken().size();
+        type(XK_Escape);
+        EXPECT_TRUE(waitFor([&] { return menusShown() == 0; }, std::chrono::seconds(20))) << "the menu stayed\n" << orca->transcript(mark);
+        EXPECT_TRUE(waitFor([&] { return focusedElement().starts_with(control) && (!goesIn || orca->said(control, mark)); },
+                            std::chrono::seconds(20)))
+            << "the focus is on \"" << focusedElement() << "\", the keyboard on \"" << titleOf(focusedWindow()) << "\", Orca said:\n"
+            << orca->transcript(mark);
+        EXPECT_EQ(titleOf(focusedWindow()), surface);
+        EXPECT_TRUE(windowShown(surface));
+        // Space opens it again, and Escape closes it again.
+        mark = orca->spoken().size();
+        type(XK_space);
+        ASSERT_TRUE(waitFor([&] { return menusShown() == 1 && heardPast(mark); }, std::chrono::seconds(20)))
+            << "Space opened nothing\n" << orca->transcript(mark);
+        mark = orca->spoken().size();
+        type(XK_Escape);
+        ASSERT_TRUE(waitFor([&] { return menusShown() == 0 && focusedElement().starts_with(control) && orca->said(control, mark); },
+                            std::chrono::seconds(20)))
+            << focusedElement() << "\n" << orca->transcript(mark);
+    }
+    // Tabs until the reader hears the element named so take the focus and Orca says it, at most
+    // `most` times.
+    bool tabTo(const std::string& name, int most = 12) {
+        for (int i = 0; i < most; ++i) {
+            std::size_t mark = orca->spoken().size(), heard = AtspiClient::shared(a11y.address()).heard().size();
+            type(XK_Tab);
+            waitFor([&] { return AtspiClient::shared(a11y.address()).heard().size() > heard && heardPast(mark); }, std::chrono::seconds(10));
+            if (focusedElement().starts_with(name)) return waitFor([&] { return orca->said(name, mark); }, std::chrono::seconds(10));
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+// A pop-up choice on the panels that hold the keyboard (Quick Focus, shown by its hot key alone or
+// from the open popover, and the tray's popover): opened by Space, Return or a click and closed
+// with Escape (right away or after Down), its menu goes, the keyboard and Orca are back on the
+// control, and Space opens it again.
+TEST_F(ProgramWithOrca, EscapeFromAPopUpChoiceOfQuickFocusOrThePopoverGivesTheKeyboardBackToIt) {
+    startAt(1);
+    AtspiClient::shared(a11y.address()).listen("object:state-changed:focused");
+    const std::vector<PopUpChoicePath> every{
+        {Opening::space, false}, {Opening::returnKey, false}, {Opening::space, true}, {Opening::click, false}, {Opening::click, true}};
+    struct Walk {
+        const char* surface;
+        const char* control;
+        std::vector<PopUpChoicePath> paths;
+    };
+    // Quick Focus from its hot key, the popover from the tray, then Quick Focus from the hot key
+    // pressed in the open popover.
+    const std::vector<Walk> walks{{"Quick Focus", "Project: Work", every},
+                                  {"Quick Focus", "World element", {{Opening::space, true}}},
+                                  {"ORVANE", "Project: Work", every},
+                                  {"ORVANE", "World element", {{Opening::space, true}}},
+                                  {"Quick Focus", "Project: Work", {{Opening::space, true}, {Opening::click, true}}}};
+    ASSERT_TRUE(waitFor([&] { return !panel->registered().empty(); })) << programLog();
+    std::string shown;
+    for (const Walk& walk : walks) {
+        SCOPED_TRACE(std::string(walk.surface) + ", " + walk.control);
+        if (walk.surface != shown) {
+            if (std::string(walk.surface) == "ORVANE") {
+                type(XK_Escape);
+                ASSERT_TRUE(waitFor([&] { return !windowShown("Quick Focus"); })) << programLog();
+                openThePopover(*panel);
+                if (HasFatalFailure()) return;
+            } else {
+                pressQuickFocusHotKey();
+            }
+            shown = walk.surface;
+            ASSERT_TRUE(waitFor([&] { return titleOf(focusedWindow()) == shown; })) << "the keyboard is on \"" << titleOf(focusedWindow()) << "\"";
+        }
+        ASSERT_TRUE(tabTo(walk.control)) << "the focus went along:\n" << focusTrail() << "Orca said:\n" << orca->transcript();
+        for (const PopUpChoicePath& path : walk.paths) {
+            escapeFrom(walk.surface, walk.control, path);
+            if (HasFatalFailure()) return;
+        }
+    }
+    kill(pid, SIGTERM);
+    EXPECT_TRUE(waitForExit()) << programLog();
+}
+
+// The same after a focus is ended from the popover's question: the popover stays with the
+// choices of a new focus, and the project's menu closed with Escape gives the keyboard back.
+TEST_F(ProgramWithOrca, EscapeFromTheProjectMenuAfterAFocusIsEndedFromTheQuestion) {
+    startAt(1);
+    AtspiClient::shared(a11y.address()).listen("object:state-changed:focused");
+    openThePopover(*panel);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(waitFor([&] { return titleOf(focusedWindow()) == "ORVANE"; }));
+    ASSERT_TRUE(tabTo("Start ")) << focusTrail() << orca->transcript();
+    type(XK_Return);
+    ASSERT_TRUE(waitFor([&] { return hasElement(read("ORVANE"), "Cancel Session"); })) << programLog();
+    ASSERT_TRUE(tabTo("Cancel Session")) << focusTrail() << orca->transcript();
+    type(XK_Return);
+    ASSERT_TRUE(waitFor([&] { return windowShown("End this focus early?"); })) << programLog();
+    ASSERT_TRUE(tabTo("End Focus")) << focusTrail() << orca->transcript();
+    type(XK_Return);
+    ASSERT_TRUE(waitFor([&] { return !windowShown("End this focus early?") && hasElement(read("ORVANE"), "Project: Work"); })) << programLog();
+    ASSERT_TRUE(tabTo("Project: Work")) << focusTrail() << orca->transcript();
+    for (PopUpChoicePath path : {PopUpChoicePath{Opening::space, true}, PopUpChoicePath{Opening::click, true}}) {
+        escapeFrom("ORVANE", "Project: Work", path);
+        if (HasFatalFailure()) return;
+    }
     kill(pid, SIGTERM);
     EXPECT_TRUE(waitForExit()) << programLog();
 }

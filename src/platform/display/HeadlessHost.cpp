@@ -420,6 +420,7 @@ void HeadlessHost::sendKey(KeyEvent event) {
 }
 
 void HeadlessHost::pressOutside(Point screenLocation) {
+    pointer_ = screenLocation;
     impl_->dismissPopupsFor(screenLocation, nullptr);
     impl_->setFocus(nullptr);
 }

@@ -239,24 +239,30 @@ namespace {
 
 // Sends `line` over `fd`, connected to the socket of the copy that holds the lock, and waits up to
 // `patience` seconds for its answer; true once it has answered that it took the request.
-bool deliver(int fd, const std::string& line, double patience) {
+enum class Delivery { taken, refused, unheard };
+
+Delivery deliver(int fd, const std::string& line, std::chrono::steady_clock::time_point deadline) {
     // Whoever listens there must be this user's own copy: a request handed to another user's
     // program would be taken as done while nothing opens.
     ucred peer{};
     socklen_t length = sizeof peer;
-    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != ::getuid()) return false;
-    if (::send(fd, line.data(), line.size(), MSG_NOSIGNAL) != ssize_t(line.size())) return false;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(patience);
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != ::getuid()) return Delivery::refused;
+    if (::send(fd, line.data(), line.size(), MSG_NOSIGNAL) != ssize_t(line.size()))
+        return errno == EPIPE || errno == ECONNRESET ? Delivery::unheard : Delivery::refused;
     std::string reply;
     for (;;) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
         pollfd p{fd, POLLIN, 0};
-        if (left <= 0 || ::poll(&p, 1, int(left)) <= 0) return false;
+        if (left <= 0 || ::poll(&p, 1, int(left)) <= 0) return Delivery::refused;
         char buffer[16];
         ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count <= 0) return false;
+        // Reset: the copy closed the connection with the line still unread in it (it keeps only a
+        // few callers at once, the oldest unread going first). A line it read and did not answer
+        // ends in a plain close, and is not sent twice.
+        if (count < 0 && errno == ECONNRESET && reply.empty()) return Delivery::unheard;
+        if (count <= 0) return Delivery::refused;
         reply.append(buffer, std::size_t(count));
-        if (reply.find('\n') != std::string::npos) return reply == takenReply;
+        if (reply.find('\n') != std::string::npos) return reply == takenReply ? Delivery::taken : Delivery::refused;
     }
 }
 
@@ -278,28 +284,41 @@ bool SingleInstanceLock::handOver(const std::string& name, const std::vector<std
     }
     if (addresses.empty()) return false;
     int pauses = pausesWithin(listenerPatience);
+    double seconds = std::clamp(patience, 0.0, 86400.0);
+    // The answer is awaited from the first connection that a copy takes.
+    std::optional<std::chrono::steady_clock::time_point> deadline;
     for (int paused = 0;; ++paused) {
         bool nobodyListens = true;
         for (const auto& address : addresses) {
-            int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            if (fd < 0) return false;
-            // A copy that has stopped taking connections leaves them queued until the queue is full,
-            // and a connection to a full queue waits: no longer than the answer would be waited for.
-            timeval limit{};
-            double seconds = std::clamp(patience, 0.0, 86400.0);
-            limit.tv_sec = time_t(seconds);
-            limit.tv_usec = suseconds_t((seconds - double(limit.tv_sec)) * 1e6);
-            ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-            if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-                bool taken = deliver(fd, request + "\n", patience);
+            for (;;) {
+                int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                if (fd < 0) return false;
+                // A copy that has stopped taking connections leaves them queued until the queue is
+                // full, and a connection to a full queue waits: no longer than the answer would be
+                // waited for.
+                timeval limit{};
+                limit.tv_sec = time_t(seconds);
+                limit.tv_usec = suseconds_t((seconds - double(limit.tv_sec)) * 1e6);
+                ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+                if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+                    if (!deadline)
+                        deadline = std::chrono::steady_clock::now() +
+                                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+                    Delivery delivery = deliver(fd, request + "\n", *deadline);
+                    ::close(fd);
+                    // Unheard, it is sent again while the answer is still awaited: a copy that many
+                    // connections reach at once lets the oldest unread go, and a busy machine can
+                    // keep this start from writing its line until then.
+                    if (delivery == Delivery::unheard && std::chrono::steady_clock::now() < *deadline) continue;
+                    return delivery == Delivery::taken;
+                }
+                int error = errno;
                 ::close(fd);
-                return taken;
+                // No socket yet, or one that nobody listens on: the copy may still be starting, or
+                // listen in the next place.
+                if (error != ENOENT && error != ECONNREFUSED) nobodyListens = false;
+                break;
             }
-            int error = errno;
-            ::close(fd);
-            // No socket yet, or one that nobody listens on: the copy may still be starting, or
-            // listen in the next place.
-            if (error != ENOENT && error != ECONNREFUSED) nobodyListens = false;
         }
         if (!nobodyListens || paused >= pauses) return false;
         pause(sleep);

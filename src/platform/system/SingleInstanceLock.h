@@ -57,7 +57,7 @@ public:
                 const std::vector<std::filesystem::path>& elsewhere = {});
     // Sends `request` (one line, without its end) to the copy that holds the lock `name` in
     // `folder`; true once that copy has taken it, false when none listens or it does not answer
-    // within `patience` seconds. While no copy listens there yet, it tries again every 0.1 s for up
+    // within `patience` seconds (a line the copy let go unread is sent again meanwhile). While no copy listens there yet, it tries again every 0.1 s for up
     // to `listenerPatience` seconds: a copy that has just taken the lock listens only once it has
     // started. `sleep` stands in for the pause (tests). Only a folder of this user's own that no
     // other user may write to is used, and only a copy of this user's is told anything.

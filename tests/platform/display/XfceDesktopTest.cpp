@@ -18,6 +18,8 @@
 #include "platform/ui/ViewContent.h"
 #include "support/ChildProcess.h"
 #include "support/PrivateBus.h"
+#include "support/ProgramHome.h"
+#include "support/ProgramWindows.h"
 #include "support/TempDirectory.h"
 #include "support/TestPaths.h"
 
@@ -38,6 +40,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <mutex>
 #include <optional>
 
 namespace xfce_desktop_test {
@@ -427,6 +430,27 @@ protected:
             screenshot(DefaultRootWindow(peer), std::string("tray-") + theme);
         }
     }
+    // Xfce's panel along the top of the screen, 28 pixels high, with its status tray alone.
+    std::unique_ptr<PanelProgram> startXfcesPanel() {
+        auto channels = daemon->home / "config/xfce4/xfconf/xfce-perchannel-xml";
+        fs::create_directories(channels);
+        std::ofstream(channels / "xfce4-panel.xml") << R"(<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=6;x=0;y=0"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="size" type="uint" value="28"/>
+      <property name="plugin-ids" type="array"><value type="int" value="1"/></property>
+    </property>
+  </property>
+  <property name="plugins" type="empty"><property name="plugin-1" type="string" value="systray"/></property>
+</channel>)";
+        return std::make_unique<PanelProgram>(std::vector<std::string>{"xfce4-panel", "--disable-wm-check"}, *daemon, server.name);
+    }
     bool mateInstalled() {
         return onPath("mate-panel") && fs::exists(daemon->home / "services/org.mate.panel.applet.NotificationAreaAppletFactory.service");
     }
@@ -462,28 +486,11 @@ protected:
 // Xfce's panel with its status tray alone: it shows the icon as a StatusNotifierItem.
 TEST_F(TrayInPanels, XfcesPanelShowsTheIconLegiblyThroughThemeSwitches) {
     if (!onPath("xfce4-panel")) GTEST_SKIP() << "xfce4-panel is not installed (scripts/setup installs it)";
-    auto channels = daemon->home / "config/xfce4/xfconf/xfce-perchannel-xml";
-    fs::create_directories(channels);
-    std::ofstream(channels / "xfce4-panel.xml") << R"(<?xml version="1.0" encoding="UTF-8"?>
-<channel name="xfce4-panel" version="1.0">
-  <property name="configver" type="int" value="2"/>
-  <property name="panels" type="array">
-    <value type="int" value="1"/>
-    <property name="panel-1" type="empty">
-      <property name="position" type="string" value="p=6;x=0;y=0"/>
-      <property name="length" type="uint" value="100"/>
-      <property name="position-locked" type="bool" value="true"/>
-      <property name="size" type="uint" value="28"/>
-      <property name="plugin-ids" type="array"><value type="int" value="1"/></property>
-    </property>
-  </property>
-  <property name="plugins" type="empty"><property name="plugin-1" type="string" value="systray"/></property>
-</channel>)";
-    PanelProgram panel({"xfce4-panel", "--disable-wm-check"}, *daemon, server.name);
+    auto panel = startXfcesPanel();
     auto item = trayIcon(daemon->bus->address());
     auto* tray = dynamic_cast<TrayStatusItem*>(item.get());
     ASSERT_TRUE(tray);
-    ASSERT_TRUE(spin([&] { return tray->notifierItem().isDocked(); })) << contentsOf(panel.log);
+    ASSERT_TRUE(spin([&] { return tray->notifierItem().isDocked(); })) << contentsOf(panel->log);
     // The panel runs along the top, 28 pixels high, with nothing on it but the icon.
     auto look = [&] {
         unsigned long colour = commonColour(0, 1024, 14);
@@ -658,6 +665,277 @@ TEST_F(TrayInPanels, AClickOnTheIconInMatesPanelIsReportedWhereTheIconIs) {
     Rect at = clicks.front().iconFrame;
     EXPECT_LT(std::hypot(at.x - clicked.x, at.y - clicked.y), 48) << "reported at " << at.x << ", " << at.y << ", clicked at " << clicked.x
                                                                  << ", " << clicked.y;
+}
+
+namespace {
+
+// The calls a panel makes on a tray item, counted as the bus passes them on, by a connection that
+// watches the desktop's bus (panels expect no answer to a click).
+class ItemCallsOnTheBus {
+public:
+    explicit ItemCallsOnTheBus(const std::string& address) {
+        monitor_ = g_dbus_connection_new_for_address_sync(
+            address.c_str(), GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, nullptr);
+        if (!monitor_) return;
+        filter_ = g_dbus_connection_add_filter(monitor_, seen, this, nullptr);
+        const char* rules[] = {"type='method_call',interface='org.kde.StatusNotifierItem'", nullptr};
+        GVariant* reply = g_dbus_connection_call_sync(monitor_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.Monitoring",
+                                                      "BecomeMonitor", g_variant_new("(^asu)", rules, 0u), nullptr, G_DBUS_CALL_FLAGS_NONE,
+                                                      10000, nullptr, nullptr);
+        watching_ = reply != nullptr;
+        if (reply) g_variant_unref(reply);
+    }
+    ~ItemCallsOnTheBus() {
+        if (!monitor_) return;
+        g_dbus_connection_remove_filter(monitor_, filter_);
+        g_dbus_connection_close_sync(monitor_, nullptr, nullptr);
+        g_object_unref(monitor_);
+    }
+    ItemCallsOnTheBus(const ItemCallsOnTheBus&) = delete;
+    ItemCallsOnTheBus& operator=(const ItemCallsOnTheBus&) = delete;
+    bool watching() const { return watching_; }
+    // How many calls of `method` the bus has passed on.
+    int made(const std::string& method) {
+        std::lock_guard lock(mutex_);
+        return made_[method];
+    }
+
+private:
+    // On the connection's own thread.
+    static GDBusMessage* seen(GDBusConnection*, GDBusMessage* message, gboolean incoming, gpointer data) {
+        auto* self = static_cast<ItemCallsOnTheBus*>(data);
+        // The connection's own call and its reply go on; the calls it watches go no further (a
+        // watcher that answered one would be put off the bus).
+        if (!incoming || g_dbus_message_get_message_type(message) != G_DBUS_MESSAGE_TYPE_METHOD_CALL) return message;
+        {
+            std::lock_guard lock(self->mutex_);
+            ++self->made_[g_dbus_message_get_member(message) ? g_dbus_message_get_member(message) : ""];
+        }
+        g_object_unref(message);
+        return nullptr;
+    }
+
+    GDBusConnection* monitor_ = nullptr;
+    guint filter_ = 0;
+    bool watching_ = false;
+    std::mutex mutex_;
+    std::map<std::string, int> made_;
+};
+
+} // namespace
+
+// The program of this build as a person has it on Xfce: its icon in Xfce's panel, under Xfce's
+// window manager, clicked with the pointer.
+class ProgramInXfcesPanel : public TrayInPanels {
+protected:
+    void SetUp() override {
+        TrayInPanels::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (!onPath("xfce4-panel") || !onPath("xfwm4")) GTEST_SKIP() << "xfce4-panel and xfwm4 are not installed (scripts/setup installs them)";
+        ASSERT_TRUE(fs::exists(programPath())) << programPath();
+        ::Window root = DefaultRootWindow(peer);
+        // The answers to pings come by the root window.
+        XSelectInput(peer, root, attributes(root).your_event_mask | SubstructureNotifyMask);
+        onPeerEvent = [this](XEvent& e) {
+            if ((e.type == EnterNotify || e.type == LeaveNotify) && e.xcrossing.window == panelFrame)
+                pointerHeld = e.type == LeaveNotify && e.xcrossing.mode == NotifyGrab;
+            if (e.type == ClientMessage && e.xclient.message_type == atom("WM_PROTOCOLS") &&
+                static_cast<Atom>(e.xclient.data.l[0]) == atom("_NET_WM_PING"))
+                pongs.push_back(e.xclient.data.l[1]);
+        };
+        calls = std::make_unique<ItemCallsOnTheBus>(daemon->bus->address());
+        ASSERT_TRUE(calls->watching()) << "the bus lets nobody watch its calls";
+        windowManager = std::make_unique<PanelProgram>(std::vector<std::string>{"xfwm4", "--compositor=off", "--sm-client-disable"}, *daemon,
+                                                       server.name);
+        ASSERT_TRUE(spin([&] { return !longsOf(root, "_NET_SUPPORTING_WM_CHECK").empty(); }, 60)) << contentsOf(windowManager->log);
+        panel = startXfcesPanel();
+        ASSERT_TRUE(spin([&] { return watcherRuns(); }, 60)) << contentsOf(panel->log);
+        home.completeFirstRun();
+        auto environment = home.environment(server.name, daemon->bus->address());
+        environment["XDG_CURRENT_DESKTOP"] = "XFCE";
+        program = spawnWith({programPath().string()}, environment, home.log);
+        ASSERT_GT(program, 0);
+        // The panel repaints without a word to the test: the screen is looked at now and then.
+        stir = loop.repeating(0.05, [] {});
+        // The icon is on the panel once the panel has read it and drawn it.
+        ASSERT_TRUE(spin([&] { return (icon = iconOnThePanel()).has_value(); }, 60)) << said();
+        ASSERT_TRUE(spin([&] { return (pinged = aWindowOfTheProgram()) != None; }, 60)) << said();
+        // The panel's window under the pointer on the icon hears when a popup takes the pointer
+        // from it, and when it gives it back.
+        XTestFakeMotionEvent(peer, -1, icon->x + icon->width / 2, icon->y + icon->height / 2, CurrentTime);
+        ::Window rootAgain = None, child = None;
+        int x, y, wx, wy;
+        unsigned mask;
+        XQueryPointer(peer, root, &rootAgain, &child, &x, &y, &wx, &wy, &mask);
+        ASSERT_NE(child, None);
+        panelFrame = child;
+        XSelectInput(peer, panelFrame, EnterWindowMask | LeaveWindowMask);
+    }
+    void TearDown() override {
+        stopProcess(program);
+        panel.reset();
+        windowManager.reset();
+        calls.reset();
+        TrayInPanels::TearDown();
+    }
+    std::string said() { return "the program said:\n" + contentsOf(home.log) + "\nthe panel said:\n" + (panel ? contentsOf(panel->log) : ""); }
+
+    // Where the panel draws the icon: what stands out from the panel along its 28 pixels.
+    std::optional<XRectangle> iconOnThePanel() {
+        unsigned long colour = commonColour(0, 1024, 14);
+        XImage* image = XGetImage(peer, DefaultRootWindow(peer), 0, 0, 1024, 28, AllPlanes, ZPixmap);
+        if (!image) return std::nullopt;
+        int x0 = 1024, y0 = 28, x1 = -1, y1 = -1;
+        for (int y = 0; y < 28; ++y)
+            for (int x = 0; x < 1024; ++x)
+                if (contrast(XGetPixel(image, x, y) & 0xffffff, colour) > 2) {
+                    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+                }
+        XDestroyImage(image);
+        if (x1 - x0 < 6 || y1 - y0 < 6 || x1 - x0 > 40) return std::nullopt;
+        return XRectangle{short(x0), short(y0), (unsigned short)(x1 - x0 + 1), (unsigned short)(y1 - y0 + 1)};
+    }
+    // A window of the program's that answers pings the whole test long.
+    ::Window aWindowOfTheProgram() {
+        auto windows = programWindows(peer, program, [&](::Window w) { return !attributes(w).override_redirect; });
+        return windows.empty() ? None : windows.front();
+    }
+    // The popover: the program's popup titled as the program, shown.
+    std::optional<XRectangle> popoverShown() {
+        for (::Window w : programWindows(peer, program))
+            if (stringOf(w, "_NET_WM_NAME") == "ORVANE" && attributes(w).override_redirect && attributes(w).map_state == IsViewable)
+                return rootGeometry(w);
+        return std::nullopt;
+    }
+    // Whether the program has done all it was asked before now, on the bus and on the screen. The
+    // bus passes the program its calls in order, and its item answers them in order: once it has
+    // answered a question about its item, it has taken the panel's calls before it and handed
+    // them to its main loop. Then it answers a ping, and another, sent once the first was
+    // answered: the turn of its loop that answered the first, and what that turn ran after the
+    // answer, are behind it.
+    bool programCaughtUp() {
+        GVariant* id = g_dbus_connection_call_sync(daemon->connection, ("org.kde.StatusNotifierItem-" + std::to_string(program) + "-1").c_str(),
+                                                   "/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get",
+                                                   g_variant_new("(ss)", "org.kde.StatusNotifierItem", "Id"), nullptr, G_DBUS_CALL_FLAGS_NONE,
+                                                   20000, nullptr, nullptr);
+        if (!id) return false;
+        g_variant_unref(id);
+        for (int round = 0; round < 2; ++round) {
+            long token = ++pingsSent;
+            XEvent e{};
+            e.xclient.type = ClientMessage;
+            e.xclient.window = pinged;
+            e.xclient.message_type = atom("WM_PROTOCOLS");
+            e.xclient.format = 32;
+            e.xclient.data.l[0] = static_cast<long>(atom("_NET_WM_PING"));
+            e.xclient.data.l[1] = token;
+            e.xclient.data.l[2] = static_cast<long>(pinged);
+            XSendEvent(peer, pinged, False, NoEventMask, &e);
+            if (!spin([&] { return std::find(pongs.begin(), pongs.end(), token) != pongs.end(); })) return false;
+        }
+        return true;
+    }
+    void press(int x, int y, unsigned button = 1) {
+        XTestFakeMotionEvent(peer, -1, x, y, CurrentTime);
+        XTestFakeButtonEvent(peer, button, True, CurrentTime);
+        XSync(peer, False);
+    }
+    void release(unsigned button = 1) {
+        XTestFakeButtonEvent(peer, button, False, CurrentTime);
+        XSync(peer, False);
+    }
+    // A click on the icon `dx`, `dy` off its middle, as a person makes it: the button goes up a
+    // moment after it went down. While a popup of the program holds the pointer, the press goes to
+    // the program, and the button goes up once the program has let go of the pointer.
+    void clickTheIcon(int dx, int dy, unsigned button = 1) {
+        bool held = pointerHeld;
+        press(icon->x + icon->width / 2 + dx, icon->y + icon->height / 2 + dy, button);
+        if (held) {
+            EXPECT_TRUE(spin([&] { return !pointerHeld; })) << "the program kept the pointer after a press on the icon";
+        }
+        release(button);
+    }
+    // A menu of the panel's own: a popup of another program's.
+    bool panelMenuShown() {
+        ::Window root = DefaultRootWindow(peer), parent = None, *children = nullptr;
+        unsigned count = 0;
+        bool shown = false;
+        if (XQueryTree(peer, root, &root, &parent, &children, &count))
+            for (unsigned i = 0; i < count && !shown; ++i) {
+                auto a = attributes(children[i]);
+                shown = a.override_redirect && a.map_state == IsViewable && a.width > 40 && a.height > 40 &&
+                        firstValue(peer, children[i], atom("_NET_WM_PID"), XA_CARDINAL) != program;
+            }
+        if (children) XFree(children);
+        return shown;
+    }
+    // The popover open and holding the pointer, as it is by the time a person clicks again.
+    bool popoverReady() { return spin([&] { return popoverShown() && pointerHeld; }); }
+
+    ProgramHome home;
+    pid_t program = -1;
+    std::unique_ptr<ItemCallsOnTheBus> calls;
+    std::unique_ptr<PanelProgram> windowManager, panel;
+    Timer stir;
+    std::optional<XRectangle> icon;
+    ::Window pinged = None, panelFrame = None;
+    bool pointerHeld = false;
+    long pingsSent = 0;
+    std::vector<long> pongs;
+};
+
+// A click on the icon opens the popover under it and the next closes it for good, though the
+// press closes it before the panel reports the click (on the button's release); the one after
+// opens it again. A click elsewhere closes it, and a click on the icon after opens it. A right
+// click on the icon closes it too, for good, and the next opens the tray's menu.
+TEST_F(ProgramInXfcesPanel, EachClickOnTheIconOpensOrClosesThePopoverForGood) {
+    int iconX = icon->x + icon->width / 2;
+    clickTheIcon(0, 0);
+    ASSERT_TRUE(popoverReady()) << "the first click opened no popover\n" << said();
+    auto popover = popoverShown();
+    EXPECT_LE(popover->x, iconX + 8) << "the popover is not under the icon";
+    EXPECT_GE(popover->x + popover->width, iconX - 8) << "the popover is not under the icon";
+    EXPECT_GE(popover->y, 28);
+    EXPECT_LE(popover->y, 28 + 16);
+    ASSERT_TRUE(spin([&] { return calls->made("Activate") == 1; })) << said();
+
+    // The second click, a few pixels off the first, as a hand clicks.
+    clickTheIcon(3, 2);
+    ASSERT_TRUE(spin([&] { return calls->made("Activate") == 2; })) << "the panel reported no second click\n" << said();
+    ASSERT_TRUE(programCaughtUp()) << said();
+    EXPECT_FALSE(popoverShown()) << "the second click on the icon opened the popover again";
+
+    clickTheIcon(-2, -3);
+    ASSERT_TRUE(popoverReady()) << "the third click opened no popover\n" << said();
+    ASSERT_TRUE(spin([&] { return calls->made("Activate") == 3; })) << said();
+
+    // A click on the forest, then on the icon: the panel drops a click that comes as the pointer
+    // comes back from a press elsewhere, before a hand could have brought it there, and the icon
+    // is clicked again until the panel reports one.
+    press(600, 500);
+    EXPECT_TRUE(spin([&] { return !popoverShown(); })) << "a click elsewhere left the popover open";
+    release();
+    // The popover took the pointer from the panel and gave it back over the forest.
+    pointerHeld = false;
+    for (int attempt = 0; attempt < 5 && calls->made("Activate") == 3; ++attempt) {
+        clickTheIcon(1, 1);
+        spin([&] { return calls->made("Activate") > 3; }, 2);
+    }
+    EXPECT_TRUE(popoverReady()) << "the click on the icon after a click elsewhere opened no popover\n" << said();
+
+    // A right click closes the popover; the panel opens the tray's menu on the next one, as the
+    // first went to the popover.
+    clickTheIcon(0, 0, 3);
+    EXPECT_TRUE(spin([&] { return !popoverShown(); })) << "a right click left the popover open";
+    ASSERT_TRUE(programCaughtUp()) << said();
+    EXPECT_FALSE(popoverShown()) << "a right click on the icon opened the popover again";
+    clickTheIcon(0, 0, 3);
+    EXPECT_TRUE(spin([&] { return panelMenuShown(); })) << "no menu\n" << said();
+    EXPECT_FALSE(popoverShown());
+    key(XK_Escape, true);
+    key(XK_Escape, false);
+    EXPECT_TRUE(spin([&] { return !panelMenuShown(); })) << "Escape left the menu open";
 }
 
 } // namespace xfce_desktop_test

@@ -438,3 +438,56 @@ TEST(SingleInstanceLock, AHandOverWaitsForTheCopyThatIsStillStarting) {
     EXPECT_FALSE(SingleInstanceLock::handOver("Kestrune", temp.path(), "quick-focus", 30, 0, [&](double) { ++pauses; }));
     EXPECT_EQ(pauses, 0) << "without patience it answers at once";
 }
+
+// A copy flooded with connections lets the oldest go unread; the start whose line it let go sends
+// it again and is heard, while a line the copy read and left unanswered is not sent twice.
+TEST(SingleInstanceLock, ALineTheCopyLetGoUnreadIsSentAgainAndAReadOneIsNot) {
+    struct Case {
+        const char* copy;
+        bool answersTheFirst;  // else it closes the first connection: unread, or read
+        bool readsTheFirst;
+        bool taken;
+        int linesRead;
+    };
+    const Case cases[] = {
+        {"lets the first go unread", false, false, true, 1},
+        {"reads the first and answers nothing", false, true, false, 1},
+        {"answers the first", true, true, true, 1},
+    };
+    for (const auto& c : cases) {
+        orvane::testing::TempDirectory temp;
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, (temp / "Kestrune.socket").c_str(), sizeof address.sun_path - 1);
+        int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(::listen(listener, 8), 0);
+        std::atomic<int> linesRead{0};
+        std::thread copy([&] {
+            auto readLine = [&](int caller) {
+                for (char byte = 0; byte != '\n' && ::read(caller, &byte, 1) == 1;) {}
+                ++linesRead;
+            };
+            int first = ::accept(listener, nullptr, nullptr);
+            if (c.answersTheFirst || c.readsTheFirst) readLine(first);
+            else {
+                // Closed with the line in it, as the copy does to the oldest of too many callers.
+                pollfd p{first, POLLIN, 0};
+                ::poll(&p, 1, 30000);
+            }
+            if (c.answersTheFirst) [[maybe_unused]] auto sent = ::send(first, "ok\n", 3, MSG_NOSIGNAL);
+            ::close(first);
+            if (c.answersTheFirst || c.readsTheFirst) return;
+            int second = ::accept(listener, nullptr, nullptr);
+            readLine(second);
+            [[maybe_unused]] auto sent = ::send(second, "ok\n", 3, MSG_NOSIGNAL);
+            ::close(second);
+        });
+        EXPECT_EQ(SingleInstanceLock::handOver("Kestrune", temp.path(), "quick-focus", 30), c.taken) << c.copy;
+        // A connection that should not have come would find the copy gone: refused at once.
+        ::shutdown(listener, SHUT_RDWR);
+        copy.join();
+        ::close(listener);
+        EXPECT_EQ(linesRead, c.linesRead) << c.copy;
+    }
+}
