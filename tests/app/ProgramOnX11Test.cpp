@@ -13,6 +13,7 @@
 #include "support/AccessibilityBus.h"
 #include "support/ChildProcess.h"
 #include "support/OrcaScreenReader.h"
+#include "support/OwnXServer.h"
 #include "support/PrivateBus.h"
 #include "support/ProgramHome.h"
 #include "support/ProgramWindows.h"
@@ -1034,29 +1035,6 @@ TEST_F(ProgramOnX11, EverySwitchOfGnomesColourSchemeReachesEveryOpenWindowThroug
     ASSERT_FALSE(exited()) << programLog();
 }
 
-namespace {
-
-// An X server of the test's own, which the test can end as a session ends. Its display number
-// comes on its standard output (-displayfd 1), here a file.
-struct OwnServer {
-    TempDirectory folder;
-    pid_t pid = -1;
-    std::string name;
-
-    OwnServer() {
-        auto announced = folder / "display";
-        pid = spawnWith({"Xvfb", "-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"}, {}, announced);
-        // Its warnings share the file: the number is the line of digits alone.
-        if (pid > 0) name = ":" + awaitLine(announced, isDisplayNumber);
-        if (name == ":") name.clear();
-    }
-    void end() {
-        stopProcess(pid, SIGKILL);
-    }
-    ~OwnServer() { end(); }
-};
-
-} // namespace
 
 namespace {
 
@@ -1190,7 +1168,7 @@ TEST_F(ProgramOnX11, AFullDiskUnderTheSettingsIsSaidAtLaunch) {
 }
 
 TEST_F(ProgramOnX11, ALostDisplayConnectionEndsTheProgramCleanly) {
-    OwnServer server;
+    OwnXServer server;
     if (server.name.empty()) GTEST_SKIP() << "Xvfb did not start";
     PrivateBus bus;
     start(server.name, bus.address());

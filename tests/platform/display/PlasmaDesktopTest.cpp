@@ -2,7 +2,7 @@
 // status notifier watcher of Plasma's daemon, on an X server and a bus of the test's own. Where
 // the icon stands is read from the screen, as the shell draws it.
 
-#include "OwnXServer.h"
+#include "support/OwnXServer.h"
 #include "X11Fixture.h"
 
 #include "platform/display/TrayStatusItem.h"

@@ -5,7 +5,7 @@
 // the desktops' own panels under the same daemon: Xfce's (the icon as a StatusNotifierItem) and
 // MATE's (the XEmbed icon).
 
-#include "OwnXServer.h"
+#include "support/OwnXServer.h"
 #include "X11Fixture.h"
 
 #include "platform/display/DrawingContent.h"

@@ -26,7 +26,9 @@ struct OwnXServer {
         std::string number = readAnnouncement(fds[0]);
         if (pid > 0 && isDisplayNumber(number)) name = ":" + number;
     }
-    ~OwnXServer() { stopProcess(pid, SIGKILL); }
+    // Ends it, as a session's end takes its server away.
+    void end() { stopProcess(pid, SIGKILL); }
+    ~OwnXServer() { end(); }
     OwnXServer(const OwnXServer&) = delete;
     OwnXServer& operator=(const OwnXServer&) = delete;
 };
