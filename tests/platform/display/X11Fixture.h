@@ -168,8 +168,11 @@ protected:
     bool windowManagerRuns() const { return Xvfb::wantsWindowManager(); }
     // Another program's window takes the keyboard focus, as a click on it would give it. A window
     // manager gives the focus back to a window of ours if it went nowhere in particular.
-    // Asks the window manager for another desktop, as a pager does; true once it is current.
+    // Asks the window manager for another desktop, as a pager does; true once it is current and
+    // the notice some managers show of it (openbox names the desktop in the middle of the screen
+    // for most of a second, a window a click there lands on) has gone.
     bool switchDesktop(long desktop) {
+        const auto before = unmanagedOnScreen();
         XEvent e{};
         e.xclient.type = ClientMessage;
         e.xclient.window = DefaultRootWindow(peer);
@@ -180,9 +183,31 @@ protected:
         XSendEvent(peer, DefaultRootWindow(peer), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
         XSync(peer, False);
         return spin([&] {
-            auto current = longsOf(DefaultRootWindow(peer), "_NET_CURRENT_DESKTOP");
-            return !current.empty() && current[0] == desktop;
-        });
+                   auto current = longsOf(DefaultRootWindow(peer), "_NET_CURRENT_DESKTOP");
+                   return !current.empty() && current[0] == desktop;
+               }) &&
+               spin([&] {
+                   auto now = unmanagedOnScreen();
+                   return std::all_of(now.begin(), now.end(), [&](::Window w) {
+                       return std::find(before.begin(), before.end(), w) != before.end();
+                   });
+               });
+    }
+    // The windows no manager moves (override-redirect) that show on the screen.
+    std::vector<::Window> unmanagedOnScreen() {
+        std::vector<::Window> out;
+        ::Window root = DefaultRootWindow(peer), parent = None, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(peer, root, &root, &parent, &children, &count)) return out;
+        auto screen = attributes(root);
+        for (unsigned i = 0; i < count; ++i) {
+            auto a = attributes(children[i]);
+            if (a.override_redirect && a.map_state == IsViewable && a.x < screen.width && a.y < screen.height &&
+                a.x + a.width > 0 && a.y + a.height > 0)
+                out.push_back(children[i]);
+        }
+        if (children) XFree(children);
+        return out;
     }
     ::Window focusAnotherProgram() {
         ::Window other = XCreateSimpleWindow(peer, DefaultRootWindow(peer), 900, 500, 200, 100, 0, 0, 0xffffff);
