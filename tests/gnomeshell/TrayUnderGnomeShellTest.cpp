@@ -298,6 +298,12 @@ struct TrayUnderGnomeShell : ::testing::Test {
         ASSERT_GT(program, 0);
         ASSERT_TRUE(within(patience, [&] { return itemSettled(); }))
             << "no tray item shown (" << registrations << " registrations, " << itemsRead << " read)\n" << programSaid() << shellSaid();
+        // By its path: given a bus name the extension also follows the name, and drops the item
+        // when it sees the name appear after reading the item, at each registration on a busy
+        // machine.
+        auto items = registeredItems();
+        EXPECT_TRUE(std::any_of(items.begin(), items.end(), [](const std::string& i) { return i.ends_with("@/StatusNotifierItem"); }))
+            << "the item registered by its bus name";
         Difference d;
         ASSERT_TRUE(within(patience, [&] {
             d = differenceBetween(before, still(bar));

@@ -160,6 +160,8 @@ struct StatusNotifierItem::Impl {
     guint itemObject = 0, menuObject = 0, watch = 0, dropped = 0;
     // Registrations made again after the panel dropped the item while it lived.
     int registrationsAgain = 0;
+    // The connection that holds the watcher's name, as it appeared.
+    std::string watcherOwner;
     // Main thread: the pause before the next of them.
     Timer registeringAgain;
     // Whether the shell is asked where its trays are (set before the thread starts).
@@ -216,8 +218,10 @@ struct StatusNotifierItem::Impl {
             return report(Registration::unavailable);
         watch = g_bus_watch_name_on_connection(bus, watcherName, G_BUS_NAME_WATCHER_FLAGS_NONE, watcherAppeared,
                                                watcherVanished, this, nullptr);
+        // Watchers name an item by the name it registered with, or, registered by its path, by
+        // its connection and path in their own way: which of them is ours is told in the handler.
         dropped = g_dbus_connection_signal_subscribe(bus, nullptr, watcherName, "StatusNotifierItemUnregistered", watcherPath,
-                                                     serviceName.c_str(), G_DBUS_SIGNAL_FLAGS_NONE, droppedByWatcher, this, nullptr);
+                                                     nullptr, G_DBUS_SIGNAL_FLAGS_NONE, droppedByWatcher, this, nullptr);
     }
 
     bool exportObject(const char* path, const char* xml, const GDBusInterfaceVTable* vtable, guint& id) {
@@ -241,27 +245,66 @@ struct StatusNotifierItem::Impl {
         return result == 1;  // the primary owner
     }
 
-    static void watcherAppeared(GDBusConnection*, const gchar*, const gchar*, gpointer data) {
+    static void watcherAppeared(GDBusConnection*, const gchar*, const gchar* owner, gpointer data) {
         // A panel reads every property the moment the item registers, and some (GNOME's
         // AppIndicator) fail for good on what changes while they read. So the item registers by
         // way of the main loop, after the icon, title and menu the program gave it meanwhile
         // (in the same turn as it made the item) are in place here.
         auto* impl = static_cast<Impl*>(data);
+        impl->watcherOwner = owner ? owner : "";
         impl->toMain([impl] { impl->gio.invoke([impl] { impl->registerItem(); }); });
     }
+    // GNOME Shell's AppIndicator, given an item's bus name, also follows that name, and the name
+    // seen to appear after it read the item (our answer outran the bus's, on a busy machine) makes
+    // it forget the item's id and menu and drop the item, at every registration. Given the path,
+    // it follows the item's connection only. So where the shell is the watcher, the item
+    // registers by its path; elsewhere by its name, which every watcher takes.
     void registerItem() {
         if (!bus || g_cancellable_is_cancelled(cancellable)) return;
-        g_dbus_connection_call(bus, watcherName, watcherPath, watcherName, "RegisterStatusNotifierItem",
-                               g_variant_new("(s)", serviceName.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE,
-                               callTimeoutMs, cancellable, registered, this);
+        g_dbus_connection_call(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetNameOwner",
+                               g_variant_new("(s)", "org.gnome.Shell"), G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE,
+                               callTimeoutMs, cancellable, toldShellsOwner, this);
+    }
+    static void toldShellsOwner(GObject* source, GAsyncResult* result, gpointer data) {
+        GError* error = nullptr;
+        GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+        bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+        if (error) g_error_free(error);
+        std::string shell;
+        if (reply) {
+            const gchar* owner = nullptr;
+            g_variant_get(reply, "(&s)", &owner);
+            shell = owner ? owner : "";
+            g_variant_unref(reply);
+        }
+        if (cancelled) return;
+        auto* impl = static_cast<Impl*>(data);
+        if (!impl->bus || g_cancellable_is_cancelled(impl->cancellable)) return;
+        bool byPath = !shell.empty() && shell == impl->watcherOwner;
+        g_dbus_connection_call(impl->bus, watcherName, watcherPath, watcherName, "RegisterStatusNotifierItem",
+                               g_variant_new("(s)", byPath ? itemPath : impl->serviceName.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE,
+                               callTimeoutMs, impl->cancellable, registered, impl);
+    }
+    // Whether a watcher's name for an item is this one's: the bus name it registered with, or its
+    // connection and path ("<connection>/<path>" in KDE's watcher, "<connection>@<path>" in GNOME's).
+    bool namesThisItem(const std::string& name) const {
+        if (name == serviceName) return true;
+        const char* unique = bus ? g_dbus_connection_get_unique_name(bus) : nullptr;
+        if (!unique) return false;
+        return name == std::string(unique) + itemPath || name == std::string(unique) + "@" + itemPath;
     }
     // GNOME's AppIndicator drops an item it fails to read as it registers (its own race, on a busy
     // login), and the icon would be gone for good while the program runs: the item registers
     // again, a few times at most, so that a panel that keeps dropping it is not called forever.
     // Each time after a longer pause (1, 2, 4… seconds): at once, on a machine still as busy, the
     // panel fails the same way.
-    static void droppedByWatcher(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*, gpointer data) {
+    static void droppedByWatcher(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
+                                 gpointer data) {
         auto* impl = static_cast<Impl*>(data);
+        if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(s)"))) return;
+        const gchar* name = nullptr;
+        g_variant_get(parameters, "(&s)", &name);
+        if (!name || !impl->namesThisItem(name)) return;
         if (g_cancellable_is_cancelled(impl->cancellable) || ++impl->registrationsAgain > maxRegistrationsAgain) return;
         double pause = double(1 << (impl->registrationsAgain - 1));
         impl->toMain([impl, pause] {

@@ -19,7 +19,8 @@ namespace orvane::platform::display {
 // their icons themselves (KDE, GNOME with its AppIndicator extension, most Wayland-era panels).
 // The item claims "org.kde.StatusNotifierItem-<pid>-<n>", exports itself at /StatusNotifierItem
 // and its menu (com.canonical.dbusmenu) at /MenuBar, and registers with the
-// "org.kde.StatusNotifierWatcher", again whenever a watcher comes back. The icon goes out as
+// "org.kde.StatusNotifierWatcher" (by that name, or by its path where GNOME Shell is the
+// watcher), again whenever a watcher comes back. The icon goes out as
 // pixmaps drawn by the painter. D-Bus runs on a thread of its own; everything the item reports
 // reaches the main run loop.
 class StatusNotifierItem final : public StatusItem {

@@ -20,11 +20,17 @@ struct NotifierWatcherHandlers {
     static void method(GDBusConnection* bus, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* params,
                        GDBusMethodInvocation* invocation, gpointer data) {
         auto* watcher = static_cast<NotifierWatcher*>(data);
-        const char* service = nullptr;
-        g_variant_get(params, "(&s)", &service);
+        const char* given = nullptr;
+        g_variant_get(params, "(&s)", &given);
+        // Registered by its path, the item is the caller's object at that path.
+        std::string service = given, path = "/StatusNotifierItem";
+        if (service.starts_with('/')) {
+            path = service;
+            service = g_dbus_method_invocation_get_sender(invocation);
+        }
         // Everything at once, before the item hears back, as a panel reads it to show the icon.
         NotifierWatcher::Properties properties;
-        GVariant* all = g_dbus_connection_call_sync(bus, service, "/StatusNotifierItem", "org.freedesktop.DBus.Properties",
+        GVariant* all = g_dbus_connection_call_sync(bus, service.c_str(), path.c_str(), "org.freedesktop.DBus.Properties",
                                                     "GetAll", g_variant_new("(s)", "org.kde.StatusNotifierItem"),
                                                     G_VARIANT_TYPE("(a{sv})"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
         if (all) {
@@ -43,7 +49,7 @@ struct NotifierWatcherHandlers {
         }
         {
             std::lock_guard lock(watcher->mutex_);
-            watcher->registered_.push_back(service);
+            watcher->registered_.push_back(path == given ? service + "@" + path : service);
             watcher->properties_.push_back(std::move(properties));
         }
         g_dbus_method_invocation_return_value(invocation, nullptr);
@@ -86,13 +92,13 @@ int NotifierWatcher::newIcons() const {
     return newIcons_;
 }
 
-void NotifierWatcher::setName(bool owned) {
+void NotifierWatcher::setName(const char* name, bool owned) {
     std::promise<void> done;
     service_.post([&](GDBusConnection* bus) {
         GVariant* reply = g_dbus_connection_call_sync(
             bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
             owned ? "RequestName" : "ReleaseName",
-            owned ? g_variant_new("(su)", watcherName, 4u) : g_variant_new("(s)", watcherName), nullptr,
+            owned ? g_variant_new("(su)", name, 4u) : g_variant_new("(s)", name), nullptr,
             G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
         if (reply) g_variant_unref(reply);
         done.set_value();
@@ -115,8 +121,9 @@ void NotifierWatcher::drop(const std::string& service) {
     done.get_future().wait();
 }
 
-void NotifierWatcher::leave() { setName(false); }
-void NotifierWatcher::comeBack() { setName(true); }
+void NotifierWatcher::leave() { setName(watcherName, false); }
+void NotifierWatcher::comeBack() { setName(watcherName, true); }
+void NotifierWatcher::actAsGnomeShell() { setName("org.gnome.Shell", true); }
 
 GVariant* NotifierWatcher::call(const std::string& service, const std::string& path, const std::string& interface,
                                 const std::string& method, GVariant* parameters, std::string* error) {

@@ -32,6 +32,10 @@ public:
     // Gives up the watcher's name / claims it again.
     void leave();
     void comeBack();
+    // Holds GNOME Shell's name beside the watcher's, as the shell does where its AppIndicator
+    // extension is the watcher. An item registered by its path is recorded as that extension
+    // names it, "<connection>@<path>", and read at that connection and path.
+    void actAsGnomeShell();
 
     // A method call to `service` made the way a panel makes it; the reply (null on an error,
     // whose message lands in `error`). The caller owns the reply.
@@ -41,7 +45,7 @@ public:
     GVariant* itemProperty(const std::string& service, const std::string& name);
 
 private:
-    void setName(bool owned);
+    void setName(const char* name, bool owned);
 
     mutable std::mutex mutex_;
     std::vector<std::string> registered_;

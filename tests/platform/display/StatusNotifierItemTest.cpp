@@ -178,6 +178,22 @@ TEST_F(NotifierItemTest, AnItemThePanelDropsRegistersAgain) {
     EXPECT_TRUE(item->isDocked());
 }
 
+// GNOME Shell's AppIndicator also follows the bus name an item registers with, and drops the item
+// when it sees that name appear after reading the item (on a busy machine). Where the shell is
+// the watcher the item registers by its path, and it still registers again when dropped under
+// the name the extension gives it.
+TEST_F(NotifierItemTest, WhereGnomeShellWatchesTheItemRegistersByItsPath) {
+    watcher.actAsGnomeShell();
+    auto item = makeItem();
+    ASSERT_EQ(watcher.registered().size(), 1u);
+    const std::string name = watcher.registered()[0];
+    EXPECT_TRUE(name.starts_with(':') && name.ends_with("@/StatusNotifierItem")) << name;
+    EXPECT_EQ(watcher.propertiesAtRegistration()[0].count("Menu"), 1u) << "the item was not read at its path";
+    watcher.drop(name);
+    EXPECT_TRUE(spin([&] { return watcher.registered() == std::vector<std::string>{name}; })) << "not registered again";
+    EXPECT_TRUE(item->isDocked());
+}
+
 TEST_F(NotifierItemTest, APanelReadingEveryPropertyAtRegistrationFindsTheWholeItem) {
     StatusNotifierItem item(loop, {.busAddress = watcher.address()});
     // The main thread is kept busy until the item is on the bus (as drawing its first icon can
