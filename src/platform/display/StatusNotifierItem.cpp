@@ -265,22 +265,29 @@ struct StatusNotifierItem::Impl {
                                g_variant_new("(s)", "org.gnome.Shell"), G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE,
                                callTimeoutMs, cancellable, toldShellsOwner, this);
     }
-    static void toldShellsOwner(GObject* source, GAsyncResult* result, gpointer data) {
+    // The text a call answered with: empty where the call failed, none where it was cancelled
+    // (the item is going).
+    static std::optional<std::string> textReply(GObject* source, GAsyncResult* result) {
         GError* error = nullptr;
         GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
         bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
         if (error) g_error_free(error);
-        std::string shell;
+        std::string text;
         if (reply) {
-            const gchar* owner = nullptr;
-            g_variant_get(reply, "(&s)", &owner);
-            shell = owner ? owner : "";
+            const gchar* answered = nullptr;
+            g_variant_get(reply, "(&s)", &answered);
+            text = answered ? answered : "";
             g_variant_unref(reply);
         }
-        if (cancelled) return;
+        if (cancelled) return std::nullopt;
+        return text;
+    }
+    static void toldShellsOwner(GObject* source, GAsyncResult* result, gpointer data) {
+        auto shell = textReply(source, result);
+        if (!shell) return;
         auto* impl = static_cast<Impl*>(data);
         if (!impl->bus || g_cancellable_is_cancelled(impl->cancellable)) return;
-        bool byPath = !shell.empty() && shell == impl->watcherOwner;
+        bool byPath = !shell->empty() && *shell == impl->watcherOwner;
         g_dbus_connection_call(impl->bus, watcherName, watcherPath, watcherName, "RegisterStatusNotifierItem",
                                g_variant_new("(s)", byPath ? itemPath : impl->serviceName.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE,
                                callTimeoutMs, impl->cancellable, registered, impl);
@@ -323,18 +330,9 @@ struct StatusNotifierItem::Impl {
                                callTimeoutMs, cancellable, toldOfTrays, this);
     }
     static void toldOfTrays(GObject* source, GAsyncResult* result, gpointer data) {
-        GError* error = nullptr;
-        GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-        bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-        if (error) g_error_free(error);
-        if (cancelled) return;
-        std::vector<ShellTray> told;
-        if (reply) {
-            const gchar* printed = nullptr;
-            g_variant_get(reply, "(&s)", &printed);
-            told = parseShellTrays(printed ? printed : "");
-            g_variant_unref(reply);
-        }
+        auto printed = textReply(source, result);
+        if (!printed) return;
+        std::vector<ShellTray> told = parseShellTrays(*printed);
         auto* impl = static_cast<Impl*>(data);
         impl->toMain([impl, told = std::move(told)]() mutable {
             impl->trays = std::move(told);
