@@ -130,16 +130,32 @@ struct WithOrca : ComposedProgram {
         for (const auto& line : orca->spokenSince(before)) said += (said.empty() ? "" : " | ") + line;
         return said;
     }
+    // The label of the control that holds the keyboard, in the window that has it ("" where none
+    // does or the window shows no views).
+    std::string focusedLabel() {
+        auto* window = host.focusedWindow();
+        if (!window || !dynamic_cast<platform::ui::ViewContent*>(window->content().get())) return "";
+        return WindowProbe{&host, window->shared_from_this()}.focusedLabel();
+    }
     FocusAppController& controller() { return *app->delegate().controller(); }
     // Lets Orca catch up: a key it hears after everything sent before it.
     void ask() { key(XK_Shift_L); }
 };
 
 // Tabs until Orca speaks a line containing `words`; what it said on the way, one line per Tab.
+// Each line waits for the control that then holds the keyboard: on a busy machine Orca can say a
+// Tab's control after the next Tab's echo, and a line ended early would hand that control to the
+// next Tab, stopping there with the keyboard one control further on.
 std::vector<std::string> tabUntil(WithOrca& t, const std::string& words, int most = 30) {
     std::vector<std::string> heard;
     for (int i = 0; i < most; ++i) {
-        heard.push_back(t.after(XK_Tab));
+        std::size_t before = t.orca->spoken().size();
+        t.key(XK_Tab);
+        // A pop-up choice's label holds its choice after a colon, which Orca says apart.
+        std::string label = t.focusedLabel();
+        label = label.substr(0, label.find(':'));
+        t.shown([&] { return t.orca->spoken().size() > before + 1 && (label.empty() || t.orca->said(label, before)); });
+        heard.push_back(t.saidSince(before));
         if (heard.back().find(words) != std::string::npos) break;
     }
     return heard;
