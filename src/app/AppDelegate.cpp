@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/AboutWindow.h"
+#include "app/InstanceAlerts.h"
 #include "app/MainMenuBar.h"
 #include "app/StatusPopover.h"
 #include "app/notices/WhatsNewWindowController.h"
@@ -80,14 +81,14 @@ void AppDelegate::finishLaunching() {
         else showOtherEditionAlertAndQuit();
         return;
     }
-
-    // Without the lock a later start could open the store beside this copy: the person is told,
-    // rather than finding two copies at work on one store.
-    if (lockProblem_)
-        env_.alerts.runModal({ModalAlert::Style::warning, unavailableLockMessage,
-                              "Another copy started now would open the same local data beside this one. Quit ORVANE before "
-                              "starting it again.\n\n" + *lockProblem_,
-                              {"OK"}});
+    // Without the lock this copy cannot know that no other is at work on the store, and one
+    // started later could not find it: it says why and stops before opening the store. (A start
+    // for Quick Focus has looked for a copy to hand it to before it came here.)
+    if (lockFailure_) {
+        env_.alerts.runModal(unavailableLockAlert(*lockFailure_));
+        terminate();
+        return;
+    }
 
     // Temporary files of settings writes that a killed copy left half-way: nothing will finish them.
     for (const auto& folder : {platform::paths::configDirectory(), platform::paths::configDirectory() / "SavedDesktopSettings"})
@@ -260,13 +261,18 @@ bool AppDelegate::isOtherEditionRunning() {
     if (!env_.acquireInstanceLock) return false;
     auto attempt = env_.acquireInstanceLock();
     switch (attempt.result) {
-    case platform::system::SingleInstanceLock::Result::acquired: instanceLock_ = std::move(attempt.lock); return false;
-    case platform::system::SingleInstanceLock::Result::heldByAnother: return true;
+    case platform::system::SingleInstanceLock::Result::acquired:
+        instanceLock_ = std::move(attempt.lock);
+        // Held in the places left; those that could not be used are for whoever looks at the log.
+        if (!attempt.error.empty())
+            platform::SystemLog::shared().log(platform::LogLevel::info, AppDiagnostics::logSubsystem, "App",
+                                              "single-instance lock held elsewhere: " + attempt.error);
+        return false;
+    case platform::system::SingleInstanceLock::Result::heldByAnother: otherCopy_ = attempt.holder; return true;
     case platform::system::SingleInstanceLock::Result::failed:
-        // Without a lock file the program still runs, and says that two copies are not prevented.
         platform::SystemLog::shared().log(platform::LogLevel::error, AppDiagnostics::logSubsystem, "App",
                                           "single-instance lock unavailable: " + attempt.error);
-        lockProblem_ = attempt.error;
+        lockFailure_ = attempt.error;
         return false;
     }
     return false;
@@ -281,10 +287,10 @@ bool AppDelegate::handedOverToRunningCopy() {
 }
 
 void AppDelegate::showOtherEditionAlertAndQuit() {
-    env_.alerts.runModal({ModalAlert::Style::warning, "Another copy of ORVANE is running.",
-                          "ORVANE from a different download is already open. Quit it from its tray icon, then open this "
-                          "copy again. Each copy keeps its own forest.",
-                          {"Quit"}});
+    env_.alerts.runModal(otherCopyRunningAlert(
+        otherCopy_, {.executable = env_.executable.empty() ? platform::paths::executablePath() : env_.executable,
+                     .home = platform::paths::homeDirectory(),
+                     .dataFolder = platform::paths::applicationSupportDirectory()}));
     terminate();
 }
 
@@ -328,14 +334,14 @@ void AppDelegate::registerGlobalHotKey() {
     globalHotKeyMonitor_ = std::move(monitor);
     // Later starts run by the desktop's keybinding hand their request to this copy.
     if (instanceLock_) {
-        instanceLock_->listen(
-            env_.loop,
-            [alive = std::weak_ptr<bool>(alive_), this](const std::string& request) {
-                if (alive.expired() || terminated_) return;
-                if (launchDone_) answerHandedOverRequest(request);
-                else requestsDuringLaunch_.push_back(request);
-            },
-            env_.instanceSocketFolders);
+        bool listening = instanceLock_->listen(env_.loop, [alive = std::weak_ptr<bool>(alive_), this](const std::string& request) {
+            if (alive.expired() || terminated_) return;
+            if (launchDone_) answerHandedOverRequest(request);
+            else requestsDuringLaunch_.push_back(request);
+        });
+        if (!listening)
+            platform::SystemLog::shared().log(platform::LogLevel::error, AppDiagnostics::logSubsystem, "App",
+                                              "later starts cannot reach this copy: no folder of the lock holds its socket");
     }
 }
 

@@ -102,9 +102,6 @@ struct AppEnvironment {
     // Hands a request to the copy of the program that holds the lock, waiting a few seconds for one
     // that is still starting to listen; true once it took it.
     std::function<bool(const std::string& request)> handOverToRunningCopy{};
-    // Where the lock's socket goes when it cannot lie beside the lock (the session's runtime
-    // folder); later starts look there too.
-    std::vector<std::filesystem::path> instanceSocketFolders{};
 };
 
 class AppDelegate {
@@ -138,8 +135,6 @@ public:
     // pressed again while the program started, and the copy that starts shows Quick Focus itself,
     // so this request leaves it shown rather than hiding it.
     static constexpr const char* showQuickFocusRequest = "show-quick-focus";
-    // Said at launch when the lock that keeps a second copy off the store cannot be had.
-    static constexpr const char* unavailableLockMessage = "ORVANE cannot make sure that only one copy of it runs.";
 
     explicit AppDelegate(AppEnvironment environment);
     ~AppDelegate();
@@ -295,8 +290,10 @@ private:
     std::unique_ptr<MainThreadHangWatchdog> hangWatchdog_;
 
     std::unique_ptr<platform::system::SingleInstanceLock> instanceLock_;
-    // Why the lock could not be had, said once the launch can show an alert.
-    std::optional<std::string> lockProblem_;
+    // Who holds the lock, when another copy does and said so.
+    std::optional<platform::system::SingleInstanceLock::Holder> otherCopy_;
+    // Why no place could hold the lock.
+    std::optional<std::string> lockFailure_;
     // Requests handed over before the launch was done (an alert of the launch waited), carried
     // out once it is.
     bool launchDone_ = false;

@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -44,6 +45,31 @@ constexpr double startingCopyPatience = 10;
 // launching: at login, or on a machine busy with other work, that takes well over ten seconds, and
 // giving up sooner would greet a press of the hot key with the other-copy alert.
 constexpr double startingCopyAnswerPatience = 60;
+
+// The lock's name in the runtime folder: "Kestrune-" and a hash of the store's folder, its links
+// resolved, so that copies of one store meet there and copies of two stores do not. FNV-1a: the
+// same in every build, since copies from different downloads must agree on it.
+std::string storeLockName() {
+    std::error_code error;
+    auto folder = std::filesystem::weakly_canonical(platform::paths::applicationSupportDirectory(), error);
+    if (error) folder = platform::paths::applicationSupportDirectory().lexically_normal();
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : folder.native()) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+    return std::string("Kestrune-") + digits;
+}
+
+// Where the lock that keeps a second copy off the store lies: beside the store, where every copy
+// that opens it meets whatever its home or user; and in this user's runtime folder under the
+// store's name, where this user's copies meet all the same when the folder beside the store cannot
+// be used (a link, another user's, closed to writes). A copy holds it in each place it can.
+std::vector<platform::system::SingleInstanceLock::Place> instancePlaces(const std::filesystem::path& runtimeFolder) {
+    return {{platform::paths::instanceDirectory(), instanceLockName}, {runtimeFolder, storeLockName()}};
+}
 
 // SIGTERM, SIGINT and SIGHUP ask the program to quit; they are read on the run loop. Blocked
 // before any thread starts, so every later thread inherits the mask and none takes them.
@@ -68,10 +94,7 @@ KestruneApp::KestruneApp(SystemEdge edge) : edge_(std::move(edge)) {
 
     const auto& arguments = edge_.arguments;
     bool recovered = std::find(arguments.begin(), arguments.end(), MainThreadHangWatchdog::recoveredFromHangArgument) != arguments.end();
-    // The lock lies beside the store, in a folder no other user can make first; its socket too where
-    // it can, else in the session's runtime folder.
-    std::filesystem::path lockFolder = platform::paths::instanceDirectory();
-    std::filesystem::path socketFolder = edge_.runtimeDirectory.empty() ? platform::paths::runtimeDirectory() : edge_.runtimeDirectory;
+    auto places = instancePlaces(edge_.runtimeDirectory.empty() ? platform::paths::runtimeDirectory() : edge_.runtimeDirectory);
     platform::RunLoop* loop = &edge_.loop;
     AppEnvironment environment{
         .loop = edge_.loop,
@@ -87,9 +110,9 @@ KestruneApp::KestruneApp(SystemEdge edge) : edge_(std::move(edge)) {
         .openStore = [] { return std::make_unique<WorldStore>(); },
         .makeController = [runner = &edge_.runner](WorldStore& store) { return FocusAppController::makeDefault(store, runner); },
         .acquireInstanceLock =
-            [recovered, lockFolder] {
+            [recovered, places] {
                 // A copy started in place of a hung one waits for that one to finish exiting.
-                return platform::system::SingleInstanceLock::acquire(instanceLockName, lockFolder, recovered ? recoveredLockPatience : 0);
+                return platform::system::SingleInstanceLock::acquire(places, recovered ? recoveredLockPatience : 0);
             },
         .makeWatchdog =
             [loop, clocks = edge_.watchdogClocks](const MainThreadHangWatchdog::Configuration& c) {
@@ -106,11 +129,9 @@ KestruneApp::KestruneApp(SystemEdge edge) : edge_(std::move(edge)) {
         .waylandSession = edge_.waylandSession,
         .currentDesktop = edge_.currentDesktop,
         .handOverToRunningCopy =
-            [lockFolder, socketFolder](const std::string& request) {
-                return platform::system::SingleInstanceLock::handOver(instanceLockName, {lockFolder, socketFolder}, request,
-                                                                      startingCopyAnswerPatience, startingCopyPatience);
+            [places](const std::string& request) {
+                return platform::system::SingleInstanceLock::handOver(places, request, startingCopyAnswerPatience, startingCopyPatience);
             },
-        .instanceSocketFolders = {socketFolder},
     };
     delegate_ = std::make_unique<AppDelegate>(std::move(environment));
     accessibility_ = std::make_unique<platform::atspi::AccessibilityBridge>(
@@ -131,8 +152,7 @@ int KestruneApp::main(int argc, char** argv) {
     // The desktop's hot key starts the program to ask for Quick Focus: a copy that runs already
     // takes the request, and this one has nothing more to do.
     if (std::find(arguments.begin(), arguments.end(), AppDelegate::quickFocusArgument) != arguments.end() &&
-        platform::system::SingleInstanceLock::handOver(instanceLockName, {platform::paths::instanceDirectory(), platform::paths::runtimeDirectory()},
-                                                       AppDelegate::quickFocusRequest))
+        platform::system::SingleInstanceLock::handOver(instancePlaces(platform::paths::runtimeDirectory()), AppDelegate::quickFocusRequest))
         return 0;
 
     sigset_t signals = quitSignals();

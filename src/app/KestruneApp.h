@@ -47,8 +47,8 @@ struct SystemEdge {
     MainThreadHangWatchdog::Probes watchdogClocks;
     // The program's own executable, which a hang starts again; empty: this process's.
     std::filesystem::path executable;
-    // Where the single-instance lock's socket lives when it cannot lie beside the lock (which is
-    // beside the store); empty: the session's runtime folder.
+    // The folder of this user's own where the single-instance lock lies too, under a name of the
+    // store's, beside the one in the store's folder; empty: the session's runtime folder.
     std::filesystem::path runtimeDirectory;
     // The session runs on Wayland, and its XDG_CURRENT_DESKTOP.
     bool waylandSession = false;

@@ -2,6 +2,7 @@
 // the fatal paths, the tray item and popover, the menu, system events and the quit.
 
 #include "app/AppDelegate.h"
+#include "app/InstanceAlerts.h"
 #include "AppFixture.h"
 #include "ShellFixture.h"
 #include "WindowProbe.h"
@@ -315,15 +316,75 @@ TEST_F(AppDelegateTest, TheRunningCopyOpensQuickFocusForEachRequestHandedToIt) {
     EXPECT_TRUE(started.quickFocusWindowController()->panel() && started.quickFocusWindowController()->panel()->isVisible());
 }
 
-// Without the lock a second copy could open the store beside this one: the launch goes on, and
-// says so.
-TEST_F(AppDelegateTest, ALockThatCannotBeMadeIsSaidAndDoesNotStopTheLaunch) {
-    lockResult = platform::system::SingleInstanceLock::Result::failed;
+// Without the lock in any place, a second copy could open the store beside this one, and one
+// started later could not find it: the launch says why and stops before the store.
+TEST_F(AppDelegateTest, ALockThatNoPlaceCanHoldIsSaidWithItsCauseAndStopsBeforeTheStore) {
+    orvane::testing::TempDirectory folder;
+    std::filesystem::create_directory(folder / "elsewhere");
+    std::filesystem::create_directory_symlink("elsewhere", folder / "Instance");
+    lockFolder = folder / "Instance";
     auto& d = launched();
     ASSERT_EQ(alerts.shown.size(), 1u);
-    EXPECT_EQ(alerts.shown[0].message, AppDelegate::unavailableLockMessage);
-    EXPECT_NE(d.statusItem(), nullptr);
-    EXPECT_FALSE(terminated);
+    EXPECT_EQ(alerts.shown[0].message, "ORVANE cannot make sure that only one copy of it runs.");
+    EXPECT_NE(alerts.shown[0].informative.find((folder / "Instance").string() + ": a link, not a folder"), std::string::npos)
+        << alerts.shown[0].informative;
+    EXPECT_EQ(alerts.shown[0].buttons, std::vector<std::string>{"Quit"});
+    EXPECT_EQ(steps, (std::vector<std::string>{"fonts", "lock"}));
+    EXPECT_EQ(d.statusItem(), nullptr);
+    EXPECT_TRUE(terminated);
+}
+
+// Another copy holds the lock on the same store, started from another home that keeps its forest
+// in the same data folder: the alert names that home, and tells no copy it keeps a forest of its
+// own.
+TEST_F(AppDelegateTest, AnotherCopyFromAnotherHomeIsToldAsSharingTheForest) {
+    orvane::testing::TempDirectory folder;
+    lockFolder = folder.path();
+    platform::system::SingleInstanceLock::Attempt other;
+    {
+        orvane::testing::ScopedEnvironment environment;
+        environment.set("HOME", "/home/other");
+        other = platform::system::SingleInstanceLock::acquire("Kestrune", folder.path());
+    }
+    ASSERT_TRUE(other.lock) << other.error;
+    launched();
+    ASSERT_EQ(alerts.shown.size(), 1u);
+    EXPECT_EQ(alerts.shown[0].message, "Another copy of ORVANE is running.");
+    EXPECT_EQ(alerts.shown[0].informative,
+              "ORVANE is already open for the home folder /home/other, which keeps its forest in the same data folder as this one (" +
+                  platform::paths::applicationSupportDirectory().string() + "). Quit it there from its tray icon, then open this copy again.");
+    EXPECT_TRUE(terminated);
+}
+
+// The copy that holds the lock works on this copy's forest, whoever it is: what the alert says of
+// it follows what it said of itself, and never that each copy keeps a forest of its own.
+TEST(OtherCopyAlert, TheOtherCopyIsDescribedByWhatItSaidOfItself) {
+    using Holder = platform::system::SingleInstanceLock::Holder;
+    const ThisCopy self{"/usr/bin/orvane", "/home/a", "/shared/Kestrune"};
+    const std::string quitHere = " Quit it from its tray icon, then open this copy again.";
+    struct Case {
+        const char* holder;
+        std::optional<Holder> said;
+        std::string informative;
+    };
+    const Case cases[] = {
+        {"says nothing", std::nullopt, "ORVANE is already open." + quitHere},
+        {"the same program in the same home", Holder{7, "/usr/bin/orvane", "/home/a/"}, "ORVANE is already open." + quitHere},
+        {"another download in the same home", Holder{7, "/opt/orvane/bin/orvane", "/home/a"},
+         "ORVANE from a different download is already open." + quitHere + " Both copies keep the same forest."},
+        {"the same program in another home", Holder{7, "/usr/bin/orvane", "/home/b"},
+         "ORVANE is already open for the home folder /home/b, which keeps its forest in the same data folder as this one "
+         "(/shared/Kestrune). Quit it there from its tray icon, then open this copy again."},
+        {"another download in another home", Holder{7, "/opt/orvane/bin/orvane", "/home/b"},
+         "ORVANE from a different download is already open for the home folder /home/b, which keeps its forest in the same data "
+         "folder as this one (/shared/Kestrune). Quit it there from its tray icon, then open this copy again."},
+        {"only its process", Holder{7, "", ""}, "ORVANE is already open." + quitHere},
+    };
+    for (const auto& c : cases) {
+        ModalAlert alert = otherCopyRunningAlert(c.said, self);
+        EXPECT_EQ(alert, (ModalAlert{ModalAlert::Style::warning, "Another copy of ORVANE is running.", c.informative, {"Quit"}}))
+            << c.holder;
+    }
 }
 
 TEST_F(AppDelegateTest, AStoreThatCannotBeOpenedAlertsAndQuitsAtOnce) {

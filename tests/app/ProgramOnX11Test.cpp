@@ -37,6 +37,8 @@
 #include <fstream>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -1251,43 +1253,115 @@ TEST_F(ProgramOnX11, TwoStartsForQuickFocusAtOnceLeaveOneCopyShowingIt) {
 }
 
 
-// A login without a runtime folder, where another local user made the program's folder in the
-// shared temporary folder first: that folder is refused, and each press of the hot key still hands
-// its request to the one copy that runs, which keeps its lock beside its store.
-TEST_F(ProgramOnX11, AnotherUsersRuntimeFolderLeavesOneCopyForFiveQuickFocusStarts) {
-    if (::getuid() != 0) GTEST_SKIP() << "playing a second local user needs root";
+// Wherever the single-instance lock cannot lie, one copy runs on a store: the first press of the
+// hot key starts it and shows Quick Focus, and each later press hands its request to that copy and
+// ends. Cases: a login without a runtime folder where another local user made the program's folder
+// in the shared temporary folder first (with a data folder short enough for the socket beside the
+// lock, and one too long for a socket's address), and a folder beside the store that is a link,
+// another user's, or closed to writes. Where no place can hold the lock at all, the start says why
+// and ends before opening the store.
+TEST_F(ProgramOnX11, WhereverTheLockCannotLieOneCopyRunsForFiveQuickFocusStarts) {
+    namespace fs = std::filesystem;
     constexpr uid_t otherUser = 65534;
-    TempDirectory shared;
-    ::chmod(shared.path().c_str(), 01777);
-    const fs::path taken = shared / ("Kestrune-" + std::to_string(::getuid()));
-    ASSERT_EQ(::mkdir(taken.c_str(), 0777), 0);
-    ASSERT_EQ(::chown(taken.c_str(), otherUser, otherUser), 0);
-    ::chmod(taken.c_str(), 0777);
-    home.completeFirstRun();
-
+    const bool root = ::getuid() == 0;
+    struct Case {
+        const char* where;
+        bool takenRuntimeFolder = false;  // no runtime folder, and another user's in the temporary folder
+        bool longDataPath = false;
+        std::function<void(const fs::path& instance)> instance{};
+        bool closedToWrites = false;  // root would write there all the same: it runs without that power
+        bool lockless = false;        // no place can hold the lock
+        bool anotherUsersFolder = false;
+    };
+    auto link = [](const fs::path& i) {
+        fs::create_directory(i.parent_path() / "elsewhere");
+        ::chmod((i.parent_path() / "elsewhere").c_str(), 0700);
+        fs::create_directory_symlink("elsewhere", i);
+    };
+    const Case cases[] = {
+        {"another user's runtime folder", true},
+        {"another user's runtime folder, a data path too long for a socket", true, true},
+        {"a folder beside the store that is a link", false, false, link},
+        {"a folder beside the store that is another user's", false, false,
+         [](const fs::path& i) {
+             fs::create_directory(i);
+             ASSERT_EQ(::chown(i.c_str(), otherUser, otherUser), 0);
+         },
+         false, false, true},
+        {"a folder beside the store closed to writes", false, false, [](const fs::path& i) { fs::create_directory(i), ::chmod(i.c_str(), 0500); },
+         true},
+        {"a link beside the store and another user's runtime folder", true, false, link, false, true},
+    };
     PrivateBus bus;
-    auto environment = home.environment(Xvfb::displayName(), bus.address());
-    environment["TMPDIR"] = shared.path().string();
-    std::vector<std::string> variables;
-    for (auto& variable : environmentWith(environment))
-        if (!variable.starts_with("XDG_RUNTIME_DIR=")) variables.push_back(variable);
-    auto quickFocus = [&] { return spawnWithExactly({programPath().string(), "--quick-focus"}, variables, home.log); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        if (!root && (c.takenRuntimeFolder || c.anotherUsersFolder)) {
+            std::cout << "[  SKIPPED ] " << c.where << ": playing a second local user needs root\n";
+            continue;
+        }
+        ProgramHome place;
+        if (c.longDataPath) {
+            place.data = place.home / std::string(100, 'd');
+            fs::create_directories(place.data);
+        }
+        if (!c.lockless) place.completeFirstRun();
+        const fs::path instance = place.data / "Kestrune" / "Instance";
+        if (c.instance) {
+            fs::create_directories(instance.parent_path());
+            c.instance(instance);
+        }
+        auto environment = place.environment(Xvfb::displayName(), bus.address());
+        const fs::path shared = place.home / "shared", taken = shared / ("Kestrune-" + std::to_string(::getuid()));
+        if (c.takenRuntimeFolder) {
+            fs::create_directories(taken);
+            ::chmod(shared.c_str(), 01777);
+            ::chmod(taken.c_str(), 0777);
+            ASSERT_EQ(::chown(taken.c_str(), otherUser, otherUser), 0);
+            environment["TMPDIR"] = shared.string();
+        }
+        std::vector<std::string> variables;
+        for (auto& variable : environmentWith(environment))
+            if (!c.takenRuntimeFolder || !variable.starts_with("XDG_RUNTIME_DIR=")) variables.push_back(variable);
+        std::vector<std::string> command{programPath().string(), "--quick-focus"};
+        if (c.closedToWrites && root)
+            command.insert(command.begin(), {"setpriv", "--inh-caps=-dac_override,-dac_read_search",
+                                             "--bounding-set=-dac_override,-dac_read_search", "--"});
+        auto quickFocus = [&] { return spawnWithExactly(command, variables, place.log); };
+        auto said = [&] { return "the program said:\n" + contentsOf(place.log); };
 
-    pid = quickFocus();
-    ASSERT_GT(pid, 0);
-    ASSERT_TRUE(waitFor([&] { return windowShown("Quick Focus"); })) << programLog();
-    for (int press = 2; press <= 5; ++press) {
-        SCOPED_TRACE(::testing::Message() << "start " << press);
-        pid_t later = quickFocus();
-        ASSERT_GT(later, 0);
-        std::optional<int> ended = endOf(later);
-        ASSERT_TRUE(ended) << "a second copy runs\n" << programLog();
-        EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) << programLog();
+        exitStatus.reset();
+        pid = quickFocus();
+        ASSERT_GT(pid, 0);
+        if (c.lockless) {
+            const std::string alert = "ORVANE cannot make sure that only one copy of it runs.";
+            ASSERT_TRUE(waitFor([&] { return windowShown(alert); })) << said();
+            ASSERT_TRUE(waitFor([&] { return titleOf(focusedWindow()) == alert; }, std::chrono::seconds(10))) << said();
+            key(XK_Return, true);
+            key(XK_Return, false);
+            ASSERT_TRUE(waitForExit()) << said();
+            EXPECT_FALSE(fs::exists(place.data / "Kestrune" / "Kestrune.store")) << "the store was opened";
+            continue;
+        }
+        ASSERT_TRUE(waitFor([&] { return windowShown("Quick Focus"); })) << said();
+        // The four later presses come at once, as a person pressing the key quickly makes them.
+        std::vector<pid_t> later;
+        for (int press = 2; press <= 5; ++press) later.push_back(quickFocus());
+        for (pid_t start : later) {
+            ASSERT_GT(start, 0);
+            std::optional<int> ended = endOf(start);
+            ASSERT_TRUE(ended) << "a second copy runs\n" << said();
+            EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) << said();
+        }
+        // Each press handed over shows or hides Quick Focus in the copy that runs: four leave it shown.
+        EXPECT_TRUE(waitFor([&] { return windowShown("Quick Focus"); })) << said();
+        EXPECT_FALSE(exited()) << said();
+        if (c.takenRuntimeFolder) {
+            EXPECT_TRUE(fs::is_empty(taken)) << "the other user's folder was used";
+        }
+        stopProcess(pid, SIGKILL);
+        exitStatus = 0;
+        ::chmod(instance.c_str(), 0700);
     }
-    // Each press handed over shows or hides Quick Focus in the copy that runs: four leave it shown.
-    EXPECT_TRUE(waitFor([&] { return windowShown("Quick Focus"); })) << programLog();
-    EXPECT_FALSE(exited()) << programLog();
-    EXPECT_TRUE(fs::is_empty(taken)) << "the other user's folder was used";
 }
 
 // The hot key pressed while the launch's alert about the settings file waits: the start that

@@ -624,8 +624,11 @@ TEST_F(OnCompositor, OnGnomeShellTheLentKeybindingHandsQuickFocusToTheRunningCop
     fs::path received = folder / "received";
     ASSERT_TRUE(compositor->startTerminal(received)) << "the terminal did not get the keyboard";
 
-    // The copy that runs: the lock in the session's runtime folder, where a later start looks.
-    auto lock = platform::system::SingleInstanceLock::acquire("Kestrune.lock", compositor->runtimeFolder());
+    // The copy that runs: the lock beside the store in the session's data folder, where a later
+    // start looks first.
+    const fs::path instance = compositor->runtimeFolder() / "data" / "Kestrune" / "Instance";
+    fs::create_directories(instance.parent_path());
+    auto lock = platform::system::SingleInstanceLock::acquire("Kestrune.lock", instance);
     ASSERT_TRUE(lock.lock) << lock.error;
     int requests = 0;
     ASSERT_TRUE(lock.lock->listen(loop, [&](const std::string& request) {

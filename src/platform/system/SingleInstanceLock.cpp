@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -16,26 +17,50 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 
 namespace orvane::platform::system {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr double retryInterval = 0.1;
+// The most of a lock file read for what its holder says of itself.
+constexpr std::size_t longestHolder = 4096;
 
 // The lock and the socket must lie where no other user can put or replace anything: in a folder
 // of this user's own that nobody else may write to. (Without a session's runtime folder that is a
 // folder in the shared temporary folder, which another user may have made first.) Empty when the
-// folder is fine, else what is wrong with it. Not followed if a link: a link in the temporary
-// folder is its maker's to point elsewhere at any moment.
-std::string folderProblem(const std::filesystem::path& folder) {
-    struct stat info {};
-    if (::lstat(folder.c_str(), &info) != 0) return folder.string() + ": " + std::strerror(errno);
-    if (!S_ISDIR(info.st_mode)) return folder.string() + ": not a folder";
-    if (info.st_uid != ::getuid()) return folder.string() + ": belongs to another user";
-    if (info.st_mode & (S_IWGRP | S_IWOTH)) return folder.string() + ": other users may write to it";
+// folder `info` describes is fine, else what is wrong with it.
+std::string problemOf(const struct stat& info) {
+    if (S_ISLNK(info.st_mode)) return "a link, not a folder";
+    if (!S_ISDIR(info.st_mode)) return "not a folder";
+    if (info.st_uid != ::getuid()) return "belongs to another user";
+    if (info.st_mode & (S_IWGRP | S_IWOTH)) return "other users may write to it";
     return {};
+}
+
+// The same for `folder`, as "<folder>: <what is wrong>". Not followed if a link: a link in the
+// temporary folder is its maker's to point elsewhere at any moment. A missing folder is made (for
+// this user alone) when `make` says so, and what kept it from being made is what is said.
+std::string folderProblem(const fs::path& folder, bool make = false) {
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0) {
+        int error = errno;
+        if (error == ENOENT && make) {
+            if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) return folderProblem(folder);
+            return folder.string() + ": cannot be made (" + std::strerror(errno) + ")";
+        }
+        return folder.string() + ": " + std::strerror(error);
+    }
+    std::string problem = problemOf(info);
+    return problem.empty() ? problem : folder.string() + ": " + problem;
+}
+
+bool isPlainFileName(const std::string& name) {
+    return !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
 }
 
 // How many pauses of `retryInterval` make up `patience` seconds: counted in whole pauses, so that
@@ -49,56 +74,143 @@ void pause(const std::function<void(double)>& sleep) {
     else std::this_thread::sleep_for(std::chrono::duration<double>(retryInterval));
 }
 
-} // namespace
-
-SingleInstanceLock::Attempt SingleInstanceLock::acquire(const std::string& name) {
-    return acquire(name, paths::runtimeDirectory());
+// What a holder writes in its lock file: read by people looking at the file, and by a later start
+// that tells the person which copy runs. A path that would break the lines is left out.
+std::string holderText() {
+    std::string text = std::to_string(::getpid()) + "\n";
+    auto line = [&](const char* key, const fs::path& value) {
+        if (!value.empty() && value.native().find('\n') == std::string::npos) text += std::string(key) + "=" + value.native() + "\n";
+    };
+    line("executable", paths::executablePath());
+    line("home", paths::homeDirectory());
+    return text;
 }
 
-SingleInstanceLock::Attempt SingleInstanceLock::acquire(const std::string& name, const std::filesystem::path& folder) {
-    Attempt attempt;
-    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
-        attempt.error = "not a plain file name: " + name;
+// One place's lock: its descriptor when held, else who holds it or why it cannot be had.
+struct PlaceAttempt {
+    SingleInstanceLock::Result result = SingleInstanceLock::Result::failed;
+    int fd = -1;
+    std::string problem;
+    std::optional<SingleInstanceLock::Holder> holder;
+};
+
+PlaceAttempt lockIn(const SingleInstanceLock::Place& place) {
+    PlaceAttempt attempt;
+    if (!isPlainFileName(place.name)) {
+        attempt.problem = "not a plain file name: " + place.name;
         return attempt;
     }
-    if (auto problem = folderProblem(folder); !problem.empty()) {
-        attempt.error = problem;
+    if (auto problem = folderProblem(place.folder, true); !problem.empty()) {
+        attempt.problem = problem;
         return attempt;
     }
-    auto path = folder / (name + ".lock");
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    auto path = place.folder / (place.name + ".lock");
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
-        attempt.error = path.string() + ": " + std::strerror(errno);
+        attempt.problem = path.string() + ": " + (errno == ELOOP ? std::string("a link, not a file") : std::strerror(errno));
         return attempt;
     }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        int err = errno;
-        close(fd);
-        if (err == EWOULDBLOCK) {
-            attempt.result = Result::heldByAnother;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int error = errno;
+        if (error == EWOULDBLOCK) {
+            attempt.result = SingleInstanceLock::Result::heldByAnother;
+            char text[longestHolder];
+            ssize_t count = ::pread(fd, text, sizeof text, 0);
+            if (count > 0) attempt.holder = SingleInstanceLock::readHolder(std::string_view(text, std::size_t(count)));
         } else {
-            attempt.error = path.string() + ": " + std::strerror(err);
+            attempt.problem = path.string() + ": " + std::strerror(error);
         }
+        ::close(fd);
         return attempt;
     }
-    // The process id inside is for people looking at the file; the lock itself is what counts.
-    std::string pid = std::to_string(getpid()) + "\n";
-    if (ftruncate(fd, 0) == 0) {
-        [[maybe_unused]] auto written = pwrite(fd, pid.data(), pid.size(), 0);
+    std::string text = holderText();
+    if (::ftruncate(fd, 0) == 0) {
+        [[maybe_unused]] auto written = ::pwrite(fd, text.data(), text.size(), 0);
     }
-    attempt.result = Result::acquired;
-    attempt.lock.reset(new SingleInstanceLock(fd, path));
+    attempt.result = SingleInstanceLock::Result::acquired;
+    attempt.fd = fd;
     return attempt;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines) text += (text.empty() ? "" : "\n") + line;
+    return text;
+}
+
+} // namespace
+
+SingleInstanceLock::Attempt SingleInstanceLock::acquire(const std::string& name, const std::filesystem::path& folder) {
+    return acquire({Place{folder, name}});
 }
 
 SingleInstanceLock::Attempt SingleInstanceLock::acquire(const std::string& name, const std::filesystem::path& folder,
                                                         double patience, const std::function<void(double)>& sleep) {
+    return acquire({Place{folder, name}}, patience, sleep);
+}
+
+SingleInstanceLock::Attempt SingleInstanceLock::acquire(const std::vector<Place>& places, double patience,
+                                                        const std::function<void(double)>& sleep) {
     int pauses = pausesWithin(patience);
     for (int paused = 0;; ++paused) {
-        Attempt attempt = acquire(name, folder);
-        if (attempt.result != Result::heldByAnother || paused >= pauses) return attempt;
-        pause(sleep);
+        Attempt attempt;
+        std::vector<Held> held;
+        std::vector<std::string> problems;
+        for (const auto& place : places) {
+            PlaceAttempt tried = lockIn(place);
+            if (tried.result == Result::acquired) held.push_back({tried.fd, place});
+            else if (tried.result == Result::failed) problems.push_back(tried.problem);
+            else {
+                // Another copy holds it here: whatever this one holds elsewhere goes back.
+                for (const auto& h : held) ::close(h.fd);
+                held.clear();
+                attempt.result = Result::heldByAnother;
+                attempt.holder = tried.holder;
+                break;
+            }
+        }
+        if (attempt.result == Result::heldByAnother) {
+            if (paused >= pauses) return attempt;
+            pause(sleep);
+            continue;
+        }
+        if (places.empty()) problems.push_back("no place for the lock");
+        attempt.error = joined(problems);
+        if (!held.empty()) {
+            attempt.result = Result::acquired;
+            attempt.lock.reset(new SingleInstanceLock(std::move(held)));
+        }
+        return attempt;
     }
+}
+
+std::optional<SingleInstanceLock::Holder> SingleInstanceLock::readHolder(std::string_view text) {
+    Holder holder;
+    bool said = false;
+    for (bool first = true; !text.empty(); first = false) {
+        auto end = text.find('\n');
+        // A line not ended may have been cut while it was written: only whole lines are read.
+        if (end == std::string_view::npos) break;
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end + 1);
+        if (first) {
+            long pid = 0;
+            auto [rest, error] = std::from_chars(line.data(), line.data() + line.size(), pid);
+            if (error == std::errc() && rest == line.data() + line.size() && pid > 0) {
+                holder.pid = pid;
+                said = true;
+            }
+            continue;
+        }
+        auto equals = line.find('=');
+        if (equals == std::string_view::npos || equals + 1 == line.size()) continue;
+        std::string_view key = line.substr(0, equals), value = line.substr(equals + 1);
+        if (key == "executable") holder.executable = std::string(value);
+        else if (key == "home") holder.home = std::string(value);
+        else continue;
+        said = true;
+    }
+    return said ? std::optional<Holder>(holder) : std::nullopt;
 }
 
 namespace {
@@ -117,17 +229,38 @@ constexpr int acceptsPerTurn = int(mostCallers / 2);
 // How long the socket stays unheard when the process has no descriptor left for another caller.
 constexpr double pauseWithoutDescriptors = 1;
 
-std::filesystem::path socketPath(const std::filesystem::path& folder, const std::string& name) { return folder / (name + ".socket"); }
+fs::path socketPath(const SingleInstanceLock::Place& place) { return place.folder / (place.name + ".socket"); }
 
-// The socket's address; none for a path too long for one.
-std::optional<sockaddr_un> addressOf(const std::filesystem::path& path) {
+// How the socket `file` in `folder` is reached: by its path where that fits a socket's address,
+// else through the folder held open here and named by its descriptor, which fits whatever the
+// path. A folder opened so is looked at once open, as one of ours that others cannot write to.
+struct SocketReach {
     sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::string& text = path.native();
-    if (text.size() >= sizeof address.sun_path) return std::nullopt;
-    std::memcpy(address.sun_path, text.c_str(), text.size() + 1);
-    return address;
-}
+    int folder = -1;
+
+    SocketReach() = default;
+    SocketReach(SocketReach&& other) noexcept : address(other.address), folder(std::exchange(other.folder, -1)) {}
+    SocketReach& operator=(SocketReach&&) = delete;
+    ~SocketReach() {
+        if (folder >= 0) ::close(folder);
+    }
+    const sockaddr* data() const { return reinterpret_cast<const sockaddr*>(&address); }
+
+    static std::optional<SocketReach> of(const fs::path& folder, const std::string& file) {
+        SocketReach reach;
+        reach.address.sun_family = AF_UNIX;
+        std::string text = (folder / file).native();
+        if (text.size() >= sizeof reach.address.sun_path) {
+            reach.folder = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            struct stat info {};
+            if (reach.folder < 0 || ::fstat(reach.folder, &info) != 0 || !problemOf(info).empty()) return std::nullopt;
+            text = "/proc/self/fd/" + std::to_string(reach.folder) + "/" + file;
+            if (text.size() >= sizeof reach.address.sun_path) return std::nullopt;
+        }
+        std::memcpy(reach.address.sun_path, text.c_str(), text.size() + 1);
+        return reach;
+    }
+};
 
 } // namespace
 
@@ -144,25 +277,23 @@ struct SingleInstanceLock::Caller {
     }
 };
 
-SingleInstanceLock::SingleInstanceLock(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
+SingleInstanceLock::SingleInstanceLock(std::vector<Held> held) : held_(std::move(held)) {
+    path_ = held_.front().place.folder / (held_.front().place.name + ".lock");
+}
 
-bool SingleInstanceLock::listen(RunLoop& loop, std::function<void(const std::string&)> onRequest,
-                                const std::vector<std::filesystem::path>& elsewhere) {
+bool SingleInstanceLock::listen(RunLoop& loop, std::function<void(const std::string&)> onRequest) {
     if (listener_ >= 0) return true;
-    std::vector<std::filesystem::path> places{path_.parent_path()};
-    places.insert(places.end(), elsewhere.begin(), elsewhere.end());
-    for (const auto& folder : places) {
-        // Beside the lock the folder has been looked at already; any other is looked at here.
-        if (folder != path_.parent_path() && !folderProblem(folder).empty()) continue;
-        auto path = socketPath(folder, lockName());
-        auto address = addressOf(path);
-        if (!address) continue;
+    // The folders were looked at when the lock was taken in them.
+    for (const auto& held : held_) {
+        auto path = socketPath(held.place);
+        auto reach = SocketReach::of(held.place.folder, path.filename().string());
+        if (!reach) continue;
         int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (fd < 0) return false;
         // Only the holder of the lock listens, so a socket left there belongs to a copy that has gone.
         ::unlink(path.c_str());
-        if (::bind(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 || ::listen(fd, 8) != 0) {
-            // A file system that holds no sockets: the next place.
+        if (::bind(fd, reach->data(), sizeof reach->address) != 0 || ::listen(fd, 8) != 0) {
+            // A folder that holds no sockets, or that this user may not write in: the next place.
             ::close(fd);
             continue;
         }
@@ -176,8 +307,6 @@ bool SingleInstanceLock::listen(RunLoop& loop, std::function<void(const std::str
     }
     return false;
 }
-
-std::string SingleInstanceLock::lockName() const { return path_.stem().string(); }
 
 void SingleInstanceLock::hear() {
     listenerWatch_ = loop_->watch(listener_, POLLIN, [this](short) { accept(); });
@@ -270,26 +399,25 @@ Delivery deliver(int fd, const std::string& line, std::chrono::steady_clock::tim
 
 bool SingleInstanceLock::handOver(const std::string& name, const std::filesystem::path& folder, const std::string& request,
                                   double patience, double listenerPatience, const std::function<void(double)>& sleep) {
-    return handOver(name, std::vector<std::filesystem::path>{folder}, request, patience, listenerPatience, sleep);
+    return handOver({Place{folder, name}}, request, patience, listenerPatience, sleep);
 }
 
-bool SingleInstanceLock::handOver(const std::string& name, const std::vector<std::filesystem::path>& folders,
-                                  const std::string& request, double patience, double listenerPatience,
-                                  const std::function<void(double)>& sleep) {
+bool SingleInstanceLock::handOver(const std::vector<Place>& places, const std::string& request, double patience,
+                                  double listenerPatience, const std::function<void(double)>& sleep) {
     if (request.find('\n') != std::string::npos || request.size() >= longestRequest) return false;
-    std::vector<sockaddr_un> addresses;
-    for (const auto& folder : folders) {
-        if (!folderProblem(folder).empty()) continue;
-        if (auto address = addressOf(socketPath(folder, name))) addresses.push_back(*address);
+    std::vector<SocketReach> reaches;
+    for (const auto& place : places) {
+        if (!isPlainFileName(place.name) || !folderProblem(place.folder).empty()) continue;
+        if (auto reach = SocketReach::of(place.folder, socketPath(place).filename().string())) reaches.push_back(std::move(*reach));
     }
-    if (addresses.empty()) return false;
+    if (reaches.empty()) return false;
     int pauses = pausesWithin(listenerPatience);
     double seconds = std::clamp(patience, 0.0, 86400.0);
     // The answer is awaited from the first connection that a copy takes.
     std::optional<std::chrono::steady_clock::time_point> deadline;
     for (int paused = 0;; ++paused) {
         bool nobodyListens = true;
-        for (const auto& address : addresses) {
+        for (const auto& reach : reaches) {
             for (;;) {
                 int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
                 if (fd < 0) return false;
@@ -300,7 +428,7 @@ bool SingleInstanceLock::handOver(const std::string& name, const std::vector<std
                 limit.tv_sec = time_t(seconds);
                 limit.tv_usec = suseconds_t((seconds - double(limit.tv_sec)) * 1e6);
                 ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-                if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+                if (::connect(fd, reach.data(), sizeof reach.address) == 0) {
                     if (!deadline)
                         deadline = std::chrono::steady_clock::now() +
                                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
@@ -333,7 +461,7 @@ SingleInstanceLock::~SingleInstanceLock() {
         ::close(listener_);
         ::unlink(socket_.c_str());
     }
-    if (fd_ >= 0) close(fd_);
+    for (const auto& held : held_) ::close(held.fd);
 }
 
 } // namespace orvane::platform::system

@@ -5,79 +5,105 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvane::platform::system {
 
 // Keeps a second copy of the program away from the same store: an exclusive lock on
-// `<folder>/<name>.lock` (the folder is the user's runtime folder by default), held while this
-// object lives and released by the system if the process dies. The folder must be the user's own
-// and closed to other users' writes, else the lock is `failed`.
+// `<folder>/<name>.lock`, held while this object lives and released by the system if the process
+// dies. A folder must be the user's own and closed to other users' writes, else it is not used.
+// The lock may lie in several places at once (beside the store, and in the user's runtime folder
+// under a name of the store's): a copy holds it in every place it can, so copies that can use
+// different places still meet in one.
 class SingleInstanceLock {
 public:
     enum class Result {
         acquired,
         heldByAnother,  // another copy runs: tell the user and quit
-        failed,         // the lock file cannot be made (the reason is in `error`)
+        failed,         // no place could hold the lock (the reasons are in `error`)
+    };
+    // `<folder>/<name>.lock`, and the socket `<folder>/<name>.socket`; `name` is a plain file name.
+    struct Place {
+        std::filesystem::path folder;
+        std::string name;
+    };
+    // Who holds the lock, as the holder wrote it in the lock file: for telling the person which
+    // copy runs. Anything the file does not say stays empty.
+    struct Holder {
+        long pid = 0;
+        std::filesystem::path executable;
+        std::filesystem::path home;
+        bool operator==(const Holder&) const = default;
     };
     struct Attempt {
         Result result = Result::failed;
         std::unique_ptr<SingleInstanceLock> lock;
+        // Failed: why each place could not be used, one line each. Acquired: the same for the
+        // places that could not be used beside the ones held (empty when all were).
         std::string error;
+        // Held by another: who holds it, where the holder said.
+        std::optional<Holder> holder;
     };
 
-    // `name` is a plain file name (no folders).
-    static Attempt acquire(const std::string& name);
     static Attempt acquire(const std::string& name, const std::filesystem::path& folder);
-    // The same, but while another process holds the lock it tries again every 0.1 s until
-    // `patience` seconds have been waited, and only then answers `heldByAnother`. A copy that was
-    // started to replace a hung one waits so for that copy to finish exiting. `sleep` stands in
-    // for the pause (tests); the default sleeps.
+    // The lock in each of `places` that can hold it; held by another when it is so in any of them.
+    // While another process holds it, it tries again every 0.1 s until `patience` seconds have
+    // been waited, and only then answers `heldByAnother`. A copy that was started to replace a hung
+    // one waits so for that copy to finish exiting. `sleep` stands in for the pause (tests); the
+    // default sleeps.
+    static Attempt acquire(const std::vector<Place>& places, double patience = 0,
+                           const std::function<void(double seconds)>& sleep = {});
     static Attempt acquire(const std::string& name, const std::filesystem::path& folder, double patience,
                            const std::function<void(double seconds)>& sleep = {});
+    // What a lock file says of its holder: its first line the process id, then "executable=" and
+    // "home=" lines. None when it says nothing of it.
+    static std::optional<Holder> readHolder(std::string_view text);
 
     ~SingleInstanceLock();
     SingleInstanceLock(const SingleInstanceLock&) = delete;
     SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
 
+    // The lock file of the first place held.
     const std::filesystem::path& path() const { return path_; }
 
     // A later start of the program (the desktop's hot key runs one) hands its request to the copy
     // that holds the lock instead of running beside it: a line of text over a socket beside the
-    // lock file (`<name>.socket`), from processes of the same user only. Where the socket cannot be
-    // there (its path too long for a socket's address, a file system that holds none), it goes in
-    // the first of the folders `elsewhere` that is the user's own and closed to others' writes. While listening,
-    // `onRequest` runs on `loop` with each request's text, once per request. A caller that sends
-    // no line within a few seconds of the loop's clock is closed, and only a few are kept at once
-    // (the oldest goes first), so idle connections cannot use up the process's descriptors; were
-    // they used up all the same, the socket goes unheard for a second rather than failing on every
-    // turn. False when the socket cannot be made.
-    bool listen(RunLoop& loop, std::function<void(const std::string& request)> onRequest,
-                const std::vector<std::filesystem::path>& elsewhere = {});
-    // Sends `request` (one line, without its end) to the copy that holds the lock `name` in
-    // `folder`; true once that copy has taken it, false when none listens or it does not answer
-    // within `patience` seconds (a line the copy let go unread is sent again meanwhile). While no copy listens there yet, it tries again every 0.1 s for up
+    // lock file (`<name>.socket`) in the first place held whose folder can hold one, from processes
+    // of the same user only. A path too long for a socket's address is reached through the folder
+    // opened. While listening, `onRequest` runs on `loop` with each request's text, once per
+    // request. A caller that sends no line within a few seconds of the loop's clock is closed, and
+    // only a few are kept at once (the oldest goes first), so idle connections cannot use up the
+    // process's descriptors; were they used up all the same, the socket goes unheard for a second
+    // rather than failing on every turn. False when the socket cannot be made.
+    bool listen(RunLoop& loop, std::function<void(const std::string& request)> onRequest);
+    // Sends `request` (one line, without its end) to the copy that holds the lock in `places`,
+    // looking for its socket in each place in turn; true once that copy has taken it, false when
+    // none listens or it does not answer within `patience` seconds (a line the copy let go unread
+    // is sent again meanwhile). While no copy listens there yet, it tries again every 0.1 s for up
     // to `listenerPatience` seconds: a copy that has just taken the lock listens only once it has
     // started. `sleep` stands in for the pause (tests). Only a folder of this user's own that no
     // other user may write to is used, and only a copy of this user's is told anything.
+    static bool handOver(const std::vector<Place>& places, const std::string& request, double patience = 2,
+                         double listenerPatience = 0, const std::function<void(double seconds)>& sleep = {});
     static bool handOver(const std::string& name, const std::filesystem::path& folder, const std::string& request,
-                         double patience = 2, double listenerPatience = 0, const std::function<void(double seconds)>& sleep = {});
-    // The same, looking for the socket in each of `folders` in turn (the lock's folder first, then
-    // where `listen` puts it otherwise): the first in which a copy listens is told.
-    static bool handOver(const std::string& name, const std::vector<std::filesystem::path>& folders, const std::string& request,
                          double patience = 2, double listenerPatience = 0, const std::function<void(double seconds)>& sleep = {});
 
 private:
-    SingleInstanceLock(int fd, std::filesystem::path path);
+    struct Held {
+        int fd = -1;
+        Place place;
+    };
+    explicit SingleInstanceLock(std::vector<Held> held);
     struct Caller;
     void hear();
     void accept();
     void read(Caller& caller);
     void drop(Caller& caller);
-    std::string lockName() const;
 
-    int fd_;
+    std::vector<Held> held_;
     std::filesystem::path path_;
     std::filesystem::path socket_;
     RunLoop* loop_ = nullptr;

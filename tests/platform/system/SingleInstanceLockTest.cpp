@@ -1,6 +1,7 @@
 #include "platform/system/SingleInstanceLock.h"
 #include "platform/foundation/Paths.h"
 #include "platform/runloop/ManualRunLoop.h"
+#include "support/InChildProcess.h"
 #include "support/ProcessSettings.h"
 #include "support/SocketFlood.h"
 #include "support/TempDirectory.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <iostream>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -45,16 +47,43 @@ TEST(SingleInstanceLock, OneHolderAtATimeAndFreedWhenDropped) {
     EXPECT_EQ(SingleInstanceLock::acquire("Kestrune", temp.path()).result, SingleInstanceLock::Result::acquired);
 }
 
-TEST(SingleInstanceLock, RefusesNamesThatAreNotPlainFileNamesAndMissingFolders) {
+TEST(SingleInstanceLock, RefusesNamesThatAreNotPlainFileNamesAndFoldersThatCannotBeMade) {
     orvane::testing::TempDirectory temp;
     for (std::string name : {"", "../escape", "a/b", ".."}) {
         auto attempt = SingleInstanceLock::acquire(name, temp.path());
         EXPECT_EQ(attempt.result, SingleInstanceLock::Result::failed) << name;
         EXPECT_FALSE(attempt.error.empty());
     }
-    auto missing = SingleInstanceLock::acquire("Kestrune", temp.path() / "absent");
+    // A missing folder is made, for this user alone; one whose parent is missing too is not, and
+    // that is what is said.
+    auto made = SingleInstanceLock::acquire("Kestrune", temp.path() / "absent");
+    EXPECT_EQ(made.result, SingleInstanceLock::Result::acquired) << made.error;
+    struct stat info {};
+    ASSERT_EQ(::stat((temp / "absent").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    auto missing = SingleInstanceLock::acquire("Kestrune", temp.path() / "gone" / "deeper");
     EXPECT_EQ(missing.result, SingleInstanceLock::Result::failed);
-    EXPECT_NE(missing.error.find("absent"), std::string::npos);
+    EXPECT_EQ(missing.error, (temp / "gone" / "deeper").string() + ": cannot be made (No such file or directory)");
+}
+
+// What a lock file says of the copy that holds it: only whole lines are read, and a file that says
+// nothing of it (empty, cut in its first line, not ours) gives none.
+TEST(SingleInstanceLock, AHolderIsReadFromTheWholeLinesOfItsLockFile) {
+    using Holder = SingleInstanceLock::Holder;
+    struct Case {
+        std::string text;
+        std::optional<Holder> holder;
+    };
+    const Case cases[] = {
+        {"412\nexecutable=/usr/bin/orvane\nhome=/home/a\n", Holder{412, "/usr/bin/orvane", "/home/a"}},
+        {"412\nexecutable=/usr/bin/orvane\nhome=/ho", Holder{412, "/usr/bin/orvane", ""}},
+        {"412\n", Holder{412, "", ""}},
+        {"412", std::nullopt},
+        {"", std::nullopt},
+        {"-3\nhome=/home/a\n", Holder{0, "", "/home/a"}},
+        {"41x\nother=1\nexecutable=\n\n=\n", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SingleInstanceLock::readHolder(c.text), c.holder) << c.text;
 }
 
 TEST(SingleInstanceLock, AWaitingAcquireTakesTheLockOnceTheOtherCopyHasGone) {
@@ -128,11 +157,11 @@ struct DescriptorLimit {
 // Hands "quick-focus" over on a thread of its own while the test turns the loop (only its
 // descriptors: a socket that spins must not hang the test) until the later start has its answer;
 // the answer is whether it was told the request was taken.
-// A later start looks in each of `folders` in turn.
-bool handedOverWhileTurning(ManualRunLoop& loop, const std::vector<std::filesystem::path>& folders) {
+// A later start looks in each of `places` in turn.
+bool handedOverWhileTurning(ManualRunLoop& loop, const std::vector<SingleInstanceLock::Place>& places) {
     std::atomic<bool> done{false}, taken{false};
     std::thread later([&] {
-        taken = SingleInstanceLock::handOver("Kestrune", folders, "quick-focus", 30);
+        taken = SingleInstanceLock::handOver(places, "quick-focus", 30);
         done = true;
     });
     while (!done) {
@@ -188,7 +217,7 @@ TEST_F(SingleInstanceListener, AFloodOfIdleCallersLeavesTheCopyAnsweringARequest
     DescriptorLimit limit(256);
     // A copy that stopped taking connections never lets the thousand open: the wait then gives up.
     flood.waitUntilOpen([&] { loop.pollWatches(); });
-    EXPECT_TRUE(handedOverWhileTurning(loop, {temp.path()}));
+    EXPECT_TRUE(handedOverWhileTurning(loop, {{temp.path(), "Kestrune"}}));
     EXPECT_EQ(heard, std::vector<std::string>{"quick-focus"});
 }
 
@@ -342,25 +371,126 @@ TEST(SingleInstanceLock, WithoutARuntimeFolderAnotherUserCannotTakeTheLockOrTheR
     }
 }
 
-// A lock whose folder's path is too long for a socket's address: its socket lies in the next folder
-// given, the first of them that is fit for it, and a later start that looks in each finds it there.
-TEST(SingleInstanceLock, ASocketThatCannotLieBesideTheLockLiesInTheNextFitFolder) {
-    orvane::testing::TempDirectory temp, runtime, open;
+// The folder beside the store cannot be used: the lock is held in the user's runtime folder
+// instead, and what was wrong is said with its cause; a second copy finds it held there and by
+// whom, and a later start hands its request to the copy there.
+TEST(SingleInstanceLock, AFolderBesideTheStoreThatCannotBeUsedLeavesTheLockToTheRuntimeFolder) {
+    namespace fs = std::filesystem;
+    using Place = SingleInstanceLock::Place;
+    struct Case {
+        const char* folder;
+        std::function<void(const fs::path& instance)> make;
+        std::string said;            // after the path
+        bool asAnotherUser = false;  // closed folders stop only a user who is not root
+        bool needsRoot = false;      // only root can give a folder to another user
+    };
+    const Case cases[] = {
+        {"a link", [](const fs::path& i) { fs::create_directory(i.parent_path() / "elsewhere"); fs::create_directory_symlink("elsewhere", i); },
+         ": a link, not a folder"},
+        {"another user's",
+         [](const fs::path& i) {
+             fs::create_directory(i);
+             EXPECT_EQ(::chown(i.c_str(), otherUser, otherUser), 0);
+         },
+         ": belongs to another user", false, true},
+        {"open to other users' writes", [](const fs::path& i) { fs::create_directory(i), ::chmod(i.c_str(), 0777); },
+         ": other users may write to it"},
+        {"closed to writes", [](const fs::path& i) { fs::create_directory(i), ::chmod(i.c_str(), 0500); },
+         "/Kestrune.lock.lock: Permission denied", true},
+        {"in a folder closed to writes", [](const fs::path& i) { ::chmod(i.parent_path().c_str(), 0500); },
+         ": cannot be made (Permission denied)", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        if (c.needsRoot && ::getuid() != 0) {
+            std::cout << "[  SKIPPED ] a folder " << c.folder << ": only root can make one\n";
+            continue;
+        }
+        orvane::testing::TempDirectory temp;
+        const fs::path data = temp / "data", runtime = temp / "runtime", instance = data / "Instance";
+        bool asOther = c.asAnotherUser && ::getuid() == 0;
+        for (const auto& folder : {temp.path(), data, runtime}) {
+            fs::create_directories(folder);
+            ::chmod(folder.c_str(), 0700);
+            if (asOther) {
+                ASSERT_EQ(::chown(folder.c_str(), otherUser, otherUser), 0);
+            }
+        }
+        c.make(instance);
+        if (asOther && fs::is_directory(fs::symlink_status(instance))) {
+            ASSERT_EQ(::chown(instance.c_str(), otherUser, otherUser), 0);
+        }
+        const std::vector<Place> places{{instance, "Kestrune.lock"}, {runtime, "Kestrune-store"}};
+        std::string report = orvane::testing::inChildProcess([&] {
+            if (asOther && (::setresgid(otherUser, otherUser, otherUser) != 0 || ::setresuid(otherUser, otherUser, otherUser) != 0))
+                return std::string("cannot become another user");
+            auto first = SingleInstanceLock::acquire(places);
+            if (!first.lock) return "not acquired: " + first.error;
+            std::string told = "held at " + first.lock->path().string() + "\nsaid " + first.error;
+            auto second = SingleInstanceLock::acquire(places);
+            bool byThis = second.result == SingleInstanceLock::Result::heldByAnother && second.holder && second.holder->pid == ::getpid() &&
+                          second.holder->home == orvane::platform::paths::homeDirectory();
+            told += byThis ? "\nheld by this copy" : "\nnot held by this copy";
+            ManualRunLoop loop;
+            if (!first.lock->listen(loop, [](const std::string&) {})) return told + "\nno socket";
+            return told + (handedOverWhileTurning(loop, places) ? "\nhanded over" : "\nnot handed over");
+        });
+        EXPECT_EQ(report, "held at " + (runtime / "Kestrune-store.lock").string() + "\nsaid " + instance.string() + c.said +
+                              "\nheld by this copy\nhanded over");
+        ::chmod(data.c_str(), 0700);
+        if (!fs::is_symlink(instance)) ::chmod(instance.c_str(), 0700);
+    }
+}
+
+// Where no place can be used the lock fails and says why for each. Copies that can use different
+// places still meet in one: a copy that holds the lock only in the runtime folder keeps one that
+// could use both from running, and so does one that holds it only beside the store.
+TEST(SingleInstanceLock, WithoutAnyPlaceTheLockFailsAndCopiesMeetInAnyPlaceTheyShare) {
+    namespace fs = std::filesystem;
+    orvane::testing::TempDirectory temp;
+    const fs::path instance = temp / "Instance", runtime = temp / "runtime";
+    fs::create_directory(temp / "elsewhere");
+    fs::create_directory_symlink("elsewhere", instance);
+    fs::create_directory(runtime);
+    ::chmod(runtime.c_str(), 0777);
+    const std::vector<SingleInstanceLock::Place> both{{instance, "Kestrune.lock"}, {runtime, "Kestrune-store"}};
+    auto none = SingleInstanceLock::acquire(both);
+    EXPECT_EQ(none.result, SingleInstanceLock::Result::failed);
+    EXPECT_EQ(none.error, instance.string() + ": a link, not a folder\n" + runtime.string() + ": other users may write to it");
+
+    fs::remove(instance);
+    fs::create_directory(instance);
+    ::chmod(instance.c_str(), 0700);
+    ::chmod(runtime.c_str(), 0700);
+    for (const auto& only : both) {
+        SCOPED_TRACE(only.folder);
+        auto one = SingleInstanceLock::acquire({only});
+        ASSERT_TRUE(one.lock) << one.error;
+        EXPECT_EQ(SingleInstanceLock::acquire(both).result, SingleInstanceLock::Result::heldByAnother);
+    }
+    auto whole = SingleInstanceLock::acquire(both);
+    ASSERT_TRUE(whole.lock) << whole.error;
+    EXPECT_EQ(whole.error, "");
+    for (const auto& only : both) EXPECT_EQ(SingleInstanceLock::acquire({only}).result, SingleInstanceLock::Result::heldByAnother);
+}
+
+// A lock whose folder's path is too long for a socket's address: its socket lies beside it all the
+// same, and a later start reaches it there.
+TEST(SingleInstanceLock, ASocketLiesBesideItsLockHoweverLongThePath) {
+    orvane::testing::TempDirectory temp;
     auto deep = temp / std::string(120, 'd');
     std::filesystem::create_directories(deep);
     ::chmod(deep.c_str(), 0700);
-    ::chmod(open.path().c_str(), 0777);
     auto attempt = SingleInstanceLock::acquire("Kestrune", deep);
     ASSERT_TRUE(attempt.lock) << attempt.error;
     ManualRunLoop loop;
     std::vector<std::string> heard;
-    ASSERT_TRUE(attempt.lock->listen(loop, [&](const std::string& request) { heard.push_back(request); }, {open.path(), runtime.path()}));
-    EXPECT_FALSE(std::filesystem::exists(open / "Kestrune.socket")) << "a folder others may write to";
-    EXPECT_TRUE(std::filesystem::exists(runtime / "Kestrune.socket"));
-    EXPECT_TRUE(handedOverWhileTurning(loop, {deep, runtime.path()}));
+    ASSERT_TRUE(attempt.lock->listen(loop, [&](const std::string& request) { heard.push_back(request); }));
+    EXPECT_TRUE(std::filesystem::exists(deep / "Kestrune.socket"));
+    EXPECT_TRUE(handedOverWhileTurning(loop, {{deep, "Kestrune"}}));
     EXPECT_EQ(heard, std::vector<std::string>{"quick-focus"});
     attempt.lock.reset();
-    EXPECT_FALSE(std::filesystem::exists(runtime / "Kestrune.socket")) << "the socket goes with the lock";
+    EXPECT_FALSE(std::filesystem::exists(deep / "Kestrune.socket")) << "the socket goes with the lock";
 }
 
 // A later start hands its request only to a copy of its own user: a listener that is another
@@ -379,7 +509,7 @@ TEST(SingleInstanceLock, ARequestIsHandedOnlyToACopyOfTheSameUser) {
     auto attempt = SingleInstanceLock::acquire("Kestrune", folder.path());
     ASSERT_TRUE(attempt.lock);
     ASSERT_TRUE(attempt.lock->listen(loop, [](const std::string&) {}));
-    EXPECT_TRUE(handedOverWhileTurning(loop, {folder.path()}));
+    EXPECT_TRUE(handedOverWhileTurning(loop, {{folder.path(), "Kestrune"}}));
 }
 
 // Two starts at once: the one that did not get the lock finds no socket while the other is still
