@@ -12,7 +12,7 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <vector>
+#include <string_view>
 
 namespace orvane {
 
@@ -94,29 +94,20 @@ void upgrade(sqlite3* database, int from) {
 // An index that has lost or gained entries (a damaged disk, a crash on a file system that does not
 // keep its promises) goes unnoticed by the engine's reads, but a lookup by id through it misses
 // rows: a write that replaces a row would then add a second one beside it. The indexes hold
-// nothing of their own: where the check finds only indexes damaged, they are made again from their
-// tables. A damaged table, or a file too damaged to check, is left to the reads, which say so.
+// nothing of their own: where the check finds one damaged, they are made again from their tables.
+// Whatever else is damaged, and a file too damaged for that, is left to the reads, which say so.
 void rebuildDamagedIndexes(sqlite3* database) {
-    std::vector<std::string> problems;
+    bool indexDamaged = false;
     try {
         auto statement = sqlite::prepare(database, "PRAGMA integrity_check");
         while (sqlite::step(database, statement.get())) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
-            std::string problem = text ? text : "";
-            if (problem != "ok") problems.push_back(std::move(problem));
+            indexDamaged = indexDamaged || (text && std::string_view(text).find(" index ") != std::string_view::npos);
         }
-    } catch (const StoreError&) {
-        return;
-    }
-    if (problems.empty()) return;
-    for (const std::string& problem : problems)
-        if (problem.find(" index ") == std::string::npos) return;
-    try {
-        sqlite::execute(database, "REINDEX");
-    } catch (const StoreError& error) {
         // A store that cannot be written now (read-only, held by another program) takes no
         // writes that could go wrong either.
-        if (error.isReadFailure()) throw;
+        if (indexDamaged) sqlite::execute(database, "REINDEX");
+    } catch (const StoreError&) {
     }
 }
 
