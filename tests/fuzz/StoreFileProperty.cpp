@@ -26,21 +26,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A folder of this process's own for the store, on a memory file system where there is one: every
-// save syncs the file, which a disk makes slow.
-const fs::path& scratchFolder() {
-    static const fs::path folder = [] {
+// A folder of its own for the store of one input, on a memory file system where there is one
+// (every save syncs the file, which a disk makes slow), gone once the input is read.
+struct ScratchFolder {
+    fs::path path = [] {
         std::error_code error;
-        fs::path base = fs::is_directory("/dev/shm", error) && ::access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm") : fs::temp_directory_path();
-        std::string pattern = (base / "orvane-store-fuzz-XXXXXX").string();
+        const bool memory = fs::is_directory("/dev/shm", error) && ::access("/dev/shm", W_OK) == 0;
+        std::string pattern = ((memory ? fs::path("/dev/shm") : fs::temp_directory_path()) / "orvane-store-fuzz-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
-        const fs::path made = pattern;
-        // Gone with the process, however it ends but a kill.
-        std::atexit([] { std::error_code ignored; fs::remove_all(scratchFolder(), ignored); });
-        return made;
+        return fs::path(pattern);
     }();
-    return folder;
-}
+    ScratchFolder() = default;
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    ~ScratchFolder() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+};
 
 // The log the store writes its failures to, in place of the system's while an input is read.
 struct QuietLog {
@@ -124,9 +127,8 @@ Broken readAndWriteBack(WorldStore& store) {
 
 Broken storeFileHolds(std::string_view bytes) {
     QuietLog quiet;
-    const fs::path folder = scratchFolder() / WorldStore::storeFolderName;
-    std::error_code error;
-    fs::remove_all(folder, error);
+    const ScratchFolder scratch;
+    const fs::path folder = scratch.path / WorldStore::storeFolderName;
     fs::create_directories(folder);
     std::ofstream(folder / WorldStore::storeFileName, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
 
@@ -138,7 +140,7 @@ Broken storeFileHolds(std::string_view bytes) {
     environment.busyTimeout = 0;
     std::unique_ptr<WorldStore> store;
     try {
-        store = std::make_unique<WorldStore>(scratchFolder(), std::move(environment));
+        store = std::make_unique<WorldStore>(scratch.path, std::move(environment));
     } catch (const std::exception& failure) {
         // The launch says why in its alert, and quits: a store that cannot be opened is said.
         if (std::string(failure.what()).empty()) return std::string("opening failed without a word: ") + typeid(failure).name();
@@ -148,7 +150,7 @@ Broken storeFileHolds(std::string_view bytes) {
     store.reset();
     // What was written is a store the next launch opens.
     try {
-        WorldStore again(scratchFolder(), WorldStoreEnvironment{&diagnostics, nullptr, {}, {}, &flags, 0});
+        WorldStore again(scratch.path, WorldStoreEnvironment{&diagnostics, nullptr, {}, {}, &flags, 0});
     } catch (const std::exception& failure) {
         return std::string("the store written back cannot be opened again: ") + failure.what();
     }
