@@ -56,7 +56,7 @@ function(orvane_library name)
     target_link_libraries(orvane_${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
     # A file's unnamed-namespace helpers may sit in a larger unit: GCC then takes the file for a
     # header and warns wrongly that a type in it uses the unnamed namespace.
-    target_compile_options(orvane_${name} PRIVATE -Wno-subobject-linkage)
+    target_compile_options(orvane_${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   else()
     add_library(orvane_${name} INTERFACE)
     target_include_directories(orvane_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
@@ -66,7 +66,7 @@ function(orvane_library name)
 endfunction()
 
 # orvane_test(<name> DEPS <targets...> [SHARDS <n>] [COST <seconds>] [TIMEOUT <seconds>]
-#             [ALONE <files...>])
+#             [ALONE <files...>] [EXCLUDE <files...>])
 # One test executable per folder: every .cpp in the calling folder (and its subfolders). CTest runs
 # it as one process per shard rather than one per test case: starting a sanitizer build of the
 # program and its fixtures (fonts, painted art, a private X server or bus) costs more than most
@@ -82,9 +82,13 @@ endfunction()
 # it alone and the one that runs its program's tests in the same order again. ALONE files (relative
 # to the calling folder) compile as units of their own: one that replaces the global operator new
 # would otherwise be inlined into its neighbours' code, where GCC takes the pair for a mismatch.
+# EXCLUDE files are not part of the test program (another program's entry point beside the tests).
 function(orvane_test name)
-  cmake_parse_arguments(ARG "" "SHARDS;COST;TIMEOUT" "DEPS;ALONE" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS;COST;TIMEOUT" "DEPS;ALONE;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(file ${ARG_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+  endforeach()
   if(NOT sources)
     return()
   endif()

@@ -13,13 +13,17 @@
 #include "diagnostics/DiagnosticsExport.h"
 #include "diagnostics/DisplayInventory.h"
 #include "persistence/WorldStore.h"
+#include "platform/dbus/SettingLoans.h"
 #include "platform/display/DisplayHost.h"
 #include "platform/display/StatusItem.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/SystemLog.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/runloop/AsyncProcess.h"
+#include "platform/shortcuts/DoNotDisturb.h"
 #include "platform/ui/ApplicationEnvironment.h"
+#include "platform/system/DesktopBackdrop.h"
+#include "platform/system/DesktopHotKey.h"
 #include "platform/system/SystemEvents.h"
 #include "session/FocusAppController.h"
 #include "ui/companion/FennoluxPetWindowController.h"
@@ -91,8 +95,15 @@ void AppDelegate::finishLaunching() {
     }
 
     // Temporary files of settings writes that a killed copy left half-way: nothing will finish them.
-    for (const auto& folder : {platform::paths::configDirectory(), platform::paths::configDirectory() / "SavedDesktopSettings"})
-        for (const auto& removed : platform::paths::removeStaleTemporaries(folder))
+    // Only those of the files written there: the person may keep files of their own beside them.
+    const std::pair<std::filesystem::path, std::vector<std::string>> written[] = {
+        {platform::paths::configDirectory(), {platform::UserDefaults::fileName}},
+        {platform::dbus::SettingLoans::savedSettingsFolder(),
+         {platform::shortcuts::savedSettingsFileName, platform::system::DesktopHotKey::memoryFileName,
+          platform::system::DesktopBackdrop::memoryFileName}},
+    };
+    for (const auto& [folder, files] : written)
+        for (const auto& removed : platform::paths::removeStaleTemporaries(folder, files))
             platform::SystemLog::shared().log(platform::LogLevel::info, AppDiagnostics::logSubsystem, "App",
                                               "removed a temporary file left by an interrupted write: " + removed.string());
 

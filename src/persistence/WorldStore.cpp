@@ -44,6 +44,8 @@ WorldStore::WorldStore(std::optional<fs::path> directory, WorldStoreEnvironment 
         forestPlacementMigrationFailed_ = true;
         diagnostics_.record(DiagnosticEvent::placementMigrationFailed);
     }
+    // What is stored is read as it is, but changes wait until the file is mended.
+    if (modelContainer_->indexesDamaged()) handleReadFailure();
 }
 
 WorldStore::~WorldStore() = default;

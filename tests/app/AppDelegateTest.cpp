@@ -473,30 +473,41 @@ TEST_F(AppDelegateTest, SettingsThatCannotBeSavedHoldForTheRunAndAreSaidOnce) {
 }
 
 // Temporary files of settings writes that were cut off (the program killed half-way) are removed
-// at the next launch; a live writer's, and files of other names, are left.
+// at the next launch; a live writer's, and the person's own files of similar names, are left.
 TEST_F(AppDelegateTest, ALaunchRemovesTheTemporaryFilesOfCutOffSettingsWrites) {
     pid_t child = ::fork();
     if (child == 0) ::_exit(0);
     ASSERT_GT(child, 0);
     ::waitpid(child, nullptr, 0);
     const std::string gone = std::to_string(child), own = std::to_string(::getpid());
-    const auto config = platform::paths::configDirectory();
+    const auto config = platform::paths::configDirectory(), saved = config / "SavedDesktopSettings";
     std::vector<std::filesystem::path> cutOff = {config / ("defaults.json.tmp-" + gone + "-40213"),
-                                                 config / "SavedDesktopSettings" / ("HotKey.json.tmp-" + gone + "-7")};
+                                                 saved / ("HotKey.json.tmp-" + gone + "-7"),
+                                                 saved / ("Backdrop.json.tmp-" + gone + "-8"),
+                                                 saved / ("DoNotDisturb.json.tmp-" + gone + "-9")};
     std::vector<std::filesystem::path> others = {config / ("defaults.json.tmp-" + own + "-1"), config / "defaults.json.tmp-notes",
-                                                 config / ("notes.tmp-" + gone)};
+                                                 config / ("notes.tmp-" + gone), config / "my-notes.txt.tmp-2025-12",
+                                                 config / "settings-backup.tmp-20251201", config / "defaults.json.tmp-20251201",
+                                                 config / ("HotKey.json.tmp-" + gone + "-1"), saved / ("defaults.json.tmp-" + gone + "-1")};
     auto place = [](const std::filesystem::path& path) {
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path) << "{}";
     };
     for (const auto& path : cutOff) place(path);
     for (const auto& path : others) place(path);
+    // A second name the person gave one of their files, in our naming.
+    const auto notes = config / "my-notes.txt", linked = config / ("defaults.json.tmp-" + gone + "-2");
+    std::ofstream(notes) << "the person's notes";
+    std::filesystem::create_hard_link(notes, linked);
+    others.push_back(linked);
     launched();
     for (const auto& path : cutOff) EXPECT_FALSE(std::filesystem::exists(path)) << path;
     for (const auto& path : others) {
         EXPECT_TRUE(std::filesystem::exists(path)) << path;
         std::filesystem::remove(path);
     }
+    EXPECT_EQ(std::filesystem::hard_link_count(notes), 1u);
+    std::filesystem::remove(notes);
 }
 
 // What the program saved of the person's keyboard shortcuts cannot be used (the hot key's desktop

@@ -9,6 +9,7 @@
 #include "platform/system/FakeBus.h"
 
 #include "model/settings/OrvaneAppearanceTheme.h"
+#include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
 #include "support/AccessibilityBus.h"
 #include "support/ChildProcess.h"
@@ -1109,40 +1110,66 @@ TEST_F(ProgramOnX11, TheInstalledLauncherStartsTheProgramWithItsIcon) {
     ASSERT_TRUE(waitForExit()) << programLog();
 }
 
-// A damaged settings file: the launch says so, and keeps what could still be read. Quit without a
-// change, the next launch has all of it, and nothing more to say.
-TEST_F(ProgramOnX11, WhatADamagedSettingsFileStillHeldLastsBeyondARunWithNoChange) {
+// Damaged settings files: the launch says so, keeps the file aside and keeps what the file held
+// whole. Quit without a change, the next launch has all of it, and nothing more to say.
+TEST_F(ProgramOnX11, WhatADamagedSettingsFileHeldWholeLastsBeyondARunWithNoChange) {
     PrivateBus bus;
     const fs::path file = home.config / "Kestrune" / "defaults.json";
-    fs::create_directories(file.parent_path());
-    // The cream look (the program's own default is dark), then the file cut off mid-setting; the
-    // release notice already acknowledged, so that nothing else writes the file at launch.
-    std::ofstream(file) << R"({"ORVANELastAcknowledgedBuild":999999999,"appearance.theme":"cream","pet.enabled":tr)";
+    const std::string cream = R"("appearance.theme":"cream")";  // the program's own default is dark
+    struct Case {
+        const char* name;
+        std::string text;
+        bool creamKept;
+    };
+    // Each launch costs seconds: the damages each read on its own beside the others (the settings
+    // tests take them one by one) share a file.
+    const Case cases[] = {
+        // A value nested too deep (the settings after it are kept), a number beyond a double (it
+        // ended every launch), and the last number cut off (99 is not what the file said).
+        {"damaged in several places", R"({"deep":)" + std::string(600, '[') + std::string(600, ']') + "," + cream +
+                                          R"(,"a":1e400,"ORVANELastAcknowledgedBuild":99)", true},
+        {"only a number beyond a double", "1e400", false},
+    };
     const std::string alert = "ORVANE could not read all of your settings.";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(file.parent_path());
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << c.text;
 
-    start(Xvfb::displayName(), bus.address());
-    ASSERT_TRUE(waitFor([&] { return windowShown(alert); })) << "no alert\n" << programLog();
-    // Answered as a person would, then quit.
-    ASSERT_TRUE(waitFor([&] { return titleOf(focusedWindow()) == alert; }, std::chrono::seconds(10))) << programLog();
-    key(XK_Return, true);
-    key(XK_Return, false);
-    ASSERT_TRUE(waitFor([&] { return windowShown("Welcome to ORVANE"); })) << programLog();
-    kill(pid, SIGTERM);
-    ASSERT_TRUE(waitForExit()) << programLog();
-    exitStatus.reset();
+        start(Xvfb::displayName(), bus.address());
+        ASSERT_TRUE(waitFor([&] { return windowShown(alert); })) << "no alert\n" << programLog();
+        // Answered as a person would, then quit.
+        ASSERT_TRUE(waitFor([&] { return titleOf(focusedWindow()) == alert; }, std::chrono::seconds(10))) << programLog();
+        key(XK_Return, true);
+        key(XK_Return, false);
+        ASSERT_TRUE(waitFor([&] { return windowShown("Welcome to ORVANE"); })) << programLog();
+        kill(pid, SIGTERM);
+        ASSERT_TRUE(waitForExit()) << programLog();
+        ASSERT_TRUE(WIFEXITED(*exitStatus)) << programLog();
+        exitStatus.reset();
+        EXPECT_EQ(platform::paths::readFile(file.string() + ".damaged"), c.text) << "kept aside as it was";
+        EXPECT_NE(platform::UserDefaults(file).integerValue("ORVANELastAcknowledgedBuild"), 99);
 
-    start(Xvfb::displayName(), bus.address());
-    ::Window welcome = None;
-    ASSERT_TRUE(waitFor([&] {
-        for (::Window w : programWindows())
-            if (titleOf(w) == "Welcome to ORVANE" && attributes(w).map_state == IsViewable) welcome = w;
-        return welcome != None;
-    })) << programLog();
-    EXPECT_FALSE(windowShown(alert)) << "the file is whole again";
-    EXPECT_TRUE(waitFor([&] { return lightShown(welcome); }, std::chrono::seconds(10)))
-        << "not the cream look that was kept: " << std::hex << background(welcome);
-    EXPECT_EQ(platform::UserDefaults(file).stringValue(orvaneAppearanceThemeKey), "cream");
-    EXPECT_TRUE(fs::exists(file.string() + ".damaged"));
+        start(Xvfb::displayName(), bus.address());
+        ::Window welcome = None;
+        ASSERT_TRUE(waitFor([&] {
+            for (::Window w : programWindows())
+                if (titleOf(w) == "Welcome to ORVANE" && attributes(w).map_state == IsViewable) welcome = w;
+            return welcome != None;
+        })) << programLog();
+        EXPECT_FALSE(windowShown(alert)) << "the file is whole again";
+        if (c.creamKept)
+            EXPECT_TRUE(waitFor([&] { return lightShown(welcome); }, std::chrono::seconds(10)))
+                << "not the cream look that was kept: " << std::hex << background(welcome);
+        else
+            EXPECT_FALSE(lightShown(welcome)) << "a look the file did not hold";
+        kill(pid, SIGTERM);
+        ASSERT_TRUE(waitForExit()) << programLog();
+        exitStatus.reset();
+        EXPECT_EQ(platform::UserDefaults(file).stringValue(orvaneAppearanceThemeKey),
+                  c.creamKept ? std::optional<std::string>("cream") : std::nullopt);
+    }
 }
 
 // The disk that holds the settings is full at launch: what a damaged settings file still held

@@ -1,5 +1,6 @@
 #include "OldStoreFixtures.h"
 #include "StoreFixture.h"
+#include "StoreRecords.h"
 
 #include "model/projects/FocusProject.h"
 #include "model/session/FocusSession.h"
@@ -432,6 +433,42 @@ TEST(StoreSchema, VersionsListTheirEntitiesInOrder) {
     EXPECT_EQ(ORVANESchemaV1::models()[1]->attributes.size(), 11u);
     EXPECT_EQ(ORVANESchemaV2::models()[0]->attributes.size(), 13u);
     EXPECT_EQ(ORVANEMigrationPlan::stages().size(), 3u);
+}
+
+// A session's row that its id index lost (a damaged disk): the engine's reads never notice, but a
+// write that replaces the session by its id would miss the row and add a second one. Opening makes
+// the indexes again, and the write replaces the row.
+TEST(StoreOpening, AnIndexThatLostARowIsMadeAgainSoAWriteReplacesTheRow) {
+    StoreFixture fixture;
+    FocusSession session = orvane::testing::completedFocus(1, Date(1000));
+    fixture.open()->saveCompletedSession(session, orvane::testing::plantedTree(2, session, Date(2500)));
+    const std::string index = "PersistentFocusSession_id";
+    auto integrity = [&] { return fixture.database().execAndGet("PRAGMA integrity_check").getString(); };
+    {
+        // The index stops taking rows while a second session is added, then is as it was.
+        auto database = fixture.database();
+        const std::string made = database.execAndGet("SELECT sql FROM sqlite_master WHERE name = '" + index + "'").getString();
+        database.exec("PRAGMA writable_schema = ON");
+        database.exec("UPDATE sqlite_master SET sql = '" + made + " WHERE 0' WHERE name = '" + index + "'");
+        database.exec("PRAGMA writable_schema = RESET");
+        database.exec("CREATE TEMP TABLE added AS SELECT * FROM PersistentFocusSession");
+        database.exec("UPDATE added SET id = '00000000-0000-4000-8000-000000000003'");
+        database.exec("INSERT INTO PersistentFocusSession SELECT * FROM added");
+        database.exec("PRAGMA writable_schema = ON");
+        database.exec("UPDATE sqlite_master SET sql = '" + made + "' WHERE name = '" + index + "'");
+        database.exec("PRAGMA writable_schema = RESET");
+    }
+    ASSERT_NE(integrity().find("missing from index " + index), std::string::npos) << integrity();
+
+    auto store = fixture.open();
+    EXPECT_EQ(integrity(), "ok");
+    FocusSession added = orvane::testing::completedFocus(3, Date(1000));
+    added.focusIntention = "written again";
+    store->upsertSession(added);
+    store->save();
+    auto sessions = store->loadSessions();
+    ASSERT_EQ(sessions.size(), 2u);
+    EXPECT_EQ(std::count_if(sessions.begin(), sessions.end(), [&](const FocusSession& s) { return s.id == added.id; }), 1);
 }
 
 } // namespace store_opening_test

@@ -79,7 +79,7 @@ struct MainThreadHangWatchdog::State {
 MainThreadHangWatchdog::RelaunchPlan MainThreadHangWatchdog::RelaunchPlan::make(std::filesystem::path defaultsFile,
                                                                               std::filesystem::path executable) {
     RelaunchPlan plan;
-    plan.defaultsFile = defaultsFile.empty() ? platform::paths::configDirectory() / "defaults.json" : std::move(defaultsFile);
+    plan.defaultsFile = defaultsFile.empty() ? platform::paths::configDirectory() / platform::UserDefaults::fileName : std::move(defaultsFile);
     plan.temporaryFile = plan.defaultsFile;
     plan.temporaryFile += ".relaunch-budget.tmp";
     if (executable.empty()) executable = platform::paths::executablePath();

@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace orvane {
 
@@ -90,6 +91,32 @@ void upgrade(sqlite3* database, int from) {
     }
 }
 
+// An index that has lost or gained entries (a damaged disk, a crash on a file system that does not
+// keep its promises) goes unnoticed by the engine's reads, but a lookup by id through it misses
+// rows: a write that replaces a row would then add a second one beside it. The indexes hold
+// nothing of their own: where the check finds one damaged, they are made again from their tables.
+// False when one stays damaged (the engine could not rebuild it); a file too damaged to check is
+// left to the reads, which say so.
+bool indexesAreWhole(sqlite3* database) {
+    bool damaged = false;
+    try {
+        auto statement = sqlite::prepare(database, "PRAGMA integrity_check");
+        while (sqlite::step(database, statement.get())) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
+            damaged = damaged || (text && std::string_view(text).find(" index ") != std::string_view::npos);
+        }
+    } catch (const StoreError&) {
+        return true;
+    }
+    if (!damaged) return true;
+    try {
+        sqlite::execute(database, "REINDEX");
+        return true;
+    } catch (const StoreError&) {
+        return false;
+    }
+}
+
 std::unique_ptr<SQLite::Database> openDatabase(const std::string& name) {
     try {
         // One connection, used on the main thread only: the engine's own locking is not needed.
@@ -101,7 +128,8 @@ std::unique_ptr<SQLite::Database> openDatabase(const std::string& name) {
 
 // Judges the file before anything is written to it: a file refused here is left exactly as it
 // was. Only an accepted store is upgraded and switched to its journal mode.
-void prepareStore(sqlite3* database) {
+// False when the store's indexes are damaged past mending (see indexesAreWhole).
+bool prepareStore(sqlite3* database) {
     int version = userVersion(database); // the first read: a file that is not a database fails here
     const auto& schemas = ORVANEMigrationPlan::schemas();
     const int current = ORVANEMigrationPlan::current().versionIdentifier.major;
@@ -123,9 +151,11 @@ void prepareStore(sqlite3* database) {
             if (error.isReadFailure()) throw;
         }
     }
+    const bool indexesWhole = indexesAreWhole(database);
     // A completed session must survive a power cut: every commit is synced to the journal.
     sqlite::execute(database, "PRAGMA journal_mode = WAL");
     sqlite::execute(database, "PRAGMA synchronous = FULL");
+    return indexesWhole;
 }
 
 // The sentence a person reads: which file, and what is wrong with it.
@@ -168,8 +198,10 @@ std::unique_ptr<ModelContainer> ModelContainer::open(const std::filesystem::path
     try {
         auto database = openDatabase(file.string());
         database->setBusyTimeout(2000);
-        prepareStore(database->getHandle());
-        return std::unique_ptr<ModelContainer>(new ModelContainer(std::move(database)));
+        const bool indexesWhole = prepareStore(database->getHandle());
+        auto container = std::unique_ptr<ModelContainer>(new ModelContainer(std::move(database)));
+        container->indexesDamaged_ = !indexesWhole;
+        return container;
     } catch (const StoreError& error) {
         throw StoreError(cannotOpen(file, describe(error, file)), error.code());
     }

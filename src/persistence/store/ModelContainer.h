@@ -30,6 +30,9 @@ public:
     ModelContainer& operator=(const ModelContainer&) = delete;
 
     ModelContext& mainContext() { return *context_; }
+    // An index of the file was found damaged at opening and could not be made again: a write that
+    // finds rows through it could add a row beside the one it replaces.
+    bool indexesDamaged() const { return indexesDamaged_; }
     // How long a write waits for another connection's write to the file to end before it fails
     // as busy, in seconds.
     void setBusyTimeout(double seconds);
@@ -38,6 +41,7 @@ private:
     explicit ModelContainer(std::unique_ptr<SQLite::Database> database);
     std::unique_ptr<SQLite::Database> database_;
     std::unique_ptr<ModelContext> context_;
+    bool indexesDamaged_ = false;
 };
 
 } // namespace orvane

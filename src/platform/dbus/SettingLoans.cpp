@@ -59,6 +59,26 @@ std::optional<Json> readDocument(const std::string& text, std::string* problem) 
     return std::nullopt;
 }
 
+// What the text of a loans file holds: the document, each entry's value, and each entry that
+// cannot be used with why; no document, and why, when the text as a whole is no loans file.
+struct Read {
+    std::optional<Json> document;
+    std::map<std::string, std::optional<SettingValue>> values;
+    std::vector<std::pair<std::string, std::string>> problems;
+    std::string problem;
+};
+Read readLoans(const std::string& text) {
+    Read read;
+    read.document = readDocument(text, &read.problem);
+    if (!read.document) return read;
+    for (const auto& [key, entry] : read.document->items()) {
+        Entry found = readEntry(entry);
+        if (found.problem.empty()) read.values.emplace(key, found.value);
+        else read.problems.emplace_back(key, found.problem);
+    }
+    return read;
+}
+
 // Writes `entries` to the next free name aside `file`.
 std::optional<fs::path> writeAside(const fs::path& file, const Json& entries) {
     fs::path temporary = file;
@@ -109,6 +129,8 @@ std::string shown(const std::string& key) {
 
 } // namespace
 
+std::filesystem::path SettingLoans::savedSettingsFolder() { return paths::configDirectory() / "SavedDesktopSettings"; }
+
 std::string SettingLoans::Unusable::sentence() const {
     bool moved = keptAs != file;
     if (key.empty()) {
@@ -141,28 +163,23 @@ SettingLoans::Contents SettingLoans::contents() const {
     std::vector<Unusable> found;
     paths::FileReading reading = paths::readRegularFile(file_, maximumFileBytes);
     std::string problem = reading.problem;
-    std::optional<Json> document;
-    if (reading.wasRead()) document = readDocument(reading.contents, &problem);
-    if (reading.found != paths::FileReading::Found::missing && !document) {
+    Read read;
+    if (reading.wasRead()) {
+        read = readLoans(reading.contents);
+        problem = read.problem;
+    }
+    if (reading.found != paths::FileReading::Found::missing && !read.document) {
         // Nothing in it can be trusted: every setting it covers stays as it is.
         found.push_back({file_, paths::keepAside(file_, file_).value_or(file_), {}, problem});
-    } else if (document) {
-        Json damaged = Json::object();
-        std::vector<std::pair<std::string, std::string>> problems;
-        for (const auto& [key, entry] : document->items()) {
-            Entry read = readEntry(entry);
-            if (read.problem.empty()) {
-                out.values.emplace(key, read.value);
-            } else {
-                damaged[key] = entry;
-                problems.emplace_back(key, read.problem);
-            }
-        }
-        if (!problems.empty()) {
+    } else if (read.document) {
+        out.values = std::move(read.values);
+        if (!read.problems.empty()) {
             // The damaged entries go aside first, then the file keeps the rest.
+            Json damaged = Json::object();
+            for (const auto& [key, why] : read.problems) damaged[key] = (*read.document)[key];
             std::optional<fs::path> kept = writeAside(file_, damaged);
             if (kept) store(out.values);
-            for (const auto& [key, why] : problems) found.push_back({file_, kept.value_or(file_), key, why});
+            for (const auto& [key, why] : read.problems) found.push_back({file_, kept.value_or(file_), key, why});
         }
     }
     for (const Unusable& u : found) {
@@ -191,19 +208,28 @@ SettingLoans::Contents SettingLoans::contents() const {
     return out;
 }
 
-bool SettingLoans::store(const std::map<std::string, std::optional<SettingValue>>& values) const {
-    if (values.empty()) {
-        std::error_code error;
-        std::filesystem::remove(file_, error);
-        return !error;
-    }
+SettingLoans::Entries SettingLoans::read(const std::string& text) {
+    Read read = readLoans(text);
+    return {std::move(read.values), std::move(read.problems), std::move(read.problem)};
+}
+
+std::string SettingLoans::write(const std::map<std::string, std::optional<SettingValue>>& values) {
     Json document = Json::object();
     for (const auto& [key, value] : values) {
         Json entry = Json::object();
         if (value) entry[loanValueField] = value->text();
         document[key] = entry;
     }
-    return paths::writeFileAtomically(file_, json::dumpPretty(document));
+    return json::dumpPretty(document);
+}
+
+bool SettingLoans::store(const std::map<std::string, std::optional<SettingValue>>& values) const {
+    if (values.empty()) {
+        std::error_code error;
+        std::filesystem::remove(file_, error);
+        return !error;
+    }
+    return paths::writeFileAtomically(file_, write(values));
 }
 
 SettingLoans::Unusable SettingLoans::keepAside(const std::string& key, const std::optional<SettingValue>& value,

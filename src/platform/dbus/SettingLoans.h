@@ -33,6 +33,9 @@ class SettingLoans {
 public:
     explicit SettingLoans(std::filesystem::path file) : file_(std::move(file)) {}
 
+    // Where the program keeps its loans' files: SavedDesktopSettings in its config folder.
+    static std::filesystem::path savedSettingsFolder();
+
     // The largest loans file read; a larger one is damage.
     static constexpr std::size_t maximumFileBytes = std::size_t(1) << 20;
 
@@ -55,6 +58,18 @@ public:
         // The sentences of the unusable loans, each once, in order: what a person is shown.
         std::vector<std::string> sentences() const;
     };
+    // What the text of a loans file holds: each remembered setting's value, and each entry that
+    // cannot be used with why (key, reason); nothing but `problem` (why) when the text as a whole
+    // is no loans file. `contents` reads the file so.
+    struct Entries {
+        std::map<std::string, std::optional<SettingValue>> values;
+        std::vector<std::pair<std::string, std::string>> unusable;
+        std::string problem;
+    };
+    static Entries read(const std::string& text);
+    // The text of a loans file that holds `values`.
+    static std::string write(const std::map<std::string, std::optional<SettingValue>>& values);
+
     // Read from the file, and from what was kept aside, at every call. What is newly found
     // unusable is moved aside and logged first.
     Contents contents() const;

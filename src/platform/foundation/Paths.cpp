@@ -1,5 +1,6 @@
 #include "platform/foundation/Paths.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -11,7 +12,6 @@
 #include <fcntl.h>
 #include <mutex>
 #include <optional>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -197,10 +197,19 @@ constexpr std::string_view temporaryInfix = ".tmp-";
 } // namespace
 
 bool writeFileAtomically(const fs::path& path, std::string_view contents, std::string* error, std::error_code* code) {
-    std::random_device device;
-    auto temporary = path;
-    temporary += std::string(temporaryInfix) + std::to_string(::getpid()) + "-" + std::to_string(device());
-    return writeThrough(path, contents, temporary, O_EXCL, error, code);
+    // Numbered by this process alone: its pid and the count name the write, so that a later start
+    // can tell a leftover of ours from a file of the person's with a similar name. A name taken
+    // all the same (a leftover of an earlier process that had this pid) gives way to the next.
+    static std::atomic<unsigned long long> writes{0};
+    std::error_code failure;
+    for (int attempt = 0;; ++attempt) {
+        auto temporary = path;
+        temporary += std::string(temporaryInfix) + std::to_string(::getpid()) + "-" + std::to_string(++writes);
+        if (writeThrough(path, contents, temporary, O_EXCL | O_NOFOLLOW, error, &failure)) return true;
+        if (failure != std::errc::file_exists || attempt == 100) break;
+    }
+    if (code) *code = failure;
+    return false;
 }
 
 bool writeFileAtomically(const fs::path& path, std::string_view contents, const fs::path& temporary,
@@ -353,35 +362,32 @@ std::optional<std::chrono::system_clock::time_point> processStart(pid_t pid) {
 
 } // namespace
 
-std::vector<fs::path> removeStaleTemporaries(const fs::path& folder) {
+std::vector<fs::path> removeStaleTemporaries(const fs::path& folder, const std::vector<std::string>& files) {
     // The boot time is whole seconds and a process's start is counted in ticks: a little slack, so
     // that a file written as its writer started is never taken for a leftover of an earlier one.
     constexpr auto slack = std::chrono::seconds(2);
-    const auto ownStart = processStart(::getpid());
     std::vector<fs::path> removed;
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const fs::path entry = it->path();
         const std::string name = entry.filename().string();
-        const auto at = name.rfind(temporaryInfix);
-        if (at == std::string::npos || at == 0) continue;
-        const std::string_view rest = std::string_view(name).substr(at + temporaryInfix.size());
-        const auto dash = rest.find('-');
-        const bool withPid = dash != std::string_view::npos && allDigits(rest.substr(0, dash)) && allDigits(rest.substr(dash + 1));
-        if (!withPid && !allDigits(rest)) continue;
-        struct stat info {};
-        if (::lstat(entry.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::getuid()) continue;
-        const auto written = timeOf(info.st_mtim);
-        bool stale = false;
-        if (withPid) {
-            const long long pid = std::strtoll(std::string(rest.substr(0, dash)).c_str(), nullptr, 10);
-            if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) continue;
-            auto started = processStart(static_cast<pid_t>(pid));
-            // Gone, or a later process that was given the same number.
-            stale = !started ? ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH : *started > written + slack;
-        } else {
-            stale = ownStart && written + slack < *ownStart;
+        // "<file>.tmp-<pid>-<n>", for one of the files written in this folder.
+        std::string_view rest;
+        for (const std::string& file : files) {
+            const std::string prefix = file + std::string(temporaryInfix);
+            if (name.size() > prefix.size() && name.starts_with(prefix)) rest = std::string_view(name).substr(prefix.size());
         }
+        const auto dash = rest.find('-');
+        if (dash == std::string_view::npos || !allDigits(rest.substr(0, dash)) || !allDigits(rest.substr(dash + 1))) continue;
+        // Only a file of ours is removed: a regular file of this user's, and no other name for the
+        // same file (a hard link the person made keeps its name).
+        struct stat info {};
+        if (::lstat(entry.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::getuid() || info.st_nlink != 1) continue;
+        const long long pid = std::strtoll(std::string(rest.substr(0, dash)).c_str(), nullptr, 10);
+        if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) continue;
+        auto started = processStart(static_cast<pid_t>(pid));
+        // Gone, or a later process that was given the same number.
+        const bool stale = !started ? ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH : *started > timeOf(info.st_mtim) + slack;
         if (stale && ::unlink(entry.c_str()) == 0) removed.push_back(entry);
     }
     return removed;

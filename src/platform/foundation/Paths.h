@@ -52,8 +52,8 @@ std::error_code createDirectoriesDurably(const std::filesystem::path& folder, un
 // failure; a folder that cannot be synced after the rename is a failure too, though the new file
 // may then already be in place. On failure `error` says which step failed and `code` holds the
 // system's reason (a read-only file system, no space left), for a caller that tells the person why.
-// The temporary file is named "<file>.tmp-<pid>-<n>", so that a later start can tell the leftovers
-// of a process that died half-way (see `removeStaleTemporaries`).
+// The temporary file is named "<file>.tmp-<pid>-<n>", n counting this process's writes, so that a
+// later start can tell the leftovers of a process that died half-way (see `removeStaleTemporaries`).
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view contents, std::string* error = nullptr,
                          std::error_code* code = nullptr);
 // The same through a temporary file of the caller's own name beside `path`, for a writer that must
@@ -71,12 +71,12 @@ inline constexpr std::string_view damagedSuffix = ".damaged";
 // damaged ones, never over another (two programs may find the same damage at once), and makes the
 // move durable. The name it now has, or none when it could not be moved.
 std::optional<std::filesystem::path> keepAside(const std::filesystem::path& from, const std::filesystem::path& file);
-// Removes from `folder` (not its subfolders) the temporary files `writeFileAtomically` names, where
-// the process that wrote them is gone: the pid in the name runs no more, or runs a process started
-// after the file was last written. Names of an older form ("<file>.tmp-<n>") are removed when last
-// written before this process started. Only regular files of this user are removed; anything else
-// with a similar name is left. Answers the files removed.
-std::vector<std::filesystem::path> removeStaleTemporaries(const std::filesystem::path& folder);
+// Removes from `folder` (not its subfolders) the temporary files `writeFileAtomically` left there
+// for one of `files` (names of files written in that folder), where the process that wrote them is
+// gone: the pid in the name runs no more, or runs a process started after the file was last
+// written. Only regular files of this user with no other name (no hard link) are removed; anything
+// else with a similar name is left. Answers the files removed.
+std::vector<std::filesystem::path> removeStaleTemporaries(const std::filesystem::path& folder, const std::vector<std::string>& files);
 // Makes the entries of `folder` durable (renames and new files in it). An error when the folder
 // cannot be opened or synced.
 std::error_code syncFolder(const std::filesystem::path& folder);

@@ -1,10 +1,10 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include "platform/foundation/Base64.h"
+#include "platform/foundation/DefaultsText.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/SystemLog.h"
-#include "platform/foundation/Text.h"
 
 #include <atomic>
 #include <cerrno>
@@ -40,69 +40,6 @@ std::optional<double> numberAsDouble(const Json& value) {
 
 std::atomic<UserDefaults*> standardOverride{nullptr};
 
-// What a defaults text holds that can still be used, and why the rest cannot (nothing to say when
-// all of it can).
-struct Salvaged {
-    std::map<std::string, Json> values;
-    std::string problem;
-};
-
-// Every setting of the file's object that reads whole: those before the point where the text breaks
-// off or goes wrong, and, where only some bytes are not UTF-8, every setting that does not hold them.
-Salvaged salvage(std::string text) {
-    Salvaged out;
-    if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
-        out.problem = "is empty";
-        return out;
-    }
-    // Each ill-formed sequence becomes U+FFFD, so that the settings after it still parse; the
-    // settings that held one are left out below.
-    const bool repaired = !text::isValidUTF8(text);
-    if (repaired) text = text::fromUTF32(text::toUTF32(text));
-    std::string_view readable = text;
-    const std::size_t tooDeep = json::tooDeepAt(readable);
-    if (tooDeep != std::string_view::npos) readable = readable.substr(0, tooDeep);
-
-    bool rootIsObject = false;
-    std::optional<std::string> key;
-    Json root;
-    try {
-        using Event = Json::parse_event_t;
-        root = Json::parse(readable.begin(), readable.end(), [&](int depth, Event event, Json& parsed) {
-            if (depth == 0) {
-                if (event == Event::object_start) rootIsObject = true;
-                return true;
-            }
-            if (depth != 1 || !rootIsObject) return true;
-            if (event == Event::key) {
-                key = parsed.get<std::string>();
-            } else if (key && (event == Event::value || event == Event::object_end || event == Event::array_end)) {
-                // Taken as soon as it is whole: a text cut off later still gives it.
-                if (!parsed.is_null()) out.values[*key] = std::move(parsed);
-                key.reset();
-                return false;
-            }
-            return true;
-        });
-    } catch (const Json::parse_error& error) {
-        if (tooDeep != std::string_view::npos) out.problem = "nests values deeper than " + std::to_string(json::maximumDepth) + " levels";
-        else if (error.byte > readable.size()) out.problem = "is cut off before its end";
-        else out.problem = "is not valid JSON";
-    }
-    if (out.problem.empty() && !rootIsObject) {
-        out.problem = std::string("holds ") + json::typeName(root) + ", not settings";
-        out.values.clear();
-    }
-    if (repaired) {
-        constexpr std::string_view replacement = "\xEF\xBF\xBD";
-        std::erase_if(out.values, [&](const auto& entry) {
-            return entry.first.find(replacement) != std::string::npos || json::dump(entry.second).find(replacement) != std::string::npos;
-        });
-        if (out.problem.empty() || out.problem == "is not valid JSON") out.problem = "holds bytes that are not UTF-8 text";
-    }
-    return out;
-}
-
 } // namespace
 
 struct UserDefaults::Impl {
@@ -124,10 +61,10 @@ struct UserDefaults::Impl {
         // nothing or to a device), else the file that holds the damage, at the link's target.
         fs::path damaged = *file;
         if (reading.wasRead()) {
-            Salvaged salvaged = salvage(std::move(reading.contents));
-            values = std::move(salvaged.values);
-            if (salvaged.problem.empty()) return;
-            problem = std::move(salvaged.problem);
+            DefaultsText read = DefaultsText::read(std::move(reading.contents));
+            values = std::move(read.values);
+            if (read.problem.empty()) return;
+            problem = std::move(read.problem);
             damaged = paths::linkTarget(*file);
         }
         auto kept = paths::keepAside(damaged, damaged);
@@ -146,14 +83,11 @@ struct UserDefaults::Impl {
             lastWriteSucceeded = false;
             return;
         }
-        Json object = Json::object();
-        for (const auto& [key, value] : values) object[key] = value;
-        // Compact, so the file grows with what it holds and not with how deep it nests.
         std::string detail;
         std::error_code code;
         // A failure names where the write went: a link's target, whose folder may be read-only.
         const fs::path written = paths::linkTarget(*file);
-        lastWriteSucceeded = paths::writeFileAtomically(written, json::dump(object) + "\n", &detail, &code);
+        lastWriteSucceeded = paths::writeFileAtomically(written, DefaultsText::write(values), &detail, &code);
         if (lastWriteSucceeded) {
             writeFailure.reset();
             return;
@@ -183,7 +117,7 @@ UserDefaults::~UserDefaults() = default;
 
 UserDefaults& UserDefaults::standard() {
     if (auto* replaced = standardOverride.load()) return *replaced;
-    static UserDefaults defaults(paths::configDirectory() / "defaults.json");
+    static UserDefaults defaults(paths::configDirectory() / fileName);
     return defaults;
 }
 

@@ -34,6 +34,8 @@ public:
 
     // $XDG_CONFIG_HOME/Kestrune/defaults.json.
     static UserDefaults& standard();
+    // The name of the file `standard()` keeps, in the config folder.
+    static constexpr const char* fileName = "defaults.json";
     // Far above what the settings hold; a larger file is not one of ours.
     static constexpr std::size_t maximumFileBytes = std::size_t(16) << 20;
     // Replaces what `standard()` returns, for tests; nullptr restores the file-backed one. Returns

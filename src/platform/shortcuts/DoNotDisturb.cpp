@@ -264,7 +264,7 @@ dbus::SettingValue onValueFor(const std::string& key) {
 }
 
 // The user's settings as they were before the switch, until it is off again.
-dbus::SettingLoans loans() { return dbus::SettingLoans(paths::configDirectory() / "SavedDesktopSettings" / "DoNotDisturb.json"); }
+dbus::SettingLoans loans() { return dbus::SettingLoans(dbus::SettingLoans::savedSettingsFolder() / savedSettingsFileName); }
 
 // The means to reach the settings, made on first use.
 struct Desktop {

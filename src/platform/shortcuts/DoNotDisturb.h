@@ -31,6 +31,8 @@ inline constexpr std::string_view messagePrefix = "orvane-shortcuts: ";
 // Whether this desktop offers a way at all (asks the notification server when it must): the tool
 // answers it under `focusAvailableCommand` with its exit status.
 inline constexpr const char* focusAvailableCommand = "focus-available";
+// The file that keeps what the desktop's settings held, in the saved desktop settings' folder.
+inline constexpr const char* savedSettingsFileName = "DoNotDisturb.json";
 bool isDoNotDisturbAvailable();
 
 // The holder's command, which the tool answers only with the descriptors the "on" switch hands

@@ -297,7 +297,7 @@ DesktopBackdrop::DesktopBackdrop() : DesktopBackdrop(Options{}) {}
 
 DesktopBackdrop::DesktopBackdrop(Options options) {
     if (options.imageFolder.empty()) options.imageFolder = paths::cacheDirectory() / "Backdrop";
-    if (options.memoryFile.empty()) options.memoryFile = paths::configDirectory() / "SavedDesktopSettings" / "Backdrop.json";
+    if (options.memoryFile.empty()) options.memoryFile = SettingLoans::savedSettingsFolder() / memoryFileName;
     RunLoop& loop = options.loop ? *options.loop : RunLoop::main();
     worker_ = std::make_shared<Worker>(std::move(options), loop);
 }

@@ -80,6 +80,9 @@ public:
         RunLoop* loop = nullptr;
     };
 
+    // The default memory file's name, in the saved desktop settings' folder.
+    static constexpr const char* memoryFileName = "Backdrop.json";
+
     DesktopBackdrop();
     explicit DesktopBackdrop(Options options);
     // Finishes what was asked (a putting back included) before it returns.

@@ -179,7 +179,7 @@ struct DesktopHotKey::Worker : detail::DesktopWorker<Worker> {
 };
 
 std::filesystem::path DesktopHotKey::memoryFile(const Options& options) {
-    return options.memoryFile.empty() ? paths::configDirectory() / "SavedDesktopSettings" / "HotKey.json" : options.memoryFile;
+    return options.memoryFile.empty() ? dbus::SettingLoans::savedSettingsFolder() / memoryFileName : options.memoryFile;
 }
 
 bool DesktopHotKey::hasLeftovers(const Options& options) {

@@ -56,6 +56,8 @@ public:
     // `action` runs on the run loop once per press the portal reports (a keybinding's presses
     // arrive as the command's requests instead).
     DesktopHotKey(display::HotKeyCombo combo, Options options, std::function<void()> action);
+    // The default memory file's name, in the saved desktop settings' folder.
+    static constexpr const char* memoryFileName = "HotKey.json";
     // The memory file the options name, or the default one.
     static std::filesystem::path memoryFile(const Options& options);
     // Gives back what was lent before it returns (within a few seconds).

@@ -1,5 +1,7 @@
 #include "platform/system/SingleInstanceLock.h"
 
+#include "platform/system/RequestLine.h"
+
 #include "platform/foundation/Paths.h"
 
 #include <sys/stat.h>
@@ -215,7 +217,6 @@ std::optional<SingleInstanceLock::Holder> SingleInstanceLock::readHolder(std::st
 
 namespace {
 
-constexpr std::size_t longestRequest = 256;
 constexpr const char* takenReply = "ok\n";
 // A later start sends its line as soon as it is connected: one that has sent none within this
 // many seconds never will, and is closed.
@@ -348,20 +349,17 @@ void SingleInstanceLock::drop(Caller& caller) {
 }
 
 void SingleInstanceLock::read(Caller& caller) {
-    char buffer[longestRequest];
+    char buffer[RequestLine::longestRequest];
     ssize_t count = 0;
     // No further than one line could reach: a caller that streams without end is dropped, not kept.
-    while (caller.received.size() <= longestRequest && (count = ::read(caller.fd, buffer, sizeof buffer)) > 0)
+    while (caller.received.size() <= RequestLine::longestRequest && (count = ::read(caller.fd, buffer, sizeof buffer)) > 0)
         caller.received.append(buffer, std::size_t(count));
     bool closed = count == 0 || (count < 0 && errno != EAGAIN && errno != EINTR);
-    auto end = caller.received.find('\n');
-    std::optional<std::string> request;
-    if (end != std::string::npos) {
-        request = caller.received.substr(0, end);
+    const RequestLine line = RequestLine::in(caller.received);
+    if (line.state == RequestLine::State::ended)
         [[maybe_unused]] auto written = ::send(caller.fd, takenReply, std::strlen(takenReply), MSG_NOSIGNAL);
-    }
-    if (request || closed || caller.received.size() > longestRequest) drop(caller);
-    if (request && onRequest_) onRequest_(*request);
+    if (line.state != RequestLine::State::waiting || closed) drop(caller);
+    if (line.state == RequestLine::State::ended && onRequest_) onRequest_(line.request);
 }
 
 namespace {
@@ -404,7 +402,7 @@ bool SingleInstanceLock::handOver(const std::string& name, const std::filesystem
 
 bool SingleInstanceLock::handOver(const std::vector<Place>& places, const std::string& request, double patience,
                                   double listenerPatience, const std::function<void(double)>& sleep) {
-    if (request.find('\n') != std::string::npos || request.size() >= longestRequest) return false;
+    if (request.find('\n') != std::string::npos || request.size() >= RequestLine::longestRequest) return false;
     std::vector<SocketReach> reaches;
     for (const auto& place : places) {
         if (!isPlainFileName(place.name) || !folderProblem(place.folder).empty()) continue;

@@ -222,7 +222,8 @@ TEST(WriteFileAtomically, NewFoldersAreDurableAndAFolderThatCannotBeSyncedFailsT
 }
 
 // A write killed half-way leaves its temporary file; a later start removes those whose writer is
-// gone, and nothing else: not a live writer's, not another program's file of a similar name.
+// gone, and nothing else: not a live writer's, not the person's own files of a similar name, not a
+// second name of one of their files, not another user's.
 TEST(StaleTemporaries, OnlyOursWhoseWriterIsGoneAreRemoved) {
     orvane::testing::TempDirectory dir;
     const std::string own = std::to_string(::getpid());
@@ -230,7 +231,7 @@ TEST(StaleTemporaries, OnlyOursWhoseWriterIsGoneAreRemoved) {
     pid_t child = ::fork();
     if (child == 0) {
         orvane::testing::fsyncWatch().killedOnFileSync = true;
-        paths::writeFileAtomically(dir / "killed.json", "{}");
+        paths::writeFileAtomically(dir / "defaults.json", "{}");
         ::_exit(0);
     }
     ASSERT_GT(child, 0);
@@ -238,11 +239,10 @@ TEST(StaleTemporaries, OnlyOursWhoseWriterIsGoneAreRemoved) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
     const std::string gone = std::to_string(child);
-    const fs::path leftover = dir / ("killed.json.tmp-" + gone);
     std::vector<fs::path> left;
     for (const auto& entry : fs::directory_iterator(dir.path())) left.push_back(entry.path());
     ASSERT_EQ(left.size(), 1u);
-    ASSERT_TRUE(left[0].string().starts_with(leftover.string() + "-")) << left[0];
+    ASSERT_TRUE(left[0].string().starts_with((dir / ("defaults.json.tmp-" + gone + "-")).string())) << left[0];
     // Well before this process started, and now.
     const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(24 * 30);
     struct Case {
@@ -255,34 +255,86 @@ TEST(StaleTemporaries, OnlyOursWhoseWriterIsGoneAreRemoved) {
         {"HotKey.json.tmp-" + gone + "-7", true},
         {"defaults.json.tmp-" + own + "-12", false},         // a write of this process, under way
         {"defaults.json.tmp-" + own + "-13", true, true},    // the number since given to this process
-        {"defaults.json.tmp-2918273645", true, true},        // the older naming, from before this start
-        {"defaults.json.tmp-2918273646", false},             // the older naming, written since
-        {"notes.tmp-" + gone + "-x", false},
-        {"notes.tmp-draft", false},
-        {".tmp-" + gone + "-1", false},
-        {"defaults.json.tmp-" + gone, false, false},         // a pid alone is the older naming, and new
+        // The person's own files, whatever their age.
+        {"my-notes.txt.tmp-2025-12", false, true},
+        {"settings-backup.tmp-20251201", false, true},
+        {"defaults.json.tmp-2918273645", false, true},       // no writer named
+        {"defaults.json.tmp-" + gone, false, true},
+        {"defaults.json.tmp-" + gone + "-1-old", false, true},
+        {"defaults.json.tmp-" + gone + "-", false, true},
         {"defaults.json.temp-" + gone + "-1", false, true},
+        {"notes.json.tmp-" + gone + "-1", false, true},       // no file written here
+        {"old-defaults.json.tmp-" + gone + "-1", false, true},
+        {".tmp-" + gone + "-1", false, true},
         {"defaults.json", false, true},
     };
     for (const auto& c : cases) {
         auto file = dir.write(c.name, "{}");
         if (c.old) fs::last_write_time(file, longAgo);
     }
-    // Entries of our naming that are no file of ours: a folder, a link.
-    fs::create_directory(dir / ("folder.json.tmp-" + gone + "-1"));
-    fs::create_symlink(dir / "defaults.json", dir / ("link.json.tmp-" + gone + "-1"));
-    fs::last_write_time(dir / ("folder.json.tmp-" + gone + "-1"), longAgo);
-    auto stranger = dir.write("stranger.json.tmp-" + gone + "-1", "another user's");
-    ASSERT_EQ(::chown(stranger.c_str(), 4321, 4321), 0);
+    // Entries of our naming that are no file of ours alone: a folder, a link, a pipe, a second name
+    // of the person's file, another user's file.
+    std::vector<fs::path> kept;
+    auto ours = [&](const std::string& number) { return dir / ("defaults.json.tmp-" + gone + "-" + number); };
+    fs::create_directory(kept.emplace_back(ours("101")));
+    const fs::path notes = dir.write("my-notes.txt", "the person's notes");
+    fs::create_symlink(notes, kept.emplace_back(ours("102")));
+    ASSERT_EQ(::mkfifo(kept.emplace_back(ours("103")).c_str(), 0600), 0);
+    fs::create_hard_link(notes, kept.emplace_back(ours("104")));
+    const fs::path stranger = kept.emplace_back(dir.write("defaults.json.tmp-" + gone + "-105", "another user's"));
+    if (::chown(stranger.c_str(), 4321, 4321) != 0) {
+        // Only root may give a file away: checked where it can be.
+        fs::remove(stranger);
+        kept.pop_back();
+    }
     auto nested = dir.write("SavedDesktopSettings/HotKey.json.tmp-" + gone + "-1", "{}");
 
-    auto removed = paths::removeStaleTemporaries(dir.path());
+    auto removed = paths::removeStaleTemporaries(dir.path(), {"defaults.json", "HotKey.json"});
     for (const auto& c : cases) EXPECT_EQ(fs::exists(dir / c.name), !c.removed) << c.name;
     EXPECT_FALSE(fs::exists(left[0])) << "the killed writer's";
-    EXPECT_EQ(removed.size(), 5u);
-    EXPECT_TRUE(fs::is_directory(dir / ("folder.json.tmp-" + gone + "-1")));
-    EXPECT_TRUE(fs::is_symlink(dir / ("link.json.tmp-" + gone + "-1")));
-    EXPECT_TRUE(fs::exists(stranger)) << "not this user's";
+    EXPECT_EQ(removed.size(), 4u);
+    for (const auto& path : kept) EXPECT_TRUE(fs::exists(fs::symlink_status(path))) << path;
+    EXPECT_EQ(paths::readFile(notes), "the person's notes");
+    EXPECT_EQ(fs::hard_link_count(notes), 2u) << "the second name stays";
     EXPECT_TRUE(fs::exists(nested)) << "only the folder asked for";
-    EXPECT_TRUE(paths::removeStaleTemporaries(dir / "missing").empty());
+    EXPECT_TRUE(paths::removeStaleTemporaries(dir / "missing", {"defaults.json"}).empty());
+}
+
+// The temporary files of one process are counted, so that its pid and the count name each write;
+// a name an earlier process with this pid left behind is passed over, never written through.
+TEST(StaleTemporaries, AWriteNamesItsTemporaryByPidAndCount) {
+    orvane::testing::TempDirectory dir;
+    // A copy of this process, killed in its write, shows the number this process counts to next.
+    auto nextNumber = [&] {
+        pid_t child = ::fork();
+        if (child == 0) {
+            orvane::testing::fsyncWatch().killedOnFileSync = true;
+            paths::writeFileAtomically(dir / "probe.json", "{}");
+            ::_exit(0);
+        }
+        ::waitpid(child, nullptr, 0);
+        const std::string prefix = "probe.json.tmp-" + std::to_string(child) + "-";
+        unsigned long long number = 0;
+        for (const auto& entry : fs::directory_iterator(dir.path())) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with(prefix)) number = std::stoull(name.substr(prefix.size()));
+            if (name.starts_with("probe.json")) fs::remove(entry.path());
+        }
+        return number;
+    };
+    const unsigned long long first = nextNumber();
+    ASSERT_GT(first, 0u);
+    const fs::path file = dir / "defaults.json";
+    ASSERT_TRUE(paths::writeFileAtomically(file, "1"));
+    const unsigned long long next = nextNumber();
+    EXPECT_EQ(next, first + 1);
+
+    // The next names, as if an earlier process of this pid had left them: not written through.
+    const std::string prefix = "defaults.json.tmp-" + std::to_string(::getpid()) + "-";
+    const fs::path taken = dir.write(prefix + std::to_string(next), "an earlier process's");
+    fs::create_symlink(dir / "elsewhere.txt", dir / (prefix + std::to_string(next + 1)));
+    ASSERT_TRUE(paths::writeFileAtomically(file, "2"));
+    EXPECT_EQ(paths::readFile(file), "2");
+    EXPECT_EQ(paths::readFile(taken), "an earlier process's");
+    EXPECT_FALSE(fs::exists(dir / "elsewhere.txt"));
 }

@@ -146,6 +146,7 @@ TEST(UserDefaults, AnUnusableFileIsKeptAsideAndAChangeLosesNothing) {
         std::vector<std::string> kept;  // keys still read
         // Where the damage goes aside: beside the defaults file, or beside the link's target.
         bool asideAtTarget = false;
+        std::vector<std::string> lost = {"name"};  // keys the file held, but not whole or not readable
     };
     auto write = [](const fs::path& file, const std::string& text) {
         std::ofstream(file, std::ios::binary) << text;
@@ -156,8 +157,18 @@ TEST(UserDefaults, AnUnusableFileIsKeptAsideAndAChangeLosesNothing) {
         {"cut off", [&](auto& f, auto&) { write(f, "{" + theme + "," + pet + R"(,"window.frame":[1,2)"); },
          "is cut off before its end", {"appearance.theme", "pet.enabled"}},
         {"broken in the middle", [&](auto& f, auto&) { write(f, "{" + theme + ",," + pet + "}"); }, "is not valid JSON", {"appearance.theme"}},
-        {"too deep", [&](auto& f, auto&) { write(f, "{" + theme + R"(,"deep":)" + std::string(600, '[') + std::string(600, ']') + "}"); },
-         "nests values deeper than 512 levels", {"appearance.theme"}},
+        {"too deep", [&](auto& f, auto&) {
+             write(f, "{" + theme + R"(,"name":)" + std::string(600, '[') + std::string(600, ']') + "," + pet + "}");
+         }, "nests values deeper than 512 levels", {"appearance.theme", "pet.enabled"}},
+        {"a number beyond a double", [&](auto& f, auto&) { write(f, "{" + theme + R"(,"name":1e400,)" + pet + "}"); },
+         "holds a number too large to be read", {"appearance.theme", "pet.enabled"}},
+        {"only a number beyond a double", [&](auto& f, auto&) { write(f, "1e400"); }, "holds a number, not settings", {}},
+        {"a broken list among the settings", [&](auto& f, auto&) { write(f, "{" + theme + R"(,"name":[1,,2],)" + pet + "}"); },
+         "is not valid JSON", {"appearance.theme", "pet.enabled"}},
+        {"cut off inside its last number", [&](auto& f, auto&) { write(f, "{" + theme + R"(,"ORVANELastAcknowledgedBuild":99)"); },
+         "is cut off before its end", {"appearance.theme"}, false, {"ORVANELastAcknowledgedBuild"}},
+        {"cut off after its last word", [&](auto& f, auto&) { write(f, "{" + theme + "," + pet); },
+         "is cut off before its end", {"appearance.theme", "pet.enabled"}},
         {"a list", [&](auto& f, auto&) { write(f, "[1, 2]"); }, "holds an array, not settings", {}},
         {"a text", [&](auto& f, auto&) { write(f, R"("dark")"); }, "holds a string, not settings", {}},
         {"empty", [&](auto& f, auto&) { write(f, ""); }, "is empty", {}},
@@ -205,7 +216,7 @@ TEST(UserDefaults, AnUnusableFileIsKeptAsideAndAChangeLosesNothing) {
             EXPECT_EQ(paths::readFile(aside), before);
         }
         for (const std::string& key : c.kept) EXPECT_TRUE(defaults.contains(key)) << key;
-        EXPECT_FALSE(defaults.contains("name"));
+        for (const std::string& key : c.lost) EXPECT_FALSE(defaults.contains(key)) << key;
 
         // What was kept is the file already: a next launch with no change between finds it whole.
         EXPECT_TRUE(defaults.lastWriteSucceeded());
@@ -213,6 +224,7 @@ TEST(UserDefaults, AnUnusableFileIsKeptAsideAndAChangeLosesNothing) {
             UserDefaults nextLaunch(file);
             EXPECT_FALSE(nextLaunch.unusable());
             for (const std::string& key : c.kept) EXPECT_EQ(nextLaunch.json(key), defaults.json(key)) << key;
+            for (const std::string& key : c.lost) EXPECT_FALSE(nextLaunch.contains(key)) << key;
         }
 
         defaults.set("orvane.changed", true);
