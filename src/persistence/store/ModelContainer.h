@@ -30,6 +30,9 @@ public:
     ModelContainer& operator=(const ModelContainer&) = delete;
 
     ModelContext& mainContext() { return *context_; }
+    // The file was opened for reading only (the program may not write it, or it lies on a
+    // read-only file system): every write fails until it is opened again.
+    bool isReadOnly() const;
     // How long a write waits for another connection's write to the file to end before it fails
     // as busy, in seconds.
     void setBusyTimeout(double seconds);
