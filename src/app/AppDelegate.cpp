@@ -49,7 +49,8 @@ AppDelegate::AppDelegate(AppEnvironment environment)
       popoverResize_(env_.loop),
       foregroundWindows_([display = &env_.display](ActivationPolicy policy) {
           display->setListsNormalWindows(policy == ActivationPolicy::regular);
-      }) {}
+      }),
+      settingsRetry_(std::make_unique<platform::WriteRetry>(env_.loop, [defaults = &env_.defaults] { return defaults->retryWrite(); })) {}
 
 AppDelegate::~AppDelegate() {
     alive_.reset();
@@ -148,14 +149,19 @@ void AppDelegate::finishLaunching() {
     // read, and only this launch can say where. Said before the store, whose failure ends the run.
     if (const auto& unusable = env_.defaults.unusable())
         env_.alerts.runModal({ModalAlert::Style::warning, unusableDefaultsMessage, unusable->sentence(), {"OK"}});
-    // A change that cannot be written (a read-only folder, a full disk) is kept for the run, and
-    // the person hears why once, whichever window made it. Changes may come from other threads:
-    // the alert waits for the main loop.
-    if (env_.defaults.lastWriteFailure()) tellOfUnsavedSettings();
+    // A change that cannot be written (a read-only folder, a full disk) is kept for the run and
+    // written again until it goes through, and the person hears why once, whichever window made
+    // it. Changes may come from other threads: the alert and the retry wait for the main loop.
+    if (env_.defaults.lastWriteFailure()) {
+        settingsRetry_->schedule();
+        tellOfUnsavedSettings();
+    }
     observers_.push_back(env_.defaults.changed.connect([this, alive = std::weak_ptr<bool>(alive_)](const std::string&) {
         if (alive.expired() || env_.defaults.lastWriteSucceeded()) return;
         env_.loop.post([this, alive] {
-            if (!alive.expired()) tellOfUnsavedSettings();
+            if (alive.expired()) return;
+            if (!env_.defaults.lastWriteSucceeded()) settingsRetry_->schedule();
+            tellOfUnsavedSettings();
         });
     }));
 
@@ -167,6 +173,12 @@ void AppDelegate::finishLaunching() {
         showStoreOpenFailureAndQuit(error.what());
         return;
     }
+
+    // The store opened, but nothing can be saved to it (a file the program may only read, a
+    // folder it may not write in, a full disk): said now, before anything is lost to it.
+    if (const auto& problem = store_->writeProblem())
+        env_.alerts.runModal({ModalAlert::Style::warning, FocusAppController::unsavableStoreMessage,
+                              *problem + " " + FocusAppController::unsavableStoreConsequence, {"OK"}});
 
     // 10. Controller.
     controller_ = env_.makeController(*store_);

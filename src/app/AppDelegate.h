@@ -19,6 +19,7 @@
 #include "platform/observe/Signal.h"
 #include "platform/observe/Subscription.h"
 #include "platform/runloop/RunLoop.h"
+#include "platform/runloop/WriteRetry.h"
 #include "platform/system/SingleInstanceLock.h"
 #include "platform/ui/MenuItem.h"
 #include "ui/design/DashboardNavigationState.h"
@@ -311,6 +312,8 @@ private:
     bool terminated_ = false;
     bool toldOfUnusableHotKey_ = false;
     bool toldOfUnsavedSettings_ = false;
+    // Writes the settings again after a write failed, until one goes through.
+    std::unique_ptr<platform::WriteRetry> settingsRetry_;
     bool installedProgramEnvironment_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -9,6 +9,7 @@
 #include "app/windows/QuickFocusWindowController.h"
 #include "diagnostics/AppDiagnostics.h"
 #include "platform/display/Window.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/runloop/TaskHandle.h"
 #include "session/FocusAppController.h"
 #include "ui/companion/FennoluxPetWindowController.h"
@@ -77,6 +78,9 @@ void AppDelegate::finishTermination() {
 
 void AppDelegate::willTerminate() {
     env_.diagnostics.record(DiagnosticEvent::appTerminating);
+    // What could not be saved gets a last chance: the disk may have room again, or the folder be
+    // writable, with no later change to carry it.
+    if (controller_) controller_->retryPendingCompletion();
     observers_.clear();
     releaseNoticeObservation_ = {};
     whatsNewLaunchTimer_.cancel();
@@ -97,6 +101,9 @@ void AppDelegate::willTerminate() {
     popover_->performClose();
     closeStatusMenu();
     if (wallpaperController_) wallpaperController_->closeAllWindows();
+    // Last, after the windows wrote what they keep of themselves.
+    settingsRetry_->cancel();
+    env_.defaults.retryWrite();
 }
 
 } // namespace orvane

@@ -8,6 +8,7 @@
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Text.h"
+#include "platform/foundation/WriteObstacle.h"
 #include "platform/runloop/Clock.h"
 #include "world/layout/ForestLayoutCatalog.h"
 
@@ -32,6 +33,7 @@ WorldStore::WorldStore(std::optional<fs::path> directory, WorldStoreEnvironment 
                                                 : &platform::UserDefaults::standard();
     modelContainer_ = makeContainer(directoryURL_, false);
     modelContainer_->setBusyTimeout(environment.busyTimeout);
+    writeProblem_ = currentWriteProblem();
     diagnostics_.record(DiagnosticEvent::storeOpened);
     removeLegacyUsageStatistics();
     seedDefaultProjectsIfNeeded();
@@ -76,9 +78,38 @@ void WorldStore::save() {
     }
 }
 
-bool WorldStore::isFullDisk(const std::exception& error) const {
+namespace {
+constexpr const char* fullDiskSentence = "The disk that holds your local data is full.";
+
+std::string asSentence(std::string words) {
+    if (!words.empty() && words[0] >= 'a' && words[0] <= 'z') words[0] = static_cast<char>(words[0] - 'a' + 'A');
+    return words + ".";
+}
+} // namespace
+
+std::optional<std::string> WorldStore::currentWriteProblem() const {
+    const fs::path file = directoryURL_ / storeFileName;
+    std::optional<std::string> cause;
+    if (auto obstacle = platform::writeObstacle(directoryURL_, file)) {
+        if (obstacle->code == std::errc::no_space_on_device) cause = fullDiskSentence;
+        else if (auto words = platform::writeFailureCause(obstacle->code, obstacle->where)) cause = asSentence(*words);
+    }
+    // The file was opened for reading only: mending the cause is not enough while it stays open so.
+    if (modelContainer_->isReadOnly())
+        return cause ? *cause + " Once that is mended, quit and reopen ORVANE to save again."
+                     : "ORVANE could open " + file.string() + " for reading only. Quit and reopen ORVANE to save again.";
+    return cause;
+}
+
+std::optional<std::string> WorldStore::writeFailureCause(const std::exception& error) const {
     const auto* storeError = dynamic_cast<const StoreError*>(&error);
-    return storeError && storeError->isFullDisk(directoryURL_);
+    if (!storeError || !storeError->isRefusedWrite()) return std::nullopt;
+    if (storeError->isFullDisk(directoryURL_)) return fullDiskSentence;
+    return currentWriteProblem();
+}
+
+bool WorldStore::mayWrite() const {
+    return !modelContainer_->isReadOnly() && !platform::writeObstacle(directoryURL_, directoryURL_ / storeFileName);
 }
 
 void WorldStore::failedWriteStep(const StoreError& error) {

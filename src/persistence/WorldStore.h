@@ -220,8 +220,18 @@ public:
     const std::filesystem::path& directoryURL() const { return directoryURL_; }
     bool forestPlacementMigrationFailed() const { return forestPlacementMigrationFailed_; }
     const std::optional<std::string>& readErrorMessage() const { return readErrorMessage_; }
-    // Whether `error`, thrown by a write, came of the disk that holds the store being full.
-    bool isFullDisk(const std::exception& error) const;
+    // What made a write fail, in a sentence a person reads, where it is a cause they can mend:
+    // the disk that holds the store is full, the store lies on a read-only file system, or the
+    // program may not write it or its folder. None for any other failure.
+    std::optional<std::string> writeFailureCause(const std::exception& error) const;
+    // What keeps anything from being saved, as found when the store was opened (a file the program
+    // may only read, a folder it may not write in, a full disk), in a sentence; none when nothing
+    // was in the way.
+    const std::optional<std::string>& writeProblem() const { return writeProblem_; }
+    // Whether a write may succeed now: nothing is seen in the way of writing the store, and it was
+    // not opened for reading only. Looked at without writing, so that retrying a write that would
+    // fail again costs nothing and records nothing.
+    bool mayWrite() const;
 
     // Run before every save and every fetch; a throw counts as a failure of the save or the read.
     std::function<void()> writeValidator;
@@ -312,6 +322,9 @@ private:
     std::string displaySetupKey_ = "orvane.displaySetupCompleted.v1";
     std::unique_ptr<ModelContainer> modelContainer_;
     std::optional<std::string> readErrorMessage_;
+    std::optional<std::string> writeProblem_;
+    // What stands in the way of writing the store now, in a sentence; none when nothing does.
+    std::optional<std::string> currentWriteProblem() const;
 };
 
 } // namespace orvane

@@ -48,7 +48,8 @@ FocusAppController::FocusAppController(WorldStore& store, Collaborators c)
     : store_(store),
       loop_(c.loop ? *c.loop : platform::RunLoop::main()),
       diagnostics_(c.diagnostics ? *c.diagnostics : AppDiagnostics::shared()),
-      worldRegistry_(c.worldRegistry ? *c.worldRegistry : WorldRegistry::shared()) {
+      worldRegistry_(c.worldRegistry ? *c.worldRegistry : WorldRegistry::shared()),
+      completionRetry_(std::make_unique<platform::WriteRetry>(loop_, [this] { return retryPendingCompletion(); })) {
     announce(announcements_, worldState_, objectWillChange, &stateWillChange);
     announce(announcements_, sessionHistory_, objectWillChange, &stateWillChange);
     announce(announcements_, stats_, objectWillChange, &stateWillChange);
@@ -204,8 +205,10 @@ FocusAppController::~FocusAppController() {
 }
 
 void FocusAppController::setPersistenceErrorMessage(std::optional<std::string> message) {
-    // After a failed read the banner keeps saying so: no later success may clear it.
+    // After a failed read the banner keeps saying so: no later success may clear it. Nor may one
+    // clear what a completion that still waits to be saved says.
     if (!message && store_.readErrorMessage()) message = store_.readErrorMessage();
+    if (!message && pendingCompletionSession_) message = pendingCompletionMessage_;
     persistenceErrorMessage_.set(std::move(message));
 }
 
@@ -223,13 +226,15 @@ std::optional<FocusSession> FocusAppController::restoreSavedSession(const std::o
                                                  savedRun.has_value(), date);
         if (store_.forestPlacementMigrationFailed())
             setPersistenceErrorMessage("ORVANE could not update the saved world layout. Your existing progress is unchanged.");
-        else
+        else if (store_.readErrorMessage() || !store_.writeProblem())
             setPersistenceErrorMessage(store_.readErrorMessage());
+        else
+            setPersistenceErrorMessage(std::string(unsavableStoreMessage) + " " + *store_.writeProblem() + " " + unsavableStoreConsequence);
         // A stored record may carry a damaged length; from here on only sane lengths are counted.
         if (restored) return sanitizedSession(*restored);
         return std::nullopt;
-    } catch (const std::exception&) {
-        setPersistenceErrorMessage("ORVANE could not restore the saved session.");
+    } catch (const std::exception& error) {
+        setPersistenceErrorMessage(saveFailure("ORVANE could not restore the saved session.", error));
         return std::nullopt;
     }
 }
@@ -249,8 +254,8 @@ void FocusAppController::repairPresetRun(std::optional<FocusSession>& restored) 
         activeTimerPresetRun_.set(std::nullopt);
         setPersistenceErrorMessage(
             "ORVANE ended an incomplete timer preset after recovery. Saved sessions and trees were preserved.");
-    } catch (const std::exception&) {
-        setPersistenceErrorMessage("ORVANE could not repair an inconsistent timer preset.");
+    } catch (const std::exception& error) {
+        setPersistenceErrorMessage(saveFailure("ORVANE could not repair an inconsistent timer preset.", error));
     }
 }
 
@@ -308,8 +313,9 @@ AppPreferences FocusAppController::preferencesRecord() const {
 }
 
 std::string FocusAppController::saveFailure(const char* message, const std::exception& error, const char* notDone) const {
-    if (!store_.isFullDisk(error)) return message;
-    return std::string(message) + " The disk that holds your local data is full." + (notDone ? std::string(" ") + notDone : "");
+    auto cause = store_.writeFailureCause(error);
+    if (!cause) return message;
+    return std::string(message) + " " + *cause + (notDone ? std::string(" ") + notDone : "");
 }
 
 bool FocusAppController::savePreferences(const char* notDone) {
@@ -330,8 +336,8 @@ void FocusAppController::completeOnboarding() {
     try {
         store_.completeOnboarding(true);
         setPersistenceErrorMessage(std::nullopt);
-    } catch (const std::exception&) {
-        setPersistenceErrorMessage("ORVANE could not save onboarding progress.");
+    } catch (const std::exception& error) {
+        setPersistenceErrorMessage(saveFailure("ORVANE could not save onboarding progress.", error));
     }
 }
 

@@ -35,6 +35,7 @@
 #include "platform/observe/Subscription.h"
 #include "platform/runloop/FocusIntervalScheduling.h"
 #include "platform/runloop/RunLoop.h"
+#include "platform/runloop/WriteRetry.h"
 #include "session/FocusAutoStartCountdown.h"
 #include "session/FocusClockState.h"
 #include "session/FocusCompletionFeedback.h"
@@ -51,6 +52,7 @@
 #include "world/render/WallpaperRenderState.h"
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <set>
@@ -260,6 +262,10 @@ public:
     void stopNagAlarm();
     // Retries a completion whose save failed; true when none is pending afterwards.
     bool resolvePendingCompletion();
+    // What could not be saved is tried again: the pending completion, once the store may be
+    // written. On its own, soon after a failed completion and then every few seconds, and by the
+    // program at quit. True when nothing is left pending.
+    bool retryPendingCompletion();
     const std::optional<FocusSession>& pendingCompletionSession() const { return pendingCompletionSession_; }
     std::int64_t nagRepeatsRemaining() const { return nagRepeatsRemaining_; }
 
@@ -319,8 +325,16 @@ public:
     // `notDone` as for `saveCurrentSession`.
     bool savePreferences(const char* notDone = nullptr);
     void completeOnboarding();
-    // A failed save's own message, and, when the disk that holds the store is full, that cause and
-    // what was left undone: the one cause the person can mend.
+    // Said from launch on when the store can be read but nothing can be saved to it, with the
+    // store's `writeProblem` between the two.
+    static constexpr const char* unsavableStoreMessage = "ORVANE cannot save your progress.";
+    static constexpr const char* unsavableStoreConsequence =
+        "Focus sessions you complete, their trees and your changes are not saved while this lasts.";
+    // What a focus completion that could not be saved leaves undone, said with its cause.
+    static constexpr const char* treeNotPlanted =
+        "Its tree is not planted yet: ORVANE saves the session and plants the tree as soon as it can write there again.";
+    // A failed save's own message, and, when its cause is one the person can mend (a full disk, a
+    // read-only file system, no permission), that cause and what was left undone.
     std::string saveFailure(const char* message, const std::exception& error, const char* notDone = nullptr) const;
 
 private:
@@ -346,12 +360,17 @@ private:
     void reloadSessionTasks();
     void duckFocusSound();
     Date now() const { return timer_->now(); }
-    bool handleFocusCompletion(const FocusSession& session);
+    void handleFocusCompletion(const FocusSession& session);
     void handleBreakCompletion(const FocusSession& session);
-    void failCompletion();
-    void failPresetTransition();
-    // Stages a round's task link, the run and the session, and saves them together.
-    bool storeRoundStart(const ActiveTimerPresetRun& run, const FocusSession& session);
+    // A completion that could not be saved stays pending: the person reads `message` with its
+    // cause and what is left undone, once, and the save is tried again until it goes through.
+    void failCompletion(const char* message, const std::exception& error, const char* notDone);
+    // The same for a preset round; without an error the run does not fit the round, which is not
+    // tried again.
+    void failPresetTransition(const std::exception* error, const char* notDone);
+    // Stages a round's task link, the run and the session, and saves them together. Answers what
+    // the person reads when that fails (`message` with its cause), or none once saved.
+    std::optional<std::string> storeRoundStart(const ActiveTimerPresetRun& run, const FocusSession& session, const char* message);
     void putRoundOnTimer(const ActiveTimerPresetRun& run, const FocusSession& session);
     void applyProjectSpecies(PomodoroSettings& settings, const FocusProject& project, const FocusProject& previous) const;
     bool isFocusSessionActive() const;
@@ -431,6 +450,9 @@ private:
     const WorldRegistry& worldRegistry_;
     std::vector<FocusProject> projectCatalog_;
     std::optional<FocusSession> pendingCompletionSession_;
+    // What the person reads while that completion waits: no other save's success clears it.
+    std::optional<std::string> pendingCompletionMessage_;
+    std::unique_ptr<platform::WriteRetry> completionRetry_;
     std::int64_t timerPresetSeedVersion_ = 0;
     bool isRecoveringTimerPreset_ = false;
     // Whether the last preset-round completion was saved; a recovery reports only what it saved.

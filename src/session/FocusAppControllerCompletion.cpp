@@ -1,6 +1,7 @@
 // A completed session: a break is saved and cleared; a focus session plants a tree, is saved with
 // it, publishes the planting effect, decides the next break and gives its feedback. A completion
-// that cannot be saved stays pending and is retried before the next start.
+// that cannot be saved stays pending: it is tried again on its own once the store may be written,
+// at quit, and before the next start, and goes on as it would have once it is saved.
 
 #include "session/FocusAppController.h"
 
@@ -22,19 +23,16 @@ void FocusAppController::handleTimerCompletion(const FocusSession& session) {
         return;
     }
     pendingCompletionSession_ = session;
-    if (session.kind == SessionKind::focus) {
-        if (!handleFocusCompletion(session)) failCompletion();
-    } else {
-        handleBreakCompletion(session);
-    }
+    if (session.kind == SessionKind::focus) handleFocusCompletion(session);
+    else handleBreakCompletion(session);
 }
 
 void FocusAppController::handleBreakCompletion(const FocusSession& session) {
     try {
         store_.upsertSession(session);
         store_.save();
-    } catch (const std::exception&) {
-        failCompletion();
+    } catch (const std::exception& error) {
+        failCompletion("ORVANE could not save the completed session.", error, "ORVANE saves it as soon as it can write there again.");
         return;
     }
     pendingCompletionSession_.reset();
@@ -48,13 +46,14 @@ void FocusAppController::handleBreakCompletion(const FocusSession& session) {
     syncFromTimer();
 }
 
-bool FocusAppController::handleFocusCompletion(const FocusSession& session) {
+void FocusAppController::handleFocusCompletion(const FocusSession& session) {
     bool wasOnboarded = hasCompletedOnboarding_.get();
     WorldObject object = makeWorldObject(session);
     try {
         store_.saveCompletedSession(session, object);
-    } catch (const std::exception&) {
-        return false;
+    } catch (const std::exception& error) {
+        failCompletion("ORVANE could not save the completed session.", error, treeNotPlanted);
+        return;
     }
     pendingCompletionSession_.reset();
     refreshAfterCompletion({session.id}, object.id);
@@ -76,13 +75,23 @@ bool FocusAppController::handleFocusCompletion(const FocusSession& session) {
     if (settings_.get().autoStartBreak) startAutoStartCountdown(FocusAutoStartIntent::breakSession(next));
     startNagAlarm();
     syncFromTimer();
-    return true;
 }
 
-void FocusAppController::failCompletion() {
+void FocusAppController::failCompletion(const char* message, const std::exception& error, const char* notDone) {
     statusText_.set("Could not save session");
-    setPersistenceErrorMessage("ORVANE could not save the completed session.");
+    pendingCompletionMessage_ = saveFailure(message, error, notDone);
+    setPersistenceErrorMessage(pendingCompletionMessage_);
+    completionRetry_->schedule();
     syncFromTimer();
+}
+
+bool FocusAppController::retryPendingCompletion() {
+    if (!pendingCompletionSession_) return true;
+    // A store that would refuse the write again is not asked: each refused save is recorded, and
+    // the record would soon hold nothing else.
+    if (!store_.mayWrite()) return false;
+    handleTimerCompletion(*pendingCompletionSession_);
+    return !pendingCompletionSession_;
 }
 
 WorldObject FocusAppController::makeWorldObject(const FocusSession& session) const {

@@ -157,9 +157,9 @@ void FocusAppController::cancelSession() {
     try {
         store_.upsertSession(*cancelled);
         store_.save();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         timer_->restore(before, now());
-        setPersistenceErrorMessage("ORVANE could not save the cancelled session.");
+        setPersistenceErrorMessage(saveFailure("ORVANE could not save the cancelled session.", error));
         statusText_.set("Local data could not be saved");
         syncFromTimer();
         return;

@@ -71,9 +71,9 @@ void FocusAppController::startTimerPreset() {
     ActiveTimerPresetRun run = ActiveTimerPresetRun::start(*preset, launch, UUID::random(), start, UUID::random());
     FocusSession session = makePresetRoundSession(run, false, start);
 
-    if (!storeRoundStart(run, session)) {
-        timerPresetErrorMessage_.set("ORVANE could not start the timer preset.");
-        setPersistenceErrorMessage("ORVANE could not start the timer preset.");
+    if (auto failure = storeRoundStart(run, session, "ORVANE could not start the timer preset.")) {
+        timerPresetErrorMessage_.set(failure);
+        setPersistenceErrorMessage(failure);
         return;
     }
     reloadSessionTasks();
@@ -84,15 +84,16 @@ void FocusAppController::startTimerPreset() {
     putRoundOnTimer(run, session);
 }
 
-bool FocusAppController::storeRoundStart(const ActiveTimerPresetRun& run, const FocusSession& session) {
+std::optional<std::string> FocusAppController::storeRoundStart(const ActiveTimerPresetRun& run, const FocusSession& session,
+                                                               const char* message) {
     try {
         store_.saveSessionTask(taskSync_->selectedTask(), session);
         store_.replaceActiveTimerPresetRun(run);
         store_.upsertSession(session);
         store_.save();
-        return true;
-    } catch (const std::exception&) {
-        return false;
+        return std::nullopt;
+    } catch (const std::exception& error) {
+        return saveFailure(message, error);
     }
 }
 
@@ -113,8 +114,8 @@ void FocusAppController::startNextPresetRound() {
     Date start = now();
     ActiveTimerPresetRun run = *step.run;
     FocusSession session = makePresetRoundSession(run, false, start);
-    if (!storeRoundStart(run, session)) {
-        timerPresetErrorMessage_.set("ORVANE could not start the next focus round.");
+    if (auto failure = storeRoundStart(run, session, "ORVANE could not start the next focus round.")) {
+        timerPresetErrorMessage_.set(failure);
         return;
     }
     reloadSessionTasks();
@@ -143,8 +144,8 @@ void FocusAppController::handlePresetSessionCompletion(const FocusSession& compl
         FocusSession pause = makePresetRoundSession(next, true, end);
         try {
             store_.saveCompletedPresetSession(completed, object, next, pause);
-        } catch (const std::exception&) {
-            failPresetTransition();
+        } catch (const std::exception& error) {
+            failPresetTransition(&error, treeNotPlanted);
             return;
         }
         activeTimerPresetRun_.set(next);
@@ -174,8 +175,8 @@ void FocusAppController::handlePresetSessionCompletion(const FocusSession& compl
             store_.upsertSession(completed);
             store_.replaceActiveTimerPresetRun(next);
             store_.save();
-        } catch (const std::exception&) {
-            failPresetTransition();
+        } catch (const std::exception& error) {
+            failPresetTransition(&error, "ORVANE saves it as soon as it can write there again.");
             return;
         }
         activeTimerPresetRun_.set(next);
@@ -185,7 +186,7 @@ void FocusAppController::handlePresetSessionCompletion(const FocusSession& compl
         if (!isRecoveringTimerPreset_) feedback_->deliver(copy, false);
         lastPresetTransitionSucceeded_ = true;
     } else {
-        failPresetTransition();
+        failPresetTransition(nullptr, nullptr);
         return;
     }
     setPersistenceErrorMessage(std::nullopt);
@@ -193,10 +194,14 @@ void FocusAppController::handlePresetSessionCompletion(const FocusSession& compl
     syncFromTimer();
 }
 
-void FocusAppController::failPresetTransition() {
+void FocusAppController::failPresetTransition(const std::exception* error, const char* notDone) {
     lastPresetTransitionSucceeded_ = false;
     statusText_.set("Could not save preset transition");
-    setPersistenceErrorMessage("ORVANE could not save the timer preset transition.");
+    constexpr const char* message = "ORVANE could not save the timer preset transition.";
+    pendingCompletionMessage_ = error ? saveFailure(message, *error, notDone) : message;
+    setPersistenceErrorMessage(pendingCompletionMessage_);
+    // Only a failed save may go through later; a run that does not fit stays as it is.
+    if (error) completionRetry_->schedule();
     syncFromTimer();
 }
 
@@ -214,9 +219,9 @@ void FocusAppController::skipPresetBreak() {
         store_.upsertSession(*skipped);
         store_.replaceActiveTimerPresetRun(next);
         store_.save();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         timer_->restore(before, now());
-        timerPresetErrorMessage_.set("ORVANE could not skip the break.");
+        timerPresetErrorMessage_.set(saveFailure("ORVANE could not skip the break.", error));
         syncFromTimer();
         return;
     }
@@ -251,9 +256,9 @@ void FocusAppController::endTimerPreset() {
         if (orphan) store_.upsertSession(*orphan);
         store_.replaceActiveTimerPresetRun(std::nullopt);
         store_.save();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         if (before) timer_->restore(*before, now());
-        timerPresetErrorMessage_.set("ORVANE could not end the timer preset.");
+        timerPresetErrorMessage_.set(saveFailure("ORVANE could not end the timer preset.", error));
         syncFromTimer();
         return;
     }

@@ -50,9 +50,9 @@ void FocusAppController::seedDefaultTimerPresets() {
             preset.updatedAt = preset.createdAt;
             store_.saveTimerPreset(preset.withNormalizedEditableFields());
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         // The version stays 0: the next launch tries again and skips what was already added.
-        timerPresetErrorMessage_.set("ORVANE could not create the default timer presets.");
+        timerPresetErrorMessage_.set(saveFailure("ORVANE could not create the default timer presets.", error));
         return;
     }
     timerPresets_.set(store_.loadTimerPresets());
@@ -121,8 +121,8 @@ void FocusAppController::deleteTimerPreset(const UUID& presetID) {
     }
     try {
         store_.deleteTimerPreset(presetID);
-    } catch (const std::exception&) {
-        timerPresetErrorMessage_.set("ORVANE could not delete the timer preset.");
+    } catch (const std::exception& error) {
+        timerPresetErrorMessage_.set(saveFailure("ORVANE could not delete the timer preset.", error));
         return;
     }
     timerPresets_.set(store_.loadTimerPresets());
@@ -151,8 +151,8 @@ void FocusAppController::reorderTimerPresets(const TimerPreset& preset, std::int
     for (const auto& p : order) ids.push_back(p.id);
     try {
         store_.reorderTimerPresets(ids);
-    } catch (const std::exception&) {
-        timerPresetErrorMessage_.set("ORVANE could not reorder the timer presets.");
+    } catch (const std::exception& error) {
+        timerPresetErrorMessage_.set(saveFailure("ORVANE could not reorder the timer presets.", error));
         return;
     }
     timerPresets_.set(store_.loadTimerPresets());

@@ -26,9 +26,9 @@ void FocusAppController::saveTimerSettings(const PomodoroSettings& requested) {
     if (!sanitized.nagAlarmEnabled) stopNagAlarm();
     try {
         store_.savePomodoroSettings(sanitized);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         // The new settings stay in use for this run of the program.
-        setPersistenceErrorMessage("ORVANE could not save timer settings.");
+        setPersistenceErrorMessage(saveFailure("ORVANE could not save timer settings.", error));
         return;
     }
     setPersistenceErrorMessage(std::nullopt);
@@ -40,8 +40,8 @@ bool FocusAppController::resetTimerSettings() {
     defaults.selectedTreeSpeciesID = settings_.get().selectedTreeSpeciesID;
     try {
         store_.savePomodoroSettings(defaults);
-    } catch (const std::exception&) {
-        setPersistenceErrorMessage("ORVANE could not reset timer settings. Your previous settings are still in use.");
+    } catch (const std::exception& error) {
+        setPersistenceErrorMessage(saveFailure("ORVANE could not reset timer settings. Your previous settings are still in use.", error));
         return false;
     }
     settings_.set(defaults);
@@ -101,8 +101,8 @@ bool FocusAppController::saveDisplayChoice(WallpaperDisplayMode mode) {
     changed.displayMode = mode;
     try {
         store_.saveWallpaperSettings(changed);
-    } catch (const std::exception&) {
-        setPersistenceErrorMessage("ORVANE could not save your display choice. Please try again.");
+    } catch (const std::exception& error) {
+        setPersistenceErrorMessage(saveFailure("ORVANE could not save your display choice. Please try again.", error));
         return false;
     }
     // The display setup counts as done only once the choice itself is stored.
@@ -116,8 +116,8 @@ bool FocusAppController::saveWallpaperSettings(const WallpaperSettings& settings
     if (settings == wallpaperSettings_.get()) return true;
     try {
         store_.saveWallpaperSettings(settings);
-    } catch (const std::exception&) {
-        setPersistenceErrorMessage("ORVANE could not save wallpaper settings.");
+    } catch (const std::exception& error) {
+        setPersistenceErrorMessage(saveFailure("ORVANE could not save wallpaper settings.", error));
         return false;
     }
     wallpaperSettings_.set(settings);

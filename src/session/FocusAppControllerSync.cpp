@@ -50,8 +50,8 @@ void FocusAppController::saveYouTubeProgress(const YouTubeProgress& progress, co
     copy.focusSound.youtube.progress = stored;
     try {
         store_.saveWallpaperSettings(copy);
-    } catch (const std::exception&) {
-        setPersistenceErrorMessage("ORVANE could not save your playback position.");
+    } catch (const std::exception& error) {
+        setPersistenceErrorMessage(saveFailure("ORVANE could not save your playback position.", error));
         return;
     }
     wallpaperSettings_.set(std::move(copy));

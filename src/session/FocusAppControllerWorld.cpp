@@ -65,8 +65,8 @@ RepeatSetupResult FocusAppController::applyRepeatSetup(const SessionRepeatSetup&
     preferences.focusIntentionDraft = intention;
     try {
         store_.saveSettingsAndPreferences(sanitized, preferences);
-    } catch (const std::exception&) {
-        setPersistenceErrorMessage("ORVANE could not save the repeated focus setup.");
+    } catch (const std::exception& error) {
+        setPersistenceErrorMessage(saveFailure("ORVANE could not save the repeated focus setup.", error));
         return RepeatSetupResult::saveFailed;
     }
     selectedProjectID_.set(*setup.projectID);

@@ -20,6 +20,7 @@
 #include "audio/SpotifyPlaying.h"
 #include "diagnostics/SavePanel.h"
 #include "platform/display/HeadlessHost.h"
+#include "platform/runloop/ManualRunLoop.h"
 #include "platform/display/StatusItem.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/ProcessRunner.h"
@@ -37,6 +38,7 @@
 #include "support/ScopedAppearance.h"
 #include "support/SnapshotSupport.h"
 #include "support/TempDirectory.h"
+#include "support/InChildProcess.h"
 #include "support/ScopedMount.h"
 #include "support/TestPaths.h"
 
@@ -57,6 +59,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 
 namespace orvane::app_delegate_test {
@@ -470,6 +473,103 @@ TEST_F(AppDelegateTest, SettingsThatCannotBeSavedHoldForTheRunAndAreSaidOnce) {
         EXPECT_FALSE(onDisk.contains("pet.enabled"));
         delegate.reset();
     }
+}
+
+// Settings that could not be saved are saved once they can, with no further change: a folder
+// given back its write access or a disk given room is written within the retry's longest wait,
+// and a quit right after room came back writes them on its way out.
+TEST_F(AppDelegateTest, SettingsThatCouldNotBeSavedAreSavedOnceTheyCanWithoutAnotherChange) {
+    struct Case {
+        const char* name;
+        bool fullDisk;
+        bool quitAtOnce;  // else the program runs on
+    };
+    for (auto [name, fullDisk, quitAtOnce] : {Case{"read-only folder, running on", false, false},
+                                              Case{"read-only folder, quit", false, true},
+                                              Case{"full disk, running on", true, false},
+                                              Case{"full disk, quit", true, true}}) {
+        SCOPED_TRACE(name);
+        orvane::testing::TempDirectory folder;
+        const auto settingsFolder = folder / "Kestrune";
+        const auto file = folder.write("Kestrune/defaults.json", R"({"appearance.theme":"cream"})");
+        platform::UserDefaults settings(file);
+        ScopedStandardDefaults standardSettings{settings};
+        launchDefaults = &settings;
+        alerts.shown.clear();
+        terminated = false;
+        launched();
+        turn();
+
+        std::string problem;
+        std::unique_ptr<ScopedMount> mount;
+        std::function<void()> giveBack;
+        if (fullDisk) {
+            // A disk of its own under the settings, holding what was there.
+            mount = ScopedMount::smallDisk(settingsFolder, 64 << 10, &problem);
+            if (mount) {
+                std::ofstream(file) << R"({"appearance.theme":"cream"})";
+                auto filler = mount->fill();
+                giveBack = [filler] { std::filesystem::remove(filler); };
+            }
+        } else {
+            mount = ScopedMount::readOnly(settingsFolder, &problem);
+            giveBack = [&] { mount.reset(); };
+        }
+        if (!mount) GTEST_SKIP() << problem;
+        settings.set(orvaneAppearanceThemeKey, "dark");
+        settings.set("pet.enabled", false);
+        turn();
+        ASSERT_EQ(alerts.shown.size(), 1u);
+        EXPECT_EQ(alerts.shown[0].message, AppDelegate::unsavedSettingsMessage);
+        EXPECT_NE(alerts.shown[0].informative.find("saved as soon as the file can be written again"), std::string::npos);
+        engine.loop.advance(60);
+        EXPECT_EQ(platform::UserDefaults(file).stringValue(orvaneAppearanceThemeKey), "cream") << "nothing can be written yet";
+
+        giveBack();
+        if (quitAtOnce) {
+            delegate->terminate();
+            ASSERT_TRUE(terminated);
+        } else {
+            engine.loop.advance(platform::WriteRetry::longestDelay);
+        }
+        platform::UserDefaults onDisk(file);
+        EXPECT_EQ(onDisk.stringValue(orvaneAppearanceThemeKey), "dark");
+        EXPECT_EQ(onDisk.boolValue("pet.enabled"), false);
+        EXPECT_TRUE(settings.lastWriteSucceeded());
+        EXPECT_EQ(alerts.shown.size(), 1u) << "said once";
+        delegate.reset();
+        mount.reset();
+    }
+}
+
+// A store the person may read but not write (its file of mode 0444, as another user's would be)
+// opens, and is said at launch with its cause and what it leaves unsaved; the program runs on with
+// it, and a save names the same cause.
+TEST_F(AppDelegateTest, AStoreThatCannotBeWrittenIsSaidAtLaunchWithItsCause) {
+    openStore();
+    store.reset();
+    const auto storeFile = folder / "Kestrune" / WorldStore::storeFileName;
+    ::chmod(folder.path().c_str(), 0755);
+    ::chmod((folder / "Kestrune").c_str(), 0777);
+    ::chmod(storeFile.c_str(), 0444);
+    const std::string report = inChildProcess([&] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return std::string("cannot drop root");
+        auto& d = launched();
+        std::string out;
+        for (const auto& alert : alerts.shown) out += alert.message + " / " + alert.informative + "\n";
+        if (!d.controller()) return out + "no controller";
+        out += "banner: " + d.controller()->persistenceErrorMessage().get().value_or("none") + "\n";
+        d.controller()->startFocus();
+        out += std::string(d.controller()->activeSession().get() ? "started" : "not started") + ": " +
+               d.controller()->persistenceErrorMessage().get().value_or("none");
+        delegate.reset();
+        return out;
+    });
+    const std::string cause = "ORVANE has no permission to write " + storeFile.string() + ". Once that is mended, quit and reopen ORVANE to save again.";
+    const std::string unsaved = " Focus sessions you complete, their trees and your changes are not saved while this lasts.";
+    EXPECT_EQ(report, "ORVANE cannot save your progress. / " + cause + unsaved + "\n" +
+                          "banner: ORVANE cannot save your progress. " + cause + unsaved + "\n" +
+                          "not started: ORVANE could not save app preferences. " + cause + " No focus session was started.");
 }
 
 // Temporary files of settings writes that were cut off (the program killed half-way) are removed
@@ -1508,6 +1608,58 @@ TEST_F(ShellLooks, MenuBarWithTheFocusMenuRunningAndPaused) {
             turn();
         }
     }
+}
+
+// MARK: the alerts themselves
+
+// The program's own alerts, as a person sees them: every word of their message and informative
+// text inside the window, none cut off, however long the path or the cause they name.
+TEST(DialogAlert, ItsWholeTextShowsInsideItsWindow) {
+    platform::ManualRunLoop loop;
+    display::HeadlessHost host(loop, {{1, "DP-1", "AAAA", {0, 0, 1440, 900}, {0, 28, 1440, 872}, true, 1, std::nullopt}});
+    DialogAlertPresenter alerts(host, loop);
+    const std::string deepFolder = "/home/ada-lovelace-byron/.local/share/a-rather-long-folder-name-of-hers/Kestrune";
+    const ModalAlert cases[] = {
+        {ModalAlert::Style::warning, "ORVANE cannot save your progress.",
+         "ORVANE has no permission to write " + deepFolder + "/Kestrune.store. Once that is mended, quit and reopen ORVANE to save "
+         "again. Focus sessions you complete, their trees and your changes are not saved while this lasts.",
+         {"OK"}},
+        {ModalAlert::Style::critical, "ORVANE could not open local data.",
+         "No focus session was started and no volatile fallback was used.\n\nThe local data in " + deepFolder +
+             "/Kestrune.store cannot be opened: the disk is full (database or disk is full).",
+         {"Quit"}},
+        {ModalAlert::Style::warning, "ORVANE cannot make sure that only one copy of it runs, because its lock cannot be made.",
+         "ORVANE has no permission to write in " + deepFolder + ".", {"OK"}},
+    };
+    const auto pictures = orvane::test::pictureFolder("modal-alerts");
+    int shown = 0;
+    for (const auto& alert : cases) {
+        SCOPED_TRACE(alert.message);
+        loop.post([&] {
+            std::shared_ptr<display::Window> window;
+            for (const auto& w : host.windows())
+                if (w->isVisible()) window = w;
+            ASSERT_TRUE(window);
+            testing::WindowProbe probe{&host, window};
+            const display::Rect bounds{0, 0, window->contentSize().width, window->contentSize().height};
+            for (const std::string& text : {alert.message, alert.informative}) {
+                auto found = probe.labelled(text);
+                ASSERT_TRUE(found) << "not shown: " << text;
+                EXPECT_FALSE(found.isTruncated()) << text;
+                const auto frame = found.frame();
+                EXPECT_TRUE(frame.x >= bounds.x && frame.y >= bounds.y && frame.x + frame.width <= bounds.width &&
+                            frame.y + frame.height <= bounds.height)
+                    << text << " lies at " << frame.x << "," << frame.y << " " << frame.width << "x" << frame.height << " in "
+                    << bounds.width << "x" << bounds.height;
+            }
+            for (const auto& file : host.writeVisibleWindows(pictures))
+                std::filesystem::rename(file, pictures / ("alert-" + std::to_string(shown) + ".png"));
+            ++shown;
+            probe.press(alert.buttons.front());
+        });
+        EXPECT_EQ(alerts.runModal(alert), 0);
+    }
+    EXPECT_EQ(shown, 3);
 }
 
 } // namespace

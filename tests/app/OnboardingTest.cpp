@@ -4,6 +4,7 @@
 #include "app/onboarding/OnboardingView.h"
 #include "platform/ui/AccessibilityTree.h"
 #include "platform/ui/ViewDriver.h"
+#include "support/TestPaths.h"
 #include "wallpaper/AssetSpriteView.h"
 
 #include <gtest/gtest.h>
@@ -249,6 +250,35 @@ TEST_F(Onboarding, AFirstFocusThatDoesNotStartSaysWhyAndKeepsTheEntries) {
     c().setPersistenceErrorMessage(std::nullopt);
     press("Start first focus");
     EXPECT_EQ(errorLine(), "The focus could not start. Please try again.");
+}
+
+// A failure's message names its cause and what was not done: it shows whole above the buttons,
+// also on a small work area.
+TEST_F(Onboarding, AFirstFocusThatDoesNotStartShowsItsWholeMessageAboveTheButtons) {
+    const std::string message = "ORVANE could not save app preferences. ORVANE has no permission to write "
+                                "/home/ada-lovelace/.local/share/Kestrune/Kestrune.store. Once that is mended, quit and reopen "
+                                "ORVANE to save again. No focus session was started.";
+    for (Size size : {Size{880, 600}, Size{800, 420}}) {
+        SCOPED_TRACE(::testing::Message() << size.width << "x" << size.height);
+        open(OnboardingStep::firstFocus);
+        d().setSize(size);
+        writesFail = true;
+        auto said = c().persistenceErrorMessage().observe([&](const std::optional<std::string>& m) {
+            if (m && *m != message) c().setPersistenceErrorMessage(message);
+        });
+        press("Start first focus");
+        d().update();
+        auto text = d().text(message);
+        ASSERT_TRUE(text) << d().dump();
+        EXPECT_FALSE(text.isTruncated());
+        const Rect bounds{0, 0, size.width, size.height}, frame = text.frame(), start = d().label("Start first focus").frame();
+        EXPECT_EQ(bounds.intersection(frame), frame);
+        EXPECT_LE(frame.y + frame.height, start.y);
+        EXPECT_EQ(bounds.intersection(start), start);
+        d().writePNG(orvane::test::pictureFolder("onboarding-messages") / ("first-focus-" + std::to_string(int(size.height)) + ".png"));
+        writesFail = false;
+        c().setPersistenceErrorMessage(std::nullopt);
+    }
 }
 
 TEST_F(Onboarding, StartingWhileASessionAlreadyRunsFinishes) {

@@ -1174,15 +1174,16 @@ TEST_F(ProgramOnX11, WhatADamagedSettingsFileHeldWholeLastsBeyondARunWithNoChang
 
 // The disk that holds the settings is full at launch: what a damaged settings file still held
 // cannot be written, and the person is told so after they are told of the damage; the program then
-// runs on.
-TEST_F(ProgramOnX11, AFullDiskUnderTheSettingsIsSaidAtLaunch) {
+// runs on. Room given back and the program quit at once, with no change made, the settings are on
+// disk.
+TEST_F(ProgramOnX11, AFullDiskUnderTheSettingsIsSaidAtLaunchAndWhatItHeldIsSavedOnceThereIsRoom) {
     PrivateBus bus;
     const fs::path folder = home.config / "Kestrune";
     std::string problem;
     auto disk = ScopedMount::smallDisk(folder, 64 << 10, &problem);
     if (!disk) GTEST_SKIP() << problem;
     std::ofstream(folder / "defaults.json") << R"({"appearance.theme":"cream","pet.enabled":tr)";
-    disk->fill();
+    const fs::path filler = disk->fill();
 
     start(Xvfb::displayName(), bus.address());
     for (const std::string alert : {"ORVANE could not read all of your settings.", "ORVANE cannot save your settings."}) {
@@ -1194,6 +1195,13 @@ TEST_F(ProgramOnX11, AFullDiskUnderTheSettingsIsSaidAtLaunch) {
     EXPECT_TRUE(waitFor([&] { return windowShown("Welcome to ORVANE"); })) << programLog();
     EXPECT_FALSE(windowShown("ORVANE cannot save your settings.")) << "said once";
     EXPECT_FALSE(exited()) << programLog();
+
+    fs::remove(filler);
+    kill(pid, SIGTERM);
+    ASSERT_TRUE(waitForExit()) << programLog();
+    platform::UserDefaults saved(folder / "defaults.json");
+    EXPECT_FALSE(saved.unusable()) << "the file is whole";
+    EXPECT_EQ(saved.stringValue(orvaneAppearanceThemeKey), "cream");
 }
 
 TEST_F(ProgramOnX11, ALostDisplayConnectionEndsTheProgramCleanly) {

@@ -11,14 +11,17 @@
 #include "persistence/store/StoreError.h"
 #include "support/InChildProcess.h"
 #include "support/OtherProcessWriteLock.h"
+#include "support/ScopedMount.h"
 
 #include <SQLiteCpp/Transaction.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
 
 #include <csignal>
 #include <functional>
+#include <iostream>
 #include <sstream>
 #include <string>
 
@@ -92,16 +95,63 @@ TEST(StoreWriteFailures, AReadOnlyFileFailsEveryWriteWithoutBlockingReads) {
     std::string report = inChildProcess([&] {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return std::string("cannot drop root");
         auto store = f.open();
+        // Known from the opening on, with its cause, and not tried while it lasts.
+        std::string known = store->writeProblem().value_or("nothing known") + " May write: " + (store->mayWrite() ? "yes" : "no") + ". ";
         FocusSession session = completedFocus(1, Date(1000));
         try {
             store->recordCompletedSession(session, plantedTree(2, session, Date(2500)));
             return std::string("written");
         } catch (const StoreError& error) {
-            return primaryCode(error) + ", " + aftermath(f, *store) + ", projects " +
-                   std::to_string(store->loadProjects(true).size());
+            return known + primaryCode(error) + ", " + aftermath(f, *store) + ", projects " +
+                   std::to_string(store->loadProjects(true).size()) + ". " + store->writeFailureCause(error).value_or("no cause");
         }
     });
-    EXPECT_EQ(report, "code 8, read error 0, write failures 1, read failures 0, staged 0, projects 4");
+    const std::string cause = "ORVANE has no permission to write " + f.storeFile().string() +
+                              ". Once that is mended, quit and reopen ORVANE to save again.";
+    EXPECT_EQ(report, cause + " May write: no. code 8, read error 0, write failures 1, read failures 0, staged 0, projects 4. " + cause);
+}
+
+// A store the engine cannot even open for want of write access (its journal cannot be made) is
+// named with the file system's cause, not the engine's "unable to open database file".
+TEST(StoreWriteFailures, AStoreThatCannotBeOpenedForWantOfWriteAccessNamesTheCause) {
+    {
+        SCOPED_TRACE("read-only file system");
+        StoreFixture f;
+        f.open().reset();
+        std::string problem;
+        auto readOnly = ScopedMount::readOnly(f.storeFolder(), &problem);
+        if (!readOnly) {
+            std::cout << "[  SKIPPED ] read-only file system: " << problem << "\n";
+        } else {
+            try {
+                f.open();
+                ADD_FAILURE() << "opened";
+            } catch (const StoreError& error) {
+                EXPECT_THAT(error.what(), ::testing::StartsWith("The local data in " + f.storeFile().string() + " cannot be opened: " +
+                                                                f.storeFolder().string() + " is on a read-only file system ("));
+            }
+        }
+    }
+    {
+        SCOPED_TRACE("a folder the person may only read");
+        StoreFixture f;
+        f.open().reset();
+        ::chmod(f.folder.path().c_str(), 0755);
+        ::chmod(f.storeFile().c_str(), 0666);
+        ::chmod(f.storeFolder().c_str(), 0555);
+        std::string report = inChildProcess([&] {
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return std::string("cannot drop root");
+            try {
+                f.open();
+                return std::string("opened");
+            } catch (const StoreError& error) {
+                return std::string(error.what());
+            }
+        });
+        ::chmod(f.storeFolder().c_str(), 0755);
+        EXPECT_THAT(report, ::testing::StartsWith("The local data in " + f.storeFile().string() +
+                                                  " cannot be opened: ORVANE has no permission to write in " + f.storeFolder().string() + " ("));
+    }
 }
 
 TEST(StoreWriteFailures, AFullDiskWhileStagingFailsTheWriteAndTheRetrySucceeds) {

@@ -1,9 +1,15 @@
 #include "ControllerFixture.h"
 
 #include "support/OtherProcessWriteLock.h"
+#include "support/SmallDisk.h"
 #include "world/layout/ForestLayoutCatalog.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace orvane {
 namespace {
@@ -139,6 +145,43 @@ TEST_F(Completion, AnUnsavedCompletionIsRetriedBeforeTheNextStart) {
     EXPECT_EQ(feedback->nagCount, 0);
 }
 
+// A focus completed while the disk that holds the store is full, on a small file system of the
+// test's own: the person reads the cause and that no tree was planted, once; while the disk stays
+// full nothing more is tried against the store; once room is given back the session is saved and
+// its tree planted within the retry's longest wait, without a start or a relaunch.
+TEST_F(Completion, ACompletionOnAFullDiskIsSavedAndPlantedOnceThereIsRoom) {
+    const std::string report = testing::onASmallDisk(folder.path(), 8 << 20, [&] {
+        auto& c = launch();
+        c.setFocusMinutes(1);
+        c.startFocus();
+        if (!c.activeSession().get()) return std::string("not started");
+        testing::fillUp(folder.path());
+        finishActiveSession();
+        std::string said = c.persistenceErrorMessage().get().value_or("nothing");
+        std::ostringstream out;
+        out << said << " | pending " << bool(c.pendingCompletionSession()) << ", trees " << c.worldState().get().objects.size();
+        const int refusedBefore = engine.count(DiagnosticEvent::storeWriteFailed);
+        std::vector<std::optional<std::string>> messages;
+        auto heard = c.persistenceErrorMessage().observe([&](const std::optional<std::string>& m) { messages.push_back(m); });
+        engine.loop.advance(120);
+        out << " | full two minutes: pending " << bool(c.pendingCompletionSession()) << ", refused saves "
+            << engine.count(DiagnosticEvent::storeWriteFailed) - refusedBefore << ", messages " << messages.size();
+
+        std::filesystem::remove(folder.path() / "filler");
+        engine.loop.advance(platform::WriteRetry::longestDelay);
+        out << " | room: pending " << bool(c.pendingCompletionSession()) << ", trees " << c.worldState().get().objects.size()
+            << ", stored trees " << store->loadWorldObjects().size() << ", planted " << bool(c.completionEffect().get())
+            << ", told " << feedback->deliveries.size() << ", break " << bool(c.pendingBreakKind().get()) << ", message "
+            << c.persistenceErrorMessage().get().value_or("none");
+        return out.str();
+    });
+    if (report.starts_with("skip: ")) GTEST_SKIP() << report;
+    EXPECT_EQ(report, std::string("ORVANE could not save the completed session. The disk that holds your local data is full. ") +
+                          FocusAppController::treeNotPlanted +
+                          " | pending 1, trees 0 | full two minutes: pending 1, refused saves 0, messages 0"
+                          " | room: pending 0, trees 1, stored trees 1, planted 1, told 1, break 1, message none");
+}
+
 TEST_F(Completion, ACompletionWhileAnotherProgramWritesTheStoreIsRetriedOnceItIsDone) {
     auto& c = launch();
     c.setFocusMinutes(1);
@@ -150,11 +193,13 @@ TEST_F(Completion, ACompletionWhileAnotherProgramWritesTheStoreIsRetriedOnceItIs
         EXPECT_EQ(c.persistenceErrorMessage().get(), "ORVANE could not save the completed session.");
         EXPECT_FALSE(store->readErrorMessage());
     }
-    c.startFocus();
+    // Tried again on its own once the other program is done.
+    engine.loop.advance(platform::WriteRetry::firstDelay);
     EXPECT_EQ(c.worldState().get().objects.size(), 1u);
     EXPECT_FALSE(c.pendingCompletionSession());
-    ASSERT_TRUE(c.activeSession().get());
     EXPECT_FALSE(c.persistenceErrorMessage().get());
+    c.startFocus();
+    ASSERT_TRUE(c.activeSession().get());
 }
 
 TEST_F(Completion, TheRetryInsideAStartStopsTheRepeatedAlarmItRaised) {

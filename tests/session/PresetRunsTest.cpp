@@ -181,6 +181,28 @@ TEST_F(PresetRuns, AnUnsavedRoundIsRetriedByTheNextStart) {
     EXPECT_FALSE(c.pendingCompletionSession());
 }
 
+// Without a start: the round is tried again on its own, and once saved its tree stands and its
+// break runs from where the focus ended.
+TEST_F(PresetRuns, AnUnsavedRoundIsSavedOnItsOwnOnceTheStoreTakesWrites) {
+    auto& c = launchWithClassic();
+    c.startFocus();
+    writesFail = true;
+    finishActiveSession();
+    const Date focusEnded = engine.now() - 0.5;
+    engine.loop.advance(30);
+    EXPECT_TRUE(c.pendingCompletionSession());
+
+    writesFail = false;
+    engine.loop.advance(platform::WriteRetry::longestDelay);
+    EXPECT_FALSE(c.pendingCompletionSession());
+    EXPECT_EQ(c.worldState().get().objects.size(), 1u);
+    EXPECT_EQ(run().phase, TimerPresetRunPhase::break_);
+    ASSERT_TRUE(c.activeSession().get());
+    EXPECT_NE(active().kind, SessionKind::focus);
+    EXPECT_NEAR(active().startedAt - focusEnded, 0, 0.01);
+    EXPECT_FALSE(c.persistenceErrorMessage().get());
+}
+
 TEST_F(PresetRuns, EndingTheRunReleasesARoundThatCouldNotBeSaved) {
     auto& c = launchWithClassic();
     c.startFocus();

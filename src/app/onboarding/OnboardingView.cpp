@@ -3,6 +3,7 @@
 #include "app/onboarding/OnboardingArtwork.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/Stack.h"
 #include "platform/ui/Text.h"
@@ -233,13 +234,17 @@ View OnboardingView::body(Context& context) const {
         errorLine = Label(*message, "exclamationmark.triangle")
                         .font(figtree(12))
                         .foreground(OrvanePalette::coral())
+                        .fixedSize(false, true)
                         .padding(Edges::bottom, 10);
     }
 
+    // A message is read whole and the buttons stay in view: on a small work area the page above
+    // them scrolls.
     View column = VStack(HorizontalAlignment::leading, 0,
                          {
                              progressIndicator(flow.step.get()).padding(Edges::bottom, 28),
-                             page.frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::topLeading()}),
+                             ScrollView(page.frame({.maxWidth = infinity, .alignment = Alignment::topLeading()}))
+                                 .frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::topLeading()}),
                              errorLine,
                              HStack(10, ViewList(buttons)),
                          })

@@ -5,6 +5,7 @@
 #include "persistence/store/SqliteSupport.h"
 #include "persistence/store/StoreError.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/WriteObstacle.h"
 
 #include <SQLiteCpp/Database.h>
 #include <sqlite3.h>
@@ -167,6 +168,10 @@ std::string cannotOpen(const std::filesystem::path& file, const std::string& pro
 std::string describe(const StoreError& error, const std::filesystem::path& file) {
     std::string words;
     if (error.isFullDisk(file.parent_path())) return "the disk is full (" + std::string(error.what()) + ")";
+    // The engine says only that it cannot open or write; the file system says why.
+    if (error.isRefusedWrite())
+        if (auto obstacle = platform::writeObstacle(file.parent_path(), file))
+            if (auto cause = platform::writeFailureCause(obstacle->code, obstacle->where)) return *cause + " (" + error.what() + ")";
     switch (error.code() & 0xff) {
     case SQLITE_NOTADB: words = "it is not a database"; break;
     case SQLITE_CORRUPT: words = "it is damaged"; break;
@@ -206,6 +211,8 @@ std::unique_ptr<ModelContainer> ModelContainer::open(const std::filesystem::path
         throw StoreError(cannotOpen(file, describe(error, file)), error.code());
     }
 }
+
+bool ModelContainer::isReadOnly() const { return sqlite3_db_readonly(database_->getHandle(), "main") == 1; }
 
 void ModelContainer::setBusyTimeout(double seconds) {
     double milliseconds = seconds * 1000;

@@ -33,6 +33,9 @@ public:
     // An index of the file was found damaged at opening and could not be made again: a write that
     // finds rows through it could add a row beside the one it replaces.
     bool indexesDamaged() const { return indexesDamaged_; }
+    // The file was opened for reading only (the program may not write it, or it lies on a
+    // read-only file system): every write fails until it is opened again.
+    bool isReadOnly() const;
     // How long a write waits for another connection's write to the file to end before it fails
     // as busy, in seconds.
     void setBusyTimeout(double seconds);

@@ -21,6 +21,9 @@ public:
     // disk failed while the file system holding `folder` has no room left (a journal or its index
     // that cannot grow fails so).
     bool isFullDisk(const std::filesystem::path& folder) const;
+    // The engine could not write: the file or its journal may not be written or made, the disk
+    // refused the write, or it is full. What stood in the way is for the file system to say.
+    bool isRefusedWrite() const;
 
 private:
     int code_;

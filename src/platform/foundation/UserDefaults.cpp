@@ -5,9 +5,9 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/SystemLog.h"
+#include "platform/foundation/WriteObstacle.h"
 
 #include <atomic>
-#include <cerrno>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -224,20 +224,17 @@ std::optional<UserDefaults::WriteFailure> UserDefaults::lastWriteFailure() const
 }
 
 std::string UserDefaults::WriteFailure::sentence() const {
-    const std::string folder = file.parent_path().string();
-    std::string why;
-    if (code == std::errc::read_only_file_system)
-        why = "the folder " + folder + " is on a read-only file system";
-    else if (code == std::errc::no_space_on_device)
-        why = "the disk that holds " + folder + " is full";
-    else if (code.value() == EDQUOT && code.category() == std::system_category())
-        why = "your disk quota for " + folder + " is used up";
-    else if (code == std::errc::permission_denied || code == std::errc::operation_not_permitted)
-        why = "ORVANE has no permission to write in " + folder;
-    else
-        why = file.string() + " cannot be written (" + (code ? code.message() : detail) + ")";
+    auto cause = writeFailureCause(code, file.parent_path());
+    std::string why = cause ? *cause : file.string() + " cannot be written (" + (code ? code.message() : detail) + ")";
     return "Your changes to the settings are not being saved, because " + why +
-           ". They are kept until ORVANE quits, and saved with the next change once the file can be written again.";
+           ". They are kept while ORVANE runs, and saved as soon as the file can be written again.";
+}
+
+bool UserDefaults::retryWrite() {
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->lastWriteSucceeded || impl_->writesHeld) return true;
+    impl_->store();
+    return impl_->lastWriteSucceeded;
 }
 
 bool UserDefaults::lastWriteSucceeded() const {

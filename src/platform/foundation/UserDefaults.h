@@ -93,8 +93,15 @@ public:
     // False when the last write to the file failed.
     bool lastWriteSucceeded() const;
 
+    // Writes what is held in memory when the last write to the file failed, as the next change
+    // would: what the program calls once the disk may have room again or the folder be writable,
+    // and at quit, so that nothing waits for a change that may never come. True unless the write
+    // failed again (also when nothing was owed, or writes are held for a file that could not be
+    // kept aside).
+    bool retryWrite();
+
     // Why the last write to the file failed, while it stays failed: the values are still held in
-    // memory for the run, and the next change writes them all. None while writes are held for a
+    // memory for the run, and the next change or `retryWrite` writes them all. None while writes are held for a
     // file that could not be kept aside (`unusable` says so).
     struct WriteFailure {
         std::filesystem::path file;

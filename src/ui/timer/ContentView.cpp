@@ -64,7 +64,7 @@ struct PopoverWelcomePage {
 
         std::vector<View> content;
         if (const auto& message = controller.persistenceErrorMessage().get())
-            content.push_back(Label(*message, "externaldrive.badge.exclamationmark").font(medium11()).foreground(OrvanePalette::coral()).lineLimit(2));
+            content.push_back(Label(*message, "externaldrive.badge.exclamationmark").font(medium11()).foreground(OrvanePalette::coral()).fixedSize(false, true));
         content.push_back(welcomeCard());
         auto report = onPreferredSizeChange;
         Size size = this->size;

@@ -106,7 +106,10 @@ View QuickPanelListRowLabel::body(Context& context) const {
         .contentShape(Rectangle());
 }
 
-View QuickPanelListDivider::body() const { return Rectangle().fill(OrvanePalette::hairline()).frame({.maxWidth = infinity, .minHeight = 1, .maxHeight = 1}); }
+// A hairline whatever height it is offered, a scrolling panel's unbounded one too.
+View QuickPanelListDivider::body() const {
+    return Rectangle().fill(OrvanePalette::hairline()).frame({.height = 1}).frame({.maxWidth = infinity, .minHeight = 1, .maxHeight = 1});
+}
 
 View QuickPanelHeader::body(Context& context) const {
     context.observe(controller.didCompleteIntroductoryFocus());

@@ -102,18 +102,37 @@ View TimerStartView::body(Context& context) const {
 
 View TimerStartView::panel(const Local& local) const {
     const bool constrained = isHeightConstrained();
-    return VStack(HorizontalAlignment::center, constrained ? 8 : 14,
-                  {
-                      QuickPanelHeader{controller, onNavigate, onTogglePibbet, onDismiss},
-                      // The panel opens on what starts a focus (its duration), not on the header's
-                      // buttons above it.
-                      heroRow(local).prefersDefaultFocus(),
-                      presetRow().disabled(!controller.isIdle()),
-                      setupCard(local),
-                      Spacer(0),
-                      startButton(local),
-                  })
-        .padding(EdgeInsets{constrained ? 10.0 : 14.0, 18, constrained ? 12.0 : 16.0, 18});
+    const double spacing = constrained ? 8 : 14;
+    View header = QuickPanelHeader{controller, onNavigate, onTogglePibbet, onDismiss};
+    // The panel opens on what starts a focus (its duration), not on the header's buttons above it.
+    View hero = heroRow(local).prefersDefaultFocus();
+    View presets = presetRow().disabled(!controller.isIdle());
+    View setup = setupCard(local);
+    View message = messageRow();
+    if (message.isEmpty()) {
+        return VStack(HorizontalAlignment::center, spacing, {header, hero, presets, setup, Spacer(0), startButton(local)})
+            .padding(EdgeInsets{constrained ? 10.0 : 14.0, 18, constrained ? 12.0 : 16.0, 18});
+    }
+    // A message is read whole: it takes the panel's width under the duration, and what no longer
+    // fits above the start button scrolls.
+    View middle = ScrollView(VStack(HorizontalAlignment::center, spacing, {hero, message, presets, setup}).padding(EdgeInsets{0, 18, 2, 18}))
+                      .frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::top()});
+    return VStack(HorizontalAlignment::center, spacing,
+                  {header.padding(EdgeInsets{0, 18, 0, 18}), middle, startButton(local).padding(EdgeInsets{0, 18, 0, 18})})
+        .padding(EdgeInsets{constrained ? 10.0 : 14.0, 0, constrained ? 12.0 : 16.0, 0});
+}
+
+View TimerStartView::messageRow() const {
+    const auto& persistence = controller.persistenceErrorMessage().get();
+    const auto& presetError = controller.timerPresetErrorMessage().get();
+    const auto& message = persistence ? persistence : presetError;
+    if (!message) return View();
+    return Label(*message, "exclamationmark.triangle")
+        .font(OrvaneFont::regular12())
+        .foreground(OrvanePalette::coral())
+        .fixedSize(false, true)
+        .help(*message)
+        .frame({.maxWidth = infinity, .alignment = Alignment::leading()});
 }
 
 View TimerStartView::heroRow(const Local& local) const {
@@ -172,19 +191,7 @@ View TimerStartView::heroRow(const Local& local) const {
     };
     View stepper = HStack(VerticalAlignment::center, 6, {stepButton("minus", "5 minutes less", false), stepButton("plus", "5 minutes more", true)});
 
-    View status;
-    const auto& persistence = controller.persistenceErrorMessage().get();
-    const auto& presetError = controller.timerPresetErrorMessage().get();
-    if (auto message = persistence ? persistence : presetError) {
-        status = Label(*message, "exclamationmark.triangle")
-                     .font(OrvaneFont::regular12())
-                     .foreground(OrvanePalette::coral())
-                     .lineLimit(3)
-                     .fixedSize(false, true)
-                     .help(*message);
-    } else {
-        status = Text(presetSummary()).font(OrvaneFont::regular12()).foreground(OrvanePalette::textSecondary()).lineLimit(3).fixedSize(false, true);
-    }
+    View status = Text(presetSummary()).font(OrvaneFont::regular12()).foreground(OrvanePalette::textSecondary()).lineLimit(3).fixedSize(false, true);
 
     View column = VStack(HorizontalAlignment::leading, 10, {figure, stepper, status}).frame({.maxWidth = infinity, .alignment = Alignment::leading()});
     return HStack(VerticalAlignment::center, 16, {hero, column});

@@ -59,6 +59,8 @@ private:
     struct Local;
     platform::ui::View panel(const Local& local) const;
     platform::ui::View heroRow(const Local& local) const;
+    // What went wrong (a failed save first, then a preset's problem), whole; empty when nothing did.
+    platform::ui::View messageRow() const;
     platform::ui::View presetRow() const;
     platform::ui::View setupCard(const Local& local) const;
     platform::ui::View intentionRow(const Local& local) const;

@@ -307,7 +307,7 @@ TEST(UserDefaults, FailedWriteKeepsValuesInMemoryAndRetries) {
 }
 
 // Writes that fail for a reason the person can act on: the values hold for the run, the reason is
-// named, and once the file can be written the next change saves them all. Real mounts where this
+// named, and once the file can be written a retry saves them all, with no further change. Real mounts where this
 // machine allows them; the errors a disk gives on its write-back, injected.
 TEST(UserDefaults, AWriteThatFailsKeepsTheChangeAndNamesTheCause) {
     struct Case {
@@ -366,13 +366,14 @@ TEST(UserDefaults, AWriteThatFailsKeepsTheChangeAndNamesTheCause) {
         EXPECT_NE(failure->sentence().find(c.cause), std::string::npos) << failure->sentence();
         EXPECT_NE(failure->sentence().find(folder.string()), std::string::npos) << failure->sentence();
         EXPECT_NE(failure->sentence().find("not being saved"), std::string::npos) << failure->sentence();
-        EXPECT_EQ(log.entries().size(), 1u) << "logged once, not for every change";
+        EXPECT_FALSE(defaults.retryWrite()) << "still in the way";
+        EXPECT_EQ(log.entries().size(), 1u) << "logged once, not for every change or retry";
         EXPECT_EQ(UserDefaults(file).stringValue("appearance.theme"), "cream") << "the file as it was";
         for (const auto& entry : fs::directory_iterator(folder))
             EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
 
         undo();
-        defaults.set("window.width", 400);
+        EXPECT_TRUE(defaults.retryWrite());
         EXPECT_TRUE(defaults.lastWriteSucceeded());
         EXPECT_FALSE(defaults.lastWriteFailure());
         UserDefaults reread(file);

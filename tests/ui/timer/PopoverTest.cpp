@@ -141,6 +141,28 @@ TEST_F(Popover, LargeTextWidensTheWelcomeWithinTheAvailableHeight) {
     }
 }
 
+// The welcome's message of a failed save, with its cause and what was not done, is read whole.
+TEST_F(Popover, TheWelcomeShowsAFailedSavesMessageWhole) {
+    launch();
+    const std::string message =
+        "ORVANE could not save app preferences. The disk that holds your local data is full. No focus session was started.";
+    c().setPersistenceErrorMessage(message);
+    showContent();
+    ASSERT_TRUE(showsWelcome());
+    auto text = d().text(message);
+    ASSERT_TRUE(text);
+    EXPECT_FALSE(text.isTruncated());
+    // Within the page the popover shows, at the size it asks for.
+    ASSERT_FALSE(reported.empty());
+    d().setSize(reported.back());
+    const auto page = d().root().frame(), frame = d().text(message).frame();
+    EXPECT_GE(frame.x, page.x);
+    EXPECT_LE(frame.x + frame.width, page.x + page.width);
+    EXPECT_GE(frame.y, page.y);
+    EXPECT_LE(frame.y + frame.height, page.y + page.height);
+    EXPECT_FALSE(d().text(message).isTruncated());
+}
+
 TEST_F(Popover, TheReleaseBarNeedsRoomAndMoreOfItWithAConnectedTaskList) {
     launch();
     c().completeOnboarding();

@@ -7,6 +7,7 @@
 #include "platform/ui/nodes/MenuNodes.h"
 #include "support/ProcessSettings.h"
 #include "support/SnapshotSupport.h"
+#include "support/TestPaths.h"
 #include "ui/design/OrvanePalette.h"
 #include "ui/timer/CircularDurationScale.h"
 #include "ui/timer/TimerStartView.h"
@@ -393,6 +394,36 @@ struct Snap : StartPanel {
     }
 };
 
+// A failed save's message names its cause and what was not done, which takes more than the
+// column beside the dial: it shows whole, across the panel, at either height, and the start button
+// stays in view below it.
+TEST_F(StartPanel, AFailedSavesMessageShowsWholeAboveTheStartButton) {
+    launch();
+    const std::string messages[] = {
+        "ORVANE could not save app preferences. The disk that holds your local data is full. No focus session was started.",
+        "ORVANE could not save app preferences. ORVANE has no permission to write /home/ada-lovelace/.local/share/Kestrune/"
+        "Kestrune.store. Once that is mended, quit and reopen ORVANE to save again. No focus session was started.",
+    };
+    for (double height : {556.0, 480.0}) {
+        for (const auto& message : messages) {
+            SCOPED_TRACE(::testing::Message() << height << ": " << message);
+            c().setPersistenceErrorMessage(message);
+            show(height);
+            auto text = d().text(message);
+            ASSERT_TRUE(text);
+            EXPECT_FALSE(text.isTruncated());
+            const Rect panel = d().root().frame(), frame = text.frame(), start = d().identifier("timer.start").frame();
+            EXPECT_GE(frame.x, panel.x);
+            EXPECT_LE(frame.x + frame.width, panel.x + panel.width);
+            EXPECT_GE(frame.y, panel.y);
+            EXPECT_LE(frame.y + frame.height, start.y) << "behind the start button";
+            EXPECT_LE(start.y + start.height, panel.y + panel.height);
+            d().writePNG(orvane::test::pictureFolder("start-panel-messages") / ("message-" + std::to_string(static_cast<int>(height)) + "-" +
+                                                                          std::to_string(message.size()) + ".png"));
+        }
+    }
+}
+
 TEST_F(Snap, PlainFocus) {
     show();
     both("plain");
@@ -426,7 +457,7 @@ TEST_F(Snap, TaskRow) {
 
 TEST_F(Snap, ErrorInTheStatusLine) {
     launch();
-    c().setPersistenceErrorMessage("ORVANE could not save app preferences.");
+    c().setPersistenceErrorMessage("ORVANE could not save app preferences. The disk that holds your local data is full. No focus session was started.");
     show();
     both("error");
 }
