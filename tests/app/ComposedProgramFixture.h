@@ -17,6 +17,7 @@
 #include "platform/runloop/ManualRunLoop.h"
 #include "platform/system/FakeBus.h"
 #include "platform/ui/ViewContent.h"
+#include "session/FocusAppController.h"
 #include "support/ProcessSettings.h"
 #include "support/ProgramHome.h"
 #include "support/ScopedAppearance.h"
