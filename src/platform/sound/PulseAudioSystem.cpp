@@ -26,7 +26,7 @@ struct PulseAudioSystem::Impl {
     int attemptsEnded = 0;
     bool timedOut = false;
     // Set once before the server is followed; runs on the PulseAudio thread with the default
-    // sink's id (empty: none) and description.
+    // sink's name (empty: none) and description.
     std::function<void(std::string, std::string)> publishDevice;
 
     static constexpr double firstRetryDelay = 0.25;
@@ -132,7 +132,7 @@ struct PulseAudioSystem::Impl {
         if (pa_operation* op = pa_context_get_sink_info_by_name(c, sink.c_str(), onSinkInfo, query)) {
             pa_operation_unref(op);
         } else {
-            if (impl->publishDevice) impl->publishDevice(sha256Hex(sink), "");
+            if (impl->publishDevice) impl->publishDevice(sink, "");
             delete query;
         }
     }
@@ -143,12 +143,12 @@ struct PulseAudioSystem::Impl {
         if (!eol && info && !query->answered) {
             query->answered = true;
             if (query->impl->publishDevice)
-                query->impl->publishDevice(sha256Hex(query->name), info->description ? info->description : "");
+                query->impl->publishDevice(query->name, info->description ? info->description : "");
             return;
         }
         if (eol) {
             // A sink gone before it could be described keeps its id.
-            if (!query->answered && query->impl->publishDevice) query->impl->publishDevice(sha256Hex(query->name), "");
+            if (!query->answered && query->impl->publishDevice) query->impl->publishDevice(query->name, "");
             delete query;
         }
     }
@@ -366,9 +366,12 @@ std::unique_ptr<PulseAudioSystem> PulseAudioSystem::connect(RunLoop& loop, Optio
     std::unique_ptr<PulseAudioSystem> system(new PulseAudioSystem(impl, loop));
     std::weak_ptr<bool> alive = system->alive_;
     PulseAudioSystem* target = system.get();
-    impl->publishDevice = [&loop, alive, target](std::string id, std::string name) {
-        loop.post([alive, target, id = std::move(id), name = std::move(name)] {
+    impl->publishDevice = [&loop, alive, target](std::string sink, std::string name) {
+        loop.post([alive, target, sink = std::move(sink), name = std::move(name)] {
             if (alive.expired()) return;
+            // Hashed here: on the PulseAudio thread, which lives as long as the process, the digest
+            // would leave the crypto library's state for that thread behind.
+            const std::string id = sink.empty() ? std::string() : sha256Hex(sink);
             // The name first: whoever follows the id reads the new device's name with it.
             target->deviceName_.set(name);
             target->deviceID_.set(id);
