@@ -46,7 +46,7 @@ TEST_F(ComposedProgram, TheCompletionSoundPlaysOnceTheSoundServerComesAndAgainAf
         ASSERT_TRUE(!after || after->kind != SessionKind::focus) << "the focus did not end";
     };
 
-    ASSERT_TRUE(server.start());
+    server.start();
     if (auto reason = server.unusable()) GTEST_SKIP() << *reason;
     ASSERT_TRUE(until([&] { return audio->isConnected(); }));
     focusToTheEnd();

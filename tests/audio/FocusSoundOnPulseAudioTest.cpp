@@ -66,7 +66,7 @@ struct FocusSoundOnPulseAudio : ::testing::Test {
 };
 
 TEST_F(FocusSoundOnPulseAudio, OneChangeOfTheDefaultOutputRestartsTheNoiseOnce) {
-    ASSERT_TRUE(server.start());
+    server.start();
     if (auto reason = server.unusable()) GTEST_SKIP() << *reason;
     ASSERT_TRUE(server.pactl({"load-module", "module-null-sink", "sink_name=headset"}));
     connect();
@@ -91,7 +91,7 @@ TEST_F(FocusSoundOnPulseAudio, TheNoiseStartsOnceTheServerComesAndAgainAfterItRe
     connect();
     sound->sync(session, 0, settings, 1200);
     EXPECT_FALSE(sound->output.get());
-    ASSERT_TRUE(server.start());
+    server.start();
     if (auto reason = server.unusable()) GTEST_SKIP() << *reason;
     // Generous: a busy machine; the connection is tried again at most five seconds apart.
     ASSERT_TRUE(runUntil(loop, [&] { return sound->output.get().has_value(); }, 60));

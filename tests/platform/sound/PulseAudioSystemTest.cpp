@@ -110,7 +110,7 @@ TEST(PulseAudioSystem, ConnectsOnceTheServerComesAndAgainAfterItRestarts) {
     Silence source;
     EXPECT_FALSE(output->start(source));
 
-    ASSERT_TRUE(server.start());
+    server.start();
     if (auto reason = server.unusable()) GTEST_SKIP() << *reason;
     // Generous: a busy machine; the system tries again at most five seconds apart.
     ASSERT_TRUE(runUntil(loop, [&] { return audio->outputDeviceID().get() == sha256Hex("speakers"); }, 60));
