@@ -91,6 +91,7 @@ KestruneApp::KestruneApp(SystemEdge edge) : edge_(std::move(edge)) {
     chooserOptions.sessionBusAddress = edge_.buses.sessionBusAddress;
     chooser_ = std::make_unique<platform::system::FileChooser>(edge_.loop, edge_.display, chooserOptions);
     savePanel_ = std::make_unique<FileChooserSavePanel>(*chooser_);
+    folderChooser_ = std::make_unique<platform::system::DesktopFolderChooser>(*chooser_);
 
     const auto& arguments = edge_.arguments;
     bool recovered = std::find(arguments.begin(), arguments.end(), MainThreadHangWatchdog::recoveredFromHangArgument) != arguments.end();
@@ -108,7 +109,9 @@ KestruneApp::KestruneApp(SystemEdge edge) : edge_(std::move(edge)) {
         .arguments = arguments,
         .executable = edge_.executable,
         .openStore = [] { return std::make_unique<WorldStore>(); },
-        .makeController = [runner = &edge_.runner](WorldStore& store) { return FocusAppController::makeDefault(store, runner); },
+        .makeController = [runner = &edge_.runner, folders = folderChooser_.get()](WorldStore& store) {
+            return FocusAppController::makeDefault(store, runner, folders);
+        },
         .acquireInstanceLock =
             [recovered, places] {
                 // A copy started in place of a hung one waits for that one to finish exiting.

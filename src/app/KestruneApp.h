@@ -23,6 +23,7 @@ namespace orvane::platform::display {
 class DisplayHost;
 }
 namespace orvane::platform::system {
+class DesktopFolderChooser;
 class FileChooser;
 }
 namespace orvane::platform::atspi {
@@ -78,6 +79,7 @@ private:
     std::unique_ptr<DialogAlertPresenter> alerts_;
     std::unique_ptr<platform::system::FileChooser> chooser_;
     std::unique_ptr<FileChooserSavePanel> savePanel_;
+    std::unique_ptr<platform::system::DesktopFolderChooser> folderChooser_;
     std::unique_ptr<AppDelegate> delegate_;
     // Made after the windows' owner and gone before it: it reads the windows while it lives.
     std::unique_ptr<platform::atspi::AccessibilityBridge> accessibility_;

@@ -25,13 +25,15 @@ namespace orvane {
 namespace {
 constexpr const char* workProjectID = "11111111-1111-1111-1111-111111111111";
 
-// The folder service of a controller made without one: no chooser of its own (the editors pass
-// theirs), the program's process runner for the file manager, and plain folder access.
-std::unique_ptr<ProjectFolderAccessing> defaultFolderAccess(platform::RunLoop& loop) {
-    static platform::NoopFolderChooser chooser;
+// The folder service of a controller made without one: the chooser and file manager it was
+// given, else none (every choice cancelled) and the program's own process runner; plain folder
+// access.
+std::unique_ptr<ProjectFolderAccessing> defaultFolderAccess(platform::RunLoop& loop, platform::FolderChooser* chooser,
+                                                            platform::ProcessRunning* fileManager) {
+    static platform::NoopFolderChooser noChooser;
     static platform::SystemProcessRunner processes;
     static platform::SystemFolderAccessScope scope;
-    return std::make_unique<SystemProjectFolderAccess>(chooser, processes, scope, loop);
+    return std::make_unique<SystemProjectFolderAccess>(chooser ? *chooser : noChooser, fileManager ? *fileManager : processes, scope, loop);
 }
 
 // A field's change announces itself to `any`, and to `state` too unless none is given.
@@ -109,7 +111,7 @@ FocusAppController::FocusAppController(WorldStore& store, Collaborators c)
     autoStartScheduler_ = c.autoStartScheduler ? std::move(c.autoStartScheduler)
                                                : std::make_unique<SystemFocusIntervalScheduler>(&loop_);
     nagScheduler_ = c.nagScheduler ? std::move(c.nagScheduler) : std::make_unique<SystemFocusIntervalScheduler>(&loop_);
-    folderAccess_ = c.folderAccess ? std::move(c.folderAccess) : defaultFolderAccess(loop_);
+    folderAccess_ = c.folderAccess ? std::move(c.folderAccess) : defaultFolderAccess(loop_, c.folderChooser, c.fileManager);
 
     loadStoredState();
 }

@@ -60,6 +60,7 @@
 #include <vector>
 
 namespace orvane::platform {
+class FolderChooser;
 class ProcessRunning;
 } // namespace orvane::platform
 
@@ -80,6 +81,11 @@ public:
         std::unique_ptr<FocusCompletionFeedback> feedback;
         std::unique_ptr<FocusReminderScheduling> reminderScheduler;
         std::unique_ptr<ProjectFolderAccessing> folderAccess;
+        // Where a controller that makes its own folder service asks the user for folders, and
+        // what opens them in the file manager; none: every request is cancelled, and the
+        // program's own process runner.
+        platform::FolderChooser* folderChooser = nullptr;
+        platform::ProcessRunning* fileManager = nullptr;
         const WorldRegistry* worldRegistry = nullptr;
         std::unique_ptr<FocusIntervalScheduling> autoStartScheduler;
         std::unique_ptr<FocusIntervalScheduling> nagScheduler;
@@ -104,9 +110,11 @@ public:
     FocusAppController& operator=(const FocusAppController&) = delete;
 
     // The controller of the running program, over the opened store, with the system's
-    // notifications, sounds, reminders and shortcuts; the shortcuts tool runs through `processes`
-    // (null: the program's own process runner).
-    static std::unique_ptr<FocusAppController> makeDefault(WorldStore& store, platform::ProcessRunning* processes = nullptr);
+    // notifications, sounds, reminders and shortcuts; the shortcuts tool and the file manager run
+    // through `processes` (null: the program's own process runner), and project folders are
+    // chosen with `folders` (null: none can be).
+    static std::unique_ptr<FocusAppController> makeDefault(WorldStore& store, platform::ProcessRunning* processes = nullptr,
+                                                           platform::FolderChooser* folders = nullptr);
 
     // ---- Published state. Observe a field, or `objectWillChange` for any change at all.
 

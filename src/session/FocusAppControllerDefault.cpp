@@ -12,8 +12,11 @@
 
 namespace orvane {
 
-std::unique_ptr<FocusAppController> FocusAppController::makeDefault(WorldStore& store, platform::ProcessRunning* processes) {
+std::unique_ptr<FocusAppController> FocusAppController::makeDefault(WorldStore& store, platform::ProcessRunning* processes,
+                                                                   platform::FolderChooser* folders) {
     Collaborators collaborators;
+    collaborators.folderChooser = folders;
+    collaborators.fileManager = processes;
     auto center = SystemCompletionNotificationCenter::current();
     collaborators.feedback = std::make_unique<SystemFocusCompletionFeedback>(
         std::make_shared<SystemCompletionNotificationCenter>(center), nullptr);

@@ -103,7 +103,9 @@ platform::FolderChooserRequest SystemProjectFolderAccess::chooserRequest() {
     return request;
 }
 
-std::optional<fs::path> SystemProjectFolderAccess::chooseFolder() { return chooser_.chooseFolder(chooserRequest()); }
+void SystemProjectFolderAccess::chooseFolder(std::function<void(std::optional<fs::path>)> done) {
+    chooser_.chooseFolder(chooserRequest(), std::move(done));
+}
 
 ProjectFolderLink SystemProjectFolderAccess::makeLink(const fs::path& folder) {
     if (!isDirectory(folder)) throw ProjectFolderAccessError(ProjectFolderAccessError::notDirectory);

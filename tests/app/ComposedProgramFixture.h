@@ -17,6 +17,7 @@
 #include "platform/runloop/ManualRunLoop.h"
 #include "platform/system/FakeBus.h"
 #include "platform/ui/ViewContent.h"
+#include "session/FocusAppController.h"
 #include "support/ProcessSettings.h"
 #include "support/ProgramHome.h"
 #include "support/ScopedAppearance.h"
@@ -152,12 +153,14 @@ struct ComposedProgram : ::testing::Test {
         platform::paths::setConfigDirectory(previousConfig);
     }
 
-    AppDelegate& launch() {
+    // On the stand-in bus, or with the desktop's services of `sessionBus` (the machine's news
+    // still come from the stand-ins).
+    AppDelegate& launch(const std::string& sessionBus = {}) {
         app = std::make_unique<KestruneApp>(SystemEdge{.loop = loop,
                                                        .display = host,
                                                        .runner = runner,
                                                        .arguments = {},
-                                                       .buses = {bus.address(), bus.address(), false},
+                                                       .buses = {bus.address(), sessionBus.empty() ? bus.address() : sessionBus, false},
                                                        .watchdogClocks = stoppedClock(),
                                                        .executable = {},
                                                        .runtimeDirectory = home.runtime});

@@ -15,6 +15,7 @@
 #include "support/ChildProcess.h"
 #include "support/OrcaScreenReader.h"
 #include "support/OwnXServer.h"
+#include "support/GnomePortal.h"
 #include "support/PrivateBus.h"
 #include "support/ProgramHome.h"
 #include "support/ProgramWindows.h"
@@ -847,61 +848,6 @@ TEST_F(ProgramOnX11, TheDesktopsColourSchemeReachesTheWindowAndStormsDelayNothin
     // an idle one, and for ever where a backlog of applies grows faster than the loop runs them.
     EXPECT_LT(windowsGone.value_or(ended), 5.0) << programLog();
 }
-
-namespace {
-
-// GNOME's desktop portal as a GNOME session runs it, on a private bus in the program's home: the
-// portal (xdg-desktop-portal) started on demand with GNOME's and GTK's backends behind it, and the
-// settings store (dconf) they read. GNOME's Settings switches the colour scheme by writing the
-// setting; `setColorScheme` does that with gsettings, as a person's script would.
-struct GnomePortal {
-    static constexpr const char* services[] = {"org.freedesktop.portal.Desktop", "org.freedesktop.impl.portal.desktop.gnome",
-                                               "org.freedesktop.impl.portal.desktop.gtk", "org.freedesktop.impl.portal.PermissionStore",
-                                               "ca.desrt.dconf"};
-    std::map<std::string, std::string> environment;
-    TempDirectory serviceFolder;
-    std::unique_ptr<PrivateBus> bus;
-
-    static bool available() {
-        for (const char* service : services)
-            if (!fs::exists(fs::path("/usr/share/dbus-1/services") / (std::string(service) + ".service"))) return false;
-        return true;
-    }
-    GnomePortal(const ProgramHome& home, const std::string& display) {
-        for (const char* service : services) {
-            auto file = std::string(service) + ".service";
-            fs::copy_file(fs::path("/usr/share/dbus-1/services") / file, serviceFolder / file);
-        }
-        environment = home.variables("");
-        environment.erase("DBUS_SESSION_BUS_ADDRESS");
-        environment.erase("DBUS_SYSTEM_BUS_ADDRESS");
-        environment["DISPLAY"] = display;
-        environment["XDG_CURRENT_DESKTOP"] = "GNOME";
-        environment["GSETTINGS_BACKEND"] = "dconf";
-        environment["NO_AT_BRIDGE"] = "1";
-        bus = std::make_unique<PrivateBus>(environment, std::vector<fs::path>{serviceFolder.path()});
-        environment["DBUS_SESSION_BUS_ADDRESS"] = bus->address();
-    }
-    // Starts the portal, as a session starts it for its programs (the program never starts it
-    // itself), and waits until it answers.
-    bool start(const fs::path& log) {
-        return run({"gdbus", "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus", "--method",
-                    "org.freedesktop.DBus.StartServiceByName", "org.freedesktop.portal.Desktop", "0"},
-                   log);
-    }
-    // Writes GNOME's colour scheme ("default", "prefer-dark", "prefer-light") and waits for the
-    // write to be done.
-    bool setColorScheme(const std::string& scheme, const fs::path& log) {
-        return run({"gsettings", "set", "org.gnome.desktop.interface", "color-scheme", scheme}, log);
-    }
-    bool run(std::vector<std::string> argv, const fs::path& log) {
-        pid_t pid = spawnWith(std::move(argv), environment, log);
-        int status = 0;
-        return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-};
-
-} // namespace
 
 namespace {
 

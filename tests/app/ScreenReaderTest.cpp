@@ -5,6 +5,7 @@
 #include "AtspiClient.h"
 #include "ComposedProgramFixture.h"
 #include "app/windows/DashboardWindowController.h"
+#include "app/notices/WhatsNewWindowController.h"
 #include "diagnostics/DiagnosticsExport.h"
 #include "model/projects/ProjectDraft.h"
 #include "platform/atspi/AccessibilityBridge.h"

@@ -61,7 +61,10 @@ protected:
 } // namespace
 
 TEST_F(ProjectFolderAccess, ChooserAsksWithTheProgramsTextsAndCancelGivesNothing) {
-    EXPECT_EQ(access.chooseFolder(), std::nullopt);
+    std::vector<std::optional<fs::path>> answers;
+    auto answer = [&](std::optional<fs::path> chosen) { answers.push_back(std::move(chosen)); };
+    access.chooseFolder(answer);
+    EXPECT_EQ(answers, std::vector<std::optional<fs::path>>{std::nullopt});
     ASSERT_EQ(chooser.requests.size(), 1u);
     const auto& request = chooser.requests[0];
     EXPECT_EQ(request.title, "Choose Project Folder");
@@ -71,7 +74,9 @@ TEST_F(ProjectFolderAccess, ChooserAsksWithTheProgramsTextsAndCancelGivesNothing
     EXPECT_FALSE(request.canChooseFiles || request.allowsMultipleSelection);
 
     chooser.answer = folder("Notes");
-    EXPECT_EQ(access.chooseFolder(), temp / "Notes");
+    access.chooseFolder(answer);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[1], temp / "Notes");
 }
 
 TEST_F(ProjectFolderAccess, LinkingNeedsAnExistingFolder) {

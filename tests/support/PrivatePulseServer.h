@@ -22,16 +22,28 @@ namespace orvane::testing {
 
 class PrivatePulseServer {
 public:
-    // Starts with one sink, "speakers" ("Room Speakers"), as the default.
-    explicit PrivatePulseServer(const std::filesystem::path& folder) : folder_(folder) {
-        socket_ = folder / "native";
+    // Starts with one sink, "speakers" ("Room Speakers"), as the default, listening in `folder`
+    // or on `socket`; not yet when `startNow` is false.
+    explicit PrivatePulseServer(const std::filesystem::path& folder, bool startNow = true,
+                                std::optional<std::filesystem::path> socket = std::nullopt)
+        : folder_(folder), socket_(socket.value_or(folder / "native")) {
+        if (startNow) start();
+    }
+    ~PrivatePulseServer() { stop(); }
+    PrivatePulseServer(const PrivatePulseServer&) = delete;
+    PrivatePulseServer& operator=(const PrivatePulseServer&) = delete;
+
+    // Starts the server (again, after `stop`: a server that comes back), and waits until it
+    // listens; false when it does not.
+    bool start() {
+        if (pid_ > 0) return isRunning();
         std::string config = "load-module module-null-sink sink_name=speakers "
                              "sink_properties='device.description=\"Room Speakers\"'\n"
                              "load-module module-native-protocol-unix auth-anonymous=1 socket=" + socket_.string() + "\n"
                              "set-default-sink speakers\n";
-        auto configFile = folder / "server.pa";
+        auto configFile = folder_ / "server.pa";
         FILE* f = std::fopen(configFile.c_str(), "w");
-        if (!f) return;
+        if (!f) return false;
         std::fputs(config.c_str(), f);
         std::fclose(f);
         pid_ = spawn({"pulseaudio", "-n", "-F", configFile.string(), "--daemonize=no", "--exit-idle-time=-1",
@@ -39,12 +51,14 @@ public:
         // The server needs a moment to come up; bounded, and it either appears or never will.
         for (int i = 0; i < 500 && pid_ > 0 && !std::filesystem::exists(socket_); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return isRunning();
     }
-    ~PrivatePulseServer() {
+    // Ends the server, as a desktop's sound server ends when it restarts: its clients lose it.
+    void stop() {
         stopProcess(pid_);
+        std::error_code ignored;
+        std::filesystem::remove(socket_, ignored);
     }
-    PrivatePulseServer(const PrivatePulseServer&) = delete;
-    PrivatePulseServer& operator=(const PrivatePulseServer&) = delete;
 
     bool isRunning() const { return pid_ > 0 && std::filesystem::exists(socket_); }
     std::string address() const { return "unix:" + socket_.string(); }
@@ -56,6 +70,17 @@ public:
         if (!info) return "pactl cannot reach the private server";
         if (info->find("PipeWire") != std::string::npos) return "the sound server here is PipeWire";
         return std::nullopt;
+    }
+
+    // How many playback streams the server has whose media name is `name`; -1 when pactl cannot
+    // ask it.
+    int streamsNamed(const std::string& name) {
+        auto listed = pactlOutput({"list", "sink-inputs"});
+        if (!listed) return -1;
+        const std::string property = "media.name = \"" + name + "\"";
+        int n = 0;
+        for (auto at = listed->find(property); at != std::string::npos; at = listed->find(property, at + 1)) ++n;
+        return n;
     }
 
     // Runs pactl against this server; true when it succeeded.

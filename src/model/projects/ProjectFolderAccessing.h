@@ -13,8 +13,10 @@ namespace orvane {
 class ProjectFolderAccessing {
 public:
     virtual ~ProjectFolderAccessing() = default;
-    // Nothing when the user cancels.
-    virtual std::optional<std::filesystem::path> chooseFolder() = 0;
+    // Shows the folder chooser and returns; `done` runs on the main thread with the folder the
+    // user chose, or nothing when the user cancels. Meanwhile the program goes on: the desktop's
+    // chooser is another program's window.
+    virtual void chooseFolder(std::function<void(std::optional<std::filesystem::path>)> done) = 0;
     // Throws ProjectFolderAccessError::unavailable, or the platform's error when a fresh link
     // cannot be made.
     virtual ResolvedProjectFolder resolve(const ProjectFolderLink& link) = 0;

@@ -26,7 +26,8 @@ public:
     virtual const Published<std::string>& outputDeviceName() const = 0;
 };
 
-// The PulseAudio server when one answers, else a NullAudioSystem. Never null.
+// The PulseAudio server, connected as soon as it answers and again after it restarted; a
+// NullAudioSystem only where PulseAudio's client library cannot run. Never null.
 std::unique_ptr<AudioSystem> connectAudioSystem(RunLoop& loop);
 
 // The process's one connection, shared by every sound the program makes; made on first use, on

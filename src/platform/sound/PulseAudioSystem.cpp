@@ -13,28 +13,99 @@ namespace orvane::platform::sound {
 
 struct PulseAudioSystem::Impl {
     pa_threaded_mainloop* mainloop = nullptr;
+    // The connection of the moment: replaced after the server went away or could not be reached,
+    // on the PulseAudio thread. Read only with the PulseAudio lock held.
     pa_context* context = nullptr;
+    std::string server;
+    std::string applicationName;
+    // Until the next attempt after a failed one; doubled after each failure up to the longest,
+    // back to the first once the server accepts us.
+    double retryDelay = firstRetryDelay;
+    pa_time_event* retry = nullptr;
+    // Attempts so far that ended, in success or failure: `connect` waits for the first.
+    int attemptsEnded = 0;
     bool timedOut = false;
     // Set once before the server is followed; runs on the PulseAudio thread with the default
-    // sink's id (empty: none) and description.
+    // sink's name (empty: none) and description.
     std::function<void(std::string, std::string)> publishDevice;
+
+    static constexpr double firstRetryDelay = 0.25;
+    static constexpr double longestRetryDelay = 5;
 
     ~Impl() {
         if (mainloop) pa_threaded_mainloop_stop(mainloop);
-        if (context) {
-            pa_context_disconnect(context);
-            pa_context_unref(context);
-        }
+        dropContext();
         if (mainloop) pa_threaded_mainloop_free(mainloop);
     }
 
-    // The callbacks below run on the PulseAudio thread with its lock held.
+    bool isReady() const { return context && pa_context_get_state(context) == PA_CONTEXT_READY; }
+
+    // The callbacks and the functions below run on the PulseAudio thread with its lock held, or
+    // before that thread runs.
+
+    void dropContext() {
+        if (!context) return;
+        pa_context_set_state_callback(context, nullptr, nullptr);
+        pa_context_set_subscribe_callback(context, nullptr, nullptr);
+        pa_context_disconnect(context);
+        // Streams made on it hold it until they are released.
+        pa_context_unref(context);
+        context = nullptr;
+    }
+
+    // A new connection to the server: a context that has failed cannot connect again. A server
+    // that is not there yet, or that went away, is tried again later (`onContextState`).
+    void attempt() {
+        dropContext();
+        pa_mainloop_api* api = pa_threaded_mainloop_get_api(mainloop);
+        pa_proplist* properties = pa_proplist_new();
+        pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, applicationName.c_str());
+        pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "event");
+        context = pa_context_new_with_proplist(api, applicationName.c_str(), properties);
+        pa_proplist_free(properties);
+        if (!context) {
+            attemptEnded(false);
+            return;
+        }
+        pa_context_set_state_callback(context, onContextState, this);
+        if (pa_context_connect(context, server.empty() ? nullptr : server.c_str(), PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+            attemptEnded(false);
+    }
+
+    void attemptEnded(bool connected) {
+        ++attemptsEnded;
+        if (connected) {
+            retryDelay = firstRetryDelay;
+        } else if (!retry) {
+            pa_mainloop_api* api = pa_threaded_mainloop_get_api(mainloop);
+            struct timeval when;
+            pa_gettimeofday(&when);
+            pa_timeval_add(&when, static_cast<pa_usec_t>(retryDelay * 1e6));
+            retry = api->time_new(api, &when, onRetry, this);
+            retryDelay = std::min(retryDelay * 2, longestRetryDelay);
+        }
+        pa_threaded_mainloop_signal(mainloop, 0);
+    }
+
+    static void onRetry(pa_mainloop_api* api, pa_time_event* event, const struct timeval*, void* data) {
+        auto* impl = static_cast<Impl*>(data);
+        api->time_free(event);
+        impl->retry = nullptr;
+        impl->attempt();
+    }
 
     static void onContextState(pa_context* c, void* data) {
         auto* impl = static_cast<Impl*>(data);
         pa_context_state_t state = pa_context_get_state(c);
-        if (!PA_CONTEXT_IS_GOOD(state) && impl->publishDevice) impl->publishDevice("", "");
-        pa_threaded_mainloop_signal(impl->mainloop, 0);
+        if (state == PA_CONTEXT_READY) {
+            impl->follow();
+            impl->attemptEnded(true);
+        } else if (!PA_CONTEXT_IS_GOOD(state)) {
+            // The server went away (or never answered): no device until it is back. Its streams
+            // have failed with it and say so themselves.
+            if (impl->publishDevice) impl->publishDevice("", "");
+            impl->attemptEnded(false);
+        }
     }
 
     static void onTimeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* data) {
@@ -61,7 +132,7 @@ struct PulseAudioSystem::Impl {
         if (pa_operation* op = pa_context_get_sink_info_by_name(c, sink.c_str(), onSinkInfo, query)) {
             pa_operation_unref(op);
         } else {
-            if (impl->publishDevice) impl->publishDevice(sha256Hex(sink), "");
+            if (impl->publishDevice) impl->publishDevice(sink, "");
             delete query;
         }
     }
@@ -72,12 +143,12 @@ struct PulseAudioSystem::Impl {
         if (!eol && info && !query->answered) {
             query->answered = true;
             if (query->impl->publishDevice)
-                query->impl->publishDevice(sha256Hex(query->name), info->description ? info->description : "");
+                query->impl->publishDevice(query->name, info->description ? info->description : "");
             return;
         }
         if (eol) {
             // A sink gone before it could be described keeps its id.
-            if (!query->answered && query->impl->publishDevice) query->impl->publishDevice(sha256Hex(query->name), "");
+            if (!query->answered && query->impl->publishDevice) query->impl->publishDevice(query->name, "");
             delete query;
         }
     }
@@ -91,6 +162,7 @@ struct PulseAudioSystem::Impl {
         if (pa_operation* op = pa_context_get_server_info(c, onServerInfo, data)) pa_operation_unref(op);
     }
 
+    // The default sink of the server just connected, now and as it changes.
     void follow() {
         pa_context_set_subscribe_callback(context, onServerEvent, this);
         if (pa_operation* op = pa_context_subscribe(
@@ -120,7 +192,7 @@ public:
         stop();
         pa_threaded_mainloop_lock(system_->mainloop);
         bool started = false;
-        if (pa_context_get_state(system_->context) == PA_CONTEXT_READY) {
+        if (system_->isReady()) {
             pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, static_cast<uint32_t>(std::max(format_.sampleRate, 0)),
                                 static_cast<uint8_t>(std::clamp(format_.channels, 0, 255))};
             if (pa_sample_spec_valid(&spec)) {
@@ -229,7 +301,7 @@ private:
         if (!self->ready_) return;
         const char* sink = pa_stream_get_device_name(stream);
         auto* check = new MoveCheck{self, self->token_, sink ? sink : ""};
-        if (pa_operation* op = pa_context_get_server_info(self->system_->context, onMovedServerInfo, check)) {
+        if (pa_operation* op = pa_context_get_server_info(pa_stream_get_context(stream), onMovedServerInfo, check)) {
             pa_operation_unref(op);
         } else {
             delete check;
@@ -286,58 +358,54 @@ std::unique_ptr<PulseAudioSystem> PulseAudioSystem::connect(RunLoop& loop) { ret
 
 std::unique_ptr<PulseAudioSystem> PulseAudioSystem::connect(RunLoop& loop, Options options) {
     auto impl = std::make_shared<Impl>();
+    impl->server = options.server;
+    impl->applicationName = options.applicationName;
     impl->mainloop = pa_threaded_mainloop_new();
     if (!impl->mainloop) return nullptr;
-    pa_mainloop_api* api = pa_threaded_mainloop_get_api(impl->mainloop);
-    pa_proplist* properties = pa_proplist_new();
-    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, options.applicationName.c_str());
-    pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "event");
-    impl->context = pa_context_new_with_proplist(api, options.applicationName.c_str(), properties);
-    pa_proplist_free(properties);
-    if (!impl->context) return nullptr;
-    pa_context_set_state_callback(impl->context, Impl::onContextState, impl.get());
-    if (pa_context_connect(impl->context, options.server.empty() ? nullptr : options.server.c_str(),
-                           PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
-        return nullptr;
+
+    std::unique_ptr<PulseAudioSystem> system(new PulseAudioSystem(impl, loop));
+    std::weak_ptr<bool> alive = system->alive_;
+    PulseAudioSystem* target = system.get();
+    impl->publishDevice = [&loop, alive, target](std::string sink, std::string name) {
+        loop.post([alive, target, sink = std::move(sink), name = std::move(name)] {
+            if (alive.expired()) return;
+            // Hashed here: on the PulseAudio thread, which lives as long as the process, the digest
+            // would leave the crypto library's state for that thread behind.
+            const std::string id = sink.empty() ? std::string() : sha256Hex(sink);
+            // The name first: whoever follows the id reads the new device's name with it.
+            target->deviceName_.set(name);
+            target->deviceID_.set(id);
+        });
+    };
 
     pa_threaded_mainloop_lock(impl->mainloop);
     if (pa_threaded_mainloop_start(impl->mainloop) < 0) {
         pa_threaded_mainloop_unlock(impl->mainloop);
         return nullptr;
     }
-    // A server that accepts the connection but never answers must not hang the program's start.
+    impl->attempt();
+    // The first attempt's answer, so that a server already there plays the first sound; one that
+    // accepts the connection but never answers must not hang the program's start.
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(impl->mainloop);
     struct timeval deadline;
     pa_gettimeofday(&deadline);
     double timeout = std::isfinite(options.connectTimeout) ? std::clamp(options.connectTimeout, 0.0, 60.0) : 5.0;
     pa_timeval_add(&deadline, static_cast<pa_usec_t>(timeout * 1e6));
     pa_time_event* timer = api->time_new(api, &deadline, Impl::onTimeout, impl.get());
-    pa_context_state_t state;
-    while ((state = pa_context_get_state(impl->context)) != PA_CONTEXT_READY && PA_CONTEXT_IS_GOOD(state) &&
-           !impl->timedOut)
-        pa_threaded_mainloop_wait(impl->mainloop);
+    while (impl->attemptsEnded == 0 && !impl->timedOut) pa_threaded_mainloop_wait(impl->mainloop);
     api->time_free(timer);
-    const bool ready = state == PA_CONTEXT_READY;
-    pa_threaded_mainloop_unlock(impl->mainloop);
-    if (!ready) return nullptr;
-
-    std::unique_ptr<PulseAudioSystem> system(new PulseAudioSystem(impl, loop));
-    std::weak_ptr<bool> alive = system->alive_;
-    PulseAudioSystem* target = system.get();
-    pa_threaded_mainloop_lock(impl->mainloop);
-    impl->publishDevice = [&loop, alive, target](std::string id, std::string name) {
-        loop.post([alive, target, id = std::move(id), name = std::move(name)] {
-            if (alive.expired()) return;
-            // The name first: whoever follows the id reads the new device's name with it.
-            target->deviceName_.set(name);
-            target->deviceID_.set(id);
-        });
-    };
-    impl->follow();
     pa_threaded_mainloop_unlock(impl->mainloop);
     return system;
 }
 
 PulseAudioSystem::PulseAudioSystem(std::shared_ptr<Impl> impl, RunLoop& loop) : impl_(std::move(impl)), loop_(loop) {}
+
+bool PulseAudioSystem::isConnected() const {
+    pa_threaded_mainloop_lock(impl_->mainloop);
+    bool ready = impl_->isReady();
+    pa_threaded_mainloop_unlock(impl_->mainloop);
+    return ready;
+}
 
 PulseAudioSystem::~PulseAudioSystem() {
     alive_.reset();

@@ -6,7 +6,10 @@ namespace orvane::platform::sound {
 
 // PulseAudio (or a server speaking its protocol) through a threaded main loop. Streams render on
 // its thread; the default sink and its description are followed through the server's change
-// events.
+// events. A server that is not there yet, or that goes away, is tried again and again, at first
+// within a quarter of a second and at most five seconds apart: at a login the program may start
+// before the server, and a server restarts when its user or the desktop asks. Streams of the old
+// connection fail (and report it); the next start makes its stream on the new one.
 class PulseAudioSystem final : public AudioSystem {
 public:
     struct Options {
@@ -14,11 +17,12 @@ public:
         std::string server;
         // The name the desktop's sound settings show for us.
         std::string applicationName = "ORVANE";
-        // Seconds to wait for the server to accept us.
+        // Seconds `connect` waits for the server to accept us or refuse.
         double connectTimeout = 5;
     };
 
-    // Waits until the server accepts us; null when none does.
+    // Returns once the server has accepted or refused us, or after the time-out; null only when
+    // PulseAudio's client library cannot run. Connects on its own from then on.
     static std::unique_ptr<PulseAudioSystem> connect(RunLoop& loop);
     static std::unique_ptr<PulseAudioSystem> connect(RunLoop& loop, Options options);
     ~PulseAudioSystem() override;
@@ -28,6 +32,8 @@ public:
     std::unique_ptr<AudioOutput> makeOutput(AudioFormat format, AudioRole role = AudioRole::event) override;
     const Published<std::string>& outputDeviceID() const override { return deviceID_; }
     const Published<std::string>& outputDeviceName() const override { return deviceName_; }
+    // The server has accepted us and not gone away since.
+    bool isConnected() const;
 
     struct Impl;
 

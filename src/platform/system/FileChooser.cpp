@@ -41,25 +41,30 @@ std::filesystem::path withAllowedExtension(std::filesystem::path path, const std
     return path;
 }
 
+// A folder still to be made must lie where one can be: not in or over a file.
+bool canBeMade(const std::filesystem::path& folder) {
+    std::error_code ec;
+    for (auto p = folder; !p.empty() && p != p.root_path(); p = p.parent_path())
+        if (std::filesystem::exists(p, ec) && !std::filesystem::is_directory(p, ec)) return false;
+    return true;
+}
+
 // The problem with a typed path, or empty when it will do.
 std::string problemWith(Kind kind, const FileDialogRequest& request, const std::string& text) {
     std::error_code ec;
     auto path = expandHome(text);
     if (kind == Kind::folder) {
-        if (text.empty() || !std::filesystem::is_directory(path, ec)) return "Choose a folder that exists.";
-        return {};
+        if (!text.empty() && std::filesystem::is_directory(path, ec)) return {};
+        // A new folder is named by its whole path, never beside wherever the program runs.
+        if (request.canCreateFolders && path.is_absolute() && canBeMade(path)) return {};
+        return request.canCreateFolders ? "Choose a folder, or where a new one goes." : "Choose a folder that exists.";
     }
     path = withAllowedExtension(path, request.allowedFileExtensions);
     auto parent = path.parent_path();
     if (text.empty() || path.filename().empty() || std::filesystem::is_directory(path, ec))
         return "Choose a file name in a folder that exists.";
-    if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) {
-        // A folder still to be made must lie where one can be: not over a file.
-        if (!request.canCreateFolders) return "Choose a file name in a folder that exists.";
-        for (auto p = parent; !p.empty() && p != p.root_path(); p = p.parent_path())
-            if (std::filesystem::exists(p, ec) && !std::filesystem::is_directory(p, ec))
-                return "Choose a file name in a folder that exists.";
-    }
+    if (!parent.empty() && !std::filesystem::is_directory(parent, ec) && !(request.canCreateFolders && canBeMade(parent)))
+        return "Choose a file name in a folder that exists.";
     return {};
 }
 
@@ -216,12 +221,10 @@ struct FileChooser::Impl : std::enable_shared_from_this<FileChooser::Impl> {
                     auto self = weak.lock();
                     if (!self) return;
                     auto path = expandHome(typed);
-                    if (kind == Kind::save) {
-                        path = withAllowedExtension(path, r.allowedFileExtensions);
-                        std::error_code ec;
-                        if (r.canCreateFolders && !path.parent_path().empty())
-                            std::filesystem::create_directories(path.parent_path(), ec);
-                    }
+                    if (kind == Kind::save) path = withAllowedExtension(path, r.allowedFileExtensions);
+                    auto folder = kind == Kind::save ? path.parent_path() : path;
+                    std::error_code ec;
+                    if (r.canCreateFolders && !folder.empty()) std::filesystem::create_directories(folder, ec);
                     self->closeDialog(path, self->dialogDone);
                 },
             .onCancel =
@@ -284,14 +287,13 @@ void FileChooser::chooseSaveLocation(const FileDialogRequest& request, FileDialo
 
 std::shared_ptr<display::Window> FileChooser::fallbackWindow() const { return impl_->dialog; }
 
-std::optional<std::filesystem::path> ModalFolderChooser::chooseFolder(const FolderChooserRequest& request) {
-    auto answer = std::make_shared<std::optional<std::optional<std::filesystem::path>>>();
+void DesktopFolderChooser::chooseFolder(const FolderChooserRequest& request, FolderChooserAnswer done) {
     FileDialogRequest r;
     r.title = request.title.empty() ? request.message : request.title;
+    if (!request.title.empty()) r.message = request.message;
     if (!request.prompt.empty()) r.acceptLabel = request.prompt;
-    chooser_.chooseFolder(r, [answer](std::optional<std::filesystem::path> path) { *answer = std::move(path); });
-    if (!loop_.runUntil([answer] { return answer->has_value(); })) return std::nullopt;
-    return answer->value_or(std::nullopt);
+    r.canCreateFolders = request.canCreateDirectories;
+    chooser_.chooseFolder(r, std::move(done));
 }
 
 } // namespace orvane::platform::system

@@ -31,7 +31,8 @@ struct FileDialogRequest {
     // Save panels: the only file name extensions allowed ("json"); empty: any. A name without one
     // of them gets the first.
     std::vector<std::string> allowedFileExtensions;
-    // Save panels: a folder that does not exist yet may be named, and is made.
+    // A folder that does not exist yet may be named (the folder chosen, or where the file is
+    // saved), and is made.
     bool canCreateFolders = false;
 };
 
@@ -65,15 +66,15 @@ private:
     std::shared_ptr<Impl> impl_;
 };
 
-// The blocking FolderChooser over a FileChooser: a nested run loop (timers and posted tasks keep
-// running) waits for the answer.
-class ModalFolderChooser final : public platform::FolderChooser {
+// The desktop's folder chooser over a FileChooser: the portal's, else our own dialog, with the
+// request's title, message and prompt; a folder still to be made may be named in our dialog when
+// the request allows it.
+class DesktopFolderChooser final : public platform::FolderChooser {
 public:
-    ModalFolderChooser(RunLoop& loop, FileChooser& chooser) : loop_(loop), chooser_(chooser) {}
-    std::optional<std::filesystem::path> chooseFolder(const FolderChooserRequest& request) override;
+    explicit DesktopFolderChooser(FileChooser& chooser) : chooser_(chooser) {}
+    void chooseFolder(const FolderChooserRequest& request, FolderChooserAnswer done) override;
 
 private:
-    RunLoop& loop_;
     FileChooser& chooser_;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,29 +22,33 @@ struct FolderChooserRequest {
     bool operator==(const FolderChooserRequest&) const = default;
 };
 
-// A modal folder chooser; the display host supplies the real dialog.
+// The chosen folder, or nothing when the user cancelled.
+using FolderChooserAnswer = std::function<void(std::optional<std::filesystem::path>)>;
+
+// A folder chooser; the display host supplies the real dialog.
 class FolderChooser {
 public:
     virtual ~FolderChooser() = default;
-    // Blocks until the user answers; nothing when the user cancels.
-    virtual std::optional<std::filesystem::path> chooseFolder(const FolderChooserRequest& request) = 0;
+    // Shows the chooser and returns; `done` runs once, on the main thread, when the user has
+    // answered (at once where nothing can be shown).
+    virtual void chooseFolder(const FolderChooserRequest& request, FolderChooserAnswer done) = 0;
 };
 
 // Where no dialog can be shown: every request is cancelled.
 class NoopFolderChooser final : public FolderChooser {
 public:
-    std::optional<std::filesystem::path> chooseFolder(const FolderChooserRequest&) override { return std::nullopt; }
+    void chooseFolder(const FolderChooserRequest&, FolderChooserAnswer done) override { done(std::nullopt); }
 };
 
-// Answers with a preset folder in tests and records the requests.
+// Answers at once with a preset folder in tests and records the requests.
 class ScriptedFolderChooser final : public FolderChooser {
 public:
     std::optional<std::filesystem::path> answer;
     std::vector<FolderChooserRequest> requests;
 
-    std::optional<std::filesystem::path> chooseFolder(const FolderChooserRequest& request) override {
+    void chooseFolder(const FolderChooserRequest& request, FolderChooserAnswer done) override {
         requests.push_back(request);
-        return answer;
+        done(answer);
     }
 };
 

@@ -209,14 +209,19 @@ View ProjectEditorView::body(Context& context) const {
     // --- f. Advanced
     std::optional<std::string> path = folderPath(current);
     ProjectFolderAccessing* access = folderAccess;
-    auto chooseFolder = [edit, access] {
+    // The chooser answers later, from another program's window: by then this editor may be gone
+    // (closed, another project's, its window closed), and the answer with it. It lives as long as
+    // the editor keeps its place.
+    std::weak_ptr<const bool> editorOpen = *context.state<std::shared_ptr<const bool>>(std::make_shared<const bool>(true));
+    auto chooseFolder = [edit, access, editorOpen] {
         if (!access) return;
-        std::optional<std::filesystem::path> chosen = access->chooseFolder();
-        if (!chosen) return;
-        edit([&](ProjectDraft& d) {
-            d.pendingFolderURL = *chosen;
-            d.project.nameMode = ProjectNameMode::linkedFolder;
-            d.project.name = lastPathComponent(chosen->string());
+        access->chooseFolder([edit, editorOpen](std::optional<std::filesystem::path> chosen) {
+            if (!chosen || editorOpen.expired()) return;
+            edit([&](ProjectDraft& d) {
+                d.pendingFolderURL = *chosen;
+                d.project.nameMode = ProjectNameMode::linkedFolder;
+                d.project.name = lastPathComponent(chosen->string());
+            });
         });
     };
     std::vector<View> folder{Text("Linked folder").font(Font::named("Figtree-SemiBold", 12))};

@@ -29,10 +29,10 @@ public:
     }
 };
 
-// Runs the loop until `done`, at most 10 s.
-bool runUntil(MainRunLoop& loop, const std::function<bool()>& done) {
+// Runs the loop until `done`, at most `limit` seconds.
+bool runUntil(MainRunLoop& loop, const std::function<bool()>& done, double limit = 10) {
     bool late = false;
-    auto deadline = loop.oneShot(10, [&] { late = true; });
+    auto deadline = loop.oneShot(limit, [&] { late = true; });
     loop.runUntil([&] { return done() || late; });
     return done();
 }
@@ -89,6 +89,47 @@ TEST(PulseAudioSystem, FollowsTheDefaultSinkAndReportsOnlyStreamsMovedElsewhere)
     ASSERT_TRUE(server.pactl({"unload-module", "module-null-sink"}));
     ASSERT_TRUE(runUntil(loop, [&] { return audio->outputDeviceID().get().empty(); }));
     EXPECT_EQ(changes, stopped);
+}
+
+// The program may start before the sound server (at a login), and the server may restart while
+// the program runs: the system connects once the server is there, and again once it is back. A
+// stream of the old connection reports that it no longer plays; the next start plays on the new
+// one.
+TEST(PulseAudioSystem, ConnectsOnceTheServerComesAndAgainAfterItRestarts) {
+    orvane::testing::TempDirectory folder;
+    PrivatePulseServer server(folder.path(), false);
+    MainRunLoop loop;
+    PulseAudioSystem::Options options;
+    options.server = server.address();
+    auto audio = PulseAudioSystem::connect(loop, options);
+    ASSERT_TRUE(audio);
+    EXPECT_FALSE(audio->isConnected());
+    auto output = audio->makeOutput(AudioFormat{48000, 2});
+    int changes = 0;
+    output->onConfigurationChange = [&] { ++changes; };
+    Silence source;
+    EXPECT_FALSE(output->start(source));
+
+    server.start();
+    if (auto reason = server.unusable()) GTEST_SKIP() << *reason;
+    // Generous: a busy machine; the system tries again at most five seconds apart.
+    ASSERT_TRUE(runUntil(loop, [&] { return audio->outputDeviceID().get() == sha256Hex("speakers"); }, 60));
+    EXPECT_TRUE(audio->isConnected());
+    ASSERT_TRUE(output->start(source));
+    EXPECT_EQ(server.streamsNamed("ORVANE sounds"), 1);
+
+    // The server goes: no device, and the playing stream says it stopped.
+    server.stop();
+    ASSERT_TRUE(runUntil(loop, [&] { return audio->outputDeviceID().get().empty() && changes == 1; }, 60));
+    EXPECT_FALSE(output->isRunning());
+    EXPECT_FALSE(output->start(source));
+
+    // It comes back: the device, and a stream on the new server.
+    ASSERT_TRUE(server.start());
+    ASSERT_TRUE(runUntil(loop, [&] { return audio->outputDeviceID().get() == sha256Hex("speakers"); }, 60));
+    ASSERT_TRUE(output->start(source));
+    EXPECT_EQ(server.streamsNamed("ORVANE sounds"), 1);
+    EXPECT_EQ(changes, 1);
 }
 
 } // namespace

@@ -172,7 +172,16 @@ TEST(AudioSystem, WithoutASoundServerThePlayerStaysSilentAndWorks) {
     ManualRunLoop loop;
     PulseAudioSystem::Options options;
     options.server = "unix:/nonexistent/orvane-test/native";
-    EXPECT_EQ(PulseAudioSystem::connect(loop, options), nullptr);
+    // Kept, to connect once a server comes; nothing plays meanwhile.
+    auto waiting = PulseAudioSystem::connect(loop, options);
+    ASSERT_TRUE(waiting);
+    EXPECT_FALSE(waiting->isConnected());
+    EXPECT_EQ(waiting->outputDeviceID().get(), "");
+    MixingSoundPlayer early(loop, waiting->makeOutput({}));
+    orvane::testing::TempDirectory sounds;
+    ASSERT_TRUE(early.load("beep", sounds.write("beep.wav", wav({0.5f, 0.5f}))));
+    EXPECT_TRUE(early.play("beep"));
+    EXPECT_FALSE(early.output().isRunning());
 
     NullAudioSystem none;
     EXPECT_EQ(none.outputDeviceID().get(), "");

@@ -45,6 +45,23 @@ protected:
     MainRunLoop loop;
 };
 
+// What assistive technology reads in a window of views: every element's label.
+std::vector<std::string> labelsIn(display::Window& window) {
+    auto* views = dynamic_cast<ui::ViewContent*>(window.content().get());
+    if (!views) return {};
+    views->graph().update();
+    if (!views->graph().root()) return {};
+    std::vector<std::string> labels;
+    std::function<void(const std::vector<ui::AccessibilityElement>&)> collect = [&](const auto& elements) {
+        for (const auto& e : elements) {
+            labels.push_back(e.label);
+            collect(e.children);
+        }
+    };
+    collect(ui::accessibilityElements(*views->graph().root(), false));
+    return labels;
+}
+
 } // namespace
 
 TEST_F(BusFixture, SystemEventsFollowLogindAndThePortal) {
@@ -281,18 +298,8 @@ TEST_F(BusFixture, WithoutAPortalOurOwnDialogAsksForThePath) {
                                answer.receiver());
     ASSERT_TRUE(spin([&] { return chooser.fallbackWindow() != nullptr; }));
     window = chooser.fallbackWindow();
-    auto* views = dynamic_cast<ui::ViewContent*>(window->content().get());
-    ASSERT_TRUE(views) << "the dialog is a view tree, read by assistive technology like every window";
-    views->graph().update();
-    ASSERT_TRUE(views->graph().root());
-    std::vector<std::string> labels;
-    std::function<void(const std::vector<ui::AccessibilityElement>&)> collect = [&](const auto& elements) {
-        for (const auto& e : elements) {
-            labels.push_back(e.label);
-            collect(e.children);
-        }
-    };
-    collect(ui::accessibilityElements(*views->graph().root(), false));
+    auto labels = labelsIn(*window);
+    ASSERT_FALSE(labels.empty()) << "the dialog is a view tree, read by assistive technology like every window";
     auto labelled = [&](const std::string& text) { return std::find(labels.begin(), labels.end(), text) != labels.end(); };
     EXPECT_TRUE(labelled("Export Diagnostics"));
     EXPECT_TRUE(labelled(message));
@@ -331,12 +338,52 @@ TEST(FileChooserDialog, RejectsPathsThatCannotBeUsedAndCancelsOnEscape) {
     EXPECT_FALSE(answer->has_value());
 }
 
-TEST_F(BusFixture, TheModalFolderChooserWaitsInANestedLoop) {
+// The desktop's folder chooser asks for folders with the request's title and prompt; our own
+// dialog says what the folder is for too, and there a folder still to be made may be named, and
+// is made, but not in place of a file.
+TEST_F(BusFixture, TheFolderChooserAsksWithTheRequestsTextsAndMayMakeTheFolder) {
     display::HeadlessHost display(loop);
     FileChooser chooser(loop, display, {bus.address(), true});
-    ModalFolderChooser modal(loop, chooser);
-    bus.chosenURI = "file:///srv/projects";
+    DesktopFolderChooser folders(chooser);
     FolderChooserRequest request;
-    request.title = "Choose a project folder";
-    EXPECT_EQ(modal.chooseFolder(request), std::filesystem::path("/srv/projects"));
+    request.title = "Choose Project Folder";
+    request.message = "Choose the folder to link with this project.";
+    request.prompt = "Choose Folder";
+    bus.chosenURI = "file:///srv/projects";
+    orvane::testing::AwaitedAnswer<std::optional<std::filesystem::path>> answer;
+    folders.chooseFolder(request, answer.receiver());
+    ASSERT_TRUE(spin([&] { return answer.has_value(); }));
+    EXPECT_EQ(*answer, std::filesystem::path("/srv/projects"));
+    bus.flush();
+    EXPECT_NE(bus.lastChooserOptions.find("'accept_label': <'Choose Folder'>"), std::string::npos) << bus.lastChooserOptions;
+    EXPECT_NE(bus.lastChooserOptions.find("'directory': <true>"), std::string::npos) << bus.lastChooserOptions;
+
+    bus.hasFileChooser = false;
+    orvane::testing::TempDirectory temp;
+    temp.write("notes.txt", "a file");
+    auto type = [&](const std::string& text) {
+        for (char c : text) display.sendKey({display::KeyEvent::Kind::press, static_cast<std::uint32_t>(c), std::string(1, c), {}, false});
+    };
+    auto press = [&](std::uint32_t key) { display.sendKey({display::KeyEvent::Kind::press, key, "", {}, false}); };
+    answer.reset();
+    folders.chooseFolder(request, answer.receiver());
+    ASSERT_TRUE(spin([&] { return chooser.fallbackWindow() != nullptr; }));
+    auto labels = labelsIn(*chooser.fallbackWindow());
+    for (const auto& shown : {request.title, request.message, request.prompt, std::string("Cancel")})
+        EXPECT_NE(std::find(labels.begin(), labels.end(), shown), labels.end()) << shown;
+    // The path comes selected: what is typed takes its place.
+    type((temp.path() / "notes.txt" / "Reports").string());
+    press(display::keys::returnKey);
+    loop.runUntil([] { return true; });
+    EXPECT_FALSE(answer);  // not inside a file
+    ASSERT_TRUE(chooser.fallbackWindow());
+    labels = labelsIn(*chooser.fallbackWindow());
+    EXPECT_NE(std::find(labels.begin(), labels.end(), "Choose a folder, or where a new one goes."), labels.end());
+    // The path keeps the keys.
+    for (std::size_t i = 0; i < std::string("notes.txt/Reports").size(); ++i) press(display::keys::backSpace);
+    type("Reports");
+    press(display::keys::returnKey);
+    ASSERT_TRUE(spin([&] { return answer.has_value(); }));
+    EXPECT_EQ(*answer, temp.path() / "Reports");
+    EXPECT_TRUE(std::filesystem::is_directory(temp.path() / "Reports"));
 }

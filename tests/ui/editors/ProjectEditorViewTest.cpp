@@ -20,14 +20,23 @@ namespace keys = orvane::platform::display::keys;
 
 namespace {
 
-// Answers the folder chooser with a preset folder.
+// Answers the folder chooser with a preset folder, at once or, while `holding`, when the test
+// says (`answerNow`), as the desktop's chooser answers once the user has chosen.
 class ScriptedFolders final : public ProjectFolderAccessing {
 public:
     std::optional<std::filesystem::path> answer;
     int asked = 0;
-    std::optional<std::filesystem::path> chooseFolder() override {
+    bool holding = false;
+    std::vector<std::function<void(std::optional<std::filesystem::path>)>> waiting;
+    void chooseFolder(std::function<void(std::optional<std::filesystem::path>)> done) override {
         ++asked;
-        return answer;
+        if (holding) waiting.push_back(std::move(done));
+        else done(answer);
+    }
+    void answerNow() {
+        auto all = std::move(waiting);
+        waiting.clear();
+        for (auto& done : all) done(answer);
     }
     ResolvedProjectFolder resolve(const ProjectFolderLink&) override { throw ProjectFolderAccessError(ProjectFolderAccessError::unavailable); }
     void open(const ProjectFolderLink&) override {}
@@ -36,6 +45,8 @@ public:
 // The editor's caller: the draft it binds and what the editor asked of it.
 struct Caller {
     platform::Published<ProjectDraft> draft;
+    // The editor is open; closed, its place shows nothing.
+    platform::Published<bool> open{true};
     bool locked = false;
     std::optional<ProjectFolderStatus> folderStatus;
     ScriptedFolders folders;
@@ -46,15 +57,19 @@ struct Host {
     Caller* caller;
     View body(Context& context) const {
         context.observe(caller->draft);
+        context.observe(caller->open);
         Caller* c = caller;
-        return ProjectEditorView{Binding<ProjectDraft>([c] { return c->draft.get(); }, [c](ProjectDraft d) { c->draft.set(std::move(d)); }),
+        if (!c->open.get()) return Text("No project open");
+        // One editor per project, as the projects page shows it.
+        return View(ProjectEditorView{Binding<ProjectDraft>([c] { return c->draft.get(); }, [c](ProjectDraft d) { c->draft.set(std::move(d)); }),
                                  c->locked,
                                  c->folderStatus,
                                  [c] { ++c->opens; },
                                  [c] { ++c->closes; },
                                  [c] { ++c->saves; },
                                  nullptr,
-                                 &c->folders};
+                                 &c->folders})
+            .id(c->draft.get().project.id);
     }
 };
 
@@ -202,6 +217,47 @@ TEST_F(ProjectEditorViewTest, ChoosingLinkingAndRemovingAFolder) {
     EXPECT_EQ(project().nameMode, ProjectNameMode::custom);
     EXPECT_EQ(project().name, "Reports");
     EXPECT_TRUE(d->text("Choose Folder…"));
+}
+
+// The desktop's chooser answers once the user has chosen, while the program goes on: the folder
+// goes to the editor that asked while it is still open, and to no other.
+TEST_F(ProjectEditorViewTest, AFolderChosenLaterGoesOnlyToTheEditorThatAskedWhileItIsOpen) {
+    show(storedDraft());
+    openAdvanced();
+    caller.folders.holding = true;
+    caller.folders.answer = std::filesystem::path("/home/ada/Documents/Reports");
+    d->tap(d->label("Choose Folder…"));
+    EXPECT_EQ(caller.folders.waiting.size(), 1u);
+    EXPECT_EQ(caller.draft.get(), storedDraft());  // nothing until the user has chosen
+
+    // Meanwhile the editor moved on to another project.
+    ProjectDraft other;
+    other.project = FocusProject::defaultProjects()[1];
+    caller.draft.set(other);
+    d->update();
+    caller.folders.answerNow();
+    d->update();
+    EXPECT_EQ(caller.draft.get(), other);
+
+    // Or it closed.
+    openAdvanced();
+    d->tap(d->label("Choose Folder…"));
+    caller.open.set(false);
+    d->update();
+    ASSERT_TRUE(d->text("No project open"));
+    caller.folders.answerNow();
+    EXPECT_EQ(caller.draft.get(), other);
+
+    // Still open: the folder is the draft's, and names it.
+    caller.open.set(true);
+    d->update();
+    openAdvanced();
+    d->tap(d->label("Choose Folder…"));
+    caller.folders.answerNow();
+    d->update();
+    EXPECT_EQ(caller.draft.get().pendingFolderURL, std::filesystem::path("/home/ada/Documents/Reports"));
+    EXPECT_EQ(project().name, "Reports");
+    EXPECT_TRUE(d->text("/home/ada/Documents/Reports"));
 }
 
 TEST_F(ProjectEditorViewTest, AMissingLinkedFolderShowsItsPathAndCannotBeOpened) {

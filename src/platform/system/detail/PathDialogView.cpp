@@ -23,7 +23,9 @@ View PathDialogView::body(Context& context) const {
     if (!message.empty())
         column.push_back(Text(message).font(Font::style(TextStyle::callout)).foreground(Color::secondary()).fixedSize(false, true));
     column.push_back(TextField("", path.binding()).accessibilityLabel(title).focused(editing.binding()));
-    if (!error.get().empty()) column.push_back(Text(error.get()).font(Font::style(TextStyle::callout)).foreground(Color::red()));
+    // The line of what is wrong keeps its place while empty: the buttons after it keep theirs, and
+    // the path keeps the keys after a refused Return.
+    column.push_back(error.get().empty() ? View() : Text(error.get()).font(Font::style(TextStyle::callout)).foreground(Color::red()));
     column.push_back(HStack(8, {
                                    Spacer(),
                                    Button("Cancel", [onCancel] {
