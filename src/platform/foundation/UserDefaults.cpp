@@ -5,6 +5,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/SystemLog.h"
+#include "platform/foundation/WriteObstacle.h"
 
 #include <atomic>
 #include <cmath>
