@@ -137,6 +137,13 @@ struct WithOrca : ComposedProgram {
         if (!window || !dynamic_cast<platform::ui::ViewContent*>(window->content().get())) return "";
         return WindowProbe{&host, window->shared_from_this()}.focusedLabel();
     }
+    // What Orca says asked where the keyboard is (KP Enter), once it has said `words`.
+    std::string whereAmI(const std::string& words) {
+        std::size_t mark = orca->spoken().size();
+        key(XK_KP_Enter);
+        EXPECT_TRUE(shown([&] { return orca->said(words, mark); })) << orca->transcript(mark);
+        return saidSince(mark);
+    }
     FocusAppController& controller() { return *app->delegate().controller(); }
     // Lets Orca catch up: a key it hears after everything sent before it.
     void ask() { key(XK_Shift_L); }
@@ -179,7 +186,7 @@ TEST_F(WithOrca, HearsTheTodayCardsControlsWithTheirRolesAndStates) {
     EXPECT_FALSE(spoken("page tab")) << all;
     EXPECT_TRUE(spoken("selected radio button")) << all;
     EXPECT_FALSE(spoken("not selected radio button")) << all;
-    EXPECT_TRUE(spoken("Project push button menu")) << all;
+    EXPECT_TRUE(spoken("Project combo box")) << all;
     // Every Tab says something: no stop is silent.
     for (const auto& line : heard) EXPECT_NE(line.find(' '), std::string::npos) << all;
 }
@@ -363,8 +370,13 @@ TEST_F(WithOrca, OpensThePopUpChoiceOnTheOptionChosen) {
     // The third of the four projects.
     const UUID personal = UUID::fromString("33333333-3333-3333-3333-333333333333");
     controller().timerStartConfiguration().selectProject(personal);
-    auto heard = tabUntil(*this, "Project push button menu");
-    ASSERT_NE(heard.back().find("Project push button menu"), std::string::npos) << lines(heard);
+    auto heard = tabUntil(*this, "Project combo box");
+    // Named by the text over it, its choice said after it, as a toolkit's combo box is; and said
+    // again where the keyboard is asked.
+    ASSERT_NE(heard.back().find("Project combo box"), std::string::npos) << lines(heard);
+    EXPECT_NE(heard.back().find("Personal"), std::string::npos) << lines(heard);
+    std::string where = whereAmI("Personal");
+    EXPECT_NE(where.find("Project combo box"), std::string::npos) << where;
     std::size_t mark = orca->spoken().size();
     key(XK_space);
     ASSERT_TRUE(shown([&] { return orca->said("Personal", mark); })) << orca->transcript(mark);
@@ -373,7 +385,8 @@ TEST_F(WithOrca, OpensThePopUpChoiceOnTheOptionChosen) {
     std::string down = after(XK_Down);
     EXPECT_NE(down.find("Deep Work"), std::string::npos) << down;
     std::string closed = after(XK_Escape);
-    EXPECT_NE(closed.find("Project push button menu"), std::string::npos) << closed;
+    EXPECT_NE(closed.find("Project combo box"), std::string::npos) << closed;
+    EXPECT_NE(closed.find("Personal"), std::string::npos) << closed;
     EXPECT_EQ(controller().timerStartConfiguration().projectID(), personal) << "the arrows alone chose";
 }
 
@@ -533,6 +546,11 @@ TEST_F(WithOrca, CountsPlacesAndScrollsToEveryRowOfALongHistoryAndSaysADayOpenin
     keepLongHistory(*this);
     auto window = dashboardWithTheKeyboard();
     openHistory(*this);
+    // On the way, the project filter says the projects it shows, on Tab and where asked.
+    auto filter = tabUntil(*this, "Project combo box");
+    ASSERT_NE(filter.back().find("Project combo box"), std::string::npos) << lines(filter);
+    EXPECT_NE(filter.back().find("All projects"), std::string::npos) << lines(filter);
+    EXPECT_NE(whereAmI("All projects").find("Project combo box"), std::string::npos);
     auto heard = tabUntil(*this, "Session ");
     ASSERT_NE(heard.back().find(sessionNamed(0)), std::string::npos) << lines(heard);
     EXPECT_NE(heard.back().find("List with 67 items"), std::string::npos) << heard.back();

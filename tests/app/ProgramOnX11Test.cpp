@@ -617,7 +617,10 @@ struct ProgramWithOrca : WithAScreenReader {
         std::size_t mark = orca->spoken().size();
         if (path.opening == Opening::click) {
             auto found = read(surface);
-            auto at = std::find_if(found.begin(), found.end(), [&](const ReadElement& e) { return e.name.starts_with(control); });
+            // The control, not a text over it that names it.
+            auto at = std::find_if(found.begin(), found.end(), [&](const ReadElement& e) {
+                return e.name.starts_with(control) && (e.role == ATSPI_ROLE_COMBO_BOX || e.role == ATSPI_ROLE_PUSH_BUTTON_MENU);
+            });
             ASSERT_NE(at, found.end());
             click(at->onScreen.x + at->onScreen.width / 2, at->onScreen.y + at->onScreen.height / 2);
         } else {
@@ -686,11 +689,11 @@ TEST_F(ProgramWithOrca, EscapeFromAPopUpChoiceOfQuickFocusOrThePopoverGivesTheKe
     };
     // Quick Focus from its hot key, the popover from the tray, then Quick Focus from the hot key
     // pressed in the open popover.
-    const std::vector<Walk> walks{{"Quick Focus", "Project: Work", every},
+    const std::vector<Walk> walks{{"Quick Focus", "Project", every},
                                   {"Quick Focus", "World element", {{Opening::space, true}}},
-                                  {"ORVANE", "Project: Work", every},
+                                  {"ORVANE", "Project", every},
                                   {"ORVANE", "World element", {{Opening::space, true}}},
-                                  {"Quick Focus", "Project: Work", {{Opening::space, true}, {Opening::click, true}}}};
+                                  {"Quick Focus", "Project", {{Opening::space, true}, {Opening::click, true}}}};
     ASSERT_TRUE(waitFor([&] { return !panel->registered().empty(); })) << programLog();
     std::string shown;
     for (const Walk& walk : walks) {
@@ -733,10 +736,10 @@ TEST_F(ProgramWithOrca, EscapeFromTheProjectMenuAfterAFocusIsEndedFromTheQuestio
     ASSERT_TRUE(waitFor([&] { return windowShown("End this focus early?"); })) << programLog();
     ASSERT_TRUE(tabTo("End Focus")) << focusTrail() << orca->transcript();
     type(XK_Return);
-    ASSERT_TRUE(waitFor([&] { return !windowShown("End this focus early?") && hasElement(read("ORVANE"), "Project: Work"); })) << programLog();
-    ASSERT_TRUE(tabTo("Project: Work")) << focusTrail() << orca->transcript();
+    ASSERT_TRUE(waitFor([&] { return !windowShown("End this focus early?") && hasElement(read("ORVANE"), "Project"); })) << programLog();
+    ASSERT_TRUE(tabTo("Project")) << focusTrail() << orca->transcript();
     for (PopUpChoicePath path : {PopUpChoicePath{Opening::space, true}, PopUpChoicePath{Opening::click, true}}) {
-        escapeFrom("ORVANE", "Project: Work", path);
+        escapeFrom("ORVANE", "Project", path);
         if (HasFatalFailure()) return;
     }
     kill(pid, SIGTERM);

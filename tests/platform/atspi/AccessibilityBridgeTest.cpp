@@ -9,6 +9,7 @@
 #include "platform/runloop/ManualRunLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/LazyList.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/Picker.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Stack.h"
@@ -601,6 +602,13 @@ struct Choices {
                           HStack(VerticalAlignment::center, 4, {IntegerField("Minutes", number), Text("min"), Stepper("Minutes", number, 1, 90)}),
                           Text("Tree name"),
                           TextField("Tree name", Binding<std::string>([t] { return *t; }, [t](std::string v) { *t = std::move(v); })),
+                          // A pop-up choice under its title, named with its choice as the start
+                          // controls are; and a field whose name says more than the text over it.
+                          Text("Project"),
+                          Menu(Text("Work"), {MenuItem::button("Work", [] {}), MenuItem::button("Home", [] {})})
+                              .accessibilityLabel("Project: Work").accessibilityValue("Work").help("Work"),
+                          Text("Intention"),
+                          TextField("Intention, optional", Binding<std::string>([t] { return *t; }, [](std::string) {})),
                           Button("Sow", [] {}).help("Plants a tree now"),
                           ZStack({Button("Tree", [] {})}).accessibilityElement(AccessibilityChildren::contain).accessibilityLabel("Dial")
                               .accessibilityValue("25 minutes").accessibilityAdjustableAction([](AccessibilityAdjustment) {}),
@@ -679,6 +687,29 @@ TEST_F(Bridge, ElementsReadAsTheControlsAToolkitGivesThem) {
     ASSERT_EQ(by.size(), 1u);
     EXPECT_EQ(roleOf(by[0]), label);
     EXPECT_EQ(relations(by[0])[labelFor], std::vector<std::string>{field});
+
+    // The pop-up choice: a combo box named by its title, which labels it, its choice its text
+    // (what a screen reader reads as its value), said once.
+    constexpr std::uint32_t comboBox = 11;
+    std::string project = findRole(*client, bus, root, "Project", comboBox);
+    ASSERT_NE(project, "");
+    auto projectBy = relations(project)[labelledBy];
+    ASSERT_EQ(projectBy.size(), 1u);
+    EXPECT_EQ(client->name(bus, projectBy[0]), "Project");
+    auto choice = client->call(bus, project, "org.a11y.atspi.Text", "GetText", g_variant_new("(ii)", 0, -1));
+    ASSERT_TRUE(*choice) << choice->error;
+    const gchar* chosen = nullptr;
+    g_variant_get(choice->value, "(&s)", &chosen);
+    EXPECT_STREQ(chosen, "Work");
+    GVariant* projectAbout = client->property(bus, project, "org.a11y.atspi.Accessible", "Description");
+    ASSERT_TRUE(projectAbout);
+    EXPECT_STREQ(g_variant_get_string(projectAbout, nullptr), "");
+    g_variant_unref(projectAbout);
+    // A text that says less than a control's name labels nothing: read in its place, it would
+    // lose the rest of the name.
+    std::string intention = findRole(*client, bus, root, "Intention, optional", 79);
+    ASSERT_NE(intention, "");
+    EXPECT_TRUE(relations(intention)[labelledBy].empty());
 
     // The tooltip describes its control.
     GVariant* description = client->property(bus, find(bus, root, "Sow"), "org.a11y.atspi.Accessible", "Description");
