@@ -21,6 +21,7 @@
 #include "platform/ui/ApplicationEnvironment.h"
 #include "platform/system/SystemEvents.h"
 #include "session/FocusAppController.h"
+#include "session/SessionAnnouncer.h"
 #include "ui/companion/FennoluxPetWindowController.h"
 #include "ui/design/OrvaneAppearanceTheme.h"
 #include "updates/UpdateController.h"
@@ -158,6 +159,7 @@ void AppDelegate::finishLaunching() {
 
     // 10. Controller.
     controller_ = env_.makeController(*store_);
+    sessionAnnouncer_ = std::make_unique<SessionAnnouncer>(*controller_, env_.loop);
 
     // 11. Updates.
     FocusAppController* c = controller_.get();

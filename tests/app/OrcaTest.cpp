@@ -4,6 +4,7 @@
 
 #include "ComposedProgramFixture.h"
 #include "app/windows/DashboardWindowController.h"
+#include "app/windows/QuickFocusWindowController.h"
 #include "app/notices/WhatsNewWindowController.h"
 #include "model/projects/ProjectDraft.h"
 #include "persistence/WorldStore.h"
@@ -14,6 +15,7 @@
 #include "session/FocusClockState.h"
 #include "session/FocusClockText.h"
 #include "session/TimerStartConfiguration.h"
+#include "model/species/TreeSpecies.h"
 #include "support/AccessibilityBus.h"
 #include "support/OrcaScreenReader.h"
 #include "ui/editors/ProjectEditorState.h"
@@ -259,20 +261,57 @@ TEST_F(WithOrca, HearsWhereTheFocusWentWhenCtrlReturnStartsTheFocus) {
     EXPECT_TRUE(shown([&] { return orca->said("Pause push button", mark); })) << orca->transcript(mark);
 }
 
-// Ctrl+Return away from Today (in Settings, where no control of the focus shows) starts the focus
-// from the menu's keys, and Orca says it started, as it says its end.
-TEST_F(WithOrca, SaysAFocusStartedByItsKeysAwayFromToday) {
+// Settings' start choices each say their choice, on Tab and where asked. Then every start, pause,
+// resume and early end is said wherever it happens: by the menu's keys in Settings, where no
+// control of the focus shows, and from Quick Focus, whose panel goes as the focus starts and whose
+// question ends it.
+TEST_F(WithOrca, SaysTheSettingsChoicesAndEveryStartPauseAndEndWhereverItHappens) {
     dashboardWithTheKeyboard();
     app->delegate().dashboardWindowController()->show(DashboardNavigationState::Destination::timerSettings);
-    auto heard = tabUntil(*this, "spin button");
-    ASSERT_NE(heard.back().find("spin button"), std::string::npos) << lines(heard);
-    std::size_t mark = orca->spoken().size();
-    key(XK_Return, platform::display::Modifiers(platform::display::Modifier::control));
-    ASSERT_TRUE(shown([&] { return !controller().isIdle(); }));
+    auto heard = tabUntil(*this, "Routine on launch combo box");
+    const std::string all = lines(heard);
+    const std::string tree = TreeSpecies::resolve(controller().settings().get().selectedTreeSpeciesID).name;
+    for (const std::string& words : {std::string("Project combo box"), controller().selectedProject().name, std::string("Tree combo box"), tree,
+                                     std::string("Routine on launch combo box. | Custom focus")})
+        EXPECT_NE(all.find(words), std::string::npos) << words << ":\n" << all;
+    EXPECT_NE(whereAmI("Custom focus").find("Routine on launch combo box"), std::string::npos);
+    // On from the choice, whose menu Return opens with any modifier.
+    after(XK_Tab);
+
+    const platform::display::Modifiers control(platform::display::Modifier::control);
+    auto says = [&](std::uint32_t keysym, platform::display::Modifiers modifiers, const std::string& words) {
+        std::size_t mark = orca->spoken().size();
+        key(keysym, modifiers);
+        EXPECT_TRUE(shown([&] { return orca->said(words, mark); })) << words << ":\n" << orca->transcript(mark);
+    };
     const std::string started = "Focus started, " + std::to_string(controller().settings().get().focusMinutes) + " min";
-    EXPECT_TRUE(shown([&] { return orca->said(started, mark); })) << orca->transcript(mark);
-    // Nothing left running for the program's quit to wind down after the test.
-    controller().cancelSession();
+    says(XK_Return, control, started);
+    says(XK_p, control, "Focus paused");
+    says(XK_p, control, "Focus resumed");
+    says(XK_period, control, "Focus ended early");
+    ASSERT_TRUE(shown([&] { return controller().isIdle(); }));
+
+    // Quick Focus: Ctrl+Return starts the focus there and the panel goes.
+    auto& quickFocus = *app->delegate().quickFocusWindowController();
+    auto openQuickFocus = [&] {
+        std::size_t mark = orca->spoken().size();
+        app->delegate().perform(MenuAction::showQuickFocus);
+        ASSERT_TRUE(shown([&] { return quickFocus.panel() && quickFocus.panel()->isVisible(); }));
+        host.focus(quickFocus.panel());
+        ASSERT_TRUE(shown([&] { return orca->spoken().size() > mark; })) << "Orca said nothing of Quick Focus";
+        saidSince(mark);
+    };
+    openQuickFocus();
+    says(XK_Return, control, started);
+    ASSERT_TRUE(shown([&] { return !quickFocus.panel()->isVisible() && !controller().isIdle(); }));
+    // Shown again during the focus, its Cancel Session asks, and End Focus ends it.
+    openQuickFocus();
+    heard = tabUntil(*this, "Cancel Session");
+    ASSERT_NE(heard.back().find("Cancel Session"), std::string::npos) << lines(heard);
+    says(XK_Return, {}, "End this focus early?");
+    heard = tabUntil(*this, "End Focus");
+    ASSERT_NE(heard.back().find("End Focus"), std::string::npos) << lines(heard);
+    says(XK_Return, {}, "Focus ended early");
     EXPECT_TRUE(shown([&] { return controller().isIdle(); }));
 }
 

@@ -720,8 +720,9 @@ TEST_F(ProgramWithOrca, EscapeFromAPopUpChoiceOfQuickFocusOrThePopoverGivesTheKe
     EXPECT_TRUE(waitForExit()) << programLog();
 }
 
-// The same after a focus is ended from the popover's question: the popover stays with the
-// choices of a new focus, and the project's menu closed with Escape gives the keyboard back.
+// The same after a focus is started from the popover and ended from its question, each said: the
+// popover stays with the choices of a new focus, and the project's menu closed with Escape gives
+// the keyboard back.
 TEST_F(ProgramWithOrca, EscapeFromTheProjectMenuAfterAFocusIsEndedFromTheQuestion) {
     startAt(1);
     AtspiClient::shared(a11y.address()).listen("object:state-changed:focused");
@@ -729,14 +730,19 @@ TEST_F(ProgramWithOrca, EscapeFromTheProjectMenuAfterAFocusIsEndedFromTheQuestio
     if (HasFatalFailure()) return;
     ASSERT_TRUE(waitFor([&] { return titleOf(focusedWindow()) == "ORVANE"; }));
     ASSERT_TRUE(tabTo("Start ")) << focusTrail() << orca->transcript();
+    std::size_t mark = orca->spoken().size();
     type(XK_Return);
     ASSERT_TRUE(waitFor([&] { return hasElement(read("ORVANE"), "Cancel Session"); })) << programLog();
+    // The start and the end said, each once the popover has changed for it.
+    EXPECT_TRUE(waitFor([&] { return orca->said("Focus started, ", mark); })) << orca->transcript(mark);
     ASSERT_TRUE(tabTo("Cancel Session")) << focusTrail() << orca->transcript();
     type(XK_Return);
     ASSERT_TRUE(waitFor([&] { return windowShown("End this focus early?"); })) << programLog();
     ASSERT_TRUE(tabTo("End Focus")) << focusTrail() << orca->transcript();
+    mark = orca->spoken().size();
     type(XK_Return);
     ASSERT_TRUE(waitFor([&] { return !windowShown("End this focus early?") && hasElement(read("ORVANE"), "Project"); })) << programLog();
+    EXPECT_TRUE(waitFor([&] { return orca->said("Focus ended early", mark); })) << orca->transcript(mark);
     ASSERT_TRUE(tabTo("Project")) << focusTrail() << orca->transcript();
     for (PopUpChoicePath path : {PopUpChoicePath{Opening::space, true}, PopUpChoicePath{Opening::click, true}}) {
         escapeFrom("ORVANE", "Project", path);

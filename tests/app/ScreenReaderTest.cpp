@@ -656,6 +656,10 @@ TEST_F(ScreenReader, HearsNothingEachSecondOfAFocusWithTheCompanionShown) {
         return name;
     });
     ASSERT_EQ(read, "Pibbet");
+    // The start is said once, as a notice that shows for a while; then the ticks alone.
+    turn();
+    loop.advance(11);
+    turn();
     client().listen("object:");
     ask<bool>([] { return true; });
     client().forget();
