@@ -720,17 +720,57 @@ TEST_F(ProgramWithOrca, EscapeFromAPopUpChoiceOfQuickFocusOrThePopoverGivesTheKe
     EXPECT_TRUE(waitForExit()) << programLog();
 }
 
-// The same after a focus is started from the popover and ended from its question, each said: the
-// popover stays with the choices of a new focus, and the project's menu closed with Escape gives
-// the keyboard back.
-TEST_F(ProgramWithOrca, EscapeFromTheProjectMenuAfterAFocusIsEndedFromTheQuestion) {
+// The tray's menu, opened while nothing of the program holds the keyboard and again over the
+// popover, is named as it opens, before its first item; the popover opened after it is no menu.
+// Then the same as above after a focus is started from the popover and ended from its question,
+// each said: the popover stays with the choices of a new focus, and the project's menu closed
+// with Escape gives the keyboard back.
+TEST_F(ProgramWithOrca, TheTrayMenuIsNamedAndEscapeFromTheProjectMenuAfterAFocusIsEndedFromTheQuestion) {
     startAt(1);
     AtspiClient::shared(a11y.address()).listen("object:state-changed:focused");
+    ASSERT_TRUE(waitFor([&] { return !panel->registered().empty(); })) << programLog();
+    auto trayMenuShown = [&] {
+        return asReader<bool>([] {
+            AtspiAccessible* program = AtspiClient::application("ORVANE");
+            AtspiAccessible* menu = program ? AtspiClient::find(program, "ORVANE", ATSPI_ROLE_POPUP_MENU) : nullptr;
+            if (menu) g_object_unref(menu);
+            if (program) g_object_unref(program);
+            return menu != nullptr;
+        });
+    };
+    auto openTheTrayMenu = [&](const std::string& over) {
+        SCOPED_TRACE(over);
+        std::size_t mark = orca->spoken().size();
+        std::string error;
+        GVariant* reply = panel->call(panel->registered().front(), "/StatusNotifierItem", "org.kde.StatusNotifierItem", "ContextMenu",
+                                      g_variant_new("(ii)", 1200, 10), &error);
+        ASSERT_TRUE(reply) << error;
+        g_variant_unref(reply);
+        ASSERT_TRUE(waitFor([&] { return orca->said("Settings\u2026", mark); })) << orca->transcript(mark);
+        auto said = orca->spokenSince(mark);
+        auto named = std::find_if(said.begin(), said.end(), [](const std::string& line) { return line.find("ORVANE popup menu") != std::string::npos; });
+        auto item = std::find_if(said.begin(), said.end(), [](const std::string& line) { return line.find("Settings\u2026") != std::string::npos; });
+        EXPECT_TRUE(named < item) << orca->transcript(mark);
+        mark = orca->spoken().size();
+        type(XK_Escape);
+        ASSERT_TRUE(waitFor([&] { return !trayMenuShown(); })) << orca->transcript(mark);
+    };
+    openTheTrayMenu("nothing of the program holding the keyboard");
+    if (HasFatalFailure()) return;
+    std::size_t mark = orca->spoken().size();
+    openThePopover(*panel);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(waitFor([&] { return titleOf(focusedWindow()) == "ORVANE" && heardPast(mark); })) << orca->transcript(mark);
+    openTheTrayMenu("over the popover");
+    if (HasFatalFailure()) return;
+    mark = orca->spoken().size();
     openThePopover(*panel);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(waitFor([&] { return titleOf(focusedWindow()) == "ORVANE"; }));
-    ASSERT_TRUE(tabTo("Start ")) << focusTrail() << orca->transcript();
-    std::size_t mark = orca->spoken().size();
+    // Past the release notice the popover may show by now.
+    ASSERT_TRUE(tabTo("Start ", 20)) << focusTrail() << orca->transcript();
+    EXPECT_FALSE(orca->said("popup menu", mark)) << orca->transcript(mark);
+    mark = orca->spoken().size();
     type(XK_Return);
     ASSERT_TRUE(waitFor([&] { return hasElement(read("ORVANE"), "Cancel Session"); })) << programLog();
     // The start and the end said, each once the popover has changed for it.

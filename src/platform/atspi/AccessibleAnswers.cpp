@@ -84,7 +84,7 @@ StateSet AccessibleTree::statesOfObject(const Object& o) const {
         auto window = o.shown.lock();
         s.add(State::enabled).add(State::sensitive);
         if (window && window->isVisible()) s.add(State::visible).add(State::showing);
-        if (window && window->isKey()) s.add(State::active);
+        if (window && takesKeyboard(*window)) s.add(State::active);
         if (Role r = roleOfObject(o); r == Role::dialog || r == Role::alert) s.add(State::modal);
         return s;
     }

@@ -97,6 +97,12 @@ std::pair<const void*, std::uint64_t> rowKey(const ui::ViewGraph& graph, ui::Laz
 
 using namespace tree_detail;
 
+bool AccessibleTree::takesKeyboard(const display::Window& window) {
+    if (window.isKey()) return true;
+    auto* views = viewsOf(window);
+    return window.isVisible() && views && views->standsAs == ui::PresentationKind::menu;
+}
+
 AccessibleTree::AccessibleTree(RunLoop& loop, display::DisplayHost& display) : loop_(loop), display_(display) {}
 
 AccessibleTree::~AccessibleTree() { stop(); }
@@ -122,6 +128,7 @@ void AccessibleTree::stop() {
     noticeExpiry_.cancel();
     created_ = {};
     watched_.clear();
+    toldActive_.clear();
     objects_.clear();
     standIns_.clear();
     askedStandIns_.clear();
@@ -201,7 +208,11 @@ void AccessibleTree::followWindows() {
         const display::Window* key = window.get();
         if (watched_.contains(key)) continue;
         Watched& w = watched_[key];
-        w.id = idFor(key, 0);
+        // Never the id of a window closed before: one made where it lay in memory would take it,
+        // and a client that keeps what it read of objects would read it as that window (its role
+        // and name).
+        w.id = nextID_++;
+        ids_.insert_or_assign(std::pair<const void*, std::uint64_t>{key, 0}, w.id);
         auto restale = [this, key, alive] {
             if (!alive.lock()) return;
             if (auto it = watched_.find(key); it != watched_.end()) it->second.stale = true;
@@ -306,7 +317,9 @@ void AccessibleTree::readWindows(bool events) {
     });
     askedStandIns_.clear();
     // A hidden window keeps its id: it may show again.
-    for (auto& [window, w] : watched_) ids_.try_emplace({window, 0}, w.id);
+    for (auto& [window, w] : watched_) ids_.insert_or_assign(std::pair<const void*, std::uint64_t>{window, 0}, w.id);
+    // A window no longer shown is told active again when it shows with the keyboard.
+    std::erase_if(toldActive_, [&](std::uint64_t id) { return std::find(now.begin(), now.end(), id) == now.end(); });
     windows_ = now;
     objects_[0].children = now;
     keepNotice(0, objects_[0].children);
@@ -320,7 +333,7 @@ void AccessibleTree::readWindows(bool events) {
             // A window that opens with the keyboard (an alert asking its question) is announced
             // as it opens: activated, then its focused control.
             auto shown = objects_[id].shown.lock();
-            bool key = shown && shown->isKey();
+            bool key = shown && takesKeyboard(*shown);
             if (key) activation(id, true);
             // A menu holds the keyboard without taking it from its window: the item it opens with
             // lit (opened from the keys) is where the keyboard went.
@@ -331,6 +344,10 @@ void AccessibleTree::readWindows(bool events) {
 }
 
 void AccessibleTree::activation(std::uint64_t window, bool key) {
+    // Told once: a menu told active as it showed is not told again when the keyboard reaches it.
+    if (key == toldActive_.contains(window)) return;
+    if (key) toldActive_.insert(window);
+    else toldActive_.erase(window);
     event(window, objectEvents, "StateChanged", "active", key ? 1 : 0, 0, g_variant_new_int32(0));
     event(window, windowEvents, key ? "Activate" : "Deactivate", "", 0, 0, g_variant_new_string(""));
 }

@@ -19,6 +19,7 @@
 #include "platform/ui/AccessibilityAnnouncements.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/ViewContent.h"
+#include "platform/ui/nodes/MenuNodes.h"
 #include "support/AccessibilityBus.h"
 #include "support/ProcessSettings.h"
 #include "support/StandInService.h"
@@ -740,6 +741,42 @@ TEST_F(Bridge, ElementsReadAsTheControlsAToolkitGivesThem) {
     EXPECT_EQ(roleOf(parentPath), list);
     EXPECT_EQ(client->children(bus, parentPath).size(), 2u);
     g_variant_unref(parent);
+}
+
+// A menu of the program's own making in a window of its own (the tray's) takes the keyboard as it
+// shows: it is told active before its lit item is told focused, and once, not again when the
+// window manager then hands it the keyboard.
+TEST_F(Bridge, AMenuWindowOfItsOwnIsToldActiveBeforeItsFirstItemAndOnlyOnce) {
+    std::string bus = registered();
+    ASSERT_NE(bus, "");
+    client->listen();
+    auto panel = std::make_shared<ViewContent>(
+        MenuPanel({MenuItem::button("Settings\u2026", [] {}), MenuItem::button("Quit ORVANE", [] {})}, [](std::size_t) {}, 160, {}, true));
+    panel->standsAs = PresentationKind::menu;
+    auto menu = host.createWindow(display::WindowOptions::popup({{10, 10, 20, 20}, display::PopupEdge::below, 2}, {180, 80}));
+    menu->setContent(panel);
+    menu->show();
+    const std::string root = "/org/a11y/atspi/accessible/root";
+    constexpr std::uint32_t popupMenu = 41, active = 1;
+    std::string window, item;
+    auto index = [&](const std::string& event) {
+        auto all = client->events();
+        return std::find(all.begin(), all.end(), event) - all.begin();
+    };
+    ASSERT_TRUE(until([&] {
+        window = findRole(*client, bus, root, "", popupMenu);
+        item = window.empty() ? "" : find(bus, window, "Settings\u2026");
+        return !item.empty() && index("StateChanged focused " + item) < static_cast<std::ptrdiff_t>(client->events().size());
+    })) << ::testing::PrintToString(client->events());
+    EXPECT_LT(index("StateChanged active " + window), index("StateChanged focused " + item)) << ::testing::PrintToString(client->events());
+    EXPECT_TRUE(has(client->states(bus, window), active));
+    // The keyboard reaches it: nothing more to tell.
+    host.focus(menu.get());
+    loop.runUntilIdle();
+    client->call(bus, window, "org.a11y.atspi.Accessible", "GetRole");
+    auto all = client->events();
+    EXPECT_EQ(std::count(all.begin(), all.end(), "StateChanged active " + window), 1) << ::testing::PrintToString(all);
+    menu->close();
 }
 
 TEST_F(Bridge, TypingIsToldAsTheTextThatChangedAndWhereTheCaretWent) {
