@@ -363,6 +363,9 @@ void walkMenuBar(WithOrca& t, const std::vector<MenuBarStep>& steps) {
         std::size_t mark = t.orca->spoken().size();
         t.key(step.keysym, step.modifiers);
         EXPECT_TRUE(t.shown([&] { return t.orca->said(step.heard, mark); })) << "after " << step.keysym << ":\n" << t.orca->transcript(mark);
+        // No menu is said without its name.
+        auto said = t.orca->spokenSince(mark);
+        EXPECT_EQ(std::count(said.begin(), said.end(), "menu"), 0) << "after " << step.keysym << ":\n" << t.orca->transcript(mark);
     }
 }
 

@@ -826,6 +826,9 @@ TEST_F(ScreenReader, ReadsTheTrayMenuAndAMenuDrawnInItsWindowAsMenus) {
     host.displayAll();
     Read first = readMenu(ATSPI_ROLE_MENU, "About ORVANE", "Settings\u2026");
     ASSERT_FALSE(first.items.empty()) << "no menu holds About ORVANE";
+    // Its items held by the menu of the bar they belong to, as a toolkit's menu bar holds them: no
+    // menu without a name between them.
+    EXPECT_EQ(first.menuName, "ORVANE");
     for (const auto& [name, role] : first.items) {
         EXPECT_TRUE(role == ATSPI_ROLE_MENU_ITEM || role == ATSPI_ROLE_HEADING) << name << " " << role;
     }

@@ -421,12 +421,24 @@ void AccessibleTree::readWindow(display::Window& window, std::uint64_t id, bool 
                 addAll(all, id, id, *g, graph, key, children, {});
                 continue;
             }
-            // A menu drawn into the window is a menu of its own there holding its items, as a
-            // toolkit's pop-up menu is.
-            Object o = containerObject({g, 0}, id, id, graph, root);
+            // A menu drawn into the window holds its items under the control it opened from, as a
+            // toolkit's menus do: a menu of the menu bar holds them itself, another control a
+            // menu named as it is. Opened from nothing read, it is a menu of its own there.
+            Object* opener = openerIn(children, graphs, *g);
+            if (opener && roleOfObject(*opener) == Role::menu) {
+                std::uint64_t title = opener->id;
+                std::vector<std::uint64_t> items;
+                addAll(all, title, id, *g, graph, key, items, {});
+                auto& held = objects_[title].children;
+                held.insert(held.end(), items.begin(), items.end());
+                continue;
+            }
+            std::uint64_t parent = opener ? opener->id : id;
+            Object o = containerObject({g, 0}, parent, id, graph, root);
             std::uint64_t menu = o.id;
             o.facts.menu = true;
-            children.push_back(menu);
+            if (opener) o.element.label = nameOf(*opener);
+            (opener ? objects_[parent].children : children).push_back(menu);
             objects_[menu] = std::move(o);
             std::vector<std::uint64_t> items;
             addAll(all, menu, id, *g, graph, key, items, {});
@@ -461,6 +473,27 @@ void AccessibleTree::readWindow(display::Window& window, std::uint64_t id, bool 
     // the focus only by that event.
     if (auto focused = focusedIn(id); focused && !old.contains(*focused))
         event(*focused, objectEvents, "StateChanged", "focused", 1, 0, g_variant_new_int32(0));
+}
+
+AccessibleTree::Object* AccessibleTree::openerIn(const std::vector<std::uint64_t>& read, const std::vector<ui::ViewGraph*>& graphs,
+                                                  const ui::ViewGraph& menu) {
+    // The graph that presents the menu, and the view that asked for it.
+    const ui::ViewGraph* presenter = nullptr;
+    std::uint64_t asked = 0;
+    for (const ui::ViewGraph* g : graphs)
+        for (auto& p : g->presentations())
+            if (&p->graph() == &menu) presenter = g, asked = p->id();
+    if (!presenter) return nullptr;
+    std::vector<std::uint64_t> pending(read.rbegin(), read.rend());
+    while (!pending.empty()) {
+        Object* o = find(pending.back());
+        pending.pop_back();
+        if (!o) continue;
+        const ui::Node* content = o->element.content;
+        if (o->key.first == presenter && content && content->identity() == asked) return o;
+        pending.insert(pending.end(), o->children.rbegin(), o->children.rend());
+    }
+    return nullptr;
 }
 
 void AccessibleTree::addAll(const std::vector<const ui::AccessibilityElement*>& elements, std::uint64_t parent, std::uint64_t window,

@@ -145,6 +145,9 @@ private:
     std::vector<std::shared_ptr<display::Window>> shownWindows() const;
     void readWindows(bool events);
     void readWindow(display::Window& window, std::uint64_t id, bool events);
+    // The object, among those `read` and inside them, of the control that opened the menu `menu`
+    // of one of the window's `graphs` (none when it is not read).
+    Object* openerIn(const std::vector<std::uint64_t>& read, const std::vector<ui::ViewGraph*>& graphs, const ui::ViewGraph& menu);
     // Adds the elements (of one container) under `parent`, in order, into `into`.
     void addAll(const std::vector<const ui::AccessibilityElement*>& elements, std::uint64_t parent, std::uint64_t window, ui::ViewGraph& graph,
                 ui::ViewGraph& owner, bool key, std::vector<std::uint64_t>& into, Placement placement);

@@ -706,6 +706,18 @@ TEST_F(Bridge, ElementsReadAsTheControlsAToolkitGivesThem) {
     ASSERT_TRUE(projectAbout);
     EXPECT_STREQ(g_variant_get_string(projectAbout, nullptr), "");
     g_variant_unref(projectAbout);
+    // Open, its menu drawn into the window lies under it, named as it is; its value stays.
+    auto pressed = client->call(bus, project, "org.a11y.atspi.Action", "DoAction", g_variant_new("(i)", 0));
+    ASSERT_TRUE(*pressed) << pressed->error;
+    constexpr std::uint32_t menuRole = 33, menuItem = 35;
+    std::string opened;
+    ASSERT_TRUE(until([&] {
+        auto held = client->children(bus, project);
+        opened = held.size() == 1 ? held[0].second : "";
+        return !opened.empty() && roleOf(opened) == menuRole;
+    }));
+    EXPECT_EQ(client->name(bus, opened), "Project");
+    EXPECT_EQ(roleOf(findRole(*client, bus, opened, "Home", menuItem)), menuItem);
     // A text that says less than a control's name labels nothing: read in its place, it would
     // lose the rest of the name.
     std::string intention = findRole(*client, bus, root, "Intention, optional", 79);
