@@ -484,14 +484,16 @@ AccessibleTree::Object* AccessibleTree::openerIn(const std::vector<std::uint64_t
         for (auto& p : g->presentations())
             if (&p->graph() == &menu) presenter = g, asked = p->id();
     if (!presenter) return nullptr;
+    // Built objects only: the rows a long list stands in for are no controls.
     std::vector<std::uint64_t> pending(read.rbegin(), read.rend());
     while (!pending.empty()) {
-        Object* o = find(pending.back());
+        auto it = objects_.find(pending.back());
         pending.pop_back();
-        if (!o) continue;
-        const ui::Node* content = o->element.content;
-        if (o->key.first == presenter && content && content->identity() == asked) return o;
-        pending.insert(pending.end(), o->children.rbegin(), o->children.rend());
+        if (it == objects_.end()) continue;
+        Object& o = it->second;
+        const ui::Node* content = o.element.content;
+        if (o.key.first == presenter && content && content->identity() == asked) return &o;
+        pending.insert(pending.end(), o.children.rbegin(), o.children.rend());
     }
     return nullptr;
 }
