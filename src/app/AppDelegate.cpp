@@ -26,6 +26,7 @@
 #include "platform/system/DesktopHotKey.h"
 #include "platform/system/SystemEvents.h"
 #include "session/FocusAppController.h"
+#include "session/SessionAnnouncer.h"
 #include "ui/companion/FennoluxPetWindowController.h"
 #include "ui/design/OrvaneAppearanceTheme.h"
 #include "updates/UpdateController.h"
@@ -182,6 +183,7 @@ void AppDelegate::finishLaunching() {
 
     // 10. Controller.
     controller_ = env_.makeController(*store_);
+    sessionAnnouncer_ = std::make_unique<SessionAnnouncer>(*controller_, env_.loop);
 
     // 11. Updates.
     FocusAppController* c = controller_.get();

@@ -61,6 +61,7 @@ class FocusAppController;
 class GlobalHotKeyMonitor;
 class QuickFocusWindowController;
 class SavePanel;
+class SessionAnnouncer;
 class StatusPopover;
 class UpdateController;
 class WallpaperWindowController;
@@ -272,6 +273,8 @@ private:
     platform::Subscription releaseNoticeObservation_;
     std::unique_ptr<WorldStore> store_;
     std::unique_ptr<FocusAppController> controller_;
+    // Says each start, pause, resume and early end of a session, whatever caused it.
+    std::unique_ptr<SessionAnnouncer> sessionAnnouncer_;
     std::unique_ptr<WallpaperWindowController> wallpaperController_;
     // The companion's window; absent only when the launch ended before step 17.
     std::shared_ptr<FennoluxPetWindowController> fennoluxPetWindowController_;

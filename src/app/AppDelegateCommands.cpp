@@ -10,14 +10,12 @@
 #include "diagnostics/AppDiagnostics.h"
 #include "diagnostics/DiagnosticsExport.h"
 #include "platform/display/DisplayHost.h"
-#include "platform/ui/AccessibilityAnnouncements.h"
 #include "platform/ui/EditCommand.h"
 #include "platform/ui/ViewContent.h"
 #include "session/FocusAppController.h"
 #include "ui/companion/FennoluxPetWindowController.h"
 #include "updates/UpdateController.h"
 
-#include <cmath>
 #include <string>
 
 namespace orvane {
@@ -102,17 +100,7 @@ void AppDelegate::perform(MenuAction action) {
     case MenuAction::terminate: terminate(); break;
     case MenuAction::showQuickFocus: showQuickFocus(); break;
     case MenuAction::startFocusCommand:
-        if (controller_) {
-            bool idle = !controller_->activeSession().get();
-            controller_->startFocus();
-            // Started by its keys from wherever the keyboard is (Settings, another page), where
-            // no control on screen changes to tell it: said, as its end is.
-            const auto& started = controller_->activeSession().get();
-            if (idle && started) {
-                long minutes = std::lround(started->plannedDurationSeconds / 60);
-                platform::ui::announceForAccessibility("Focus started, " + std::to_string(minutes) + " min");
-            }
-        }
+        if (controller_) controller_->startFocus();
         break;
     case MenuAction::togglePauseCommand:
         if (controller_) controller_->togglePause();

@@ -4,6 +4,7 @@
 
 #include "ComposedProgramFixture.h"
 #include "app/windows/DashboardWindowController.h"
+#include "app/windows/QuickFocusWindowController.h"
 #include "app/notices/WhatsNewWindowController.h"
 #include "model/projects/ProjectDraft.h"
 #include "persistence/WorldStore.h"
@@ -14,6 +15,7 @@
 #include "session/FocusClockState.h"
 #include "session/FocusClockText.h"
 #include "session/TimerStartConfiguration.h"
+#include "model/species/TreeSpecies.h"
 #include "support/AccessibilityBus.h"
 #include "support/OrcaScreenReader.h"
 #include "ui/editors/ProjectEditorState.h"
@@ -137,6 +139,13 @@ struct WithOrca : ComposedProgram {
         if (!window || !dynamic_cast<platform::ui::ViewContent*>(window->content().get())) return "";
         return WindowProbe{&host, window->shared_from_this()}.focusedLabel();
     }
+    // What Orca says asked where the keyboard is (KP Enter), once it has said `words`.
+    std::string whereAmI(const std::string& words) {
+        std::size_t mark = orca->spoken().size();
+        key(XK_KP_Enter);
+        EXPECT_TRUE(shown([&] { return orca->said(words, mark); })) << orca->transcript(mark);
+        return saidSince(mark);
+    }
     FocusAppController& controller() { return *app->delegate().controller(); }
     // Lets Orca catch up: a key it hears after everything sent before it.
     void ask() { key(XK_Shift_L); }
@@ -179,7 +188,7 @@ TEST_F(WithOrca, HearsTheTodayCardsControlsWithTheirRolesAndStates) {
     EXPECT_FALSE(spoken("page tab")) << all;
     EXPECT_TRUE(spoken("selected radio button")) << all;
     EXPECT_FALSE(spoken("not selected radio button")) << all;
-    EXPECT_TRUE(spoken("Project push button menu")) << all;
+    EXPECT_TRUE(spoken("Project combo box")) << all;
     // Every Tab says something: no stop is silent.
     for (const auto& line : heard) EXPECT_NE(line.find(' '), std::string::npos) << all;
 }
@@ -252,20 +261,57 @@ TEST_F(WithOrca, HearsWhereTheFocusWentWhenCtrlReturnStartsTheFocus) {
     EXPECT_TRUE(shown([&] { return orca->said("Pause push button", mark); })) << orca->transcript(mark);
 }
 
-// Ctrl+Return away from Today (in Settings, where no control of the focus shows) starts the focus
-// from the menu's keys, and Orca says it started, as it says its end.
-TEST_F(WithOrca, SaysAFocusStartedByItsKeysAwayFromToday) {
+// Settings' start choices each say their choice, on Tab and where asked. Then every start, pause,
+// resume and early end is said wherever it happens: by the menu's keys in Settings, where no
+// control of the focus shows, and from Quick Focus, whose panel goes as the focus starts and whose
+// question ends it.
+TEST_F(WithOrca, SaysTheSettingsChoicesAndEveryStartPauseAndEndWhereverItHappens) {
     dashboardWithTheKeyboard();
     app->delegate().dashboardWindowController()->show(DashboardNavigationState::Destination::timerSettings);
-    auto heard = tabUntil(*this, "spin button");
-    ASSERT_NE(heard.back().find("spin button"), std::string::npos) << lines(heard);
-    std::size_t mark = orca->spoken().size();
-    key(XK_Return, platform::display::Modifiers(platform::display::Modifier::control));
-    ASSERT_TRUE(shown([&] { return !controller().isIdle(); }));
+    auto heard = tabUntil(*this, "Routine on launch combo box");
+    const std::string all = lines(heard);
+    const std::string tree = TreeSpecies::resolve(controller().settings().get().selectedTreeSpeciesID).name;
+    for (const std::string& words : {std::string("Project combo box"), controller().selectedProject().name, std::string("Tree combo box"), tree,
+                                     std::string("Routine on launch combo box. | Custom focus")})
+        EXPECT_NE(all.find(words), std::string::npos) << words << ":\n" << all;
+    EXPECT_NE(whereAmI("Custom focus").find("Routine on launch combo box"), std::string::npos);
+    // On from the choice, whose menu Return opens with any modifier.
+    after(XK_Tab);
+
+    const platform::display::Modifiers control(platform::display::Modifier::control);
+    auto says = [&](std::uint32_t keysym, platform::display::Modifiers modifiers, const std::string& words) {
+        std::size_t mark = orca->spoken().size();
+        key(keysym, modifiers);
+        EXPECT_TRUE(shown([&] { return orca->said(words, mark); })) << words << ":\n" << orca->transcript(mark);
+    };
     const std::string started = "Focus started, " + std::to_string(controller().settings().get().focusMinutes) + " min";
-    EXPECT_TRUE(shown([&] { return orca->said(started, mark); })) << orca->transcript(mark);
-    // Nothing left running for the program's quit to wind down after the test.
-    controller().cancelSession();
+    says(XK_Return, control, started);
+    says(XK_p, control, "Focus paused");
+    says(XK_p, control, "Focus resumed");
+    says(XK_period, control, "Focus ended early");
+    ASSERT_TRUE(shown([&] { return controller().isIdle(); }));
+
+    // Quick Focus: Ctrl+Return starts the focus there and the panel goes.
+    auto& quickFocus = *app->delegate().quickFocusWindowController();
+    auto openQuickFocus = [&] {
+        std::size_t mark = orca->spoken().size();
+        app->delegate().perform(MenuAction::showQuickFocus);
+        ASSERT_TRUE(shown([&] { return quickFocus.panel() && quickFocus.panel()->isVisible(); }));
+        host.focus(quickFocus.panel());
+        ASSERT_TRUE(shown([&] { return orca->spoken().size() > mark; })) << "Orca said nothing of Quick Focus";
+        saidSince(mark);
+    };
+    openQuickFocus();
+    says(XK_Return, control, started);
+    ASSERT_TRUE(shown([&] { return !quickFocus.panel()->isVisible() && !controller().isIdle(); }));
+    // Shown again during the focus, its Cancel Session asks, and End Focus ends it.
+    openQuickFocus();
+    heard = tabUntil(*this, "Cancel Session");
+    ASSERT_NE(heard.back().find("Cancel Session"), std::string::npos) << lines(heard);
+    says(XK_Return, {}, "End this focus early?");
+    heard = tabUntil(*this, "End Focus");
+    ASSERT_NE(heard.back().find("End Focus"), std::string::npos) << lines(heard);
+    says(XK_Return, {}, "Focus ended early");
     EXPECT_TRUE(shown([&] { return controller().isIdle(); }));
 }
 
@@ -317,6 +363,9 @@ void walkMenuBar(WithOrca& t, const std::vector<MenuBarStep>& steps) {
         std::size_t mark = t.orca->spoken().size();
         t.key(step.keysym, step.modifiers);
         EXPECT_TRUE(t.shown([&] { return t.orca->said(step.heard, mark); })) << "after " << step.keysym << ":\n" << t.orca->transcript(mark);
+        // No menu is said without its name.
+        auto said = t.orca->spokenSince(mark);
+        EXPECT_EQ(std::count(said.begin(), said.end(), "menu"), 0) << "after " << step.keysym << ":\n" << t.orca->transcript(mark);
     }
 }
 
@@ -363,8 +412,13 @@ TEST_F(WithOrca, OpensThePopUpChoiceOnTheOptionChosen) {
     // The third of the four projects.
     const UUID personal = UUID::fromString("33333333-3333-3333-3333-333333333333");
     controller().timerStartConfiguration().selectProject(personal);
-    auto heard = tabUntil(*this, "Project push button menu");
-    ASSERT_NE(heard.back().find("Project push button menu"), std::string::npos) << lines(heard);
+    auto heard = tabUntil(*this, "Project combo box");
+    // Named by the text over it, its choice said after it, as a toolkit's combo box is; and said
+    // again where the keyboard is asked.
+    ASSERT_NE(heard.back().find("Project combo box"), std::string::npos) << lines(heard);
+    EXPECT_NE(heard.back().find("Personal"), std::string::npos) << lines(heard);
+    std::string where = whereAmI("Personal");
+    EXPECT_NE(where.find("Project combo box"), std::string::npos) << where;
     std::size_t mark = orca->spoken().size();
     key(XK_space);
     ASSERT_TRUE(shown([&] { return orca->said("Personal", mark); })) << orca->transcript(mark);
@@ -373,7 +427,8 @@ TEST_F(WithOrca, OpensThePopUpChoiceOnTheOptionChosen) {
     std::string down = after(XK_Down);
     EXPECT_NE(down.find("Deep Work"), std::string::npos) << down;
     std::string closed = after(XK_Escape);
-    EXPECT_NE(closed.find("Project push button menu"), std::string::npos) << closed;
+    EXPECT_NE(closed.find("Project combo box"), std::string::npos) << closed;
+    EXPECT_NE(closed.find("Personal"), std::string::npos) << closed;
     EXPECT_EQ(controller().timerStartConfiguration().projectID(), personal) << "the arrows alone chose";
 }
 
@@ -533,6 +588,11 @@ TEST_F(WithOrca, CountsPlacesAndScrollsToEveryRowOfALongHistoryAndSaysADayOpenin
     keepLongHistory(*this);
     auto window = dashboardWithTheKeyboard();
     openHistory(*this);
+    // On the way, the project filter says the projects it shows, on Tab and where asked.
+    auto filter = tabUntil(*this, "Project combo box");
+    ASSERT_NE(filter.back().find("Project combo box"), std::string::npos) << lines(filter);
+    EXPECT_NE(filter.back().find("All projects"), std::string::npos) << lines(filter);
+    EXPECT_NE(whereAmI("All projects").find("Project combo box"), std::string::npos);
     auto heard = tabUntil(*this, "Session ");
     ASSERT_NE(heard.back().find(sessionNamed(0)), std::string::npos) << lines(heard);
     EXPECT_NE(heard.back().find("List with 67 items"), std::string::npos) << heard.back();

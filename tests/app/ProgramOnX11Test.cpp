@@ -621,7 +621,10 @@ struct ProgramWithOrca : WithAScreenReader {
         std::size_t mark = orca->spoken().size();
         if (path.opening == Opening::click) {
             auto found = read(surface);
-            auto at = std::find_if(found.begin(), found.end(), [&](const ReadElement& e) { return e.name.starts_with(control); });
+            // The control, not a text over it that names it.
+            auto at = std::find_if(found.begin(), found.end(), [&](const ReadElement& e) {
+                return e.name.starts_with(control) && (e.role == ATSPI_ROLE_COMBO_BOX || e.role == ATSPI_ROLE_PUSH_BUTTON_MENU);
+            });
             ASSERT_NE(at, found.end());
             click(at->onScreen.x + at->onScreen.width / 2, at->onScreen.y + at->onScreen.height / 2);
         } else {
@@ -690,11 +693,11 @@ TEST_F(ProgramWithOrca, EscapeFromAPopUpChoiceOfQuickFocusOrThePopoverGivesTheKe
     };
     // Quick Focus from its hot key, the popover from the tray, then Quick Focus from the hot key
     // pressed in the open popover.
-    const std::vector<Walk> walks{{"Quick Focus", "Project: Work", every},
+    const std::vector<Walk> walks{{"Quick Focus", "Project", every},
                                   {"Quick Focus", "World element", {{Opening::space, true}}},
-                                  {"ORVANE", "Project: Work", every},
+                                  {"ORVANE", "Project", every},
                                   {"ORVANE", "World element", {{Opening::space, true}}},
-                                  {"Quick Focus", "Project: Work", {{Opening::space, true}, {Opening::click, true}}}};
+                                  {"Quick Focus", "Project", {{Opening::space, true}, {Opening::click, true}}}};
     ASSERT_TRUE(waitFor([&] { return !panel->registered().empty(); })) << programLog();
     std::string shown;
     for (const Walk& walk : walks) {
@@ -721,26 +724,72 @@ TEST_F(ProgramWithOrca, EscapeFromAPopUpChoiceOfQuickFocusOrThePopoverGivesTheKe
     EXPECT_TRUE(waitForExit()) << programLog();
 }
 
-// The same after a focus is ended from the popover's question: the popover stays with the
-// choices of a new focus, and the project's menu closed with Escape gives the keyboard back.
-TEST_F(ProgramWithOrca, EscapeFromTheProjectMenuAfterAFocusIsEndedFromTheQuestion) {
+// The tray's menu, opened while nothing of the program holds the keyboard and again over the
+// popover, is named as it opens, before its first item; the popover opened after it is no menu.
+// Then the same as above after a focus is started from the popover and ended from its question,
+// each said: the popover stays with the choices of a new focus, and the project's menu closed
+// with Escape gives the keyboard back.
+TEST_F(ProgramWithOrca, TheTrayMenuIsNamedAndEscapeFromTheProjectMenuAfterAFocusIsEndedFromTheQuestion) {
     startAt(1);
     AtspiClient::shared(a11y.address()).listen("object:state-changed:focused");
+    ASSERT_TRUE(waitFor([&] { return !panel->registered().empty(); })) << programLog();
+    auto trayMenuShown = [&] {
+        return asReader<bool>([] {
+            AtspiAccessible* program = AtspiClient::application("ORVANE");
+            AtspiAccessible* menu = program ? AtspiClient::find(program, "ORVANE", ATSPI_ROLE_POPUP_MENU) : nullptr;
+            if (menu) g_object_unref(menu);
+            if (program) g_object_unref(program);
+            return menu != nullptr;
+        });
+    };
+    auto openTheTrayMenu = [&](const std::string& over) {
+        SCOPED_TRACE(over);
+        std::size_t mark = orca->spoken().size();
+        std::string error;
+        GVariant* reply = panel->call(panel->registered().front(), "/StatusNotifierItem", "org.kde.StatusNotifierItem", "ContextMenu",
+                                      g_variant_new("(ii)", 1200, 10), &error);
+        ASSERT_TRUE(reply) << error;
+        g_variant_unref(reply);
+        ASSERT_TRUE(waitFor([&] { return orca->said("Settings\u2026", mark); })) << orca->transcript(mark);
+        auto said = orca->spokenSince(mark);
+        auto named = std::find_if(said.begin(), said.end(), [](const std::string& line) { return line.find("ORVANE popup menu") != std::string::npos; });
+        auto item = std::find_if(said.begin(), said.end(), [](const std::string& line) { return line.find("Settings\u2026") != std::string::npos; });
+        EXPECT_TRUE(named < item) << orca->transcript(mark);
+        mark = orca->spoken().size();
+        type(XK_Escape);
+        ASSERT_TRUE(waitFor([&] { return !trayMenuShown(); })) << orca->transcript(mark);
+    };
+    openTheTrayMenu("nothing of the program holding the keyboard");
+    if (HasFatalFailure()) return;
+    std::size_t mark = orca->spoken().size();
+    openThePopover(*panel);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(waitFor([&] { return titleOf(focusedWindow()) == "ORVANE" && heardPast(mark); })) << orca->transcript(mark);
+    openTheTrayMenu("over the popover");
+    if (HasFatalFailure()) return;
+    mark = orca->spoken().size();
     openThePopover(*panel);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(waitFor([&] { return titleOf(focusedWindow()) == "ORVANE"; }));
-    ASSERT_TRUE(tabTo("Start ")) << focusTrail() << orca->transcript();
+    // Past the release notice the popover may show by now.
+    ASSERT_TRUE(tabTo("Start ", 20)) << focusTrail() << orca->transcript();
+    EXPECT_FALSE(orca->said("popup menu", mark)) << orca->transcript(mark);
+    mark = orca->spoken().size();
     type(XK_Return);
     ASSERT_TRUE(waitFor([&] { return hasElement(read("ORVANE"), "Cancel Session"); })) << programLog();
+    // The start and the end said, each once the popover has changed for it.
+    EXPECT_TRUE(waitFor([&] { return orca->said("Focus started, ", mark); })) << orca->transcript(mark);
     ASSERT_TRUE(tabTo("Cancel Session")) << focusTrail() << orca->transcript();
     type(XK_Return);
     ASSERT_TRUE(waitFor([&] { return windowShown("End this focus early?"); })) << programLog();
     ASSERT_TRUE(tabTo("End Focus")) << focusTrail() << orca->transcript();
+    mark = orca->spoken().size();
     type(XK_Return);
-    ASSERT_TRUE(waitFor([&] { return !windowShown("End this focus early?") && hasElement(read("ORVANE"), "Project: Work"); })) << programLog();
-    ASSERT_TRUE(tabTo("Project: Work")) << focusTrail() << orca->transcript();
+    ASSERT_TRUE(waitFor([&] { return !windowShown("End this focus early?") && hasElement(read("ORVANE"), "Project"); })) << programLog();
+    EXPECT_TRUE(waitFor([&] { return orca->said("Focus ended early", mark); })) << orca->transcript(mark);
+    ASSERT_TRUE(tabTo("Project")) << focusTrail() << orca->transcript();
     for (PopUpChoicePath path : {PopUpChoicePath{Opening::space, true}, PopUpChoicePath{Opening::click, true}}) {
-        escapeFrom("ORVANE", "Project: Work", path);
+        escapeFrom("ORVANE", "Project", path);
         if (HasFatalFailure()) return;
     }
     kill(pid, SIGTERM);

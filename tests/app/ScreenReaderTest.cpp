@@ -142,6 +142,17 @@ void click(display::HeadlessHost& host, display::Window& window, platform::ui::P
     }
 }
 
+// The text an element shows through its text interface ("" without one).
+std::string shownText(AtspiAccessible* element) {
+    AtspiText* text = atspi_accessible_get_text_iface(element);
+    if (!text) return "";
+    gchar* shown = atspi_text_get_text(text, 0, -1, nullptr);
+    std::string s = shown ? shown : "";
+    g_free(shown);
+    g_object_unref(text);
+    return s;
+}
+
 TEST_F(ScreenReader, FindsTheProgramAndReadsTheTodayPagesStartCard) {
     dashboardOnTheBus();
     struct Read {
@@ -150,6 +161,7 @@ TEST_F(ScreenReader, FindsTheProgramAndReadsTheTodayPagesStartCard) {
         int routineRole = -1;
         std::vector<std::string> selectedRoutines;
         int projectRole = -1;
+        std::string projectShows;
         int intentionRole = -1;
         bool intentionEditable = false;
         int sidebarRole = -1;
@@ -179,8 +191,9 @@ TEST_F(ScreenReader, FindsTheProgramAndReadsTheTodayPagesStartCard) {
             }
             g_object_unref(routine);
         }
-        if (AtspiAccessible* project = findWhere(program, [](AtspiAccessible* a) { return AtspiClient::name(a).starts_with("Project: "); })) {
+        if (AtspiAccessible* project = AtspiClient::find(program, "Project", ATSPI_ROLE_COMBO_BOX)) {
             r.projectRole = AtspiClient::role(project);
+            r.projectShows = shownText(project);
             g_object_unref(project);
         }
         if (AtspiAccessible* intention = AtspiClient::find(program, "Focus intention, optional")) {
@@ -209,7 +222,9 @@ TEST_F(ScreenReader, FindsTheProgramAndReadsTheTodayPagesStartCard) {
     EXPECT_EQ(read.routineRole, ATSPI_ROLE_GROUPING);
     ASSERT_EQ(read.selectedRoutines.size(), 1u);
     EXPECT_TRUE(read.selectedRoutines[0].starts_with("Custom")) << read.selectedRoutines[0];
-    EXPECT_TRUE(read.projectRole == ATSPI_ROLE_COMBO_BOX || read.projectRole == ATSPI_ROLE_PUSH_BUTTON_MENU) << read.projectRole;
+    // The project a combo box showing its choice, which a screen reader reads as its value.
+    EXPECT_EQ(read.projectRole, ATSPI_ROLE_COMBO_BOX);
+    EXPECT_EQ(read.projectShows, controller().selectedProject().name);
     EXPECT_EQ(read.intentionRole, ATSPI_ROLE_ENTRY);
     EXPECT_TRUE(read.intentionEditable);
     EXPECT_EQ(read.sidebarRole, ATSPI_ROLE_PAGE_TAB_LIST);
@@ -363,9 +378,65 @@ void repeatedWords(AtspiAccessible* root, std::vector<std::string>& out) {
     }
 }
 
-// No element of any window says the same words twice: the dashboard on each of its pages and
-// Settings' sections, the tray's popover and Quick Focus, read as a screen reader reads them.
-TEST_F(ScreenReader, NoElementOfAnyWindowSaysItsNameAgainInItsDescription) {
+// The value of an element as a screen reader reads it after its name: a combo box's choice (its
+// text, else its selected child's name), a value control's text, a field's text.
+std::string valueRead(AtspiAccessible* element) {
+    int role = AtspiClient::role(element);
+    if (role == ATSPI_ROLE_COMBO_BOX) {
+        if (atspi_accessible_get_child_count(element, nullptr) == 0) return shownText(element);
+        std::string chosen;
+        if (AtspiSelection* selection = atspi_accessible_get_selection_iface(element)) {
+            if (AtspiAccessible* child = atspi_selection_get_selected_child(selection, 0, nullptr)) {
+                chosen = AtspiClient::name(child);
+                g_object_unref(child);
+            }
+            g_object_unref(selection);
+        }
+        return chosen;
+    }
+    bool shows = role == ATSPI_ROLE_SPIN_BUTTON || role == ATSPI_ROLE_SLIDER || role == ATSPI_ROLE_ENTRY || role == ATSPI_ROLE_TEXT;
+    return shows ? shownText(element) : "";
+}
+
+// What each element below `root` loses as a screen reader reads it, as "role 'name'": a labelled
+// element is read by its label in place of its name, so the label and the value read after it
+// must say every word of the name; and a combo box must have a choice to read.
+void lostWords(AtspiAccessible* root, std::vector<std::string>& out) {
+    gint count = atspi_accessible_get_child_count(root, nullptr);
+    for (gint i = 0; i < count; ++i) {
+        AtspiAccessible* child = atspi_accessible_get_child_at_index(root, i, nullptr);
+        if (!child) continue;
+        std::string name = AtspiClient::name(child), labels;
+        if (GArray* relations = atspi_accessible_get_relation_set(child, nullptr)) {
+            for (guint r = 0; r < relations->len; ++r) {
+                AtspiRelation* relation = g_array_index(relations, AtspiRelation*, r);
+                if (atspi_relation_get_relation_type(relation) == ATSPI_RELATION_LABELLED_BY)
+                    for (gint t = 0; t < atspi_relation_get_n_targets(relation); ++t)
+                        if (AtspiAccessible* label = atspi_relation_get_target(relation, t)) {
+                            labels += AtspiClient::name(label) + " ";
+                            g_object_unref(label);
+                        }
+                g_object_unref(relation);
+            }
+            g_array_free(relations, TRUE);
+        }
+        int role = AtspiClient::role(child);
+        std::string value = valueRead(child);
+        auto heard = wordsOf(labels + " " + value);
+        auto named = wordsOf(name);
+        bool lost = !labels.empty() &&
+                    !std::all_of(named.begin(), named.end(), [&](const std::string& w) { return std::find(heard.begin(), heard.end(), w) != heard.end(); });
+        if (lost || (role == ATSPI_ROLE_COMBO_BOX && value.empty()))
+            out.push_back(std::to_string(role) + " '" + name + "' read as '" + labels + "' / '" + value + "'");
+        lostWords(child, out);
+        g_object_unref(child);
+    }
+}
+
+// No element of any window says the same words twice, or loses words of its name or its value
+// to the text that labels it: the dashboard on each of its pages and Settings' sections, the
+// tray's popover and Quick Focus, read as a screen reader reads them.
+TEST_F(ScreenReader, NoElementOfAnyWindowSaysAWordTwiceOrLosesOneToItsLabel) {
     auto window = dashboardOnTheBus();
     auto check = [&](const std::string& where) {
         turn();
@@ -373,6 +444,7 @@ TEST_F(ScreenReader, NoElementOfAnyWindowSaysItsNameAgainInItsDescription) {
             std::vector<std::string> out;
             if (AtspiAccessible* program = AtspiClient::application("ORVANE")) {
                 repeatedWords(program, out);
+                lostWords(program, out);
                 g_object_unref(program);
             }
             return out;
@@ -585,6 +657,10 @@ TEST_F(ScreenReader, HearsNothingEachSecondOfAFocusWithTheCompanionShown) {
         return name;
     });
     ASSERT_EQ(read, "Pibbet");
+    // The start is said once, as a notice that shows for a while; then the ticks alone.
+    turn();
+    loop.advance(11);
+    turn();
     client().listen("object:");
     ask<bool>([] { return true; });
     client().forget();
@@ -751,6 +827,9 @@ TEST_F(ScreenReader, ReadsTheTrayMenuAndAMenuDrawnInItsWindowAsMenus) {
     host.displayAll();
     Read first = readMenu(ATSPI_ROLE_MENU, "About ORVANE", "Settings\u2026");
     ASSERT_FALSE(first.items.empty()) << "no menu holds About ORVANE";
+    // Its items held by the menu of the bar they belong to, as a toolkit's menu bar holds them: no
+    // menu without a name between them.
+    EXPECT_EQ(first.menuName, "ORVANE");
     for (const auto& [name, role] : first.items) {
         EXPECT_TRUE(role == ATSPI_ROLE_MENU_ITEM || role == ATSPI_ROLE_HEADING) << name << " " << role;
     }

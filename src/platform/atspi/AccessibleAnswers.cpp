@@ -84,7 +84,7 @@ StateSet AccessibleTree::statesOfObject(const Object& o) const {
         auto window = o.shown.lock();
         s.add(State::enabled).add(State::sensitive);
         if (window && window->isVisible()) s.add(State::visible).add(State::showing);
-        if (window && window->isKey()) s.add(State::active);
+        if (window && takesKeyboard(*window)) s.add(State::active);
         if (Role r = roleOfObject(o); r == Role::dialog || r == Role::alert) s.add(State::modal);
         return s;
     }
@@ -112,7 +112,9 @@ std::string AccessibleTree::descriptionOf(const Object& o) const {
     // The hint, else the tooltip as a toolkit gives it (unless it only repeats the name); after the
     // value where no other interface or state carries it ("Completed", the companion's status).
     std::string about = !o.element.hint.empty() ? o.element.hint : o.element.help;
-    if (repeatsWords(about, nameOf(o))) about.clear();
+    // Nor a tooltip that only says the value read beside the name (a pop-up choice's choice).
+    bool valueRead = describesValue(o) || hasValue(o) || roleOfObject(o) == Role::comboBox;
+    if (repeatsWords(about, nameOf(o)) || (valueRead && repeatsWords(about, o.element.value))) about.clear();
     if (!describesValue(o)) return about;
     const std::string& v = o.element.value;
     if (about.empty()) return v;
@@ -131,7 +133,7 @@ std::string AccessibleTree::nameOf(const Object& o) const {
     }
     // An alert drawn inside its window is named as its own window would be.
     if (o.element.label.empty() && o.element.has(ui::AccessibilityTrait::modal)) return headingIn(o);
-    return o.element.label;
+    return choiceName(o.element, o.facts.kind);
 }
 
 std::string AccessibleTree::headingIn(const Object& o) const {
@@ -170,9 +172,10 @@ bool AccessibleTree::hasText(const Object& o) const {
     if (o.isApplication() || o.isWindow()) return false;
     Role r = roleOfObject(o);
     // A spin button with no field of its own (a dial) shows its value as its text, which is what
-    // a review of the screen reads there.
+    // a review of the screen reads there; a pop-up choice its choice, which a screen reader reads
+    // as a combo box's value after its name.
     return r == Role::label || r == Role::heading || r == Role::entry || r == Role::text || r == Role::link || o.field ||
-           (r == Role::spinButton && !o.element.value.empty());
+           ((r == Role::spinButton || r == Role::comboBox) && !o.element.value.empty());
 }
 
 bool AccessibleTree::isEditable(const Object& o) const {
@@ -202,7 +205,7 @@ std::vector<std::string> AccessibleTree::interfacesOf(const Object& o) const {
 
 std::string AccessibleTree::textOf(const Object& o) const {
     if (isEditable(o)) return o.text;
-    if (roleOfObject(o) == Role::spinButton && !o.element.value.empty()) return o.element.value;
+    if (Role r = roleOfObject(o); (r == Role::spinButton || r == Role::comboBox) && !o.element.value.empty()) return o.element.value;
     // A text read under a label of its own ("Time remaining") still gives what it shows.
     if (auto* shown = dynamic_cast<const ui::TextNode*>(o.element.content)) return shown->string();
     return o.element.label;

@@ -10,23 +10,10 @@ namespace orvane::platform::atspi {
 
 namespace relations_detail {
 
-// What a visible label says, as it compares with a control's name: without case, a closing colon
-// or spaces.
-std::string comparable(const std::string& text) {
-    std::string out;
-    for (char c : text) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    while (!out.empty() && (out.back() == ':' || out.back() == ' ')) out.pop_back();
-    return out;
-}
-
-// Whether a label reading `label` names a control called `name`: the same words, or the first of
-// them ("Intention" over "Intention, optional").
-bool labels(const std::string& label, const std::string& name) {
-    std::string l = comparable(label), n = comparable(name);
-    if (l.empty() || n.empty()) return false;
-    if (l == n) return true;
-    return n.size() > l.size() && n.starts_with(l) && !std::isalnum(static_cast<unsigned char>(n[l.size()]));
-}
+// Whether a label reading `label` names a control called `name`: it says every word of the name.
+// A screen reader reads a control's label in place of its name, so a label that says less would
+// lose the rest ("Project" over a control named "Project: Work").
+bool labels(const std::string& label, const std::string& name) { return !label.empty() && repeatsWords(name, label); }
 
 bool isControl(Role role) {
     switch (role) {
@@ -84,7 +71,7 @@ std::vector<std::pair<Relation, std::vector<std::uint64_t>>> AccessibleTree::rel
         if (!isControl(r)) continue;
         // Not a spin button: a screen reader asked where it is reads its label, then its name,
         // which starts with the label's words already.
-        bool paired = label && r != Role::spinButton && labels(objects_.at(*label).element.label, each.element.label);
+        bool paired = label && r != Role::spinButton && labels(objects_.at(*label).element.label, nameOf(each));
         if (paired && id == o.id) relations.emplace_back(Relation::labelledBy, std::vector<std::uint64_t>{*label});
         if (paired && *label == o.id) labelled.push_back(id);
         label.reset();

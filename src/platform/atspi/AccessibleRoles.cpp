@@ -69,12 +69,12 @@ Role roleOf(const ui::AccessibilityElement& e, const ElementFacts& f) {
     case ElementKind::slider: return Role::slider;
     case ElementKind::stepper: return Role::spinButton;
     case ElementKind::segmented: return Role::grouping;
-    case ElementKind::menuButton: return e.value.empty() ? Role::pushButtonMenu : Role::comboBox;
+    case ElementKind::menuButton: return showsChoice(e, f.kind) ? Role::comboBox : Role::pushButtonMenu;
     default: break;
     }
     if (e.has(AccessibilityTrait::modal)) return Role::dialog;
     if (e.has(AccessibilityTrait::textField)) return Role::entry;
-    if (e.has(AccessibilityTrait::popUpButton)) return e.value.empty() ? Role::pushButtonMenu : Role::comboBox;
+    if (e.has(AccessibilityTrait::popUpButton)) return showsChoice(e, f.kind) ? Role::comboBox : Role::pushButtonMenu;
     if (e.has(AccessibilityTrait::adjustable)) return e.range ? Role::slider : Role::spinButton;
     if (e.has(AccessibilityTrait::toggle)) return Role::toggleButton;
     if (e.has(AccessibilityTrait::link)) return Role::link;
@@ -89,6 +89,16 @@ Role roleOf(const ui::AccessibilityElement& e, const ElementFacts& f) {
     if (f.kind == ElementKind::other) return Role::pushButton;
     return Role::panel;
 }
+
+std::string choiceName(const ui::AccessibilityElement& e, ElementKind kind) {
+    const std::string& label = e.label;
+    if (e.value.empty() || !(e.has(AccessibilityTrait::popUpButton) || kind == ElementKind::menuButton)) return label;
+    const std::string said = ": " + e.value;
+    if (label.size() > said.size() && label.ends_with(said)) return label.substr(0, label.size() - said.size());
+    return label;
+}
+
+bool showsChoice(const ui::AccessibilityElement& e, ElementKind kind) { return !e.value.empty() && !repeatsWords(e.value, choiceName(e, kind)); }
 
 std::optional<bool> disclosureState(const std::string& value) {
     if (value == "Expanded" || value == "expanded") return true;

@@ -129,6 +129,13 @@ bool holdsSingleChoice(const ui::AccessibilityElement& element);
 // A row of two or more menus and nothing else.
 bool holdsMenus(const ui::AccessibilityElement& element);
 Role roleOf(const ui::AccessibilityElement& element, const ElementFacts& facts);
+// A pop-up button's name beside the choice it shows, which a screen reader reads as its value
+// after it: its label without that choice after a colon ("Project: Work" goes by "Project").
+// `kind` is the element's (read once from its node, which may be gone when this is asked).
+std::string choiceName(const ui::AccessibilityElement& element, ElementKind kind);
+// Whether a pop-up button shows a choice of its own, read as a combo box's value, beyond what its
+// name says.
+bool showsChoice(const ui::AccessibilityElement& element, ElementKind kind);
 // Whether an element's value tells that it shows or hides what it opens ("Expanded", "Collapsed"),
 // and which; a client reads that from its states.
 std::optional<bool> disclosureState(const std::string& value);

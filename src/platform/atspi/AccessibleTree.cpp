@@ -97,6 +97,12 @@ std::pair<const void*, std::uint64_t> rowKey(const ui::ViewGraph& graph, ui::Laz
 
 using namespace tree_detail;
 
+bool AccessibleTree::takesKeyboard(const display::Window& window) {
+    if (window.isKey()) return true;
+    auto* views = viewsOf(window);
+    return window.isVisible() && views && views->standsAs == ui::PresentationKind::menu;
+}
+
 AccessibleTree::AccessibleTree(RunLoop& loop, display::DisplayHost& display) : loop_(loop), display_(display) {}
 
 AccessibleTree::~AccessibleTree() { stop(); }
@@ -122,6 +128,7 @@ void AccessibleTree::stop() {
     noticeExpiry_.cancel();
     created_ = {};
     watched_.clear();
+    toldActive_.clear();
     objects_.clear();
     standIns_.clear();
     askedStandIns_.clear();
@@ -201,7 +208,11 @@ void AccessibleTree::followWindows() {
         const display::Window* key = window.get();
         if (watched_.contains(key)) continue;
         Watched& w = watched_[key];
-        w.id = idFor(key, 0);
+        // Never the id of a window closed before: one made where it lay in memory would take it,
+        // and a client that keeps what it read of objects would read it as that window (its role
+        // and name).
+        w.id = nextID_++;
+        ids_.insert_or_assign(std::pair<const void*, std::uint64_t>{key, 0}, w.id);
         auto restale = [this, key, alive] {
             if (!alive.lock()) return;
             if (auto it = watched_.find(key); it != watched_.end()) it->second.stale = true;
@@ -306,7 +317,9 @@ void AccessibleTree::readWindows(bool events) {
     });
     askedStandIns_.clear();
     // A hidden window keeps its id: it may show again.
-    for (auto& [window, w] : watched_) ids_.try_emplace({window, 0}, w.id);
+    for (auto& [window, w] : watched_) ids_.insert_or_assign(std::pair<const void*, std::uint64_t>{window, 0}, w.id);
+    // A window no longer shown is told active again when it shows with the keyboard.
+    std::erase_if(toldActive_, [&](std::uint64_t id) { return std::find(now.begin(), now.end(), id) == now.end(); });
     windows_ = now;
     objects_[0].children = now;
     keepNotice(0, objects_[0].children);
@@ -320,7 +333,7 @@ void AccessibleTree::readWindows(bool events) {
             // A window that opens with the keyboard (an alert asking its question) is announced
             // as it opens: activated, then its focused control.
             auto shown = objects_[id].shown.lock();
-            bool key = shown && shown->isKey();
+            bool key = shown && takesKeyboard(*shown);
             if (key) activation(id, true);
             // A menu holds the keyboard without taking it from its window: the item it opens with
             // lit (opened from the keys) is where the keyboard went.
@@ -331,6 +344,10 @@ void AccessibleTree::readWindows(bool events) {
 }
 
 void AccessibleTree::activation(std::uint64_t window, bool key) {
+    // Told once: a menu told active as it showed is not told again when the keyboard reaches it.
+    if (key == toldActive_.contains(window)) return;
+    if (key) toldActive_.insert(window);
+    else toldActive_.erase(window);
     event(window, objectEvents, "StateChanged", "active", key ? 1 : 0, 0, g_variant_new_int32(0));
     event(window, windowEvents, key ? "Activate" : "Deactivate", "", 0, 0, g_variant_new_string(""));
 }
@@ -404,12 +421,24 @@ void AccessibleTree::readWindow(display::Window& window, std::uint64_t id, bool 
                 addAll(all, id, id, *g, graph, key, children, {});
                 continue;
             }
-            // A menu drawn into the window is a menu of its own there holding its items, as a
-            // toolkit's pop-up menu is.
-            Object o = containerObject({g, 0}, id, id, graph, root);
+            // A menu drawn into the window holds its items under the control it opened from, as a
+            // toolkit's menus do: a menu of the menu bar holds them itself, another control a
+            // menu named as it is. Opened from nothing read, it is a menu of its own there.
+            Object* opener = openerIn(children, graphs, *g);
+            if (opener && roleOfObject(*opener) == Role::menu) {
+                std::uint64_t title = opener->id;
+                std::vector<std::uint64_t> items;
+                addAll(all, title, id, *g, graph, key, items, {});
+                auto& held = objects_[title].children;
+                held.insert(held.end(), items.begin(), items.end());
+                continue;
+            }
+            std::uint64_t parent = opener ? opener->id : id;
+            Object o = containerObject({g, 0}, parent, id, graph, root);
             std::uint64_t menu = o.id;
             o.facts.menu = true;
-            children.push_back(menu);
+            if (opener) o.element.label = nameOf(*opener);
+            (opener ? objects_[parent].children : children).push_back(menu);
             objects_[menu] = std::move(o);
             std::vector<std::uint64_t> items;
             addAll(all, menu, id, *g, graph, key, items, {});
@@ -444,6 +473,29 @@ void AccessibleTree::readWindow(display::Window& window, std::uint64_t id, bool 
     // the focus only by that event.
     if (auto focused = focusedIn(id); focused && !old.contains(*focused))
         event(*focused, objectEvents, "StateChanged", "focused", 1, 0, g_variant_new_int32(0));
+}
+
+AccessibleTree::Object* AccessibleTree::openerIn(const std::vector<std::uint64_t>& read, const std::vector<ui::ViewGraph*>& graphs,
+                                                  const ui::ViewGraph& menu) {
+    // The graph that presents the menu, and the view that asked for it.
+    const ui::ViewGraph* presenter = nullptr;
+    std::uint64_t asked = 0;
+    for (const ui::ViewGraph* g : graphs)
+        for (auto& p : g->presentations())
+            if (&p->graph() == &menu) presenter = g, asked = p->id();
+    if (!presenter) return nullptr;
+    // Built objects only: the rows a long list stands in for are no controls.
+    std::vector<std::uint64_t> pending(read.rbegin(), read.rend());
+    while (!pending.empty()) {
+        auto it = objects_.find(pending.back());
+        pending.pop_back();
+        if (it == objects_.end()) continue;
+        Object& o = it->second;
+        const ui::Node* content = o.element.content;
+        if (o.key.first == presenter && content && content->identity() == asked) return &o;
+        pending.insert(pending.end(), o.children.rbegin(), o.children.rend());
+    }
+    return nullptr;
 }
 
 void AccessibleTree::addAll(const std::vector<const ui::AccessibilityElement*>& elements, std::uint64_t parent, std::uint64_t window,

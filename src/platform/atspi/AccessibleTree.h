@@ -145,6 +145,9 @@ private:
     std::vector<std::shared_ptr<display::Window>> shownWindows() const;
     void readWindows(bool events);
     void readWindow(display::Window& window, std::uint64_t id, bool events);
+    // The object, among those `read` and inside them, of the control that opened the menu `menu`
+    // of one of the window's `graphs` (none when it is not read).
+    Object* openerIn(const std::vector<std::uint64_t>& read, const std::vector<ui::ViewGraph*>& graphs, const ui::ViewGraph& menu);
     // Adds the elements (of one container) under `parent`, in order, into `into`.
     void addAll(const std::vector<const ui::AccessibilityElement*>& elements, std::uint64_t parent, std::uint64_t window, ui::ViewGraph& graph,
                 ui::ViewGraph& owner, bool key, std::vector<std::uint64_t>& into, Placement placement);
@@ -166,6 +169,11 @@ private:
                GVariant* data);
     // A window took the keyboard (or gave it up): then the control focused in it.
     void activation(std::uint64_t window, bool key);
+    // Whether the window holds the keyboard, or takes it as it shows: a menu of the program's own
+    // making in a window of its own (the tray's) takes it by its grab, and is active from then on,
+    // before the window manager's word comes, so that a screen reader hears the menu open before
+    // its first item, as a toolkit's pop-up menu tells it.
+    static bool takesKeyboard(const display::Window& window);
     std::optional<std::uint64_t> focusedIn(std::uint64_t id) const;
     void ensureRead();
 
@@ -255,6 +263,8 @@ private:
     std::unordered_map<std::pair<const void*, std::uint64_t>, std::uint64_t, KeyHash> ids_;
     std::uint64_t nextID_ = 1;
     std::map<const display::Window*, Watched> watched_;
+    // The windows clients were last told are active.
+    std::unordered_set<std::uint64_t> toldActive_;
     Subscription created_;
     bool flushScheduled_ = false;
     bool windowsStale_ = true;

@@ -49,6 +49,7 @@ View TimerLaunchMenu::body(Context& context) const {
     return Menu(label.accessibilityHidden(), std::move(items))
         .menuStyle(MenuStyle::borderlessButton)
         .accessibilityLabel(title + ": " + value)
+        .accessibilityValue(value)
         .help(value);
 }
 

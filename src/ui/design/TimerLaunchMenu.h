@@ -14,8 +14,8 @@
 namespace orvane {
 
 // `label` is only drawn: clicks, keyboard focus and assistive technology belong to the pop-up
-// button over it, which reads "<title>: <value>" ("Project: Thesis") and shows `value` as its
-// tooltip. The menu opens on a click, on Down, Up or Return while the button holds the focus
+// button over it, which reads "<title>: <value>" ("Project: Thesis") with `value` as its value
+// (what a screen reader here reads after the title) and shows `value` as its tooltip. The menu opens on a click, on Down, Up or Return while the button holds the focus
 // (whatever modifiers are held) and through the show-menu action; its focus ring follows the
 // window's keyboard-focus visibility. The menu is built from the entries of the latest update
 // each time it opens, and a choice runs the entry at that position in the latest entries.

@@ -9,6 +9,7 @@
 #include "platform/runloop/ManualRunLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/LazyList.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/Picker.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Stack.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/AccessibilityAnnouncements.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/ViewContent.h"
+#include "platform/ui/nodes/MenuNodes.h"
 #include "support/AccessibilityBus.h"
 #include "support/ProcessSettings.h"
 #include "support/StandInService.h"
@@ -601,6 +603,13 @@ struct Choices {
                           HStack(VerticalAlignment::center, 4, {IntegerField("Minutes", number), Text("min"), Stepper("Minutes", number, 1, 90)}),
                           Text("Tree name"),
                           TextField("Tree name", Binding<std::string>([t] { return *t; }, [t](std::string v) { *t = std::move(v); })),
+                          // A pop-up choice under its title, named with its choice as the start
+                          // controls are; and a field whose name says more than the text over it.
+                          Text("Project"),
+                          Menu(Text("Work"), {MenuItem::button("Work", [] {}), MenuItem::button("Home", [] {})})
+                              .accessibilityLabel("Project: Work").accessibilityValue("Work").help("Work"),
+                          Text("Intention"),
+                          TextField("Intention, optional", Binding<std::string>([t] { return *t; }, [](std::string) {})),
                           Button("Sow", [] {}).help("Plants a tree now"),
                           ZStack({Button("Tree", [] {})}).accessibilityElement(AccessibilityChildren::contain).accessibilityLabel("Dial")
                               .accessibilityValue("25 minutes").accessibilityAdjustableAction([](AccessibilityAdjustment) {}),
@@ -680,6 +689,41 @@ TEST_F(Bridge, ElementsReadAsTheControlsAToolkitGivesThem) {
     EXPECT_EQ(roleOf(by[0]), label);
     EXPECT_EQ(relations(by[0])[labelFor], std::vector<std::string>{field});
 
+    // The pop-up choice: a combo box named by its title, which labels it, its choice its text
+    // (what a screen reader reads as its value), said once.
+    constexpr std::uint32_t comboBox = 11;
+    std::string project = findRole(*client, bus, root, "Project", comboBox);
+    ASSERT_NE(project, "");
+    auto projectBy = relations(project)[labelledBy];
+    ASSERT_EQ(projectBy.size(), 1u);
+    EXPECT_EQ(client->name(bus, projectBy[0]), "Project");
+    auto choice = client->call(bus, project, "org.a11y.atspi.Text", "GetText", g_variant_new("(ii)", 0, -1));
+    ASSERT_TRUE(*choice) << choice->error;
+    const gchar* chosen = nullptr;
+    g_variant_get(choice->value, "(&s)", &chosen);
+    EXPECT_STREQ(chosen, "Work");
+    GVariant* projectAbout = client->property(bus, project, "org.a11y.atspi.Accessible", "Description");
+    ASSERT_TRUE(projectAbout);
+    EXPECT_STREQ(g_variant_get_string(projectAbout, nullptr), "");
+    g_variant_unref(projectAbout);
+    // Open, its menu drawn into the window lies under it, named as it is; its value stays.
+    auto pressed = client->call(bus, project, "org.a11y.atspi.Action", "DoAction", g_variant_new("(i)", 0));
+    ASSERT_TRUE(*pressed) << pressed->error;
+    constexpr std::uint32_t menuRole = 33, menuItem = 35;
+    std::string opened;
+    ASSERT_TRUE(until([&] {
+        auto held = client->children(bus, project);
+        opened = held.size() == 1 ? held[0].second : "";
+        return !opened.empty() && roleOf(opened) == menuRole;
+    }));
+    EXPECT_EQ(client->name(bus, opened), "Project");
+    EXPECT_EQ(roleOf(findRole(*client, bus, opened, "Home", menuItem)), menuItem);
+    // A text that says less than a control's name labels nothing: read in its place, it would
+    // lose the rest of the name.
+    std::string intention = findRole(*client, bus, root, "Intention, optional", 79);
+    ASSERT_NE(intention, "");
+    EXPECT_TRUE(relations(intention)[labelledBy].empty());
+
     // The tooltip describes its control.
     GVariant* description = client->property(bus, find(bus, root, "Sow"), "org.a11y.atspi.Accessible", "Description");
     ASSERT_TRUE(description);
@@ -709,6 +753,42 @@ TEST_F(Bridge, ElementsReadAsTheControlsAToolkitGivesThem) {
     EXPECT_EQ(roleOf(parentPath), list);
     EXPECT_EQ(client->children(bus, parentPath).size(), 2u);
     g_variant_unref(parent);
+}
+
+// A menu of the program's own making in a window of its own (the tray's) takes the keyboard as it
+// shows: it is told active before its lit item is told focused, and once, not again when the
+// window manager then hands it the keyboard.
+TEST_F(Bridge, AMenuWindowOfItsOwnIsToldActiveBeforeItsFirstItemAndOnlyOnce) {
+    std::string bus = registered();
+    ASSERT_NE(bus, "");
+    client->listen();
+    auto panel = std::make_shared<ViewContent>(
+        MenuPanel({MenuItem::button("Settings\u2026", [] {}), MenuItem::button("Quit ORVANE", [] {})}, [](std::size_t) {}, 160, {}, true));
+    panel->standsAs = PresentationKind::menu;
+    auto menu = host.createWindow(display::WindowOptions::popup({{10, 10, 20, 20}, display::PopupEdge::below, 2}, {180, 80}));
+    menu->setContent(panel);
+    menu->show();
+    const std::string root = "/org/a11y/atspi/accessible/root";
+    constexpr std::uint32_t popupMenu = 41, active = 1;
+    std::string window, item;
+    auto index = [&](const std::string& event) {
+        auto all = client->events();
+        return std::find(all.begin(), all.end(), event) - all.begin();
+    };
+    ASSERT_TRUE(until([&] {
+        window = findRole(*client, bus, root, "", popupMenu);
+        item = window.empty() ? "" : find(bus, window, "Settings\u2026");
+        return !item.empty() && index("StateChanged focused " + item) < static_cast<std::ptrdiff_t>(client->events().size());
+    })) << ::testing::PrintToString(client->events());
+    EXPECT_LT(index("StateChanged active " + window), index("StateChanged focused " + item)) << ::testing::PrintToString(client->events());
+    EXPECT_TRUE(has(client->states(bus, window), active));
+    // The keyboard reaches it: nothing more to tell.
+    host.focus(menu.get());
+    loop.runUntilIdle();
+    client->call(bus, window, "org.a11y.atspi.Accessible", "GetRole");
+    auto all = client->events();
+    EXPECT_EQ(std::count(all.begin(), all.end(), "StateChanged active " + window), 1) << ::testing::PrintToString(all);
+    menu->close();
 }
 
 TEST_F(Bridge, TypingIsToldAsTheTextThatChangedAndWhereTheCaretWent) {
