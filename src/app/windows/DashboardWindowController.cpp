@@ -139,6 +139,7 @@ void DashboardWindowController::closeWindow() {
 
 std::shared_ptr<display::Window> DashboardWindowController::makeWindow(const std::optional<display::Screen>& screen) {
     projectEditorState_ = std::make_shared<ProjectEditorState>();
+    projectEditorState_->follow(controller_.projects());
     timerEditorState_ = std::make_shared<TimerPresetEditorState>();
 
     DashboardPlace place = applying(navigationState_.destination(),

@@ -2,9 +2,11 @@
 
 #include "model/projects/ProjectDraft.h"
 #include "platform/observe/Published.h"
+#include "platform/observe/Subscription.h"
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace orvane {
 
@@ -16,7 +18,8 @@ namespace orvane {
 // is true. Main thread only.
 //
 // Callers keep the invariants: opening sets both drafts to one value, closing clears both, a
-// successful save sets both to the saved project; only the editor changes `draft` in between.
+// successful save sets both to the saved project; only the editor changes `draft` in between,
+// and `follow` whenever the stored project changes.
 class ProjectEditorState {
 public:
     platform::Published<std::optional<ProjectDraft>> draft;
@@ -34,6 +37,18 @@ public:
     void discardChanges();
     // "Keep Editing": the parked action is dropped, the draft kept.
     void keepEditing();
+
+    // Keeps an open stored project's drafts in step with the project as stored from now on. The
+    // program changes a project while its editor is open (a linked folder renamed gives it a new
+    // link and, when the name follows the folder, a new name): the original becomes the stored
+    // project, and the draft takes every field the user has not changed in this editor, so that
+    // saving it neither undoes what changed meanwhile nor loses the user's own edits.
+    void follow(const platform::Published<std::vector<FocusProject>>& projects);
+
+private:
+    void rebase(const std::vector<FocusProject>& projects);
+
+    platform::Subscription following_;
 };
 
 } // namespace orvane

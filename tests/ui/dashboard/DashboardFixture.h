@@ -31,6 +31,7 @@ struct DashboardFixture : TodayPageFixture {
 
     DashboardView view(std::optional<DashboardSection> selection = DashboardSection::today,
                        DashboardSettingsSection settingsSection = DashboardSettingsSection::timer) {
+        projects->follow(c().projects());
         return DashboardView{
             .updates = updates,
             .controller = c(),

@@ -100,4 +100,92 @@ TEST(ProjectEditorState, DiscardRestoresTheBaselineBeforeTheParkedActionSeesIt) 
     EXPECT_FALSE(state.showDiscard.get());
 }
 
+// The stored project changes while its editor is open (its linked folder renamed): what the user
+// has not changed in the editor follows, what they changed stays theirs.
+TEST(ProjectEditorState, AnOpenDraftFollowsTheStoredProjectAndKeepsTheUsersChanges) {
+    FocusProject notes = FocusProject::defaultProjects()[0];
+    notes.name = "Notes";
+    notes.nameMode = ProjectNameMode::linkedFolder;
+    notes.folderLink = ProjectFolderLink{"b", "/home/me/Notes"};
+    FocusProject ideas = notes;
+    ideas.name = "Ideas";
+    ideas.folderLink = ProjectFolderLink{"b2", "/home/me/Ideas"};
+    FocusProject customNotes = notes;
+    customNotes.nameMode = ProjectNameMode::custom;
+    FocusProject customIdeas = ideas;
+    customIdeas.name = "Notes";
+    customIdeas.nameMode = ProjectNameMode::custom;
+    auto draftOf = [](FocusProject p, std::function<void(ProjectDraft&)> change = nullptr) {
+        ProjectDraft d{std::move(p), false, std::nullopt};
+        if (change) change(d);
+        return d;
+    };
+    struct Case {
+        const char* name;
+        FocusProject opened;
+        std::function<void(ProjectDraft&)> userChange;
+        FocusProject storedNow;
+        ProjectDraft expected;
+    };
+    const Case cases[] = {
+        {"untouched follows whole", notes, nullptr, ideas, draftOf(ideas)},
+        {"another field changed", notes, [](ProjectDraft& d) { d.project.colorHex = "#2878DD"; }, ideas,
+         draftOf(ideas, [](ProjectDraft& d) { d.project.colorHex = "#2878DD"; })},
+        {"own name kept", notes, [](ProjectDraft& d) {
+             d.project.nameMode = ProjectNameMode::custom;
+             d.project.name = "Reading";
+         }, ideas, draftOf(ideas, [](ProjectDraft& d) {
+             d.project.nameMode = ProjectNameMode::custom;
+             d.project.name = "Reading";
+         })},
+        {"removed link stays removed", notes, [](ProjectDraft& d) {
+             d.project.folderLink.reset();
+             d.project.nameMode = ProjectNameMode::custom;
+         }, ideas, draftOf(ideas, [](ProjectDraft& d) {
+             d.project.folderLink.reset();
+             d.project.nameMode = ProjectNameMode::custom;
+         })},
+        {"chosen folder kept", notes, [](ProjectDraft& d) {
+             d.pendingFolderURL = "/home/me/Thesis";
+             d.project.name = "Thesis";
+         }, ideas, draftOf(ideas, [](ProjectDraft& d) {
+             d.pendingFolderURL = "/home/me/Thesis";
+             d.project.name = "Thesis";
+         })},
+        {"switched to the folder's name takes its new one", customNotes,
+         [](ProjectDraft& d) { d.project.nameMode = ProjectNameMode::linkedFolder; }, customIdeas,
+         draftOf(customIdeas, [](ProjectDraft& d) {
+             d.project.nameMode = ProjectNameMode::linkedFolder;
+             d.project.name = "Ideas";
+         })},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::Published<std::vector<FocusProject>> projects{std::vector<FocusProject>{c.opened}};
+        ProjectEditorState state;
+        state.follow(projects);
+        state.originalDraft.set(draftOf(c.opened));
+        state.draft.set(draftOf(c.opened, c.userChange));
+        projects.set({c.storedNow});
+        EXPECT_EQ(state.originalDraft.get(), draftOf(c.storedNow));
+        EXPECT_EQ(state.draft.get(), c.expected);
+        EXPECT_EQ(state.hasUnsavedChanges(), c.userChange != nullptr);
+    }
+
+    // A new project, and one archived meanwhile, have nothing to follow.
+    platform::Published<std::vector<FocusProject>> projects{std::vector<FocusProject>{notes}};
+    ProjectEditorState state;
+    state.follow(projects);
+    ProjectDraft fresh = ProjectDraft::newProject(Date{});
+    fresh.project.id = notes.id;
+    state.originalDraft.set(fresh);
+    state.draft.set(fresh);
+    projects.set({ideas});
+    EXPECT_EQ(state.draft.get(), fresh);
+    state.originalDraft.set(draftOf(ideas));
+    state.draft.set(draftOf(ideas));
+    projects.set({});
+    EXPECT_EQ(state.draft.get(), draftOf(ideas));
+}
+
 } // namespace project_editor_state_test

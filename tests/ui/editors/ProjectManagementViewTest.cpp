@@ -3,6 +3,7 @@
 #include "platform/foundation/Text.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/Stack.h"
+#include "support/ControlLookup.h"
 #include "support/ProcessSettings.h"
 #include "ui/editors/ProjectManagementView.h"
 #include "ui/editors/ProjectPanelsLayout.h"
@@ -24,6 +25,8 @@ struct ProjectsPage : orvane::testing::EditorsFixture {
 
     void show(Size size = {1000, 1600}) {
         launch();
+        // As the dashboard window's editor state does.
+        projectEditor.follow(controller->projects());
         d = drive(View(ProjectManagementView{controller.get(), &projectEditor}).padding(0), size);
         d->setColorScheme(ColorScheme::dark);
     }
@@ -182,29 +185,31 @@ TEST_F(ProjectsPage, TwoColumnsFromEightHundredSixtyPointsStackedBelow) {
     }
 }
 
-TEST_F(ProjectsPage, AnOpenEditorShowsItsFolderGoneOrBackWhenTheFoldersAreLookedAtAgain) {
+// The folders are looked at again whenever the program becomes active, also while a project's
+// editor is open: the editor shows its folder gone or back, and follows it renamed while keeping
+// the user's own changes, so that saving neither undoes the rename nor loses an edit.
+TEST_F(ProjectsPage, AnOpenEditorFollowsItsFolderGoneBackOrRenamed) {
     folders["bookmark-1"] = "/home/me/Notes";
     show();
     FocusProject notes;
-    notes.id = UUID::random();
     notes.name = "Notes";
     notes.colorHex = "#336699";
     notes.preferredObjectFamily = "oak";
+    notes.nameMode = ProjectNameMode::linkedFolder;
     notes.folderLink = ProjectFolderLink{"bookmark-1", "/home/me/Notes"};
     ASSERT_TRUE(controller->saveProject({notes, true, std::nullopt}));
-    auto saved = std::find_if(controller->projects().get().begin(), controller->projects().get().end(), [](const FocusProject& p) { return p.name == "Notes"; });
-    ASSERT_NE(saved, controller->projects().get().end());
-    UUID id = saved->id;
-    ProjectDraft editing{*saved, false, std::nullopt};
-    projectEditor.originalDraft.set(editing);
-    projectEditor.draft.set(editing);
+    const UUID id = projectNamed("Notes").id;
+    d->tap(d->label("Notes, 0 sessions · 0h 0m"));
     ASSERT_TRUE(editorOpen());
     d->tap(d->label("Advanced"));
     EXPECT_TRUE(d->label("Open in Files").isEnabled());
     EXPECT_TRUE(d->texts("Not available").empty());
+    // The name field's text (its caption reads "Project name" too).
+    auto nameShown = [&] { return orvane::testing::shownIn(*d, "Project name"); };
+    auto stored = [&] { return *controller->project(id); };
 
-    // Deleted or unmounted while the editor is open: the next look (the program becoming active)
-    // shows it, with nothing else changed.
+    // Deleted or unmounted while the editor is open: the next look shows it, with nothing else
+    // changed.
     folders.erase("bookmark-1");
     controller->refreshProjectFolders();
     EXPECT_TRUE(d->text("Not available"));
@@ -213,7 +218,35 @@ TEST_F(ProjectsPage, AnOpenEditorShowsItsFolderGoneOrBackWhenTheFoldersAreLooked
     controller->refreshProjectFolders();
     EXPECT_TRUE(d->texts("Not available").empty());
     EXPECT_TRUE(d->label("Open in Files").isEnabled());
-    EXPECT_EQ(controller->project(id)->name, "Notes");
+    EXPECT_EQ(stored().name, "Notes");
+
+    // Renamed: the editor shows the new place and name at once, with nothing to save.
+    folders["bookmark-1"] = "/home/me/Ideas";
+    controller->refreshProjectFolders();
+    EXPECT_TRUE(d->text("/home/me/Ideas"));
+    EXPECT_EQ(nameShown(), "Ideas");
+    EXPECT_FALSE(projectEditor.hasUnsavedChanges());
+
+    // The user's change survives the next rename; the folder is out of reach (an unmounted disk)
+    // when they save, so the save cannot look it up again.
+    d->tap(d->label("Creative icon"));
+    folders["bookmark-1"] = "/home/me/Ideas 2026";
+    controller->refreshProjectFolders();
+    EXPECT_TRUE(d->text("/home/me/Ideas 2026"));
+    EXPECT_EQ(nameShown(), "Ideas 2026");
+    EXPECT_EQ(projectEditor.draft.get()->project.iconName, "paintpalette");
+    folders.erase("bookmark-1");
+    controller->refreshProjectFolders();
+    d->tap(d->label("Save Changes"));
+    EXPECT_TRUE(d->text("Project saved."));
+    EXPECT_EQ(stored().name, "Ideas 2026");
+    EXPECT_EQ(stored().folderLink->lastKnownPath, "/home/me/Ideas 2026");
+    EXPECT_EQ(stored().iconName, "paintpalette");
+    // Back again, the project keeps its name.
+    folders["bookmark-1"] = "/home/me/Ideas 2026";
+    controller->refreshProjectFolders();
+    EXPECT_EQ(stored().name, "Ideas 2026");
+    EXPECT_FALSE(projectEditor.hasUnsavedChanges());
 }
 
 TEST(ProjectPanelsLayout, SizesForTheProposalAndForNone) {

@@ -13,6 +13,7 @@
 #include "platform/ui/ViewDriver.h"
 #include "platform/ui/nodes/MenuNodes.h"
 #include "session/ControllerFixture.h"
+#include "support/ControlLookup.h"
 #include "support/ScopedAppearance.h"
 #include "ui/settings/TimerSettingsView.h"
 
@@ -67,19 +68,8 @@ struct ObservingSettings {
 
 // --- Reading controls through the driver.
 
-// The control of a kind ("Toggle", "TextField", "Stepper", "Picker", "Button", …) that assistive
-// technology reads under `label`; the row titles around controls carry the same words.
-inline platform::ui::Inspected control(platform::ui::ViewDriver& d, std::string_view kind, std::string_view label) {
-    return d.root().find([kind, label](const platform::ui::Node& n) {
-        return std::string_view(n.kindName()) == kind && n.accessibility.label && *n.accessibility.label == label;
-    });
-}
 inline platform::ui::Inspected toggle(platform::ui::ViewDriver& d, std::string_view label) { return control(d, "Toggle", label); }
 inline bool isOn(platform::ui::ViewDriver& d, std::string_view label) { return toggle(d, label).accessibility().value == "on"; }
-// What a number field shows.
-inline std::string shownIn(platform::ui::ViewDriver& d, std::string_view label) {
-    return control(d, "TextField", label).accessibility().value.value_or("");
-}
 
 // Types `text` over whatever the number field labelled `label` holds, and commits it with Return.
 inline void typeInto(platform::ui::ViewDriver& d, std::string_view label, std::string_view text) {
