@@ -205,6 +205,11 @@ void X11Window::applyProperties() {
     // It gives such a window the keyboard when asked, but not on a click: that the window asks.
     focusedOnClickByUs_ = kind() == WindowKind::dialog && host_->windowManagerName() == "Openbox";
     if (focusedOnClickByUs_) types.insert(types.begin(), at.typeToolbar);
+    // KWin allows every dialog to be minimised, whatever its Motif functions say, but no utility
+    // window: there a question names that type first. KWin keeps it above its window and gives it
+    // the keyboard as a dialog, and hides it while another program is active, as it does Quick
+    // Focus.
+    if (kind() == WindowKind::dialog && host_->windowManagerName() == "KWin") types.insert(types.begin(), at.typeUtility);
     XChangeProperty(display_, xid_, at.netWmWindowType, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(types.data()), static_cast<int>(types.size()));
 

@@ -230,7 +230,8 @@ TEST_F(X11Fixture, SheetsAndAlertsAreModalDialogsOfTheirWindow) {
         if (windowManagerRuns()) {
             // What the manager made of them: the actions it allows the dialog, which are the
             // buttons it draws (openbox draws a greyed maximise button for an action it does not
-            // allow, but no button at all for a window it allows neither).
+            // allow, but no button at all for a window it allows neither; KWin reads the window's
+            // type alone for minimising).
             ASSERT_TRUE(spin([&] { return !atomsOf(d, "_NET_WM_ALLOWED_ACTIONS").empty(); }));
             auto allowed = atomsOf(d, "_NET_WM_ALLOWED_ACTIONS");
             for (const char* action : {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"})
