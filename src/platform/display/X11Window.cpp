@@ -1032,6 +1032,11 @@ void X11Window::handleMotion(XMotionEvent& xm) {
     else if (xm.state & Button3Mask) e.button = PointerButton::right;
     else if (xm.state & Button2Mask) e.button = PointerButton::middle;
     if (e.button != PointerButton::none) e.kind = PointerEvent::Kind::drag;
+    // Through XWayland the server knows where the pointer is only while it is over one of its
+    // windows: a window mapped under it first hears of the pointer where it last left an X window,
+    // then of where the compositor puts it as it sends it into the new window. That second place
+    // is where the pointer rests, not a move.
+    if (std::exchange(pointerPlacedAfterMap_, false) && e.kind == PointerEvent::Kind::move) e.kind = PointerEvent::Kind::enter;
     deliverPointer(e);
 }
 
@@ -1124,6 +1129,7 @@ void X11Window::handleEvent(XEvent& event) {
     case MapNotify: {
         bool wasOccluded = isOccluded();
         mapped_ = true;
+        pointerPlacedAfterMap_ = host_->xwayland;
         if (wasOccluded != isOccluded()) occlusionChanged.emit(isOccluded());
         if (focusOnMap_) requestFocus();
         confirmManagerState();

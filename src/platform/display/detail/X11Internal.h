@@ -459,6 +459,8 @@ private:
     // The whole window was drawn since the image was last let go.
     bool drewWholeSinceRelease_ = false;
 
+    // Mapped through XWayland: the first motion it hears of is the compositor placing the pointer.
+    bool pointerPlacedAfterMap_ = false;
     // Click counting.
     Time lastPressTime_ = 0;
     unsigned lastPressButton_ = 0;
