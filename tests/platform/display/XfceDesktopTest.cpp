@@ -779,6 +779,8 @@ protected:
         XSelectInput(peer, panelFrame, EnterWindowMask | LeaveWindowMask);
     }
     void TearDown() override {
+        // A test that ended while it held the program stopped lets it go on to its end.
+        if (program > 0) ::kill(program, SIGCONT);
         stopProcess(program);
         panel.reset();
         windowManager.reset();
@@ -878,7 +880,7 @@ protected:
     }
     // The popover open and holding the pointer, as it is by the time a person clicks again.
     bool popoverReady() { return spin([&] { return popoverShown() && pointerHeld; }); }
-    // The server's time now (milliseconds), as a property change on the root is dated.
+    // The server's time now (milliseconds), as a property change on the test's window is dated.
     Time serverTime() {
         clockRead = 0;
         XChangeProperty(peer, clock, XA_WM_NAME, XA_STRING, 8, PropModeAppend, nullptr, 0);
