@@ -28,6 +28,7 @@
 #include "updates/UpdateConfiguration.h"
 #include "updates/Updater.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -154,7 +155,8 @@ public:
 
     // --- Tray item and popover
     void refreshStatusItem();
-    void statusItemClicked(platform::display::PointerButton button, std::optional<platform::display::Rect> iconFrame);
+    void statusItemClicked(platform::display::PointerButton button, std::optional<platform::display::Rect> iconFrame,
+                           std::optional<std::uint64_t> pressedAt);
     void showPopover();
     void togglePopover();
     void popoverDidClose();

@@ -34,7 +34,7 @@ void AppDelegate::installStatusItem() {
             if (!alive.expired()) env_.loop.post(weakly([](AppDelegate& self) { self.refreshStatusItem(); }));
         });
     observers_.push_back(statusItem_->clicked.connect([this](const display::StatusClick& click) {
-        statusItemClicked(click.button, click.iconFrame);
+        statusItemClicked(click.button, click.iconFrame, click.pressedAt);
     }));
     // Trays that draw the menu themselves get its rows; the others report a right click, on which
     // the same items open as the program's own pop-up menu. Some of those trays (GNOME's) open
@@ -98,7 +98,7 @@ std::vector<platform::ui::MenuItem> AppDelegate::statusMenuItems() {
             platform::ui::MenuItem::button("Quit ORVANE", weakly([](AppDelegate& self) { self.perform(MenuAction::terminate); }))};
 }
 
-void AppDelegate::statusItemClicked(display::PointerButton button, std::optional<Rect> iconFrame) {
+void AppDelegate::statusItemClicked(display::PointerButton button, std::optional<Rect> iconFrame, std::optional<std::uint64_t> pressedAt) {
     if (iconFrame && !iconFrame->isEmpty()) lastIconFrame_ = iconFrame;
     if (button == display::PointerButton::right) {
         popover_->performClose();
@@ -107,7 +107,7 @@ void AppDelegate::statusItemClicked(display::PointerButton button, std::optional
         return;
     }
     if (popover_->isShown()) popover_->performClose();
-    else if (!popover_->takeCloseByAPressOn(iconFrame)) showPopover();
+    else if (!popover_->takeCloseByAPressOn(iconFrame, pressedAt)) showPopover();
 }
 
 void AppDelegate::showStatusMenu(const Rect& iconFrame) {

@@ -59,8 +59,13 @@ void StatusPopover::show(const Rect& iconFrame) {
     content->presentInWindows(display_, *window_);
     closedByAPress_.reset();
     subscriptions_.push_back(window_->dismissed.connect([this](display::DismissReason reason) {
-        if (reason == display::DismissReason::outsideClick)
-            closedByAPress_ = ClosingPress{loop_.clock().monotonic(), display_.pointerLocation()};
+        if (reason == display::DismissReason::outsideClick) {
+            // Closed as the keyboard went elsewhere (through XWayland) there is no press: where the
+            // pointer is stands for it.
+            const auto& press = window_->closingPress();
+            closedByAPress_ = PopoverClosingPress{press ? press->screenLocation : display_.pointerLocation(),
+                                                  press ? press->timestamp : std::nullopt, loop_.clock().monotonic()};
+        }
         performClose();
     }));
     window_->showAndActivate();
@@ -75,18 +80,26 @@ void StatusPopover::performClose() {
     if (onDidClose) onDidClose();
 }
 
-bool StatusPopover::takeCloseByAPressOn(const std::optional<Rect>& clicked) {
+bool isClickOfClosingPress(const PopoverClosingPress& press, const IconClickReport& click) {
     // From a press to the panel's report of its release: a click's length and a bus call's.
     constexpr double clickLength = 0.6;
     // How far a press on the icon may lie from where the tray says it was clicked (a point on the
     // icon, or the icon's frame): as far as a panel's icon reaches.
     constexpr double iconReach = 48;
+    if (click.clicked) {
+        const Rect& at = *click.clicked;
+        double dx = std::max({at.minX() - press.where.x, 0.0, press.where.x - at.maxX()});
+        double dy = std::max({at.minY() - press.where.y, 0.0, press.where.y - at.maxY()});
+        if (std::hypot(dx, dy) > iconReach) return false;
+    }
+    if (press.pressedAt && click.pressedAt) return *press.pressedAt == *click.pressedAt;
+    return click.takenAt - press.takenAt <= clickLength;
+}
+
+bool StatusPopover::takeCloseByAPressOn(const std::optional<Rect>& clicked, std::optional<std::uint64_t> pressedAt) {
     auto press = std::exchange(closedByAPress_, std::nullopt);
-    if (!press || isShown() || loop_.clock().monotonic() - press->at > clickLength) return false;
-    if (!clicked) return true;
-    double dx = std::max({clicked->minX() - press->where.x, 0.0, press->where.x - clicked->maxX()});
-    double dy = std::max({clicked->minY() - press->where.y, 0.0, press->where.y - clicked->maxY()});
-    return std::hypot(dx, dy) <= iconReach;
+    if (!press || isShown()) return false;
+    return isClickOfClosingPress(*press, IconClickReport{clicked, pressedAt, loop_.clock().monotonic()});
 }
 
 void StatusPopover::setContentSize(Size size, double duration) {

@@ -8,6 +8,7 @@
 #include "platform/runloop/RunLoop.h"
 #include "platform/ui/View.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,6 +29,26 @@ namespace orvane {
 // is cut only at the bottom (a panel along the bottom edge): then the bottom right.
 platform::display::Rect panelCornerAnchor(const platform::display::Screen& screen);
 
+// A press outside that closed the popover, and a click on the tray icon reported after it: each
+// with the time of its press on the display server, where the host tells (PointerEvent::timestamp's
+// clock), and when the program took it (the run loop's monotonic seconds).
+struct PopoverClosingPress {
+    platform::display::Point where;  // screen space
+    std::optional<std::uint64_t> pressedAt{};
+    double takenAt = 0;
+};
+struct IconClickReport {
+    // Where the tray says the icon was clicked (a point on it, or its frame); none: it does not say.
+    std::optional<platform::display::Rect> clicked{};
+    std::optional<std::uint64_t> pressedAt{};
+    double takenAt = 0;
+};
+// Whether the click is the one whose press closed the popover: the press lay on the icon the tray
+// says was clicked, and, where the display server dates both presses, it is the click's own press,
+// however late the program took either; where it does not, the program took the click within a
+// click's length of the press.
+bool isClickOfClosingPress(const PopoverClosingPress& press, const IconClickReport& click);
+
 class StatusPopover {
 public:
     StatusPopover(platform::display::DisplayHost& display, platform::RunLoop& loop);
@@ -43,12 +64,13 @@ public:
     void show(const platform::display::Rect& iconFrame);
     void performClose();
     bool isShown() const;
-    // Whether a press outside closed the popover a moment ago where a click on the icon was just
-    // reported (`clicked`, in screen space; anywhere when the tray says nowhere), asked once: a
-    // panel that reports a click on the icon when the button is let go (xfce4-panel) reports the
-    // click whose press just closed the popover, which closes it for good rather than opening it
-    // again. A press elsewhere followed by a click on the icon opens it.
-    bool takeCloseByAPressOn(const std::optional<platform::display::Rect>& clicked);
+    // Whether the click on the icon just reported (`clicked`, in screen space, anywhere when the
+    // tray says nowhere; its button pressed at `pressedAt`) is the one whose press closed the
+    // popover, asked once: a panel that reports a click on the icon when the button is let go
+    // (xfce4-panel) reports the click whose press just closed the popover, which closes it for
+    // good rather than opening it again, however late the program gets to the report. A press
+    // elsewhere followed by a click on the icon opens it.
+    bool takeCloseByAPressOn(const std::optional<platform::display::Rect>& clicked, std::optional<std::uint64_t> pressedAt = std::nullopt);
 
     platform::display::Size contentSize() const { return contentSize_; }
     // Sets the size at once, or in a few eased frame steps over `duration` seconds.
@@ -66,13 +88,8 @@ private:
     std::shared_ptr<platform::display::Window> window_;
     std::vector<platform::Subscription> subscriptions_;
     platform::Timer animation_;
-    // The press outside that last closed the popover: when (the run loop's monotonic seconds)
-    // and where the pointer was.
-    struct ClosingPress {
-        double at = 0;
-        platform::display::Point where;
-    };
-    std::optional<ClosingPress> closedByAPress_;
+    // The press outside that last closed the popover.
+    std::optional<PopoverClosingPress> closedByAPress_;
 };
 
 } // namespace orvane

@@ -790,6 +790,37 @@ TEST_F(AppDelegateTest, ARightClickClosesThePopoverAndOpensTheMenuThatEndsWithQu
     EXPECT_TRUE(terminated);
 }
 
+// The click a panel reports on the button's release is the one whose press closed the popover
+// when it is that press's own click, however late the program takes either; where the display
+// dates neither, when the program took them a click's length apart at most.
+TEST(StatusPopoverClosingClick, IsTheClickOfThePressThatClosedThePopover) {
+    const display::Point onIcon{1000, 760};
+    struct Case {
+        const char* name;
+        PopoverClosingPress press;
+        IconClickReport click;
+        bool closing;
+    };
+    const display::Rect point{1003, 762, 1, 1};
+    const display::Rect icon{990, 750, 24, 24};
+    const Case cases[] = {
+        {"its own click, taken at once", {onIcon, 5000, 10}, {point, 5000, 10.05}, true},
+        {"its own click, taken seconds late", {onIcon, 5000, 10}, {point, 5000, 14}, true},
+        {"a later click, taken at once", {onIcon, 5000, 10}, {point, 5300, 10.05}, false},
+        {"a later click, taken seconds late", {onIcon, 5000, 10}, {point, 9000, 14}, false},
+        {"its own click as the server's clock wraps", {onIcon, 0xffffff00u, 10}, {point, 0xffffff00u, 11}, true},
+        {"undated, taken at once", {onIcon, std::nullopt, 10}, {point, 5000, 10.2}, true},
+        {"undated, taken late", {onIcon, std::nullopt, 10}, {point, 5000, 10.7}, false},
+        {"the click undated, taken at once", {onIcon, 5000, 10}, {point, std::nullopt, 10.2}, true},
+        {"a press elsewhere on the screen", {{600, 300}, 5000, 10}, {point, 5000, 10.05}, false},
+        {"a press on the icon's frame", {{1000, 770}, 5000, 10}, {icon, 5000, 10.05}, true},
+        {"a press beside the icon's frame", {{1040, 770}, 5000, 10}, {icon, 5000, 10.05}, true},
+        {"a press beyond an icon's reach", {{1080, 770}, 5000, 10}, {icon, 5000, 10.05}, false},
+        {"a tray that says nowhere", {{600, 300}, 5000, 10}, {std::nullopt, 5000, 10.05}, true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(isClickOfClosingPress(c.press, c.click), c.closing) << c.name;
+}
+
 TEST(StatusPopoverPlacement, WithoutTheIconsPlaceThePopoverOpensBesideThePanel) {
     struct Case {
         const char* name;

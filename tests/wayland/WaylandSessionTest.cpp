@@ -473,6 +473,86 @@ TEST_F(OnCompositor, OnWestonQuickFocusStartedColdShowsNoTooltip) {
     }
 }
 
+// Quick Focus shown again on weston, with the pointer resting where its "Work" row comes: the X
+// server first has the pointer where it last left Quick Focus, then where weston puts it as it
+// sends it into the window. No tooltip comes from either until the pointer moves; once it moves
+// over the row and rests, the row's help shows.
+TEST_F(OnCompositor, OnWestonQuickFocusShownAgainUnderARestingPointerShowsNoTooltipUntilItMoves) {
+    platform::RunLoop::setMain(&loop);  // where the views' help waits
+    struct Unset {
+        ~Unset() { platform::RunLoop::setMain(nullptr); }
+    } unset;
+    open(NestedCompositor::Kind::weston);
+    if (IsSkipped()) return;
+    StoredSession session(loop);
+    QuickFocusWindowController quickFocus(*session.controller, *host, loop);
+    quickFocus.show();
+    auto* panel = quickFocus.panel();
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(spin([&] { return panel->isKey() && !panel->needsDisplay(); })) << "Quick Focus never had the keyboard";
+    // The row once Quick Focus has laid it out where it stays (its rows come in moving).
+    std::optional<platform::display::Rect> row, before;
+    ASSERT_TRUE(spin([&] {
+        before = std::exchange(row, std::nullopt);
+        for (auto& n : platform::ui::Inspected(viewsOf(*panel).root()).findAll([](const platform::ui::Node& n) { return n.help == "Work"; }))
+            if (!row || n.frame().width > row->width) row = n.frame();
+        auto size = panel->frame().size();
+        return row && row == before && row->x >= 0 && row->y >= 0 && row->maxX() <= size.width && row->maxY() <= size.height;
+    })) << "Quick Focus shows no \"Work\" row";
+    XPeer peer(compositor->xwaylandDisplay());
+    ASSERT_TRUE(peer.x);
+    // Where the X server has the pointer, in its root's pixels (weston's output at one scale).
+    auto xPointer = [&] {
+        ::Window root, child;
+        int x = 0, y = 0, wx, wy;
+        unsigned mask;
+        XQueryPointer(peer.x, DefaultRootWindow(peer.x), &root, &child, &x, &y, &wx, &wy, &mask);
+        return std::pair{x, y};
+    };
+    auto onRoot = [&](platform::display::Point inPanel) {
+        auto frame = panel->frame();
+        double top = host->primaryScreen()->frame.maxY() - frame.maxY();
+        return std::pair{int(frame.x + inPanel.x), int(top + inPanel.y)};
+    };
+    auto tooltips = [&] {
+        auto all = host->windows();
+        return std::count_if(all.begin(), all.end(), [](const auto& w) { return w->kind() == platform::display::WindowKind::popup && w->isVisible(); });
+    };
+    // The pointer goes over Quick Focus away from the row, where weston hands it to the X server
+    // (it may still be bringing the window in: the pointer moves on until it does).
+    auto away = onRoot({row->midX(), row->minY() - 60});
+    bool handed = false;
+    for (int attempt = 0; attempt < 20 && !handed; ++attempt) {
+        compositor->movePointer(away.first + attempt % 2, away.second);
+        handed = spin([&] { return xPointer() == std::pair{away.first + attempt % 2, away.second}; }, 1) && attempt % 2 == 0;
+    }
+    ASSERT_TRUE(handed) << "weston never sent the pointer into Quick Focus";
+    auto atRow = onRoot({row->midX(), row->midY()});
+    quickFocus.hide();
+    ASSERT_TRUE(spin([&] { return !panel->isVisible() && tooltips() == 0; }));
+    compositor->movePointer(atRow.first, atRow.second);
+
+    // weston does not always send the resting pointer into a window it maps: Quick Focus is shown
+    // again until it does.
+    bool sent = false;
+    for (int attempt = 0; attempt < 8 && !sent; ++attempt) {
+        if (attempt > 0) {
+            quickFocus.hide();
+            ASSERT_TRUE(spin([&] { return !panel->isVisible(); }));
+        }
+        quickFocus.show();
+        sent = spin([&] { return xPointer() == atRow; }, 5);
+    }
+    ASSERT_TRUE(sent) << "weston never sent the pointer into Quick Focus shown again";
+    // Longer than a control's help waits for the pointer to rest.
+    EXPECT_FALSE(within(3, [&] {
+        spin([] { return false; }, 0.1);
+        return tooltips() > 0;
+    })) << "a tooltip showed though the pointer never moved";
+    compositor->movePointer(atRow.first + 4, atRow.second);
+    EXPECT_TRUE(spin([&] { return tooltips() > 0; })) << "no tooltip once the pointer moved over the row";
+}
+
 // KWin with Plasma's shell and portal, all of them coming after the program (as at a login with
 // the program in autostart): once the portal is on the bus, every press of Alt+Super+F opens Quick
 // Focus while a Wayland-native terminal has the keyboard, and the terminal receives no key of it;

@@ -68,7 +68,7 @@ public:
     void receiveScroll(const ScrollEvent& e) { deliverScroll(e); }
     bool receiveKey(const KeyEvent& e) { return deliverKey(e); }
     void receiveFocus(bool focused) { deliverFocus(focused); }
-    void dismiss(DismissReason reason) { dismissPopup(reason); }
+    void dismiss(DismissReason reason, std::optional<OutsidePress> press = std::nullopt) { dismissPopup(reason, std::move(press)); }
 
 protected:
     void render(const std::vector<Rect>& damage) override;
@@ -142,7 +142,7 @@ struct HeadlessHost::Impl {
             if (top == target) return;
             if (top->frame().contains(screenPoint)) return;
             if (top->options().anchor && top->options().anchor->rect.contains(screenPoint)) return;
-            top->dismiss(DismissReason::outsideClick);
+            top->dismiss(DismissReason::outsideClick, Window::OutsidePress{screenPoint, std::nullopt});
         }
     }
 };

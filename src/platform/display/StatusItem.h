@@ -5,6 +5,7 @@
 #include "platform/display/InputEvent.h"
 #include "platform/observe/Signal.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -27,6 +28,10 @@ struct StatusClick {
     PointerButton button = PointerButton::left;
     // The icon's frame in screen space when the click happened (place a popover under it).
     Rect iconFrame;
+    // When its button went down, on the clock of PointerEvent::timestamp, where the host can tell:
+    // the press on the icon itself, or for a click a panel reports, the press of the last click of
+    // the button let go before the report reached the program.
+    std::optional<std::uint64_t> pressedAt{};
 };
 
 // The program's icon in the desktop's status area (the system tray). Where no tray runs the icon

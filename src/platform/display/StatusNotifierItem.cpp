@@ -152,7 +152,7 @@ struct StatusNotifierItem::Impl {
     std::weak_ptr<bool> owner;
     // Main-thread callbacks, run only while the item lives.
     std::function<void(Registration)> onRegistration;
-    std::function<void(PointerButton, Point)> onActivate;
+    std::function<void(PointerButton, Point, double)> onActivate;
     std::function<void(int, const std::string&)> onMenuEvent;
 
     // On the D-Bus thread only.
@@ -388,10 +388,13 @@ struct StatusNotifierItem::Impl {
         if (name != "Scroll" && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ii)")))
             g_variant_get(parameters, "(ii)", &x, &y);
         Point at{double(x), double(y)};
-        if (name == "Activate") impl->toMain([impl, at] { impl->onActivate(PointerButton::left, at); });
+        // When the report came, which the main loop may take a while to get to.
+        double reportedAt = impl->loop.clock().monotonic();
+        auto report = [impl, at, reportedAt](PointerButton button) { impl->toMain([=] { impl->onActivate(button, at, reportedAt); }); };
+        if (name == "Activate") report(PointerButton::left);
         // A middle click, as GNOME's AppIndicator and most panels report one.
-        if (name == "SecondaryActivate") impl->toMain([impl, at] { impl->onActivate(PointerButton::middle, at); });
-        if (name == "ContextMenu") impl->toMain([impl, at] { impl->onActivate(PointerButton::right, at); });
+        if (name == "SecondaryActivate") report(PointerButton::middle);
+        if (name == "ContextMenu") report(PointerButton::right);
         g_dbus_method_invocation_return_value(invocation, nullptr);
     }
     static GVariant* itemGet(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* property,
@@ -428,7 +431,7 @@ StatusNotifierItem::StatusNotifierItem(RunLoop& loop, Options options) : loop_(l
     impl_->owner = alive_;
     impl_->asksForTrays = options_.trayFrame != nullptr;
     impl_->onRegistration = [this](Registration r) { setRegistration(r); };
-    impl_->onActivate = [this](PointerButton button, Point at) { activated(button, at); };
+    impl_->onActivate = [this](PointerButton button, Point at, double reportedAt) { activated(button, at, reportedAt); };
     impl_->onMenuEvent = [this](int id, const std::string& event) { menuEvent(id, event); };
     Impl* impl = impl_.get();
     impl->gio.invoke([impl] { impl->start(); });
@@ -608,7 +611,7 @@ void StatusNotifierItem::setRegistration(Registration registration) {
     if (wasDocked != isDocked()) dockedChanged.emit(isDocked());
 }
 
-void StatusNotifierItem::activated(PointerButton button, Point panelPoint) {
+void StatusNotifierItem::activated(PointerButton button, Point panelPoint, double reportedAt) {
     // A panel that gives the point knows it best: under XWayland the pointer is known only over
     // the program's own windows, and on X11 it may have moved on. The others get the pointer.
     // Further than a panel's icon reaches from the pointer that clicked it.
@@ -624,7 +627,7 @@ void StatusNotifierItem::activated(PointerButton button, Point panelPoint) {
         p = options_.pointerLocation();
     }
     lastClick_ = Rect{p.x, p.y, 1, 1};
-    clicked.emit(StatusClick{button, *lastClick_});
+    clicked.emit(StatusClick{button, *lastClick_, options_.pressOfClick ? options_.pressOfClick(button, reportedAt) : std::nullopt});
 }
 
 void StatusNotifierItem::menuEvent(int id, const std::string& event) {

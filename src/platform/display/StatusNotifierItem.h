@@ -60,6 +60,11 @@ public:
         // the panel's window as the display shows it. Absent, or nothing: where the tray stands is
         // not known.
         std::function<std::optional<Rect>(const ShellTray&)> trayFrame{};
+        // The press of the click of `button` a panel reports (on the clock of
+        // PointerEvent::timestamp): that of the last click let go before the report reached the
+        // program, at `reportedAt` (the run loop clock's monotonic seconds). Absent, or nothing:
+        // not known.
+        std::function<std::optional<std::uint64_t>(PointerButton, double reportedAt)> pressOfClick{};
     };
 
     enum class Registration {
@@ -118,7 +123,7 @@ private:
     // Gives panels the name that suits their colour, when it changed.
     void announceName();
     void menuEvent(int id, const std::string& event);
-    void activated(PointerButton button, Point panelPoint);
+    void activated(PointerButton button, Point panelPoint, double reportedAt);
     void askShellForTrays() const;
 
     RunLoop& loop_;

@@ -272,8 +272,9 @@ void Window::didPresent() {
     if (content_) content_->didPresent();
 }
 
-void Window::dismissPopup(DismissReason reason) {
+void Window::dismissPopup(DismissReason reason, std::optional<OutsidePress> press) {
     hide();
+    closingPress_ = std::move(press);
     dismissed.emit(reason);
 }
 

@@ -127,6 +127,14 @@ public:
     Signal<bool> visibilityChanged;
     // Popups closed by an outside click or Escape (they are hidden, not closed).
     Signal<DismissReason> dismissed;
+    // The press outside that closed the popup, while `dismissed` tells of it: where it was (screen
+    // space) and, where the host can tell, when (on the clock of PointerEvent::timestamp). None
+    // for a popup closed otherwise (Escape, the keyboard going to another program).
+    struct OutsidePress {
+        Point screenLocation;
+        std::optional<std::uint64_t> timestamp;
+    };
+    const std::optional<OutsidePress>& closingPress() const { return closingPress_; }
 
     // ContentHost
     void contentNeedsDisplay(const Rect& area) override;
@@ -168,7 +176,7 @@ protected:
     void sizeDidChange(Size size);
     // Everything drawn so far is on screen.
     void didPresent();
-    void dismissPopup(DismissReason reason);
+    void dismissPopup(DismissReason reason, std::optional<OutsidePress> press = std::nullopt);
     // The shape to show changed (`pointerShape()`).
     virtual void pointerShapeChanged() {}
     // Whether it held the keyboard (itself or through a question) as it began to close.
@@ -188,6 +196,7 @@ private:
     bool displayScheduled_ = false;
     bool closed_ = false;
     bool closedHoldingKeyboard_ = false;
+    std::optional<OutsidePress> closingPress_;
     int drawCount_ = 0;
     PointerShape pointerShape_ = PointerShape::arrow;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -17,6 +17,8 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <poll.h>
@@ -203,6 +205,7 @@ std::unique_ptr<X11Host> X11Host::open(RunLoop& loop, const std::string& display
         XFixesSelectSelectionInput(display, impl->root, impl->atoms.compositorSelection,
                                    XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |
                                        XFixesSelectionClientCloseNotifyMask);
+    impl->updateRawSelection();
     impl->compositing = impl->compositorRunning();
     impl->readModifierMapping();
     if (const char* scale = std::getenv("GDK_SCALE")) impl->gdkScale = scale;
@@ -334,6 +337,8 @@ X11Window* X11Host::Impl::windowFor(::Window id) const {
 void X11Host::Impl::handle(XEvent& event) {
     if (event.type == GenericEvent) {
         if (event.xcookie.extension == xiOpcode && event.xcookie.evtype == XI_RawMotion) pointerMoved = true;
+        if (event.xcookie.extension == xiOpcode && (event.xcookie.evtype == XI_RawButtonPress || event.xcookie.evtype == XI_RawButtonRelease))
+            noteRawButton(event.xcookie);
         return;
     }
     if (event.type == MappingNotify) {
@@ -382,12 +387,13 @@ void X11Host::Impl::handle(XEvent& event) {
         if (x11TrayEvent(*this, event)) return;
     }
     if (!nativeSurfaces.empty() && x11NativeSurfaceEvent(*this, event)) return;
+    if (event.type == ButtonPress) noteButton(event.xbutton.button, true, event.xbutton.time);
     if (event.type == ButtonPress && !popups.empty()) {
         // An open popup holds the pointer: a press outside it (and outside its anchor) closes it.
         X11Window* w = windowFor(target);
         Point rootPoint{double(event.xbutton.x_root), double(event.xbutton.y_root)};
         X11Window* hit = w && w->rootFrame().contains(rootPoint) ? w : nullptr;
-        dismissPopupsFor(rootPoint, hit);
+        dismissPopupsFor(rootPoint, event.xbutton.time, hit);
         if (!hit) return;
     }
     // A popup's keyboard grab comes before the root's hot keys: the hot key still does its work
@@ -680,25 +686,99 @@ void X11Host::Impl::reportPointer() {
         if (trackers.count(id) && fn) fn(p);
 }
 
-void X11Host::Impl::updateRawMotionSelection() {
+void X11Host::Impl::updateRawSelection() {
     if (!hasXI2) return;
     unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(bits, XI_RawButtonPress);
+    XISetMask(bits, XI_RawButtonRelease);
     if (!trackers.empty()) XISetMask(bits, XI_RawMotion);
     XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
     XISelectEvents(display, root, &mask, 1);
     afterRequests();
 }
 
+namespace {
+// The server's clock counts 32-bit milliseconds and wraps: times are compared by their difference.
+bool atOrBefore(Time a, Time b) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(b - a)) >= 0; }
+// The latest of `times` at or before `limit`.
+std::optional<Time> latestAtOrBefore(const std::vector<Time>& times, Time limit) {
+    std::optional<Time> found;
+    for (Time t : times)
+        if (atOrBefore(t, limit) && (!found || atOrBefore(*found, t))) found = t;
+    return found;
+}
+} // namespace
+
+void X11Host::Impl::noteButton(unsigned button, bool press, Time time) {
+    if (button < 1 || button > buttonHistory.size()) return;
+    auto& times = press ? buttonHistory[button - 1].pressed : buttonHistory[button - 1].released;
+    // A press on the program's own windows comes twice: raw, and as itself.
+    if (std::find(times.begin(), times.end(), time) != times.end()) return;
+    times.push_back(time);
+    constexpr std::size_t kept = 16;
+    if (times.size() > kept) times.erase(times.begin());
+}
+
+void X11Host::Impl::noteRawButton(XGenericEventCookie& cookie) {
+    if (!XGetEventData(display, &cookie)) return;
+    const auto* raw = static_cast<const XIRawEvent*>(cookie.data);
+    noteButton(static_cast<unsigned>(raw->detail), cookie.evtype == XI_RawButtonPress, raw->time);
+    XFreeEventData(display, &cookie);
+}
+
+std::optional<Time> X11Host::Impl::serverTimeNow() {
+    if (connectionLost) return std::nullopt;
+    if (!timeWindow) {
+        XSetWindowAttributes attributes{};
+        attributes.event_mask = PropertyChangeMask;
+        timeWindow = XCreateWindow(display, root, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, CWEventMask, &attributes);
+    }
+    // An empty append changes nothing but is dated by the server; its notice is in the queue once
+    // the server has answered the round trip after it.
+    XChangeProperty(display, timeWindow, XA_WM_NAME, XA_STRING, 8, PropModeAppend, nullptr, 0);
+    XSync(display, False);
+    XEvent event;
+    auto isOurs = [](Display*, XEvent* e, XPointer window) -> Bool {
+        return e->type == PropertyNotify && e->xproperty.window == *reinterpret_cast<::Window*>(window);
+    };
+    if (!XCheckIfEvent(display, &event, isOurs, reinterpret_cast<XPointer>(&timeWindow))) return std::nullopt;
+    return event.xproperty.time;
+}
+
+std::optional<Time> X11Host::Impl::pressOfClickBefore(PointerButton button, double reportedAt) {
+    unsigned number = button == PointerButton::left ? 1 : button == PointerButton::middle ? 2 : button == PointerButton::right ? 3 : 0;
+    if (number < 1 || number > buttonHistory.size() || !hasXI2) return std::nullopt;
+    // The report's moment on the server's clock: the server's time now, less the time since.
+    auto now = serverTimeNow();
+    if (!now) return std::nullopt;
+    double since = std::clamp(loop.clock().monotonic() - reportedAt, 0.0, 3600.0);
+    Time reported = static_cast<std::uint32_t>(*now - static_cast<Time>(std::lround(since * 1000)));
+    // Every press and release the server handled before that round trip is in the queue: those
+    // are taken out and noted, the rest waits for its turn.
+    int opcode = xiOpcode;
+    auto isButton = [](Display*, XEvent* e, XPointer wanted) -> Bool {
+        return e->type == GenericEvent && e->xcookie.extension == *reinterpret_cast<int*>(wanted) &&
+               (e->xcookie.evtype == XI_RawButtonPress || e->xcookie.evtype == XI_RawButtonRelease);
+    };
+    XEvent event;
+    while (XCheckIfEvent(display, &event, isButton, reinterpret_cast<XPointer>(&opcode))) noteRawButton(event.xcookie);
+    afterRoundTrip();
+    const auto& history = buttonHistory[number - 1];
+    auto released = latestAtOrBefore(history.released, reported);
+    if (!released) return std::nullopt;
+    return latestAtOrBefore(history.pressed, *released);
+}
+
 Subscription X11Host::trackPointer(std::function<void(Point)> onMove) {
     auto id = impl_->nextTracker++;
     impl_->trackers[id] = std::move(onMove);
-    if (impl_->trackers.size() == 1) impl_->updateRawMotionSelection();
+    if (impl_->trackers.size() == 1) impl_->updateRawSelection();
     Impl* impl = impl_.get();
     std::weak_ptr<bool> weak = impl_->alive;
     return Subscription([impl, weak, id] {
         if (weak.expired()) return;
         impl->trackers.erase(id);
-        if (impl->trackers.empty()) impl->updateRawMotionSelection();
+        if (impl->trackers.empty()) impl->updateRawSelection();
     });
 }
 
@@ -948,7 +1028,7 @@ void X11Host::Impl::letKeyboardGoAfterHotKey() {
     afterRequests();
 }
 
-void X11Host::Impl::dismissPopupsFor(Point rootPoint, X11Window* target) {
+void X11Host::Impl::dismissPopupsFor(Point rootPoint, Time time, X11Window* target) {
     while (!popups.empty()) {
         X11Window* top = popups.back();
         if (top == target) return;
@@ -961,7 +1041,7 @@ void X11Host::Impl::dismissPopupsFor(Point rootPoint, X11Window* target) {
             if (anchorInRoot.contains(rootPoint)) return;
         }
         auto keep = top->shared_from_this();
-        top->dismiss(DismissReason::outsideClick);
+        top->dismiss(DismissReason::outsideClick, Window::OutsidePress{space.pointFromRoot(rootPoint), time});
         std::erase(popups, top);
     }
 }

@@ -251,17 +251,20 @@ private:
     }
 
     void pointer(const PointerEvent& e) {
+        if (e.kind == PointerEvent::Kind::press) pressedAt_ = e.timestamp;
         if (e.kind != PointerEvent::Kind::release) return;
         // A middle click opens the popover as a left click does.
         if (e.button != PointerButton::left && e.button != PointerButton::right && e.button != PointerButton::middle) return;
         Size size = window_ ? window_->frame().size() : Size{};
         if (e.location.x < 0 || e.location.y < 0 || e.location.x >= size.width || e.location.y >= size.height) return;
         auto f = frame();
-        clicked.emit(StatusClick{e.button, f.value_or(Rect{})});
+        clicked.emit(StatusClick{e.button, f.value_or(Rect{}), pressedAt_});
     }
 
     X11Host::Impl* host_;
     std::weak_ptr<bool> alive_;
+    // The press of the click a release ends.
+    std::optional<std::uint64_t> pressedAt_;
     std::shared_ptr<DrawingContent> content_;
     std::shared_ptr<X11Window> window_;
     Painter painter_;
@@ -368,6 +371,10 @@ std::unique_ptr<StatusItem> X11Host::createStatusItem() {
     options.pointerLocation = [this, alive] { return alive.expired() ? Point{} : pointerLocation(); };
     options.pointFromPanel = [impl, alive](Point p) { return alive.expired() ? p : impl->space.pointFromRoot(p); };
     options.pointerKnownEverywhere = !impl->xwayland;
+    options.pressOfClick = [impl, alive](PointerButton button, double reportedAt) -> std::optional<std::uint64_t> {
+        if (alive.expired()) return std::nullopt;
+        return impl->pressOfClickBefore(button, reportedAt);
+    };
     options.trayFrame = [impl, alive](const StatusNotifierItem::ShellTray& tray) -> std::optional<Rect> {
         if (alive.expired()) return std::nullopt;
         return shellTrayFrame(*impl, tray);

@@ -205,6 +205,11 @@ void X11Window::applyProperties() {
     // It gives such a window the keyboard when asked, but not on a click: that the window asks.
     focusedOnClickByUs_ = kind() == WindowKind::dialog && host_->windowManagerName() == "Openbox";
     if (focusedOnClickByUs_) types.insert(types.begin(), at.typeToolbar);
+    // KWin allows every dialog to be minimised, whatever its Motif functions say, but no utility
+    // window: there a question names that type first. KWin keeps it above its window and gives it
+    // the keyboard as a dialog, and hides it while another program is active, as it does Quick
+    // Focus.
+    if (kind() == WindowKind::dialog && host_->windowManagerName() == "KWin") types.insert(types.begin(), at.typeUtility);
     XChangeProperty(display_, xid_, at.netWmWindowType, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(types.data()), static_cast<int>(types.size()));
 
@@ -1027,6 +1032,11 @@ void X11Window::handleMotion(XMotionEvent& xm) {
     else if (xm.state & Button3Mask) e.button = PointerButton::right;
     else if (xm.state & Button2Mask) e.button = PointerButton::middle;
     if (e.button != PointerButton::none) e.kind = PointerEvent::Kind::drag;
+    // Through XWayland the server knows where the pointer is only while it is over one of its
+    // windows: a window mapped under it first hears of the pointer where it last left an X window,
+    // then of where the compositor puts it as it sends it into the new window. That second place
+    // is where the pointer rests, not a move.
+    if (std::exchange(pointerPlacedAfterMap_, false) && e.kind == PointerEvent::Kind::move) e.kind = PointerEvent::Kind::enter;
     deliverPointer(e);
 }
 
@@ -1119,6 +1129,7 @@ void X11Window::handleEvent(XEvent& event) {
     case MapNotify: {
         bool wasOccluded = isOccluded();
         mapped_ = true;
+        pointerPlacedAfterMap_ = host_->xwayland;
         if (wasOccluded != isOccluded()) occlusionChanged.emit(isOccluded());
         if (focusOnMap_) requestFocus();
         confirmManagerState();

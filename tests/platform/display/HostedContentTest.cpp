@@ -199,15 +199,22 @@ struct Asking {
     }
 };
 
+// A window of `options` at 200, 200 whose views ask, shown with the keyboard.
+std::shared_ptr<display::Window> showAsking(display::DisplayHost& host, WindowOptions options, ui::PresentationKind kind,
+                                            std::shared_ptr<ui::ViewContent>& content) {
+    options.frame = Rect{200, 200, 320, 200};
+    auto window = host.createWindow(options);
+    content = std::make_shared<ui::ViewContent>(ui::View(Asking{kind}));
+    window->setContent(content);
+    content->presentInWindows(host, *window);
+    window->showAndActivate();
+    return window;
+}
+
 TEST_F(X11Fixture, SheetsAndAlertsAreModalDialogsOfTheirWindow) {
     for (auto kind : {ui::PresentationKind::alert, ui::PresentationKind::sheet}) {
-        auto options = WindowOptions::normal("ORVANE", {320, 200});
-        options.frame = Rect{200, 200, 320, 200};
-        auto window = host->createWindow(options);
-        auto content = std::make_shared<ui::ViewContent>(ui::View(Asking{kind}));
-        window->setContent(content);
-        content->presentInWindows(*host, *window);
-        window->showAndActivate();
+        std::shared_ptr<ui::ViewContent> content;
+        auto window = showAsking(*host, WindowOptions::normal("ORVANE", {320, 200}), kind, content);
         std::shared_ptr<display::Window> dialog;
         ASSERT_TRUE(spin([&] {
             dialog = window->modalDialog();
@@ -227,17 +234,6 @@ TEST_F(X11Fixture, SheetsAndAlertsAreModalDialogsOfTheirWindow) {
         EXPECT_EQ(motif[0] & 3, 3);
         EXPECT_EQ(motif[1], 4 | 32);
         EXPECT_EQ(motif[2] & (1 | 32 | 64), 0) << "decorations " << motif[2];
-        if (windowManagerRuns()) {
-            // What the manager made of them: the actions it allows the dialog, which are the
-            // buttons it draws (openbox draws a greyed maximise button for an action it does not
-            // allow, but no button at all for a window it allows neither).
-            ASSERT_TRUE(spin([&] { return !atomsOf(d, "_NET_WM_ALLOWED_ACTIONS").empty(); }));
-            auto allowed = atomsOf(d, "_NET_WM_ALLOWED_ACTIONS");
-            for (const char* action : {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"})
-                EXPECT_FALSE(has(allowed, action)) << action;
-            EXPECT_TRUE(has(allowed, "_NET_WM_ACTION_CLOSE"));
-            EXPECT_TRUE(has(allowed, "_NET_WM_ACTION_MOVE"));
-        }
         // A name of its own: its question, not its window's ("ORVANE <2>" in a title bar).
         char* name = nullptr;
         ASSERT_TRUE(XFetchName(peer, d, &name) && name);
@@ -313,6 +309,36 @@ TEST_F(X11Fixture, SheetsAndAlertsAreModalDialogsOfTheirWindow) {
                 EXPECT_FALSE(n.isTruncated()) << n.text();
         window->close();
     }
+}
+
+// What the window manager makes of a question's hints: the actions it allows it, which are the
+// buttons it draws. Asked from a window (the dashboard's) or a panel (Quick Focus's), an alert or
+// a sheet moves and closes only (openbox draws a greyed maximise button for an action it does not
+// allow, but no button at all for a window it allows neither; KWin reads the window's type alone
+// for minimising).
+TEST_F(X11Fixture, AQuestionFromAWindowOrAPanelOnlyMovesAndCloses) {
+    if (!windowManagerRuns()) GTEST_SKIP() << "what a window manager allows";
+    for (auto parent : {WindowKind::normal, WindowKind::panel})
+        for (auto kind : {ui::PresentationKind::alert, ui::PresentationKind::sheet}) {
+            SCOPED_TRACE(std::string(parent == WindowKind::normal ? "a window's " : "a panel's ") +
+                         (kind == ui::PresentationKind::alert ? "alert" : "sheet"));
+            std::shared_ptr<ui::ViewContent> content;
+            auto window = showAsking(*host, parent == WindowKind::normal ? WindowOptions::normal("ORVANE", {320, 200}) : WindowOptions::panel("Quick Focus", {320, 200}),
+                                     kind, content);
+            std::shared_ptr<display::Window> dialog;
+            ASSERT_TRUE(spin([&] {
+                dialog = window->modalDialog();
+                return dialog && viewable(*dialog);
+            }));
+            auto d = static_cast<::Window>(dialog->nativeID());
+            ASSERT_TRUE(spin([&] { return !atomsOf(d, "_NET_WM_ALLOWED_ACTIONS").empty(); }));
+            auto allowed = atomsOf(d, "_NET_WM_ALLOWED_ACTIONS");
+            for (const char* action : {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"})
+                EXPECT_FALSE(has(allowed, action)) << action;
+            EXPECT_TRUE(has(allowed, "_NET_WM_ACTION_CLOSE"));
+            EXPECT_TRUE(has(allowed, "_NET_WM_ACTION_MOVE"));
+            window->close();
+        }
 }
 
 TEST_F(X11Fixture, APopUpMenuIsAsWideAsItsWidestItem) {

@@ -30,6 +30,7 @@
 #include <fcntl.h>
 #include <gio/gio.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -737,7 +738,12 @@ protected:
         ::Window root = DefaultRootWindow(peer);
         // The answers to pings come by the root window.
         XSelectInput(peer, root, attributes(root).your_event_mask | SubstructureNotifyMask);
+        // The server's time comes with a property change on a window of the test's own, which no
+        // program of the desktop hears of.
+        clock = XCreateWindow(peer, root, 0, 0, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, nullptr);
+        XSelectInput(peer, clock, PropertyChangeMask);
         onPeerEvent = [this](XEvent& e) {
+            if (e.type == PropertyNotify && e.xproperty.window == clock) clockRead = e.xproperty.time;
             if ((e.type == EnterNotify || e.type == LeaveNotify) && e.xcrossing.window == panelFrame)
                 pointerHeld = e.type == LeaveNotify && e.xcrossing.mode == NotifyGrab;
             if (e.type == ClientMessage && e.xclient.message_type == atom("WM_PROTOCOLS") &&
@@ -773,6 +779,8 @@ protected:
         XSelectInput(peer, panelFrame, EnterWindowMask | LeaveWindowMask);
     }
     void TearDown() override {
+        // A test that ended while it held the program stopped lets it go on to its end.
+        if (program > 0) ::kill(program, SIGCONT);
         stopProcess(program);
         panel.reset();
         windowManager.reset();
@@ -872,6 +880,13 @@ protected:
     }
     // The popover open and holding the pointer, as it is by the time a person clicks again.
     bool popoverReady() { return spin([&] { return popoverShown() && pointerHeld; }); }
+    // The server's time now (milliseconds), as a property change on the test's window is dated.
+    Time serverTime() {
+        clockRead = 0;
+        XChangeProperty(peer, clock, XA_WM_NAME, XA_STRING, 8, PropModeAppend, nullptr, 0);
+        spin([&] { return clockRead != 0; });
+        return clockRead;
+    }
 
     ProgramHome home;
     pid_t program = -1;
@@ -879,16 +894,18 @@ protected:
     std::unique_ptr<PanelProgram> windowManager, panel;
     Timer stir;
     std::optional<XRectangle> icon;
-    ::Window pinged = None, panelFrame = None;
+    ::Window pinged = None, panelFrame = None, clock = None;
     bool pointerHeld = false;
+    Time clockRead = 0;
     long pingsSent = 0;
     std::vector<long> pongs;
 };
 
 // A click on the icon opens the popover under it and the next closes it for good, though the
-// press closes it before the panel reports the click (on the button's release); the one after
-// opens it again. A click elsewhere closes it, and a click on the icon after opens it. A right
-// click on the icon closes it too, for good, and the next opens the tray's menu.
+// press closes it before the panel reports the click (on the button's release), and however late
+// the program gets to that report; the one after opens it again. A click elsewhere closes it, and
+// a click on the icon after opens it. A right click on the icon closes it too, for good, and the
+// next opens the tray's menu.
 TEST_F(ProgramInXfcesPanel, EachClickOnTheIconOpensOrClosesThePopoverForGood) {
     int iconX = icon->x + icon->width / 2;
     clickTheIcon(0, 0);
@@ -910,6 +927,25 @@ TEST_F(ProgramInXfcesPanel, EachClickOnTheIconOpensOrClosesThePopoverForGood) {
     ASSERT_TRUE(popoverReady()) << "the third click opened no popover\n" << said();
     ASSERT_TRUE(spin([&] { return calls->made("Activate") == 3; })) << said();
 
+    // The program busy from the moment its popover let go of the pointer until well after the
+    // panel reported the click (stopped, with its bus thread, for a second of the server's clock):
+    // the click closes the popover for good all the same, and the next opens it.
+    press(icon->x + icon->width / 2, icon->y + icon->height / 2);
+    ASSERT_TRUE(spin([&] { return !popoverShown() && !pointerHeld; })) << "the press on the icon left the popover open";
+    ASSERT_EQ(::kill(program, SIGSTOP), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(program, &status, WUNTRACED), program);
+    Time stopped = serverTime();
+    release();
+    EXPECT_TRUE(spin([&] { return calls->made("Activate") == 4; })) << "the panel reported no click while the program was busy";
+    EXPECT_TRUE(spin([&] { return serverTime() - stopped > 1000; }));
+    ASSERT_EQ(::kill(program, SIGCONT), 0);
+    ASSERT_TRUE(programCaughtUp()) << said();
+    EXPECT_FALSE(popoverShown()) << "the click that closed the popover opened it again once the busy program got to it";
+    clickTheIcon(0, 0);
+    ASSERT_TRUE(popoverReady()) << "the click after opened no popover\n" << said();
+    ASSERT_TRUE(spin([&] { return calls->made("Activate") == 5; })) << said();
+
     // A click on the forest, then on the icon: the panel drops a click that comes as the pointer
     // comes back from a press elsewhere, before a hand could have brought it there, and the icon
     // is clicked again until the panel reports one.
@@ -918,9 +954,9 @@ TEST_F(ProgramInXfcesPanel, EachClickOnTheIconOpensOrClosesThePopoverForGood) {
     release();
     // The popover took the pointer from the panel and gave it back over the forest.
     pointerHeld = false;
-    for (int attempt = 0; attempt < 5 && calls->made("Activate") == 3; ++attempt) {
+    for (int attempt = 0; attempt < 5 && calls->made("Activate") == 5; ++attempt) {
         clickTheIcon(1, 1);
-        spin([&] { return calls->made("Activate") > 3; }, 2);
+        spin([&] { return calls->made("Activate") > 5; }, 2);
     }
     EXPECT_TRUE(popoverReady()) << "the click on the icon after a click elsewhere opened no popover\n" << said();
 

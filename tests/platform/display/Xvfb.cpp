@@ -2,6 +2,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/DesktopStores.h"
+#include "support/TempDirectory.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -110,6 +111,8 @@ struct Server {
     std::string manager = "openbox";
     // Xfce's window manager reads its settings from xfconfd, on a private bus of its own.
     std::unique_ptr<XfconfService> xfconf;
+    // KWin keeps its settings and its runtime files in folders of its own.
+    std::unique_ptr<TempDirectory> kwinHome;
 
     Server() {
         const char* choice = std::getenv("ORVANE_TEST_WINDOW_MANAGER");
@@ -153,6 +156,20 @@ struct Server {
                                {{"DISPLAY", name},
                                 {"DBUS_SESSION_BUS_ADDRESS", xfconf->address()},
                                 {"XDG_CONFIG_HOME", xfconf->configFolder().string()}},
+                               log);
+        } else if (manager == "kwin_x11") {
+            // Without a compositor, as on a server without a GPU, and without a bus: it runs
+            // without the services of a Plasma session.
+            kwinHome = std::make_unique<TempDirectory>();
+            std::filesystem::create_directories(*kwinHome / "config");
+            std::filesystem::create_directories(*kwinHome / "runtime");
+            std::filesystem::permissions(*kwinHome / "runtime", std::filesystem::perms::owner_all);
+            managerPid = spawn({"kwin_x11"},
+                               {{"DISPLAY", name},
+                                {"XDG_CONFIG_HOME", (*kwinHome / "config").string()},
+                                {"XDG_RUNTIME_DIR", (*kwinHome / "runtime").string()},
+                                {"QT_QPA_PLATFORM", "xcb"},
+                                {"KWIN_COMPOSE", "N"}},
                                log);
         } else {
             managerPid = spawn({manager, "--sm-disable"}, {{"DISPLAY", name}, {"XDG_CONFIG_HOME", "/dev/null"}}, log);

@@ -164,8 +164,8 @@ TEST(ViewContent, PresentationsOpenInWindowsOfTheirOwn) {
 }
 
 // A panel hidden while the pointer rests over a control (Quick Focus closed by its hot key) takes
-// the control's tooltip with it, and shown again it does not bring it back until the pointer
-// rests anew.
+// the control's tooltip with it, and shown again, under a pointer at rest as well, it does not
+// bring it back until the pointer moves and rests anew.
 TEST(ViewContent, ATooltipInAWindowOfItsOwnGoesWhenItsWindowHides) {
     ManualRunLoop loop;
     display::HeadlessHost host(loop);
@@ -203,6 +203,22 @@ TEST(ViewContent, ATooltipInAWindowOfItsOwnGoesWhenItsWindowHides) {
     loop.runUntilIdle();
     EXPECT_EQ(tooltips(), 0);
     restOver({20, 30});
+    EXPECT_EQ(tooltips(), 1);
+
+    // Shown again under the resting pointer, as XWayland reports it: where the pointer last left
+    // the window, then where the compositor puts it. Neither is a move: no help until it moves.
+    window->hide();
+    window->show();
+    for (Point at : {Point{180, 30}, Point{20, 30}}) {
+        display::PointerEvent e;
+        e.kind = display::PointerEvent::Kind::enter;
+        e.location = at;
+        host.sendPointer(*window, e);
+    }
+    loop.advance(3);
+    loop.runUntilIdle();
+    EXPECT_EQ(tooltips(), 0) << "help came for a pointer that never moved";
+    restOver({21, 30});
     EXPECT_EQ(tooltips(), 1);
 
     // Hidden before the pointer has rested long enough, nothing shows later either.

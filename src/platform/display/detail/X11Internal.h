@@ -130,6 +130,21 @@ struct X11Host::Impl {
     std::map<std::uint64_t, std::function<void(Point)>> trackers;
     std::uint64_t nextTracker = 1;
     bool pointerMoved = false;
+    // The latest presses and releases of the first three buttons, anywhere, on the server's clock
+    // (XInput2 raw events, and the presses on the program's windows and grabs).
+    struct ButtonHistory {
+        std::vector<Time> pressed, released;
+    };
+    std::array<ButtonHistory, 3> buttonHistory;
+    void noteButton(unsigned button, bool press, Time time);
+    // The press of the last click of `button` whose release came before `reportedAt` (the run
+    // loop's monotonic seconds), once every event the server sent before now has come in; none
+    // where the server tells no such click.
+    std::optional<Time> pressOfClickBefore(PointerButton button, double reportedAt);
+    // The server's time now, by a round trip; none once the connection is lost.
+    std::optional<Time> serverTimeNow();
+    // A window of the program's own that no one sees, whose property changes date that round trip.
+    ::Window timeWindow = 0;
     // Root coordinates of the pointer as last learnt (a query, or motion over our windows).
     Point lastKnownPointer;
 
@@ -264,11 +279,14 @@ struct X11Host::Impl {
     X11Window* topPopup() const;
     // Keys go to the open popup whichever of our windows has the focus: they are its to use.
     bool routeKeyToPopup(XEvent& event);
-    void dismissPopupsFor(Point rootPoint, X11Window* target);
+    // A press at `rootPoint`, at the server's `time`.
+    void dismissPopupsFor(Point rootPoint, Time time, X11Window* target);
     X11Window* windowFor(::Window id) const;
 
     // MARK: pointer
-    void updateRawMotionSelection();
+    // Button presses and releases always; motion while something tracks the pointer.
+    void updateRawSelection();
+    void noteRawButton(XGenericEventCookie& cookie);
     void reportPointer();
 
     // MARK: stacking
@@ -319,7 +337,7 @@ public:
     // From the host.
     void handleEvent(XEvent& event);
     void setKey(bool key);
-    void dismiss(DismissReason reason) { dismissPopup(reason); }
+    void dismiss(DismissReason reason, std::optional<OutsidePress> press = std::nullopt) { dismissPopup(reason, std::move(press)); }
     // Popups, and the questions asked from them, which take the pointer and keyboard over from them.
     bool grabsInput() const {
         return (kind() == WindowKind::popup && options_.grabsInput) || (kind() == WindowKind::dialog && setup_.overrideRedirect);
@@ -459,6 +477,8 @@ private:
     // The whole window was drawn since the image was last let go.
     bool drewWholeSinceRelease_ = false;
 
+    // Mapped through XWayland: the first motion it hears of is the compositor placing the pointer.
+    bool pointerPlacedAfterMap_ = false;
     // Click counting.
     Time lastPressTime_ = 0;
     unsigned lastPressButton_ = 0;
