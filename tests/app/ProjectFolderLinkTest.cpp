@@ -152,6 +152,14 @@ TEST_F(ProjectFolders, TheProgramsOwnDialogLinksAFolderThatTheProjectFollows) {
     switchAwayAndBack();
     ASSERT_TRUE(until([&] { return project("Thesis 2026").has_value(); }));
     EXPECT_EQ(project("Thesis 2026")->folderLink->lastKnownPath, renamed.string());
+    // The editor, open all along, shows the new place; given a name of its own and saved, the
+    // project keeps the link that followed the folder.
+    ASSERT_TRUE(until([&] { return editor.shows(renamed.string()); })) << shown();
+    press("Custom Name");
+    press("Save Changes");
+    ASSERT_TRUE(project("Thesis 2026") && project("Thesis 2026")->folderLink) << shown();
+    EXPECT_EQ(project("Thesis 2026")->folderLink->lastKnownPath, renamed.string());
+    EXPECT_EQ(project("Thesis 2026")->nameMode, ProjectNameMode::custom);
     // The list shows the new name; opened again, the editor the new place.
     press("Thesis 2026, 0 sessions · 0h 0m");
     openAdvanced();
