@@ -209,6 +209,15 @@ void BM_Open(benchmark::State& state) {
 }
 BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The full check of the indexes against their tables, which the program runs once the launch is
+// over, on a thread and a connection of its own: no part of the launch above.
+void BM_CheckIndexesAfterLaunch(benchmark::State& state) {
+    auto store = FilledStore::shared().open();
+    for (auto _ : state)
+        if (store->checkIndexes() || store->readErrorMessage()) state.SkipWithError("the check found damage");
+}
+BENCHMARK(BM_CheckIndexesAfterLaunch)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+
 void BM_LoadSessions(benchmark::State& state) {
     auto store = FilledStore::shared().open();
     for (auto _ : state) benchmark::DoNotOptimize(store->loadSessions());

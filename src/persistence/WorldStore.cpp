@@ -46,8 +46,6 @@ WorldStore::WorldStore(std::optional<fs::path> directory, WorldStoreEnvironment 
         forestPlacementMigrationFailed_ = true;
         diagnostics_.record(DiagnosticEvent::placementMigrationFailed);
     }
-    // What is stored is read as it is, but changes wait until the file is mended.
-    if (modelContainer_->indexesDamaged()) handleReadFailure();
 }
 
 WorldStore::~WorldStore() = default;
@@ -111,6 +109,20 @@ std::optional<std::string> WorldStore::writeFailureCause(const std::exception& e
 bool WorldStore::mayWrite() const {
     return !modelContainer_->isReadOnly() && !platform::writeObstacle(directoryURL_, directoryURL_ / storeFileName);
 }
+
+bool WorldStore::mendIndexes(IndexCheckResult found) {
+    if (found != IndexCheckResult::damaged || readErrorMessage_) return false;
+    // Checked again once the indexes are made again: damage that remains lies in the tables
+    // (rows out of order, rows sharing a number), where a write could replace the wrong row.
+    if (modelContainer_->rebuildIndexes() && modelContainer_->checkIndexes() != IndexCheckResult::damaged) return true;
+    // What is stored is read as it is, but changes wait until the file is mended.
+    handleReadFailure();
+    return false;
+}
+
+bool WorldStore::checkIndexes() { return mendIndexes(modelContainer_->checkIndexes()); }
+
+const std::optional<fs::path>& WorldStore::storeFile() const { return modelContainer_->file(); }
 
 void WorldStore::failedWriteStep(const StoreError& error) {
     if (error.isReadFailure()) {

@@ -233,6 +233,22 @@ public:
     // fail again costs nothing and records nothing.
     bool mayWrite() const;
 
+    // ---- The indexes' check. Opening leaves it out: the engine's full check reads the whole file,
+    // a good part of a launch on a store of years. The program runs it once it is up, on a
+    // connection of its own (StoreIndexCheck); until then the indexes are trusted, as every read
+    // and write of the engine trusts them.
+
+    // The store file; none for a store in memory.
+    const std::optional<std::filesystem::path>& storeFile() const;
+    // Acts on what a check of the indexes found: on damage the indexes are made again from their
+    // tables, and when that fails, or damage remains, the store counts as unreadable
+    // (`handleReadFailure`): a write through a damaged index could add a row beside the one it
+    // replaces, one into a damaged table could replace the wrong row. Returns whether the
+    // indexes were made again, after which lists read through them are worth reading again.
+    bool mendIndexes(IndexCheckResult found);
+    // Checks the indexes now, on the calling thread, and mends them as `mendIndexes` does.
+    bool checkIndexes();
+
     // Run before every save and every fetch; a throw counts as a failure of the save or the read.
     std::function<void()> writeValidator;
     std::function<void()> readValidator;

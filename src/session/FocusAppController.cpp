@@ -4,6 +4,7 @@
 #include "session/FocusAppController.h"
 
 #include "diagnostics/AppDiagnostics.h"
+#include "persistence/StoreIndexCheck.h"
 #include "persistence/WorldStore.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/ProcessRunner.h"
@@ -195,9 +196,21 @@ void FocusAppController::loadStoredState() {
     reminderScheduler_->update(focusReminderSettings_.get(), false);
     store_.onReadFailure = [this](const std::string& message) { setPersistenceErrorMessage(message); };
     if (store_.readErrorMessage()) setPersistenceErrorMessage(store_.readErrorMessage());
+    // The check reads the whole file: it waits until the launch has drawn and settled, and even
+    // then takes only time the machine has to spare.
+    storeIndexCheckStart_ = loop_.oneShot(storeIndexCheckDelay, [this] { startStoreIndexCheck(); }, storeIndexCheckDelay);
+}
+
+void FocusAppController::startStoreIndexCheck() {
+    storeIndexCheck_ = std::make_unique<StoreIndexCheck>(store_, loop_, [this] {
+        reloadStoredHistory();
+        reloadSessionTasks();
+    });
 }
 
 FocusAppController::~FocusAppController() {
+    // A check still reading stops here; what it would have found is no longer heard.
+    storeIndexCheck_.reset();
     store_.onReadFailure = nullptr;
     // The timer's callbacks reach back into this object; nothing may fire while it is torn down.
     timer_->onChanged = nullptr;

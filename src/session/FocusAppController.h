@@ -67,6 +67,7 @@ class ProcessRunning;
 namespace orvane {
 
 class AppDiagnostics;
+class StoreIndexCheck;
 class TimerStartConfiguration;
 class WorldStore;
 
@@ -338,6 +339,8 @@ public:
     static constexpr const char* unsavableStoreMessage = "ORVANE cannot save your progress.";
     static constexpr const char* unsavableStoreConsequence =
         "Focus sessions you complete, their trees and your changes are not saved while this lasts.";
+    // How long after the launch the store's indexes are checked, in seconds.
+    static constexpr double storeIndexCheckDelay = 5;
     // What a focus completion that could not be saved leaves undone, said with its cause.
     static constexpr const char* treeNotPlanted =
         "Its tree is not planted yet: ORVANE saves the session and plants the tree as soon as it can write there again.";
@@ -357,6 +360,9 @@ private:
     void reloadHistoryAndStats();
     // The world, the history and the statistics, each list read once.
     void reloadStoredHistory();
+    // Checks the store's indexes against their tables in the background; damaged ones are made
+    // again and the lists read through them are read again.
+    void startStoreIndexCheck();
     // After a completion that wrote only the rows of these sessions and this object: the world,
     // history and statistics a full reload gives, reading only those rows.
     void refreshAfterCompletion(const std::vector<UUID>& sessionIDs, const UUID& objectID);
@@ -467,6 +473,9 @@ private:
     bool lastPresetTransitionSucceeded_ = false;
     std::unique_ptr<TimerStartConfiguration> timerStartConfiguration_;
     std::vector<platform::Subscription> announcements_;
+    // The store's indexes are checked once the launch is over (see `startStoreIndexCheck`).
+    platform::Timer storeIndexCheckStart_;
+    std::unique_ptr<StoreIndexCheck> storeIndexCheck_;
     // Held weakly by work posted to the run loop, which does nothing once the controller is gone.
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
 };

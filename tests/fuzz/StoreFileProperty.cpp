@@ -146,6 +146,8 @@ Broken storeFileHolds(std::string_view bytes) {
         if (std::string(failure.what()).empty()) return std::string("opening failed without a word: ") + typeid(failure).name();
         return std::nullopt;
     }
+    // The check of the indexes the program runs once it is up; writes come after it.
+    store->checkIndexes();
     if (auto broken = readAndWriteBack(*store)) return broken;
     store.reset();
     // What was written is a store the next launch opens.

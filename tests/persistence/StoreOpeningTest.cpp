@@ -8,9 +8,12 @@
 #include "persistence/schema/CurrentSchema.h"
 #include "persistence/schema/ORVANEMigrationPlan.h"
 #include "persistence/schema/SchemaVersions.h"
+#include "persistence/StoreIndexCheck.h"
+#include "persistence/WorldStoreReadError.h"
 #include "persistence/store/StoreError.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Paths.h"
+#include "platform/runloop/MainRunLoop.h"
 #include "support/FsyncWatch.h"
 #include "support/ProcessSettings.h"
 #include "support/TempDirectory.h"
@@ -435,40 +438,93 @@ TEST(StoreSchema, VersionsListTheirEntitiesInOrder) {
     EXPECT_EQ(ORVANEMigrationPlan::stages().size(), 3u);
 }
 
-// A session's row that its id index lost (a damaged disk): the engine's reads never notice, but a
-// write that replaces the session by its id would miss the row and add a second one. Opening makes
-// the indexes again, and the write replaces the row.
-TEST(StoreOpening, AnIndexThatLostARowIsMadeAgainSoAWriteReplacesTheRow) {
-    StoreFixture fixture;
-    FocusSession session = orvane::testing::completedFocus(1, Date(1000));
-    fixture.open()->saveCompletedSession(session, orvane::testing::plantedTree(2, session, Date(2500)));
-    const std::string index = "PersistentFocusSession_id";
-    auto integrity = [&] { return fixture.database().execAndGet("PRAGMA integrity_check").getString(); };
-    {
-        // The index stops taking rows while a second session is added, then is as it was.
-        auto database = fixture.database();
-        const std::string made = database.execAndGet("SELECT sql FROM sqlite_master WHERE name = '" + index + "'").getString();
-        database.exec("PRAGMA writable_schema = ON");
-        database.exec("UPDATE sqlite_master SET sql = '" + made + " WHERE 0' WHERE name = '" + index + "'");
-        database.exec("PRAGMA writable_schema = RESET");
-        database.exec("CREATE TEMP TABLE added AS SELECT * FROM PersistentFocusSession");
-        database.exec("UPDATE added SET id = '00000000-0000-4000-8000-000000000003'");
-        database.exec("INSERT INTO PersistentFocusSession SELECT * FROM added");
-        database.exec("PRAGMA writable_schema = ON");
-        database.exec("UPDATE sqlite_master SET sql = '" + made + "' WHERE name = '" + index + "'");
-        database.exec("PRAGMA writable_schema = RESET");
-    }
-    ASSERT_NE(integrity().find("missing from index " + index), std::string::npos) << integrity();
+// Runs the loop until the check of the store's indexes has been acted on, with a safety net so
+// that a check that never answers fails the test instead of hanging it.
+void awaitIndexCheck(platform::MainRunLoop& loop, const StoreIndexCheck& check) {
+    bool gaveUp = false;
+    auto safety = loop.oneShot(30, [&] { gaveUp = true; });
+    loop.runUntil([&] { return check.isFinished() || gaveUp; });
+}
 
+// A session's row that its id index lost (a damaged disk): the engine's reads never notice, but a
+// write that replaces the session by its id would miss the row and add a second one. Opening
+// leaves the index as it is (checking reads the whole file); the check the program runs once it
+// is up, on a thread of its own, makes the indexes again and the write replaces the row. Where
+// they cannot be made again (another program holds the file), the store says it cannot be read
+// and refuses writes.
+TEST(StoreOpening, AnIndexThatLostARowIsMadeAgainByTheCheckAfterLaunchSoAWriteReplacesTheRow) {
+    for (bool heldByAnother : {false, true}) {
+        SCOPED_TRACE(heldByAnother ? "held by another program" : "free");
+        StoreFixture fixture;
+        FocusSession session = orvane::testing::completedFocus(1, Date(1000));
+        fixture.open()->saveCompletedSession(session, orvane::testing::plantedTree(2, session, Date(2500)));
+        const std::string index = "PersistentFocusSession_id";
+        auto integrity = [&] { return fixture.database().execAndGet("PRAGMA integrity_check").getString(); };
+        {
+            // The index stops taking rows while a second session is added, then is as it was.
+            auto database = fixture.database();
+            const std::string made = database.execAndGet("SELECT sql FROM sqlite_master WHERE name = '" + index + "'").getString();
+            database.exec("PRAGMA writable_schema = ON");
+            database.exec("UPDATE sqlite_master SET sql = '" + made + " WHERE 0' WHERE name = '" + index + "'");
+            database.exec("PRAGMA writable_schema = RESET");
+            database.exec("CREATE TEMP TABLE added AS SELECT * FROM PersistentFocusSession");
+            database.exec("UPDATE added SET id = '00000000-0000-4000-8000-000000000003'");
+            database.exec("INSERT INTO PersistentFocusSession SELECT * FROM added");
+            database.exec("PRAGMA writable_schema = ON");
+            database.exec("UPDATE sqlite_master SET sql = '" + made + "' WHERE name = '" + index + "'");
+            database.exec("PRAGMA writable_schema = RESET");
+        }
+        ASSERT_NE(integrity().find("missing from index " + index), std::string::npos) << integrity();
+
+        WorldStoreEnvironment environment;
+        environment.busyTimeout = 0;
+        auto store = fixture.open(environment);
+        ASSERT_NE(integrity(), "ok");
+        ASSERT_EQ(store->loadSessions().size(), 2u);
+        std::optional<SQLite::Database> other;
+        if (heldByAnother) {
+            other.emplace(fixture.database());
+            other->exec("BEGIN IMMEDIATE");
+        }
+        platform::MainRunLoop loop;
+        int mended = 0;
+        StoreIndexCheck check(*store, loop, [&] { ++mended; });
+        awaitIndexCheck(loop, check);
+        ASSERT_TRUE(check.isFinished());
+        other.reset();
+        if (heldByAnother) {
+            EXPECT_EQ(mended, 0);
+            EXPECT_EQ(store->readErrorMessage(), WorldStore::readFailureMessage);
+            EXPECT_THROW(store->saveCompletedSession(orvane::testing::completedFocus(3, Date(1000)),
+                                                     orvane::testing::plantedTree(4, session, Date(2500))),
+                         WorldStoreReadError);
+            continue;
+        }
+        EXPECT_EQ(mended, 1);
+        EXPECT_EQ(integrity(), "ok");
+        EXPECT_FALSE(store->readErrorMessage());
+        FocusSession added = orvane::testing::completedFocus(3, Date(1000));
+        added.focusIntention = "written again";
+        store->upsertSession(added);
+        store->save();
+        auto sessions = store->loadSessions();
+        ASSERT_EQ(sessions.size(), 2u);
+        EXPECT_EQ(std::count_if(sessions.begin(), sessions.end(), [&](const FocusSession& s) { return s.id == added.id; }), 1);
+    }
+}
+
+// A whole store: the check finds nothing to mend and says nothing.
+TEST(StoreOpening, TheCheckAfterLaunchLeavesAWholeStoreAsItIs) {
+    StoreFixture fixture;
     auto store = fixture.open();
-    EXPECT_EQ(integrity(), "ok");
-    FocusSession added = orvane::testing::completedFocus(3, Date(1000));
-    added.focusIntention = "written again";
-    store->upsertSession(added);
-    store->save();
-    auto sessions = store->loadSessions();
-    ASSERT_EQ(sessions.size(), 2u);
-    EXPECT_EQ(std::count_if(sessions.begin(), sessions.end(), [&](const FocusSession& s) { return s.id == added.id; }), 1);
+    platform::MainRunLoop loop;
+    int mended = 0;
+    StoreIndexCheck check(*store, loop, [&] { ++mended; });
+    awaitIndexCheck(loop, check);
+    ASSERT_TRUE(check.isFinished());
+    EXPECT_EQ(mended, 0);
+    EXPECT_FALSE(store->readErrorMessage());
+    EXPECT_EQ(fixture.count(DiagnosticEvent::storeReadFailed), 0);
 }
 
 } // namespace store_opening_test

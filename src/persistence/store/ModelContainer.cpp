@@ -46,18 +46,19 @@ void verifyEntities(sqlite3* database, const VersionedSchema& schema) {
     }
 }
 
-// The statement that made the index of this name, or none.
-std::optional<std::string> indexStatement(sqlite3* database, const std::string& name) {
-    auto statement = sqlite::prepare(database, "SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?1");
-    sqlite3_bind_text(statement.get(), 1, name.c_str(), -1, SQLITE_STATIC);
-    if (!sqlite::step(database, statement.get()) || sqlite3_column_type(statement.get(), 0) != SQLITE_TEXT)
-        return std::nullopt;
-    return std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0)));
+// Whether the file holds an index made by exactly this statement. The statement, which names the
+// index, is what the engine reads the index from: the name the file lists beside it may have been
+// changed (a damaged file) without changing the index, and looking the index up by that name
+// would make a second index of the same name, which no later opening accepts.
+bool hasIndexMadeBy(sqlite3* database, const std::string& statementText) {
+    auto statement = sqlite::prepare(database, "SELECT 1 FROM sqlite_master WHERE type = 'index' AND sql = ?1");
+    sqlite3_bind_text(statement.get(), 1, statementText.c_str(), -1, SQLITE_STATIC);
+    return sqlite::step(database, statement.get());
 }
 
 bool lookupIndexesAreCurrent(sqlite3* database) {
     for (const auto& index : ORVANEMigrationPlan::lookupIndexes())
-        if (indexStatement(database, index.name) != index.statement) return false;
+        if (!hasIndexMadeBy(database, index.statement)) return false;
     return true;
 }
 
@@ -76,7 +77,7 @@ void upgrade(sqlite3* database, int from) {
             if (stage.fromVersion.major >= from)
                 for (const char* statement : stage.statements) sqlite::execute(database, statement);
         for (const auto& index : ORVANEMigrationPlan::lookupIndexes()) {
-            if (indexStatement(database, index.name) == index.statement) continue;
+            if (hasIndexMadeBy(database, index.statement)) continue;
             // Names come from the plan, never from the file.
             sqlite::execute(database, ("DROP INDEX IF EXISTS \"" + index.name + "\"").c_str());
             sqlite::execute(database, index.statement.c_str());
@@ -94,28 +95,25 @@ void upgrade(sqlite3* database, int from) {
 
 // An index that has lost or gained entries (a damaged disk, a crash on a file system that does not
 // keep its promises) goes unnoticed by the engine's reads, but a lookup by id through it misses
-// rows: a write that replaces a row would then add a second one beside it. The indexes hold
-// nothing of their own: where the check finds one damaged, they are made again from their tables.
-// False when one stays damaged (the engine could not rebuild it); a file too damaged to check is
-// left to the reads, which say so.
-bool indexesAreWhole(sqlite3* database) {
+// rows: a write that replaces a row would then add a second one beside it. Only the engine's full
+// check compares every index with its table (its quick check does not), and it reads the whole
+// file: on a store of years that is a large part of a launch, so it runs on a connection of its
+// own once the program is up. Any damage it reports may lie in an index, whose pages it names
+// only by number: every report counts, and the indexes are made again from the tables, which
+// fails where a table itself cannot be read. A check that could not be made (the file cannot be
+// opened, or the check was stopped) finds nothing.
+IndexCheckResult checkIndexesOf(sqlite3* database) {
     bool damaged = false;
     try {
         auto statement = sqlite::prepare(database, "PRAGMA integrity_check");
         while (sqlite::step(database, statement.get())) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
-            damaged = damaged || (text && std::string_view(text).find(" index ") != std::string_view::npos);
+            damaged = damaged || !text || std::string_view(text) != "ok";
         }
-    } catch (const StoreError&) {
-        return true;
+    } catch (const StoreError& error) {
+        return error.isReadFailure() ? IndexCheckResult::damaged : IndexCheckResult::unchecked;
     }
-    if (!damaged) return true;
-    try {
-        sqlite::execute(database, "REINDEX");
-        return true;
-    } catch (const StoreError&) {
-        return false;
-    }
+    return damaged ? IndexCheckResult::damaged : IndexCheckResult::whole;
 }
 
 std::unique_ptr<SQLite::Database> openDatabase(const std::string& name) {
@@ -129,8 +127,7 @@ std::unique_ptr<SQLite::Database> openDatabase(const std::string& name) {
 
 // Judges the file before anything is written to it: a file refused here is left exactly as it
 // was. Only an accepted store is upgraded and switched to its journal mode.
-// False when the store's indexes are damaged past mending (see indexesAreWhole).
-bool prepareStore(sqlite3* database) {
+void prepareStore(sqlite3* database) {
     int version = userVersion(database); // the first read: a file that is not a database fails here
     const auto& schemas = ORVANEMigrationPlan::schemas();
     const int current = ORVANEMigrationPlan::current().versionIdentifier.major;
@@ -152,11 +149,9 @@ bool prepareStore(sqlite3* database) {
             if (error.isReadFailure()) throw;
         }
     }
-    const bool indexesWhole = indexesAreWhole(database);
     // A completed session must survive a power cut: every commit is synced to the journal.
     sqlite::execute(database, "PRAGMA journal_mode = WAL");
     sqlite::execute(database, "PRAGMA synchronous = FULL");
-    return indexesWhole;
 }
 
 // The sentence a person reads: which file, and what is wrong with it.
@@ -203,12 +198,44 @@ std::unique_ptr<ModelContainer> ModelContainer::open(const std::filesystem::path
     try {
         auto database = openDatabase(file.string());
         database->setBusyTimeout(2000);
-        const bool indexesWhole = prepareStore(database->getHandle());
+        prepareStore(database->getHandle());
         auto container = std::unique_ptr<ModelContainer>(new ModelContainer(std::move(database)));
-        container->indexesDamaged_ = !indexesWhole;
+        container->file_ = file;
         return container;
     } catch (const StoreError& error) {
         throw StoreError(cannotOpen(file, describe(error, file)), error.code());
+    }
+}
+
+IndexCheckResult ModelContainer::checkIndexes(const std::filesystem::path& file, const std::atomic<bool>* cancelled) {
+    sqlite3* database = nullptr;
+    // Only read: a check never changes the file, and may run while the main connection writes.
+    int code = sqlite3_open_v2(file.c_str(), &database, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> closing(database, sqlite3_close_v2);
+    if (code != SQLITE_OK) return IndexCheckResult::unchecked;
+    sqlite3_busy_timeout(database, 2000);
+    if (cancelled) {
+        // Looked at every few thousand steps of the engine: a program that quits does not wait for
+        // the rest of the file to be read.
+        sqlite3_progress_handler(
+            database, 4096, [](void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0; },
+            const_cast<std::atomic<bool>*>(cancelled));
+    }
+    return checkIndexesOf(database);
+}
+
+IndexCheckResult ModelContainer::checkIndexes() const {
+    if (!file_) return checkIndexesOf(database_->getHandle());
+    return checkIndexes(*file_);
+}
+
+bool ModelContainer::rebuildIndexes() {
+    // The indexes hold nothing of their own: they are made again from their tables.
+    try {
+        sqlite::execute(database_->getHandle(), "REINDEX");
+        return true;
+    } catch (const StoreError&) {
+        return false;
     }
 }
 

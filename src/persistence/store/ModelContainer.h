@@ -2,8 +2,10 @@
 
 // The store file opened at the current schema version, and its one context.
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace SQLite {
 class Database;
@@ -12,6 +14,11 @@ class Database;
 namespace orvane {
 
 class ModelContext;
+
+// What the engine's full check of a store file found: every index whole and matching its table;
+// damage (an index that lost or gained entries, or any damaged page, which may be an index's); or
+// nothing (the file could not be opened, or the check was stopped).
+enum class IndexCheckResult { whole, damaged, unchecked };
 
 class ModelContainer {
 public:
@@ -30,9 +37,17 @@ public:
     ModelContainer& operator=(const ModelContainer&) = delete;
 
     ModelContext& mainContext() { return *context_; }
-    // An index of the file was found damaged at opening and could not be made again: a write that
-    // finds rows through it could add a row beside the one it replaces.
-    bool indexesDamaged() const { return indexesDamaged_; }
+    // The file this container opened; none for a store in memory.
+    const std::optional<std::filesystem::path>& file() const { return file_; }
+    // Checks every index of the store file against its table, on a read-only connection of its
+    // own: callable from any thread, also while the main connection writes. Reading a store of
+    // years takes a good part of a second; it stops early, as unchecked, once `cancelled` is set.
+    static IndexCheckResult checkIndexes(const std::filesystem::path& file, const std::atomic<bool>* cancelled = nullptr);
+    // The same check of this container's store, on the calling thread.
+    IndexCheckResult checkIndexes() const;
+    // Makes every index again from its table, on the main connection; false when the engine could
+    // not (the file may only be read, or is damaged further).
+    bool rebuildIndexes();
     // The file was opened for reading only (the program may not write it, or it lies on a
     // read-only file system): every write fails until it is opened again.
     bool isReadOnly() const;
@@ -44,7 +59,7 @@ private:
     explicit ModelContainer(std::unique_ptr<SQLite::Database> database);
     std::unique_ptr<SQLite::Database> database_;
     std::unique_ptr<ModelContext> context_;
-    bool indexesDamaged_ = false;
+    std::optional<std::filesystem::path> file_;
 };
 
 } // namespace orvane
