@@ -12,6 +12,7 @@
 #include "model/tasks/TaskIntegrationState.h"
 #include "model/world/WorldObject.h"
 #include "persistence/schema/CurrentSchema.h"
+#include "persistence/store/RowReader.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/runloop/Clock.h"
@@ -339,12 +340,14 @@ std::optional<FocusSession> WorldStore::loadActiveSession(const std::optional<UU
             return b.session.id < a.session.id;
         });
 
-        // A row whose id is not a UUID reads as the nil id, which names no session the program
-        // made: it is never restored, and always closed.
+        // A row whose id is not a UUID reads as an id that stands for the row, and the nil id
+        // names no session the program made either: such a row is never restored, and always
+        // closed.
+        auto madeByTheProgram = [](const UUID& id) { return !id.isNil() && !RowReader::standsForARow(id); };
         std::optional<std::size_t> chosen;
         for (std::size_t i = 0; i < open.size() && !chosen; ++i) {
             const UUID& id = open[i].session.id;
-            if (id.isNil()) continue;
+            if (!madeByTheProgram(id)) continue;
             if (!matchPreferredOnly || (preferredSessionID && id == *preferredSessionID)) chosen = i;
         }
 
@@ -364,8 +367,9 @@ std::optional<FocusSession> WorldStore::loadActiveSession(const std::optional<UU
             stray.endedAt = end;
             stray.lastStartedAt = std::nullopt;
             stray.status = SessionStatus::cancelled;
-            if (stray.id.isNil()) {
-                // Matching by id would find other rows, or none: this row itself is closed.
+            if (!madeByTheProgram(stray.id)) {
+                // This row itself is closed, keeping what it holds in place of an id; matching
+                // the nil id would find other rows, or none.
                 PersistentFocusSession closed(stray);
                 closed.rowID = rows[open[i].row].rowID;
                 stageUpdate(closed);

@@ -1,6 +1,7 @@
 // An id stored in another letter case (written by another tool, or by hand) is the same id: every
 // write, delete and lookup finds it, through the id indexes. A row whose id is no UUID at all is
-// closed at restore like any stray.
+// closed at restore like any stray, and keeps an identity of its own: reading it and writing it
+// back replaces that row.
 
 #include "OldStoreFixtures.h"
 #include "StoreFixture.h"
@@ -13,6 +14,8 @@
 #include "persistence/schema/ORVANEMigrationPlan.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace store_id_spelling_test {
 
@@ -179,6 +182,68 @@ TEST(StoreIdSpelling, ARunningRowWithoutAUuidIsClosedAtRestoreAndNeverChosen) {
     f.database().exec("UPDATE PersistentFocusSession SET statusRawValue = 'running'");
     EXPECT_FALSE(store->loadActiveSession(UUID{}, true, Date(3000)));
     EXPECT_EQ(rowsNaming(f, "PersistentFocusSession", "statusRawValue", "CANCELLED"), 2);
+}
+
+// Rows whose ids cannot be read, each in a way of its own: read, written back and read again, each
+// is still one row, read alike, and apart from the others; a refresh by its id finds it.
+TEST(StoreIdSpelling, RowsWhoseIdsAreNoUuidsKeepAnIdentityOfTheirOwnThroughWrites) {
+    const char* spellings[] = {"NULL", "''", "'not a uuid'", "42", "X'00FF'", "'not a uuid'"};
+    StoreFixture f;
+    {
+        auto store = f.open();
+        for (int n = 1; n <= 6; ++n) {
+            FocusSession s = completedFocus(n, Date(1000.0 * n));
+            store->upsertSession(s);
+            store->upsertWorldObject(plantedTree(10 + n, s, Date(1000.0 * n + 500)));
+        }
+        store->save();
+    }
+    for (const char* table : {"PersistentFocusSession", "PersistentWorldObject"})
+        for (int n = 1; n <= 6; ++n)
+            f.database().exec(std::string("UPDATE ") + table + " SET id = " + spellings[n - 1] + " WHERE rowid = (SELECT rowid FROM " +
+                              table + " ORDER BY rowid LIMIT 1 OFFSET " + std::to_string(n - 1) + ")");
+
+    auto store = f.open();
+    auto sessions = store->loadSessions();
+    auto objects = store->loadWorldObjects();
+    ASSERT_EQ(sessions.size(), 6u);
+    ASSERT_EQ(objects.size(), 6u);
+    std::set<UUID> ids;
+    for (const auto& s : sessions) ids.insert(s.id);
+    for (const auto& o : objects) ids.insert(o.id);
+    EXPECT_EQ(ids.size(), 12u);
+    EXPECT_FALSE(ids.contains(UUID{}));
+
+    // A list brought up to date by those ids reads their rows again, as a fresh load would.
+    f.database().exec("UPDATE PersistentFocusSession SET focusIntention = 'by hand' WHERE id = 'not a uuid'");
+    auto list = sessions;
+    std::vector<UUID> sessionIDs;
+    for (const auto& s : sessions) sessionIDs.push_back(s.id);
+    EXPECT_TRUE(store->refreshSessions(list, sessionIDs));
+    EXPECT_EQ(list, store->loadSessions());
+    EXPECT_EQ(std::count_if(list.begin(), list.end(), [](const FocusSession& s) { return s.focusIntention == "by hand"; }), 2);
+    sessions = list;
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        for (auto s : sessions) {
+            s.focusIntention = "written back " + std::to_string(round);
+            store->upsertSession(s);
+        }
+        for (const auto& o : objects) store->upsertWorldObject(o);
+        store->save();
+        auto db = f.database();
+        EXPECT_EQ(rowCount(db, "PersistentFocusSession"), 6);
+        EXPECT_EQ(rowCount(db, "PersistentWorldObject"), 6);
+        auto again = store->loadSessions();
+        ASSERT_EQ(again.size(), 6u);
+        for (std::size_t i = 0; i < again.size(); ++i) {
+            EXPECT_EQ(again[i].id, sessions[i].id);
+            EXPECT_EQ(again[i].focusIntention, "written back " + std::to_string(round));
+        }
+        EXPECT_EQ(store->loadWorldObjects(), objects);
+    }
+
 }
 
 } // namespace store_id_spelling_test

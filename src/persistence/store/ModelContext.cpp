@@ -16,9 +16,12 @@ namespace orvane {
 
 namespace {
 
-enum class Operation { count, fetchAll, fetchWhere, insert, update, deleteRow, deleteAll, deleteWhere };
+enum class Operation { count, fetchAll, fetchWhere, fetchWhereOrRow, fetchID, insert, update, deleteRow, deleteAll, deleteWhere, deleteWhereOrRow };
 
 std::string quoted(const char* identifier) { return std::string("\"") + identifier + "\""; }
+
+// The attribute that holds a row's own id (see RowReader::identity).
+constexpr const char* identityAttribute = "id";
 
 std::string attributeList(const EntityDescription& entity) {
     std::string list;
@@ -47,6 +50,10 @@ std::string sqlFor(const EntityDescription& entity, Operation operation, std::si
     case Operation::fetchWhere:
         return "SELECT rowid, " + attributeList(entity) + " FROM " + table + " WHERE " +
                matchCondition(entity.attributes[attribute]) + " ORDER BY rowid";
+    case Operation::fetchWhereOrRow:
+        return "SELECT rowid, " + attributeList(entity) + " FROM " + table + " WHERE " +
+               matchCondition(entity.attributes[attribute]) + " OR rowid = ?2 ORDER BY rowid";
+    case Operation::fetchID: return "SELECT rowid, " + quoted(identityAttribute) + " FROM " + table + " WHERE rowid = ?1";
     case Operation::insert: {
         std::string parameters;
         for (std::size_t i = 0; i < entity.attributes.size(); ++i) parameters += i == 0 ? "?" : ", ?";
@@ -61,6 +68,8 @@ std::string sqlFor(const EntityDescription& entity, Operation operation, std::si
     case Operation::deleteAll: return "DELETE FROM " + table;
     case Operation::deleteWhere:
         return "DELETE FROM " + table + " WHERE " + matchCondition(entity.attributes[attribute]);
+    case Operation::deleteWhereOrRow:
+        return "DELETE FROM " + table + " WHERE " + matchCondition(entity.attributes[attribute]) + " OR rowid = ?2";
     }
     throw std::logic_error("unknown store operation");
 }
@@ -118,14 +127,38 @@ std::size_t ModelContext::rowCount(const EntityDescription& entity) {
     return static_cast<std::size_t>(std::max<sqlite3_int64>(sqlite3_column_int64(statement, 0), 0));
 }
 
+std::optional<std::int64_t> ModelContext::rowWithUnreadableID(const EntityDescription& entity, const Match& match) {
+    const auto* id = std::get_if<UUID>(&match.value);
+    if (match.attribute != identityAttribute || !id) return std::nullopt;
+    auto row = RowReader::rowStoodForBy(entity.name, *id);
+    if (!row) return std::nullopt;
+    sqlite3_stmt* statement = impl_->statement(entity, Operation::fetchID);
+    sqlite::ResetOnExit reset(statement);
+    RowWriter(statement, 1).integer(*row);
+    if (!sqlite::step(impl_->handle, statement)) return std::nullopt;
+    RowReader reader(statement, 1, entity.name);
+    // A row whose id reads is found by it alone.
+    if (reader.uuid()) return std::nullopt;
+    return row;
+}
+
+sqlite3_stmt* ModelContext::matching(const EntityDescription& entity, const Match& match, bool deleting) {
+    const std::size_t attribute = entity.index(match.attribute);
+    std::optional<std::int64_t> row = rowWithUnreadableID(entity, match);
+    sqlite3_stmt* statement =
+        row ? impl_->statement(entity, deleting ? Operation::deleteWhereOrRow : Operation::fetchWhereOrRow, attribute)
+            : impl_->statement(entity, deleting ? Operation::deleteWhere : Operation::fetchWhere, attribute);
+    bindMatch(statement, match.value);
+    if (row) RowWriter(statement, 2).integer(*row);
+    return statement;
+}
+
 void ModelContext::fetchRows(const EntityDescription& entity, const Match* match,
                              const std::function<void(RowReader&)>& visit) {
-    sqlite3_stmt* statement = match ? impl_->statement(entity, Operation::fetchWhere, entity.index(match->attribute))
-                                    : impl_->statement(entity, Operation::fetchAll);
+    sqlite3_stmt* statement = match ? matching(entity, *match, false) : impl_->statement(entity, Operation::fetchAll);
     sqlite::ResetOnExit reset(statement);
-    if (match) bindMatch(statement, match->value);
     while (sqlite::step(impl_->handle, statement)) {
-        RowReader reader(statement, 1);
+        RowReader reader(statement, 1, entity.name);
         visit(reader);
     }
 }
@@ -165,10 +198,8 @@ void ModelContext::deleteRow(const EntityDescription& entity, std::int64_t rowID
 
 void ModelContext::deleteRows(const EntityDescription& entity, const Match* match) {
     beginWriting();
-    sqlite3_stmt* statement = match ? impl_->statement(entity, Operation::deleteWhere, entity.index(match->attribute))
-                                    : impl_->statement(entity, Operation::deleteAll);
+    sqlite3_stmt* statement = match ? matching(entity, *match, true) : impl_->statement(entity, Operation::deleteAll);
     sqlite::ResetOnExit reset(statement);
-    if (match) bindMatch(statement, match->value);
     sqlite::step(impl_->handle, statement);
 }
 

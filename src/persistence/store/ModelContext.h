@@ -19,6 +19,8 @@
 #include <variant>
 #include <vector>
 
+struct sqlite3_stmt;
+
 namespace SQLite {
 class Database;
 }
@@ -135,6 +137,11 @@ private:
     // How many rows the entity has, so that a fetch fills its list without moving it.
     std::size_t rowCount(const EntityDescription& entity);
     void fetchRows(const EntityDescription& entity, const Match* match, const std::function<void(RowReader&)>& visit);
+    // A match on a row's own id also finds the row whose unreadable id that value stands for
+    // (RowReader::identity); that row, when there is one.
+    std::optional<std::int64_t> rowWithUnreadableID(const EntityDescription& entity, const Match& match);
+    // The statement that fetches or deletes the rows `match` finds, with its values bound.
+    sqlite3_stmt* matching(const EntityDescription& entity, const Match& match, bool deleting);
     std::int64_t insertRow(const EntityDescription& entity, const std::function<void(RowWriter&)>& bind);
     void updateRow(const EntityDescription& entity, std::int64_t rowID, const std::function<void(RowWriter&)>& bind);
     void deleteRow(const EntityDescription& entity, std::int64_t rowID);

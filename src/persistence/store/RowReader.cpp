@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace orvane {
@@ -63,6 +65,38 @@ std::optional<UUID> RowReader::uuid() {
     std::optional<std::string_view> view = text(column_++);
     if (!view || view->empty()) return std::nullopt;
     return UUID::parse(*view);
+}
+
+namespace {
+// Bytes 4 to 7 of every id that stands for a row: version 0, and a mark. Bytes 0 to 3 tell the
+// table, the last 8 the row's number.
+constexpr std::array<std::uint8_t, 4> standInMark{0, 0, 0, 1};
+
+std::uint32_t tableTag(std::string_view table) {
+    std::uint32_t hash = 2166136261u;
+    for (char c : table) hash = (hash ^ static_cast<std::uint8_t>(c)) * 16777619u;
+    return hash;
+}
+} // namespace
+
+UUID RowReader::idStandingFor(std::string_view table, std::int64_t rowID) {
+    UUID id;
+    const std::uint32_t tag = tableTag(table);
+    for (std::size_t i = 0; i < 4; ++i) id.bytes[3 - i] = static_cast<std::uint8_t>(tag >> (8 * i));
+    std::copy(standInMark.begin(), standInMark.end(), id.bytes.begin() + 4);
+    auto row = static_cast<std::uint64_t>(rowID);
+    for (std::size_t i = 0; i < 8; ++i) id.bytes[15 - i] = static_cast<std::uint8_t>(row >> (8 * i));
+    return id;
+}
+
+bool RowReader::standsForARow(const UUID& id) { return std::equal(standInMark.begin(), standInMark.end(), id.bytes.begin() + 4); }
+
+std::optional<std::int64_t> RowReader::rowStoodForBy(std::string_view table, const UUID& id) {
+    if (!standsForARow(id)) return std::nullopt;
+    std::uint64_t row = 0;
+    for (std::size_t i = 8; i < 16; ++i) row = (row << 8) | id.bytes[i];
+    if (idStandingFor(table, static_cast<std::int64_t>(row)) != id) return std::nullopt;
+    return static_cast<std::int64_t>(row);
 }
 
 std::optional<std::string> RowReader::bytes() {

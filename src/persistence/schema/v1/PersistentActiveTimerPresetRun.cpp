@@ -22,7 +22,7 @@ PersistentActiveTimerPresetRun PersistentActiveTimerPresetRun::read(RowReader& r
     // A missing payload reads as empty bytes, which do not decode: a damaged run row is a failed
     // read, never mistaken for no run.
     PersistentActiveTimerPresetRun r;
-    r.id = row.uuid().value_or(UUID{});
+    r.id = row.identity();
     r.runData = row.bytes().value_or("");
     r.startedAt = row.date().value_or(Date{});
     return r;

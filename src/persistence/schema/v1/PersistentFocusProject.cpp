@@ -26,7 +26,7 @@ const EntityDescription& PersistentFocusProject::entity() {
 
 PersistentFocusProject PersistentFocusProject::read(RowReader& row) {
     PersistentFocusProject p;
-    p.id = row.uuid().value_or(UUID{});
+    p.id = row.identity();
     p.name = row.string().value_or("");
     p.colorHex = row.string().value_or("");
     p.assignedZoneId = row.string().value_or("");

@@ -48,10 +48,10 @@ const EntityDescription& PersistentFocusSession::entity() {
 
 PersistentFocusSession PersistentFocusSession::read(RowReader& row) {
     PersistentFocusSession s;
-    // Missing required values: no id reads as the nil id, no start as the reference date, no kind
+    // Missing required values: no id reads as one of the row's own, no start as the reference date, no kind
     // or status as the empty text (focus and cancelled on conversion), no planned length as not a
     // number (one second on conversion), no elapsed time as none elapsed.
-    s.id = row.uuid().value_or(UUID{});
+    s.id = row.identity();
     s.projectId = row.uuid();
     s.worldID = row.string();
     s.startedAt = row.date().value_or(Date{});

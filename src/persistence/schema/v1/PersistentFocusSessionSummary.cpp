@@ -25,7 +25,7 @@ const EntityDescription& PersistentFocusSessionSummary::entity() {
 
 PersistentFocusSessionSummary PersistentFocusSessionSummary::read(RowReader& row) {
     PersistentFocusSessionSummary s;
-    s.id = row.uuid().value_or(UUID{});
+    s.id = row.identity();
     s.startedAt = row.date().value_or(Date{});
     s.endedAt = row.date();
     s.kindRawValue = row.string().value_or("");

@@ -27,11 +27,11 @@ const EntityDescription& PersistentTimerPreset::entity() {
 }
 
 PersistentTimerPreset PersistentTimerPreset::read(RowReader& row) {
-    // Missing required values read as empty texts, zero numbers, the nil id and the reference
+    // Missing required values read as empty texts, zero numbers, an id of the row's own and the reference
     // date; the load's limits then make a usable preset of them (at least one minute and round,
     // the default world).
     PersistentTimerPreset p;
-    p.id = row.uuid().value_or(UUID{});
+    p.id = row.identity();
     p.name = row.string().value_or("");
     p.focusMinutes = row.integer().value_or(0);
     p.breakMinutes = row.integer().value_or(0);

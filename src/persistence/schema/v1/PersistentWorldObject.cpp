@@ -29,10 +29,11 @@ const EntityDescription& PersistentWorldObject::entity() {
 }
 
 PersistentWorldObject PersistentWorldObject::read(RowReader& row) {
-    // Missing required values: the nil id, the reference date, position 0, stage 0, no planned
-    // length, and an empty type and species (a tree of the fallback species on conversion).
+    // Missing required values: an id of the row's own, the reference date, position 0, stage 0,
+    // no planned length, and an empty type and species (a tree of the fallback species on
+    // conversion).
     PersistentWorldObject o;
-    o.id = row.uuid().value_or(UUID{});
+    o.id = row.identity();
     o.worldID = row.string();
     o.typeRawValue = row.string().value_or("");
     o.createdAt = row.date().value_or(Date{});

@@ -19,7 +19,7 @@ const EntityDescription& PersistentWorldObjectPlacement::entity() {
 
 PersistentWorldObjectPlacement PersistentWorldObjectPlacement::read(RowReader& row) {
     PersistentWorldObjectPlacement o;
-    o.id = row.uuid().value_or(UUID{});
+    o.id = row.identity();
     o.worldID = row.string();
     o.typeRawValue = row.string().value_or("");
     o.createdAt = row.date().value_or(Date{});

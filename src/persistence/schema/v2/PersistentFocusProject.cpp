@@ -30,11 +30,11 @@ const EntityDescription& PersistentFocusProject::entity() {
 }
 
 PersistentFocusProject PersistentFocusProject::read(RowReader& row) {
-    // Missing required values: the nil id, empty texts (an empty colour fails validation when the
+    // Missing required values: an id of the row's own, empty texts (an empty colour fails validation when the
     // user next edits the project, nothing worse), the name mode's declared default and the
     // reference date.
     PersistentFocusProject p;
-    p.id = row.uuid().value_or(UUID{});
+    p.id = row.identity();
     p.name = row.string().value_or("");
     p.colorHex = row.string().value_or("");
     p.iconName = row.string();
