@@ -492,17 +492,13 @@ std::vector<Pose> framesFor(const std::string& name) {
             f.push_back(p);
         }
     } else if (name == "look") {
+        // Only the face turns: the eyes following the pointer step from one look to the next
+        // many times a second, and a body that stands still leaves the rest of the pet as drawn.
         for (int d = 0; d < 16; ++d) {
             double a = d * M_PI / 8;  // clockwise from straight up
             Pose p;
             p.lookX = std::sin(a);
             p.lookY = -std::cos(a);
-            p.x = std::sin(a) * 3;
-            p.lean = std::sin(a) * 0.04;
-            p.facing = std::sin(a) * 0.45;
-            p.earLeft = std::sin(a) * 0.06;
-            p.earRight = std::sin(a) * 0.06;
-            p.sprout = -std::sin(a) * 0.3;
             f.push_back(p);
         }
     }
