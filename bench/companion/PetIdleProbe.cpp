@@ -13,8 +13,8 @@
 // the eyes read a pointer on the move (once a period and its tolerance), doing nothing, and
 // reading the pointer. With `--stages` it also
 // splits each way of moving by stage (timing them costs a little of what is measured). Targets:
-// under 0.2 % of one core at rest with one draw per frame change, and at most 0.3 % more while
-// the pointer moves.
+// under 0.2 % of one core at rest with one draw per frame change; while the pointer moves, what it
+// costs over rest at most 1.5 times the floor around the pet and 1.3 times across the screen.
 
 #include "CountingPointerHost.h"
 #include "ThreadCPU.h"
@@ -246,6 +246,20 @@ int main(int argc, char** argv) {
             std::printf("%s: %.3f ms a wake-up, %.3f %% of one core at %.1f a second\n",
                         i == 0 ? "a bare wake-up of the loop" : "a wake-up reading the pointer",
                         wakes[i] ? 1000 * more * floorSeconds / double(wakes[i]) : 0.0, 100 * more, wakesPerSecond);
+        }
+        // Each way of moving against the floor of the same run: what it costs over rest, as a
+        // multiple of what reading the pointer at the eyes' cadence costs, so a slower machine
+        // moves both alike. Targets: 1.5 around the pet, 1.3 across the screen.
+        const double floorShare = floorCPU[2] / floorSeconds - resting;
+        const double targets[] = {1.5, 1.3};
+        for (int i = 0; i < 2; ++i) {
+            const Moving& way = ways[i];
+            std::vector<double> sorted = way.seconds;
+            std::sort(sorted.begin(), sorted.end());
+            double mean = way.cpu / movingSeconds - rest, middle = sorted.empty() ? 0 : sorted[sorted.size() / 2] - rest;
+            std::printf("%s against the floor: %.2f times it (%.2f in its middle second), target at most %.1f: %s\n", way.name,
+                        floorShare > 0 ? mean / floorShare : 0.0, floorShare > 0 ? middle / floorShare : 0.0, targets[i],
+                        floorShare > 0 && mean / floorShare <= targets[i] ? "met" : "NOT met");
         }
         pet.close();
     }

@@ -8,7 +8,8 @@
 // drew per second in the window measured (X damage reports).
 //
 // Targets: the dashboard open during a focus at most 0.25 % of a core, each tick at most 1 ms of
-// the main thread, drawing only the clock's and the progress bar's pixels. Run by hand in Release
+// the main thread, drawing only the clock's and the progress bar's pixels; no page's middle
+// second more than 1.2 times the other pages' in the same run. Run by hand in Release
 // (scripts/bench dashboard_probe); not a test.
 
 #include "ProgramUnderProbe.h"
@@ -197,6 +198,7 @@ int main() {
     XGetWindowAttributes(x, *dashboard, &attributes);
     const double bar = std::max(0.0, attributes.height - DashboardWindowController::contentSize.height);
     bool met = true;
+    std::map<DashboardSection, Figures> pages;
     for (DashboardSection section : allDashboardSections) {
         auto row = rows.find(section);
         if (row == rows.end()) {
@@ -207,8 +209,23 @@ int main() {
         auto f = sample(x, damageEvent, program.pid, dashboard);
         report("dashboard on " + std::string(title(section)) + ":", f);
         met = met && f.cpuPercent <= 0.25 && f.medianMainThreadMs <= 1;
+        pages[section] = f;
     }
     XCloseDisplay(x);
-    std::printf("targets with the dashboard open (≤ 0.25 %%, ≤ 1 ms per tick): %s\n", met ? "met" : "NOT met");
+    // Each page's middle second against the other pages' of the same run: they tick the same
+    // clock, so none should cost much more than the rest, however fast the machine.
+    for (const auto& [section, f] : pages) {
+        double others = 0;
+        for (const auto& [other, g] : pages)
+            if (other != section) others += g.medianMainThreadMs;
+        others /= std::max<std::size_t>(1, pages.size() - 1);
+        bool within = others > 0 && f.medianMainThreadMs <= 1.2 * others;
+        std::printf("%-28s main thread's middle second %.2f times the other pages' (%.2f ms), within 1.2 times: %s\n",
+                    ("dashboard on " + std::string(title(section)) + ":").c_str(), others > 0 ? f.medianMainThreadMs / others : 0.0,
+                    others, within ? "yes" : "NO");
+        met = met && within;
+    }
+    std::printf("targets with the dashboard open (≤ 0.25 %%, ≤ 1 ms per tick, each page within 1.2 times the others): %s\n",
+                met ? "met" : "NOT met");
     return met ? 0 : 1;
 }

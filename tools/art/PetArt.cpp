@@ -280,6 +280,9 @@ Canvas paintPose(const Pose& p, bool halloween) {
     // Face.
     double eyeGap = 18 - std::abs(p.facing) * 2;
     double faceY = p.lookY * 4;
+    // The sprout (or the hat) sits on the head, which turns with the body; the face turns with
+    // the eyes as well.
+    const double head = face;
     face += p.lookX * 3;
     Point eyeL{-eyeGap + face, bodyY - 2 + faceY}, eyeR{eyeGap + face, bodyY - 2 + faceY};
     eye(cr, eyeL, 9.5 - (p.facing > 0 ? 1.2 : 0), 12, p);
@@ -292,9 +295,9 @@ Canvas paintPose(const Pose& p, bool halloween) {
     mouth(cr, {face + p.lookX * 2, bodyY + 16 + faceY}, p);
     // A leaf sprout on the head, or a witch's hat at Halloween.
     if (halloween) {
-        witchHat(cr, {face * 0.5 + 2, bodyY - ry + 6}, -0.12 + p.sprout * 0.3);
+        witchHat(cr, {head * 0.5 + 2, bodyY - ry + 6}, -0.12 + p.sprout * 0.3);
     } else {
-        Point base{face * 0.5, bodyY - ry + 2};
+        Point base{head * 0.5, bodyY - ry + 2};
         Point top{base.x + p.sprout * 8, base.y - 18};
         cairo_new_path(cr);
         cairo_move_to(cr, base.x, base.y);
@@ -492,17 +495,13 @@ std::vector<Pose> framesFor(const std::string& name) {
             f.push_back(p);
         }
     } else if (name == "look") {
+        // Only the face turns: the eyes following the pointer step from one look to the next
+        // many times a second, and a body that stands still leaves the rest of the pet as drawn.
         for (int d = 0; d < 16; ++d) {
             double a = d * M_PI / 8;  // clockwise from straight up
             Pose p;
             p.lookX = std::sin(a);
             p.lookY = -std::cos(a);
-            p.x = std::sin(a) * 3;
-            p.lean = std::sin(a) * 0.04;
-            p.facing = std::sin(a) * 0.45;
-            p.earLeft = std::sin(a) * 0.06;
-            p.earRight = std::sin(a) * 0.06;
-            p.sprout = -std::sin(a) * 0.3;
             f.push_back(p);
         }
     }

@@ -92,20 +92,22 @@ Size LazyListNode::measure(ProposedSize proposal) {
     return {width, offsets(width, memory).total};
 }
 
+const ScrollNode* LazyListNode::scrollAround() const {
+    for (const Node* n = parent(); n; n = n->parent())
+        if (auto* scroll = dynamic_cast<const ScrollNode*>(n)) return scroll;
+    return nullptr;
+}
+
 std::pair<double, double> LazyListNode::window(const Rect& frame) const {
     // The scroll view around the list shows part of it; without one, the window does.
-    const Node* outermost = this;
     Rect viewport;
-    bool found = false;
-    for (const Node* n = parent(); n; n = n->parent()) {
-        if (dynamic_cast<const ScrollNode*>(n)) {
-            viewport = n->frame();
-            found = true;
-            break;
-        }
-        outermost = n;
+    if (const ScrollNode* scroll = scrollAround()) {
+        viewport = scroll->frame();
+    } else {
+        const Node* outermost = this;
+        while (outermost->parent()) outermost = outermost->parent();
+        viewport = outermost->frame();
     }
-    if (!found) viewport = outermost->frame();
     double overscan = viewport.height / 2;
     return {viewport.y - frame.y - overscan, viewport.maxY() - frame.y + overscan};
 }
@@ -163,6 +165,11 @@ void LazyListNode::placeContent(const Rect& frame, ProposedSize) {
     built_ = std::move(built);
     // The list's length changed from what the views around it were told.
     if (corrected) graph_->requestLayoutPass();
+    // Without a scroll view the window's size decides which rows show, and nothing tells the
+    // list when that changes: it is placed at every layout (a scroll view places it again when
+    // its own frame changes).
+    settled_ = !corrected && scrollAround();
+    layoutFollowsContentChanged();
 }
 
 } // namespace orvane::platform::ui

@@ -69,6 +69,20 @@ void Node::placeAgainAtNextLayout() {
     for (Node* n = this; n; n = n->parent_) n->placedWith_.reset();
 }
 
+void Node::placeAgainWithin(const Node& around) {
+    for (Node* n = this; n && n != &around; n = n->parent_) n->placedWith_.reset();
+}
+
+void Node::layoutFollowsContentChanged() {
+    for (Node* n = this; n; n = n->parent_) {
+        bool moves = !n->layoutFollowsContent();
+        for (const auto& child : n->children_) moves = moves || child->volatile_;
+        // Unchanged here, unchanged above.
+        if (moves == n->volatile_) return;
+        n->volatile_ = moves;
+    }
+}
+
 void Node::beginUpdate() { ++currentUpdate; }
 
 void Node::markDrawingMoved() {

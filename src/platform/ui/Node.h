@@ -114,6 +114,10 @@ public:
     // Where it puts its children moved on its own (a scroll offset, indicators that fade), its
     // size did not: it and the path above are placed again at the next layout, their sizes kept.
     void placeAgainAtNextLayout();
+    // What it lays out follows something `around` (one of the nodes above it) holds, which moved
+    // while its own frame stood (the part of a list a scroll view shows): it and the nodes up to
+    // `around` are placed again in this layout, when `around` places them.
+    void placeAgainWithin(const Node& around);
     bool onPath(std::uint64_t pass) const { return pathMark_ == pass; }
 
     // --- Layout.
@@ -197,6 +201,10 @@ protected:
     // child that changed still answers as before. Then the nodes above it keep their sizes too,
     // and a clock whose digits change measures only its own text again.
     virtual bool answersAsBefore();
+    // Its `layoutFollowsContent` changed since it was resolved (a list whose rows have all been
+    // measured): it and the nodes above it are laid out again at every layout only while some
+    // node below them still asks for it.
+    void layoutFollowsContentChanged();
     // Asks itself again what it was asked since its sizes were last forgotten, and tells whether
     // every answer comes out as it did.
     bool reanswersAlike();

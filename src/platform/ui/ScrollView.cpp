@@ -21,6 +21,14 @@ namespace {
 constexpr double indicatorThickness = 5;
 constexpr double indicatorInset = 2;
 constexpr std::uint64_t offsetSlot = 0x5C2011ull;
+
+// The lazy lists below `node` that `scroll` shows (not those of a scroll view inside it) are
+// placed again with it.
+void placeListsAgain(Node& node, const Node& scroll) {
+    if (dynamic_cast<const ScrollNode*>(&node)) return;
+    if (dynamic_cast<const LazyListNode*>(&node)) node.placeAgainWithin(scroll);
+    for (const auto& child : node.children()) placeListsAgain(*child, scroll);
+}
 } // namespace
 
 View ScrollView(View content) { return ScrollView(false, true, std::move(content)); }
@@ -117,6 +125,11 @@ void ScrollNode::placeContent(const Rect& frame, ProposedSize) {
     double x = frame.x - shown_.x, y = frame.y - shown_.y;
     if (!horizontal_ && contentSize_.width < frame.width) x += (frame.width - contentSize_.width) / 2;
     if (!vertical_ && contentSize_.height < frame.height) y += (frame.height - contentSize_.height) / 2;
+    // Grown or moved, it shows other rows of a lazy list whose own frame may stand.
+    if (viewport_ != frame) {
+        viewport_ = frame;
+        placeListsAgain(content, *this);
+    }
     content.place(Rect(x, y, contentSize_.width, contentSize_.height), inner);
 
     double since = graph->frameTime() - scroll.lastScrolled;

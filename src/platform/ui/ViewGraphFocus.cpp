@@ -337,11 +337,16 @@ void ViewGraph::syncFocusBindings() {
     for (InteractiveNode* n : followedNodes())
         if (auto* b = dynamic_cast<FocusBindingNode*>(n)) bindings.push_back(b);
     Node* focused = focusedNode();
+    // Only a binding around the focused control can name it: the controls inside the others (a
+    // long list's rows, each with a binding of its own) are not looked through at every update.
+    std::vector<bool> names;
+    names.reserve(bindings.size());
+    for (auto* b : bindings) names.push_back(focused && isWithin(focused, *b) && firstFocusable(*b) == focused);
     // Clear first, then set: an enum binding shared by several views ends up naming the focused one.
-    for (auto* b : bindings)
-        if (!(focused && firstFocusable(*b) == focused)) b->setFocused(false);
-    for (auto* b : bindings)
-        if (focused && firstFocusable(*b) == focused) b->setFocused(true);
+    for (std::size_t i = 0; i < bindings.size(); ++i)
+        if (!names[i]) bindings[i]->setFocused(false);
+    for (std::size_t i = 0; i < bindings.size(); ++i)
+        if (names[i]) bindings[i]->setFocused(true);
     std::unordered_map<std::uint64_t, bool> seen;
     for (auto* b : bindings) seen[b->identity()] = b->wantsFocus();
     in.focusWanted = std::move(seen);

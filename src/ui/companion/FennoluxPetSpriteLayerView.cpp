@@ -45,6 +45,8 @@ void FennoluxPetSpriteLayerView::setSpritesheet(platform::scene::TexturePtr shee
     spritesheet_ = std::move(sheet);
     opaqueBounds_.clear();
     scaledCells_.clear();
+    copyPlacement_.reset();
+    changedAreas_.clear();
     redraw_->setNeedsDisplay();
 }
 
@@ -90,6 +92,10 @@ void FennoluxPetSpriteLayerView::redrawChangedCell(const std::optional<UnitRect>
     // A loop of one cell (or a repeated cell) has nothing new to show.
     if (contentsRect_ == before) return;
     if (!drawnSize_ || !before || !contentsRect_ || !spritesheet_) return redraw_->setNeedsDisplay();
+    if (auto area = changedArea(*before, *contentsRect_)) {
+        if (!area->isEmpty()) redraw_->setNeedsDisplay(*area);
+        return;
+    }
     Rect area = drawnArea(*before, *drawnSize_).united(drawnArea(*contentsRect_, *drawnSize_));
     if (!area.isEmpty()) redraw_->setNeedsDisplay(area);
 }
@@ -159,17 +165,40 @@ Rect FennoluxPetSpriteLayerView::drawnArea(const UnitRect& cell, Size size) cons
 
 namespace {
 
-// The cell fitted into `target`, drawn from the sheet with the bilinear filter.
-void paintCell(cairo_t* cr, const platform::scene::Texture& sheet, const Rect& target, const Rect& cell) {
+// The cell (at `cell` in `image`) fitted into `target`, drawn with the bilinear filter.
+void paintCell(cairo_t* cr, cairo_surface_t* image, const Rect& target, const Rect& cell) {
     cairo_save(cr);
     cairo_rectangle(cr, target.x, target.y, target.width, target.height);
     cairo_clip(cr);
     cairo_translate(cr, target.x, target.y);
     cairo_scale(cr, target.width / cell.width, target.height / cell.height);
-    cairo_set_source_surface(cr, sheet.cairoSurface(), -cell.x, -cell.y);
+    cairo_set_source_surface(cr, image, -cell.x, -cell.y);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
     cairo_paint(cr);
     cairo_restore(cr);
+}
+
+void paintCell(cairo_t* cr, const platform::scene::Texture& sheet, const Rect& target, const Rect& cell) {
+    paintCell(cr, sheet.cairoSurface(), target, cell);
+}
+
+// The cell and the sheet's pixels the filter reaches around it (clear beyond the sheet's edges),
+// copied out whole, and where the cell lies in the copy. Filtered from such a copy, a cell comes
+// out the same wherever it lies on the sheet: two cells then differ only where their pixels do,
+// not by the rounding of where each lies.
+std::pair<std::shared_ptr<cairo_surface_t>, Rect> cutOut(const platform::scene::Texture& sheet, const Rect& cell) {
+    constexpr double margin = 2;
+    const double x = std::floor(cell.x) - margin, y = std::floor(cell.y) - margin;
+    const int width = static_cast<int>(std::ceil(cell.maxX()) + margin - x), height = static_cast<int>(std::ceil(cell.maxY()) + margin - y);
+    std::shared_ptr<cairo_surface_t> copy(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(width, 1), std::max(height, 1)),
+                                          cairo_surface_destroy);
+    cairo_t* cr = cairo_create(copy.get());
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, sheet.cairoSurface(), -x, -y);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(copy.get());
+    return {copy, Rect(cell.x - x, cell.y - y, cell.width, cell.height)};
 }
 
 } // namespace
@@ -184,15 +213,74 @@ void FennoluxPetSpriteLayerView::draw(cairo_t* cr, Size size) const {
     cairo_matrix_t device;
     cairo_get_matrix(cr, &device);
     // Turned or mirrored, the cell is filtered from the sheet each time.
-    if (device.xy != 0 || device.yx != 0 || device.xx <= 0 || device.yy <= 0) return paintCell(cr, *spritesheet_, target, cell);
+    if (device.xy != 0 || device.yx != 0 || device.xx <= 0 || device.yy <= 0) {
+        copyPlacement_.reset();
+        return paintCell(cr, *spritesheet_, target, cell);
+    }
     double x = target.x, y = target.y;
     cairo_user_to_device(cr, &x, &y);
     double left = std::floor(x), top = std::floor(y);
+    copyPlacement_ = CopyPlacement{target, device.xx, device.yy, device.x0, device.y0, x - left, y - top, left, top};
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_set_source_surface(cr, scaledCell(cell, target, device, x - left, y - top), left, top);
     cairo_paint(cr);
     cairo_restore(cr);
+}
+
+namespace {
+
+// The bounds (device pixels) of the pixels where two images of one size differ; empty where none
+// does.
+Rect differingBounds(cairo_surface_t* a, cairo_surface_t* b) {
+    const int width = cairo_image_surface_get_width(a), height = cairo_image_surface_get_height(a);
+    const int stride = cairo_image_surface_get_stride(a);
+    const unsigned char* pa = cairo_image_surface_get_data(a);
+    const unsigned char* pb = cairo_image_surface_get_data(b);
+    if (!pa || !pb || width != cairo_image_surface_get_width(b) || height != cairo_image_surface_get_height(b) ||
+        stride != cairo_image_surface_get_stride(b))
+        return Rect(0, 0, width, height);
+    int left = width, top = height, right = 0, bottom = 0;
+    for (int y = 0; y < height; ++y) {
+        const auto* ra = reinterpret_cast<const std::uint32_t*>(pa + static_cast<std::ptrdiff_t>(y) * stride);
+        const auto* rb = reinterpret_cast<const std::uint32_t*>(pb + static_cast<std::ptrdiff_t>(y) * stride);
+        int first = 0;
+        while (first < width && ra[first] == rb[first]) ++first;
+        if (first == width) continue;
+        int last = width - 1;
+        while (ra[last] == rb[last]) --last;
+        left = std::min(left, first), right = std::max(right, last + 1);
+        top = std::min(top, y), bottom = y + 1;
+    }
+    return right > left ? Rect(left, top, right - left, bottom - top) : Rect();
+}
+
+} // namespace
+
+std::optional<Rect> FennoluxPetSpriteLayerView::changedArea(const UnitRect& before, const UnitRect& now) const {
+    if (!copyPlacement_ || !spritesheet_) return std::nullopt;
+    const CopyPlacement& at = *copyPlacement_;
+    if (!(changedAreasPlacement_ == copyPlacement_)) {
+        changedAreas_.clear();
+        changedAreasPlacement_ = copyPlacement_;
+    }
+    const Rect was = cellPixels(*spritesheet_, before), is = cellPixels(*spritesheet_, now);
+    const auto key = std::pair{std::pair{was.x, was.y}, std::pair{is.x, is.y}};
+    auto found = changedAreas_.find(key);
+    if (found == changedAreas_.end()) {
+        cairo_matrix_t device;
+        cairo_matrix_init(&device, at.scaleX, 0, 0, at.scaleY, at.originX, at.originY);
+        // The copy of the cell shown before is the one drawn last; that of the new cell is the one
+        // the next drawing copies.
+        Rect pixels = differingBounds(scaledCell(was, at.target, device, at.offsetX, at.offsetY),
+                                      scaledCell(is, at.target, device, at.offsetX, at.offsetY));
+        // Device pixels of the copy, back to the drawing's points.
+        Rect area = pixels.isEmpty() ? Rect()
+                                     : Rect((at.left + pixels.x - at.originX) / at.scaleX, (at.top + pixels.y - at.originY) / at.scaleY,
+                                            pixels.width / at.scaleX, pixels.height / at.scaleY);
+        found = changedAreas_.emplace(key, area).first;
+    }
+    return found->second;
 }
 
 cairo_surface_t* FennoluxPetSpriteLayerView::scaledCell(const Rect& cell, const Rect& target, const cairo_matrix_t& device,
@@ -203,8 +291,8 @@ cairo_surface_t* FennoluxPetSpriteLayerView::scaledCell(const Rect& cell, const 
         scaledCells_.splice(scaledCells_.begin(), scaledCells_, found);
         return scaledCells_.front().surface.get();
     }
-    // The same filtering as straight from the sheet, on a grid shifted by whole device pixels: the
-    // pixels come out the same, and drawing them again is a plain copy.
+    // The same filtering as straight from the sheet (from the cell's own copy, within a unit of
+    // rounding), on a grid shifted by whole device pixels: drawing it again is a plain copy.
     int width = static_cast<int>(std::ceil(offsetX + target.width * device.xx));
     int height = static_cast<int>(std::ceil(offsetY + target.height * device.yy));
     std::shared_ptr<cairo_surface_t> surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(width, 1), std::max(height, 1)),
@@ -214,7 +302,8 @@ cairo_surface_t* FennoluxPetSpriteLayerView::scaledCell(const Rect& cell, const 
     shifted.x0 = offsetX - target.x * device.xx;
     shifted.y0 = offsetY - target.y * device.yy;
     cairo_set_matrix(cr, &shifted);
-    paintCell(cr, *spritesheet_, target, cell);
+    auto [copy, within] = cutOut(*spritesheet_, cell);
+    paintCell(cr, copy.get(), target, within);
     cairo_destroy(cr);
     cairo_surface_flush(surface.get());
     scaledCells_.push_front({key, std::move(surface)});

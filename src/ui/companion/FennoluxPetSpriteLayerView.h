@@ -72,10 +72,17 @@ public:
 
     // Asks the window to draw the sprite again; handed to the canvas that shows it.
     const std::shared_ptr<platform::ui::CanvasRedrawRequest>& redrawRequest() const { return redraw_; }
-    // The cell shown changed from `before`: asks for the part of the sprite where either cell
-    // puts any pixel (the cells' transparent margins stay as they were), or for all of it before
-    // the first drawing.
+    // The cell shown changed from `before`: asks for the pixels that change. Drawn last from a
+    // filtered copy of the cell, where the copies of the two cells differ (a turn of the eyes
+    // redraws the face, not the pet); else the part of the sprite where either cell puts any
+    // pixel (the cells' transparent margins stay as they were); all of it before the first
+    // drawing.
     void redrawChangedCell(const std::optional<UnitRect>& before);
+    // The bounds of the pixels where the filtered copies of two cells, placed as in the last
+    // drawing, differ (the drawing's points, on whole device pixels; empty where none does),
+    // found once per pair of cells while the drawing stays where it is. None without such a
+    // drawing.
+    std::optional<platform::ui::Rect> changedArea(const UnitRect& before, const UnitRect& now) const;
     // Where the cell `cell` puts any pixel in a drawing of `size` (empty for a transparent cell).
     platform::ui::Rect drawnArea(const UnitRect& cell, platform::ui::Size size) const;
 
@@ -100,6 +107,21 @@ private:
     std::shared_ptr<platform::ui::CanvasRedrawRequest> redraw_ = std::make_shared<platform::ui::CanvasRedrawRequest>();
     // The size of the last drawing, where a frame change is drawn again.
     mutable std::optional<platform::ui::Size> drawnSize_;
+    // How the last drawing placed a filtered copy of its cell: the cell's rectangle (points), the
+    // scale and origin of the device (no turn), where the copy's grid lies within its device
+    // pixel and the device pixel of its top-left corner.
+    struct CopyPlacement {
+        platform::ui::Rect target;
+        double scaleX, scaleY, originX, originY;
+        double offsetX, offsetY;
+        double left, top;
+        bool operator==(const CopyPlacement&) const = default;
+    };
+    mutable std::optional<CopyPlacement> copyPlacement_;
+    // What changes between two cells (by where each lies on the sheet), for the placement it was
+    // found at.
+    mutable std::map<std::pair<std::pair<double, double>, std::pair<double, double>>, platform::ui::Rect> changedAreas_;
+    mutable std::optional<CopyPlacement> changedAreasPlacement_;
     // The bounds of the pixels each cell of the sheet shows (sheet pixels, within the cell grown
     // by the one pixel the filter reaches into), found once per cell and sheet.
     mutable std::map<std::pair<int, int>, platform::ui::Rect> opaqueBounds_;

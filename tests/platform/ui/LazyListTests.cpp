@@ -8,6 +8,7 @@
 #include "platform/ui/ViewDriver.h"
 #include "platform/ui/nodes/LazyListNode.h"
 #include "platform/ui/nodes/ScrollNode.h"
+#include "CountingLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -195,6 +196,54 @@ TEST(LazyLists, AChangeElsewhereBuildsNoRowAndARowThatReadsTheChangeShowsIt) {
     d.update();
     EXPECT_TRUE(d.text("clock 2"));
     EXPECT_FALSE(d.text("Day 3"));
+}
+
+// Once its rows are measured the list answers as its rows alone decide: a clock that ticks above
+// it measures and places nothing around it; a view that grows (its content standing where it
+// was) builds the rows it now shows, and a scroll still builds those that come into view.
+TEST(LazyLists, ATickElsewhereLaysOutNoneOfTheListAndAGrownViewBuildsWhatItShows) {
+    using orvane::platform::Published;
+    struct Clock {
+        const Published<int>* seconds;
+        View body(Context& context) const {
+            context.observe(*seconds);
+            return Text("clock " + std::to_string(seconds->get()));
+        }
+    };
+    Days days;
+    Published<int> seconds(0);
+    auto counting = std::make_shared<orvane::testing::CountingLayout>();
+    LazyRows rows;
+    rows.count = days.count;
+    rows.id = [](std::size_t i) { return ViewID("day-" + std::to_string(i)); };
+    rows.estimatedHeight = [](std::size_t) { return 40.0; };
+    rows.build = [built = days.built](std::size_t i) -> View {
+        ++(*built)[i];
+        return Text("Day " + std::to_string(i)).frame({.maxWidth = infinity, .minHeight = Days::height(i), .alignment = Alignment::leading()});
+    };
+    ViewDriver d(VStack(0, {Clock{&seconds}, CustomLayout(counting, {ScrollView(LazyVList(rows))})}), {300, 450});
+    d.update();
+    const int measured = counting->measured, placed = counting->placed;
+    const auto shown = list(d).builtRows();
+    days.built->clear();
+    for (int tick = 1; tick <= 3; ++tick) {
+        seconds.set(tick);
+        d.update();
+    }
+    EXPECT_TRUE(d.text("clock 3"));
+    EXPECT_EQ(counting->measured, measured);
+    EXPECT_EQ(counting->placed, placed);
+    EXPECT_TRUE(days.built->empty());
+
+    auto lastShownEnd = [&] { return d.text("Day " + std::to_string(list(d).builtRows().back())).frame().maxY(); };
+    d.setSize({300, 900});
+    d.update();
+    EXPECT_GT(list(d).builtRows().size(), shown.size());
+    EXPECT_GE(lastShownEnd(), 900);
+
+    d.scroll({150, 200}, 0, -3000);
+    EXPECT_GT(list(d).builtRows().front(), shown.back());
+    EXPECT_GE(lastShownEnd(), 900);
 }
 
 TEST(ContentUnavailable, TitleSymbolAndDescriptionSitCentredAsOneElement) {

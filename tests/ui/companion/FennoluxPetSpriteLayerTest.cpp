@@ -1,6 +1,9 @@
 #include "companion/FennoluxPetAtlasCache.h"
 #include "companion/PetSpriteAtlasError.h"
 #include "platform/runloop/ManualRunLoop.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Shape.h"
+#include "platform/ui/Stack.h"
 #include "platform/ui/ViewDriver.h"
 #include "platform/ui/ViewGraph.h"
 #include "ui/companion/FennoluxPetSpriteLayerView.h"
@@ -299,10 +302,89 @@ TEST_F(SpriteLayerTest, ACellDrawnAgainLooksAsFilteredStraightFromTheSheet) {
                 cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
                 cairo_paint(cr);
             });
-            EXPECT_LE(worstDifference(shown, expected), 1) << "scale " << place.scale << " at " << place.x << ", " << place.y << ", drawing " << i;
+            // Filtered from its own copy of the cell, where a sheet's large offsets round a unit
+            // or two otherwise.
+            EXPECT_LE(worstDifference(shown, expected), 2) << "scale " << place.scale << " at " << place.x << ", " << place.y << ", drawing " << i;
             cairo_surface_destroy(shown);
             cairo_surface_destroy(expected);
         }
+    }
+}
+
+// The pet as it ships turns its eyes through every direction, and back to rest, over a backdrop
+// it lets show through, in a window that draws again only what the sprite asks for (cleared, on
+// whole device pixels, over the image it keeps): the image comes out pixel for pixel as a drawing
+// of the whole window, and a turn to the next direction asks for a small part of the sprite.
+TEST(SpriteLayerEyes, ATurnOfTheEyesRedrawsOnlyWhatChangesAndLooksAsAWholeDrawing) {
+    using namespace platform::ui;
+    platform::ManualRunLoop loop;
+    auto layer = std::make_shared<Layer>(loop);
+    layer->setSpritesheet(FennoluxPetAtlasCache::loadAtlas(false).cgImage);
+    layer->apply(Config{Anim::idle(), false, false, false});
+    std::weak_ptr<Layer> weak = layer;
+    View sprite = Canvas(
+        [weak](DrawContext& draw, Size size) {
+            if (auto shown = weak.lock()) shown->draw(draw.cairo(), size);
+        },
+        layer->redrawRequest());
+    View window = ZStack({Rectangle().fill(Color::rgb(0.3, 0.5, 0.7, 0.6)).frame(120, 90), sprite.frame(144, 156)}).padding(EdgeInsets{7, 10, 13, 10});
+    const Size size{164, 176};
+    const double spriteArea = 144 * 156;
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        ViewGraph graph(window, Environment{}.withRunLoop(loop));
+        graph.setSize(size);
+        graph.update();
+        const int width = static_cast<int>(size.width * scale), height = static_cast<int>(size.height * scale);
+        auto whole = [&] {
+            cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+            cairo_t* cr = cairo_create(image);
+            cairo_scale(cr, scale, scale);
+            graph.render(cr, scale);
+            cairo_destroy(cr);
+            cairo_surface_flush(image);
+            return image;
+        };
+        cairo_surface_t* kept = whole();
+        std::vector<Rect> asked;
+        graph.onNeedsDisplay = [&](const Rect& area) { asked.push_back(area); };
+        // Every direction in turn, a jump across, and rest.
+        std::vector<std::optional<int>> looks;
+        for (int i = 0; i < 16; ++i) looks.push_back(i);
+        for (std::optional<int> look : {std::optional<int>(0), std::optional<int>(8), std::optional<int>(3), std::optional<int>()}) looks.push_back(look);
+        for (std::size_t step = 0; step < looks.size(); ++step) {
+            SCOPED_TRACE(step);
+            asked.clear();
+            auto before = layer->contentsRect();
+            layer->apply(Config{looks[step] ? Anim::look(*looks[step]) : Anim::idle(), false, false, false});
+            layer->redrawChangedCell(before);
+            ASSERT_FALSE(asked.empty());
+            double redrawn = 0;
+            cairo_t* cr = cairo_create(kept);
+            cairo_scale(cr, scale, scale);
+            for (const Rect& area : asked) {
+                double x0 = std::floor(area.x * scale) / scale, y0 = std::floor(area.y * scale) / scale;
+                Rect pixels(x0, y0, std::ceil(area.maxX() * scale) / scale - x0, std::ceil(area.maxY() * scale) / scale - y0);
+                redrawn += pixels.area();
+                cairo_save(cr);
+                cairo_rectangle(cr, pixels.x, pixels.y, pixels.width, pixels.height);
+                cairo_clip(cr);
+                cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+                cairo_paint(cr);
+                cairo_restore(cr);
+                graph.render(cr, scale, pixels);
+            }
+            cairo_destroy(cr);
+            cairo_surface_flush(kept);
+            cairo_surface_t* fresh = whole();
+            EXPECT_EQ(worstDifference(kept, fresh), 0);
+            cairo_surface_destroy(fresh);
+            // Between neighbouring directions the face turns, not the whole pet.
+            if (step > 0 && step < 16) {
+                EXPECT_LT(redrawn, spriteArea / 4);
+            }
+        }
+        cairo_surface_destroy(kept);
     }
 }
 
@@ -377,9 +459,15 @@ TEST_F(SpriteViewTest, ANewFrameAsksItsWindowOnlyForWhereTheCellsDraw) {
     Layer expected(loop);
     expected.setSpritesheet(normal);
     auto area = expected.drawnArea(Layer::cellRect(0, 0), {144, 156}).united(expected.drawnArea(Layer::cellRect(0, 1), {144, 156}));
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0], (platform::ui::Rect{area.x + 10, area.y + 10, area.width, area.height}));
-    EXPECT_LT(asked[0].area(), 144 * 156 / 4);
+    // Where the two cells' drawings differ, in a few small parts of where they draw.
+    ASSERT_FALSE(asked.empty());
+    EXPECT_LE(asked.size(), 3u);
+    double total = 0;
+    for (const auto& part : asked) {
+        EXPECT_FALSE(part.intersection(platform::ui::Rect{area.x + 10, area.y + 10, area.width, area.height}).isEmpty());
+        total += part.area();
+    }
+    EXPECT_LT(total, 144 * 156 / 4);
 }
 
 } // namespace

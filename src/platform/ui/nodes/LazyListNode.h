@@ -13,6 +13,7 @@ namespace detail {
 class GraphState;
 struct LazyListMemory;
 }
+class ScrollNode;
 
 // The lazy list: its length is known (measured rows, estimates for the rest); its children are
 // only the rows placed in the visible window, resolved when it is laid out.
@@ -21,8 +22,11 @@ public:
     LazyListNode(LazyRows rows, HorizontalAlignment alignment, double spacing);
     NodeKind kind() const override { return NodeKind::layout; }
     const char* kindName() const override { return "LazyVList"; }
-    // Rows are built, and measured for the first time, while it is placed.
-    bool layoutFollowsContent() const override { return false; }
+    // Rows are built, and measured for the first time, while it is placed: until a placement
+    // inside a scroll view finds every row it built as tall as it counted, it is laid out again
+    // at every layout. Then a change elsewhere in the window (a clock that ticks) lays out none of
+    // it; a scroll or a new size of the view around it places it again.
+    bool layoutFollowsContent() const override { return settled_; }
 
     std::size_t rowCount() const { return rows_.count; }
     // The rows built now, top first (children in the same order).
@@ -42,6 +46,8 @@ private:
     // The height the list counts for a row at `width`: measured (in `memory`, the graph's record
     // of this list), else estimated.
     double heightOf(std::size_t index, double width, const detail::LazyListMemory* memory);
+    // The nearest scroll view above it, whose frame shows part of it.
+    const ScrollNode* scrollAround() const;
     // The part of the list (its own coordinates, top and bottom) that should be built.
     std::pair<double, double> window(const Rect& frame) const;
     // Where each row begins (from the list's top) at `width`, how tall it counts and how tall
@@ -63,6 +69,7 @@ private:
     std::vector<ViewID> ids_;
     std::vector<std::size_t> built_;
     std::vector<Offsets> offsets_;
+    bool settled_ = false;
 };
 
 } // namespace orvane::platform::ui

@@ -47,6 +47,8 @@ private:
     Size contentSize_;
     Point shown_;
     double indicatorAlpha_ = 0;
+    // Its frame when it last placed its content: lazy lists inside build what it shows.
+    std::optional<Rect> viewport_;
 };
 
 // Builds its content with a proxy bound to its identity.
