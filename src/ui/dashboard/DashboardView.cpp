@@ -65,6 +65,10 @@ void DashboardView::Navigation::apply(Destination destination) {
     DashboardPlace place = applying(destination, DashboardPlace{selection, settingsSection});
     selection = place.section;
     settingsSection = place.settingsSection;
+    // Settings opened as such lands on its page's tab; a new project's editor takes the keyboard
+    // itself, and the dashboard merely brought forward keeps it where it was.
+    if (destination == Destination::settings || destination == Destination::timerSettings || destination == Destination::soundSettings)
+        settingsTakesKeyboard = true;
 }
 
 bool DashboardView::Navigation::isShowingLiveWorld() const {
