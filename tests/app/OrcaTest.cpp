@@ -607,7 +607,10 @@ TEST_F(WithOrca, CountsPlacesAndScrollsToEveryRowOfALongHistoryAndSaysADayOpenin
     EXPECT_NE(whereAmI("All projects").find("Project combo box"), std::string::npos);
     auto heard = tabUntil(*this, "Session ");
     ASSERT_NE(heard.back().find(sessionNamed(0)), std::string::npos) << lines(heard);
-    EXPECT_NE(heard.back().find("List with 67 items"), std::string::npos) << lines(heard);
+    // The list is entered at its first row, today's header.
+    ASSERT_GE(heard.size(), 2u);
+    EXPECT_NE(heard[heard.size() - 2].find("List with 67 items"), std::string::npos) << lines(heard);
+    EXPECT_NE(heard[heard.size() - 2].find("Today 40 sessions"), std::string::npos) << lines(heard);
     // Where am I, said of the row the keyboard is on.
     auto placed = [&](const std::string& words) {
         std::size_t mark = orca->spoken().size();
