@@ -479,7 +479,7 @@ TEST_F(WithOrca, ReadsAndMovesThroughTheTrayMenu) {
 }
 
 // Tab goes through the page as a desktop window's would: no menu title is a stop, the sidebar's
-// pages are one, and Settings' sections another, which the arrows go through.
+// pages are one, and Settings' sections another, which the arrows go through, opening each.
 TEST_F(WithOrca, TabsThroughTodayAndSettingsWithoutTheMenuBarAndWithTheSectionsOneStop) {
     dashboardWithTheKeyboard();
     auto heard = tabUntil(*this, "Today page tab");
@@ -496,17 +496,25 @@ TEST_F(WithOrca, TabsThroughTodayAndSettingsWithoutTheMenuBarAndWithTheSectionsO
     auto window = dashboard();
     EXPECT_EQ(window.focusedLabel(), "Settings");
 
-    app->delegate().dashboardWindowController()->show(DashboardNavigationState::Destination::timerSettings);
-    heard = tabUntil(*this, "Timer page tab");
-    ASSERT_NE(heard.back().find("Timer page tab"), std::string::npos) << lines(heard);
+    // Ctrl+, opens Settings with the keyboard on the tab of the page it shows, as a notebook
+    // takes it, though the sidebar's tab that had it stays.
+    std::size_t mark = orca->spoken().size();
+    key(XK_comma, platform::display::Modifiers(platform::display::Modifier::control));
+    ASSERT_TRUE(shown([&] { return orca->said("Timer page tab", mark); })) << orca->transcript(mark);
+    EXPECT_EQ(window.focusedLabel(), "Timer");
+    // The arrows open each page they reach.
     std::string down = after(XK_Down);
-    EXPECT_NE(down.find("page tab"), std::string::npos) << down;
-    EXPECT_EQ(down.find("Timer"), std::string::npos) << down;
-    // One stop: the next Tab leaves the sections.
+    EXPECT_NE(down.find("Sound page tab"), std::string::npos) << down;
+    auto isSoundPage = [](const platform::ui::Node& n) { return n.accessibility.identifier == std::optional<std::string>("dashboard.settings.sound"); };
+    EXPECT_TRUE(shown([&] { return static_cast<bool>(window.root().find(isSoundPage)); }));
+    // One stop: the next Tab leaves the sections, into the page now shown.
     std::string next = after(XK_Tab);
     EXPECT_EQ(next.find("page tab"), std::string::npos) << next;
-    all = lines(heard);
-    for (const char* title : {"ORVANE menu", "Focus menu", "Edit menu"}) EXPECT_EQ(all.find(title), std::string::npos) << all;
+    const platform::ui::Node* focused = window.graph().focusedNode();
+    ASSERT_TRUE(focused);
+    bool inSound = false;
+    for (const platform::ui::Node* n = focused; n && !inSound; n = n->parent()) inSound = isSoundPage(*n);
+    EXPECT_TRUE(inSound) << next;
 }
 
 // "Session 000" and on, 300 sessions kept: the newest forty today, ten a day on the 26 days before.
@@ -543,19 +551,22 @@ void openHistory(WithOrca& t) {
 }
 
 // A long history, hundreds of sessions over many days: in its list, Page Down moves the selection
-// and the keyboard by a page, End to the list's last row and Home to its first, rows the list
-// builds only as it scrolls to them, and Orca reads each row it lands on.
+// and the keyboard by a page, End to the list's last row (the oldest day's header) and Home to
+// its first (today's header), rows the list builds only as it scrolls to them, and Orca reads
+// each row it lands on.
 TEST_F(WithOrca, ReadsTheRowPageDownAndEndGoToInALongHistory) {
     // Days counted in UTC, where the program's clock stands at 09:00 on 2 March.
     ScopedCalendar utcDays{platform::Calendar("UTC", 2, "en_US")};
     auto named = sessionNamed;
     keepLongHistory(*this);
     auto window = dashboardWithTheKeyboard();
-    // The pages are one stop, History the fourth, opened by Space; the list's first row is a few
-    // Tabs on.
+    // The pages are one stop, History the fourth, opened by Space; the list's first session is a
+    // few Tabs on, after today's header.
     openHistory(*this);
     auto heard = tabUntil(*this, "Session ");
     ASSERT_NE(heard.back().find(named(0)), std::string::npos) << lines(heard);
+    ASSERT_GE(heard.size(), 2u);
+    EXPECT_NE(heard[heard.size() - 2].find("Today"), std::string::npos) << lines(heard);
     // Each key's row, once the keyboard is on it and Orca has said it: on a busy machine Orca can
     // be quiet for a while between the key's echo and the row.
     auto goTo = [&](std::uint32_t keysym, const std::function<bool(const std::string&)>& reached) {
@@ -566,23 +577,24 @@ TEST_F(WithOrca, ReadsTheRowPageDownAndEndGoToInALongHistory) {
         shown([&] { return row.size() >= 11 && orca->said(row.substr(0, 11), mark); });
         return std::pair{row, saidSince(mark)};
     };
-    // A page down, then to the end of today's forty (the days before are closed).
+    // A page down among today's forty.
     auto [row, paged] = goTo(XK_Page_Down, [&](const std::string& label) { return label.rfind(named(0), 0) != 0; });
     ASSERT_EQ(row.rfind("Session ", 0), 0u) << row;
-    EXPECT_NE(row.rfind(named(0), 0), 0u) << "Page Down moved nothing";
     EXPECT_NE(paged.find(row.substr(0, 11)), std::string::npos) << paged;
-    auto [last, ended] = goTo(XK_End, [&](const std::string& label) { return label.rfind(named(39), 0) == 0; });
-    EXPECT_EQ(last.rfind(named(39), 0), 0u) << last;
-    EXPECT_NE(ended.find(named(39)), std::string::npos) << ended;
-    // And Home back to the first.
-    auto [first, home] = goTo(XK_Home, [&](const std::string& label) { return label.rfind(named(0), 0) == 0; });
-    EXPECT_EQ(first.rfind(named(0), 0), 0u) << first;
-    EXPECT_NE(home.find(named(0)), std::string::npos) << home;
+    // End: the oldest day's header, 26 days before today, closed.
+    auto [last, ended] = goTo(XK_End, [&](const std::string& label) { return label.rfind("Wednesday, 4 February", 0) == 0; });
+    EXPECT_EQ(last.rfind("Wednesday, 4 February", 0), 0u) << last;
+    EXPECT_NE(ended.find("collapsed"), std::string::npos) << ended;
+    // And Home back to today's header.
+    auto [first, home] = goTo(XK_Home, [&](const std::string& label) { return label.rfind("Today", 0) == 0; });
+    EXPECT_EQ(first.rfind("Today", 0), 0u) << first;
+    EXPECT_NE(home.find("Today"), std::string::npos) << home;
 }
 
 // The same history's list read as a whole, though it builds only the rows that show: the rows are
-// counted and placed among all 67 of it (27 day headers, today's forty sessions), the arrows
-// scroll each day header they reach into view, and Space on one opens it, heard as expanded.
+// counted and placed among all 67 of it (27 day headers, today's forty sessions); End, Page Up and
+// Home count the headers as rows, the keys scroll each row they reach whole into view, and Space
+// on a closed day opens it, heard as expanded.
 TEST_F(WithOrca, CountsPlacesAndScrollsToEveryRowOfALongHistoryAndSaysADayOpening) {
     ScopedCalendar utcDays{platform::Calendar("UTC", 2, "en_US")};
     keepLongHistory(*this);
@@ -595,7 +607,10 @@ TEST_F(WithOrca, CountsPlacesAndScrollsToEveryRowOfALongHistoryAndSaysADayOpenin
     EXPECT_NE(whereAmI("All projects").find("Project combo box"), std::string::npos);
     auto heard = tabUntil(*this, "Session ");
     ASSERT_NE(heard.back().find(sessionNamed(0)), std::string::npos) << lines(heard);
-    EXPECT_NE(heard.back().find("List with 67 items"), std::string::npos) << heard.back();
+    // The list is entered at its first row, today's header.
+    ASSERT_GE(heard.size(), 2u);
+    EXPECT_NE(heard[heard.size() - 2].find("List with 67 items"), std::string::npos) << lines(heard);
+    EXPECT_NE(heard[heard.size() - 2].find("Today 40 sessions"), std::string::npos) << lines(heard);
     // Where am I, said of the row the keyboard is on.
     auto placed = [&](const std::string& words) {
         std::size_t mark = orca->spoken().size();
@@ -605,27 +620,40 @@ TEST_F(WithOrca, CountsPlacesAndScrollsToEveryRowOfALongHistoryAndSaysADayOpenin
     };
     // Today's header first, then the session, the second of the whole list.
     EXPECT_TRUE(placed("2 of 67"));
-    // Each place asked once Orca has followed the keyboard there.
-    std::size_t mark = orca->spoken().size();
-    key(XK_End);
-    ASSERT_TRUE(shown([&] { return orca->said(sessionNamed(39), mark); })) << orca->transcript(mark);
-    EXPECT_TRUE(placed("41 of 67"));
-    // Whatever the keys reach shows whole in the list's scroll view.
+    // Whatever the keys reach shows whole in the list's scroll view, whose height makes a page.
+    double listHeight = 0;
     auto inView = [&] {
         const platform::ui::Node* focused = window.graph().focusedNode();
         for (const platform::ui::Node* n = focused ? focused->parent() : nullptr; n; n = n->parent())
-            if (dynamic_cast<const platform::ui::ScrollNode*>(n))
+            if (dynamic_cast<const platform::ui::ScrollNode*>(n)) {
+                listHeight = n->frame().height;
                 return focused->frame().minY() >= n->frame().minY() - 0.5 && focused->frame().maxY() <= n->frame().maxY() + 0.5;
+            }
         return false;
     };
-    // Down along the closed days, one header after another, each said with its state.
-    for (int day = 1; day <= 8; ++day) {
-        std::string said = after(XK_Down);
+    ASSERT_TRUE(inView());
+    const int page = static_cast<int>(listHeight / 50);
+    ASSERT_GT(page, 1);
+    ASSERT_LT(page, 20);
+    // End to the last row, the oldest day's header; a page up from it, headers counted.
+    std::size_t mark = orca->spoken().size();
+    key(XK_End);
+    ASSERT_TRUE(shown([&] { return orca->said("Wednesday, 4 February", mark); })) << orca->transcript(mark);
+    EXPECT_TRUE(shown([&] { return inView(); })) << window.focusedLabel();
+    EXPECT_TRUE(placed("67 of 67"));
+    std::string up = after(XK_Page_Up);
+    EXPECT_NE(up.find("collapsed"), std::string::npos) << up;
+    EXPECT_TRUE(shown([&] { return inView(); })) << window.focusedLabel();
+    const int at = 67 - page;
+    EXPECT_TRUE(placed(std::to_string(at) + " of 67"));
+    // Up along the closed days, one header after another, each said with its state.
+    for (int day = 1; day <= 3; ++day) {
+        std::string said = after(XK_Up);
         SCOPED_TRACE(said);
         EXPECT_NE(said.find("collapsed"), std::string::npos);
         ASSERT_TRUE(shown([&] { return inView(); })) << window.focusedLabel();
     }
-    EXPECT_TRUE(placed("49 of 67"));
+    EXPECT_TRUE(placed(std::to_string(at - 3) + " of 67"));
     // Space opens the day: the header is heard expanded, and its ten sessions join the list.
     mark = orca->spoken().size();
     key(XK_space);
@@ -634,7 +662,13 @@ TEST_F(WithOrca, CountsPlacesAndScrollsToEveryRowOfALongHistoryAndSaysADayOpenin
     mark = orca->spoken().size();
     key(XK_Down);
     ASSERT_TRUE(shown([&] { return orca->said("Session ", mark); })) << orca->transcript(mark);
-    EXPECT_TRUE(placed("50 of 77"));
+    EXPECT_TRUE(placed(std::to_string(at - 2) + " of 77"));
+    // Home: today's header, the first row, whole in view.
+    mark = orca->spoken().size();
+    key(XK_Home);
+    ASSERT_TRUE(shown([&] { return orca->said("Today", mark); })) << orca->transcript(mark);
+    EXPECT_TRUE(shown([&] { return inView(); })) << window.focusedLabel();
+    EXPECT_TRUE(placed("1 of 77"));
 }
 
 // The question a move away from unsaved changes asks, spoken as it opens, then its focused answer.

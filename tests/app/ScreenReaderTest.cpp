@@ -23,7 +23,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <fstream>
+#include <functional>
 #include <optional>
 
 namespace orvane::screen_reader_test {
@@ -73,6 +75,9 @@ struct ScreenReader : ComposedProgram {
         return dashboard();
     }
     FocusAppController& controller() { return *app->delegate().controller(); }
+    // Shows each place a screen reader reads, one after another, and runs `check` on it: the
+    // dashboard on each of its pages and Settings' sections, the tray's popover and Quick Focus.
+    void everyPlace(const std::function<void(const std::string&)>& check);
 };
 
 // The first element below `root` that `wanted` takes (the caller unrefs it).
@@ -433,24 +438,8 @@ void lostWords(AtspiAccessible* root, std::vector<std::string>& out) {
     }
 }
 
-// No element of any window says the same words twice, or loses words of its name or its value
-// to the text that labels it: the dashboard on each of its pages and Settings' sections, the
-// tray's popover and Quick Focus, read as a screen reader reads them.
-TEST_F(ScreenReader, NoElementOfAnyWindowSaysAWordTwiceOrLosesOneToItsLabel) {
+void ScreenReader::everyPlace(const std::function<void(const std::string&)>& check) {
     auto window = dashboardOnTheBus();
-    auto check = [&](const std::string& where) {
-        turn();
-        auto found = ask<std::vector<std::string>>([] {
-            std::vector<std::string> out;
-            if (AtspiAccessible* program = AtspiClient::application("ORVANE")) {
-                repeatedWords(program, out);
-                lostWords(program, out);
-                g_object_unref(program);
-            }
-            return out;
-        });
-        EXPECT_TRUE(found.empty()) << where << ":\n" << ::testing::PrintToString(found);
-    };
     check("Today");
     for (const char* page : {"World", "Progress", "History"}) {
         ASSERT_TRUE(ask<bool>([page] { return pressNth(page, ATSPI_ROLE_PAGE_TAB, 0); })) << page;
@@ -467,6 +456,87 @@ TEST_F(ScreenReader, NoElementOfAnyWindowSaysAWordTwiceOrLosesOneToItsLabel) {
     check("the popover");
     app->delegate().perform(MenuAction::showQuickFocus);
     check("Quick Focus");
+}
+
+// No element of any window says the same words twice, or loses words of its name or its value
+// to the text that labels it, read as a screen reader reads them.
+TEST_F(ScreenReader, NoElementOfAnyWindowSaysAWordTwiceOrLosesOneToItsLabel) {
+    everyPlace([&](const std::string& where) {
+        turn();
+        auto found = ask<std::vector<std::string>>([] {
+            std::vector<std::string> out;
+            if (AtspiAccessible* program = AtspiClient::application("ORVANE")) {
+                repeatedWords(program, out);
+                lostWords(program, out);
+                g_object_unref(program);
+            }
+            return out;
+        });
+        EXPECT_TRUE(found.empty()) << where << ":\n" << ::testing::PrintToString(found);
+    });
+}
+
+// Each value control below `root` that can change, set to a value of its range other than its
+// own (the middle, on its steps from the lower end) and read back; what does not hold, as
+// "role 'name': ...". `seen` counts the controls.
+void setEveryValue(AtspiAccessible* root, std::vector<std::string>& out, int& seen) {
+    gint count = atspi_accessible_get_child_count(root, nullptr);
+    for (gint i = 0; i < count; ++i) {
+        AtspiAccessible* child = atspi_accessible_get_child_at_index(root, i, nullptr);
+        if (!child) continue;
+        AtspiValue* value = atspi_accessible_get_value_iface(child);
+        if (value && AtspiClient::hasState(child, ATSPI_STATE_SENSITIVE) && AtspiClient::hasState(child, ATSPI_STATE_SHOWING)) {
+            ++seen;
+            const std::string what = std::to_string(AtspiClient::role(child)) + " '" + AtspiClient::name(child) + "': ";
+            const double lower = atspi_value_get_minimum_value(value, nullptr), upper = atspi_value_get_maximum_value(value, nullptr);
+            const double step = atspi_value_get_minimum_increment(value, nullptr), before = atspi_value_get_current_value(value, nullptr);
+            if (!(std::abs(lower) < 1e12 && std::abs(upper) < 1e12 && lower <= upper && step > 0)) {
+                out.push_back(what + "range " + std::to_string(lower) + "…" + std::to_string(upper) + " by " + std::to_string(step));
+            } else {
+                double target = lower + std::round((upper - lower) / 2 / step) * step;
+                if (std::abs(target - before) < step / 2) target = before == lower ? upper : lower;
+                bool taken = atspi_value_set_current_value(value, target, nullptr);
+                double after = atspi_value_get_current_value(value, nullptr);
+                if (!taken || std::abs(after - target) > 1e-9)
+                    out.push_back(what + std::to_string(before) + " set to " + std::to_string(target) + " reads " + std::to_string(after));
+            }
+        }
+        if (value) g_object_unref(value);
+        setEveryValue(child, out, seen);
+        g_object_unref(child);
+    }
+}
+
+// Every value control of every window takes the value a screen reader sets, at once and within
+// its range, and reads it back; its range is its own. The duration's typed field is an entry.
+TEST_F(ScreenReader, EveryValueControlOfAnyWindowTakesTheValueSetAndReadsItBack) {
+    struct Found {
+        std::vector<std::string> wrong;
+        int controls = 0;
+        int minutesEntries = 0;
+    };
+    int controls = 0, minutesEntries = 0;
+    everyPlace([&](const std::string& where) {
+        turn();
+        auto found = ask<Found>([] {
+            Found f;
+            if (AtspiAccessible* program = AtspiClient::application("ORVANE")) {
+                setEveryValue(program, f.wrong, f.controls);
+                if (AtspiAccessible* field = AtspiClient::find(program, "Focus duration in minutes")) {
+                    f.minutesEntries += AtspiClient::role(field) == ATSPI_ROLE_ENTRY && AtspiClient::hasState(field, ATSPI_STATE_EDITABLE);
+                    g_object_unref(field);
+                }
+                g_object_unref(program);
+            }
+            return f;
+        });
+        controls += found.controls;
+        minutesEntries += found.minutesEntries;
+        EXPECT_TRUE(found.wrong.empty()) << where << ":\n" << ::testing::PrintToString(found.wrong);
+    });
+    // The dial (popover, Quick Focus), Settings' numbers and the volume.
+    EXPECT_GE(controls, 5);
+    EXPECT_EQ(minutesEntries, 2) << "the popover's and Quick Focus's typed minutes";
 }
 
 TEST_F(ScreenReader, FollowsTheFocusAlongTheSidebarsPages) {

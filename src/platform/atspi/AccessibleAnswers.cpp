@@ -455,11 +455,18 @@ bool AccessibleTree::adjust(Object& o, ui::AccessibilityAdjustment adjustment) {
 }
 
 bool AccessibleTree::setValue(Object& o, double target) {
-    if (!std::isfinite(target) || !hasValue(o)) return false;
+    if (!std::isfinite(target) || !hasValue(o) || !o.graph || !o.facts.enabled) return false;
     const auto& range = o.element.range;
+    if (range) target = std::clamp(target, range->lower, range->upper);
+    // A control that takes a value takes it at once, as a toolkit's value does.
+    auto window = windowOf(o);
+    if (ui::accessibilitySetValue(*o.graph, o.element, target)) {
+        windowsStale_ = true;
+        return true;
+    }
+    // One that only steps is stepped there.
     double current = range ? range->value : std::strtod(o.element.value.c_str(), nullptr);
     double step = range && range->step > 0 ? range->step : 1;
-    if (range) target = std::clamp(target, range->lower, range->upper);
     double steps = std::round((target - current) / step);
     // A client asking for a value far away is not allowed to make us loop for long.
     steps = std::clamp(steps, -1000.0, 1000.0);

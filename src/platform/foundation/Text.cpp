@@ -310,6 +310,10 @@ std::string uppercased(std::string_view text) {
     return fromICU(u);
 }
 
+std::string counted(std::int64_t count, std::string_view one, std::string_view many) {
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
 std::string lowercased(std::string_view text) {
     icu::UnicodeString u = toICU(text);
     u.toLower(icu::Locale::getRoot());

@@ -79,6 +79,10 @@ bool nfcEquals(std::string_view a, std::string_view b);
 
 bool isValidUTF8(std::string_view text);
 
+// A count in decimal digits and the English word for what it counts, singular for one alone:
+// "1 minute", "0 minutes", "25 minutes".
+std::string counted(std::int64_t count, std::string_view one, std::string_view many);
+
 // Decodes UTF-8 into code points (replacement character for invalid bytes) and back.
 std::u32string toUTF32(std::string_view text);
 std::string fromUTF32(std::u32string_view text);

@@ -33,6 +33,9 @@ enum class AccessibilityAdjustment { increment, decrement };
 struct AccessibilityActions {
     std::function<void()> activate;  // the default action (a press)
     std::function<void(AccessibilityAdjustment)> adjust;
+    // Sets an adjustable element to a value of its range at once, as a screen reader's value
+    // field does (already held within the range).
+    std::function<void(double)> setValue;
 };
 
 // Where an adjustable element stands, for assistive technology that reads values as numbers.

@@ -9,6 +9,8 @@
 #include "platform/ui/nodes/InteractiveNode.h"
 #include "platform/ui/nodes/TextNode.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace orvane::platform::ui {
@@ -234,6 +236,20 @@ bool accessibilityAdjust(ViewGraph& graph, Node* node, AccessibilityAdjustment a
         }
         auto* i = dynamic_cast<InteractiveNode*>(&n);
         return i && i->adjust(g, adjustment);
+    });
+}
+
+bool accessibilitySetValue(ViewGraph& graph, const AccessibilityElement& element, double value) {
+    if (!std::isfinite(value)) return false;
+    if (element.range) value = std::clamp(value, element.range->lower, element.range->upper);
+    return performOn(graph, element.node, [value](ViewGraph& g, Node& n) {
+        if (n.accessibilityActions && n.accessibilityActions->setValue) {
+            n.accessibilityActions->setValue(value);
+            g.invalidate();
+            return true;
+        }
+        auto* i = dynamic_cast<InteractiveNode*>(&n);
+        return i && i->setValue(g, value);
     });
 }
 

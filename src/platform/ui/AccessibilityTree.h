@@ -61,5 +61,8 @@ std::vector<OneStopMember> oneTabStopMembers(const AccessibilityElement& group);
 // whose tree (or whose presentations' trees) holds `node`; false when the element has none.
 bool accessibilityActivate(ViewGraph& graph, Node* node);
 bool accessibilityAdjust(ViewGraph& graph, Node* node, AccessibilityAdjustment adjustment);
+// Sets an adjustable element to `value` at once, held within its range; false when it can only
+// be stepped.
+bool accessibilitySetValue(ViewGraph& graph, const AccessibilityElement& element, double value);
 
 } // namespace orvane::platform::ui

@@ -66,6 +66,11 @@ struct ColorChooser {
                          HSB next = current;
                          next.brightness += a == AccessibilityAdjustment::increment ? 0.05 : -0.05;
                          pick(next);
+                     })
+                     .accessibilityRange({current.brightness, 0, 1, 0.05}, [current, pick](double brightness) {
+                         HSB next = current;
+                         next.brightness = brightness;
+                         pick(next);
                      });
 
         std::vector<Color> hues;
@@ -91,6 +96,11 @@ struct ColorChooser {
                     .accessibilityAdjustableAction([current, pick](AccessibilityAdjustment a) {
                         HSB next = current;
                         next.hue = std::fmod(next.hue + (a == AccessibilityAdjustment::increment ? 1 : 35) / 36.0, 1.0);
+                        pick(next);
+                    })
+                    .accessibilityRange({current.hue, 0, 1, 1 / 36.0}, [current, pick](double hue) {
+                        HSB next = current;
+                        next.hue = hue;
                         pick(next);
                     });
         return VStack(HorizontalAlignment::center, 12, {square, strip}).padding(12);

@@ -14,6 +14,7 @@
 #include "platform/ui/nodes/MenuNodes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <utility>
 
@@ -453,6 +454,13 @@ SegmentedPickerNode::SegmentedPickerNode(std::string title, std::vector<PickerIt
     accessibility.children = AccessibilityChildren::contain;
     accessibility.traits |= static_cast<std::uint32_t>(AccessibilityTrait::adjustable);
     if (selected_ >= 0 && static_cast<std::size_t>(selected_) < items_.size()) accessibility.value = items_[static_cast<std::size_t>(selected_)].title;
+    if (!items_.empty()) accessibility.range = AccessibilityRange{double(std::max(selected_, 0)), 0, double(items_.size() - 1), 1};
+}
+
+bool SegmentedPickerNode::setValue(ViewGraph& graph, double index) {
+    if (!isEnabled() || !std::isfinite(index)) return false;
+    choose(&graph, static_cast<int>(std::lround(index)));
+    return true;
 }
 
 void SegmentedPickerNode::choose(ViewGraph* graph, int index) const {

@@ -296,8 +296,11 @@ View Stepper(std::string title, Binding<int> value, int lower, int upper, int st
     View stepper = Stepper(std::move(title), [value, step, stepped] { value.set(stepped(static_cast<long long>(value.get()) + step)); },
                            [value, step, stepped] { value.set(stepped(static_cast<long long>(value.get()) - step)); }, v < upper, v > lower);
     stepper.mutableNode().accessibility.value = std::to_string(v);
-    stepper.mutableNode().accessibility.range = AccessibilityRange{double(v), double(lower), double(upper), double(step)};
-    return stepper;
+    // A value set from outside lands on the steps counted from the lower bound, as the arrows
+    // would reach it from there.
+    return stepper.accessibilityRange(AccessibilityRange{double(v), double(lower), double(upper), double(step)}, [value, lower, step, stepped](double to) {
+        value.set(stepped(lower + std::llround((to - lower) / step) * static_cast<long long>(step)));
+    });
 }
 
 // --- Slider
@@ -375,6 +378,12 @@ bool SliderNode::keyDown(ViewGraph& graph, const KeyEvent& e) {
     if (e.keysym == display::keys::right || e.keysym == display::keys::up) return set(graph, fraction() + 0.05), true;
     if (e.keysym == display::keys::left || e.keysym == display::keys::down) return set(graph, fraction() - 0.05), true;
     return false;
+}
+
+bool SliderNode::setValue(ViewGraph& graph, double value) {
+    if (!isEnabled() || !std::isfinite(value)) return false;
+    set(graph, (value - lower_) / (upper_ - lower_));
+    return true;
 }
 
 bool SliderNode::adjust(ViewGraph& graph, AccessibilityAdjustment a) {

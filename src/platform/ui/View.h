@@ -132,6 +132,9 @@ public:
     View accessibilityAdjustableAction(std::function<void(AccessibilityAdjustment)> action) const;
     // The default action (a press) for assistive technology.
     View accessibilityAction(std::function<void()> action) const;
+    // Where an adjustable view stands among its values, and how assistive technology sets it to
+    // one of them at once (a value already held within the range; the view rounds it as it must).
+    View accessibilityRange(AccessibilityRange range, std::function<void(double)> set) const;
 
     // --- Geometry
     // Called after layout with the view's size when it differs from the last one reported

@@ -133,6 +133,8 @@ public:
     // Performs the default action (a press) or an adjustment; false when the element has none.
     bool accessibilityActivate(const AccessibilityElement& element);
     bool accessibilityAdjust(const AccessibilityElement& element, AccessibilityAdjustment adjustment);
+    // Sets an adjustable element's value at once, as a screen reader's value field does.
+    bool accessibilitySetValue(const AccessibilityElement& element, double value);
 
     Inspected root();
     Inspected text(std::string_view text);

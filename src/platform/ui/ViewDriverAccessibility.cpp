@@ -41,4 +41,11 @@ bool ViewDriver::accessibilityAdjust(const AccessibilityElement& element, Access
     return done;
 }
 
+bool ViewDriver::accessibilitySetValue(const AccessibilityElement& element, double value) {
+    update();
+    bool done = ui::accessibilitySetValue(graph_, element, value);
+    update();
+    return done;
+}
+
 } // namespace orvane::platform::ui

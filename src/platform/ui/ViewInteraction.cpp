@@ -11,17 +11,35 @@ namespace orvane::platform::ui::modify {
 
 using detail::wrapNode;
 
+namespace {
+// The node's actions, copied before a change: a view value shares its node's actions with the
+// values it was made from.
+AccessibilityActions& ownActions(Node& node) {
+    auto actions = node.accessibilityActions ? std::make_shared<AccessibilityActions>(*node.accessibilityActions)
+                                             : std::make_shared<AccessibilityActions>();
+    AccessibilityActions& own = *actions;
+    node.accessibilityActions = std::move(actions);
+    return own;
+}
+} // namespace
+
 View accessibilityActions(const View& v, std::function<void(AccessibilityAdjustment)> adjust, std::function<void()> activate) {
     View result = v;
     Node& node = result.mutableNode();
-    auto actions = node.accessibilityActions ? std::make_shared<AccessibilityActions>(*node.accessibilityActions)
-                                             : std::make_shared<AccessibilityActions>();
+    AccessibilityActions& actions = ownActions(node);
     if (adjust) {
-        actions->adjust = std::move(adjust);
+        actions.adjust = std::move(adjust);
         node.accessibility.traits |= static_cast<std::uint32_t>(AccessibilityTrait::adjustable);
     }
-    if (activate) actions->activate = std::move(activate);
-    node.accessibilityActions = std::move(actions);
+    if (activate) actions.activate = std::move(activate);
+    return result;
+}
+
+View accessibilityRange(const View& v, AccessibilityRange range, std::function<void(double)> set) {
+    View result = v;
+    Node& node = result.mutableNode();
+    ownActions(node).setValue = std::move(set);
+    node.accessibility.range = range;
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/world/FocusDurationText.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Text.h"
 #include "stats/metrics/DayMetrics.h"
 #include "stats/metrics/PeriodMetrics.h"
 #include "stats/metrics/StatisticsRules.h"
@@ -10,14 +11,6 @@
 #include <charconv>
 
 namespace orvane {
-
-namespace {
-
-std::string counted(std::int64_t count, std::string_view one, std::string_view many) {
-    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
-}
-
-} // namespace
 
 std::string ProgressDateFormatter::string(Date date, const platform::Calendar& calendar) const {
     if (pattern.empty())
@@ -43,10 +36,10 @@ std::array<OverviewTile, 4> overviewTiles(const DashboardOverviewSummary& summar
                                                           static_cast<double>(periodMetrics.completedSessions));
     return {{
         {"Focused time", overviewDurationText(summary.focusSeconds), 44, std::nullopt},
-        {"Sessions", std::to_string(summary.completedSessions), 30, "on " + counted(summary.daysWithFocus, "day", "days")},
+        {"Sessions", std::to_string(summary.completedSessions), 30, "on " + platform::text::counted(summary.daysWithFocus, "day", "days")},
         {"Completed",
          std::to_string(completionRatePercent(periodMetrics.completedSessions, periodMetrics.cancelledSessions)) + "%", 30,
-         counted(summary.worldElements, "world element", "world elements")},
+         platform::text::counted(summary.worldElements, "world element", "world elements")},
         {"Typical session", std::to_string(roundedWholeNumber(summary.medianSessionSeconds / 60)) + " min", 30,
          "median · average " + std::to_string(average) + " min"},
     }};
@@ -91,7 +84,7 @@ std::optional<DashboardDayMetrics> resolvedSelectedRecentDay(const ProgressDashb
 
 std::string selectedDaySummary(const DashboardDayMetrics& day) {
     if (!(day.focusSeconds > 0)) return "No focused time";
-    return formattedFocusDuration(day.focusSeconds) + " · " + counted(day.completedFocusSessions, "session", "sessions");
+    return formattedFocusDuration(day.focusSeconds) + " · " + platform::text::counted(day.completedFocusSessions, "session", "sessions");
 }
 
 std::vector<ProjectComparisonRow> projectComparisonRows(const ProgressDashboardSnapshot& snapshot) {

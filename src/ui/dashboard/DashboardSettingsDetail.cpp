@@ -102,6 +102,7 @@ View DashboardView::settingsDetail(const State<Navigation>& navigation) const {
                 // The dashboard stays on Settings: only the page changes.
                 view.navigateGuarded(navigation, [chosen](Navigation& n) { n.settingsSection = chosen; });
             },
+        .openPageTakesKeyboard = navigationField(navigation, &Navigation::settingsTakesKeyboard),
     };
 
     std::optional<UUID> editedProject;

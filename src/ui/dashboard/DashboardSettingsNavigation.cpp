@@ -72,14 +72,29 @@ View DashboardSettingsNavigation::body(Context& context) const {
         for (DashboardSettingsSection section : group.sections) {
             auto badge = badges.find(section);
             auto choose = onSelect;
+            auto chooseThis = [choose, section] {
+                if (choose) choose(section);
+            };
             View row = DashboardSettingsNavigationRow{
                 std::string(title(section)),
                 badge == badges.end() ? std::nullopt : std::optional<std::string>(badge->second),
                 section == open,
-                [choose, section] {
-                    if (choose) choose(section);
-                },
+                chooseThis,
             };
+            if (section == open) {
+                // The open page's tab is where the keyboard goes when the page it was on went
+                // (Settings opened over another page), and where Settings opened asks it to be.
+                Binding<bool> asked = openPageTakesKeyboard;
+                row = row.prefersDefaultFocus().focused(Binding<bool>([asked] { return asked.get(); },
+                                                                      [asked](bool focused) {
+                                                                          if (!focused && asked.get()) asked.set(false);
+                                                                      }));
+            } else {
+                // The arrows along the tabs open each page they reach, as a notebook's do.
+                row = row.focused(Binding<bool>([] { return false; }, [chooseThis](bool focused) {
+                    if (focused) chooseThis();
+                }));
+            }
             block.push_back(row.id(ViewID(toString(section))));
         }
         column.push_back(VStack(HorizontalAlignment::leading, 2, ViewList(std::move(block))).id(ViewID(group.title)));

@@ -17,12 +17,17 @@ namespace orvane {
 // The left column of the dashboard's Settings section: the title, a search field, the pages in
 // their groups, a line when the search finds nothing, and a footer about local data. It shows the
 // open page but does not own it: choices go out through `onSelect` (also for the page already
-// open), and the dashboard decides. The search text is the column's own and starts empty.
+// open), and the dashboard decides. The pages are one list of tabs, as a toolkit's notebook has:
+// the open page's tab is where the keyboard lands in it, and a tab the keyboard moves to opens
+// its page. The search text is the column's own and starts empty.
 struct DashboardSettingsNavigation {
     platform::ui::Binding<DashboardSettingsSection> selection;   // only read
     std::set<DashboardSettingsSection> availableSections;
     std::map<DashboardSettingsSection, std::string> badges;
     std::function<void(DashboardSettingsSection)> onSelect;
+    // Asks that the open page's tab take the keyboard (Settings opened from elsewhere); the tab
+    // writes false once the keyboard leaves it.
+    platform::ui::Binding<bool> openPageTakesKeyboard = platform::ui::Binding<bool>::constant(false);
 
     platform::ui::View body(platform::ui::Context& context) const;
 

@@ -65,6 +65,10 @@ void DashboardView::Navigation::apply(Destination destination) {
     DashboardPlace place = applying(destination, DashboardPlace{selection, settingsSection});
     selection = place.section;
     settingsSection = place.settingsSection;
+    // Settings opened as such lands on its page's tab; a new project's editor takes the keyboard
+    // itself, and the dashboard merely brought forward keeps it where it was.
+    if (destination == Destination::settings || destination == Destination::timerSettings || destination == Destination::soundSettings)
+        settingsTakesKeyboard = true;
 }
 
 bool DashboardView::Navigation::isShowingLiveWorld() const {
@@ -177,8 +181,11 @@ View DashboardView::body(Context& context) const {
         .onAppear([view, navigation] { view.handleAppear(navigation); })
         .onChange(navigationState.revision().get(), [view, navigation] { view.applyNavigationRequest(navigation); })
         .onChange(navigation->selection,
-                  [shown](const std::optional<DashboardSection>&, const std::optional<DashboardSection>& now) {
+                  [shown, navigation](const std::optional<DashboardSection>&, const std::optional<DashboardSection>& now) {
                       if (now == DashboardSection::settings) shown->refreshProjectFolders();
+                      // A request Settings left unanswered (the keyboard never left its tab) ends
+                      // with it: coming back by the sidebar leaves the keyboard where it is.
+                      else if (navigation->settingsTakesKeyboard) navigation.modify([](Navigation& n) { n.settingsTakesKeyboard = false; });
                   })
         .onChange(controller.timerPresetManagementRequest().get(),
                   [view, navigation] {

@@ -69,6 +69,8 @@ struct DashboardView {
         std::optional<UUID> selectedArchiveObjectID;
         std::optional<UUID> requestedHistorySessionID;
         bool keepsLiveWorldMounted = false;
+        // Settings was opened from elsewhere: its open page's tab takes the keyboard.
+        bool settingsTakesKeyboard = false;
         bool operator==(const Navigation&) const = default;
 
         void openSettings(DashboardSettingsSection section);

@@ -1,6 +1,7 @@
 #include "ui/editors/TimerPresetManagementView.h"
 
 #include "model/registry/WorldRegistry.h"
+#include "platform/foundation/Text.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Menu.h"
@@ -23,12 +24,6 @@
 namespace orvane {
 
 using namespace platform::ui;
-
-namespace {
-
-std::string plural(std::int64_t count, const char* one, const char* many) { return std::to_string(count) + " " + (count == 1 ? one : many); }
-
-} // namespace
 
 TimerPreset TimerPresetManagementView::makeNewPresetDraft(FocusAppController& controller) {
     return makeNewPresetDraft(controller.settings().get(), controller.selectedProjectID().get(), controller.activeWorldID().get(),
@@ -97,7 +92,7 @@ View TimerPresetManagementView::body(Context& context) const {
                                                                          Text(std::to_string(preset.focusMinutes) + " min · " + std::to_string(preset.breakMinutes) + " min break")
                                                                              .font(OrvaneFont::regular13())
                                                                              .foreground(OrvanePalette::textSecondary()),
-                                                                         Text(plural(preset.roundCount, "round", "rounds") + " · " + c->projectName(preset.projectID))
+                                                                         Text(platform::text::counted(preset.roundCount, "round", "rounds") + " · " + c->projectName(preset.projectID))
                                                                              .font(OrvaneFont::regular12())
                                                                              .foreground(OrvanePalette::textTertiary())
                                                                              .lineLimit(1),

@@ -1,5 +1,6 @@
 #include "ui/timer/PlantingTimerHero.h"
 
+#include "platform/foundation/Text.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Gesture.h"
 #include "platform/ui/Shape.h"
@@ -155,10 +156,15 @@ View PlantingTimerHero::dial(const ViewState& view, Point origin, bool showsKeyb
         })
         .accessibilityElement(AccessibilityChildren::contain)
         .accessibilityLabel("Focus duration")
-        .accessibilityValue(std::to_string(shown) + " minutes")
+        .accessibilityValue(platform::text::counted(shown, "minute", "minutes"))
         .accessibilityAdjustableAction([hero, view](AccessibilityAdjustment adjustment) {
             hero.adjust(view, adjustment == AccessibilityAdjustment::increment);
-        });
+        })
+        // A value set from outside lands on the dial's grid, as a drag or the arrows would leave it.
+        .accessibilityRange({double(shown), double(Scale::minimumMinutes), double(Scale::maximumMinutes), double(Scale::stepMinutes)},
+                            [hero](double value) {
+                                if (hero.onMinutesChange) hero.onMinutesChange(Scale::snappedMinutes(value));
+                            });
 }
 
 View PlantingTimerHero::body(Context& context) const {

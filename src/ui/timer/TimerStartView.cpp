@@ -166,11 +166,10 @@ View TimerStartView::heroRow(const Local& local) const {
                                               .font(figureFont)
                                               .accessibilityLabel("Focus duration in minutes")
                                               // The dial is the duration's one stop for the
-                                              // keyboard and a screen reader (its arrows step
-                                              // it, its value says it); the figure takes typing
-                                              // from the pointer.
-                                              .focusable(false)
-                                              .accessibilityHidden(),
+                                              // keyboard (its arrows step it, its value says
+                                              // it); the figure takes typing from the pointer,
+                                              // and from a screen reader as the entry it is.
+                                              .focusable(false),
                                           Alignment::leading()),
                              Text("min").font(Font::named("Figtree-Regular", 15)).foreground(OrvanePalette::textSecondary()),
                          });

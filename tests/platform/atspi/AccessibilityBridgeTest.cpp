@@ -12,6 +12,8 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/Picker.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/Shape.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Stack.h"
 #include "platform/ui/Stepper.h"
 #include "platform/ui/Text.h"
@@ -618,6 +620,77 @@ struct Choices {
             .padding(12);
     }
 };
+
+// A number on steps, a volume and a dial of whole five minutes, each read anew at every build.
+struct Values {
+    std::shared_ptr<int> minutes = std::make_shared<int>(25);
+    std::shared_ptr<double> volume = std::make_shared<double>(0.5);
+    std::shared_ptr<int> dial = std::make_shared<int>(25);
+    std::shared_ptr<std::vector<double>> taken = std::make_shared<std::vector<double>>();
+
+    View body(Context&) const {
+        auto m = minutes;
+        auto v = volume;
+        auto d = dial;
+        auto t = taken;
+        return VStack({
+            Stepper("Minutes", Binding<int>([m] { return *m; }, [m](int to) { *m = to; }), 5, 60, 5),
+            Slider(Binding<double>([v] { return *v; }, [v](double to) { *v = to; })).accessibilityLabel("Volume"),
+            Rectangle()
+                .frame(40, 40)
+                .focusable()
+                .accessibilityElement()
+                .accessibilityLabel("Dial")
+                .accessibilityAdjustableAction([](AccessibilityAdjustment) {})
+                .accessibilityRange({double(*d), 5, 180, 5},
+                                    [d, t](double to) {
+                                        t->push_back(to);
+                                        *d = 5 * static_cast<int>(std::lround(to / 5));
+                                    }),
+        });
+    }
+};
+
+// Value controls set by a screen reader take the value at once, held within their range and
+// rounded as each must (a stepper to its steps, a dial's grid by the view itself, a slider not at
+// all), and read back their own range.
+TEST_F(Bridge, AValueSetIsTakenAtOnceWithinTheControlsOwnRange) {
+    Values form;
+    auto values = host.createWindow(display::WindowOptions::normal("Values", {320, 200}));
+    values->setContent(std::make_shared<ViewContent>(View(form)));
+    values->show();
+    std::string bus = registered();
+    ASSERT_NE(bus, "");
+    const std::string root = "/org/a11y/atspi/accessible/root";
+    auto read = [&](const std::string& path, const char* name) {
+        GVariant* v = client->property(bus, path, "org.a11y.atspi.Value", name);
+        double d = v ? g_variant_get_double(v) : NAN;
+        if (v) g_variant_unref(v);
+        return d;
+    };
+    struct Case {
+        const char* name;
+        double lower, upper, set, reads;
+    };
+    const Case cases[] = {
+        {"Minutes", 5, 60, 23, 25}, {"Minutes", 5, 60, 99, 60}, {"Minutes", 5, 60, -3, 5},
+        {"Volume", 0, 1, 0.37, 0.37}, {"Volume", 0, 1, 2, 1},
+        {"Dial", 5, 180, 23, 25},     {"Dial", 5, 180, 60, 60},   {"Dial", 5, 180, 1000, 180},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " set to " + std::to_string(c.set));
+        std::string path = find(bus, root, c.name);
+        ASSERT_NE(path, "");
+        EXPECT_EQ(read(path, "MinimumValue"), c.lower);
+        EXPECT_EQ(read(path, "MaximumValue"), c.upper);
+        auto set = client->call(bus, path, "org.freedesktop.DBus.Properties", "Set",
+                                g_variant_new("(ssv)", "org.a11y.atspi.Value", "CurrentValue", g_variant_new_double(c.set)));
+        ASSERT_TRUE(*set) << set->error;
+        EXPECT_NEAR(read(path, "CurrentValue"), c.reads, 1e-9);
+    }
+    // The dial was given each value once, within its range: no step of the way.
+    EXPECT_EQ(*form.taken, (std::vector<double>{23, 60, 180}));
+}
 
 TEST_F(Bridge, ElementsReadAsTheControlsAToolkitGivesThem) {
     Choices choices;

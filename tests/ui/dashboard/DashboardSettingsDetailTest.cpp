@@ -4,6 +4,7 @@
 #include "DashboardFixture.h"
 
 #include "platform/display/InputEvent.h"
+#include "platform/ui/AccessibilityTree.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,49 @@ TEST_F(SettingsDetail, LocalDataSaysWhereThingsLiveAndWhetherOnboardingIsDone) {
     EXPECT_TRUE(window->text("Not completed"));
     c().completeOnboarding();
     EXPECT_TRUE(window->text("Completed"));
+}
+
+// Settings opened over another page puts the keyboard on its open page's tab, whether the
+// control that had it stays (the sidebar's Today tab) or went with that page (the intention
+// field of Today); the arrows along the tabs open each page they reach, and Tab goes on into it.
+TEST_F(SettingsDetail, OpeningSettingsPutsTheKeyboardOnItsPagesTabWhoseArrowsOpenEachPage) {
+    launch();
+    auto focused = [&] {
+        settle();
+        Node* n = window->graph().focusedNode();
+        return n ? accessibleName(*n) : std::string();
+    };
+    open(DashboardSection::today);
+    for (const char* from : {"Today", "What will you focus on?"}) {
+        SCOPED_TRACE(from);
+        navigation.post(DashboardNavigationState::Destination::today);
+        settle();
+        auto order = window->graph().focusOrder();
+        auto control = std::find_if(order.begin(), order.end(), [&](Node* n) { return accessibleName(*n) == from; });
+        ASSERT_NE(control, order.end());
+        ASSERT_TRUE(window->graph().focus(**control, FocusReason::keyboard));
+        ASSERT_EQ(focused(), from);
+        navigation.post(DashboardNavigationState::Destination::settings);
+        EXPECT_TRUE(shows("dashboard.settings.timer"));
+        EXPECT_EQ(focused(), "Timer");
+    }
+    // The page's tab stays the section list's one stop.
+    window->key(platform::display::keys::down);
+    EXPECT_EQ(focused(), "Sound");
+    EXPECT_TRUE(shows("dashboard.settings.sound"));
+    EXPECT_FALSE(shows("dashboard.settings.timer"));
+    window->key(platform::display::keys::up);
+    EXPECT_EQ(focused(), "Timer");
+    EXPECT_TRUE(shows("dashboard.settings.timer"));
+    window->key(platform::display::keys::down);
+    window->tab();
+    settle();
+    Node* inPage = window->graph().focusedNode();
+    ASSERT_TRUE(inPage);
+    const Node& sound = window->identifier("dashboard.settings.sound").node();
+    bool inside = false;
+    for (const Node* n = inPage; n && !inside; n = n->parent()) inside = n == &sound;
+    EXPECT_TRUE(inside) << accessibleName(*inPage);
 }
 
 TEST_F(SettingsDetail, AnotherPageWaitsForUnsavedProjectEdits) {

@@ -65,19 +65,22 @@ TEST(DashboardNavigation, OperationsChangeOnlyTheirFields) {
     }
 }
 
+// A request moves only the section and the settings page; Settings opened as such also asks that
+// its page's tab take the keyboard (a new project's editor takes it itself).
 TEST(DashboardNavigation, RequestsMoveOnlyTheSectionAndTheSettingsPage) {
     struct Row {
         Destination destination;
         DashboardSection section;
         DashboardSettingsSection page;
+        bool takesKeyboard;
     };
     const Row rows[] = {
-        {Destination::dashboard, DashboardSection::progress, DashboardSettingsSection::look},
-        {Destination::today, DashboardSection::today, DashboardSettingsSection::look},
-        {Destination::settings, DashboardSection::settings, DashboardSettingsSection::look},
-        {Destination::timerSettings, DashboardSection::settings, DashboardSettingsSection::timer},
-        {Destination::soundSettings, DashboardSection::settings, DashboardSettingsSection::sound},
-        {Destination::newProject, DashboardSection::settings, DashboardSettingsSection::projects},
+        {Destination::dashboard, DashboardSection::progress, DashboardSettingsSection::look, false},
+        {Destination::today, DashboardSection::today, DashboardSettingsSection::look, false},
+        {Destination::settings, DashboardSection::settings, DashboardSettingsSection::look, true},
+        {Destination::timerSettings, DashboardSection::settings, DashboardSettingsSection::timer, true},
+        {Destination::soundSettings, DashboardSection::settings, DashboardSettingsSection::sound, true},
+        {Destination::newProject, DashboardSection::settings, DashboardSettingsSection::projects, false},
     };
     for (const auto& row : rows) {
         Navigation n = elsewhere(), expected = elsewhere();
@@ -85,6 +88,7 @@ TEST(DashboardNavigation, RequestsMoveOnlyTheSectionAndTheSettingsPage) {
         expected.requestedHistorySessionID = n.requestedHistorySessionID;
         expected.selection = row.section;
         expected.settingsSection = row.page;
+        expected.settingsTakesKeyboard = row.takesKeyboard;
         n.apply(row.destination);
         EXPECT_EQ(n, expected) << static_cast<int>(row.destination);
     }

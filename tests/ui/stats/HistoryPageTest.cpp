@@ -22,8 +22,8 @@ struct HistoryPage : testing::HistoryFixture {
 
     void threeDays() { storeAll({morning, early, yesterday, friday}, {}, {book}); }
     bool isSelected(std::string_view rowText) { return elementStartingWith(rowText).has(AccessibilityTrait::selected); }
-    // The first section's header is plain text: no button, no trait, no value, no chevron, and
-    // nothing the keyboard can reach.
+    // The first section's header is plain text: no button, no trait, no value, no chevron; the
+    // keyboard reaches it as one row of the list.
     void expectPlainFirstHeader(std::string_view title) {
         SCOPED_TRACE(title);
         auto header = elementStartingWith(title);
@@ -32,8 +32,9 @@ struct HistoryPage : testing::HistoryFixture {
         EXPECT_FALSE(buttonAround(title));
         EXPECT_TRUE(symbolsUnder(Inspected(header.node)).empty());
         const Node* text = &d().text(title).node();
-        for (Node* n : d().graph().focusOrder())
-            EXPECT_FALSE(Inspected(n).find([&](const Node& inner) { return &inner == text; })) << "the header takes the keyboard focus";
+        auto order = d().graph().focusOrder();
+        EXPECT_EQ(std::count_if(order.begin(), order.end(), [&](Node* n) { return bool(Inspected(n).find([&](const Node& inner) { return &inner == text; })); }), 1)
+            << "the header is no stop of its own";
     }
     const LazyListNode& list() {
         auto found = d().root().find([](const Node& n) { return dynamic_cast<const LazyListNode*>(&n) != nullptr; });
@@ -228,11 +229,15 @@ TEST_F(HistoryPage, TenYearsOfHistoryBuildOnlyTheRowsNearTheVisibleArea) {
     EXPECT_TRUE(d().text("Day 1"));
 }
 
-TEST_F(HistoryPage, HomeEndAndThePageKeysMoveTheSelectionAndTheFocusThroughALongList) {
-    // Sixty sessions today, "Task 00" the newest.
+// The list's rows, day headers among them: Home goes to today's header, End to the last row
+// (a closed day's header), and a page counts every row it passes; the keys move the selection
+// only onto a session.
+TEST_F(HistoryPage, HomeEndAndThePageKeysGoThroughEveryRowOfALongListHeadersToo) {
+    // Sixty sessions today, "Task 00" the newest, and three days before with one each.
     std::vector<FocusSession> many;
     auto title = [](int i) { return std::string("Task ") + (i < 10 ? "0" : "") + std::to_string(i); };
     for (int i = 0; i < 60; ++i) many.push_back(session(local(3, 2, 9, 59 - i), 1, book.id, title(i)));
+    for (int day = 1; day <= 3; ++day) many.push_back(session(local(2, 28 - day, 9, 0), 25, book.id, "Earlier " + std::to_string(day)));
     storeAll(many, {}, {book});
     auto focused = [&] {
         d().update();
@@ -252,7 +257,10 @@ TEST_F(HistoryPage, HomeEndAndThePageKeysMoveTheSelectionAndTheFocusThroughALong
         return found;
     };
     ASSERT_EQ(selected(), 0);
-    for (int tabs = 0; tabs < 40 && focused().rfind("Task", 0) != 0; ++tabs) d().tab();
+    // Tab reaches today's header, then the first session.
+    for (int tabs = 0; tabs < 40 && focused().rfind("Today", 0) != 0; ++tabs) d().tab();
+    ASSERT_EQ(focused().rfind("Today", 0), 0u) << focused();
+    d().tab();
     ASSERT_EQ(focused().rfind(title(0), 0), 0u) << focused();
 
     Rect shown = d().identifier("history.sessions").frame();
@@ -260,28 +268,30 @@ TEST_F(HistoryPage, HomeEndAndThePageKeysMoveTheSelectionAndTheFocusThroughALong
         Rect row = Inspected(d().graph().focusedNode()).frame();
         return row.y >= shown.y - 1 && row.maxY() <= shown.maxY() + 1;
     };
-    // End and Home go to rows the list had not built: the focus lands on each once the list has
-    // built it, scrolled into view.
-    d().key(keys::end);
-    EXPECT_EQ(selected(), 59);
-    EXPECT_EQ(focused().rfind(title(59), 0), 0u) << focused();
-    EXPECT_TRUE(onScreen());
-    d().key(keys::home);
-    EXPECT_EQ(selected(), 0);
-    EXPECT_EQ(focused().rfind(title(0), 0), 0u) << focused();
-    EXPECT_TRUE(onScreen());
     // A page is as many rows as the list shows.
     d().key(keys::pageDown);
     int page = selected();
     EXPECT_GT(page, 5);
     EXPECT_LT(page, 20);
     EXPECT_EQ(focused().rfind(title(page), 0), 0u) << focused();
-    d().key(keys::pageDown);
-    EXPECT_EQ(selected(), 2 * page);
     EXPECT_TRUE(onScreen());
+    // End goes to the list's last row, a header the list had not built: the focus lands on it once
+    // built, scrolled into view; the selection stays on its session.
+    d().key(keys::end);
+    EXPECT_EQ(focused().rfind("Wednesday, 25 February", 0), 0u) << focused();
+    EXPECT_TRUE(onScreen());
+    EXPECT_EQ(selected(), -1) << "no session built there is selected";
+    // A page up from the end passes the three headers: 63 rows (the header, sixty sessions, two
+    // headers) stand before the last.
     d().key(keys::pageUp);
-    EXPECT_EQ(selected(), page);
-    EXPECT_EQ(focused().rfind(title(page), 0), 0u) << focused();
+    EXPECT_EQ(selected(), 63 - page - 1);
+    EXPECT_EQ(focused().rfind(title(63 - page - 1), 0), 0u) << focused();
+    // Home goes to today's header, shown whole above the first session; a page down from it.
+    d().key(keys::home);
+    EXPECT_EQ(focused().rfind("Today", 0), 0u) << focused();
+    EXPECT_TRUE(onScreen());
+    d().key(keys::pageDown);
+    EXPECT_EQ(selected(), page - 1);
 }
 
 TEST(HistoryPageRules, DaySummariesCountEverySessionButOnlyCompletedTime) {

@@ -209,6 +209,26 @@ TEST_F(Dial, ShortLengthsStandAtFiveAndTheEndsHold) {
     EXPECT_EQ(reports->commits.back(), 5);
 }
 
+// A value set by assistive technology is taken at once, on the dial's 5-minute grid and within
+// its range, which the dial reads as its own; one minute is said in the singular.
+TEST_F(Dial, AValueSetFromOutsideLandsOnTheGridAtOnce) {
+    auto& d = show(25);
+    auto dial = d.accessibilityElement("Focus duration");
+    ASSERT_TRUE(dial.range);
+    EXPECT_EQ(*dial.range, (AccessibilityRange{25, 5, 180, 5}));
+    const std::pair<double, int> cases[] = {{23, 25}, {60, 60}, {22, 20}, {137.5, 140}, {2, 5}, {-40, 5}, {1000, 180}};
+    for (auto [set, committed] : cases) {
+        EXPECT_TRUE(d.accessibilitySetValue(d.accessibilityElement("Focus duration"), set)) << set;
+        EXPECT_EQ(reports->commits.back(), committed) << set;
+    }
+    EXPECT_EQ(reports->commits.size(), std::size(cases));
+    EXPECT_TRUE(std::all_of(reports->previews.begin(), reports->previews.end(), [](auto p) { return !p || *p == 25; }));
+
+    show(1);
+    EXPECT_EQ(value(), "1 minute");
+    EXPECT_EQ(driver->accessibilityElement("Focus duration").range->value, 1);
+}
+
 TEST_F(Dial, ReduceMotionMovesTheHandleAtOnce) {
     for (bool reduce : {false, true}) {
         auto& d = show(25, reduce);

@@ -5,6 +5,7 @@
 #include "platform/ui/Presentation.h"
 #include "platform/ui/ViewDriver.h"
 #include "platform/ui/nodes/MenuNodes.h"
+#include "platform/ui/nodes/TextFieldNode.h"
 #include "support/ProcessSettings.h"
 #include "support/SnapshotSupport.h"
 #include "support/TestPaths.h"
@@ -172,6 +173,8 @@ TEST_F(StartPanel, EachControlIsOneStopAndTheStartKeysAreAShortcutNotAName) {
     EXPECT_EQ(count([](const std::string& s) { return s.rfind("Choose tree, currently", 0) == 0; }), 1);
     EXPECT_EQ(count([](const std::string& s) { return s == "Focus duration"; }), 1);
     EXPECT_EQ(count([](const std::string& s) { return s == "Focus duration in minutes"; }), 0);
+    // The typed minutes are no stop of their own, yet a field a screen reader finds and edits.
+    EXPECT_TRUE(dynamic_cast<const TextFieldNode*>(d().accessibilityElement("Focus duration in minutes").content));
     EXPECT_EQ(count([&](const std::string& s) { return s.find("Ctrl+Enter") != std::string::npos; }), 0);
     std::size_t routines = 0;
     for (const auto& e : d().accessibilityElement("Routine").children) routines += std::count(stops.begin(), stops.end(), e.label);

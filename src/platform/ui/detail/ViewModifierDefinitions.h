@@ -15,6 +15,7 @@ struct AlertContent {
 
 namespace modify {
 View accessibilityActions(const View& v, std::function<void(AccessibilityAdjustment)> adjust, std::function<void()> activate);
+View accessibilityRange(const View& v, AccessibilityRange range, std::function<void(double)> set);
 View onTapGesture(const View& v, std::function<void()> action, int count);
 View onSpatialTap(const View& v, std::function<void(Point)> action, int count);
 View gesture(const View& v, DragGesture drag);
@@ -46,6 +47,9 @@ template <class S> View ViewModifiers<S>::accessibilityAdjustableAction(std::fun
 }
 template <class S> View ViewModifiers<S>::accessibilityAction(std::function<void()> a) const {
     return modify::accessibilityActions(self(), nullptr, std::move(a));
+}
+template <class S> View ViewModifiers<S>::accessibilityRange(AccessibilityRange r, std::function<void(double)> set) const {
+    return modify::accessibilityRange(self(), r, std::move(set));
 }
 
 template <class S> View ViewModifiers<S>::onTapGesture(std::function<void()> a, int count) const { return modify::onTapGesture(self(), std::move(a), count); }

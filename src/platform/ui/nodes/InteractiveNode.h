@@ -88,6 +88,9 @@ public:
     // The press of a keyboard shortcut or of assistive technology.
     virtual bool activate(ViewGraph&) { return false; }
     virtual bool adjust(ViewGraph&, AccessibilityAdjustment) { return false; }
+    // Assistive technology setting the value of an adjustable node (within its range) at once;
+    // false where the node only steps.
+    virtual bool setValue(ViewGraph&, double) { return false; }
 
     // --- What this node shows above the window after the current update, if anything.
     virtual std::optional<PresentationRequest> presentation(ViewGraph&) { return std::nullopt; }

@@ -49,6 +49,8 @@ public:
     bool isFocusable() const override { return true; }
     bool keyDown(ViewGraph& graph, const KeyEvent& event) override;
     bool adjust(ViewGraph& graph, AccessibilityAdjustment adjustment) override;
+    // Its value counts the choices from 0.
+    bool setValue(ViewGraph& graph, double index) override;
 
 protected:
     void resolveContent(ResolveContext& context) override;

@@ -26,10 +26,6 @@ namespace {
 
 constexpr const char* unavailableWorld = "Unavailable World";
 
-std::string plural(std::size_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 } // namespace
 
 // MARK: page
@@ -44,7 +40,7 @@ std::string SessionExplorerView::daySummary(const SessionDayGroup& group) {
     double seconds = 0;
     for (const FocusSession* session : group.sessions)
         if (session->status == SessionStatus::completed) seconds += countedSeconds(*session);
-    return plural(group.sessions.size(), "session", "sessions") + " · " + formattedFocusDuration(seconds);
+    return platform::text::counted(static_cast<std::int64_t>(group.sessions.size()), "session", "sessions") + " · " + formattedFocusDuration(seconds);
 }
 
 std::optional<UUID> SessionExplorerView::applyRequestedSession(const std::optional<UUID>& requested, const std::optional<UUID>& selected,

@@ -98,7 +98,35 @@ View titleRow(std::size_t count) {
                        .accessibilityElement(AccessibilityChildren::combine)});
 }
 
-View dayHeader(const ListSnapshot& list, std::size_t group, const State<std::set<Date>>& expandedDays) {
+// The id of the list's row at `index`: a session's own, a header's its day.
+ViewID itemID(const ListSnapshot& list, std::size_t index) {
+    const auto& item = list.items[index];
+    if (item.session) return ViewID(item.session->id);
+    // A damaged day that no whole number can hold goes by its place.
+    const double day = list.groups[item.group].day.secondsSinceReferenceDate;
+    if (std::isfinite(day) && std::abs(day) < 9.0e18) return ViewID(static_cast<std::int64_t>(day));
+    return ViewID("day at " + std::to_string(index));
+}
+
+// Where the keyboard stands in the list: the row the list's keys moved it to, which takes the
+// focus once it is built (`keyed`), and the row that holds it now (`at`, kept as the focus moves
+// without building the page again).
+struct ListKeyboard {
+    State<std::optional<ViewID>> keyed;
+    std::shared_ptr<std::optional<ViewID>> at;
+
+    Binding<bool> focus(const ViewID& id) const {
+        return Binding<bool>([keyed = keyed, id] { return keyed.get() == id; },
+                             [keyed = keyed, at = at, id](bool focused) {
+                                 if (focused) *at = id;
+                                 else if (*at == id) at->reset();
+                                 if (!focused && keyed.get() == id) keyed.set(std::nullopt);
+                             });
+    }
+};
+
+View dayHeader(const ListSnapshot& list, std::size_t index, const State<std::set<Date>>& expandedDays, const ListKeyboard& keyboard) {
+    const std::size_t group = list.items[index].group;
     const bool isFirst = group == 0;
     const bool expanded = list.isExpanded(group);
     const Date day = list.groups[group].day;
@@ -115,72 +143,74 @@ View dayHeader(const ListSnapshot& list, std::size_t group, const State<std::set
                      .padding(Edges::horizontal, 20)
                      .frame({.maxWidth = infinity, .minHeight = isFirst ? firstHeaderHeight : headerHeight, .maxHeight = isFirst ? firstHeaderHeight : headerHeight})
                      .contentShape(Rectangle());
-    // The newest day is always open: its header toggles nothing, so it is no button to press or
-    // to reach with the keyboard.
-    if (isFirst) return label.accessibilityElement(AccessibilityChildren::combine);
+    // The newest day is always open: its header toggles nothing, so it is no button to press,
+    // but a row of the list the keys reach like the others.
+    if (isFirst) return label.accessibilityElement(AccessibilityChildren::combine).focusable().focused(keyboard.focus(itemID(list, index)));
     label = label.overlay(Rectangle().fill(OrvanePalette::border()).frame({.height = 1}), Alignment::top());
     return Button(label, [expandedDays, day] { expandedDays.modify([&](std::set<Date>& days) { SessionExplorerView::toggleDay(day, false, days); }); })
         .buttonStyle(ButtonStyle::plain())
-        .accessibilityValue(expanded ? "Expanded" : "Collapsed");
+        .accessibilityValue(expanded ? "Expanded" : "Collapsed")
+        .focused(keyboard.focus(itemID(list, index)));
 }
 
-// The session Home, End, Page Up or Page Down moves the selection to from `selected`, a page
-// being as many rows as `viewportHeight` shows; none for other keys or an empty list.
-const FocusSession* keyedSession(const ListSnapshot& list, const std::optional<UUID>& selected, std::uint32_t key, double viewportHeight) {
-    std::vector<const FocusSession*> rows;
-    for (const auto& item : list.items)
-        if (item.session) rows.push_back(item.session);
-    if (rows.empty()) return nullptr;
-    std::ptrdiff_t last = static_cast<std::ptrdiff_t>(rows.size()) - 1, at = 0;
-    for (std::ptrdiff_t i = 0; i <= last; ++i)
-        if (selected && rows[static_cast<std::size_t>(i)]->id == *selected) at = i;
-    std::ptrdiff_t page = std::max<std::ptrdiff_t>(1, static_cast<std::ptrdiff_t>(std::isfinite(viewportHeight) ? viewportHeight / rowHeight : 1));
+// The row Home, End, Page Up or Page Down moves the keyboard to from the row it is on (`at`,
+// else the selected session's), day headers counted as rows, a page being as many rows as
+// `viewportHeight` shows; none for other keys.
+std::optional<std::size_t> keyedRow(const ListSnapshot& list, const std::optional<ViewID>& at, std::uint32_t key, double viewportHeight) {
+    if (list.items.empty()) return std::nullopt;
+    const std::ptrdiff_t last = static_cast<std::ptrdiff_t>(list.items.size()) - 1;
+    std::optional<std::ptrdiff_t> from;
+    for (std::ptrdiff_t i = 0; i <= last && !from; ++i)
+        if (at && itemID(list, static_cast<std::size_t>(i)) == *at) from = i;
+    for (std::ptrdiff_t i = 0; i <= last && !from; ++i)
+        if (const FocusSession* s = list.items[static_cast<std::size_t>(i)].session; s && list.selected && s->id == *list.selected) from = i;
+    const std::ptrdiff_t page = std::max<std::ptrdiff_t>(1, static_cast<std::ptrdiff_t>(std::isfinite(viewportHeight) ? viewportHeight / rowHeight : 1));
     namespace keys = platform::display::keys;
-    std::ptrdiff_t to = key == keys::home ? 0 : key == keys::end ? last : key == keys::pageDown ? at + page : key == keys::pageUp ? at - page : -1;
-    if (to == -1 && key != keys::pageUp) return nullptr;
-    return rows[static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(to, 0, last))];
+    std::ptrdiff_t to = 0;
+    switch (key) {
+    case keys::home: to = 0; break;
+    case keys::end: to = last; break;
+    case keys::pageDown: to = from.value_or(0) + page; break;
+    case keys::pageUp: to = from.value_or(0) - page; break;
+    default: return std::nullopt;
+    }
+    return static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(to, 0, last));
 }
 
 View sessionList(std::shared_ptr<const ListSnapshot> list, FocusAppController* controller, const Selection& selection,
-                 const State<std::set<Date>>& expandedDays, const State<std::optional<UUID>>& keyed, std::shared_ptr<double> viewport) {
+                 const State<std::set<Date>>& expandedDays, const ListKeyboard& keyboard, std::shared_ptr<double> viewport) {
     LazyRows rows;
     rows.count = list->items.size();
-    rows.id = [list](std::size_t i) -> ViewID {
-        const auto& item = list->items[i];
-        if (item.session) return ViewID(item.session->id);
-        // A header goes by its day; a damaged day that no whole number can hold, by its place.
-        const double day = list->groups[item.group].day.secondsSinceReferenceDate;
-        if (std::isfinite(day) && std::abs(day) < 9.0e18) return ViewID(static_cast<std::int64_t>(day));
-        return ViewID("day at " + std::to_string(i));
-    };
+    rows.id = [list](std::size_t i) { return itemID(*list, i); };
     rows.estimatedHeight = [list](std::size_t i) {
         const auto& item = list->items[i];
         return item.session ? rowHeight : item.group == 0 ? firstHeaderHeight : headerHeight;
     };
-    rows.build = [list, controller, selection, expandedDays, keyed](std::size_t i) -> View {
+    rows.build = [list, controller, selection, expandedDays, keyboard](std::size_t i) -> View {
         // A history or world changed since: the page is about to be built again.
         if (controller->sessionHistory().revision() != list->historyRevision || controller->worldState().revision() != list->worldRevision)
             return View();
         const auto& item = list->items[i];
-        if (!item.session) return dayHeader(*list, item.group, expandedDays);
+        if (!item.session) return dayHeader(*list, i, expandedDays, keyboard);
         const UUID id = item.session->id;
         // The row the list's keys moved to takes the keyboard focus once it is built.
         return history::sessionRow(*item.session, list->selected == id, *controller, *list->objects, list->calendar, [selection, id] { selection.set(id); })
-            .focused(Binding<bool>([keyed, id] { return keyed.get() == id; },
-                                   [keyed, id](bool focused) {
-                                       if (!focused && keyed.get() == id) keyed.set(std::nullopt);
-                                   }));
+            .focused(keyboard.focus(ViewID(id)));
     };
-    return ScrollViewReader([rows, list, selection, keyed, viewport](ScrollViewProxy proxy) {
-        // Home, End, Page Up and Page Down move the selection through the list, as in a desktop
-        // list, and the keyboard focus with it.
-        auto keys = [list, selection, keyed, viewport, proxy](const KeyEvent& k) {
+    return ScrollViewReader([rows, list, selection, keyboard, viewport](ScrollViewProxy proxy) {
+        // Home, End, Page Up and Page Down move the keyboard through the list's rows, day headers
+        // among them, as in a desktop list, and the selection with it onto a session.
+        auto keys = [list, selection, keyboard, viewport, proxy](const KeyEvent& k) {
             if (k.modifiers.withoutLocks() != Modifiers()) return false;
-            const FocusSession* to = keyedSession(*list, list->selected, k.keysym, *viewport);
+            const std::optional<std::size_t> to = keyedRow(*list, *keyboard.at, k.keysym, *viewport);
             if (!to) return false;
-            selection.set(to->id);
-            keyed.set(to->id);
-            proxy.scrollTo(ViewID(to->id));
+            if (const FocusSession* session = list->items[*to].session) selection.set(session->id);
+            const ViewID id = itemID(*list, *to);
+            keyboard.keyed.set(id);
+            // It stands there already: the row tells where the keyboard is only when it moves
+            // by other means.
+            *keyboard.at = id;
+            proxy.scrollTo(id);
             return true;
         };
         return ScrollView(LazyVList(rows).padding(Edges::vertical, 8).onKeyPress(keys))
@@ -211,7 +241,7 @@ View SessionExplorerView::body(Context& context) const {
     auto query = context.state(SessionExplorerQuery::defaultQuery());
     Selection selection{context.state(std::optional<UUID>()), context.state(false), context.state(std::optional<std::string>())};
     auto expandedDays = context.state(std::set<Date>());
-    auto keyed = context.state(std::optional<UUID>());
+    ListKeyboard keyboard{context.state(std::optional<ViewID>()), *context.state(std::make_shared<std::optional<ViewID>>())};
     auto viewport = context.state(std::make_shared<double>(0.0));
     auto searchIsFocused = context.state(false);
     auto index = context.state(std::make_shared<SessionExplorerIndex>());
@@ -267,7 +297,7 @@ View SessionExplorerView::body(Context& context) const {
                          ? ContentUnavailableView("No focus history yet", "clock", "Completed and cancelled focus sessions will appear here.")
                          : ContentUnavailableView("No matching sessions", "line.3.horizontal.decrease.circle", "Try changing the search or filters.");
     else
-        listColumn = sessionList(shown, c, selection, expandedDays, keyed, *viewport);
+        listColumn = sessionList(shown, c, selection, expandedDays, keyboard, *viewport);
     listColumn = listColumn.foreground(OrvanePalette::textPrimary())
                      .frame({.minWidth = 360, .maxWidth = infinity, .maxHeight = infinity})
                      .modifier(OrvaneCardModifier{})
