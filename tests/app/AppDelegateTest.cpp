@@ -296,7 +296,7 @@ TEST_F(AppDelegateTest, TheRunningCopyOpensQuickFocusForEachRequestHandedToIt) {
         });
         while (!done) {
             engine.loop.pollWatches();
-            std::this_thread::yield();
+            engine.loop.waitForWork(0.01);  // the start's end is looked at again so often
         }
         later.join();
         turn();

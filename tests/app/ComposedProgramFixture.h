@@ -41,6 +41,10 @@ namespace fs = std::filesystem;
 
 // Generous: nothing waits this long when all is well.
 inline constexpr auto patience = std::chrono::seconds(20);
+// A test waiting for the program sleeps until the loop has work; what comes from a thread or a
+// process that does not wake the loop (a screen reader's log, a stand-in service's thread) is
+// looked at again after this many seconds at most.
+inline constexpr double lookAgainAfter = 0.01;
 
 // Child programs: recorded and answered at once, as xdg-open answers, never started. The
 // program runs them off the main thread.
@@ -176,7 +180,7 @@ struct ComposedProgram : ::testing::Test {
             loop.runUntilIdle();
             if (done()) return true;
             if (std::chrono::steady_clock::now() > limit) return false;
-            std::this_thread::yield();
+            loop.waitForWork(lookAgainAfter);
         }
     }
     void turn() { loop.runUntilIdle(); }

@@ -298,8 +298,9 @@ TEST(ComposedProgramHang, Child) {
                                           .isTraced = [] { return false; },
                                           .sleep =
                                               [uptime, launched](double seconds) {
+                                                  // Until then it waits, off the core the launch needs.
                                                   if (*launched) *uptime = *uptime + seconds;
-                                                  else std::this_thread::yield();
+                                                  else launched->wait(false);
                                               }};
     const std::string bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     KestruneApp app(SystemEdge{.loop = loop,
@@ -312,6 +313,7 @@ TEST(ComposedProgramHang, Child) {
                                .runtimeDirectory = platform::paths::runtimeDirectory()});
     app.delegate().finishLaunching();
     *launched = true;
+    launched->notify_all();
     // The main thread stops answering: the watchdog ends the process.
     std::promise<void> never;
     never.get_future().wait();
@@ -342,8 +344,7 @@ TEST_F(ComposedProgram, HangRelaunchesTheProgram) {
     std::string text((std::istreambuf_iterator<char>(stored)), {});
     EXPECT_NE(text.find(MainThreadHangWatchdog::relaunchTimesKey), std::string::npos) << text;
     // The new copy started, told it follows a hang. It runs detached: wait for what it wrote.
-    auto limit = std::chrono::steady_clock::now() + patience;
-    while (!fs::exists(said) && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+    awaitLine(said, [](const std::string&) { return true; }, patience);
     std::ifstream relaunched(said);
     std::string arguments((std::istreambuf_iterator<char>(relaunched)), {});
     EXPECT_EQ(arguments, std::string(MainThreadHangWatchdog::recoveredFromHangArgument) + "\n");

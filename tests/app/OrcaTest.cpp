@@ -84,7 +84,7 @@ struct WithOrca : ComposedProgram {
             host.displayAll();
             if (done()) return true;
             if (std::chrono::steady_clock::now() > limit) return false;
-            std::this_thread::yield();
+            loop.waitForWork(lookAgainAfter);
         }
     }
 

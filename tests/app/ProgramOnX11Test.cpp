@@ -32,7 +32,9 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -136,18 +138,29 @@ struct ProgramOnX11 : X11Fixture {
     // ended by force) when it still runs: a second copy.
     std::optional<int> endOf(pid_t later) {
         std::optional<int> ended;
-        waitFor([&] {
-            int status = 0;
-            if (::waitpid(later, &status, WNOHANG) == later) ended = status;
-            return ended.has_value();
-        });
-        if (!ended) stopProcess(later, SIGKILL);
+        if (!waitForEnd(later, ended, startLimit)) stopProcess(later, SIGKILL);
         return ended;
     }
-    bool waitForExit(std::chrono::seconds limit = std::chrono::seconds(30)) {
-        auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!exited() && std::chrono::steady_clock::now() < deadline) poll(nullptr, 0, 50);
-        return exited();
+    bool waitForExit(std::chrono::seconds limit = std::chrono::seconds(30)) { return exited() || waitForEnd(pid, exitStatus, limit); }
+    // Sleeps until the child `child` ends, and collects it into `ended`, or the limit passes.
+    static bool waitForEnd(pid_t child, std::optional<int>& ended, std::chrono::seconds limit) {
+        if (child <= 0) return false;
+        const int exits = int(::syscall(SYS_pidfd_open, child, 0));
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            int status = 0;
+            if (::waitpid(child, &status, WNOHANG) == child) {
+                ended = status;
+                break;
+            }
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+            if (left <= 0) break;
+            // Without a descriptor for the child's end, looked at again now and then.
+            pollfd p{exits, POLLIN, 0};
+            ::poll(&p, 1, exits >= 0 ? int(left) : 50);
+        }
+        if (exits >= 0) ::close(exits);
+        return ended.has_value();
     }
     std::string programLog() { return "the program said:\n" + contentsOf(home.log); }
 
@@ -1283,49 +1296,44 @@ TEST_F(ProgramOnX11, TwoStartsForQuickFocusAtOnceLeaveOneCopyShowingIt) {
 }
 
 
-// Wherever the single-instance lock cannot lie, one copy runs on a store: the first press of the
-// hot key starts it and shows Quick Focus, and each later press hands its request to that copy and
-// ends. Cases: a login without a runtime folder where another local user made the program's folder
-// in the shared temporary folder first (with a data folder short enough for the socket beside the
-// lock, and one too long for a socket's address), and a folder beside the store that is a link,
-// another user's, or closed to writes. Where no place can hold the lock at all, the start says why
-// and ends before opening the store.
+// Wherever the single-instance lock cannot lie beside the store, one copy runs on it: the first
+// press of the hot key starts it and shows Quick Focus, and each later press hands its request to
+// that copy and ends. The folder beside the store is a link, another user's or closed to writes,
+// or lies on a data path too long for a socket's address. (Where the lock lies then, another
+// user's folder in the shared temporary folder and a lock that no place can hold are the lock's
+// and the launch's own tests.)
 TEST_F(ProgramOnX11, WhereverTheLockCannotLieOneCopyRunsForFiveQuickFocusStarts) {
     namespace fs = std::filesystem;
     constexpr uid_t otherUser = 65534;
     const bool root = ::getuid() == 0;
     struct Case {
         const char* where;
-        bool takenRuntimeFolder = false;  // no runtime folder, and another user's in the temporary folder
-        bool longDataPath = false;
         std::function<void(const fs::path& instance)> instance{};
+        bool longDataPath = false;
         bool closedToWrites = false;  // root would write there all the same: it runs without that power
-        bool lockless = false;        // no place can hold the lock
         bool anotherUsersFolder = false;
     };
-    auto link = [](const fs::path& i) {
-        fs::create_directory(i.parent_path() / "elsewhere");
-        ::chmod((i.parent_path() / "elsewhere").c_str(), 0700);
-        fs::create_directory_symlink("elsewhere", i);
-    };
     const Case cases[] = {
-        {"another user's runtime folder", true},
-        {"another user's runtime folder, a data path too long for a socket", true, true},
-        {"a folder beside the store that is a link", false, false, link},
-        {"a folder beside the store that is another user's", false, false,
+        {"a folder beside the store that is a link",
+         [](const fs::path& i) {
+             fs::create_directory(i.parent_path() / "elsewhere");
+             ::chmod((i.parent_path() / "elsewhere").c_str(), 0700);
+             fs::create_directory_symlink("elsewhere", i);
+         }},
+        {"a folder beside the store that is another user's",
          [](const fs::path& i) {
              fs::create_directory(i);
              ASSERT_EQ(::chown(i.c_str(), otherUser, otherUser), 0);
          },
          false, false, true},
-        {"a folder beside the store closed to writes", false, false, [](const fs::path& i) { fs::create_directory(i), ::chmod(i.c_str(), 0500); },
-         true},
-        {"a link beside the store and another user's runtime folder", true, false, link, false, true},
+        {"a folder beside the store closed to writes", [](const fs::path& i) { fs::create_directory(i), ::chmod(i.c_str(), 0500); },
+         false, true},
+        {"a data path too long for a socket's address", {}, true},
     };
     PrivateBus bus;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
-        if (!root && (c.takenRuntimeFolder || c.anotherUsersFolder)) {
+        if (!root && c.anotherUsersFolder) {
             std::cout << "[  SKIPPED ] " << c.where << ": playing a second local user needs root\n";
             continue;
         }
@@ -1334,60 +1342,37 @@ TEST_F(ProgramOnX11, WhereverTheLockCannotLieOneCopyRunsForFiveQuickFocusStarts)
             place.data = place.home / std::string(100, 'd');
             fs::create_directories(place.data);
         }
-        if (!c.lockless) place.completeFirstRun();
+        place.completeFirstRun();
         const fs::path instance = place.data / "Kestrune" / "Instance";
         if (c.instance) {
             fs::create_directories(instance.parent_path());
             c.instance(instance);
         }
-        auto environment = place.environment(Xvfb::displayName(), bus.address());
-        const fs::path shared = place.home / "shared", taken = shared / ("Kestrune-" + std::to_string(::getuid()));
-        if (c.takenRuntimeFolder) {
-            fs::create_directories(taken);
-            ::chmod(shared.c_str(), 01777);
-            ::chmod(taken.c_str(), 0777);
-            ASSERT_EQ(::chown(taken.c_str(), otherUser, otherUser), 0);
-            environment["TMPDIR"] = shared.string();
-        }
-        std::vector<std::string> variables;
-        for (auto& variable : environmentWith(environment))
-            if (!c.takenRuntimeFolder || !variable.starts_with("XDG_RUNTIME_DIR=")) variables.push_back(variable);
         std::vector<std::string> command{programPath().string(), "--quick-focus"};
         if (c.closedToWrites && root)
             command.insert(command.begin(), {"setpriv", "--inh-caps=-dac_override,-dac_read_search",
                                              "--bounding-set=-dac_override,-dac_read_search", "--"});
+        const auto variables = environmentWith(place.environment(Xvfb::displayName(), bus.address()));
         auto quickFocus = [&] { return spawnWithExactly(command, variables, place.log); };
         auto said = [&] { return "the program said:\n" + contentsOf(place.log); };
 
         exitStatus.reset();
         pid = quickFocus();
         ASSERT_GT(pid, 0);
-        if (c.lockless) {
-            const std::string alert = "ORVANE cannot make sure that only one copy of it runs.";
-            ASSERT_TRUE(waitFor([&] { return windowShown(alert); })) << said();
-            ASSERT_TRUE(waitFor([&] { return titleOf(focusedWindow()) == alert; }, std::chrono::seconds(10))) << said();
-            key(XK_Return, true);
-            key(XK_Return, false);
-            ASSERT_TRUE(waitForExit()) << said();
-            EXPECT_FALSE(fs::exists(place.data / "Kestrune" / "Kestrune.store")) << "the store was opened";
-            continue;
-        }
         ASSERT_TRUE(waitFor([&] { return windowShown("Quick Focus"); })) << said();
-        // The four later presses come at once, as a person pressing the key quickly makes them.
-        std::vector<pid_t> later;
-        for (int press = 2; press <= 5; ++press) later.push_back(quickFocus());
-        for (pid_t start : later) {
+        // Each later press hands its request to the copy that runs, which hides or shows Quick
+        // Focus, and ends.
+        for (int press = 2; press <= 5; ++press) {
+            SCOPED_TRACE("press " + std::to_string(press));
+            pid_t start = quickFocus();
             ASSERT_GT(start, 0);
             std::optional<int> ended = endOf(start);
             ASSERT_TRUE(ended) << "a second copy runs\n" << said();
             EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) << said();
+            const bool shows = press % 2 == 1;
+            ASSERT_TRUE(waitFor([&] { return windowShown("Quick Focus") == shows; })) << said();
         }
-        // Each press handed over shows or hides Quick Focus in the copy that runs: four leave it shown.
-        EXPECT_TRUE(waitFor([&] { return windowShown("Quick Focus"); })) << said();
         EXPECT_FALSE(exited()) << said();
-        if (c.takenRuntimeFolder) {
-            EXPECT_TRUE(fs::is_empty(taken)) << "the other user's folder was used";
-        }
         stopProcess(pid, SIGKILL);
         exitStatus = 0;
         ::chmod(instance.c_str(), 0700);

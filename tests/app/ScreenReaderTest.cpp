@@ -60,9 +60,9 @@ struct ScreenReader : ComposedProgram {
     // Runs `job` as the screen reader, while the program runs.
     template <class R> R ask(std::function<R()> job) {
         return client().run<R>(std::move(job), [&] {
+            loop.waitForWork(lookAgainAfter);
             loop.runUntilIdle();
             host.displayAll();
-            std::this_thread::yield();
         });
     }
     // The dashboard open on its Today page, and the program on the accessibility bus.

@@ -160,10 +160,8 @@ TEST_F(Notices, ReleaseNotesOpenInTheBrowserOffTheMainThread) {
     notice.openReleaseNotes([&] { finished = true; });
     auto request = asked.get_future().get();
     // The worker still hands its result to the loop: the loop must outlive that.
-    while (!finished) {
-        loop.runUntilIdle();
-        std::this_thread::yield();
-    }
+    // Asleep until the worker's post wakes the loop.
+    for (loop.runUntilIdle(); !finished; loop.runUntilIdle()) loop.waitForWork(60);
     EXPECT_EQ(request.executable, "setsid");
     EXPECT_EQ(request.arguments, (std::vector<std::string>{"--wait", "xdg-open", ReleaseNotice::releaseNotesURL(17)}));
 }

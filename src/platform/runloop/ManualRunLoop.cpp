@@ -3,11 +3,47 @@
 #include "platform/runloop/RunLoopState.h"
 
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 namespace orvane::platform {
 
-ManualRunLoop::ManualRunLoop() = default;
-ManualRunLoop::ManualRunLoop(Date start) : clock_(start) {}
+ManualRunLoop::ManualRunLoop() : wakeFd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+ManualRunLoop::ManualRunLoop(Date start) : clock_(start), wakeFd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+ManualRunLoop::~ManualRunLoop() {
+    if (wakeFd_ >= 0) ::close(wakeFd_);
+}
+
+void ManualRunLoop::wake() {
+    // Only a waiting thread needs the write: a loop turned by hand finds its posts on its next turn.
+    if (!waiting_.load()) return;
+    std::uint64_t one = 1;
+    [[maybe_unused]] auto written = ::write(wakeFd_, &one, sizeof one);
+}
+
+bool ManualRunLoop::waitForWork(double seconds) {
+    // Said before the posts are looked at: a post made after the look finds it said, and wakes.
+    waiting_.store(true);
+    if (hasPosted()) {
+        waiting_.store(false);
+        return true;
+    }
+    auto watches = activeWatches();
+    std::vector<pollfd> fds;
+    fds.push_back({wakeFd_, POLLIN, 0});
+    for (const auto& w : watches) fds.push_back({w->fd, w->events, 0});
+    double ms = std::ceil(std::clamp(seconds, 0.0, 86400.0) * 1000);
+    int ready = ::poll(fds.data(), fds.size(), wakeFd_ >= 0 ? int(ms) : 0);
+    waiting_.store(false);
+    std::uint64_t count = 0;
+    if (fds[0].revents != 0) [[maybe_unused]] auto read = ::read(wakeFd_, &count, sizeof count);
+    return ready > 0 || hasPosted();
+}
 
 void ManualRunLoop::setNow(Date wall) {
     clock_.setNow(wall);

@@ -2,6 +2,8 @@
 
 #include "platform/runloop/RunLoop.h"
 
+#include <atomic>
+
 namespace orvane::platform {
 
 // The loop tests drive: nothing happens until the test says `advance(dt)`, which fires the due
@@ -12,6 +14,7 @@ class ManualRunLoop final : public RunLoop {
 public:
     ManualRunLoop();
     explicit ManualRunLoop(Date start);
+    ~ManualRunLoop() override;
 
     FakeClock& clock() override { return clock_; }
     FakeClock& fakeClock() { return clock_; }
@@ -34,9 +37,23 @@ public:
     // Polls the watched descriptors without waiting and dispatches the ready ones.
     int pollWatches();
 
+    // Sleeps until there is work for the loop (a watched descriptor is ready, or another thread
+    // posts a task), for at most `seconds` of real time; runs nothing and leaves the clock where
+    // it is. True when there is work. A test that waits for another process or thread waits here
+    // between turns, rather than turning the loop as fast as it can and taking the core that the
+    // other side needs.
+    bool waitForWork(double seconds);
+    // Whether a thread waits in `waitForWork` now. Readable from any thread.
+    bool isWaitingForWork() const { return waiting_.load(); }
+
 private:
+    void wake() override;
+
     FakeClock clock_;
     bool quitRequested_ = false;
+    // Written by a post while a thread waits for work, which wakes it.
+    int wakeFd_ = -1;
+    std::atomic<bool> waiting_{false};
 };
 
 } // namespace orvane::platform

@@ -52,6 +52,9 @@ using namespace orvane::platform::ui;
 using orvane::testing::AccessibilityBus;
 
 constexpr auto patience = std::chrono::seconds(20);
+// Waiting for the bus, the test sleeps until its loop has work; a call on the client's thread that
+// has come back is seen after this many seconds at most.
+constexpr double lookAgainAfter = 0.01;
 constexpr std::uint32_t defunct = 6, checked = 4, focusable = 11, editable = 7;
 
 // org.a11y.Bus on a private session bus: the accessibility bus's address, and the status that
@@ -156,7 +159,7 @@ public:
         auto limit = std::chrono::steady_clock::now() + patience;
         while (future.wait_for(std::chrono::seconds(0)) != std::future_status::ready && std::chrono::steady_clock::now() < limit) {
             loop_.runUntilIdle();
-            std::this_thread::yield();
+            loop_.waitForWork(lookAgainAfter);
         }
         future.wait();
         return reply;
@@ -340,7 +343,7 @@ struct Bridge : ::testing::Test {
             window->displayIfNeeded();
             if (done()) return true;
             if (std::chrono::steady_clock::now() > limit) return false;
-            std::this_thread::yield();
+            loop.waitForWork(lookAgainAfter);
         }
     }
     // Our application among the desktop's, by its bus name ("" when it is not there).

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -163,4 +166,47 @@ TEST(ManualRunLoop, RunUntilAdvancesToTheNextTimer) {
     EXPECT_TRUE(loop.runUntil([&] { return done; }));
     bool never = false;
     EXPECT_FALSE(loop.runUntil([&] { return never; }));
+}
+
+// A test that waits for another thread sleeps until that thread's post, or a byte on a watched
+// descriptor, wakes it (a lost wake-up would keep it asleep for the whole limit, and CTest ends
+// it); the clock stays where it was and nothing runs until the loop is turned.
+TEST(ManualRunLoop, WaitingForWorkEndsWithAPostOrAReadyDescriptor) {
+    ManualRunLoop loop;
+    const double start = loop.clock().monotonic();
+    EXPECT_FALSE(loop.waitForWork(0)) << "nothing to do";
+    constexpr double aDay = 86400;
+
+    bool ran = false;
+    std::thread poster([&] {
+        // Posted once the loop sleeps: the post itself must wake it.
+        while (!loop.isWaitingForWork()) std::this_thread::yield();
+        loop.post([&] { ran = true; });
+    });
+    EXPECT_TRUE(loop.waitForWork(aDay));
+    poster.join();
+    EXPECT_FALSE(ran);
+    loop.runUntilIdle();
+    EXPECT_TRUE(ran);
+
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    int heard = 0;
+    auto watch = loop.watch(ends[0], POLLIN, [&](short) {
+        char byte;
+        heard += int(::read(ends[0], &byte, 1));
+    });
+    std::thread writer([&] {
+        while (!loop.isWaitingForWork()) std::this_thread::yield();
+        [[maybe_unused]] auto written = ::write(ends[1], "x", 1);
+    });
+    EXPECT_TRUE(loop.waitForWork(aDay));
+    writer.join();
+    loop.runUntilIdle();
+    EXPECT_EQ(heard, 1);
+    EXPECT_FALSE(loop.waitForWork(0));
+    EXPECT_EQ(loop.clock().monotonic(), start);
+    watch.cancel();
+    ::close(ends[0]);
+    ::close(ends[1]);
 }

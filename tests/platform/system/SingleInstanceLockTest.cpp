@@ -119,6 +119,10 @@ TEST(SingleInstanceLock, AWaitingAcquireGivesUpAfterItsPatience) {
 
 namespace {
 
+// A test turning the loop while a later start hands its request over sleeps until the loop has
+// work, and sees the start's end after this many seconds at most.
+constexpr double lookAgainAfter = 0.01;
+
 // The address of the socket a lock named "Kestrune" in `folder` listens on.
 sockaddr_un socketAddress(const std::filesystem::path& folder) {
     sockaddr_un address{};
@@ -166,7 +170,7 @@ bool handedOverWhileTurning(ManualRunLoop& loop, const std::vector<SingleInstanc
     });
     while (!done) {
         loop.pollWatches();
-        std::this_thread::yield();
+        loop.waitForWork(lookAgainAfter);
     }
     later.join();
     return taken;
@@ -553,7 +557,7 @@ TEST(SingleInstanceLock, AHandOverWaitsForTheCopyThatIsStillStarting) {
     changed.notify_all();
     while (!done) {
         loop.pollWatches();
-        std::this_thread::yield();
+        loop.waitForWork(lookAgainAfter);
     }
     later.join();
     EXPECT_TRUE(taken);
