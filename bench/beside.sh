@@ -42,40 +42,39 @@ for turn in $(seq 1 "$turns"); do
         binary="$earlier/build/bench/$program"
         [ "$side" = here ] && binary="$here/build-bench/bench/$program"
         echo "--- turn $turn: $side"
-        taskset -c "$core" "$binary" --benchmark_format=csv "$@" 2>/dev/null | grep -E '^(name|"[^"]*_median")' >"$results/$side-$turn.csv" || true
+        taskset -c "$core" "$binary" --benchmark_format=json "$@" 2>/dev/null >"$results/$side-$turn.json" || echo "--- $side failed in turn $turn"
+        # Each median as "side<TAB>benchmark<TAB>measure<TAB>value": its time and every counter.
+        awk -v side="$side" '
+            /^ *\{/ { name = ""; median = 0; delete value }
+            /"run_name":/ { name = $0; sub(/^[^:]*: *"/, "", name); sub(/".*$/, "", name) }
+            /"aggregate_name": "median"/ { median = 1 }
+            /"time_unit":/ { unit = $0; sub(/^[^:]*: *"/, "", unit); sub(/".*$/, "", unit) }
+            /^ *"[A-Za-z_]+": -?[0-9]/ {
+                key = $1; gsub(/[":]/, "", key); number = $2; sub(/,$/, "", number)
+                if (key !~ /^(family_index|per_family_instance_index|repetitions|repetition_index|threads|iterations|cpu_time)$/) value[key] = number
+            }
+            /^ *\}/ && median && name != "" { for (k in value) print side "\t" name "\t" (k == "real_time" ? "time (" unit ")" : k) "\t" value[k]; median = 0 }
+        ' "$results/$side-$turn.json" >>"$results/all"
     done
 done
 
-# Per benchmark and side: the median over the turns of each run's median time, and of each counter.
-cat "$results"/earlier-*.csv | sed 's/^/earlier,/' >"$results/all"
-cat "$results"/here-*.csv | sed 's/^/here,/' >>"$results/all"
-awk -F, -v commit="$commit" '
-    function median(list,   n, values, i, j, t) {
-        n = split(list, values, " ")
-        for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (values[j] + 0 < values[i] + 0) { t = values[i]; values[i] = values[j]; values[j] = t }
-        return n % 2 ? values[(n + 1) / 2] : (values[n / 2] + values[n / 2 + 1]) / 2
+# Per benchmark and measure: the median over the turns of each run's median, side by side.
+awk -F'\t' -v commit="$commit" '
+    function median(list,   n, sorted, i, j, t) {
+        n = split(list, sorted, " ")
+        for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (sorted[j] + 0 < sorted[i] + 0) { t = sorted[i]; sorted[i] = sorted[j]; sorted[j] = t }
+        return n % 2 ? sorted[(n + 1) / 2] : (sorted[n / 2] + sorted[n / 2 + 1]) / 2
     }
-    $2 == "name" { for (i = 3; i <= NF; ++i) column[$i] = i; next }
     {
-        name = $2; gsub(/"|_median$/, "", name)
-        if (!(name in seen)) { seen[name] = 1; order[++count] = name }
-        unit[name] = $(column["time_unit"])
-        times[name, $1] = times[name, $1] " " $(column["real_time"])
-        for (c in column) if (c !~ /^(name|iterations|real_time|cpu_time|time_unit|bytes_per_second|items_per_second|label|error_occurred|error_message)$/ && $(column[c]) != "") {
-            counters[name, c] = 1; extra[name, c, $1] = extra[name, c, $1] " " $(column[c])
-        }
+        key = $2 SUBSEP $3
+        if (!(key in seen)) { seen[key] = 1; order[++count] = key }
+        values[key, $1] = values[key, $1] " " $4
     }
     END {
-        printf "%-40s %14s %14s %8s\n", "benchmark (median of turns)", commit, "here", "ratio"
+        printf "%-58s %12s %12s %7s\n", "benchmark: measure (median of turns)", commit, "here", "ratio"
         for (k = 1; k <= count; ++k) {
-            name = order[k]
-            a = median(times[name, "earlier"]); b = median(times[name, "here"])
-            printf "%-40s %11.3f %s %11.3f %s %8.3f\n", name, a, unit[name], b, unit[name], a > 0 ? b / a : 0
-            for (key in counters) {
-                split(key, part, SUBSEP)
-                if (part[1] != name) continue
-                a = median(extra[name, part[2], "earlier"]); b = median(extra[name, part[2], "here"])
-                printf "  %-38s %14.3f %14.3f %8.3f\n", part[2], a, b, a > 0 ? b / a : 0
-            }
+            split(order[k], part, SUBSEP)
+            a = median(values[order[k], "earlier"]); b = median(values[order[k], "here"])
+            printf "%-58s %12.3f %12.3f %7.3f\n", part[1] ": " part[2], a, b, (a > 0 ? b / a : 0)
         }
     }' "$results/all"

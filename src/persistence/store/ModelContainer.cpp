@@ -46,14 +46,24 @@ void verifyEntities(sqlite3* database, const VersionedSchema& schema) {
     }
 }
 
-// Whether the file holds an index made by exactly this statement. The statement, which names the
-// index, is what the engine reads the index from: the name the file lists beside it may have been
-// changed (a damaged file) without changing the index, and looking the index up by that name
-// would make a second index of the same name, which no later opening accepts.
+// Whether the file holds an index made by exactly this statement, which names the index: the
+// engine knows an index by its statement, whatever name the file lists beside it.
 bool hasIndexMadeBy(sqlite3* database, const std::string& statementText) {
     auto statement = sqlite::prepare(database, "SELECT 1 FROM sqlite_master WHERE type = 'index' AND sql = ?1");
     sqlite3_bind_text(statement.get(), 1, statementText.c_str(), -1, SQLITE_STATIC);
     return sqlite::step(database, statement.get());
+}
+
+// An index the file lists under a name other than the one its statement gives it (a damaged
+// file): the engine knows it by the statement's name, and dropping it would leave its listing
+// behind, beside the one making it again adds: a store no later opening accepts.
+std::optional<std::string> misnamedIndex(sqlite3* database) {
+    auto statement = sqlite::prepare(database,
+                                     "SELECT name FROM sqlite_master AS listed WHERE type = 'index' AND sql IS NOT NULL AND "
+                                     "name NOT IN (SELECT name FROM pragma_index_list(listed.tbl_name))");
+    if (!sqlite::step(database, statement.get())) return std::nullopt;
+    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
+    return std::string(name ? name : "");
 }
 
 bool lookupIndexesAreCurrent(sqlite3* database) {
@@ -138,6 +148,8 @@ void prepareStore(sqlite3* database) {
     // A store of a known version holds every table and column of that version; anything less is
     // another program's database or a damaged store.
     if (version > 0) verifyEntities(database, schemas.at(static_cast<std::size_t>(version - 1)));
+    if (auto index = misnamedIndex(database))
+        throw StoreError("its index \"" + *index + "\" is listed under a name other than the one it was made with", SQLITE_CORRUPT);
     if (version < current) {
         upgrade(database, version);
     } else if (!lookupIndexesAreCurrent(database)) {

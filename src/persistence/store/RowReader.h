@@ -19,8 +19,9 @@ namespace orvane {
 // UUID reads as no UUID, except for a row's own id (`identity`).
 class RowReader {
 public:
-    // `table` names the table the row is of, for `identity`.
-    RowReader(sqlite3_stmt* statement, int firstAttributeColumn, std::string_view table = {})
+    // `table` names the table the row is of, for `identity` (kept as given: a reader is made for
+    // every row of a load, and its name is measured only for a row whose id cannot be read).
+    RowReader(sqlite3_stmt* statement, int firstAttributeColumn, const char* table = "")
         : statement_(statement), column_(firstAttributeColumn), table_(table) {}
 
     // The row's own identity in the store file.
@@ -57,7 +58,7 @@ private:
 
     sqlite3_stmt* statement_;
     int column_;
-    std::string_view table_;
+    const char* table_;
 };
 
 } // namespace orvane
