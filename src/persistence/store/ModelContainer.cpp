@@ -110,15 +110,24 @@ void upgrade(sqlite3* database, int from) {
 // file: on a store of years that is a large part of a launch, so it runs on a connection of its
 // own once the program is up. Any damage it reports may lie in an index, whose pages it names
 // only by number: every report counts, and the indexes are made again from the tables, which
-// fails where a table itself cannot be read. A check that could not be made (the file cannot be
-// opened, or the check was stopped) finds nothing.
+// fails where a table itself cannot be read. A page that nothing uses is space lost, not damage:
+// every row is still found and written where it belongs, so it never stops the person's changes.
+// A check that could not be made (the file cannot be opened, or the check was stopped) finds
+// nothing.
+bool isUnusedPageReport(std::string_view text) {
+    constexpr std::string_view head = "Page ", tail = " is never used";
+    if (!text.starts_with(head) || !text.ends_with(tail) || text.size() == head.size() + tail.size()) return false;
+    const auto number = text.substr(head.size(), text.size() - head.size() - tail.size());
+    return number.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 IndexCheckResult checkIndexesOf(sqlite3* database) {
     bool damaged = false;
     try {
         auto statement = sqlite::prepare(database, "PRAGMA integrity_check");
         while (sqlite::step(database, statement.get())) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
-            damaged = damaged || !text || std::string_view(text) != "ok";
+            damaged = damaged || !text || (std::string_view(text) != "ok" && !isUnusedPageReport(text));
         }
     } catch (const StoreError& error) {
         return error.isReadFailure() ? IndexCheckResult::damaged : IndexCheckResult::unchecked;
