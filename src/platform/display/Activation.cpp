@@ -117,7 +117,8 @@ void Activation::take(X11Window& window) {
 // MARK: giving it back
 
 void Activation::putAway(X11Window& window, bool heldKeyboard) {
-    pending_.erase(window.xid());
+    // Put away before it was mapped, it never asked: the start it was shown for is over all the same.
+    if (auto pending = pending_.extract(window.xid())) completeLaunch(pending.mapped().startupId);
     auto before = returnTo_.extract(window.xid());
     if (heldKeyboard && before) giveTo(before.mapped());
 }

@@ -774,3 +774,39 @@ TEST_F(X11Fixture, TheKeyboardGoesToEachSurfaceAndBackWhereItCameFrom) {
 }
 
 } // namespace hosted_content_test
+
+namespace hosted_content_test {
+
+// A window shown for a start the desktop ran takes the keyboard as that start's: the window
+// manager is told the start's id on the window, and the start's notification is ended, also for a
+// start whose command showed nothing.
+TEST_F(X11Fixture, AWindowShownForAStartTakesTheKeyboardAsItsAndEndsItsNotification) {
+    std::vector<std::string> ended;
+    std::string piece;
+    XSelectInput(peer, DefaultRootWindow(peer), PropertyChangeMask);
+    ::Window other = focusAnotherProgram();
+    ASSERT_TRUE(spin([&] { return inputFocus() == other; }));
+    onPeerEvent = [&](XEvent& e) {
+        if (e.type != ClientMessage || e.xclient.format != 8) return;
+        if (e.xclient.message_type == atom("_NET_STARTUP_INFO_BEGIN")) piece.clear();
+        else if (e.xclient.message_type != atom("_NET_STARTUP_INFO")) return;
+        piece.append(e.xclient.data.b, 20);
+        if (auto end = piece.find('\0'); end != std::string::npos) ended.push_back(piece.substr(0, end));
+    };
+    auto panel = host->createWindow(WindowOptions::panel("Quick Focus", {320, 220}));
+    const std::string id = "orvane-test/\"quick\" focus_TIME0";
+    host->runForLaunch({id, "token"}, [&] { panel->showAndActivate(); });
+    EXPECT_TRUE(spin([&] { return panel->isKey(); }));
+    if (windowManagerRuns()) {
+        EXPECT_EQ(stringOf(static_cast<::Window>(panel->nativeID()), "_NET_STARTUP_ID"), id);
+    }
+    EXPECT_TRUE(spin([&] { return ended.size() == 1; }));
+    EXPECT_EQ(ended, std::vector<std::string>{"remove: ID=\"orvane-test/\\\"quick\\\" focus_TIME0\""});
+    host->runForLaunch({"", "nothing-shown"}, [] {});
+    EXPECT_TRUE(spin([&] { return ended.size() == 2; }));
+    EXPECT_EQ(ended.back(), "remove: ID=\"nothing-shown\"");
+    onPeerEvent = nullptr;
+    XDestroyWindow(peer, other);
+}
+
+} // namespace hosted_content_test
