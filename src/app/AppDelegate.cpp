@@ -24,6 +24,8 @@
 #include "platform/ui/ApplicationEnvironment.h"
 #include "platform/system/DesktopBackdrop.h"
 #include "platform/system/DesktopHotKey.h"
+#include "platform/system/HandedOverRequest.h"
+#include "platform/system/RequestLine.h"
 #include "platform/system/SystemEvents.h"
 #include "session/FocusAppController.h"
 #include "session/SessionAnnouncer.h"
@@ -264,11 +266,10 @@ void AppDelegate::finishLaunching() {
 
     launchDone_ = true;
     // Started by the desktop's hot key while no copy ran.
-    if (asksForQuickFocus()) showQuickFocus();
+    if (asksForQuickFocus()) env_.display.runForLaunch(env_.launch, weakly([](AppDelegate& self) { self.showQuickFocus(); }));
     // Presses of the hot key while the launch waited (an alert open): nothing was shown then for
     // them to hide, so each asks for Quick Focus to be shown.
-    for (const std::string& request : std::exchange(requestsDuringLaunch_, {}))
-        answerHandedOverRequest(request == quickFocusRequest ? showQuickFocusRequest : request);
+    for (const std::string& request : std::exchange(requestsDuringLaunch_, {})) answerHandedOverRequest(request, true);
 }
 
 void AppDelegate::installProgramEnvironment() {
@@ -308,7 +309,11 @@ bool AppDelegate::asksForQuickFocus() const {
 }
 
 bool AppDelegate::handedOverToRunningCopy() {
-    return asksForQuickFocus() && env_.handOverToRunningCopy && env_.handOverToRunningCopy(showQuickFocusRequest);
+    return asksForQuickFocus() && env_.handOverToRunningCopy && env_.handOverToRunningCopy(handedOverLine(showQuickFocusRequest, env_.launch));
+}
+
+std::string AppDelegate::handedOverLine(const std::string& request, const platform::display::LaunchActivation& launch) {
+    return platform::system::HandedOverRequest{request, launch.startupId, launch.activationToken}.line(platform::system::RequestLine::longestRequest - 1);
 }
 
 void AppDelegate::showOtherEditionAlertAndQuit() {
@@ -370,10 +375,17 @@ void AppDelegate::registerGlobalHotKey() {
     }
 }
 
-void AppDelegate::answerHandedOverRequest(const std::string& request) {
+void AppDelegate::answerHandedOverRequest(const std::string& line, bool askedDuringLaunch) {
+    auto request = platform::system::HandedOverRequest::parse(line);
+    if (askedDuringLaunch && request.command == quickFocusRequest) request.command = showQuickFocusRequest;
     auto* panel = quickFocusWindowController_ ? quickFocusWindowController_->panel() : nullptr;
     bool shown = panel && panel->isVisible();
-    if (request == quickFocusRequest || (request == showQuickFocusRequest && !shown)) showQuickFocus();
+    bool shows = request.command == quickFocusRequest || (request.command == showQuickFocusRequest && !shown);
+    // Quick Focus takes the keyboard as the later start's: what the desktop handed that start
+    // dates its activation (a window manager that guards the keyboard refuses an older date).
+    env_.display.runForLaunch({request.startupId, request.activationToken}, [this, shows] {
+        if (shows) showQuickFocus();
+    });
 }
 
 void AppDelegate::handleMainThreadHang(const MainThreadHangWatchdog::RelaunchPlan& plan) {

@@ -15,6 +15,7 @@
 #include "app/windows/DeferredWindowResize.h"
 #include "app/windows/ForegroundWindowLifecycle.h"
 #include "platform/display/Geometry.h"
+#include "platform/display/LaunchActivation.h"
 #include "platform/display/Screen.h"
 #include "platform/observe/Signal.h"
 #include "platform/observe/Subscription.h"
@@ -105,6 +106,9 @@ struct AppEnvironment {
     // Hands a request to the copy of the program that holds the lock, waiting a few seconds for one
     // that is still starting to listen; true once it took it.
     std::function<bool(const std::string& request)> handOverToRunningCopy{};
+    // What the desktop handed this start for the window it asks for (its startup notification id,
+    // its activation token): Quick Focus takes the keyboard with it, here or in the copy that runs.
+    platform::display::LaunchActivation launch{};
 };
 
 class AppDelegate {
@@ -138,6 +142,8 @@ public:
     // pressed again while the program started, and the copy that starts shows Quick Focus itself,
     // so this request leaves it shown rather than hiding it.
     static constexpr const char* showQuickFocusRequest = "show-quick-focus";
+    // The line that hands `request` to the running copy, with what the desktop handed this start.
+    static std::string handedOverLine(const std::string& request, const platform::display::LaunchActivation& launch);
 
     explicit AppDelegate(AppEnvironment environment);
     ~AppDelegate();
@@ -234,7 +240,8 @@ private:
     bool asksForQuickFocus() const;
     bool handedOverToRunningCopy();
     void showOtherEditionAlertAndQuit();
-    void answerHandedOverRequest(const std::string& request);
+    // `askedDuringLaunch`: it came while this copy was still launching.
+    void answerHandedOverRequest(const std::string& line, bool askedDuringLaunch = false);
     void showStoreOpenFailureAndQuit(const std::string& error);
     // Tells the person, once a run, that their settings cannot be written and why.
     void tellOfUnsavedSettings();

@@ -14,6 +14,8 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/runloop/MainRunLoop.h"
 #include "platform/system/FileChooser.h"
+#include "platform/system/HandedOverRequest.h"
+#include "platform/system/RequestLine.h"
 #include "platform/system/SingleInstanceLock.h"
 #include "platform/system/SystemEvents.h"
 #include "platform/system/SystemMonitor.h"
@@ -69,6 +71,17 @@ std::string storeLockName() {
 // be used (a link, another user's, closed to writes). A copy holds it in each place it can.
 std::vector<platform::system::SingleInstanceLock::Place> instancePlaces(const std::filesystem::path& runtimeFolder) {
     return {{platform::paths::instanceDirectory(), instanceLockName}, {runtimeFolder, storeLockName()}};
+}
+
+// What the desktop handed this start in its environment for the window it asks for, taken out of
+// the environment so that no program this one starts claims it.
+platform::display::LaunchActivation takeLaunchActivation() {
+    platform::display::LaunchActivation launch;
+    for (auto [name, value] : {std::pair{"DESKTOP_STARTUP_ID", &launch.startupId}, std::pair{"XDG_ACTIVATION_TOKEN", &launch.activationToken}}) {
+        if (const char* set = std::getenv(name)) *value = set;
+        ::unsetenv(name);
+    }
+    return launch;
 }
 
 // SIGTERM, SIGINT and SIGHUP ask the program to quit; they are read on the run loop. Blocked
@@ -135,6 +148,7 @@ KestruneApp::KestruneApp(SystemEdge edge) : edge_(std::move(edge)) {
             [places](const std::string& request) {
                 return platform::system::SingleInstanceLock::handOver(places, request, startingCopyAnswerPatience, startingCopyPatience);
             },
+        .launch = edge_.launch,
     };
     delegate_ = std::make_unique<AppDelegate>(std::move(environment));
     accessibility_ = std::make_unique<platform::atspi::AccessibilityBridge>(
@@ -152,10 +166,14 @@ int KestruneApp::main(int argc, char** argv) {
         }
     }
 
+    // What the desktop handed this start goes to the window it asks for, not to the programs this
+    // one starts.
+    const platform::display::LaunchActivation launch = takeLaunchActivation();
     // The desktop's hot key starts the program to ask for Quick Focus: a copy that runs already
     // takes the request, and this one has nothing more to do.
     if (std::find(arguments.begin(), arguments.end(), AppDelegate::quickFocusArgument) != arguments.end() &&
-        platform::system::SingleInstanceLock::handOver(instancePlaces(platform::paths::runtimeDirectory()), AppDelegate::quickFocusRequest))
+        platform::system::SingleInstanceLock::handOver(instancePlaces(platform::paths::runtimeDirectory()),
+                                                       AppDelegate::handedOverLine(AppDelegate::quickFocusRequest, launch)))
         return 0;
 
     sigset_t signals = quitSignals();
@@ -180,7 +198,8 @@ int KestruneApp::main(int argc, char** argv) {
                                .executable = platform::paths::executablePath(),
                                .runtimeDirectory = platform::paths::runtimeDirectory(),
                                .waylandSession = platform::isWaylandSession(),
-                               .currentDesktop = platform::currentDesktop()});
+                               .currentDesktop = platform::currentDesktop(),
+                               .launch = launch});
     AppDelegate& delegate = app.delegate();
     delegate.onTerminated = [&loop] { loop.quit(); };
 

@@ -7,6 +7,7 @@
 // the same way over stand-ins for that edge only.
 
 #include "app/services/MainThreadHangWatchdog.h"
+#include "platform/display/LaunchActivation.h"
 #include "platform/system/SystemEvents.h"
 #include "platform/system/SystemMonitor.h"
 
@@ -54,6 +55,8 @@ struct SystemEdge {
     // The session runs on Wayland, and its XDG_CURRENT_DESKTOP.
     bool waylandSession = false;
     std::string currentDesktop{};
+    // What the desktop handed this start for the window it asks for.
+    platform::display::LaunchActivation launch{};
 };
 
 class KestruneApp {

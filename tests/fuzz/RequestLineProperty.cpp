@@ -1,11 +1,14 @@
 #include "ReaderProperties.h"
 
+#include "platform/system/HandedOverRequest.h"
 #include "platform/system/RequestLine.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace orvane::fuzz {
 
+using platform::system::HandedOverRequest;
 using platform::system::RequestLine;
 
 Broken requestLineHolds(std::string_view bytes) {
@@ -25,6 +28,25 @@ Broken requestLineHolds(std::string_view bytes) {
         if (sofar.state != RequestLine::State::waiting && (sofar.state != whole.state || sofar.request != whole.request))
             return "the first " + std::to_string(part) + " bytes read otherwise than all of them";
     }
+    // What the line asks, written again as a later start writes it, asks the same: the command,
+    // and each field either kept whole or, where the line would grow too long, left out.
+    if (fits) {
+        const HandedOverRequest asked = HandedOverRequest::parse(whole.request);
+        const std::string line = asked.line(RequestLine::longestRequest - 1);
+        // The fields never make a line too long (the command alone is what the start asks).
+        if ((line.size() >= RequestLine::longestRequest && line.size() > asked.command.size()) || line.find('\n') != std::string::npos)
+            return "a request written too long: " + shown(line);
+        const HandedOverRequest again = HandedOverRequest::parse(line);
+        if (again.command != asked.command) return "the command read again otherwise: " + shown(again.command);
+        if (!again.startupId.empty() && again.startupId != asked.startupId) return "the startup id read again otherwise: " + shown(again.startupId);
+        if (!again.activationToken.empty() && again.activationToken != asked.activationToken)
+            return "the activation token read again otherwise: " + shown(again.activationToken);
+        if (asked.line(SIZE_MAX).size() < RequestLine::longestRequest && !(again == asked)) return "a request that fits read again otherwise";
+    }
+    // Any bytes as a startup id or a token reach the running copy as they were.
+    const std::string value(bytes.substr(0, 64));
+    const HandedOverRequest carried{"quick-focus", value, value};
+    if (!(HandedOverRequest::parse(carried.line(1024)) == carried)) return "a startup id or token not carried as it was: " + shown(value);
     return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/display/Clipboard.h"
 #include "platform/display/DesktopSettings.h"
 #include "platform/display/GlobalHotKey.h"
+#include "platform/display/LaunchActivation.h"
 #include "platform/display/Screen.h"
 #include "platform/display/StatusItem.h"
 #include "platform/display/Window.h"
@@ -61,6 +62,13 @@ public:
     // Not registered yet: call registerHotKey().
     virtual std::unique_ptr<GlobalHotKey> createHotKey(HotKeyCombo combo, std::function<void()> action) = 0;
 
+    // Runs `action`, which shows what a start of the program asked for (Quick Focus for the
+    // desktop's hot key), as that start's: the window it activates takes the keyboard with what
+    // the desktop handed the start, and the start's notification is completed.
+    virtual void runForLaunch(const LaunchActivation& launch, const std::function<void()>& action) {
+        (void)launch;
+        action();
+    }
     // One of the program's windows holds the keyboard focus.
     virtual bool isActive() const = 0;
     Signal<bool> activeChanged;

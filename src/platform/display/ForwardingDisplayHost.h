@@ -19,6 +19,7 @@ public:
     std::unique_ptr<GlobalHotKey> createHotKey(HotKeyCombo combo, std::function<void()> action) override {
         return target_.createHotKey(combo, std::move(action));
     }
+    void runForLaunch(const LaunchActivation& launch, const std::function<void()>& action) override { target_.runForLaunch(launch, action); }
     bool isActive() const override { return target_.isActive(); }
     std::optional<int> currentDesktop() const override { return target_.currentDesktop(); }
     std::vector<DesktopWindow> otherDesktopWindows() const override { return target_.otherDesktopWindows(); }

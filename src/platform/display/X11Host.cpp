@@ -363,6 +363,7 @@ void X11Host::Impl::handle(XEvent& event) {
     case ButtonRelease:
     case MotionNotify:
         lastTime = event.xkey.time;
+        if (event.type != MotionNotify) activation.inputHandled(event.xkey.time);
         break;
     default: break;
     }
@@ -840,6 +841,11 @@ bool X11Host::Impl::desktopSwitchedAway() {
 
 bool X11Host::isActive() const { return impl_->active; }
 
+void X11Host::runForLaunch(const LaunchActivation& launch, const std::function<void()>& action) {
+    impl_->activation.askedByLaunch(launch, action);
+    impl_->afterRequests();
+}
+
 void X11Host::Impl::focusLeftPopups(X11Window* focused) {
     // Nobody can have moved the focus while the popup holds the keyboard and the pointer: a
     // window manager gave it to a window of its choice, one of ours too, as another of ours went
@@ -862,62 +868,6 @@ void X11Host::Impl::focusLeftPopups(X11Window* focused) {
         std::erase(popups, popup);
         popup->dismiss(DismissReason::outsideClick);
     }
-}
-
-void X11Host::Impl::focusUnmanaged(::Window window) {
-    ::Window current = 0;
-    int revert;
-    XGetInputFocus(display, &current, &revert);
-    X11Window* holder = windowFor(current);
-    if (!holder || !holder->setup().overrideRedirect) focusBeforeUnmanaged = current;
-    XSetInputFocus(display, window, RevertToParent, CurrentTime);
-}
-
-void X11Host::Impl::giveFocusBack() {
-    ::Window before = std::exchange(focusBeforeUnmanaged, 0);
-    ::Window current = 0;
-    int revert;
-    XGetInputFocus(display, &current, &revert);
-    // Only while nobody else took it meanwhile: the keyboard is with one of our unmanaged windows
-    // going away, or was left to the desktop as one went.
-    X11Window* holder = windowFor(current);
-    bool leftOver = current == None || current == PointerRoot || current == root || (holder && holder->setup().overrideRedirect);
-    if (!leftOver || before == None || before == PointerRoot) return;
-    X11ErrorTrap trap(display);  // the window may have gone meanwhile
-    XWindowAttributes attributes{};
-    if (XGetWindowAttributes(display, before, &attributes) && attributes.map_state == IsViewable)
-        XSetInputFocus(display, before, RevertToParent, CurrentTime);
-    trap.failed();
-    focusDirty = true;
-}
-
-::Window X11Host::Impl::keyboardHolder() {
-    if (wmSupports(atoms.netActiveWindow)) {
-        auto active = readLongs(display, root, atoms.netActiveWindow, XA_WINDOW, 1);
-        return active.empty() ? None : static_cast<::Window>(active[0]);
-    }
-    ::Window current = None;
-    int revert;
-    XGetInputFocus(display, &current, &revert);
-    return current == PointerRoot || current == root ? None : current;
-}
-
-void X11Host::Impl::activateAgain(::Window window) {
-    if (window == None) return;
-    X11ErrorTrap trap(display);  // the window may have gone meanwhile
-    XWindowAttributes attributes{};
-    bool shown = XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
-    trap.failed();
-    if (!shown) return;
-    if (wmSupports(atoms.netActiveWindow)) {
-        // The person's own doing (their answer, their Escape), as a pager's switch is: a manager
-        // that guards against programs stealing the focus lets it through.
-        askWindowManager(window, atoms.netActiveWindow, {2, static_cast<long>(lastTime), 0, 0, 0});
-    } else {
-        XSetInputFocus(display, window, RevertToParent, CurrentTime);
-    }
-    trap.failed();
-    focusDirty = true;
 }
 
 // MARK: popups
@@ -971,7 +921,7 @@ void X11Host::Impl::regrab() {
         grabRetry.cancel();
         grabAttempts = 0;
         // At once, before a window manager puts the focus somewhere of its choice.
-        if (!top && focusBeforeUnmanaged) giveFocusBack();
+        if (!top && activation.waitsForUnmanagedToClose()) activation.unmanagedClosed();
         if (grabbedBy) {
             XUngrabPointer(display, CurrentTime);
             // The hot key closed the popup while its key is still down (the popup took the

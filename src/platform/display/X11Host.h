@@ -30,6 +30,7 @@ public:
     // the XEmbed tray icon while none does, switching as the watcher comes and goes.
     std::unique_ptr<StatusItem> createStatusItem() override;
     std::unique_ptr<GlobalHotKey> createHotKey(HotKeyCombo combo, std::function<void()> action) override;
+    void runForLaunch(const LaunchActivation& launch, const std::function<void()>& action) override;
     bool isActive() const override;
     std::optional<int> currentDesktop() const override;
     // Followed through the window manager's client list; read afresh on a bare server.

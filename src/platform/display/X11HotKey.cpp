@@ -54,13 +54,15 @@ public:
                             ~(LockMask | host_->numLockMask);
         return e.keycode == keycode_ && (e.state & relevant) == modifiers_;
     }
-    void pressed() {
+    void pressed(Time time) {
         if (down_) return;  // auto-repeat while the key stays down
         down_ = true;
         auto action = action_;
         std::weak_ptr<bool> alive = alive_;
-        host_->loop.post([action, alive] {
-            if (!alive.expired() && action) action();
+        X11Host::Impl* host = host_;
+        // What it shows takes the keyboard as the press's doing, on whichever turn it runs.
+        host_->loop.post([action, alive, host, time] {
+            if (!alive.expired() && action) host->activation.askedByInput(time, action);
         });
     }
     void released() { down_ = false; }
@@ -92,7 +94,7 @@ bool x11HandleHotKeyEvent(X11Host::Impl& host, XKeyEvent& event, bool press) {
     for (auto* key : keys) {
         if (!host.hotKeys.count(key)) continue;
         if (press && key->matches(event)) {
-            key->pressed();
+            key->pressed(event.time);
             taken = true;
         }
         // The release may come with other modifiers than the press (Alt let go first).

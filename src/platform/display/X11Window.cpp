@@ -473,14 +473,7 @@ void X11Window::mapNow(bool offScreen) {
 void X11Window::showAndActivate() {
     show();
     if (!host_ || isClosed() || !options_.acceptsFocus || kind() == WindowKind::desktop) return;
-    // Where the keyboard goes back to once this window is done with it. Popups and their questions
-    // have their own way back (the grab's), and a question gives it back to its window.
-    // Taken back from a question of its own, it keeps the window it first took the keyboard from.
-    if (!key_ && !keyboardBefore_ && !setup_.overrideRedirect && kind() != WindowKind::dialog) {
-        ::Window holder = host_->keyboardHolder();
-        X11Window* ours = host_->windowFor(holder);
-        if (holder != xid_ && !(ours && ours->kind() == WindowKind::dialog)) keyboardBefore_ = holder;
-    }
+    host_->activation.willTake(*this);
     activated_ = true;
     // Taking the keyboard back (from a question it asked): until it comes, the moment the
     // keyboard is with no window is no sign that the person went elsewhere.
@@ -491,16 +484,7 @@ void X11Window::showAndActivate() {
 
 void X11Window::requestFocus() {
     focusOnMap_ = false;
-    if (setup_.overrideRedirect) {
-        // No window manager gives the focus to a window it does not manage.
-        host_->focusUnmanaged(xid_);
-    } else if (host_->wmSupports(host_->atoms.netActiveWindow)) {
-        // 1: a request from an application.
-        host_->askWindowManager(xid_, host_->atoms.netActiveWindow, {1, static_cast<long>(host_->lastTime), 0, 0, 0});
-    } else {
-        XSetInputFocus(display_, xid_, RevertToParent, CurrentTime);
-    }
-    host_->focusDirty = true;
+    host_->activation.take(*this);
     host_->afterRequests();
 }
 
@@ -515,10 +499,9 @@ void X11Window::hide() {
     // it took it from: a window manager that saw the focus go to no window in particular leaves it
     // with none. Hidden once another window took the keyboard, it leaves that one alone.
     bool hadKeyboard = holdsKeyboard();
-    ::Window before = std::exchange(keyboardBefore_, 0);
     if (grabsInput()) host_->removePopup(this);
     XWithdrawWindow(display_, xid_, host_->screenNumber);
-    if (hadKeyboard) host_->activateAgain(before);
+    host_->activation.putAway(*this, hadKeyboard);
     if (was) visibilityChanged.emit(false);
     host_->afterRequests();
 }
@@ -965,7 +948,7 @@ void X11Window::destroyNative() {
     x11NativeSurfacesLeave(*host, xid_);
     XDestroyWindow(display_, xid_);
     // Closed with the keyboard, it hands it back as hiding does.
-    if (wasVisible && closedHoldingKeyboard()) host->activateAgain(std::exchange(keyboardBefore_, 0));
+    host->activation.putAway(*this, wasVisible && closedHoldingKeyboard());
     host_ = nullptr;
     host->afterRequests();
 }

@@ -479,6 +479,15 @@ TEST_F(X11Fixture, AQuestionAskedFromAPopupShowsAboveItAndTakesItsInput) {
     ASSERT_TRUE(spin([&] { return !reasons.empty(); }));
 }
 
+// A surface of the program and how it is put away: by Escape (the popover), hidden (Quick Focus)
+// or closed (the dashboard).
+enum class Away { escape, hides, closes };
+struct Surface {
+    const char* name;
+    WindowOptions options;
+    Away away;
+};
+
 // A question whose answer puts its window away: "End Focus" ends the session, and the window that
 // asked hides (Quick Focus) or closes (the popover, a companion's or the dashboard's window).
 struct AskingWindow {
@@ -505,13 +514,7 @@ struct AskingWindow {
 // however it is answered: nothing stays on the screen, the window shown again asks nothing, and
 // keys typed later answer nothing. The program that held the keyboard before has it again.
 TEST_F(X11Fixture, AQuestionGoesWithTheWindowItsAnswerPutsAway) {
-    enum class Away { hides, closes };
     enum class Answer { click, tabAndReturn, accessibleAction };
-    struct Surface {
-        const char* name;
-        WindowOptions options;
-        Away away;
-    };
     const std::vector<Surface> surfaces{
         {"a panel that hides (Quick Focus)", [] {
              auto o = WindowOptions::panel("Quick Focus", {320, 220});
@@ -656,6 +659,154 @@ TEST_F(X11Fixture, EscapeFromAMenuOrAQuestionLeavesTheKeyboardOnItsControl) {
             << "the keyboard is on \"" << focusedName() << "\", the window " << (window->isKey() ? "with" : "without") << " it";
         EXPECT_TRUE(answers->empty() || answers->back() == "Keep Focusing");
     }
+}
+
+} // namespace hosted_content_test
+
+namespace hosted_content_test {
+
+// Which window holds the keyboard as each surface is shown, and where it goes back as it is put
+// away, after what came before it: another program holding the keyboard, keys typed there after
+// keys typed into a window of ours, a question asked and answered in between. The other program
+// dates its user's input as toolkits do (_NET_WM_USER_TIME), which window managers that guard the
+// keyboard weigh an activation against.
+TEST_F(X11Fixture, TheKeyboardGoesToEachSurfaceAndBackWhereItCameFrom) {
+    enum class Before { anotherProgram, keysInOursThenInAnother };
+    const std::vector<Surface> surfaces{
+        {"the popover", WindowOptions::popup({{1240, 780, 24, 20}, PopupEdge::below, 4}, {320, 220}), Away::escape},
+        {"Quick Focus", [] {
+             auto o = WindowOptions::panel("Quick Focus", {320, 220});
+             o.hidesOnDeactivate = true;
+             return o;
+         }(), Away::hides},
+        {"the dashboard", WindowOptions::normal("Dashboard", {320, 220}), Away::closes},
+    };
+    auto type = [&](KeySym sym) { key(sym, true), key(sym, false); };
+    auto focusHolder = [&] { return inputFocus(); };
+    // The window manager has handled everything asked of it so far (the other program's
+    // activation, and the user time it dates it with as it goes): it answers a request for a
+    // frame's extents in turn.
+    auto managerCaughtUp = [&] {
+        if (!windowManagerRuns()) return true;
+        ::Window probe = XCreateSimpleWindow(peer, DefaultRootWindow(peer), 0, 0, 10, 10, 0, 0, 0);
+        XSelectInput(peer, probe, PropertyChangeMask);  // the answer wakes the loop
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = probe;
+        e.xclient.message_type = atom("_NET_REQUEST_FRAME_EXTENTS");
+        e.xclient.format = 32;
+        XSendEvent(peer, DefaultRootWindow(peer), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        bool answered = spin([&] { return !longsOf(probe, "_NET_FRAME_EXTENTS").empty(); });
+        XDestroyWindow(peer, probe);
+        return answered;
+    };
+    auto keyboardWith = [&](::Window other) {
+        return spin([&] {
+            auto active = longsOf(DefaultRootWindow(peer), "_NET_ACTIVE_WINDOW");
+            return focusHolder() == other && (!windowManagerRuns() || (!active.empty() && static_cast<::Window>(active[0]) == other));
+        }) && managerCaughtUp();
+    };
+    for (const auto& surface : surfaces)
+        for (Before before : {Before::anotherProgram, Before::keysInOursThenInAnother})
+            for (bool questionBetween : {false, true}) {
+                SCOPED_TRACE(std::string(surface.name) + (before == Before::anotherProgram ? ", after another program" : ", after keys in ours, then in another") +
+                             (questionBetween ? ", a question answered between" : ""));
+                ::Window other = focusAnotherProgram();
+                XSelectInput(peer, other, KeyPressMask);
+                Time typedAt = CurrentTime;
+                onPeerEvent = [&](XEvent& e) {
+                    if (e.type != KeyPress || e.xkey.window != other) return;
+                    typedAt = e.xkey.time;
+                    long time = static_cast<long>(e.xkey.time);
+                    XChangeProperty(peer, other, atom("_NET_WM_USER_TIME"), XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&time), 1);
+                    XSync(peer, False);
+                };
+                ASSERT_TRUE(keyboardWith(other));
+                if (before == Before::keysInOursThenInAnother) {
+                    auto earlier = host->createWindow(WindowOptions::normal("Earlier", {200, 120}));
+                    ASSERT_TRUE(activate(*earlier));
+                    type(XK_a);
+                    settle();
+                    earlier->close();
+                    ASSERT_TRUE(keyboardWith(other));
+                    type(XK_b);
+                    ASSERT_TRUE(spin([&] { return typedAt != CurrentTime; })) << "the other program heard no key";
+                    ASSERT_TRUE(managerCaughtUp());
+                }
+                auto answers = std::make_shared<std::vector<std::string>>();
+                std::shared_ptr<display::Window> window = host->createWindow(surface.options);
+                auto content = std::make_shared<ui::ViewContent>(ui::View(AskingWindow{answers, [] {}}));
+                window->setContent(content);
+                content->presentInWindows(*host, *window);
+                window->showAndActivate();
+                EXPECT_TRUE(spin([&] { return viewable(*window) && window->isKey() && !window->needsDisplay(); }))
+                    << "the keyboard is on " << focusHolder() << ", the other program is " << other << (has(atomsOf(static_cast<::Window>(window->nativeID()), "_NET_WM_STATE"), "_NET_WM_STATE_DEMANDS_ATTENTION") ? ", the window asks for attention" : "");
+                if (HasFailure()) {
+                    window->close();
+                    XDestroyWindow(peer, other);
+                    settle();
+                    return;
+                }
+                if (questionBetween) {
+                    auto w = rootGeometry(static_cast<::Window>(window->nativeID()));
+                    click(w.x + w.width / 2, w.y + w.height / 2);
+                    std::shared_ptr<display::Window> dialog;
+                    ASSERT_TRUE(spin([&] {
+                        dialog = window->modalDialog();
+                        return dialog && viewable(*dialog) && dialog->isKey();
+                    }));
+                    type(XK_Escape);
+                    ASSERT_TRUE(spin([&] { return answers->size() == 1 && !window->modalDialog() && window->isKey(); }))
+                        << "the window " << (window->isKey() ? "with" : "without") << " the keyboard, which is on " << focusHolder();
+                }
+                switch (surface.away) {
+                case Away::escape: type(XK_Escape); break;
+                case Away::hides: window->hide(); break;
+                case Away::closes: window->close(); break;
+                }
+                EXPECT_TRUE(spin([&] { return !window->isVisible() && focusHolder() == other; }))
+                    << "the keyboard went to " << focusHolder() << ", not back to " << other;
+                onPeerEvent = nullptr;
+                window->close();
+                XDestroyWindow(peer, other);
+                settle();
+            }
+}
+
+} // namespace hosted_content_test
+
+namespace hosted_content_test {
+
+// A window shown for a start the desktop ran takes the keyboard as that start's: the window
+// manager is told the start's id on the window, and the start's notification is ended, also for a
+// start whose command showed nothing.
+TEST_F(X11Fixture, AWindowShownForAStartTakesTheKeyboardAsItsAndEndsItsNotification) {
+    std::vector<std::string> ended;
+    std::string piece;
+    XSelectInput(peer, DefaultRootWindow(peer), PropertyChangeMask);
+    ::Window other = focusAnotherProgram();
+    ASSERT_TRUE(spin([&] { return inputFocus() == other; }));
+    onPeerEvent = [&](XEvent& e) {
+        if (e.type != ClientMessage || e.xclient.format != 8) return;
+        if (e.xclient.message_type == atom("_NET_STARTUP_INFO_BEGIN")) piece.clear();
+        else if (e.xclient.message_type != atom("_NET_STARTUP_INFO")) return;
+        piece.append(e.xclient.data.b, 20);
+        if (auto end = piece.find('\0'); end != std::string::npos) ended.push_back(piece.substr(0, end));
+    };
+    auto panel = host->createWindow(WindowOptions::panel("Quick Focus", {320, 220}));
+    const std::string id = "orvane-test/\"quick\" focus_TIME0";
+    host->runForLaunch({id, "token"}, [&] { panel->showAndActivate(); });
+    EXPECT_TRUE(spin([&] { return panel->isKey(); }));
+    if (windowManagerRuns()) {
+        EXPECT_EQ(stringOf(static_cast<::Window>(panel->nativeID()), "_NET_STARTUP_ID"), id);
+    }
+    EXPECT_TRUE(spin([&] { return ended.size() == 1; }));
+    EXPECT_EQ(ended, std::vector<std::string>{"remove: ID=\"orvane-test/\\\"quick\\\" focus_TIME0\""});
+    host->runForLaunch({"", "nothing-shown"}, [] {});
+    EXPECT_TRUE(spin([&] { return ended.size() == 2; }));
+    EXPECT_EQ(ended.back(), "remove: ID=\"nothing-shown\"");
+    onPeerEvent = nullptr;
+    XDestroyWindow(peer, other);
 }
 
 } // namespace hosted_content_test

@@ -3,6 +3,7 @@
 // Internal to the X11 host: the only header that includes Xlib. Nothing outside
 // platform/display includes it.
 
+#include "platform/display/Activation.h"
 #include "platform/display/DesktopSettings.h"
 #include "platform/display/PointerShape.h"
 #include "platform/display/ScreenSpace.h"
@@ -167,16 +168,8 @@ struct X11Host::Impl {
     // bottom, in pixels): what a window not yet framed can count on.
     std::optional<FrameExtents> lastFrameExtents;
     ::Window focusWindow = 0;
-    // The window that had the keyboard before one of our unmanaged windows (a popup, a question
-    // asked from it) took it: it gets it back once the last of them has gone.
-    ::Window focusBeforeUnmanaged = 0;
-    void focusUnmanaged(::Window window);
-    void giveFocusBack();
-    // The window that holds the keyboard now, as the window manager names it (its client window)
-    // or, without one, as the server does; none when the desktop has it.
-    ::Window keyboardHolder();
-    // Gives the keyboard to `window` again, if it is still on the screen.
-    void activateAgain(::Window window);
+    // Who takes the keyboard, with which time, and where it goes back.
+    Activation activation{*this};
     // The keyboard went to another program: a popup that holds the grab takes it back; a popup
     // the window manager manages (there is no grab to hold) closes.
     void focusLeftPopups(X11Window* focused);
@@ -191,6 +184,8 @@ struct X11Host::Impl {
     // windows.
     bool framesDesktopWindows = false;
     void desktopWindowFramed();
+    // The latest input's time: what the tray's and the clipboard's requests carry. Activations
+    // carry their own (Activation).
     Time lastTime = CurrentTime;
     std::set<unsigned> keysDown;
     // Keys pressed while a popup held the keyboard: their releases belong to the popup too.
@@ -436,9 +431,6 @@ private:
     bool key_ = false;
     bool hadFocus_ = false;
     bool activated_ = false;
-    // The window that had the keyboard when this one took it: it gets it back when this one hides
-    // with the keyboard (or with a question of its own holding it).
-    ::Window keyboardBefore_ = 0;
     bool focusOnMap_ = false;
     // Typed as a toolbar for its window manager, which gives such a window the keyboard when asked
     // but not when it is clicked.

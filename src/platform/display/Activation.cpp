@@ -1,0 +1,204 @@
+#include "platform/display/Activation.h"
+
+#include "platform/display/detail/X11Internal.h"
+
+#include <X11/Xatom.h>
+
+#include <cstring>
+#include <utility>
+
+namespace orvane::platform::display {
+
+// MARK: what asks for it
+
+void Activation::inputHandled(ServerTime time) {
+    if (time != CurrentTime) input_ = {time, host_.loop.turnsBegun()};
+}
+
+void Activation::askedByInput(ServerTime time, const std::function<void()>& action) {
+    auto outer = std::exchange(input_, std::nullopt);
+    inputHandled(time);
+    action();
+    input_ = outer;
+}
+
+void Activation::askedByLaunch(const LaunchActivation& launch, const std::function<void()>& action) {
+    auto outer = std::exchange(launch_, launch);
+    bool outerTaken = std::exchange(launchTaken_, false);
+    action();
+    // No window took the start's id (the command put a window away, or showed one that had the
+    // keyboard already): the start is over all the same.
+    if (!launchTaken_) completeLaunch(launch.startupId.empty() ? launch.activationToken : launch.startupId);
+    launch_ = std::move(outer);
+    launchTaken_ = outerTaken;
+}
+
+Activation::ServerTime Activation::timeNow() {
+    auto now = host_.serverTimeNow();
+    host_.afterRoundTrip();
+    return now ? *now : CurrentTime;
+}
+
+Activation::Stamp Activation::stampNow() {
+    Stamp stamp;
+    if (launch_ && !launchTaken_) {
+        launchTaken_ = true;
+        // The startup id names the start to a window manager that follows startup notification
+        // (KWin, mutter); mutter knows a start it ran for a Wayland program's request by its
+        // activation token in the same way.
+        stamp.startupId = launch_->startupId.empty() ? launch_->activationToken : launch_->startupId;
+        if (auto time = launch_->time()) stamp.time = *time;
+    }
+    // An input handled on an earlier turn is no longer what asks: a modal loop may have run since.
+    if (stamp.time == CurrentTime && input_ && input_->second == host_.loop.turnsBegun()) stamp.time = input_->first;
+    if (stamp.time == CurrentTime) stamp.time = timeNow();
+    return stamp;
+}
+
+// MARK: taking the keyboard
+
+bool Activation::unmanagedOpenBesides(const X11Window& window) const {
+    for (const auto& [id, weak] : host_.windows) {
+        auto other = weak.lock();
+        if (!other || other.get() == &window || other->isClosed() || !other->isVisible()) continue;
+        if (other->setup().overrideRedirect && other->wantsFocus()) return true;
+    }
+    return false;
+}
+
+void Activation::willTake(X11Window& window) {
+    const WindowId id = window.xid();
+    pending_[id] = stampNow();
+    if (window.setup().overrideRedirect) {
+        // Noted as the first of them opens, and kept until the last has gone: a question asked
+        // from the popover hands the keyboard back to the popover as it goes, and the moment
+        // between, when the keyboard is with no window or with the window manager's choice, is
+        // not where the popover took it from.
+        if (unmanagedOpenBesides(window) || (window.wantsFocus() && window.isVisible())) return;
+        ::Window current = None;
+        int revert;
+        XGetInputFocus(host_.display, &current, &revert);
+        X11Window* holder = host_.windowFor(current);
+        returnFromUnmanaged_ = holder && holder->setup().overrideRedirect ? None : current;
+        return;
+    }
+    // A question gives the keyboard back to its window, which takes it again itself. Taken back
+    // from a question of its own, a window keeps the one it first took the keyboard from.
+    if (window.kind() == WindowKind::dialog || window.isKey() || returnTo_.count(id)) return;
+    WindowId holder = keyboardHolder();
+    X11Window* ours = host_.windowFor(holder);
+    if (holder != id && !(ours && ours->kind() == WindowKind::dialog)) returnTo_[id] = holder;
+}
+
+void Activation::take(X11Window& window) {
+    const WindowId id = window.xid();
+    auto pending = pending_.extract(id);
+    Stamp stamp = pending ? std::move(pending.mapped()) : stampNow();
+    Display* display = host_.display;
+    if (window.setup().overrideRedirect) {
+        // No window manager gives the keyboard to a window it does not manage.
+        XSetInputFocus(display, id, RevertToParent, CurrentTime);
+    } else if (host_.wmSupports(host_.atoms.netActiveWindow)) {
+        if (!stamp.startupId.empty()) {
+            // A window manager that follows startup notification activates the window as the
+            // start's, with the time it began.
+            XChangeProperty(display, id, XInternAtom(display, "_NET_STARTUP_ID", False), host_.atoms.utf8String, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(stamp.startupId.data()), static_cast<int>(stamp.startupId.size()));
+        }
+        // 1: a request from an application, dated by what asked for it.
+        host_.askWindowManager(id, host_.atoms.netActiveWindow, {1, static_cast<long>(stamp.time), 0, 0, 0});
+    } else {
+        XSetInputFocus(display, id, RevertToParent, CurrentTime);
+    }
+    if (!stamp.startupId.empty()) completeLaunch(stamp.startupId);
+    host_.focusDirty = true;
+}
+
+// MARK: giving it back
+
+void Activation::putAway(X11Window& window, bool heldKeyboard) {
+    // Put away before it was mapped, it never asked: the start it was shown for is over all the same.
+    if (auto pending = pending_.extract(window.xid())) completeLaunch(pending.mapped().startupId);
+    auto before = returnTo_.extract(window.xid());
+    if (heldKeyboard && before) giveTo(before.mapped());
+}
+
+void Activation::unmanagedClosed() {
+    ::Window before = std::exchange(returnFromUnmanaged_, None);
+    Display* display = host_.display;
+    ::Window current = None;
+    int revert;
+    XGetInputFocus(display, &current, &revert);
+    // Only while nobody else took it meanwhile: the keyboard is with one of our unmanaged windows
+    // going away, or was left to the desktop as one went.
+    X11Window* holder = host_.windowFor(current);
+    bool leftOver = current == None || current == PointerRoot || current == host_.root || (holder && holder->setup().overrideRedirect);
+    if (!leftOver || before == None || before == PointerRoot || before == host_.root) return;
+    X11ErrorTrap trap(display);  // the window may have gone meanwhile
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, before, &attributes) && attributes.map_state == IsViewable)
+        XSetInputFocus(display, before, RevertToParent, CurrentTime);
+    trap.failed();
+    host_.focusDirty = true;
+}
+
+Activation::WindowId Activation::keyboardHolder() {
+    if (host_.wmSupports(host_.atoms.netActiveWindow)) {
+        auto active = readLongs(host_.display, host_.root, host_.atoms.netActiveWindow, XA_WINDOW, 1);
+        return active.empty() ? None : static_cast<::Window>(active[0]);
+    }
+    ::Window current = None;
+    int revert;
+    XGetInputFocus(host_.display, &current, &revert);
+    return current == PointerRoot || current == host_.root ? None : current;
+}
+
+void Activation::giveTo(WindowId window) {
+    if (window == None) return;
+    Display* display = host_.display;
+    X11ErrorTrap trap(display);  // the window may have gone meanwhile
+    XWindowAttributes attributes{};
+    bool shown = XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+    trap.failed();
+    if (!shown) return;
+    if (host_.wmSupports(host_.atoms.netActiveWindow)) {
+        // The person's own doing (their answer, their Escape), as a pager's switch is: a manager
+        // that guards against programs stealing the focus lets it through.
+        host_.askWindowManager(window, host_.atoms.netActiveWindow, {2, static_cast<long>(stampNow().time), 0, 0, 0});
+    } else {
+        XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    }
+    trap.failed();
+    host_.focusDirty = true;
+}
+
+// MARK: startup notification
+
+void Activation::completeLaunch(const std::string& startupId) {
+    if (startupId.empty() || host_.connectionLost) return;
+    // "remove: ID=<id>", the id quoted, sent to the root window 20 bytes at a time with its
+    // ending zero, the first piece under a type of its own.
+    std::string message = "remove: ID=\"";
+    for (char c : startupId) {
+        if (c == '"' || c == '\\') message += '\\';
+        message += c;
+    }
+    message += '"';
+    message.push_back('\0');
+    Display* display = host_.display;
+    Atom begin = XInternAtom(display, "_NET_STARTUP_INFO_BEGIN", False);
+    Atom more = XInternAtom(display, "_NET_STARTUP_INFO", False);
+    // They come from the program's own window that no one sees.
+    if (!host_.timeWindow && !host_.serverTimeNow()) return;
+    for (std::size_t at = 0; at < message.size(); at += 20) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = host_.timeWindow;
+        e.xclient.message_type = at == 0 ? begin : more;
+        e.xclient.format = 8;
+        std::memcpy(e.xclient.data.b, message.data() + at, std::min<std::size_t>(20, message.size() - at));
+        XSendEvent(display, host_.root, False, PropertyChangeMask, &e);
+    }
+}
+
+} // namespace orvane::platform::display

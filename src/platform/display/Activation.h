@@ -1,0 +1,95 @@
+#pragma once
+
+// Internal to the X11 host: who takes the keyboard, with which time, and where it goes back.
+
+#include "platform/display/LaunchActivation.h"
+#include "platform/display/X11Host.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace orvane::platform::display {
+
+class X11Window;
+
+// The X11 host's one owner of the keyboard's comings and goings between windows: which window
+// takes it and how each desktop is asked for it, the server time each request carries, and the
+// window it goes back to once a question, a popup or a hidden panel is done with it.
+//
+// Window managers that guard against programs stealing the keyboard (mutter, KWin, xfwm4)
+// refuse a request dated before the person's latest input elsewhere. So each request carries the
+// time of what asked for it: the key press or click being handled, the hot key's press, the
+// startup notification of the command the desktop ran; with none of these, the server's time
+// now. Never the time of an older input the program happened to see last.
+class Activation {
+public:
+    using WindowId = unsigned long;    // an X window
+    using ServerTime = unsigned long;  // the X server's clock, in milliseconds
+
+    explicit Activation(X11Host::Impl& host) : host_(host) {}
+
+    // What asks for it.
+    // An input event of the server's, dated `time`, handled during this turn of the loop.
+    void inputHandled(ServerTime time);
+    // Runs `action` as asked for by the input the server dated `time` (a hot key's press whose
+    // work runs on a later turn).
+    void askedByInput(ServerTime time, const std::function<void()>& action);
+    // Runs `action` as asked for by a start of the program the desktop ran: windows it activates
+    // carry the start's id and time, and the start's notification is completed.
+    void askedByLaunch(const LaunchActivation& launch, const std::function<void()>& action);
+
+    // What each request carries: its time and, for a start's window, that start's id.
+    struct Stamp {
+        ServerTime time = 0;
+        std::string startupId;
+    };
+    Stamp stampNow();
+
+    // Taking the keyboard.
+    // `window` is shown and activated: where the keyboard goes back to is noted, and the stamp
+    // its request will carry (it asks once it is mapped). Call before the window counts itself
+    // activated.
+    void willTake(X11Window& window);
+    // Asks for the keyboard for `window` (mapped), as the desktop wants to be asked.
+    void take(X11Window& window);
+
+    // Giving it back.
+    // `window` is put away (hidden or closed); `heldKeyboard`: it, or a question of its own, had
+    // the keyboard, which goes back to where it came from. What was noted for it is let go.
+    void putAway(X11Window& window, bool heldKeyboard);
+    // The last of the popups and of the questions they asked has gone: the keyboard goes back to
+    // the window that had it before the first of them took it, unless someone else took it
+    // meanwhile.
+    void unmanagedClosed();
+    bool waitsForUnmanagedToClose() const { return returnFromUnmanaged_ != 0; }
+    // Gives the keyboard to `window` again as the person's own doing, if it is still on screen.
+    void giveTo(WindowId window);
+    // The window that holds the keyboard now, as the window manager names it (its client window)
+    // or, without one, as the server does; none when the desktop has it.
+    WindowId keyboardHolder();
+
+private:
+    // Sends the desktop the end of a start's notification (the "remove" message).
+    void completeLaunch(const std::string& startupId);
+    // Another popup or question of ours holds or waits for the keyboard besides `window`.
+    bool unmanagedOpenBesides(const X11Window& window) const;
+    ServerTime timeNow();
+
+    X11Host::Impl& host_;
+    // The input being handled, and the turn of the loop that handles it.
+    std::optional<std::pair<ServerTime, std::uint64_t>> input_;
+    // The start whose window is being shown, and whether a window took its id.
+    std::optional<LaunchActivation> launch_;
+    bool launchTaken_ = false;
+    // Stamps of windows activated before they were mapped.
+    std::map<WindowId, Stamp> pending_;
+    // For each window the window manager manages, the window it took the keyboard from.
+    std::map<WindowId, WindowId> returnTo_;
+    // The window that had the keyboard before the first popup (or question asked from one) took it.
+    WindowId returnFromUnmanaged_ = 0;
+};
+
+} // namespace orvane::platform::display
