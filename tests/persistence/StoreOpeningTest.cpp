@@ -513,18 +513,43 @@ TEST(StoreOpening, AnIndexThatLostARowIsMadeAgainByTheCheckAfterLaunchSoAWriteRe
     }
 }
 
-// A whole store: the check finds nothing to mend and says nothing.
-TEST(StoreOpening, TheCheckAfterLaunchLeavesAWholeStoreAsItIs) {
-    StoreFixture fixture;
-    auto store = fixture.open();
-    platform::MainRunLoop loop;
-    int mended = 0;
-    StoreIndexCheck check(*store, loop, [&] { ++mended; });
-    awaitIndexCheck(loop, check);
-    ASSERT_TRUE(check.isFinished());
-    EXPECT_EQ(mended, 0);
-    EXPECT_FALSE(store->readErrorMessage());
-    EXPECT_EQ(fixture.count(DiagnosticEvent::storeReadFailed), 0);
+// A whole store, and one whose only flaw is pages nothing uses (space lost, as after a crash on a
+// careless disk): the check finds nothing to mend, says nothing, and changes go on being saved.
+TEST(StoreOpening, TheCheckAfterLaunchLeavesAStoreWithNothingToMendAsItIs) {
+    for (bool unusedPages : {false, true}) {
+        SCOPED_TRACE(unusedPages ? "pages nothing uses" : "whole");
+        StoreFixture fixture;
+        fixture.open().reset();
+        if (unusedPages) {
+            {
+                // Pages freed by a dropped table, then dropped from the file's list of free pages.
+                auto database = fixture.database();
+                database.exec("CREATE TABLE filler (x)");
+                database.exec("INSERT INTO filler VALUES (zeroblob(200000))");
+                database.exec("DROP TABLE filler");
+                database.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+            }
+            std::fstream file(fixture.storeFile(), std::ios::in | std::ios::out | std::ios::binary);
+            file.seekp(32);
+            const char none[8] = {};
+            file.write(none, sizeof none);
+            file.close();
+            auto report = fixture.database().execAndGet("PRAGMA integrity_check").getString();
+            ASSERT_NE(report.find("is never used"), std::string::npos) << report;
+        }
+        auto store = fixture.open();
+        platform::MainRunLoop loop;
+        int mended = 0;
+        StoreIndexCheck check(*store, loop, [&] { ++mended; });
+        awaitIndexCheck(loop, check);
+        ASSERT_TRUE(check.isFinished());
+        EXPECT_EQ(mended, 0);
+        EXPECT_FALSE(store->readErrorMessage());
+        EXPECT_EQ(fixture.count(DiagnosticEvent::storeReadFailed), 0);
+        FocusSession session = orvane::testing::completedFocus(1, Date(1000));
+        store->saveCompletedSession(session, orvane::testing::plantedTree(2, session, Date(2500)));
+        EXPECT_EQ(store->loadSessions().size(), 1u);
+    }
 }
 
 } // namespace store_opening_test

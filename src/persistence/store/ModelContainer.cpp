@@ -121,13 +121,27 @@ bool isUnusedPageReport(std::string_view text) {
     return number.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
+// The engine may give several reports in one row, one a line, under a heading naming the schema.
+bool reportsDamage(std::string_view report) {
+    if (report == "ok") return false;
+    while (!report.empty()) {
+        const auto end = report.find('\n');
+        const auto line = report.substr(0, end);
+        const bool heading = line.starts_with("*** in database ") && line.ends_with(" ***");
+        if (!line.empty() && !heading && !isUnusedPageReport(line)) return true;
+        if (end == std::string_view::npos) break;
+        report.remove_prefix(end + 1);
+    }
+    return false;
+}
+
 IndexCheckResult checkIndexesOf(sqlite3* database) {
     bool damaged = false;
     try {
         auto statement = sqlite::prepare(database, "PRAGMA integrity_check");
         while (sqlite::step(database, statement.get())) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
-            damaged = damaged || !text || (std::string_view(text) != "ok" && !isUnusedPageReport(text));
+            damaged = damaged || !text || reportsDamage(text);
         }
     } catch (const StoreError& error) {
         return error.isReadFailure() ? IndexCheckResult::damaged : IndexCheckResult::unchecked;
