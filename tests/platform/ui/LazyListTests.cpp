@@ -134,16 +134,18 @@ TEST(LazyLists, RowsTakeClicksAndKeepTheirPlaceAcrossRebuilds) {
     EXPECT_EQ(rebuilt, std::set<std::size_t>(visible.begin(), visible.end()));
 }
 
+// A clock above a list, changing every second.
+struct Clock {
+    const orvane::platform::Published<int>* seconds;
+    View body(Context& context) const {
+        context.observe(*seconds);
+        return Text("clock " + std::to_string(seconds->get()));
+    }
+};
+
 TEST(LazyLists, AChangeElsewhereBuildsNoRowAndARowThatReadsTheChangeShowsIt) {
     using orvane::platform::Published;
     // The clock above the list changes every second; one row reads a value of its own.
-    struct Clock {
-        const Published<int>* seconds;
-        View body(Context& context) const {
-            context.observe(*seconds);
-            return Text("clock " + std::to_string(seconds->get()));
-        }
-    };
     struct Flag {
         const Published<int>* mark;
         View body(Context& context) const {
@@ -203,13 +205,6 @@ TEST(LazyLists, AChangeElsewhereBuildsNoRowAndARowThatReadsTheChangeShowsIt) {
 // was) builds the rows it now shows, and a scroll still builds those that come into view.
 TEST(LazyLists, ATickElsewhereLaysOutNoneOfTheListAndAGrownViewBuildsWhatItShows) {
     using orvane::platform::Published;
-    struct Clock {
-        const Published<int>* seconds;
-        View body(Context& context) const {
-            context.observe(*seconds);
-            return Text("clock " + std::to_string(seconds->get()));
-        }
-    };
     Days days;
     Published<int> seconds(0);
     auto counting = std::make_shared<orvane::testing::CountingLayout>();
