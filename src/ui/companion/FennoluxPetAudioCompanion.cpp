@@ -52,9 +52,10 @@ void FennoluxPetWindowController::applyAudioPresentation(const AudioPresentation
     isChangingAudioPresentation_ = true;
     showsVideo.set(presentation.shown && presentation.video);
     if (presentation.shown) {
-        auto& panel = makePanelIfNeeded();
+        makePanelIfNeeded();
+        finishResize();
         wasVisibleBeforeAudio_ = isVisible();
-        frameBeforeAudio_ = panel.frame();
+        frameBeforeAudio_ = panelFrame();
         showsAudioControls.set(true);
         if (showsActions()) {
             showsActions.set(false);

@@ -116,13 +116,34 @@ Rect FennoluxPetWindowController::clampedPanelFrame(const Rect& frame) const {
 void FennoluxPetWindowController::setPanelFrame(const Rect& frame, bool /*display*/) {
     // The window redraws what changed on its own; a frame set here ends any resize in flight.
     resizeAnimation_.cancel();
-    if (panel_ && finite(frame)) panel_->setFrame(frame);
+    resizeTarget_.reset();
+    if (!panel_ || !finite(frame)) return;
+    placedFrame_ = frame;
+    panel_->setFrame(frame);
+}
+
+Rect FennoluxPetWindowController::panelFrame() const {
+    if (resizeTarget_) return *resizeTarget_;
+    return placedFrame_.value_or(panel_->frame());
+}
+
+void FennoluxPetWindowController::finishResize() {
+    if (resizeTarget_) setPanelFrame(*resizeTarget_, isVisible());
+}
+
+void FennoluxPetWindowController::panelFrameChanged(const Rect& frame) {
+    // Where the pet stands on screen: moved by a drag, or by the window system keeping it on
+    // screen. What becomes of a hidden panel's frame meanwhile (a window manager that drops a
+    // request made while it is withdrawn) is none of the pet's doing, and the frames a resize
+    // passes through are not where it stands.
+    if (!resizeTarget_ && isVisible() && panel_ && panel_->isVisible()) placedFrame_ = frame;
 }
 
 void FennoluxPetWindowController::clampPanel() {
     if (!panel_) return;
-    Rect clamped = clampedPanelFrame(panel_->frame());
-    if (clamped != panel_->frame()) setPanelFrame(clamped, true);
+    Rect current = panelFrame();
+    Rect clamped = clampedPanelFrame(current);
+    if (clamped != current) setPanelFrame(clamped, true);
 }
 
 void FennoluxPetWindowController::screenConfigurationDidChange() {
@@ -183,6 +204,8 @@ display::Window& FennoluxPetWindowController::makePanelIfNeeded() {
         return false;
     };
     panelSubscriptions_.push_back(panel_->occlusionChanged.connect([this](bool) { refreshRenderingState(); }));
+    panelSubscriptions_.push_back(panel_->frameChanged.connect([this](Rect frame) { panelFrameChanged(frame); }));
+    placedFrame_ = panel_->frame();
     clampPanel();
     return *panel_;
 }
@@ -190,7 +213,12 @@ display::Window& FennoluxPetWindowController::makePanelIfNeeded() {
 void FennoluxPetWindowController::show() {
     auto& panel = makePanelIfNeeded();
     panel.setLevel(levelFor(isPinnedAboveOtherFloatingWindows()));
-    clampPanel();
+    // Shown at the size its presentation asks for, where the pet stood, whatever became of the
+    // panel's frame while it was hidden.
+    finishResize();
+    applySizeLimits();
+    Rect wanted = clampedPanelFrame(resizedAroundFeet(panelFrame(), panelContentSize()));
+    if (wanted != panel.frame()) setPanelFrame(wanted, false);
     isVisible.set(true);
     panel.show();
     refreshRenderingState();
@@ -202,6 +230,8 @@ void FennoluxPetWindowController::show() {
 }
 
 void FennoluxPetWindowController::hide() {
+    // A resize cut short ends where it was going.
+    finishResize();
     if (showsActions()) {
         showsActions.set(false);
         applyPanelSize(false);
@@ -223,12 +253,14 @@ void FennoluxPetWindowController::close() {
     isVisible.set(false);
     refreshRenderingState();
     resizeAnimation_.cancel();
+    resizeTarget_.reset();
     panelSubscriptions_.clear();
     if (panel_) {
         panel_->shouldClose = nullptr;
         panel_->close();
         panel_.reset();
     }
+    placedFrame_.reset();
     showsActions.set(false);
 }
 
@@ -263,9 +295,10 @@ void FennoluxPetWindowController::openTimerConfiguration() {
 void FennoluxPetWindowController::applyPanelSize(bool animated) {
     if (!panel_) return;
     applySizeLimits();
-    Rect current = panel_->frame();
+    Rect current = panelFrame();
     Rect target = clampedPanelFrame(resizedAroundFeet(current, panelContentSize()));
-    if (target == current) return;
+    // Already there, or on its way.
+    if (target == current && (resizeTarget_ || target == panel_->frame())) return;
     const auto& wallpaper = controller_.wallpaperSettings().get();
     bool animates = animated && !wallpaper.reduceMotion && !controller_.systemReduceMotionEnabled() && panel_->isVisible();
     if (animates) animatePanelFrame(target);
@@ -274,6 +307,8 @@ void FennoluxPetWindowController::applyPanelSize(bool animated) {
 
 void FennoluxPetWindowController::animatePanelFrame(const Rect& target) {
     Rect from = panel_->frame();
+    resizeTarget_ = target;
+    placedFrame_ = target;
     double start = loop_.clock().monotonic();
     auto curve = platform::ui::Animation::easeInOut(resizeAnimationSeconds);
     std::weak_ptr<bool> weak = alive_;
@@ -281,8 +316,7 @@ void FennoluxPetWindowController::animatePanelFrame(const Rect& target) {
         if (weak.expired() || !panel_) return;
         double elapsed = loop_.clock().monotonic() - start;
         if (curve.isFinished(elapsed)) {
-            resizeAnimation_.cancel();
-            panel_->setFrame(target);
+            setPanelFrame(target, true);
             return;
         }
         double t = curve.progress(elapsed);
@@ -296,7 +330,7 @@ std::optional<QuickFocusWindowAnchor> FennoluxPetWindowController::quickFocusAnc
     if (!isVisible() || !panel_) return std::nullopt;
     auto screen = screenForPanel();
     if (!screen) return std::nullopt;
-    Rect frame = panel_->frame();
+    Rect frame = panelFrame();
     // The sprite stage: 144 × 156, above the view's bottom inset (8) and the foot bar (12).
     return QuickFocusWindowAnchor{{frame.midX() - 72, frame.minY() + 20, 144, 156}, screen->visibleFrame};
 }
@@ -306,6 +340,8 @@ std::optional<QuickFocusWindowAnchor> FennoluxPetWindowController::quickFocusAnc
 void FennoluxPetWindowController::beginDrag() {
     dragDirection.set(FennoluxPetDragDirection::right);
     isDragging.set(true);
+    // The drag moves the panel from where it is going.
+    finishResize();
     audioFrameAtDragStart_ = panel_ ? std::optional<Rect>(panel_->frame()) : std::nullopt;
 }
 
@@ -334,7 +370,7 @@ void FennoluxPetWindowController::endDrag() {
 
 void FennoluxPetWindowController::saveFrame() {
     if (!panel_) return;
-    Rect f = panel_->frame();
+    Rect f = panelFrame();
     preferences_.set(frameAutosaveName, std::vector<double>{f.x, f.y, f.width, f.height});
 }
 

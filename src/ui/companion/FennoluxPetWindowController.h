@@ -123,6 +123,12 @@ private:
     void applySizeLimits();
     void clampPanel();
     void setPanelFrame(const platform::display::Rect& frame, bool display);
+    // Where the pet stands: the end of a resize in flight, else where it was last placed (by the
+    // controller, a drag or the window system while shown). Needs the panel.
+    platform::display::Rect panelFrame() const;
+    // A resize in flight jumps to its end.
+    void finishResize();
+    void panelFrameChanged(const platform::display::Rect& frame);
     void animatePanelFrame(const platform::display::Rect& target);
     void saveFrame();
     void followAudio();
@@ -151,6 +157,8 @@ private:
     bool isDisplayAwake_ = true;
     std::unique_ptr<PibbetVideoAvailability> videoAvailability_;
     platform::Timer resizeAnimation_;
+    std::optional<platform::display::Rect> resizeTarget_;
+    std::optional<platform::display::Rect> placedFrame_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

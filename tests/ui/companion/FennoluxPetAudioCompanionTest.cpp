@@ -122,6 +122,53 @@ TEST_F(AudioCompanionTest, TheNormalPetReturnsWhereTheAudioCompanionWasDragged) 
     EXPECT_FALSE(defaults.contains(Pet::audioCompanionOriginKey));
 }
 
+// Whatever the order of the music coming and going, the pet hidden and shown, a resize in flight
+// and what the window system made of the hidden panel's frame meanwhile, the pet shown again
+// stands where it stood, at its own size. Steps: h hide, s show, + and - YouTube presented or
+// not, S and E Spotify owned or not, r the audio delivered, a the actions toggled (animated), t a
+// moment of an animation, T its end, w the hidden panel's frame kept at the audio size (a window
+// manager that drops the size of a request made while the window is withdrawn).
+TEST_F(AudioCompanionTest, ThePetShownAgainStandsWhereItStoodAtItsOwnSize) {
+    start();
+    const Rect normal{100, 200, 220, 260};
+    struct Order {
+        const char* steps;
+    };
+    const Order orders[] = {
+        {"h+r-rs"},     {"h+r-rws"},   {"hSr-rEr ws"}, {"+rh-rws"},  {"h+-rs"},  {"h+r-srs"},
+        {"h+rs-rs"},     {"ath s"},     {"aTatsh s"},   {"aTath s"},  {"aTatw s"}, {"h+rh-rwss"},
+    };
+    for (const auto& order : orders) {
+        SCOPED_TRACE(order.steps);
+        pet->show();
+        panel().setFrame(normal);
+        engine.loop.runUntilIdle();
+        for (const char* c = order.steps; *c; ++c) {
+            switch (*c) {
+            case 'h': pet->hide(); break;
+            case 's': pet->show(); break;
+            case '+': youtube().isPresented.set(true); break;
+            case '-': youtube().isPresented.set(false); break;
+            case 'S': spotify().isOwned.set(true); break;
+            case 'E': spotify().isOwned.set(false); break;
+            case 'r': engine.loop.runUntilIdle(); break;
+            case 'a': pet->toggleActions(); break;
+            case 't': engine.loop.advance(0.05); break;
+            case 'T': engine.loop.advance(1); break;
+            case 'w':
+                if (!panel().isVisible()) panel().setFrame({frame().x, frame().y, 340, 356});
+                break;
+            }
+        }
+        EXPECT_TRUE(panel().isVisible());
+        EXPECT_FALSE(pet->showsAudioControls());
+        EXPECT_EQ(frame(), normal);
+        engine.loop.advance(1);
+        EXPECT_EQ(frame(), normal) << "after a moment";
+        EXPECT_FALSE(pet->frameBeforeAudio());
+    }
+}
+
 TEST(PibbetVideoAvailability, CoveredForTwoSecondsStopsTheVideo) {
     EngineClock engine;
     std::vector<bool> changes;
