@@ -6,6 +6,7 @@
 // screen's pixels.
 
 #include "support/ChildProcess.h"
+#include "support/GnomeShellOnX11.h"
 #include "support/PixelChange.h"
 #include "support/PrivateBus.h"
 #include "support/ProgramHome.h"
@@ -113,10 +114,9 @@ Difference differenceBetween(const Pixels& before, const Pixels& now) {
 }
 
 struct TrayUnderGnomeShell : ::testing::Test {
-    // The shell's home: its settings in a key file there, the extension enabled.
-    TempDirectory shellHome;
+    // The shell, its settings in a key file of its home, the extension enabled.
+    GnomeShellOnX11 shell;
     ProgramHome home;
-    std::unique_ptr<PrivateBus> bus, systemBus;
     GDBusConnection* connection = nullptr;
     // A second connection, which watches the calls on the bus as dbus-monitor does (on its own
     // thread): the item's registrations with the extension, and the extension's last step in
@@ -129,8 +129,7 @@ struct TrayUnderGnomeShell : ::testing::Test {
     std::atomic<bool> lastRegistrationRead{false};
     std::mutex registrant;
     std::string programOnTheBus;
-    pid_t xvfb = -1, shell = -1, program = -1;
-    fs::path shellLog = newLogFile("gnome-shell-x11");
+    pid_t xvfb = -1, program = -1;
     std::string display;
     Display* peer = nullptr;
     XErrorHandler previousHandler = nullptr;
@@ -167,15 +166,14 @@ struct TrayUnderGnomeShell : ::testing::Test {
     void TearDown() override {
         if (HasFailure() && peer) keepScreen();
         stopProcess(program);
-        stopProcess(shell);
+        stopProcess(shell.pid);
         if (connection) g_object_unref(connection);
         if (monitor) {
             g_dbus_connection_remove_filter(monitor, watching);
             g_dbus_connection_close_sync(monitor, nullptr, nullptr);
             g_object_unref(monitor);
         }
-        bus.reset();
-        systemBus.reset();
+        shell.stop();
         if (peer) XCloseDisplay(peer);
         if (previousHandler) XSetErrorHandler(previousHandler);
         stopProcess(xvfb);
@@ -196,7 +194,7 @@ struct TrayUnderGnomeShell : ::testing::Test {
         cairo_surface_destroy(image);
         std::cout << "the screen as the test failed: " << file.string() << "\n";
     }
-    std::string shellSaid() const { return "the shell said:\n" + contentsOf(shellLog); }
+    std::string shellSaid() const { return shell.said(); }
     std::string programSaid() const { return "the program said:\n" + contentsOf(home.log); }
 
     void startServer() {
@@ -224,46 +222,22 @@ struct TrayUnderGnomeShell : ::testing::Test {
         XSync(peer, False);
     }
 
-    std::map<std::string, std::string> homeVariables(const fs::path& root) const {
-        return {{"HOME", root.string()},
-                {"XDG_CONFIG_HOME", (root / "config").string()},
-                {"XDG_DATA_HOME", (root / "data").string()},
-                {"XDG_CACHE_HOME", (root / "cache").string()},
-                {"XDG_RUNTIME_DIR", (root / "runtime").string()}};
-    }
-
     void startShell() {
-        for (const char* folder : {"config/glib-2.0/settings", "data", "cache", "runtime"}) fs::create_directories(shellHome / folder);
-        ::chmod((shellHome / "runtime").c_str(), 0700);
-        // GNOME's settings in a key file of the shell's home. No banners: the shell greets a
-        // session of root with one, over the top of the screen.
-        std::ofstream(shellHome / "config/glib-2.0/settings/keyfile") << "[org/gnome/shell]\n"
-                                                                          "enabled-extensions=['ubuntu-appindicators@ubuntu.com']\n"
-                                                                          "welcome-dialog-last-shown-version='999'\n"
-                                                                          "[org/gnome/desktop/notifications]\n"
-                                                                          "show-banners=false\n";
-        auto variables = homeVariables(shellHome.path());
-        bus = std::make_unique<PrivateBus>(variables);
-        systemBus = std::make_unique<PrivateBus>(variables);
-        ASSERT_FALSE(bus->address().empty() || systemBus->address().empty()) << "dbus-daemon is needed";
-        variables.insert({{"DISPLAY", display},
-                          {"DBUS_SESSION_BUS_ADDRESS", bus->address()},
-                          {"DBUS_SYSTEM_BUS_ADDRESS", systemBus->address()},
-                          {"GSETTINGS_BACKEND", "keyfile"},
-                          {"XDG_CURRENT_DESKTOP", "GNOME"},
-                          {"XDG_SESSION_TYPE", "x11"},
-                          {"WAYLAND_DISPLAY", ""},
-                          {"NO_AT_BRIDGE", "1"}});
-        shell = spawnWith({"gnome-shell", "--x11", "--replace", "--sm-disable"}, variables, shellLog);
-        ASSERT_GT(shell, 0);
+        // No banners: the shell greets a session of root with one, over the top of the screen.
+        std::string why = shell.start(display, "[org/gnome/shell]\n"
+                                               "enabled-extensions=['ubuntu-appindicators@ubuntu.com']\n"
+                                               "welcome-dialog-last-shown-version='999'\n"
+                                               "[org/gnome/desktop/notifications]\n"
+                                               "show-banners=false\n");
+        ASSERT_EQ(why, "");
         GError* error = nullptr;
         connection = g_dbus_connection_new_for_address_sync(
-            bus->address().c_str(),
+            shell.bus->address().c_str(),
             GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION), nullptr,
             nullptr, &error);
         ASSERT_TRUE(connection) << (error ? error->message : "");
         monitor = g_dbus_connection_new_for_address_sync(
-            bus->address().c_str(),
+            shell.bus->address().c_str(),
             GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION), nullptr,
             nullptr, nullptr);
         ASSERT_TRUE(monitor);
@@ -282,7 +256,7 @@ struct TrayUnderGnomeShell : ::testing::Test {
     }
 
     std::map<std::string, std::string> programEnvironment() {
-        auto environment = home.environment(display, bus->address());
+        auto environment = home.environment(display, shell.bus->address());
         environment["XDG_CURRENT_DESKTOP"] = "GNOME";
         environment["GSETTINGS_BACKEND"] = "keyfile";
         return environment;

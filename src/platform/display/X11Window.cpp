@@ -302,6 +302,27 @@ void X11Window::confirmManagerState() {
     }
 }
 
+void X11Window::confirmGeometry() {
+    // A manager may drop what was asked of a withdrawn window (its size, its place) and map it as
+    // the server last had it: once it manages the window, it is asked again. Only a window that
+    // names its own place; a minimal manager (weston's) places a mapped window as it likes.
+    if (!wantsVisible_ || !options_.frame || setup_.overrideRedirect || setup_.trayIcon || !host_->hasWindowManager() ||
+        !host_->wmSupports(host_->atoms.typeDesktop))
+        return;
+    XWindowAttributes a{};
+    int x = 0, y = 0;
+    ::Window child;
+    if (!XGetWindowAttributes(display_, xid_, &a) || !XTranslateCoordinates(display_, xid_, host_->root, 0, 0, &x, &y, &child)) return;
+    Rect shown{double(x), double(y), double(a.width), double(a.height)};
+    Rect wanted = requestedFrame_.value_or(rootFrame_);
+    if (shown == wanted) return;
+    // As for a move: the hints allow both sizes while the request is on its way.
+    applySizeHints(wanted, options_.resizable ? std::nullopt : std::optional(shown.size()));
+    requestGeometry(wanted);
+    if (!options_.resizable) applySizeHints(wanted);
+    host_->afterRequests();
+}
+
 void X11Window::setTitle(const std::string& title) {
     if (!host_) return;
     options_.title = title;
@@ -365,16 +386,27 @@ void X11Window::setMaxSize(std::optional<Size> size) {
     host_->afterRequests();
 }
 
+bool X11Window::inputFromAlpha() const {
+    // Blended by a compositor, a transparent window still covers its whole rectangle: presses on
+    // its clear pixels go through to what shows there, as they do where no compositor runs and
+    // the window is cut to the same pixels.
+    return options_.transparent && setup_.argb && !setup_.shapeFromAlpha && !setup_.trayIcon && !options_.ignoresInput &&
+           host_->hasShape;
+}
+
 void X11Window::applyInputShape() {
     if (!host_->hasShape) return;
     if (options_.ignoresInput) XShapeCombineRectangles(display_, xid_, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
     else XShapeCombineMask(display_, xid_, ShapeInput, 0, 0, None, ShapeSet);
+    // The pixels' own input shape is sent again with the next drawing.
+    alphaShape_.invalidate();
 }
 
 void X11Window::setIgnoresInput(bool ignores) {
     if (!host_) return;
     options_.ignoresInput = ignores;
     applyInputShape();
+    if (inputFromAlpha()) setNeedsDisplay();
     host_->afterRequests();
 }
 
@@ -583,6 +615,10 @@ void X11Window::frameMoved() {
 }
 
 void X11Window::configured(Rect root) {
+    // Withdrawn, the window is nowhere on screen and its frame is the program's to say: what a
+    // manager made meanwhile of a request (a size dropped, a place kept) is asked for again as the
+    // window is shown, and checked once it is mapped.
+    if (!mapped_ && !wantsVisible_ && !setup_.overrideRedirect && !setup_.trayIcon) return;
     if (requestedFrame_) {
         if (root != *requestedFrame_) {
             heldFrame_ = root;
@@ -777,7 +813,7 @@ void X11Window::render(const std::vector<Rect>& damage) {
     // server still shows all but the damage, so only the damage is drawn into the new image. A
     // wallpaper drawn twice a minute would otherwise clear and paint, and fault in, every page
     // of the screen for a few hundred pixels.
-    bool resumes = releasedImageSize_ == std::pair{width, height} && !setup_.shapeFromAlpha;
+    bool resumes = releasedImageSize_ == std::pair{width, height} && !setup_.shapeFromAlpha && !inputFromAlpha();
     bool fresh = false;
     {
         FrameStageTimer timed(FrameStages::image);
@@ -822,7 +858,7 @@ void X11Window::render(const std::vector<Rect>& damage) {
     }
     cairo_surface_flush(target);
     cairo_surface_destroy(target);
-    if (setup_.shapeFromAlpha && setup_.depth == 32) {
+    if ((setup_.shapeFromAlpha || inputFromAlpha()) && setup_.depth == 32) {
         FrameStageTimer timed(FrameStages::paint);
         applyShapeFromAlpha(areas);
     }
@@ -867,8 +903,10 @@ void X11Window::setShapedByAlpha(bool shaped) {
     shaped = host_->hasShape && (shaped || !setup_.argb);
     if (setup_.shapeFromAlpha == shaped) return;
     setup_.shapeFromAlpha = shaped;
-    // Blended: the whole rectangle shows and the compositor mixes in what lies below.
+    // Blended: the whole rectangle shows and the compositor mixes in what lies below; presses
+    // still reach only the pixels that would show without it. Cut, the shape does both.
     if (!shaped && host_->hasShape) XShapeCombineMask(display_, xid_, ShapeBounding, 0, 0, None, ShapeSet);
+    if (shaped && host_->hasShape && !options_.ignoresInput) XShapeCombineMask(display_, xid_, ShapeInput, 0, 0, None, ShapeSet);
     alphaShape_.invalidate();
     setNeedsDisplay();
     host_->afterRequests();
@@ -876,8 +914,8 @@ void X11Window::setShapedByAlpha(bool shaped) {
 
 void X11Window::applyShapeFromAlpha(const std::vector<Rect>& areas) {
     // Without a compositor the alpha channel means nothing on screen: cut the window to the
-    // pixels that are mostly opaque instead. Only what was drawn again is read, and the server
-    // hears of the shape only when it changed.
+    // pixels that are mostly opaque instead (with one, presses reach only those). Only what was
+    // drawn again is read, and the server hears of the shape only when it changed.
     std::vector<detail::AlphaShape::Box> drawn;
     for (const auto& r : areas) {
         int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
@@ -892,8 +930,8 @@ void X11Window::sendShapeIfChanged(const std::uint32_t* pixels, int stride, cons
     for (const auto& b : alphaShape_.boxes())
         rects.push_back({static_cast<short>(b.x), static_cast<short>(b.y), static_cast<unsigned short>(b.width),
                          static_cast<unsigned short>(b.height)});
-    XShapeCombineRectangles(display_, xid_, ShapeBounding, 0, 0, rects.data(), static_cast<int>(rects.size()), ShapeSet,
-                            YXBanded);
+    XShapeCombineRectangles(display_, xid_, setup_.shapeFromAlpha ? ShapeBounding : ShapeInput, 0, 0, rects.data(),
+                            static_cast<int>(rects.size()), ShapeSet, YXBanded);
 }
 
 bool X11Window::exposedAreaIsShown(const XExposeEvent& expose) const {
@@ -1116,6 +1154,7 @@ void X11Window::handleEvent(XEvent& event) {
         if (wasOccluded != isOccluded()) occlusionChanged.emit(isOccluded());
         if (focusOnMap_) requestFocus();
         confirmManagerState();
+        confirmGeometry();
         if (grabsInput()) host_->regrab();
         // The window manager stacks a window it maps on top of its layer.
         if (effectiveLevel(options_) == WindowLevel::floating) host_->raiseStatusWindows(this);

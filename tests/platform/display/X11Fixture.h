@@ -23,6 +23,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
+#include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -153,6 +154,20 @@ protected:
         XTranslateCoordinates(peer, w, DefaultRootWindow(peer), 0, 0, &x, &y, &child);
         return {static_cast<short>(x), static_cast<short>(y), static_cast<unsigned short>(a.width),
                 static_cast<unsigned short>(a.height)};
+    }
+    // Whether a press at (x, y) of a window (its own pixels) reaches it: inside both its shape and
+    // its input shape, as the server reads them.
+    bool takesPressAt(::Window w, int x, int y) {
+        auto inside = [&](int kind) {
+            int count = 0, ordering = 0;
+            XRectangle* boxes = XShapeGetRectangles(peer, w, kind, &count, &ordering);
+            bool found = false;
+            for (int i = 0; i < count; ++i)
+                found = found || (x >= boxes[i].x && x < boxes[i].x + boxes[i].width && y >= boxes[i].y && y < boxes[i].y + boxes[i].height);
+            if (boxes) XFree(boxes);
+            return found;
+        };
+        return inside(ShapeBounding) && inside(ShapeInput);
     }
     // On every desktop: some managers keep the sticky state, others only the desktop number
     // 0xFFFFFFFF.

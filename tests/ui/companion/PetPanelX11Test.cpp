@@ -2,12 +2,10 @@
 // utility window kept above others, on every desktop, and above the program's floating panels
 // while pinned.
 
-#include "platform/display/X11Fixture.h"
+#include "PetPanelX11Fixture.h"
 
 #include "platform/display/detail/AlphaShape.h"
-#include "support/ScopedAppearance.h"
-#include "support/StoredSession.h"
-#include "ui/companion/FennoluxPetWindowController.h"
+#include "support/OwnXServer.h"
 
 #include <algorithm>
 
@@ -17,21 +15,11 @@ using orvane::platform::display::detail::AlphaShape;
 
 namespace {
 
-struct PetPanelOnX11 : X11Fixture {
-    ScopedAppearance appearance;   // the panel applies the stored theme to the application
-    std::unique_ptr<StoredSession> session;
-    std::unique_ptr<FennoluxPetWindowController> pet;
-
+struct PetPanelOnX11 : PetPanelX11Fixture {
     void SetUp() override {
         X11Fixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        session = std::make_unique<StoredSession>(loop);
-        pet = std::make_unique<FennoluxPetWindowController>(*session->controller, session->defaults, *host, loop, nullptr, nullptr);
-    }
-    void TearDown() override {
-        pet.reset();
-        session.reset();
-        X11Fixture::TearDown();
+        makePet();
     }
 
     // The window's top-level ancestor (the manager's frame around it, or itself).
@@ -124,4 +112,85 @@ TEST_F(PetPanelOnX11, TheDesktopShowsAroundThePetWithAndWithoutACompositor) {
     ASSERT_TRUE(spin([&] { return !host->hasCompositor(); }));
     EXPECT_EQ(showsTheDesktop("pet-bare-again", AlphaShape::opaqueAlpha), 0);
     pet->close();
+}
+
+namespace {
+
+// A window manager of the test's own on a server of its own, which does with a request made while
+// the window is withdrawn what the tester's GNOME was seen to do: it moves the window and drops the
+// size. A window it manages gets what it asks for.
+struct PetPanelUnderForgetfulManager : PetPanelX11Fixture {
+    OwnXServer server{1280, 800};
+    ::Window check = 0;
+
+    std::string serverName() const override { return server.name; }
+    void SetUp() override {
+        if (server.name.empty()) GTEST_SKIP() << "Xvfb did not start";
+        X11Fixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ::Window root = DefaultRootWindow(peer);
+        XSelectInput(peer, root, SubstructureRedirectMask | SubstructureNotifyMask);
+        check = XCreateSimpleWindow(peer, root, -10, -10, 1, 1, 0, 0, 0);
+        XChangeProperty(peer, root, atom("_NET_SUPPORTING_WM_CHECK"), XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&check), 1);
+        XChangeProperty(peer, check, atom("_NET_SUPPORTING_WM_CHECK"), XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&check), 1);
+        Atom supported[] = {atom("_NET_WM_WINDOW_TYPE"), atom("_NET_WM_WINDOW_TYPE_DESKTOP"), atom("_NET_WM_WINDOW_TYPE_UTILITY")};
+        XChangeProperty(peer, root, atom("_NET_SUPPORTED"), XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(supported), 3);
+        onPeerEvent = [this](XEvent& e) { manage(e); };
+        settle();
+        makePet();
+    }
+    void TearDown() override {
+        PetPanelX11Fixture::TearDown();
+        onPeerEvent = nullptr;
+    }
+    void manage(XEvent& e) {
+        if (e.type == MapRequest) {
+            XMapWindow(peer, e.xmaprequest.window);
+        } else if (e.type == ConfigureRequest) {
+            const XConfigureRequestEvent& r = e.xconfigurerequest;
+            XWindowChanges changes{};
+            changes.x = r.x;
+            changes.y = r.y;
+            changes.width = r.width;
+            changes.height = r.height;
+            unsigned mask = r.value_mask & (CWX | CWY | CWWidth | CWHeight);
+            if (attributes(r.window).map_state == IsUnmapped) mask &= CWX | CWY;
+            XConfigureWindow(peer, r.window, mask, &changes);
+        }
+        XFlush(peer);
+    }
+    bool at(const XRectangle& r, int x, int y, int width, int height) {
+        return r.x == x && r.y == y && r.width == width && r.height == height;
+    }
+};
+
+} // namespace
+
+// Hidden, the pet comes for the music and goes with it; what the manager dropped of the requests
+// made while the panel was withdrawn, the panel asks again once shown: the companion at its size,
+// and the pet shown again where it stood at its own.
+TEST_F(PetPanelUnderForgetfulManager, ThePanelTakesTheFrameItAskedForWhileWithdrawnOnceShown) {
+    pet->show();
+    ASSERT_TRUE(spin([&] { return viewable(*pet->panel()); }));
+    pet->panel()->setFrame({500, 200, 220, 260});
+    // The screen is 800 high: a frame 200 up from the bottom, 260 high, has its top at 340.
+    ASSERT_TRUE(spin([&] { return at(onServer(), 500, 340, 220, 260); }));
+    auto& youtube = session->controller->sessionAudio().youtube();
+    pet->hide();
+    ASSERT_TRUE(spin([&] { return !viewable(*pet->panel()); }));
+
+    youtube.isPresented.set(true);
+    ASSERT_TRUE(spin([&] { return pet->showsAudioControls() && viewable(*pet->panel()); }));
+    EXPECT_TRUE(spin([&] { return at(onServer(), 414, 77, 392, 523); })) << onServer().x << "," << onServer().y << " "
+                                                                         << onServer().width << "x" << onServer().height;
+
+    youtube.isPresented.set(false);
+    ASSERT_TRUE(spin([&] { return !pet->showsAudioControls() && !viewable(*pet->panel()); }));
+    settle();
+    pet->show();
+    EXPECT_EQ(pet->panel()->frame(), (Rect{500, 200, 220, 260}));
+    EXPECT_TRUE(spin([&] { return viewable(*pet->panel()) && at(onServer(), 500, 340, 220, 260); }))
+        << onServer().x << "," << onServer().y << " " << onServer().width << "x" << onServer().height;
 }
