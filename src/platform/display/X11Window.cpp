@@ -386,27 +386,16 @@ void X11Window::setMaxSize(std::optional<Size> size) {
     host_->afterRequests();
 }
 
-bool X11Window::inputFromAlpha() const {
-    // Blended by a compositor, a transparent window still covers its whole rectangle: presses on
-    // its clear pixels go through to what shows there, as they do where no compositor runs and
-    // the window is cut to the same pixels.
-    return options_.transparent && setup_.argb && !setup_.shapeFromAlpha && !setup_.trayIcon && !options_.ignoresInput &&
-           host_->hasShape;
-}
-
 void X11Window::applyInputShape() {
     if (!host_->hasShape) return;
     if (options_.ignoresInput) XShapeCombineRectangles(display_, xid_, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
     else XShapeCombineMask(display_, xid_, ShapeInput, 0, 0, None, ShapeSet);
-    // The pixels' own input shape is sent again with the next drawing.
-    alphaShape_.invalidate();
 }
 
 void X11Window::setIgnoresInput(bool ignores) {
     if (!host_) return;
     options_.ignoresInput = ignores;
     applyInputShape();
-    if (inputFromAlpha()) setNeedsDisplay();
     host_->afterRequests();
 }
 
@@ -813,7 +802,7 @@ void X11Window::render(const std::vector<Rect>& damage) {
     // server still shows all but the damage, so only the damage is drawn into the new image. A
     // wallpaper drawn twice a minute would otherwise clear and paint, and fault in, every page
     // of the screen for a few hundred pixels.
-    bool resumes = releasedImageSize_ == std::pair{width, height} && !setup_.shapeFromAlpha && !inputFromAlpha();
+    bool resumes = releasedImageSize_ == std::pair{width, height} && !setup_.shapeFromAlpha;
     bool fresh = false;
     {
         FrameStageTimer timed(FrameStages::image);
@@ -858,7 +847,7 @@ void X11Window::render(const std::vector<Rect>& damage) {
     }
     cairo_surface_flush(target);
     cairo_surface_destroy(target);
-    if ((setup_.shapeFromAlpha || inputFromAlpha()) && setup_.depth == 32) {
+    if (setup_.shapeFromAlpha && setup_.depth == 32) {
         FrameStageTimer timed(FrameStages::paint);
         applyShapeFromAlpha(areas);
     }
@@ -903,10 +892,8 @@ void X11Window::setShapedByAlpha(bool shaped) {
     shaped = host_->hasShape && (shaped || !setup_.argb);
     if (setup_.shapeFromAlpha == shaped) return;
     setup_.shapeFromAlpha = shaped;
-    // Blended: the whole rectangle shows and the compositor mixes in what lies below; presses
-    // still reach only the pixels that would show without it. Cut, the shape does both.
+    // Blended: the whole rectangle shows and the compositor mixes in what lies below.
     if (!shaped && host_->hasShape) XShapeCombineMask(display_, xid_, ShapeBounding, 0, 0, None, ShapeSet);
-    if (shaped && host_->hasShape && !options_.ignoresInput) XShapeCombineMask(display_, xid_, ShapeInput, 0, 0, None, ShapeSet);
     alphaShape_.invalidate();
     setNeedsDisplay();
     host_->afterRequests();
@@ -914,8 +901,8 @@ void X11Window::setShapedByAlpha(bool shaped) {
 
 void X11Window::applyShapeFromAlpha(const std::vector<Rect>& areas) {
     // Without a compositor the alpha channel means nothing on screen: cut the window to the
-    // pixels that are mostly opaque instead (with one, presses reach only those). Only what was
-    // drawn again is read, and the server hears of the shape only when it changed.
+    // pixels that are mostly opaque instead. Only what was drawn again is read, and the server
+    // hears of the shape only when it changed.
     std::vector<detail::AlphaShape::Box> drawn;
     for (const auto& r : areas) {
         int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
@@ -930,8 +917,8 @@ void X11Window::sendShapeIfChanged(const std::uint32_t* pixels, int stride, cons
     for (const auto& b : alphaShape_.boxes())
         rects.push_back({static_cast<short>(b.x), static_cast<short>(b.y), static_cast<unsigned short>(b.width),
                          static_cast<unsigned short>(b.height)});
-    XShapeCombineRectangles(display_, xid_, setup_.shapeFromAlpha ? ShapeBounding : ShapeInput, 0, 0, rects.data(),
-                            static_cast<int>(rects.size()), ShapeSet, YXBanded);
+    XShapeCombineRectangles(display_, xid_, ShapeBounding, 0, 0, rects.data(), static_cast<int>(rects.size()), ShapeSet,
+                            YXBanded);
 }
 
 bool X11Window::exposedAreaIsShown(const XExposeEvent& expose) const {

@@ -380,8 +380,6 @@ private:
     // With `alsoAllowed`, a window of fixed size may also take that size (while it moves to `root`).
     void applySizeHints(const Rect& root, std::optional<Size> alsoAllowed = std::nullopt);
     void applyInputShape();
-    // Presses reach only the pixels drawn at least half opaque, though a compositor shows them all.
-    bool inputFromAlpha() const;
     void applyShapeFromAlpha(const std::vector<Rect>& areas);
     // Reads the ARGB pixels within `drawn` (all of them while the server's shape is not known)
     // and sends the shape when it changed.
