@@ -7,6 +7,7 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <utility>
 
 namespace orvane::platform::display {
 
@@ -136,7 +137,15 @@ void Window::displayIfNeeded() {
     // Hidden, nothing is drawn or brought up to date: showing the window damages it all, and that
     // draw pass catches up.
     if (closed_ || !drawsNow()) return;
-    updateContentIfNeeded();
+    {
+        // What the update asks to have drawn, this pass draws: no further turn is asked for it
+        // (a pass of its own costs the loop a wake-up with nothing left to draw).
+        bool scheduled = std::exchange(displayScheduled_, true);
+        updateContentIfNeeded();
+        displayScheduled_ = scheduled;
+    }
+    // An update that asked for another (an animation's next step) still gets its turn.
+    if (contentNeedsUpdate_ && drawsNow()) scheduleDisplay();
     if (closed_ || damage_.empty() || !isReadyToRender()) return;
     auto damage = std::move(damage_);
     damage_.clear();

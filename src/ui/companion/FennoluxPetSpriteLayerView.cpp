@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace orvane {
 
@@ -46,7 +48,7 @@ void FennoluxPetSpriteLayerView::setSpritesheet(platform::scene::TexturePtr shee
     opaqueBounds_.clear();
     scaledCells_.clear();
     copyPlacement_.reset();
-    changedAreas_.clear();
+    differingPixels_.clear();
     redraw_->setNeedsDisplay();
 }
 
@@ -182,23 +184,42 @@ void paintCell(cairo_t* cr, const platform::scene::Texture& sheet, const Rect& t
     paintCell(cr, sheet.cairoSurface(), target, cell);
 }
 
-// The cell and the sheet's pixels the filter reaches around it (clear beyond the sheet's edges),
-// copied out whole, and where the cell lies in the copy. Filtered from such a copy, a cell comes
-// out the same wherever it lies on the sheet: two cells then differ only where their pixels do,
-// not by the rounding of where each lies.
-std::pair<std::shared_ptr<cairo_surface_t>, Rect> cutOut(const platform::scene::Texture& sheet, const Rect& cell) {
-    constexpr double margin = 2;
-    const double x = std::floor(cell.x) - margin, y = std::floor(cell.y) - margin;
-    const int width = static_cast<int>(std::ceil(cell.maxX()) + margin - x), height = static_cast<int>(std::ceil(cell.maxY()) + margin - y);
-    std::shared_ptr<cairo_surface_t> copy(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(width, 1), std::max(height, 1)),
-                                          cairo_surface_destroy);
-    cairo_t* cr = cairo_create(copy.get());
+// Cells are filtered from a copy of their own: the cell and the sheet's pixels the filter reaches
+// around it (clear beyond the sheet's edges). Filtered from such a copy, a cell comes out the same
+// wherever it lies on the sheet: two cells then differ only where their pixels do, not by the
+// rounding of where each lies.
+constexpr int cutMargin = 2;
+
+// Where the copy of a cell starts on the sheet, and its size.
+struct Cut {
+    double x, y;
+    int width, height;
+    // The cell within the copy.
+    Rect within(const Rect& cell) const { return Rect(cell.x - x, cell.y - y, cell.width, cell.height); }
+};
+
+Cut cutOf(const Rect& cell) {
+    const double x = std::floor(cell.x) - cutMargin, y = std::floor(cell.y) - cutMargin;
+    return {x, y, std::max(1, static_cast<int>(std::ceil(cell.maxX()) + cutMargin - x)),
+            std::max(1, static_cast<int>(std::ceil(cell.maxY()) + cutMargin - y))};
+}
+
+// Copies the part `area` (in the copy's pixels) of the copy `cut` from the sheet into `copy`.
+void copyCut(cairo_surface_t* copy, const platform::scene::Texture& sheet, const Cut& cut, const Rect& area) {
+    cairo_t* cr = cairo_create(copy);
+    cairo_rectangle(cr, area.x, area.y, area.width, area.height);
+    cairo_clip(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, sheet.cairoSurface(), -x, -y);
+    cairo_set_source_surface(cr, sheet.cairoSurface(), -cut.x, -cut.y);
     cairo_paint(cr);
     cairo_destroy(cr);
-    cairo_surface_flush(copy.get());
-    return {copy, Rect(cell.x - x, cell.y - y, cell.width, cell.height)};
+    cairo_surface_flush(copy);
+}
+
+// The pixel (`x`, `y`) of an ARGB32 image, clear outside it.
+std::uint32_t pixelAt(const unsigned char* data, int stride, int width, int height, int x, int y) {
+    if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+    return reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride)[x];
 }
 
 } // namespace
@@ -228,59 +249,121 @@ void FennoluxPetSpriteLayerView::draw(cairo_t* cr, Size size) const {
     cairo_restore(cr);
 }
 
-namespace {
-
-// The bounds (device pixels) of the pixels where two images of one size differ; empty where none
-// does.
-Rect differingBounds(cairo_surface_t* a, cairo_surface_t* b) {
-    const int width = cairo_image_surface_get_width(a), height = cairo_image_surface_get_height(a);
-    const int stride = cairo_image_surface_get_stride(a);
-    const unsigned char* pa = cairo_image_surface_get_data(a);
-    const unsigned char* pb = cairo_image_surface_get_data(b);
-    if (!pa || !pb || width != cairo_image_surface_get_width(b) || height != cairo_image_surface_get_height(b) ||
-        stride != cairo_image_surface_get_stride(b))
-        return Rect(0, 0, width, height);
-    int left = width, top = height, right = 0, bottom = 0;
-    for (int y = 0; y < height; ++y) {
-        const auto* ra = reinterpret_cast<const std::uint32_t*>(pa + static_cast<std::ptrdiff_t>(y) * stride);
-        const auto* rb = reinterpret_cast<const std::uint32_t*>(pb + static_cast<std::ptrdiff_t>(y) * stride);
-        int first = 0;
-        while (first < width && ra[first] == rb[first]) ++first;
-        if (first == width) continue;
-        int last = width - 1;
-        while (ra[last] == rb[last]) --last;
-        left = std::min(left, first), right = std::max(right, last + 1);
+std::optional<Rect> FennoluxPetSpriteLayerView::differingSheetPixels(const Rect& before, const Rect& now) const {
+    if (!spritesheet_) return std::nullopt;
+    const int bx = static_cast<int>(std::lround(before.x)), by = static_cast<int>(std::lround(before.y));
+    const int nx = static_cast<int>(std::lround(now.x)), ny = static_cast<int>(std::lround(now.y));
+    const int width = static_cast<int>(std::lround(now.width)), height = static_cast<int>(std::lround(now.height));
+    if (width != static_cast<int>(std::lround(before.width)) || height != static_cast<int>(std::lround(before.height))) return std::nullopt;
+    const std::array<int, 4> key{bx, by, nx, ny};
+    for (const auto& [cells, differing] : differingPixels_)
+        if (cells == key) return differing;
+    cairo_surface_t* image = spritesheet_->cairoSurface();
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    if (!data) return std::nullopt;
+    const int stride = cairo_image_surface_get_stride(image);
+    const int sheetWidth = cairo_image_surface_get_width(image), sheetHeight = cairo_image_surface_get_height(image);
+    // Every pixel of either copy, its margin included; where both lie on the sheet, a row at a
+    // time.
+    const int inFrom = std::max({-cutMargin, -bx, -nx}), inTo = std::min({width + cutMargin, sheetWidth - bx, sheetWidth - nx});
+    int left = width + cutMargin, top = height + cutMargin, right = -cutMargin, bottom = -cutMargin;
+    auto differs = [&](int x, int y) {
+        left = std::min(left, x), right = std::max(right, x + 1);
         top = std::min(top, y), bottom = y + 1;
+    };
+    for (int y = -cutMargin; y < height + cutMargin; ++y) {
+        const bool rowInside = std::min(by, ny) + y >= 0 && std::max(by, ny) + y < sheetHeight && inTo > inFrom;
+        // Pixel by pixel off the sheet.
+        for (int x = -cutMargin; x < width + cutMargin; ++x) {
+            if (rowInside && x == inFrom) x = inTo;
+            if (x >= width + cutMargin) break;
+            if (pixelAt(data, stride, sheetWidth, sheetHeight, bx + x, by + y) != pixelAt(data, stride, sheetWidth, sheetHeight, nx + x, ny + y))
+                differs(x, y);
+        }
+        if (!rowInside) continue;
+        const auto* a = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(by + y) * stride) + bx;
+        const auto* b = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(ny + y) * stride) + nx;
+        if (std::memcmp(a + inFrom, b + inFrom, sizeof(std::uint32_t) * static_cast<std::size_t>(inTo - inFrom)) == 0) continue;
+        int first = inFrom, last = inTo - 1;
+        while (a[first] == b[first]) ++first;
+        while (a[last] == b[last]) --last;
+        differs(first, y);
+        differs(last, y);
     }
-    return right > left ? Rect(left, top, right - left, bottom - top) : Rect();
+    Rect differing = right > left ? Rect(left, top, right - left, bottom - top) : Rect();
+    differingPixels_.push_back({key, differing});
+    return differing;
 }
 
-} // namespace
+std::optional<Rect> FennoluxPetSpriteLayerView::changedPixels(const Rect& before, const Rect& now, const Rect& target,
+                                                               const ScaledCellKey& placement, int width, int height) const {
+    auto differing = differingSheetPixels(before, now);
+    if (!differing) return std::nullopt;
+    if (differing->isEmpty()) return Rect();
+    // A filtered pixel blends the sheet's pixels within one and a half of where its centre falls;
+    // a pixel more on each side covers the rounding.
+    const double kx = target.width / now.width * placement.scaleX, ky = target.height / now.height * placement.scaleY;
+    const double x0 = std::max(0.0, std::floor(placement.offsetX + (differing->x - 1.5) * kx) - 1);
+    const double y0 = std::max(0.0, std::floor(placement.offsetY + (differing->y - 1.5) * ky) - 1);
+    const double x1 = std::min<double>(width, std::ceil(placement.offsetX + (differing->maxX() + 1.5) * kx) + 1);
+    const double y1 = std::min<double>(height, std::ceil(placement.offsetY + (differing->maxY() + 1.5) * ky) + 1);
+    return x1 > x0 && y1 > y0 ? Rect(x0, y0, x1 - x0, y1 - y0) : Rect();
+}
 
 std::optional<Rect> FennoluxPetSpriteLayerView::changedArea(const UnitRect& before, const UnitRect& now) const {
     if (!copyPlacement_ || !spritesheet_) return std::nullopt;
     const CopyPlacement& at = *copyPlacement_;
-    if (!(changedAreasPlacement_ == copyPlacement_)) {
-        changedAreas_.clear();
-        changedAreasPlacement_ = copyPlacement_;
-    }
     const Rect was = cellPixels(*spritesheet_, before), is = cellPixels(*spritesheet_, now);
-    const auto key = std::pair{std::pair{was.x, was.y}, std::pair{is.x, is.y}};
-    auto found = changedAreas_.find(key);
-    if (found == changedAreas_.end()) {
-        cairo_matrix_t device;
-        cairo_matrix_init(&device, at.scaleX, 0, 0, at.scaleY, at.originX, at.originY);
-        // The copy of the cell shown before is the one drawn last; that of the new cell is the one
-        // the next drawing copies.
-        Rect pixels = differingBounds(scaledCell(was, at.target, device, at.offsetX, at.offsetY),
-                                      scaledCell(is, at.target, device, at.offsetX, at.offsetY));
-        // Device pixels of the copy, back to the drawing's points.
-        Rect area = pixels.isEmpty() ? Rect()
-                                     : Rect((at.left + pixels.x - at.originX) / at.scaleX, (at.top + pixels.y - at.originY) / at.scaleY,
-                                            pixels.width / at.scaleX, pixels.height / at.scaleY);
-        found = changedAreas_.emplace(key, area).first;
+    ScaledCellKey placement{is.x, is.y, is.width, is.height, at.target.width, at.target.height, at.scaleX, at.scaleY, at.offsetX, at.offsetY};
+    auto pixels = changedPixels(was, is, at.target, placement, placement.pixelWidth(), placement.pixelHeight());
+    if (!pixels) return std::nullopt;
+    if (pixels->isEmpty()) return Rect();
+    // Device pixels of the copy, back to the drawing's points.
+    return Rect((at.left + pixels->x - at.originX) / at.scaleX, (at.top + pixels->y - at.originY) / at.scaleY, pixels->width / at.scaleX,
+                pixels->height / at.scaleY);
+}
+
+void FennoluxPetSpriteLayerView::filterCell(cairo_surface_t* surface, const Rect& cell, const Rect& target, const ScaledCellKey& placement,
+                                             const std::optional<Rect>& only) const {
+    const Cut cut = cutOf(cell);
+    if (!cutCopy_ || cairo_image_surface_get_width(cutCopy_.get()) != cut.width || cairo_image_surface_get_height(cutCopy_.get()) != cut.height)
+        cutCopy_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cut.width, cut.height), cairo_surface_destroy);
+    const Rect within = cut.within(cell);
+    const Rect whole(0, 0, cut.width, cut.height);
+    // Cairo places the filter's fixed-point grid by the middle of what it draws: drawn with the
+    // part mirrored through the copy's middle as well, a part is filtered on the grid of the
+    // whole, and comes out as the whole drawing does, to the last bit.
+    std::array<Rect, 2> parts{};
+    if (only) {
+        const double width = placement.pixelWidth(), height = placement.pixelHeight();
+        parts = {*only, Rect(width - only->maxX(), height - only->maxY(), only->width, only->height)};
+        // The parts of the copy that their filtered pixels read.
+        const double kx = target.width / cell.width * placement.scaleX, ky = target.height / cell.height * placement.scaleY;
+        for (const Rect& part : parts) {
+            const double x0 = std::floor(within.x + (part.x - placement.offsetX) / kx) - 2;
+            const double y0 = std::floor(within.y + (part.y - placement.offsetY) / ky) - 2;
+            const double x1 = std::ceil(within.x + (part.maxX() - placement.offsetX) / kx) + 2;
+            const double y1 = std::ceil(within.y + (part.maxY() - placement.offsetY) / ky) + 2;
+            copyCut(cutCopy_.get(), *spritesheet_, cut, Rect(x0, y0, x1 - x0, y1 - y0).intersection(whole));
+        }
+    } else {
+        copyCut(cutCopy_.get(), *spritesheet_, cut, whole);
     }
-    return found->second;
+    cairo_t* cr = cairo_create(surface);
+    if (only) {
+        for (const Rect& part : parts) cairo_rectangle(cr, part.x, part.y, part.width, part.height);
+        cairo_clip(cr);
+    }
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_matrix_t shifted;
+    cairo_matrix_init(&shifted, placement.scaleX, 0, 0, placement.scaleY, placement.offsetX - target.x * placement.scaleX,
+                      placement.offsetY - target.y * placement.scaleY);
+    cairo_set_matrix(cr, &shifted);
+    paintCell(cr, cutCopy_.get(), target, within);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
 }
 
 cairo_surface_t* FennoluxPetSpriteLayerView::scaledCell(const Rect& cell, const Rect& target, const cairo_matrix_t& device,
@@ -293,21 +376,34 @@ cairo_surface_t* FennoluxPetSpriteLayerView::scaledCell(const Rect& cell, const 
     }
     // The same filtering as straight from the sheet (from the cell's own copy, within a unit of
     // rounding), on a grid shifted by whole device pixels: drawing it again is a plain copy.
-    int width = static_cast<int>(std::ceil(offsetX + target.width * device.xx));
-    int height = static_cast<int>(std::ceil(offsetY + target.height * device.yy));
-    std::shared_ptr<cairo_surface_t> surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(width, 1), std::max(height, 1)),
-                                             cairo_surface_destroy);
-    cairo_t* cr = cairo_create(surface.get());
-    cairo_matrix_t shifted = device;
-    shifted.x0 = offsetX - target.x * device.xx;
-    shifted.y0 = offsetY - target.y * device.yy;
-    cairo_set_matrix(cr, &shifted);
-    auto [copy, within] = cutOut(*spritesheet_, cell);
-    paintCell(cr, copy.get(), target, within);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface.get());
+    const int width = key.pixelWidth(), height = key.pixelHeight();
+    // The oldest copy makes room for the new one.
+    std::shared_ptr<cairo_surface_t> surface;
+    if (scaledCells_.size() >= scaledCellLimit) {
+        surface = std::move(scaledCells_.back().surface);
+        scaledCells_.pop_back();
+        if (cairo_image_surface_get_width(surface.get()) != width || cairo_image_surface_get_height(surface.get()) != height) surface.reset();
+    }
+    if (!surface) surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height), cairo_surface_destroy);
+    // The cell drawn last at the same place differs from this one only around the pixels where
+    // the two differ on the sheet (the face, as the eyes turn): its copy is taken, and only that
+    // part filtered again.
+    std::optional<Rect> only;
+    auto last = std::find_if(scaledCells_.begin(), scaledCells_.end(), [&](const ScaledCell& c) { return c.key.samePlacement(key); });
+    if (last != scaledCells_.end()) {
+        only = changedPixels(Rect(last->key.x, last->key.y, last->key.width, last->key.height), cell, target, key, width, height);
+        // Most of it changed: filtering the whole cell costs no more.
+        if (only && only->area() * 2 > double(width) * height) only.reset();
+        if (only) {
+            cairo_surface_t* from = last->surface.get();
+            cairo_surface_flush(surface.get());
+            std::memcpy(cairo_image_surface_get_data(surface.get()), cairo_image_surface_get_data(from),
+                        static_cast<std::size_t>(cairo_image_surface_get_stride(from)) * static_cast<std::size_t>(height));
+            cairo_surface_mark_dirty(surface.get());
+        }
+    }
+    if (!only || !only->isEmpty()) filterCell(surface.get(), cell, target, key, only);
     scaledCells_.push_front({key, std::move(surface)});
-    if (scaledCells_.size() > scaledCellLimit) scaledCells_.pop_back();
     return scaledCells_.front().surface.get();
 }
 

@@ -12,10 +12,14 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Geometry.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <list>
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
@@ -73,15 +77,15 @@ public:
     // Asks the window to draw the sprite again; handed to the canvas that shows it.
     const std::shared_ptr<platform::ui::CanvasRedrawRequest>& redrawRequest() const { return redraw_; }
     // The cell shown changed from `before`: asks for the pixels that change. Drawn last from a
-    // filtered copy of the cell, where the copies of the two cells differ (a turn of the eyes
-    // redraws the face, not the pet); else the part of the sprite where either cell puts any
+    // filtered copy of the cell, around where the two cells differ on the sheet (a turn of the
+    // eyes redraws the face, not the pet); else the part of the sprite where either cell puts any
     // pixel (the cells' transparent margins stay as they were); all of it before the first
     // drawing.
     void redrawChangedCell(const std::optional<UnitRect>& before);
     // The bounds of the pixels where the filtered copies of two cells, placed as in the last
-    // drawing, differ (the drawing's points, on whole device pixels; empty where none does),
-    // found once per pair of cells while the drawing stays where it is. None without such a
-    // drawing.
+    // drawing, may differ: those the filter takes from where the cells' pixels differ on the
+    // sheet (the drawing's points, on whole device pixels; empty where none does). None without
+    // such a drawing.
     std::optional<platform::ui::Rect> changedArea(const UnitRect& before, const UnitRect& now) const;
     // Where the cell `cell` puts any pixel in a drawing of `size` (empty for a transparent cell).
     platform::ui::Rect drawnArea(const UnitRect& cell, platform::ui::Size size) const;
@@ -118,22 +122,33 @@ private:
         bool operator==(const CopyPlacement&) const = default;
     };
     mutable std::optional<CopyPlacement> copyPlacement_;
-    // What changes between two cells (by where each lies on the sheet), for the placement it was
-    // found at.
-    mutable std::map<std::pair<std::pair<double, double>, std::pair<double, double>>, platform::ui::Rect> changedAreas_;
-    mutable std::optional<CopyPlacement> changedAreasPlacement_;
+    // Where two cells differ on the sheet, by where each lies on it: the bounds of the pixels of
+    // their copies (the cell and the margin the filter reaches into, relative to the cell's
+    // corner) that differ, empty where none does. Found once per pair of cells and sheet; none
+    // for cells of different sizes.
+    mutable std::vector<std::pair<std::array<int, 4>, platform::ui::Rect>> differingPixels_;
+    std::optional<platform::ui::Rect> differingSheetPixels(const platform::ui::Rect& before, const platform::ui::Rect& now) const;
     // The bounds of the pixels each cell of the sheet shows (sheet pixels, within the cell grown
     // by the one pixel the filter reaches into), found once per cell and sheet.
     mutable std::map<std::pair<int, int>, platform::ui::Rect> opaqueBounds_;
     // Cells already filtered to the size and device pixels they were last drawn at, the most
     // recently drawn first: the eyes following the pointer step through the 16 looks and back,
-    // and each step then costs a copy instead of filtering the sheet again. Enough for every
-    // look and the idle loop; the oldest goes first.
+    // and each step then costs a copy instead of filtering the sheet again. A cell new to it
+    // starts as a copy of the last one drawn at the same place, filtered again where the two
+    // differ. Enough for every look and the idle loop; the oldest goes first, and its image
+    // holds the next.
     struct ScaledCellKey {
         double x, y, width, height;                // the cell in sheet pixels
         double targetWidth, targetHeight;          // its drawing, in points
         double scaleX, scaleY, offsetX, offsetY;   // points to device pixels; the origin within its device pixel
         bool operator==(const ScaledCellKey&) const = default;
+        bool samePlacement(const ScaledCellKey& other) const {
+            return targetWidth == other.targetWidth && targetHeight == other.targetHeight && scaleX == other.scaleX &&
+                   scaleY == other.scaleY && offsetX == other.offsetX && offsetY == other.offsetY;
+        }
+        // The size of the filtered copy, in device pixels.
+        int pixelWidth() const { return std::max(1, static_cast<int>(std::ceil(offsetX + targetWidth * scaleX))); }
+        int pixelHeight() const { return std::max(1, static_cast<int>(std::ceil(offsetY + targetHeight * scaleY))); }
     };
     struct ScaledCell {
         ScaledCellKey key;
@@ -141,8 +156,20 @@ private:
     };
     static constexpr std::size_t scaledCellLimit = 24;
     mutable std::list<ScaledCell> scaledCells_;
+    // The copy of the cell last filtered (reused while cells keep their size).
+    mutable std::shared_ptr<cairo_surface_t> cutCopy_;
     cairo_surface_t* scaledCell(const platform::ui::Rect& cell, const platform::ui::Rect& target, const cairo_matrix_t& device,
                                 double offsetX, double offsetY) const;
+    // The device pixels of a copy filtered as `placement` (of `width` by `height`) that may
+    // differ between the cells `before` and `now`: around where they differ on the sheet. None
+    // where that is not known.
+    std::optional<platform::ui::Rect> changedPixels(const platform::ui::Rect& before, const platform::ui::Rect& now,
+                                                    const platform::ui::Rect& target, const ScaledCellKey& placement, int width,
+                                                    int height) const;
+    // Filters `cell` into `surface` as `placement` tells: all of it, or only the device pixels
+    // `only` (cleared first).
+    void filterCell(cairo_surface_t* surface, const platform::ui::Rect& cell, const platform::ui::Rect& target,
+                    const ScaledCellKey& placement, const std::optional<platform::ui::Rect>& only) const;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -355,6 +355,37 @@ TEST(ViewContent, ACanvasAskingToRedrawDuringAnUpdateIsDrawnOnce) {
     EXPECT_EQ(*draws, 1);
 }
 
+// A canvas redrawing its part (a sprite's next frame) wakes the loop once: the pass that brings the
+// content up to date draws what that asks for, and leaves no turn behind with nothing to draw.
+TEST(ViewContent, ACanvasRedrawCostsTheLoopOneTurn) {
+    ManualRunLoop loop;
+    display::HeadlessHost host(loop);
+    auto redraw = std::make_shared<CanvasRedrawRequest>();
+    auto shade = std::make_shared<double>(0.2);
+    View canvas = Canvas(
+        [shade](DrawContext& context, Size size) {
+            cairo_set_source_rgb(context.cairo(), *shade, 0, 0);
+            cairo_rectangle(context.cairo(), 0, 0, size.width, size.height);
+            cairo_fill(context.cairo());
+        },
+        redraw);
+    auto window = host.createWindow(display::WindowOptions::normal("Canvas", {40, 30}));
+    window->setContent(std::make_shared<ViewContent>(canvas.frame(40, 30)));
+    window->show();
+    loop.runUntilIdle();
+    for (int i = 0; i < 3; ++i) {
+        *shade += 0.2;
+        int draws = window->drawCount();
+        auto turns = loop.turnsBegun();
+        redraw->setNeedsDisplay({5, 5, 10, 10});
+        loop.runUntilIdle();
+        EXPECT_EQ(window->drawCount(), draws + 1);
+        EXPECT_EQ(window->lastDamage(), (std::vector<display::Rect>{{5, 5, 10, 10}}));
+        // The turn that draws, and the one that finds the loop idle.
+        EXPECT_EQ(loop.turnsBegun() - turns, 2u);
+    }
+}
+
 namespace {
 // A little of everything a change can touch: text, a stroked arc, an offset, an opacity, a child
 // that comes and goes, and two children that swap.

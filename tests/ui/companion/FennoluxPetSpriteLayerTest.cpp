@@ -17,6 +17,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace orvane::testing {
 namespace {
@@ -385,6 +387,53 @@ TEST(SpriteLayerEyes, ATurnOfTheEyesRedrawsOnlyWhatChangesAndLooksAsAWholeDrawin
             }
         }
         cairo_surface_destroy(kept);
+    }
+}
+
+// A look first drawn after another is made from that one's filtered copy, filtered again only
+// around the face: at every placement (whole and fractional, scaled) it comes out to the last bit
+// as the same look filtered whole by a sprite drawing it first.
+TEST(SpriteLayerEyes, ALookMadeFromTheLastOneLooksAsFilteredWhole) {
+    platform::ManualRunLoop loop;
+    auto sheet = FennoluxPetAtlasCache::loadAtlas(false).cgImage;
+    std::vector<std::optional<int>> looks;
+    for (int i : {0, 1, 2, 3, 8, 15, 7, 12, 4}) looks.push_back(i);
+    looks.push_back(std::nullopt);
+    struct Placement {
+        double scale, x, y;
+    };
+    const Size size{144, 156};
+    for (auto place : {Placement{1, 0, 0}, Placement{2, 3, 5}, Placement{1.5, 0.3, 0.7}}) {
+        SCOPED_TRACE(place.scale);
+        const int width = static_cast<int>(std::ceil((size.width + place.x) * place.scale)) + 2;
+        const int height = static_cast<int>(std::ceil((size.height + place.y) * place.scale)) + 2;
+        auto drawn = [&](const Layer& layer) {
+            cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+            cairo_t* cr = cairo_create(surface);
+            cairo_scale(cr, place.scale, place.scale);
+            cairo_translate(cr, place.x, place.y);
+            layer.draw(cr, size);
+            cairo_destroy(cr);
+            cairo_surface_flush(surface);
+            return surface;
+        };
+        auto configuration = [](std::optional<int> look) { return Config{look ? Anim::look(*look) : Anim::idle(), false, false, false}; };
+        Layer following(loop);
+        following.setSpritesheet(sheet);
+        following.apply(configuration(std::nullopt));
+        cairo_surface_destroy(drawn(following));
+        for (std::size_t step = 0; step < looks.size(); ++step) {
+            SCOPED_TRACE(step);
+            following.apply(configuration(looks[step]));
+            Layer fresh(loop);
+            fresh.setSpritesheet(sheet);
+            fresh.apply(configuration(looks[step]));
+            cairo_surface_t* made = drawn(following);
+            cairo_surface_t* whole = drawn(fresh);
+            EXPECT_EQ(worstDifference(made, whole), 0);
+            cairo_surface_destroy(made);
+            cairo_surface_destroy(whole);
+        }
     }
 }
 
