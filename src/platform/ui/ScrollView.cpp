@@ -45,6 +45,8 @@ void ScrollViewProxy::scrollTo(const ViewID& id, std::optional<UnitPoint> anchor
     if (ViewGraph* owner = graph_->owner()) owner->setNeedsLayout();
 }
 
+View FillingScrollView(View content) { return View(std::make_shared<ScrollNode>(content.node(), false, true, true)); }
+
 View ScrollViewReader(std::function<View(ScrollViewProxy)> content) { return View(std::make_shared<ScrollReaderNode>(std::move(content))); }
 
 void ScrollReaderNode::resolveContent(ResolveContext& context) {
@@ -58,8 +60,8 @@ void ScrollReaderNode::resolveContent(ResolveContext& context) {
     children_[0] = context.resolveChild(*this, children_[0], 0);
 }
 
-ScrollNode::ScrollNode(NodePtr content, bool horizontal, bool vertical)
-    : NodeBase(std::move(content)), horizontal_(horizontal), vertical_(vertical || !horizontal) {}
+ScrollNode::ScrollNode(NodePtr content, bool horizontal, bool vertical, bool fillsView)
+    : NodeBase(std::move(content)), horizontal_(horizontal), vertical_(vertical || !horizontal), fillsView_(fillsView && !horizontal) {}
 
 std::uint64_t ScrollNode::animationKey() const { return hashCombine(identity(), offsetSlot); }
 
@@ -79,12 +81,30 @@ void ScrollNode::resolveContent(ResolveContext& context) {
 }
 
 Size ScrollNode::measure(ProposedSize p) {
+    // Offered a whole size, it takes it whatever its content: a filling view measures its content
+    // only when placing it, at the view's height, and asks for no other size that a change inside
+    // would have to answer again.
+    auto finite = [](std::optional<double> length) { return length && std::isfinite(*length); };
+    if (fillsView_ && finite(p.width) && finite(p.height)) return {std::max(0.0, *p.width), std::max(0.0, *p.height)};
     ProposedSize inner(horizontal_ ? std::nullopt : p.width, vertical_ ? std::nullopt : p.height);
     Size c = children_.front()->sizeThatFits(inner);
     auto length = [](std::optional<double> offered, double content) {
         return offered && std::isfinite(*offered) ? std::max(0.0, *offered) : content;
     };
     return {length(p.width, c.width), length(p.height, c.height)};
+}
+
+Size ScrollNode::fillingContentSize(Node& content, const Rect& frame, ProposedSize& inner) {
+    // Offered the view's height first, as a plain frame offers it: content that fits is measured
+    // once a pass (a clock ticking inside costs no more than in a frame). Only content that cannot
+    // be brought into that height is asked for its own, at which it scrolls.
+    const ProposedSize full(inner.width, frame.height);
+    const Size size = content.sizeThatFits(full);
+    if (size.height <= frame.height + 0.5) {
+        inner = full;
+        return size;
+    }
+    return content.sizeThatFits(inner);
 }
 
 Point ScrollNode::maxOffset() const {
@@ -100,7 +120,7 @@ Point ScrollNode::clamp(Point o) const {
 void ScrollNode::placeContent(const Rect& frame, ProposedSize) {
     Node& content = *children_.front();
     ProposedSize inner(horizontal_ ? std::nullopt : std::optional<double>(frame.width), vertical_ ? std::nullopt : std::optional<double>(frame.height));
-    contentSize_ = content.sizeThatFits(inner);
+    contentSize_ = fillsView_ ? fillingContentSize(content, frame, inner) : content.sizeThatFits(inner);
     auto* graph = state();
     if (!graph) return content.place(Rect(frame.x, frame.y, contentSize_.width, contentSize_.height), inner);
     auto& scroll = graph->interaction().scrolls[identity()];

@@ -24,6 +24,10 @@ class Invalidator;
 View ScrollView(View content);  // vertical
 View ScrollView(Axis axis, View content);
 View ScrollView(bool horizontal, bool vertical, View content);
+// A vertical scroll view that lays its content out as a plain frame of its size would (its spacers
+// open up, its flexible parts grow or give way), and scrolls only content that cannot be brought
+// into its height, which then keeps its own height.
+View FillingScrollView(View content);
 
 // Scrolls the scroll views of a reader's content.
 class ScrollViewProxy {

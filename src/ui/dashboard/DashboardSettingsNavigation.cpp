@@ -3,6 +3,7 @@
 #include "platform/foundation/Text.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Shape.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Stack.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextField.h"
@@ -111,10 +112,12 @@ View DashboardSettingsNavigation::body(Context& context) const {
                          .foreground(OrvanePalette::textSecondary())
                          .padding(Edges::horizontal, 10));
 
-    return VStack(HorizontalAlignment::leading, 18, ViewList(std::move(column)))
-        // The sections as one list of tabs: one stop, the arrows going through them.
-        .accessibilityElement(AccessibilityChildren::contain)
-        .padding(EdgeInsets{30, 14, 18, 14})
+    View tabs = VStack(HorizontalAlignment::leading, 18, ViewList(std::move(column)))
+                    // The sections as one list of tabs: one stop, the arrows going through them.
+                    .accessibilityElement(AccessibilityChildren::contain)
+                    .padding(EdgeInsets{30, 14, 18, 14});
+    // The note keeps to the foot of a tall window; a short one scrolls the list instead.
+    return FillingScrollView(tabs)
         .frame({.width = 228, .alignment = Alignment::leading()})
         .frame({.maxHeight = infinity, .alignment = Alignment::top()})
         .background(Rectangle().fill(OrvanePalette::sidebar()))

@@ -1,6 +1,7 @@
 #include "ui/dashboard/DashboardView.h"
 
 #include "model/projects/ProjectDraft.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/Stack.h"
 #include "session/FocusAppController.h"
@@ -174,7 +175,9 @@ View DashboardView::body(Context& context) const {
                       Rectangle().fill(OrvanePalette::border()).frame({.width = 1, .maxHeight = infinity}),
                       detailColumn(navigation, context.clock()),
                   })
-        .frame({.minWidth = 1100, .idealWidth = 1320, .maxWidth = infinity, .minHeight = 720, .idealHeight = 820, .maxHeight = infinity})
+        // A window smaller than the usual 1100 × 720 (a small screen's) gets the content at its own
+        // size: the sidebar and the pages fit into it or scroll, nothing lies beyond its edges.
+        .frame({.idealWidth = 1320, .maxWidth = infinity, .idealHeight = 820, .maxHeight = infinity})
         .font(OrvaneFont::regular13())
         .background(OrvanePalette::canvas())
         .modifier(OrvaneAppearanceModifier{})
@@ -221,7 +224,7 @@ View DashboardView::sidebar(const State<Navigation>& navigation) const {
     for (DashboardSection section : {DashboardSection::today, DashboardSection::world, DashboardSection::progress, DashboardSection::history})
         rows.push_back(sidebarRow(navigation, section));
     DashboardView view = *this;
-    return VStack(HorizontalAlignment::leading, 24,
+    View column = VStack(HorizontalAlignment::leading, 24,
                   {
                       DashboardBrandHeader{},
                       VStack(HorizontalAlignment::center, 2, ViewList(std::move(rows))),
@@ -238,7 +241,10 @@ View DashboardView::sidebar(const State<Navigation>& navigation) const {
                   })
         // The pages, Settings among them, as one list of tabs for assistive technology.
         .accessibilityElement(AccessibilityChildren::contain)
-        .padding(EdgeInsets{18, 12, 14, 12})
+        .padding(EdgeInsets{18, 12, 14, 12});
+    // Settings stays at the foot of a window tall enough for all of it; in a shorter one the
+    // column scrolls rather than leaving it below the window's edge.
+    return FillingScrollView(column)
         .frame({.maxHeight = infinity, .alignment = Alignment::top()})
         .background(OrvanePalette::surface())
         .frame({.width = 232});

@@ -80,7 +80,9 @@ View TodayDashboardView::body(Context& context) const {
                                      .frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::topLeading()})
                                      .modifier(OrvaneCardModifier{}),
                              })
-                          .frame({.minWidth = 460, .maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::top()});
+                          // No narrower than a window 1024 points wide leaves it beside the
+                          // sidebar and the side column.
+                          .frame({.minWidth = 400, .maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::top()});
     View rightColumn = ScrollView(VStack(HorizontalAlignment::center, 20,
                                          {
                                              worldGrowthCard(day)

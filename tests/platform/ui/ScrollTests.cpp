@@ -62,6 +62,24 @@ TEST(ScrollViews, ContentThatFitsOrDisabledScrollingLeavesTheWheelToTheViewsOuts
     EXPECT_EQ(offsetOf(disabled), (Point{0, 0}));
 }
 
+// A column with its foot pushed down by a spacer: in a tall view the spacer opens and the foot
+// sits at the bottom; in a short one the column keeps its own height and scrolls to the foot.
+TEST(ScrollViews, AFillingViewStretchesContentThatFitsAndScrollsContentThatDoesNot) {
+    auto column = [] {
+        return VStack(0, {Rectangle().fill(Color::black()).frame(100, 120), Spacer(0),
+                          Rectangle().fill(Color::white(0.5)).frame(100, 30).accessibilityLabel("Foot")});
+    };
+    ViewDriver tall(FillingScrollView(column()).frame(100, 400), {100, 400});
+    EXPECT_EQ(tall.label("Foot").frame().maxY(), 400);
+    EXPECT_FALSE(tall.scroll({50, 50}, 0, -30)) << "nothing to scroll";
+
+    ViewDriver shortView(FillingScrollView(column()).frame(100, 100), {100, 100});
+    EXPECT_EQ(shortView.label("Foot").frame().y, 120) << "below the view, at the column's own height";
+    EXPECT_TRUE(shortView.scroll({50, 50}, 0, -1000));
+    EXPECT_EQ(offsetOf(shortView), (Point{0, 50}));
+    EXPECT_EQ(shortView.label("Foot").frame().maxY(), 100);
+}
+
 TEST(ScrollViews, PageKeysPageTheViewAroundTheFocusElseTheLargestAndHomeAndEndReachItsEnds) {
     namespace keys = platform::display::keys;
     auto tapped = std::make_shared<int>(-1);

@@ -83,7 +83,7 @@ TEST_F(SettingsDetail, TheBadgeFollowsTheReminderConnection) {
 TEST_F(SettingsDetail, OpeningAndClosingAProjectScrollsOverAFifthOfASecond) {
     launch();
     open(DashboardSection::settings, S::projects);
-    window->setSize({1320, 420});   // short enough for the editor to lie below the fold
+    window->setSize({1320, 720});   // short enough for the editor to lie below the fold, tall enough for the list
     settle();
     auto scrolled = [&] { return window->identifier("project-list").frame().y; };
     const double top = scrolled();

@@ -11,7 +11,8 @@ public:
     static constexpr double indicatorLinger = 1.2;
     static constexpr double indicatorFade = 0.3;
 
-    ScrollNode(NodePtr content, bool horizontal, bool vertical);
+    // `fillsView` (vertical only): content shorter than the view is offered the view's height.
+    ScrollNode(NodePtr content, bool horizontal, bool vertical, bool fillsView = false);
     const char* kindName() const override { return "ScrollView"; }
 
     // The offset shown now (content point at the view's top-leading corner).
@@ -36,12 +37,15 @@ protected:
     void placeContent(const Rect& frame, ProposedSize proposal) override;
 
 private:
+    // The filling view's content size, and the proposal to place it with, in `inner`.
+    Size fillingContentSize(Node& content, const Rect& frame, ProposedSize& inner);
     Point maxOffset() const;
     Point clamp(Point offset) const;
     void setOffset(ViewGraph& graph, Point offset, const std::optional<Animation>& animation);
     std::uint64_t animationKey() const;
 
     bool horizontal_, vertical_;
+    bool fillsView_;
     // The view it was resolved under.
     std::uint64_t scope_ = 0;
     Size contentSize_;

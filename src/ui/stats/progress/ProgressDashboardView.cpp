@@ -186,19 +186,22 @@ View ProgressDashboardView::body(Context& context) const {
                                  RecentDaysCard{snapshot, figures.recentDayTexts, selectedRecentDay.binding(), calendar},
                                  ProjectComparisonCard{snapshot, onManageProjects},
                              })
-                          .frame({.minWidth = 460, .maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::top()});
+                          // No narrower than a window 1024 points wide leaves it beside the
+                          // sidebar and the side column.
+                          .frame({.minWidth = 400, .maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::top()});
     std::vector<View> sideCards{GentleInsightsCard{snapshot}};
     if (snapshot->summary.completedSessions == 0) sideCards.push_back(ProgressFooterNote{});
     View rightColumn = ScrollView(VStack(HorizontalAlignment::center, 20, ViewList(std::move(sideCards))))
                            .scrollIndicators(ScrollIndicatorVisibility::hidden)
                            .frame({.width = 300});
 
-    return VStack(HorizontalAlignment::leading, 20, {
-                      header(period, now, *calendar),
-                      overviewTiles(snapshot),
-                      HStack(VerticalAlignment::top, 20, {leftColumn, rightColumn}).frame({.maxHeight = infinity}),
-                  })
-        .padding(EdgeInsets{30, 32, 30, 32})
+    // A window too short for the cards scrolls the page.
+    return FillingScrollView(VStack(HorizontalAlignment::leading, 20, {
+                                        header(period, now, *calendar),
+                                        overviewTiles(snapshot),
+                                        HStack(VerticalAlignment::top, 20, {leftColumn, rightColumn}).frame({.maxHeight = infinity}),
+                                    })
+                                 .padding(EdgeInsets{30, 32, 30, 32}))
         .frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::topLeading()})
         .background(View(OrvanePalette::canvas()));
 }
