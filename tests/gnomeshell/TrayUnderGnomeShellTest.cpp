@@ -6,6 +6,7 @@
 // screen's pixels.
 
 #include "support/ChildProcess.h"
+#include "support/GnomeShellSession.h"
 #include "support/PixelChange.h"
 #include "support/PrivateBus.h"
 #include "support/ProgramHome.h"
@@ -237,23 +238,12 @@ struct TrayUnderGnomeShell : ::testing::Test {
         ::chmod((shellHome / "runtime").c_str(), 0700);
         // GNOME's settings in a key file of the shell's home. No banners: the shell greets a
         // session of root with one, over the top of the screen.
-        std::ofstream(shellHome / "config/glib-2.0/settings/keyfile") << "[org/gnome/shell]\n"
-                                                                          "enabled-extensions=['ubuntu-appindicators@ubuntu.com']\n"
-                                                                          "welcome-dialog-last-shown-version='999'\n"
-                                                                          "[org/gnome/desktop/notifications]\n"
-                                                                          "show-banners=false\n";
+        writeGnomeShellSettings(shellHome.path(), "enabled-extensions=['ubuntu-appindicators@ubuntu.com']\n");
         auto variables = homeVariables(shellHome.path());
         bus = std::make_unique<PrivateBus>(variables);
         systemBus = std::make_unique<PrivateBus>(variables);
         ASSERT_FALSE(bus->address().empty() || systemBus->address().empty()) << "dbus-daemon is needed";
-        variables.insert({{"DISPLAY", display},
-                          {"DBUS_SESSION_BUS_ADDRESS", bus->address()},
-                          {"DBUS_SYSTEM_BUS_ADDRESS", systemBus->address()},
-                          {"GSETTINGS_BACKEND", "keyfile"},
-                          {"XDG_CURRENT_DESKTOP", "GNOME"},
-                          {"XDG_SESSION_TYPE", "x11"},
-                          {"WAYLAND_DISPLAY", ""},
-                          {"NO_AT_BRIDGE", "1"}});
+        variables = gnomeShellX11Environment(variables, display, bus->address(), systemBus->address());
         shell = spawnWith({"gnome-shell", "--x11", "--replace", "--sm-disable"}, variables, shellLog);
         ASSERT_GT(shell, 0);
         GError* error = nullptr;

@@ -2,6 +2,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/DesktopStores.h"
+#include "support/GnomeShellSession.h"
 #include "support/PrivateBus.h"
 #include "support/TempDirectory.h"
 
@@ -20,7 +21,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <vector>
@@ -231,12 +231,9 @@ struct Server {
             // key file of a home of its own, no welcome dialog over the screen.
             managerHome = std::make_unique<TempDirectory>();
             const auto& home = managerHome->path();
-            for (const char* folder : {"config/glib-2.0/settings", "data", "cache", "runtime"}) std::filesystem::create_directories(home / folder);
+            for (const char* folder : {"data", "cache", "runtime"}) std::filesystem::create_directories(home / folder);
             std::filesystem::permissions(home / "runtime", std::filesystem::perms::owner_all);
-            std::ofstream(home / "config/glib-2.0/settings/keyfile") << "[org/gnome/shell]\n"
-                                                                       "welcome-dialog-last-shown-version='999'\n"
-                                                                       "[org/gnome/desktop/notifications]\n"
-                                                                       "show-banners=false\n";
+            writeGnomeShellSettings(home);
             std::map<std::string, std::string> variables{{"HOME", home.string()},
                                                          {"XDG_CONFIG_HOME", (home / "config").string()},
                                                          {"XDG_DATA_HOME", (home / "data").string()},
@@ -248,14 +245,7 @@ struct Server {
                 managerProblem = "GNOME Shell needs dbus-daemon";
                 return;
             }
-            variables.insert({{"DISPLAY", name},
-                              {"DBUS_SESSION_BUS_ADDRESS", sessionBus->address()},
-                              {"DBUS_SYSTEM_BUS_ADDRESS", systemBus->address()},
-                              {"GSETTINGS_BACKEND", "keyfile"},
-                              {"XDG_CURRENT_DESKTOP", "GNOME"},
-                              {"XDG_SESSION_TYPE", "x11"},
-                              {"WAYLAND_DISPLAY", ""},
-                              {"NO_AT_BRIDGE", "1"}});
+            variables = gnomeShellX11Environment(variables, name, sessionBus->address(), systemBus->address());
             managerPid = spawn({"gnome-shell", "--x11", "--replace", "--sm-disable"}, variables, log);
         } else {
             managerPid = spawn({manager, "--sm-disable"}, {{"DISPLAY", name}, {"XDG_CONFIG_HOME", "/dev/null"}}, log);
