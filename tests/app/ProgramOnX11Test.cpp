@@ -1232,6 +1232,52 @@ TEST_F(ProgramOnX11, ALostDisplayConnectionEndsTheProgramCleanly) {
     EXPECT_EQ(WEXITSTATUS(*exitStatus), 0) << programLog();
 }
 
+// `orvane --quick-focus` while the program runs, as a desktop's keybinding or a launcher runs it,
+// with another program's window holding the keyboard and just typed into: each time Quick Focus
+// shows with the keyboard, Escape typed then lands in it and hides it, the other program hears
+// none of it and has the keyboard back. From the second time on, keys were typed into Quick Focus
+// before. Run under the window managers that guard the keyboard (mutter, KWin) too.
+TEST_F(ProgramOnX11, QuickFocusByItsCommandTakesTheKeyboardFromAProgramJustTypedInto) {
+    PrivateBus bus;
+    home.completeFirstRun();
+    start(Xvfb::displayName(), bus.address());
+    const fs::path socket = home.data / "Kestrune" / "Instance" / "Kestrune.lock.socket";
+    ASSERT_TRUE(waitFor([&] { return fs::exists(socket); })) << programLog();
+    TypingProgram other;
+    focusATypingProgram(other);
+    auto type = [&](KeySym sym) { key(sym, true), key(sym, false); };
+    constexpr int shows = 4;
+    int took = 0;
+    for (int show = 1; show <= shows; ++show) {
+        SCOPED_TRACE("show " + std::to_string(show));
+        ASSERT_TRUE(waitFor([&] { return inputFocus() == other.window && activeWindow() == other.window; }))
+            << "the keyboard is on \"" << titleOf(focusedWindow()) << "\"";
+        std::string had = other.keys;
+        type(XK_b);
+        ASSERT_TRUE(waitFor([&] { return other.keys == had + "b"; })) << "the other program heard \"" << other.keys << "\"";
+        ASSERT_TRUE(windowManagerCaughtUp(other.window));
+        pid_t command = spawnWith({programPath().string(), "--quick-focus"}, home.environment(Xvfb::displayName(), bus.address()), home.log);
+        ASSERT_GT(command, 0);
+        std::optional<int> ended = endOf(command);
+        ASSERT_TRUE(ended && WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) << programLog();
+        ASSERT_TRUE(waitFor([&] { return windowShown("Quick Focus"); })) << programLog();
+        bool holds = waitFor([&] {
+            ::Window panel = managedWindow("Quick Focus");
+            return panel && inputFocus() == panel && activeWindow() == panel;
+        }, std::chrono::seconds(20));
+        EXPECT_TRUE(holds) << "the keyboard is on \"" << titleOf(focusedWindow()) << "\"";
+        took += holds;
+        had = other.keys;
+        type(XK_Escape);
+        EXPECT_TRUE(waitFor([&] { return !windowShown("Quick Focus"); }, std::chrono::seconds(20))) << "Escape left Quick Focus open";
+        EXPECT_EQ(other.keys, had) << "the other program heard the key typed for Quick Focus";
+        if (HasFailure()) break;
+    }
+    RecordProperty("quickFocusTookTheKeyboard", std::to_string(took) + " of " + std::to_string(shows));
+    onPeerEvent = nullptr;
+    EXPECT_FALSE(exited()) << programLog();
+}
+
 // While another process of the user floods the program's socket with connections that send
 // nothing, the desktop's hot key still works: the start it runs hands Quick Focus over and ends.
 TEST_F(ProgramOnX11, IdleConnectionsFloodingTheSocketLeaveQuickFocusAnswering) {

@@ -223,12 +223,7 @@ struct TrayUnderGnomeShell : ::testing::Test {
     }
 
     void startShell() {
-        // No banners: the shell greets a session of root with one, over the top of the screen.
-        std::string why = shell.start(display, "[org/gnome/shell]\n"
-                                               "enabled-extensions=['ubuntu-appindicators@ubuntu.com']\n"
-                                               "welcome-dialog-last-shown-version='999'\n"
-                                               "[org/gnome/desktop/notifications]\n"
-                                               "show-banners=false\n");
+        std::string why = shell.start(display, "enabled-extensions=['ubuntu-appindicators@ubuntu.com']\n");
         ASSERT_EQ(why, "");
         GError* error = nullptr;
         connection = g_dbus_connection_new_for_address_sync(

@@ -762,6 +762,112 @@ TEST_F(OnCompositor, OnGnomeShellTheLentKeybindingHandsQuickFocusToTheRunningCop
     EXPECT_EQ(platform::dbus::GSettingsAccess(gsettings).value(custom, "binding", usersPath), platform::dbus::SettingValue::string("<Super>e"));
 }
 
+// GNOME Shell with a Wayland-native terminal holding the keyboard: `orvane --quick-focus`, as
+// GNOME's custom shortcut runs it, hands Quick Focus to the running copy, whose activation mutter
+// weighs against the person's latest input. Each time, after keys typed into the terminal and,
+// from the second time on, into Quick Focus (Escape, which hides it), Quick Focus is the active
+// window and holds the X focus, and Escape typed then lands in it and hides it.
+TEST_F(OnCompositor, OnGnomeShellEachQuickFocusCommandTakesTheKeyboardAfterKeysTypedIntoIt) {
+    ASSERT_TRUE(fs::exists(programPath())) << programPath();
+    PrivateBus bus;
+    PrivateBus systemBus;
+    ASSERT_FALSE(bus.address().empty() || systemBus.address().empty()) << "dbus-daemon is needed";
+    open(NestedCompositor::Kind::gnomeShell, bus.address(),
+         {{"DBUS_SYSTEM_BUS_ADDRESS", systemBus.address()}, {"GSETTINGS_BACKEND", "keyfile"}, {"XDG_CURRENT_DESKTOP", "GNOME"},
+          {"NO_AT_BRIDGE", "1"}});
+    if (IsSkipped()) return;
+    TempDirectory folder;
+    fs::path received = folder / "received";
+    ASSERT_TRUE(compositor->startTerminal(received)) << "the terminal did not get the keyboard";
+
+    ProgramHome home;
+    home.completeFirstRun();
+    auto environment = programEnvironment(*compositor, home, bus.address());
+    pid_t program = spawnWith({programPath().string()}, environment, home.log);
+    struct Stop {
+        pid_t& pid;
+        ~Stop() { stopProcess(pid); }
+    } stop{program};
+    ASSERT_TRUE(within(90, [&] { return fs::exists(home.data / "Kestrune" / "Instance" / "Kestrune.lock.socket"); })) << contentsOf(home.log);
+
+    XPeer peer(compositor->xwaylandDisplay());
+    Display* x = peer.x;
+    ASSERT_TRUE(x);
+    auto quickFocus = [&]() -> ::Window {
+        for (::Window w : programWindows(x, program)) {
+            XWindowAttributes a{};
+            char* name = nullptr;
+            bool shown = XGetWindowAttributes(x, w, &a) && a.map_state == IsViewable && XFetchName(x, w, &name) && name &&
+                         std::string(name) == "Quick Focus";
+            if (name) XFree(name);
+            if (shown) return w;
+        }
+        return 0;
+    };
+    auto active = [&]() -> ::Window {
+        Atom type;
+        int format;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        ::Window w = 0;
+        if (XGetWindowProperty(x, DefaultRootWindow(x), XInternAtom(x, "_NET_ACTIVE_WINDOW", False), 0, 1, False, XA_WINDOW, &type, &format,
+                               &count, &after, &data) == Success &&
+            data && count == 1)
+            w = *reinterpret_cast<::Window*>(data);
+        if (data) XFree(data);
+        return w;
+    };
+    auto focus = [&] {
+        ::Window w = 0;
+        int revert = 0;
+        XGetInputFocus(x, &w, &revert);
+        return w;
+    };
+    auto typedIntoTerminal = [&](unsigned long key, char byte) {
+        std::size_t seen = contentsOf(received).size();
+        compositor->type({}, key);
+        return within(20, [&] { return contentsOf(received).find(byte, seen) != std::string::npos; });
+    };
+    constexpr int shows = 4;
+    int took = 0, cameBack = 0;
+    for (int show = 1; show <= shows; ++show) {
+        SCOPED_TRACE(::testing::Message() << "show " << show);
+        // Where the keyboard went as Quick Focus hid is said, not asserted: mutter has been seen to
+        // leave it with no window then. The person clicks the terminal and types there.
+        if (show > 1) {
+            bool back = typedIntoTerminal(XK_t, 't');
+            cameBack += back;
+            if (!back) std::printf("GNOME Shell, show %d: the keyboard was with no window after Quick Focus hid (active %lu, X focus %lu)\n",
+                                   show - 1, active(), focus());
+        }
+        auto output = compositor->output();
+        compositor->click(output.width / 2, output.height / 2);
+        ASSERT_TRUE(typedIntoTerminal(XK_t, 't')) << "a key typed before the command did not reach the terminal; the active window is "
+                                                   << active() << ", the X focus " << focus();
+        pid_t command = spawnWith({programPath().string(), "--quick-focus"}, environment, home.log);
+        int status = 0;
+        if (!within(60, [&] { return ::waitpid(command, &status, WNOHANG) == command; })) stopProcess(command, SIGKILL);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << contentsOf(home.log);
+        ASSERT_TRUE(within(60, [&] { return quickFocus() != 0; })) << "no Quick Focus\n" << contentsOf(home.log);
+        ::Window panel = quickFocus();
+        bool holds = within(30, [&] { return active() == panel && focus() == panel; });
+        EXPECT_TRUE(holds) << "the active window is " << active() << ", the X focus " << focus() << ", Quick Focus " << panel;
+        took += holds;
+        if (!holds) break;
+        // The compositor hands the keys over to XWayland a moment after mutter names the window
+        // active: Escape is typed until one lands.
+        std::size_t seen = contentsOf(received).size();
+        compositor->type({}, XK_Escape);
+        for (int tries = 1; tries < 10 && !within(2, [&] { return quickFocus() == 0; }); ++tries) compositor->type({}, XK_Escape);
+        ASSERT_EQ(quickFocus(), 0u) << "Escape never reached Quick Focus; the terminal received "
+                                    << contentsOf(received).size() - seen << " bytes";
+        std::size_t leaked = std::ranges::count(contentsOf(received).substr(seen), '\x1b');
+        if (leaked) std::printf("GNOME Shell, show %d: %zu Escape(s) reached the terminal while the keyboard was handed over\n", show, leaked);
+    }
+    RecordProperty("quickFocusTookTheKeyboard", std::to_string(took) + " of " + std::to_string(shows));
+    RecordProperty("keyboardBackInTheTerminalAfterQuickFocusHid", std::to_string(cameBack) + " of " + std::to_string(shows - 1));
+}
+
 // The tray's popover through XWayland while a Wayland-native terminal has the keyboard, on KWin and
 // on GNOME Shell: no X grab reaches the terminal, so the popover takes the keyboard as the focused
 // window. Keys typed after it opened are its own, Escape closes it, and it closes as soon as a

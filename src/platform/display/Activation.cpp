@@ -25,7 +25,12 @@ void Activation::askedByInput(ServerTime time, const std::function<void()>& acti
 void Activation::askedByLaunch(const LaunchActivation& launch, const std::function<void()>& action) {
     auto outer = std::exchange(launch_, launch);
     bool outerTaken = std::exchange(launchTaken_, false);
+    // What asks is the start, not an input of ours handled on the same turn: the person may have
+    // typed elsewhere since (and pressed the desktop's key that ran the start), so a start that
+    // names no time of its own is dated by the server's time now.
+    auto outerInput = std::exchange(input_, std::nullopt);
     action();
+    input_ = outerInput;
     // No window took the start's id (the command put a window away, or showed one that had the
     // keyboard already): the start is over all the same.
     if (!launchTaken_) completeLaunch(launch.startupId.empty() ? launch.activationToken : launch.startupId);

@@ -665,90 +665,108 @@ TEST_F(X11Fixture, EscapeFromAMenuOrAQuestionLeavesTheKeyboardOnItsControl) {
 
 namespace hosted_content_test {
 
-// Which window holds the keyboard as each surface is shown, and where it goes back as it is put
-// away, after what came before it: another program holding the keyboard, keys typed there after
-// keys typed into a window of ours, a question asked and answered in between. The other program
-// dates its user's input as toolkits do (_NET_WM_USER_TIME), which window managers that guard the
-// keyboard weigh an activation against.
+// Which window holds the keyboard as each surface is shown, and where a typed key lands, and where
+// it goes back as the surface is put away, after what came before it: another program holding the
+// keyboard, keys typed there after keys typed into a window of ours, a question asked and answered
+// in between. Quick Focus comes three ways: the program's own doing (a menu command), its hot key,
+// and a later start's request (`--quick-focus`), which reaches the program on a later turn than
+// any key it saw. The other program dates its user's input as toolkits do (_NET_WM_USER_TIME),
+// which window managers that guard the keyboard weigh an activation against.
 TEST_F(X11Fixture, TheKeyboardGoesToEachSurfaceAndBackWhereItCameFrom) {
     enum class Before { anotherProgram, keysInOursThenInAnother };
-    const std::vector<Surface> surfaces{
-        {"the popover", WindowOptions::popup({{1240, 780, 24, 20}, PopupEdge::below, 4}, {320, 220}), Away::escape},
-        {"Quick Focus", [] {
-             auto o = WindowOptions::panel("Quick Focus", {320, 220});
-             o.hidesOnDeactivate = true;
-             return o;
-         }(), Away::hides},
-        {"the dashboard", WindowOptions::normal("Dashboard", {320, 220}), Away::closes},
+    enum class Way { ownDoing, hotKey, laterStart };
+    struct Row {
+        Surface surface;
+        Way way;
+    };
+    auto quickFocus = [] {
+        auto o = WindowOptions::panel("Quick Focus", {320, 220});
+        o.hidesOnDeactivate = true;
+        return o;
+    };
+    const std::vector<Row> rows{
+        {{"the popover", WindowOptions::popup({{1240, 780, 24, 20}, PopupEdge::below, 4}, {320, 220}), Away::escape}, Way::ownDoing},
+        {{"Quick Focus", quickFocus(), Away::hides}, Way::ownDoing},
+        {{"Quick Focus by its hot key", quickFocus(), Away::hides}, Way::hotKey},
+        {{"Quick Focus by a later start", quickFocus(), Away::hides}, Way::laterStart},
+        {{"the dashboard", WindowOptions::normal("Dashboard", {320, 220}), Away::closes}, Way::ownDoing},
     };
     auto type = [&](KeySym sym) { key(sym, true), key(sym, false); };
-    auto focusHolder = [&] { return inputFocus(); };
-    // The window manager has handled everything asked of it so far (the other program's
-    // activation, and the user time it dates it with as it goes): it answers a request for a
-    // frame's extents in turn.
-    auto managerCaughtUp = [&] {
-        if (!windowManagerRuns()) return true;
-        ::Window probe = XCreateSimpleWindow(peer, DefaultRootWindow(peer), 0, 0, 10, 10, 0, 0, 0);
-        XSelectInput(peer, probe, PropertyChangeMask);  // the answer wakes the loop
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = probe;
-        e.xclient.message_type = atom("_NET_REQUEST_FRAME_EXTENTS");
-        e.xclient.format = 32;
-        XSendEvent(peer, DefaultRootWindow(peer), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-        bool answered = spin([&] { return !longsOf(probe, "_NET_FRAME_EXTENTS").empty(); });
-        XDestroyWindow(peer, probe);
-        return answered;
-    };
     auto keyboardWith = [&](::Window other) {
-        return spin([&] {
-            auto active = longsOf(DefaultRootWindow(peer), "_NET_ACTIVE_WINDOW");
-            return focusHolder() == other && (!windowManagerRuns() || (!active.empty() && static_cast<::Window>(active[0]) == other));
-        }) && managerCaughtUp();
+        return spin([&] { return inputFocus() == other && activeWindow() == other; }) && windowManagerCaughtUp(other);
     };
-    for (const auto& surface : surfaces)
+    // Keys that reach a window of ours and that nothing there uses.
+    std::vector<std::pair<display::Window*, std::uint32_t>> oursHeard;
+    display::Window::unhandledKeyHandler() = [&](display::Window& w, const KeyEvent& k) {
+        if (k.kind == KeyEvent::Kind::press) oursHeard.push_back({&w, k.keysym});
+        return false;
+    };
+    struct Unhook {
+        ~Unhook() { display::Window::unhandledKeyHandler() = nullptr; }
+    } unhook;
+    std::function<void()> onHotKey;
+    auto hotKey = host->createHotKey(HotKeyCombo::quickFocus(), [&] {
+        if (onHotKey) onHotKey();
+    });
+    hotKey->registerHotKey();
+    for (const auto& [surface, way] : rows)
         for (Before before : {Before::anotherProgram, Before::keysInOursThenInAnother})
             for (bool questionBetween : {false, true}) {
                 SCOPED_TRACE(std::string(surface.name) + (before == Before::anotherProgram ? ", after another program" : ", after keys in ours, then in another") +
                              (questionBetween ? ", a question answered between" : ""));
-                ::Window other = focusAnotherProgram();
-                XSelectInput(peer, other, KeyPressMask);
-                Time typedAt = CurrentTime;
-                onPeerEvent = [&](XEvent& e) {
-                    if (e.type != KeyPress || e.xkey.window != other) return;
-                    typedAt = e.xkey.time;
-                    long time = static_cast<long>(e.xkey.time);
-                    XChangeProperty(peer, other, atom("_NET_WM_USER_TIME"), XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&time), 1);
-                    XSync(peer, False);
-                };
-                ASSERT_TRUE(keyboardWith(other));
+                TypingProgram other;
+                focusATypingProgram(other);
+                ASSERT_TRUE(keyboardWith(other.window));
                 if (before == Before::keysInOursThenInAnother) {
                     auto earlier = host->createWindow(WindowOptions::normal("Earlier", {200, 120}));
                     ASSERT_TRUE(activate(*earlier));
                     type(XK_a);
-                    settle();
+                    ASSERT_TRUE(spin([&] { return !oursHeard.empty() && oursHeard.back().first == earlier.get(); }))
+                        << "the key typed into ours went to " << other.keys;
                     earlier->close();
-                    ASSERT_TRUE(keyboardWith(other));
+                    ASSERT_TRUE(keyboardWith(other.window));
                     type(XK_b);
-                    ASSERT_TRUE(spin([&] { return typedAt != CurrentTime; })) << "the other program heard no key";
-                    ASSERT_TRUE(managerCaughtUp());
+                    ASSERT_TRUE(spin([&] { return other.keys == "b"; })) << "the other program heard \"" << other.keys << "\"";
+                    ASSERT_TRUE(windowManagerCaughtUp(other.window));
                 }
                 auto answers = std::make_shared<std::vector<std::string>>();
                 std::shared_ptr<display::Window> window = host->createWindow(surface.options);
                 auto content = std::make_shared<ui::ViewContent>(ui::View(AskingWindow{answers, [] {}}));
                 window->setContent(content);
                 content->presentInWindows(*host, *window);
-                window->showAndActivate();
-                EXPECT_TRUE(spin([&] { return viewable(*window) && window->isKey() && !window->needsDisplay(); }))
-                    << "the keyboard is on " << focusHolder() << ", the other program is " << other << (has(atomsOf(static_cast<::Window>(window->nativeID()), "_NET_WM_STATE"), "_NET_WM_STATE_DEMANDS_ATTENTION") ? ", the window asks for attention" : "");
+                bool asked = false;
+                switch (way) {
+                case Way::ownDoing: window->showAndActivate(), asked = true; break;
+                case Way::hotKey:
+                    onHotKey = [&] { window->showAndActivate(), asked = true; };
+                    pressQuickFocusHotKey();
+                    break;
+                case Way::laterStart:
+                    // The start's request arrives with nothing of the desktop's to date it.
+                    loop.post([&] { host->runForLaunch({}, [&] { window->showAndActivate(), asked = true; }); });
+                    break;
+                }
+                ::Window ours = static_cast<::Window>(window->nativeID());
+                // The window manager names a window it manages active; a popup it does not manage
+                // holds the keyboard by the X focus alone.
+                const bool managed = !attributes(ours).override_redirect;
+                EXPECT_TRUE(spin([&] { return asked && viewable(*window) && window->isKey() && (!managed || activeWindow() == ours) && !window->needsDisplay(); }))
+                    << "the keyboard is on " << inputFocus() << ", the active window " << activeWindow() << ", ours " << ours << ", the other program's " << other.window
+                    << (has(atomsOf(ours, "_NET_WM_STATE"), "_NET_WM_STATE_DEMANDS_ATTENTION") ? "; ours asks for attention" : "");
+                onHotKey = nullptr;
+                // A key typed now lands in it, not in the other program.
+                std::size_t heard = oursHeard.size();
+                type(XK_x);
+                EXPECT_TRUE(spin([&] { return oursHeard.size() > heard && oursHeard.back() == std::pair{window.get(), std::uint32_t(XK_x)}; }))
+                    << "the key went elsewhere; the other program heard \"" << other.keys << "\"";
                 if (HasFailure()) {
                     window->close();
-                    XDestroyWindow(peer, other);
+                    XDestroyWindow(peer, other.window);
                     settle();
                     return;
                 }
                 if (questionBetween) {
-                    auto w = rootGeometry(static_cast<::Window>(window->nativeID()));
+                    auto w = rootGeometry(ours);
                     click(w.x + w.width / 2, w.y + w.height / 2);
                     std::shared_ptr<display::Window> dialog;
                     ASSERT_TRUE(spin([&] {
@@ -757,18 +775,22 @@ TEST_F(X11Fixture, TheKeyboardGoesToEachSurfaceAndBackWhereItCameFrom) {
                     }));
                     type(XK_Escape);
                     ASSERT_TRUE(spin([&] { return answers->size() == 1 && !window->modalDialog() && window->isKey(); }))
-                        << "the window " << (window->isKey() ? "with" : "without") << " the keyboard, which is on " << focusHolder();
+                        << "the window " << (window->isKey() ? "with" : "without") << " the keyboard, which is on " << inputFocus();
                 }
                 switch (surface.away) {
                 case Away::escape: type(XK_Escape); break;
                 case Away::hides: window->hide(); break;
                 case Away::closes: window->close(); break;
                 }
-                EXPECT_TRUE(spin([&] { return !window->isVisible() && focusHolder() == other; }))
-                    << "the keyboard went to " << focusHolder() << ", not back to " << other;
+                EXPECT_TRUE(spin([&] { return !window->isVisible() && inputFocus() == other.window; }))
+                    << "the keyboard went to " << inputFocus() << ", not back to " << other.window;
+                // And a key typed then lands there.
+                std::string had = other.keys;
+                type(XK_y);
+                EXPECT_TRUE(spin([&] { return other.keys == had + "y"; })) << "the other program heard \"" << other.keys << "\"";
                 onPeerEvent = nullptr;
                 window->close();
-                XDestroyWindow(peer, other);
+                XDestroyWindow(peer, other.window);
                 settle();
             }
 }

@@ -82,6 +82,10 @@ protected:
         loop.runUntil([&] {
             drainPeer();
             held = held || done();
+            // Asking the server, `done` may have read the event that tells of the change it waits
+            // for into Xlib's queue, where the watch on the connection no longer sees it: the loop
+            // goes round once more to ask again.
+            if (!held && XQLength(peer) > 0) loop.post([] {});
             return held || timedOut;
         });
         return held;
@@ -242,6 +246,65 @@ protected:
         }
         XSync(peer, False);
         return other;
+    }
+    // Another program's window that a person types into, given the keyboard as a click gives it.
+    // It dates each key it receives as toolkits do (_NET_WM_USER_TIME), which window managers that
+    // guard the keyboard weigh an activation against; `keys` are those it received, in order.
+    // Watched through `onPeerEvent`.
+    struct TypingProgram {
+        ::Window window = None;
+        std::string keys;
+        Time typedAt = CurrentTime;
+    };
+    void focusATypingProgram(TypingProgram& program) {
+        program = {focusAnotherProgram(), {}, CurrentTime};
+        ::Window other = program.window;
+        // Its keys, and what wakes a wait for where the keyboard is: the focus coming and going,
+        // the window manager naming the active window.
+        XSelectInput(peer, other, KeyPressMask | PropertyChangeMask | FocusChangeMask);
+        XSelectInput(peer, DefaultRootWindow(peer), attributes(DefaultRootWindow(peer)).your_event_mask | PropertyChangeMask);
+        onPeerEvent = [this, &program](XEvent& e) {
+            if (e.type != KeyPress || e.xkey.window != program.window) return;
+            program.typedAt = e.xkey.time;
+            KeySym sym = XLookupKeysym(&e.xkey, 0);
+            program.keys += sym == XK_Escape ? std::string("<Esc>") : XKeysymToString(sym) ? XKeysymToString(sym) : "?";
+            long time = static_cast<long>(e.xkey.time);
+            XChangeProperty(peer, program.window, atom("_NET_WM_USER_TIME"), XA_CARDINAL, 32, PropModeReplace,
+                            reinterpret_cast<unsigned char*>(&time), 1);
+            XSync(peer, False);
+        };
+        XSync(peer, False);
+    }
+    // The window manager has handled everything asked of it so far (another program's activation,
+    // and the user time it dates its input with): it answers a request about `managed`'s state in
+    // turn, which every manager does (not all answer one for a frame's extents).
+    bool windowManagerCaughtUp(::Window managed) {
+        if (!windowManagerRuns()) return true;
+        auto skipsPager = [&] { return has(atomsOf(managed, "_NET_WM_STATE"), "_NET_WM_STATE_SKIP_PAGER"); };
+        auto ask = [&](bool skips) {
+            XEvent e{};
+            e.xclient.type = ClientMessage;
+            e.xclient.window = managed;
+            e.xclient.message_type = atom("_NET_WM_STATE");
+            e.xclient.format = 32;
+            e.xclient.data.l[0] = skips ? 1 : 0;
+            e.xclient.data.l[1] = static_cast<long>(atom("_NET_WM_STATE_SKIP_PAGER"));
+            e.xclient.data.l[3] = 2;  // asked for by the user (a pager)
+            XSendEvent(peer, DefaultRootWindow(peer), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        };
+        XWindowAttributes a{};
+        XGetWindowAttributes(peer, managed, &a);
+        XSelectInput(peer, managed, a.your_event_mask | PropertyChangeMask);  // the answer wakes the loop
+        ask(true);
+        bool answered = spin([&] { return skipsPager(); });
+        ask(false);
+        return answered && spin([&] { return !skipsPager(); });
+    }
+    // The window the window manager names active (the X focus where none runs).
+    ::Window activeWindow() {
+        if (!windowManagerRuns()) return inputFocus();
+        auto active = longsOf(DefaultRootWindow(peer), "_NET_ACTIVE_WINDOW");
+        return active.empty() ? None : static_cast<::Window>(active[0]);
     }
     ::Window inputFocus() {
         ::Window focused = None;

@@ -2,7 +2,11 @@
 
 #include "support/ChildProcess.h"
 #include "support/DesktopStores.h"
+#include "support/GnomeShellOnX11.h"
+#include "support/PrivateBus.h"
 #include "support/TempDirectory.h"
+
+#include <gio/gio.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -12,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,8 +29,10 @@ namespace orvane::testing {
 
 namespace {
 
-// Bounded: a server that has not started in 20 s is not going to.
+// Bounded: a server that has not started in 20 s is not going to. GNOME Shell, which draws
+// with the processor here and loads its whole interface first, is given longer.
 constexpr int startTimeoutMs = 20000;
+constexpr int shellStartTimeoutMs = 120000;
 
 // The server and its manager write to log files of their own; `extraEnvironment` goes over ours.
 pid_t spawn(std::vector<std::string> args, const std::map<std::string, std::string>& extraEnvironment,
@@ -37,7 +44,7 @@ void stop(pid_t& pid) { stopProcess(pid); }
 
 // Waits until a window manager has announced itself on the root window (the EWMH check window
 // and its list of supported hints), reading the server's events rather than polling.
-bool waitForWindowManager(const std::string& name, pid_t manager) {
+bool waitForWindowManager(const std::string& name, pid_t manager, int timeoutMs) {
     Display* d = XOpenDisplay(name.c_str());
     if (!d) return false;
     ::Window root = DefaultRootWindow(d);
@@ -53,7 +60,7 @@ bool waitForWindowManager(const std::string& name, pid_t manager) {
         if (data) XFree(data);
         return count > 0;
     };
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(startTimeoutMs);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     bool ready = false;
     while (!(ready = has(check) && has(supported))) {
         if (waitpid(manager, nullptr, WNOHANG) == manager) break;  // it gave up
@@ -101,6 +108,52 @@ bool waitForWindowManager(const std::string& name, pid_t manager) {
     return ready;
 }
 
+// GNOME Shell opens on its overview, which holds the keyboard over every window: it is left as a
+// person leaves it, once the shell takes the request on its bus. Empty once left; else why not.
+std::string leaveTheOverview(const std::string& busAddress, int timeoutMs) {
+    GError* error = nullptr;
+    GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
+        busAddress.c_str(), GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, &error);
+    if (!bus) {
+        std::string why = error ? error->message : "no connection";
+        g_clear_error(&error);
+        return "cannot reach the shell's bus: " + why;
+    }
+    auto overviewActive = [&]() -> std::optional<bool> {
+        GVariant* reply = g_dbus_connection_call_sync(bus, "org.gnome.Shell", "/org/gnome/Shell", "org.freedesktop.DBus.Properties", "Get",
+                                                      g_variant_new("(ss)", "org.gnome.Shell", "OverviewActive"), nullptr,
+                                                      G_DBUS_CALL_FLAGS_NO_AUTO_START, 10000, nullptr, nullptr);
+        if (!reply) return std::nullopt;
+        GVariant* value = nullptr;
+        g_variant_get(reply, "(v)", &value);
+        bool active = g_variant_get_boolean(value);
+        g_variant_unref(value);
+        g_variant_unref(reply);
+        return active;
+    };
+    auto setOverview = [&](bool active) {
+        GVariant* reply = g_dbus_connection_call_sync(bus, "org.gnome.Shell", "/org/gnome/Shell", "org.freedesktop.DBus.Properties", "Set",
+                                                      g_variant_new("(ssv)", "org.gnome.Shell", "OverviewActive", g_variant_new_boolean(active)),
+                                                      nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, 10000, nullptr, nullptr);
+        if (reply) g_variant_unref(reply);
+    };
+    // The shell shows the overview as its start ends; asked to leave it before, it would still
+    // show it after.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    bool shown = false, left = false;
+    while (!left && std::chrono::steady_clock::now() < deadline) {
+        auto active = overviewActive();
+        shown = shown || active == true;
+        if (active == true) setOverview(false);
+        left = shown && active == false;
+        if (!left) ::poll(nullptr, 0, 100);
+    }
+    std::string why = left ? "" : shown ? "the overview stayed" : "the shell never showed its overview";
+    g_object_unref(bus);
+    return why;
+}
+
 struct Server {
     pid_t pid = -1;
     pid_t managerPid = -1;
@@ -111,8 +164,10 @@ struct Server {
     std::string manager = "openbox";
     // Xfce's window manager reads its settings from xfconfd, on a private bus of its own.
     std::unique_ptr<XfconfService> xfconf;
-    // KWin keeps its settings and its runtime files in folders of its own.
-    std::unique_ptr<TempDirectory> kwinHome;
+    // KWin keeps its settings and its runtime files in folders of its own; GNOME Shell its
+    // settings (in a key file) too, and it needs a session bus and a system bus.
+    std::unique_ptr<TempDirectory> managerHome;
+    std::unique_ptr<PrivateBus> sessionBus, systemBus;
 
     Server() {
         const char* choice = std::getenv("ORVANE_TEST_WINDOW_MANAGER");
@@ -160,17 +215,34 @@ struct Server {
         } else if (manager == "kwin_x11") {
             // Without a compositor, as on a server without a GPU, and without a bus: it runs
             // without the services of a Plasma session.
-            kwinHome = std::make_unique<TempDirectory>();
-            std::filesystem::create_directories(*kwinHome / "config");
-            std::filesystem::create_directories(*kwinHome / "runtime");
-            std::filesystem::permissions(*kwinHome / "runtime", std::filesystem::perms::owner_all);
+            managerHome = std::make_unique<TempDirectory>();
+            std::filesystem::create_directories(*managerHome / "config");
+            std::filesystem::create_directories(*managerHome / "runtime");
+            std::filesystem::permissions(*managerHome / "runtime", std::filesystem::perms::owner_all);
             managerPid = spawn({"kwin_x11"},
                                {{"DISPLAY", name},
-                                {"XDG_CONFIG_HOME", (*kwinHome / "config").string()},
-                                {"XDG_RUNTIME_DIR", (*kwinHome / "runtime").string()},
+                                {"XDG_CONFIG_HOME", (*managerHome / "config").string()},
+                                {"XDG_RUNTIME_DIR", (*managerHome / "runtime").string()},
                                 {"QT_QPA_PLATFORM", "xcb"},
                                 {"KWIN_COMPOSE", "N"}},
                                log);
+        } else if (manager == "gnome-shell") {
+            // GNOME's X11 session: mutter as the window manager and compositor, its settings in a
+            // key file of a home of its own, no welcome dialog over the screen.
+            managerHome = std::make_unique<TempDirectory>();
+            const auto& home = managerHome->path();
+            for (const char* folder : {"data", "cache", "runtime"}) std::filesystem::create_directories(home / folder);
+            std::filesystem::permissions(home / "runtime", std::filesystem::perms::owner_all);
+            writeGnomeShellSettings(home);
+            auto variables = GnomeShellOnX11::homeVariables(home);
+            sessionBus = std::make_unique<PrivateBus>(variables);
+            systemBus = std::make_unique<PrivateBus>(variables);
+            if (sessionBus->address().empty() || systemBus->address().empty()) {
+                managerProblem = "GNOME Shell needs dbus-daemon";
+                return;
+            }
+            variables = gnomeShellX11Environment(variables, name, sessionBus->address(), systemBus->address());
+            managerPid = spawn({"gnome-shell", "--x11", "--replace", "--sm-disable"}, variables, log);
         } else {
             managerPid = spawn({manager, "--sm-disable"}, {{"DISPLAY", name}, {"XDG_CONFIG_HOME", "/dev/null"}}, log);
         }
@@ -178,9 +250,15 @@ struct Server {
             managerProblem = manager + " is not installed (scripts/setup installs it)";
             return;
         }
-        if (!waitForWindowManager(name, managerPid)) {
+        const bool shell = manager == "gnome-shell";
+        if (!waitForWindowManager(name, managerPid, shell ? shellStartTimeoutMs : startTimeoutMs)) {
             managerProblem = manager + " did not start (its log: " + log.string() + ")";
             stop(managerPid);
+        } else if (shell) {
+            if (auto why = leaveTheOverview(sessionBus->address(), shellStartTimeoutMs); !why.empty()) {
+                managerProblem = "GNOME Shell: " + why + " (its log: " + log.string() + ")";
+                stop(managerPid);
+            }
         }
     }
 

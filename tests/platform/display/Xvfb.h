@@ -9,7 +9,8 @@ namespace orvane::testing {
 // when the process exits. Empty name when Xvfb cannot start.
 //
 // A real window manager (openbox) runs on it, as on the desktops the program meets, unless
-// ORVANE_TEST_WINDOW_MANAGER names another (xfwm4, kwin_x11) or asks for none (a bare server).
+// ORVANE_TEST_WINDOW_MANAGER names another (xfwm4, kwin_x11, gnome-shell: GNOME Shell's mutter,
+// its overview left) or asks for none (a bare server).
 class Xvfb {
 public:
     static const std::string& displayName();

@@ -49,12 +49,7 @@ protected:
     }
 
     void startShell() {
-        // No greeting over the screen.
-        ASSERT_EQ(shell.start(server.name, "[org/gnome/shell]\n"
-                                           "welcome-dialog-last-shown-version='999'\n"
-                                           "[org/gnome/desktop/notifications]\n"
-                                           "show-banners=false\n"),
-                  "");
+        ASSERT_EQ(shell.start(server.name), "");
         connection = g_dbus_connection_new_for_address_sync(
             shell.bus->address().c_str(),
             GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION), nullptr,
