@@ -147,6 +147,14 @@ inline void stopProcess(pid_t& pid, int signal = SIGTERM, std::chrono::milliseco
     pid = -1;
 }
 
+// Stops the process `pid` holds (whatever it holds by then) when the scope ends, however the test
+// ends.
+struct StopWhenDone {
+    pid_t& pid;
+    int signal = SIGTERM;
+    ~StopWhenDone() { stopProcess(pid, signal); }
+};
+
 inline std::string contentsOf(const std::filesystem::path& file) {
     std::ifstream in(file);
     std::stringstream text;

@@ -331,10 +331,7 @@ TEST_F(OnCompositor, OnWestonEachQuickFocusCommandShowsItWholeInTheMiddleOfTheSc
         home.completeFirstRun();
         auto environment = programEnvironment(*compositor, home, bus.address());
         pid_t program = spawnWith({programPath().string()}, environment, home.log);
-        struct Stop {
-            pid_t& pid;
-            ~Stop() { stopProcess(pid); }
-        } stop{program};
+        StopWhenDone stop{program};
         ASSERT_TRUE(within(90, [&] { return fs::exists(home.data / "Kestrune" / "Instance" / "Kestrune.lock.socket"); })) << contentsOf(home.log);
 
         XPeer peer(compositor->xwaylandDisplay());
@@ -436,10 +433,7 @@ TEST_F(OnCompositor, OnWestonQuickFocusStartedColdShowsNoTooltip) {
         compositor->movePointer(40, before.height - 30);
 
         pid_t program = spawnWith({programPath().string(), "--quick-focus"}, programEnvironment(*compositor, home, bus.address()), home.log);
-        struct Stop {
-            pid_t& pid;
-            ~Stop() { stopProcess(pid); }
-        } stop{program};
+        StopWhenDone stop{program};
         XPeer peer(compositor->xwaylandDisplay());
         Display* x = peer.x;
         ASSERT_TRUE(x);
@@ -597,18 +591,14 @@ TEST_F(OnCompositor, OnKWinThePortalDeliversAltSuperFWhileATerminalHasTheKeyboar
     ASSERT_TRUE(spin([&] { return settled > 0; }, 60));
     ASSERT_EQ(monitor.desktopWay(), std::nullopt) << "no portal yet";
 
-    struct Stop {
-        pid_t& pid;
-        ~Stop() { stopProcess(pid); }
-    };
     auto environment = compositor->sessionEnvironment(bus.address());
     environment["XDG_CURRENT_DESKTOP"] = "KDE";
     pid_t activityManager = spawnWith({activities.string()}, environment, newLogFile("kactivitymanagerd"));
-    Stop stopActivities{activityManager};
+    StopWhenDone stopActivities{activityManager};
     auto shellEnvironment = environment;
     shellEnvironment["QT_QPA_PLATFORM"] = "wayland";
     pid_t plasma = -1, backend = -1, portal = -1;
-    Stop stopShell{plasma}, stopBackend{backend}, stopPortal{portal};
+    StopWhenDone stopShell{plasma}, stopBackend{backend}, stopPortal{portal};
     auto startShell = [&] { plasma = spawnWith({shell.string(), "--no-respawn"}, shellEnvironment, newLogFile("plasmashell")); };
     auto environmentOfPortal = environment;
     environmentOfPortal["QT_QPA_PLATFORM"] = "xcb";
@@ -784,10 +774,7 @@ TEST_F(OnCompositor, OnGnomeShellEachQuickFocusCommandTakesTheKeyboardAfterKeysT
     home.completeFirstRun();
     auto environment = programEnvironment(*compositor, home, bus.address());
     pid_t program = spawnWith({programPath().string()}, environment, home.log);
-    struct Stop {
-        pid_t& pid;
-        ~Stop() { stopProcess(pid); }
-    } stop{program};
+    StopWhenDone stop{program};
     ASSERT_TRUE(within(90, [&] { return fs::exists(home.data / "Kestrune" / "Instance" / "Kestrune.lock.socket"); })) << contentsOf(home.log);
 
     XPeer peer(compositor->xwaylandDisplay());
@@ -1152,12 +1139,6 @@ TEST_F(OnCompositor, OnPlasmaTheForestBecomesTheShellsWallpaperAndThePersonsCome
     GDBusConnection* connection = plasma.connection;
     ASSERT_TRUE(connection);
 
-    // Ended when the test ends, however it ends.
-    struct Stop {
-        pid_t& pid;
-        int signal = SIGTERM;
-        ~Stop() { stopProcess(pid, signal); }
-    };
     auto startShell = [&] { return plasma.start(); };
     if (!startShell()) GTEST_SKIP() << "plasmashell did not show a desktop on the nested KWin (its log is in the run's log folder)";
 
@@ -1179,7 +1160,7 @@ d.writeConfig("Image", ")" + persons.image + R"(");)")
     auto environment = programEnvironment(*compositor, home, bus.address());
     const fs::path ours = home.cache / "Kestrune" / "Backdrop";
     pid_t program = -1;
-    Stop stop{program, SIGKILL};
+    StopWhenDone stop{program, SIGKILL};
     auto run = [&] { program = spawnWith({programPath().string()}, environment, home.log); };
     auto end = [&](int signal) {
         ::kill(program, signal);
@@ -1237,10 +1218,7 @@ TEST_F(OnCompositor, OnPlasmaAtTwiceTheForestIsDrawnAtTheOutputsOwnPixels) {
     auto environment = programEnvironment(*compositor, home, bus.address());
     const fs::path ours = home.cache / "Kestrune" / "Backdrop";
     pid_t program = spawnWith({programPath().string()}, environment, home.log);
-    struct Stop {
-        pid_t& pid;
-        ~Stop() { stopProcess(pid); }
-    } stop{program};
+    StopWhenDone stop{program};
     // The picture the shell shows, and its size in pixels as its PNG header gives it.
     auto shownSize = [&]() -> std::pair<int, int> {
         auto shown = plasmaWallpaper(connection);

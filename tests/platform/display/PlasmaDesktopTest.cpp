@@ -405,10 +405,7 @@ TEST_F(PlasmaDesktop, ThePopoverOpenedFromTheIconsMenuOpensByTheIcon) {
     environmentOfProgram["XDG_RUNTIME_DIR"] = programHome / "runtime";
     logs["orvane"] = newLogFile("orvane");
     pid_t running = spawnWith({program.string()}, environmentOfProgram, logs["orvane"]);
-    struct Stop {
-        pid_t& pid;
-        ~Stop() { stopProcess(pid); }
-    } stop{running};
+    StopWhenDone stop{running};
     ASSERT_GT(running, 0);
 
     // Its icon, registered with the watcher under the program's own name.

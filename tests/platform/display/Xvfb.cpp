@@ -108,8 +108,8 @@ bool waitForWindowManager(const std::string& name, pid_t manager, int timeoutMs)
     return ready;
 }
 
-// GNOME Shell opens on its overview, which holds the keyboard over every window: it is left as a
-// person leaves it, once the shell takes the request on its bus. Empty once left; else why not.
+} // namespace
+
 std::string leaveTheOverview(const std::string& busAddress, int timeoutMs) {
     GError* error = nullptr;
     GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
@@ -153,6 +153,8 @@ std::string leaveTheOverview(const std::string& busAddress, int timeoutMs) {
     g_object_unref(bus);
     return why;
 }
+
+namespace {
 
 struct Server {
     pid_t pid = -1;

@@ -21,4 +21,9 @@ public:
     static std::string windowManagerProblem();
 };
 
+// GNOME Shell opens on its overview, which holds the keyboard over every window: it is left as a
+// person leaves it, once the shell on the bus at `busAddress` takes the request. Empty once left;
+// else why not.
+std::string leaveTheOverview(const std::string& busAddress, int timeoutMs);
+
 } // namespace orvane::testing

@@ -28,7 +28,6 @@ class PetPanelUnderGnomeShell : public PetPanelX11Fixture {
 protected:
     OwnXServer server{1280, 800};
     GnomeShellOnX11 shell;
-    GDBusConnection* connection = nullptr;
 
     std::string serverName() const override { return server.name; }
 
@@ -44,45 +43,16 @@ protected:
     void TearDown() override {
         PetPanelX11Fixture::TearDown();
         stopProcess(shell.pid);
-        if (connection) g_object_unref(connection);
         shell.stop();
     }
 
     void startShell() {
         ASSERT_EQ(shell.start(server.name), "");
-        connection = g_dbus_connection_new_for_address_sync(
-            shell.bus->address().c_str(),
-            GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION), nullptr,
-            nullptr, nullptr);
-        ASSERT_TRUE(connection);
         // The shell draws with the CPU here, on a machine other builds keep busy: it may take a
         // minute to start. It opens its overview once it has; the pet is looked at on the desktop.
-        auto stir = loop.repeating(0.1, [] {});
-        ASSERT_TRUE(spin([&] { return overviewActive() == true; }, 120)) << "the shell did not start\n" << shell.said();
-        ASSERT_TRUE(spin([&] { return setOverview(false) && overviewActive() == false; }, 60)) << "the overview stayed";
+        ASSERT_EQ(leaveTheOverview(shell.bus->address(), 120000), "") << shell.said();
         ASSERT_FALSE(longsOf(DefaultRootWindow(peer), "_NET_SUPPORTING_WM_CHECK").empty());
     }
-    GVariant* shellProperty(const char* method, GVariant* arguments) {
-        return g_dbus_connection_call_sync(connection, "org.gnome.Shell", "/org/gnome/Shell", "org.freedesktop.DBus.Properties", method,
-                                           arguments, nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, 10000, nullptr, nullptr);
-    }
-    std::optional<bool> overviewActive() {
-        GVariant* reply = shellProperty("Get", g_variant_new("(ss)", "org.gnome.Shell", "OverviewActive"));
-        if (!reply) return std::nullopt;
-        GVariant* value = nullptr;
-        g_variant_get(reply, "(v)", &value);
-        bool active = g_variant_get_boolean(value);
-        g_variant_unref(value);
-        g_variant_unref(reply);
-        return active;
-    }
-    bool setOverview(bool active) {
-        GVariant* reply =
-            shellProperty("Set", g_variant_new("(ssv)", "org.gnome.Shell", "OverviewActive", g_variant_new_boolean(active)));
-        if (reply) g_variant_unref(reply);
-        return reply != nullptr;
-    }
-
     bool same(const XRectangle& a, const XRectangle& b) {
         return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
     }
