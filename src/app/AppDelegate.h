@@ -104,7 +104,7 @@ struct AppEnvironment {
     bool waylandSession = false;
     std::string currentDesktop{};
     // Hands a request to the copy of the program that holds the lock, waiting a few seconds for one
-    // that is still starting to listen; true once it took it.
+    // that is still starting to listen; true once that copy has it (see SingleInstanceLock::handOver).
     std::function<bool(const std::string& request)> handOverToRunningCopy{};
     // What the desktop handed this start for the window it asks for (its startup notification id,
     // its activation token): Quick Focus takes the keyboard with it, here or in the copy that runs.

@@ -170,7 +170,9 @@ int KestruneApp::main(int argc, char** argv) {
     // one starts.
     const platform::display::LaunchActivation launch = takeLaunchActivation();
     // The desktop's hot key starts the program to ask for Quick Focus: a copy that runs already
-    // takes the request, and this one has nothing more to do.
+    // takes the request, and this one has nothing more to do. So too when that copy, busy, has not
+    // answered within the few seconds waited: it has the request and carries it out when it gets
+    // to it, and launching on would hand the request over a second time.
     if (std::find(arguments.begin(), arguments.end(), AppDelegate::quickFocusArgument) != arguments.end() &&
         platform::system::SingleInstanceLock::handOver(instancePlaces(platform::paths::runtimeDirectory()),
                                                        AppDelegate::handedOverLine(AppDelegate::quickFocusRequest, launch)))

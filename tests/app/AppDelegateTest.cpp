@@ -319,6 +319,39 @@ TEST_F(AppDelegateTest, TheRunningCopyOpensQuickFocusForEachRequestHandedToIt) {
     EXPECT_TRUE(started.quickFocusWindowController()->panel() && started.quickFocusWindowController()->panel()->isVisible());
 }
 
+// The copy that runs is busy past the limit a later start waits for its answer (a loaded
+// machine): each start is told the copy has its request, so it ends rather than launching and
+// handing the request over again, and the copy shows or hides Quick Focus once per press when it
+// gets to them, however many came meanwhile.
+TEST_F(AppDelegateTest, RequestsTheBusyCopyAnswersTooLateToggleQuickFocusOncePerPress) {
+    orvane::testing::TempDirectory folder;
+    lockFolder = folder.path();
+    auto& d = launched();
+    auto panelShown = [&] { return d.quickFocusWindowController()->panel() && d.quickFocusWindowController()->panel()->isVisible(); };
+    // The copy's loop does not turn while the start waits: its answer comes after the limit.
+    auto pressWhileBusy = [&] {
+        return platform::system::SingleInstanceLock::handOver("Kestrune", folder.path(),
+                                                              AppDelegate::handedOverLine(AppDelegate::quickFocusRequest, {}), 0.1);
+    };
+    auto requests = [&] { return engine.count(DiagnosticEvent::quickFocusRequested); };
+    struct Step {
+        int presses;
+        bool shownAfter;
+    };
+    int pressed = 0;
+    for (auto [presses, shownAfter] : {Step{1, true}, Step{2, true}, Step{1, false}, Step{3, true}}) {
+        for (int press = 0; press < presses; ++press) EXPECT_TRUE(pressWhileBusy()) << "the start would launch beside the copy";
+        pressed += presses;
+        // The copy gets to them.
+        while (requests() < pressed && engine.loop.waitForWork(30)) {
+            engine.loop.pollWatches();
+            turn();
+        }
+        EXPECT_EQ(requests(), pressed);
+        EXPECT_EQ(panelShown(), shownAfter) << "after " << pressed << " presses";
+    }
+}
+
 // Without the lock in any place, a second copy could open the store beside this one, and one
 // started later could not find it: the launch says why and stops before the store.
 TEST_F(AppDelegateTest, ALockThatNoPlaceCanHoldIsSaidWithItsCauseAndStopsBeforeTheStore) {

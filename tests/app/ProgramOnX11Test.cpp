@@ -233,6 +233,53 @@ struct ProgramOnX11 : X11Fixture {
             if (titleOf(w) == title && attributes(w).map_state == IsViewable) return true;
         return false;
     }
+    // A message of the window manager's to the window `w` (WM_PROTOCOLS): `protocol`, with `time`.
+    void sendProtocol(::Window w, const char* protocol, long time) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = atom("WM_PROTOCOLS");
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = long(atom(protocol));
+        e.xclient.data.l[1] = time;
+        e.xclient.data.l[2] = long(w);
+        XSendEvent(peer, w, False, NoEventMask, &e);
+        XSync(peer, False);
+    }
+    // Starts the program past its first run, and shows Quick Focus by the hot key once it holds
+    // it (it listens on its socket from then on); Quick Focus's window, None when it did not come.
+    ::Window startShowingQuickFocus(const PrivateBus& bus) {
+        home.completeFirstRun();
+        start(Xvfb::displayName(), bus.address());
+        const fs::path socket = home.data / "Kestrune" / "Instance" / "Kestrune.lock.socket";
+        if (!waitFor([&] { return fs::exists(socket); })) return None;
+        pressQuickFocusHotKey();
+        if (!waitFor([&] { return windowShown("Quick Focus"); })) return None;
+        for (::Window w : programWindows())
+            if (titleOf(w) == "Quick Focus") return w;
+        return None;
+    }
+    // The program has done what everything sent to it so far asked (the hot key's presses too): a
+    // ping of the window manager's kind to its window `w` answered, then a second one, sent once
+    // the first came back (what the turn that read the first left for later has run by then).
+    long pingsSent = 0, pingsAnswered = 0;
+    bool caughtUp(::Window w) {
+        if (!onPeerEvent) {
+            ::Window root = DefaultRootWindow(peer);
+            XSelectInput(peer, root, attributes(root).your_event_mask | SubstructureNotifyMask);
+            onPeerEvent = [this](XEvent& e) {
+                if (e.type == ClientMessage && e.xclient.message_type == atom("WM_PROTOCOLS") &&
+                    Atom(e.xclient.data.l[0]) == atom("_NET_WM_PING"))
+                    pingsAnswered = std::max(pingsAnswered, long(e.xclient.data.l[1]));
+            };
+        }
+        for (int ping = 0; ping < 2; ++ping) {
+            const long stamp = ++pingsSent;
+            sendProtocol(w, "_NET_WM_PING", stamp);
+            if (!waitFor([&] { return pingsAnswered >= stamp; })) return false;
+        }
+        return true;
+    }
 };
 
 } // namespace
@@ -303,6 +350,34 @@ TEST_F(ProgramOnX11, ThePopoverHasTheKeyboardAndTheHotKeyShowsQuickFocusFromIt) 
     }
     kill(pid, SIGTERM);
     ASSERT_TRUE(waitForExit()) << programLog();
+}
+
+// Alt+Super+F pressed four times within milliseconds while Quick Focus is shown, five times over:
+// once the program has done them, the panel ends on screen (four presses leave it as it was), and
+// the press after hides it.
+TEST_F(ProgramOnX11, FourQuickPressesOfTheHotKeyLeaveQuickFocusOnScreenAsCounted) {
+    PrivateBus bus;
+    const ::Window panel = startShowingQuickFocus(bus);
+    ASSERT_NE(panel, None) << programLog();
+    // Seen so, and still so once the program has caught up after: on its way there it may pass
+    // through the other state (hidden and shown again as the window manager gets to each request).
+    auto settles = [&](bool shown) {
+        for (auto deadline = std::chrono::steady_clock::now() + startLimit; std::chrono::steady_clock::now() < deadline;) {
+            if (!waitFor([&] { return windowShown("Quick Focus") == shown; }) || !caughtUp(panel)) return false;
+            if (windowShown("Quick Focus") == shown) return true;
+        }
+        return false;
+    };
+    for (int round = 1; round <= 5; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        for (int press = 0; press < 4; ++press) pressQuickFocusHotKey();
+        ASSERT_TRUE(caughtUp(panel)) << programLog();
+        ASSERT_TRUE(settles(true)) << "off screen, counted shown\n" << programLog();
+    }
+    pressQuickFocusHotKey();
+    ASSERT_TRUE(caughtUp(panel)) << programLog();
+    EXPECT_TRUE(settles(false)) << "the press after hid nothing\n" << programLog();
+    EXPECT_FALSE(exited()) << programLog();
 }
 
 namespace {
@@ -1311,6 +1386,36 @@ TEST_F(ProgramOnX11, IdleConnectionsFloodingTheSocketLeaveQuickFocusAnswering) {
     EXPECT_FALSE(exited()) << programLog();
 }
 
+// The copy that runs is held busy (stopped) past the limit a later start waits for its answer: the
+// start ends, told the copy has its request, having launched nothing beside it (no second copy,
+// no alert); the copy, going on, hides Quick Focus for that press, and only once: the next press
+// shows it again.
+TEST_F(ProgramOnX11, AStartTheBusyCopyAnswersTooLateEndsAndItsPressTogglesQuickFocusOnce) {
+    PrivateBus bus;
+    const ::Window panel = startShowingQuickFocus(bus);
+    ASSERT_NE(panel, None) << programLog();
+    auto quickFocus = [&] { return spawnWith({programPath().string(), "--quick-focus"}, home.environment(Xvfb::displayName(), bus.address()), home.log); };
+
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    pid_t later = quickFocus();
+    ASSERT_GT(later, 0);
+    std::optional<int> ended = endOf(later);
+    ::kill(pid, SIGCONT);
+    ASSERT_TRUE(ended) << "the start still runs beside the busy copy\n" << programLog();
+    EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) << programLog();
+    ASSERT_TRUE(caughtUp(panel)) << programLog();
+    EXPECT_TRUE(waitFor([&] { return !windowShown("Quick Focus"); })) << programLog();
+
+    later = quickFocus();
+    ASSERT_GT(later, 0);
+    ended = endOf(later);
+    ASSERT_TRUE(ended) << programLog();
+    ASSERT_TRUE(caughtUp(panel)) << programLog();
+    EXPECT_TRUE(waitFor([&] { return windowShown("Quick Focus"); })) << "the busy press was carried out twice\n" << programLog();
+    EXPECT_FALSE(windowShown("Another copy of ORVANE is running.")) << programLog();
+    EXPECT_FALSE(exited()) << programLog();
+}
+
 // The hot key pressed twice while no copy ran: two starts at once. One copy runs and shows Quick
 // Focus; the other hands its request to it once it listens, and ends without a word.
 TEST_F(ProgramOnX11, TwoStartsForQuickFocusAtOnceLeaveOneCopyShowingIt) {
@@ -1445,17 +1550,7 @@ TEST_F(ProgramOnX11, QuickFocusAskedForDuringTheLaunchAlertShowsOnceItIsAnswered
 
     // Closed as by its title bar's button, which answers OK.
     for (::Window w : programWindows())
-        if (titleOf(w) == alert) {
-            XEvent close{};
-            close.xclient.type = ClientMessage;
-            close.xclient.window = w;
-            close.xclient.message_type = atom("WM_PROTOCOLS");
-            close.xclient.format = 32;
-            close.xclient.data.l[0] = long(atom("WM_DELETE_WINDOW"));
-            close.xclient.data.l[1] = CurrentTime;
-            XSendEvent(peer, w, False, NoEventMask, &close);
-        }
-    XSync(peer, False);
+        if (titleOf(w) == alert) sendProtocol(w, "WM_DELETE_WINDOW", CurrentTime);
     EXPECT_TRUE(waitFor([&] { return windowShown("Quick Focus") && !windowShown(alert); })) << programLog();
     EXPECT_FALSE(exited()) << programLog();
 }

@@ -34,6 +34,9 @@ constexpr long plainPutBytes = 16 * 1024;
 constexpr double frameAllowance = 100;
 // How long a window waits for the manager to say what frame it will get before it is mapped.
 constexpr double frameExtentsPatience = 0.5;
+// How long a map may take the window manager before the window stops waiting for it: a manager
+// may keep a window unmapped (on another desktop) or lose the request (replaced meanwhile).
+constexpr double mapPatience = 3.0;
 // How long a desktop window draws nothing before it lets its image go.
 constexpr double imageReleaseDelay = 3.0;
 
@@ -459,9 +462,12 @@ void X11Window::show() {
     bool was = wantsVisible_;
     wantsVisible_ = true;
     if (!was) hadFocus_ = activated_ = false;
-    // A window hidden a moment ago may not have seen its UnmapNotify yet, so `mapped_` can still
-    // say true: map again whenever it was not meant to be visible.
-    if ((!mapped_ || !was) && awaitsFrameExtents_) {
+    if (mappingInFlight_ != Mapping::none) {
+        // Hidden a moment ago, the window may still be mapped on the server while the manager has
+        // yet to act on the hide: a map arriving then does nothing, and the hide, done after it,
+        // would leave the window off screen. It is mapped once the server says the hide is done.
+        mappingDeferred_ = true;
+    } else if ((!mapped_ || !was) && awaitsFrameExtents_) {
         mapWhenFramed_ = !mapped_ && !was;
         std::weak_ptr<bool> alive = host_->alive;
         frameExtentsWait_ = loop_.oneShot(frameExtentsPatience, [this, alive] {
@@ -489,6 +495,30 @@ void X11Window::mapNow(bool offScreen) {
     applyManagerState();
     requestGeometry(rootFrame_, offScreen);
     XMapWindow(display_, xid_);
+    // Mapped already, the window hears of no map: only a map that puts it on screen is awaited.
+    if (mapped_) return;
+    mappingInFlight_ = Mapping::map;
+    std::weak_ptr<bool> alive = host_->alive;
+    mapWait_ = loop_.oneShot(mapPatience, [this, alive] {
+        if (!alive.expired() && host_) mappingSettled(true);
+    });
+}
+
+void X11Window::withdraw() {
+    XWithdrawWindow(display_, xid_, host_->screenNumber);
+    // Unmapped already, it may still be the manager's (minimised): withdrawn all the same, and
+    // nothing is awaited.
+    if (mapped_) mappingInFlight_ = Mapping::withdraw;
+}
+
+void X11Window::mappingSettled(bool waitedOut) {
+    mappingInFlight_ = Mapping::none;
+    mapWait_.cancel();
+    if (!std::exchange(mappingDeferred_, false)) return;
+    // A map waited out may still be with the manager: the withdraw tells it to drop the window.
+    if (!wantsVisible_ && (mapped_ || waitedOut)) withdraw();
+    else if (wantsVisible_ && !mapped_ && !waitedOut) mapNow(true);
+    host_->afterRequests();
 }
 
 void X11Window::showAndActivate() {
@@ -499,7 +529,9 @@ void X11Window::showAndActivate() {
     // Taking the keyboard back (from a question it asked): until it comes, the moment the
     // keyboard is with no window is no sign that the person went elsewhere.
     if (!key_) hadFocus_ = false;
-    if (mapped_) requestFocus();
+    // Mapped and staying so: a hide on its way would take the window off screen from under the
+    // request.
+    if (mapped_ && mappingInFlight_ == Mapping::none) requestFocus();
     else focusOnMap_ = true;
 }
 
@@ -521,7 +553,11 @@ void X11Window::hide() {
     // with none. Hidden once another window took the keyboard, it leaves that one alone.
     bool hadKeyboard = holdsKeyboard();
     if (grabsInput()) host_->removePopup(this);
-    XWithdrawWindow(display_, xid_, host_->screenNumber);
+    // Shown a moment ago, the window may not be mapped yet: a manager that maps it after the
+    // withdraw reached the server (and while a later show is on its way) could leave it on or off
+    // screen whatever was asked last. So it is withdrawn once the server says it is mapped.
+    if (mappingInFlight_ == Mapping::map) mappingDeferred_ = true;
+    else if (mappingInFlight_ == Mapping::none) withdraw();
     host_->activation.putAway(*this, hadKeyboard);
     if (was) visibilityChanged.emit(false);
     host_->afterRequests();
@@ -966,6 +1002,7 @@ void X11Window::destroyNative() {
     host->forget(this);
     requestTimeout_.cancel();
     imageRelease_.cancel();
+    mapWait_.cancel();
     bool wasVisible = std::exchange(wantsVisible_, false);
     freeBuffer();
     if (gc_) XFreeGC(display_, gc_);
@@ -1145,6 +1182,7 @@ void X11Window::handleEvent(XEvent& event) {
         if (grabsInput()) host_->regrab();
         // The window manager stacks a window it maps on top of its layer.
         if (effectiveLevel(options_) == WindowLevel::floating) host_->raiseStatusWindows(this);
+        if (mappingInFlight_ == Mapping::map) mappingSettled();
         if (onMap) onMap();
         break;
     }
@@ -1153,6 +1191,7 @@ void X11Window::handleEvent(XEvent& event) {
         mapped_ = false;
         if (wasOccluded != isOccluded()) occlusionChanged.emit(isOccluded());
         if (grabsInput()) host_->regrab();
+        if (mappingInFlight_ == Mapping::withdraw) mappingSettled();
         break;
     }
     case VisibilityNotify: {

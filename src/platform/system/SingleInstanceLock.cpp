@@ -364,9 +364,14 @@ void SingleInstanceLock::read(Caller& caller) {
 
 namespace {
 
-// Sends `line` over `fd`, connected to the socket of the copy that holds the lock, and waits up to
-// `patience` seconds for its answer; true once it has answered that it took the request.
-enum class Delivery { taken, refused, unheard };
+// Sends `line` over `fd`, connected to the socket of the copy that holds the lock, and waits until
+// `deadline` for its answer.
+enum class Delivery {
+    taken,       // the copy answered that it took the request
+    unanswered,  // the line is with the copy, which did not answer in time: it is the copy's now
+    refused,     // nothing of it will be carried out
+    unheard,     // the copy let the connection go with the line unread: it may be sent again
+};
 
 Delivery deliver(int fd, const std::string& line, std::chrono::steady_clock::time_point deadline) {
     // Whoever listens there must be this user's own copy: a request handed to another user's
@@ -380,13 +385,21 @@ Delivery deliver(int fd, const std::string& line, std::chrono::steady_clock::tim
     for (;;) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
         pollfd p{fd, POLLIN, 0};
-        if (left <= 0 || ::poll(&p, 1, int(left)) <= 0) return Delivery::refused;
+        // A copy busy with other work reads the line when it gets to it, and carries it out then,
+        // however long after this start stopped waiting: sent again, or taken as not sent (and the
+        // program launched beside that copy), it would be carried out twice.
+        if (left <= 0) return Delivery::unanswered;
+        int ready = ::poll(&p, 1, int(left));
+        if (ready == 0) return Delivery::unanswered;
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0) return Delivery::refused;
         char buffer[16];
         ssize_t count = ::read(fd, buffer, sizeof buffer);
         // Reset: the copy closed the connection with the line still unread in it (it keeps only a
         // few callers at once, the oldest unread going first). A line it read and did not answer
-        // ends in a plain close, and is not sent twice.
+        // ends in a plain close: it is the copy's, and is not sent twice.
         if (count < 0 && errno == ECONNRESET && reply.empty()) return Delivery::unheard;
+        if (count == 0 && reply.empty()) return Delivery::unanswered;
         if (count <= 0) return Delivery::refused;
         reply.append(buffer, std::size_t(count));
         if (reply.find('\n') != std::string::npos) return reply == takenReply ? Delivery::taken : Delivery::refused;
@@ -436,7 +449,7 @@ bool SingleInstanceLock::handOver(const std::vector<Place>& places, const std::s
                     // connections reach at once lets the oldest unread go, and a busy machine can
                     // keep this start from writing its line until then.
                     if (delivery == Delivery::unheard && std::chrono::steady_clock::now() < *deadline) continue;
-                    return delivery == Delivery::taken;
+                    return delivery == Delivery::taken || delivery == Delivery::unanswered;
                 }
                 int error = errno;
                 ::close(fd);

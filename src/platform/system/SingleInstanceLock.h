@@ -80,12 +80,15 @@ public:
     // rather than failing on every turn. False when the socket cannot be made.
     bool listen(RunLoop& loop, std::function<void(const std::string& request)> onRequest);
     // Sends `request` (one line, without its end) to the copy that holds the lock in `places`,
-    // looking for its socket in each place in turn; true once that copy has taken it, false when
-    // none listens or it does not answer within `patience` seconds (a line the copy let go unread
-    // is sent again meanwhile). While no copy listens there yet, it tries again every 0.1 s for up
-    // to `listenerPatience` seconds: a copy that has just taken the lock listens only once it has
-    // started. `sleep` stands in for the pause (tests). Only a folder of this user's own that no
-    // other user may write to is used, and only a copy of this user's is told anything.
+    // looking for its socket in each place in turn; true once that copy has it, false when none
+    // listens or none could be told. A copy has it once it answers that it took it, and also once
+    // the line has reached it unanswered within `patience` seconds (a copy busy with other work):
+    // it is carried out when the copy reads it, and so is never sent again, nor taken as not sent
+    // (a line the copy let go unread is sent again while the answer is awaited). While no copy
+    // listens there yet, it tries again every 0.1 s for up to `listenerPatience` seconds: a copy
+    // that has just taken the lock listens only once it has started. `sleep` stands in for the
+    // pause (tests). Only a folder of this user's own that no other user may write to is used,
+    // and only a copy of this user's is told anything.
     static bool handOver(const std::vector<Place>& places, const std::string& request, double patience = 2,
                          double listenerPatience = 0, const std::function<void(double seconds)>& sleep = {});
     static bool handOver(const std::string& name, const std::filesystem::path& folder, const std::string& request,

@@ -12,6 +12,7 @@
 #include <iostream>
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <cerrno>
 #include <csignal>
@@ -574,7 +575,9 @@ TEST(SingleInstanceLock, AHandOverWaitsForTheCopyThatIsStillStarting) {
 }
 
 // A copy flooded with connections lets the oldest go unread; the start whose line it let go sends
-// it again and is heard, while a line the copy read and left unanswered is not sent twice.
+// it again and is heard, while a line the copy read and left unanswered is not sent twice. Nor is
+// a line a busy copy reads only after the start stopped waiting: the copy has it, and the start
+// is told so (were it told otherwise, it would launch and hand it over again).
 TEST(SingleInstanceLock, ALineTheCopyLetGoUnreadIsSentAgainAndAReadOneIsNot) {
     struct Case {
         const char* copy;
@@ -582,11 +585,13 @@ TEST(SingleInstanceLock, ALineTheCopyLetGoUnreadIsSentAgainAndAReadOneIsNot) {
         bool readsTheFirst;
         bool taken;
         int linesRead;
+        bool busyPastTheLimit = false;  // it reads the first only once the start has stopped waiting
     };
     const Case cases[] = {
         {"lets the first go unread", false, false, true, 1},
-        {"reads the first and answers nothing", false, true, false, 1},
+        {"reads the first and answers nothing", false, true, true, 1},
         {"answers the first", true, true, true, 1},
+        {"answers the first after the start stopped waiting", true, true, true, 1, true},
     };
     for (const auto& c : cases) {
         orvane::testing::TempDirectory temp;
@@ -597,12 +602,14 @@ TEST(SingleInstanceLock, ALineTheCopyLetGoUnreadIsSentAgainAndAReadOneIsNot) {
         ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
         ASSERT_EQ(::listen(listener, 8), 0);
         std::atomic<int> linesRead{0};
-        std::thread copy([&] {
+        std::promise<void> stoppedWaiting;
+        std::thread copy([&, stopped = stoppedWaiting.get_future()] {
             auto readLine = [&](int caller) {
                 for (char byte = 0; byte != '\n' && ::read(caller, &byte, 1) == 1;) {}
                 ++linesRead;
             };
             int first = ::accept(listener, nullptr, nullptr);
+            if (c.busyPastTheLimit) stopped.wait();
             if (c.answersTheFirst || c.readsTheFirst) readLine(first);
             else {
                 // Closed with the line in it, as the copy does to the oldest of too many callers.
@@ -617,7 +624,8 @@ TEST(SingleInstanceLock, ALineTheCopyLetGoUnreadIsSentAgainAndAReadOneIsNot) {
             [[maybe_unused]] auto sent = ::send(second, "ok\n", 3, MSG_NOSIGNAL);
             ::close(second);
         });
-        EXPECT_EQ(SingleInstanceLock::handOver("Kestrune", temp.path(), "quick-focus", 30), c.taken) << c.copy;
+        EXPECT_EQ(SingleInstanceLock::handOver("Kestrune", temp.path(), "quick-focus", c.busyPastTheLimit ? 0.1 : 30), c.taken) << c.copy;
+        stoppedWaiting.set_value();
         // A connection that should not have come would find the copy gone: refused at once.
         ::shutdown(listener, SHUT_RDWR);
         copy.join();

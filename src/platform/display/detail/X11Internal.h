@@ -398,6 +398,11 @@ private:
     void frameExtentsChanged();
     // Maps the window (shown, or shown again after a hide); `offScreen` as for requestGeometry.
     void mapNow(bool offScreen);
+    // Takes it off screen and out of the window manager's hands.
+    void withdraw();
+    // The server said the map or withdraw on its way is done (`waitedOut`: the map was waited for
+    // long enough): a show or hide asked for meanwhile goes out now.
+    void mappingSettled(bool waitedOut = false);
     void requestGeometry(const Rect& rootFrame);
     // `offScreen`: the window is not mapped, nor asked to be.
     void requestGeometry(const Rect& rootFrame, bool offScreen);
@@ -429,6 +434,12 @@ private:
     Timer frameExtentsWait_;
     bool wantsVisible_ = false;
     bool mapped_ = false;
+    // One map or withdraw at a time is on its way to the server and the window manager, so that
+    // the last one asked for is the one the screen shows: what is asked meanwhile waits for it.
+    enum class Mapping { none, map, withdraw };
+    Mapping mappingInFlight_ = Mapping::none;
+    bool mappingDeferred_ = false;
+    Timer mapWait_;
     bool fullyObscured_ = false;
     bool key_ = false;
     bool hadFocus_ = false;
