@@ -166,19 +166,7 @@ struct ProgramOnX11 : X11Fixture {
 
     // The program's windows anywhere in the tree (a window manager frames them).
     std::vector<::Window> programWindows() { return orvane::testing::programWindows(peer, pid); }
-    std::string titleOf(::Window w) {
-        Atom type;
-        int format;
-        unsigned long count = 0, after;
-        unsigned char* data = nullptr;
-        std::string title;
-        if (XGetWindowProperty(peer, w, atom("_NET_WM_NAME"), 0, 256, False, atom("UTF8_STRING"), &type, &format,
-                               &count, &after, &data) == Success &&
-            data)
-            title.assign(reinterpret_cast<char*>(data), count);
-        if (data) XFree(data);
-        return title;
-    }
+    std::string titleOf(::Window w) { return windowTitle(peer, w); }
     std::vector<XRectangle> desktopWindowsShown() {
         std::vector<XRectangle> frames;
         for (::Window w : programWindows())

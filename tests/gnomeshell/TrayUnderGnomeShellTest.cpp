@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 // After the rest: Xlib's macros (None, Bool) would break them.
+#include "ShellWaits.h"
 #include "support/ProgramWindows.h"
 
 #include <X11/Xlib.h>
@@ -64,22 +65,7 @@ std::string whyNoShell() {
     return {};
 }
 
-// Generous: the shell draws with the CPU here, on a machine other builds keep busy. Nothing waits
-// this long when all is well; each wait ends as soon as what it waits for is there.
-constexpr double patience = 60;
-
-// Runs `done` until it holds or `seconds` pass, looking every few milliseconds; its answer.
-bool within(double seconds, const std::function<bool()>& done) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        ::poll(nullptr, 0, 20);
-    }
-    return true;
-}
-
-// Windows go away while the tests look at them: a request about one that is gone is no fault.
-int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+constexpr double patience = shellPatience;
 
 // A rectangle of a window's pixels, 0xRRGGBB each, row by row.
 struct Pixels {

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace orvane::testing {
@@ -26,6 +27,21 @@ inline std::optional<long> firstValue(Display* display, ::Window w, Atom propert
         value = *reinterpret_cast<long*>(data);
     if (data) XFree(data);
     return value;
+}
+
+// A window's title (_NET_WM_NAME); empty when it has none.
+inline std::string windowTitle(Display* display, ::Window w) {
+    Atom type;
+    int format;
+    unsigned long count = 0, after;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display, w, XInternAtom(display, "_NET_WM_NAME", False), 0, 256, False, XInternAtom(display, "UTF8_STRING", False),
+                           &type, &format, &count, &after, &data) == Success &&
+        data)
+        title.assign(reinterpret_cast<char*>(data), count);
+    if (data) XFree(data);
+    return title;
 }
 
 // The windows of the program `pid` on `display` that `matches` takes (all of them without it).

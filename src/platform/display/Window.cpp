@@ -7,6 +7,7 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 namespace orvane::platform::display {
@@ -14,6 +15,9 @@ namespace orvane::platform::display {
 namespace {
 // Beyond this many separate rectangles one bounding box is cheaper to draw than the pieces.
 constexpr std::size_t maxDamageRects = 8;
+// After a change of appearance, when the whole window is shown again (seconds after the change):
+// soon after a window manager has redrawn its frame, and again for one that a busy machine holds up.
+constexpr double showAgainDelays[] = {0.5, 2.0};
 } // namespace
 
 WindowContent::~WindowContent() = default;
@@ -46,6 +50,7 @@ void Window::close() {
     willClose.emit();
     attach(content_, nullptr);
     damage_.clear();
+    showAgain_.cancel();
     destroyNative();
 }
 
@@ -113,6 +118,25 @@ void Window::contentNeedsUpdate() {
 }
 
 void Window::contentPreferredSizeChanged() { preferredSizeChanged.emit(); }
+
+void Window::contentAppearanceChanged() {
+    if (closed_) return;
+    showAgainAfter(0);
+}
+
+void Window::showAgainAfter(std::size_t step) {
+    if (step >= std::size(showAgainDelays)) return;
+    double wait = showAgainDelays[step] - (step > 0 ? showAgainDelays[step - 1] : 0);
+    std::weak_ptr<Window> weak = weak_from_this();
+    showAgain_ = loop_.oneShot(wait, [weak, step] {
+        auto self = weak.lock();
+        if (!self || self->closed_) return;
+        // What is already drawn, not a new drawing: a window that has changed meanwhile draws
+        // that anyway.
+        self->contentNeedsDisplay();
+        self->showAgainAfter(step + 1);
+    });
+}
 
 void Window::scheduleDisplay() {
     if (displayScheduled_) return;

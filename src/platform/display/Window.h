@@ -5,6 +5,7 @@
 #include "platform/display/WindowContent.h"
 #include "platform/display/WindowOptions.h"
 #include "platform/observe/Signal.h"
+#include "platform/runloop/RunLoop.h"
 
 #include <filesystem>
 #include <functional>
@@ -12,10 +13,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace orvane::platform {
-class RunLoop;
-}
 
 namespace orvane::platform::display {
 
@@ -141,6 +138,12 @@ public:
     void contentNeedsDisplay() override;
     void contentNeedsUpdate() override;
     void contentPreferredSizeChanged() override;
+    // A window manager redraws the frame it puts around the window when the desktop's look
+    // changes, just as the window redraws itself, and a compositor can miss the window's new
+    // pixels in that moment: GNOME's keeps showing the old look, until the next change, of a
+    // framed window whose redraw lands while it takes in its own frame's. So the whole window is
+    // shown again, from what it already drew, a little later and once more later still.
+    void contentAppearanceChanged() override;
     Size contentSize() const override { return frame().size(); }
     double contentScale() const override { return backingScale(); }
     // Device pixels per point the window draws at (the desktop's scale on the X server).
@@ -190,6 +193,9 @@ private:
     std::vector<Rect> damage_;
     std::vector<Rect> lastDamage_;
     std::vector<std::weak_ptr<Window>> modalDialogs_;
+    // Shows the whole window again after a change of appearance (see contentAppearanceChanged).
+    Timer showAgain_;
+    void showAgainAfter(std::size_t step);
     // The content heard that the pointer left when a dialog took the input.
     bool pointerLeftForDialog_ = false;
     bool contentNeedsUpdate_ = false;

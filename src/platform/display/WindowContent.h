@@ -23,6 +23,9 @@ public:
     virtual void contentNeedsUpdate() = 0;
     // The content's preferred size changed; the window's owner decides whether to follow it.
     virtual void contentPreferredSizeChanged() = 0;
+    // The content now draws in another appearance (light or dark): where the desktop's look
+    // changed, its own frames and windows change with it at the same moment.
+    virtual void contentAppearanceChanged() {}
     virtual Size contentSize() const = 0;
     // Device pixels per point the content is drawn at.
     virtual double contentScale() const { return 1; }
@@ -78,6 +81,9 @@ public:
     }
     void preferredSizeChanged() {
         if (host_) host_->contentPreferredSizeChanged();
+    }
+    void appearanceChanged() {
+        if (host_) host_->contentAppearanceChanged();
     }
 
 private:

@@ -89,6 +89,7 @@ ViewContent::ViewContent(View root, Environment environment)
     own_ = std::move(environment);
     appearance_ = ApplicationAppearance::shared().changed.connect([this](ColorScheme scheme) {
         graph_->setEnvironment(inAppearance(graph_->environment(), scheme));
+        appearanceChanged();
     });
     program_ = ApplicationEnvironment::shared().changed.connect(
         [this] { graph_->setEnvironment(ApplicationEnvironment::shared().applied(graph_->environment(), own_)); });

@@ -265,6 +265,62 @@ TEST(ViewContent, WindowsFollowTheApplicationsAppearanceUnlessTheirContentForces
     EXPECT_EQ(pixelOf(host.writeVisibleWindows(temp.path()).at(2), 30, 20), 0xffff0000u);
 }
 
+// A window manager redraws its frames as the desktop's look changes, and a compositor may keep
+// a framed window's old pixels when the window's redraw meets its own: each window draws the
+// new look at once and shows it whole again twice, from what it drew, once that has settled;
+// a change meanwhile starts the wait again, and a closed window does nothing.
+TEST(ViewContent, AfterAChangeOfAppearanceEachWindowShowsItsWholeImageAgainLater) {
+    orvane::testing::ScopedAppearance restored;
+    ManualRunLoop loop;
+    display::HeadlessHost host(loop);
+    auto& appearance = ApplicationAppearance::shared();
+    appearance.setAppearance(std::nullopt);
+    appearance.setDesktopColorScheme(ColorScheme::dark);
+    auto open = [&](display::Size size) {
+        auto window = host.createWindow(display::WindowOptions::normal("Swatch", size));
+        window->setContent(std::make_shared<ViewContent>(Rectangle().fill(Color::dynamic(Color::rgb(0, 0, 1), Color::rgb(1, 0, 0)))));
+        window->show();
+        return window;
+    };
+    auto front = open({60, 40}), behind = open({200, 120});
+    loop.runUntilIdle();
+    struct Pass {
+        double after;  // seconds since the change
+        int draws;     // draw passes of each window since just before the change
+    };
+    // Changes the desktop's scheme once for each lead (seconds after the change before), and
+    // expects these passes, counted from the last change.
+    auto change = [&](std::vector<double> leads, const std::vector<Pass>& passes) {
+        int before[] = {front->drawCount(), behind->drawCount()};
+        for (double lead : leads) {
+            loop.advance(lead);
+            appearance.setDesktopColorScheme(appearance.desktopColorScheme() == ColorScheme::dark ? ColorScheme::light : ColorScheme::dark);
+        }
+        int extra = static_cast<int>(leads.size()) - 1;  // a draw for each change but the last
+        double now = 0;
+        for (const Pass& pass : passes) {
+            loop.advance(pass.after - now);
+            now = pass.after;
+            loop.runUntilIdle();
+            int index = 0;
+            for (auto* window : {front.get(), behind.get()}) {
+                EXPECT_EQ(window->drawCount() - before[index++] - extra, pass.draws) << pass.after << " s after the change";
+                EXPECT_EQ(window->lastDamage(), (std::vector<display::Rect>{{0, 0, window->frame().width, window->frame().height}}));
+            }
+        }
+    };
+    change({0}, {{0, 1}, {0.4, 1}, {0.5, 2}, {1.9, 2}, {2.0, 3}, {60, 3}});
+    // A second change before the first has settled: the wait counts from the second.
+    change({0, 0.3}, {{0, 1}, {0.4, 1}, {0.5, 2}, {2.0, 3}, {60, 3}});
+    appearance.setDesktopColorScheme(ColorScheme::dark);
+    loop.runUntilIdle();
+    behind->close();
+    int drawn = behind->drawCount(), frontDrawn = front->drawCount();
+    loop.advance(60);
+    EXPECT_EQ(behind->drawCount(), drawn);
+    EXPECT_EQ(front->drawCount(), frontDrawn + 2);
+}
+
 namespace {
 // Two swatches side by side; only the left one follows the state.
 struct Pair {
