@@ -9,6 +9,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "support/ChildProcess.h"
 #include "support/GnomePortal.h"
+#include "support/OwnXServer.h"
 #include "support/PrivateBus.h"
 #include "support/ProgramHome.h"
 
@@ -50,7 +51,8 @@ struct ColourSchemeUnderGnomeShell : ::testing::Test {
     ProgramHome home;
     std::unique_ptr<GnomePortal> portal;
     std::unique_ptr<PrivateBus> systemBus;
-    pid_t xvfb = -1, shell = -1, program = -1;
+    std::unique_ptr<OwnXServer> xvfb;
+    pid_t shell = -1, program = -1;
     std::vector<pid_t> spinners;
     fs::path shellLog = newLogFile("gnome-shell-colour-scheme");
     fs::path settingsLog = home.home / "gsettings.log";
@@ -62,16 +64,10 @@ struct ColourSchemeUnderGnomeShell : ::testing::Test {
         if (::access("/usr/bin/gnome-shell", X_OK) != 0) GTEST_SKIP() << "GNOME Shell is not installed (scripts/setup installs gnome-shell)";
         if (!GnomePortal::available()) GTEST_SKIP() << "GNOME's desktop portal is not installed (scripts/setup installs xdg-desktop-portal-gnome)";
         ASSERT_TRUE(fs::exists(programPath())) << programPath();
-        int fds[2];
-        ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
         // A screen on which the dashboard opens at its full size.
-        xvfb = spawnProcess({"Xvfb", "-displayfd", "3", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"}, environmentWith({}),
-                            {.output = newLogFile("gnome-shell-colour-scheme-xvfb"), .errors = {}, .passedAsThree = fds[1]});
-        ::close(fds[1]);
-        std::string number = readAnnouncement(fds[0], std::chrono::seconds(30));
-        ::close(fds[0]);
-        ASSERT_TRUE(isDisplayNumber(number)) << "Xvfb did not start";
-        display = ":" + number;
+        xvfb = std::make_unique<OwnXServer>(1600, 1000);
+        ASSERT_FALSE(xvfb->name.empty()) << "Xvfb did not start";
+        display = xvfb->name;
         peer = XOpenDisplay(display.c_str());
         ASSERT_TRUE(peer) << "cannot open " << display;
         previousHandler = XSetErrorHandler(ignoreErrors);
@@ -107,7 +103,7 @@ struct ColourSchemeUnderGnomeShell : ::testing::Test {
         systemBus.reset();
         if (peer) XCloseDisplay(peer);
         if (previousHandler) XSetErrorHandler(previousHandler);
-        stopProcess(xvfb);
+        xvfb.reset();
     }
     std::string shellSaid() const { return "the shell said:\n" + contentsOf(shellLog); }
     std::string programSaid() const { return "the program said:\n" + contentsOf(home.log); }

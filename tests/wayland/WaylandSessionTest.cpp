@@ -792,17 +792,7 @@ TEST_F(OnCompositor, OnGnomeShellEachQuickFocusCommandTakesTheKeyboardAfterKeysT
         return 0;
     };
     auto active = [&]() -> ::Window {
-        Atom type;
-        int format;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        ::Window w = 0;
-        if (XGetWindowProperty(x, DefaultRootWindow(x), XInternAtom(x, "_NET_ACTIVE_WINDOW", False), 0, 1, False, XA_WINDOW, &type, &format,
-                               &count, &after, &data) == Success &&
-            data && count == 1)
-            w = *reinterpret_cast<::Window*>(data);
-        if (data) XFree(data);
-        return w;
+        return static_cast<::Window>(firstValue(x, DefaultRootWindow(x), XInternAtom(x, "_NET_ACTIVE_WINDOW", False), XA_WINDOW).value_or(0));
     };
     auto focus = [&] {
         ::Window w = 0;
@@ -994,17 +984,7 @@ TEST_P(PopoverOnCompositor, AQuestionThePopoverAsksAnswersTheKeyboard) {
     ASSERT_TRUE(x);
     // The window the window manager names active: the compositor hands it the keys.
     auto active = [&]() -> ::Window {
-        Atom type;
-        int format;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        ::Window w = 0;
-        if (XGetWindowProperty(x, DefaultRootWindow(x), XInternAtom(x, "_NET_ACTIVE_WINDOW", False), 0, 1, False, XA_WINDOW, &type, &format,
-                               &count, &after, &data) == Success &&
-            data && count == 1)
-            w = *reinterpret_cast<::Window*>(data);
-        if (data) XFree(data);
-        return w;
+        return static_cast<::Window>(firstValue(x, DefaultRootWindow(x), XInternAtom(x, "_NET_ACTIVE_WINDOW", False), XA_WINDOW).value_or(0));
     };
     auto holds = [&](platform::display::Window& w) { return w.isKey() && active() == static_cast<::Window>(w.nativeID()); };
 

@@ -131,8 +131,8 @@ void Window::showAgainAfter(std::size_t step) {
     showAgain_ = loop_.oneShot(wait, [weak, step] {
         auto self = weak.lock();
         if (!self || self->closed_) return;
-        // What is already drawn, not a new drawing: a window that has changed meanwhile draws
-        // that anyway.
+        // The views painted again as they stand, not brought up to date: a window that has
+        // changed meanwhile draws that anyway.
         self->contentNeedsDisplay();
         self->showAgainAfter(step + 1);
     });

@@ -142,7 +142,7 @@ public:
     // changes, just as the window redraws itself, and a compositor can miss the window's new
     // pixels in that moment: GNOME's keeps showing the old look, until the next change, of a
     // framed window whose redraw lands while it takes in its own frame's. So the whole window is
-    // shown again, from what it already drew, a little later and once more later still.
+    // painted and sent again, its views as they stand, a little later and once more later still.
     void contentAppearanceChanged() override;
     Size contentSize() const override { return frame().size(); }
     double contentScale() const override { return backingScale(); }
