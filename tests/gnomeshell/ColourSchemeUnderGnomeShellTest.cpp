@@ -183,7 +183,8 @@ TEST_F(ColourSchemeUnderGnomeShell, EverySwitchShowsOnTheScreenInTheDashboardBeh
     auto active = [&] {
         return static_cast<::Window>(firstValue(peer, DefaultRootWindow(peer), XInternAtom(peer, "_NET_ACTIVE_WINDOW", False), XA_WINDOW).value_or(0));
     };
-    ASSERT_TRUE(within(patience, [&] { return active() == shown("Quick Focus"); })) << "Quick Focus does not have the keyboard";
+    ASSERT_TRUE(within(patience, [&] { return active() == shown("Quick Focus"); }))
+        << "Quick Focus does not have the keyboard\n" << programSaid() << shellSaid();
     // 40 pixels in from the dashboard's bottom right corner, beside Quick Focus; Quick Focus's
     // own background near its right edge.
     XRectangle dashboard = onScreen(shown("ORVANE")), quickFocus = onScreen(shown("Quick Focus"));
