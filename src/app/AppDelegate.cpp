@@ -264,6 +264,10 @@ void AppDelegate::finishLaunching() {
     scheduleDisplaySetupCheck();
     scheduleWhatsNewOnLaunch();
 
+    // Presses of the hot key whose later starts reached this copy while it launched are presses
+    // made before Quick Focus could show: heard now, they are taken as such, not as presses that
+    // hide the panel this launch is about to show.
+    if (instanceLock_) instanceLock_->hearWaiting();
     launchDone_ = true;
     // Started by the desktop's hot key while no copy ran.
     if (asksForQuickFocus()) env_.display.runForLaunch(env_.launch, weakly([](AppDelegate& self) { self.showQuickFocus(); }));

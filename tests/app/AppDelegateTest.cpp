@@ -119,6 +119,7 @@ struct DelegateFixture : ControllerFixture {
     // The program's defaults where a test gives a file of its own for them.
     platform::UserDefaults* launchDefaults = nullptr;
     std::vector<std::string> steps;  // what the environment was asked, in order
+    std::function<void()> whileTheStoreOpens;  // what happens meanwhile, where a test says
     ReleaseNotice::BundleVersion version{"1.2.0", 120};
     std::filesystem::path iconFile = resourcePath("OrvaneMenuBarIcon.png");
     // The program applies the stored theme to the whole application.
@@ -148,6 +149,7 @@ struct DelegateFixture : ControllerFixture {
                     // The desktop is asked for the hot key before the slow steps of the launch.
                     if (delegate && delegate->globalHotKeyMonitor()) steps.push_back("hot key");
                     steps.push_back("store");
+                    if (whileTheStoreOpens) whileTheStoreOpens();
                     if (storeError) throw std::runtime_error(*storeError);
                     openStore();
                     return std::move(store);
@@ -349,6 +351,33 @@ TEST_F(AppDelegateTest, RequestsTheBusyCopyAnswersTooLateToggleQuickFocusOncePer
         }
         EXPECT_EQ(requests(), pressed);
         EXPECT_EQ(panelShown(), shownAfter) << "after " << pressed << " presses";
+    }
+}
+
+// The hot key pressed again while the copy it started still launches (two starts at once): each
+// later start reaches the copy while its loop cannot turn, and its press, made before Quick Focus
+// could show, leaves the panel shown, however soon the copy reads it once launched.
+TEST_F(AppDelegateTest, PressesReachingTheCopyWhileItLaunchesForQuickFocusLeaveItShown) {
+    for (int presses : {1, 2}) {
+        SCOPED_TRACE(presses);
+        delegate.reset();
+        orvane::testing::TempDirectory folder;
+        lockFolder = folder.path();
+        arguments = {"--quick-focus"};
+        whileTheStoreOpens = [&] {
+            for (int press = 0; press < presses; ++press)
+                EXPECT_TRUE(platform::system::SingleInstanceLock::handOver(
+                    "Kestrune", folder.path(), AppDelegate::handedOverLine(AppDelegate::quickFocusRequest, {}), 0.1));
+        };
+        auto& d = launched();
+        whileTheStoreOpens = nullptr;
+        // Whatever the socket still holds is read.
+        for (int turns = 0; turns < 10 && engine.loop.waitForWork(0.5); ++turns) {
+            engine.loop.pollWatches();
+            turn();
+        }
+        auto* panel = d.quickFocusWindowController()->panel();
+        EXPECT_TRUE(panel && panel->isVisible());
     }
 }
 

@@ -344,6 +344,16 @@ void SingleInstanceLock::accept() {
     }
 }
 
+void SingleInstanceLock::hearWaiting() {
+    if (listener_ < 0) return;
+    accept();
+    // Reading drops the callers whose line ended, and what the request runs may drop others.
+    std::vector<Caller*> waiting;
+    for (const auto& caller : callers_) waiting.push_back(caller.get());
+    for (Caller* caller : waiting)
+        if (std::any_of(callers_.begin(), callers_.end(), [&](const auto& c) { return c.get() == caller; })) read(*caller);
+}
+
 void SingleInstanceLock::drop(Caller& caller) {
     std::erase_if(callers_, [&](const std::unique_ptr<Caller>& c) { return c.get() == &caller; });
 }

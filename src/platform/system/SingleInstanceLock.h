@@ -79,6 +79,9 @@ public:
     // process's descriptors; were they used up all the same, the socket goes unheard for a second
     // rather than failing on every turn. False when the socket cannot be made.
     bool listen(RunLoop& loop, std::function<void(const std::string& request)> onRequest);
+    // Hears now, without waiting for the loop, every line callers have sent so far: what reached
+    // the copy while its loop could not turn is told apart from what is asked afterwards.
+    void hearWaiting();
     // Sends `request` (one line, without its end) to the copy that holds the lock in `places`,
     // looking for its socket in each place in turn; true once that copy has it, false when none
     // listens or none could be told. A copy has it once it answers that it took it, and also once
