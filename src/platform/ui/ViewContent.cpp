@@ -82,13 +82,22 @@ struct Comparison {
 Comparison comparePixels(cairo_surface_t* image, const display::Rect& area, double scale, const std::uint32_t* before) {
     Comparison comparison;
     eachRow(image, area, scale, [&](const std::uint32_t* row, std::size_t n) {
-        if (std::memcmp(row, before, n * sizeof *row) != 0) {
-            comparison.same = false;
-            std::uint32_t flipped = 0;
-            for (std::size_t i = 0; i < n; ++i) flipped |= row[i] ^ before[i];
-            comparison.crossesHalfOpacity = comparison.crossesHalfOpacity || (flipped >> 31) != 0;
-        }
+        const std::uint32_t* was = before;
         before += n;
+        if (std::memcmp(row, was, n * sizeof *row) == 0) return;
+        comparison.same = false;
+        if (comparison.crossesHalfOpacity) return;
+        // The bits that changed anywhere in the row, two pixels a word.
+        std::uint64_t flipped = 0;
+        std::size_t i = 0;
+        for (; i + 2 <= n; i += 2) {
+            std::uint64_t pair, pairBefore;
+            std::memcpy(&pair, row + i, sizeof pair);
+            std::memcpy(&pairBefore, was + i, sizeof pairBefore);
+            flipped |= pair ^ pairBefore;
+        }
+        if (i < n) flipped |= row[i] ^ was[i];
+        comparison.crossesHalfOpacity = ((flipped | flipped >> 32) & 0x80000000u) != 0;
     });
     return comparison;
 }
