@@ -215,6 +215,11 @@ void Window::paint(cairo_t* cr, const std::vector<Rect>& damage, double scale) {
     cairo_restore(cr);
 }
 
+bool Window::takeOutlineChange() {
+    if (!content_ || options_.background.alpha > 0 || !content_->drawsEveryPixel()) return true;
+    return content_->takeOutlineChange();
+}
+
 void Window::beginModal(const std::shared_ptr<Window>& dialog) {
     if (!dialog || dialog.get() == this) return;
     endModal(*dialog);

@@ -169,6 +169,10 @@ protected:
     virtual std::vector<Screen> hostScreens() const = 0;
     // Paints background and content into `cr` (window points) for the damaged area.
     void paint(cairo_t* cr, const std::vector<Rect>& damage, double scale);
+    // Whether what the passes painted since the last call may have moved a pixel across half
+    // opacity: unknown (true) unless the window's pixels are the content's own (a clear
+    // background under content that draws every pixel) and the content can tell.
+    bool takeOutlineChange();
 
     // Input from the host, handed to the content.
     void deliverPointer(const PointerEvent& event);

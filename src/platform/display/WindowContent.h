@@ -49,6 +49,11 @@ public:
     // a transparent background the window then has it copy that image (Cairo's source operator
     // in place of the clear and the blend, the same pixels for a fraction of the work).
     virtual bool drawsEveryPixel() const { return false; }
+    // For content that draws every pixel: whether, since the last call, any pixel it drew may
+    // have crossed half opacity either way (a window cut to its opaque pixels then takes a new
+    // outline). False only when it knows that none did: a pet turning its eyes changes colours
+    // within its outline.
+    virtual bool takeOutlineChange() { return true; }
     // The size the content would like, when it has one.
     virtual std::optional<Size> preferredSize() const { return std::nullopt; }
     // The window's content area now has this size.

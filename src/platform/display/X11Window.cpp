@@ -885,14 +885,16 @@ void X11Window::render(const std::vector<Rect>& damage) {
     cairo_surface_destroy(target);
     if (setup_.shapeFromAlpha && setup_.depth == 32) {
         FrameStageTimer timed(FrameStages::paint);
-        applyShapeFromAlpha(areas);
+        // Pixels that stayed on their side of half opacity (a pet turning its eyes) leave the
+        // outline as it was: nothing to read.
+        if (takeOutlineChange() || !alphaShape_.isKnown()) applyShapeFromAlpha(areas);
     }
     const std::vector<Rect>& puts = resumes ? damaged : areas;
     FrameStageTimer timed(FrameStages::requests);
     lastPutSerial_ = NextRequest(display_);
     lastPutAreas_ = puts;
     for (const auto& r : puts) putImage(r);
-    host_->afterRequests();
+    host_->sendRequests();
     // Plain images travel with the request itself; shared ones are on screen once the server
     // says it has read them.
     if (putsInFlight_ == 0) {

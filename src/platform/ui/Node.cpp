@@ -106,7 +106,7 @@ void Node::resolve(ResolveContext& context, bool inPlace) {
     resolvedPass_ = pass;
     identity_ = context.identity();
     environment_ = context.environment();
-    context.graph().registerNode(*this);
+    if (Node* previous = context.graph().registerNode(*this); previous && !kept) takeOver(*previous);
     resolveContent(context);
     const bool reshaped = !kept || children_.size() != childCount;
     if (reshaped) reshapedPass_ = pass;

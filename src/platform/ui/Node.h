@@ -193,6 +193,10 @@ public:
     static std::uint64_t newLayoutEpoch();
 
 protected:
+    // Made anew in the place of `previous` (the node of the same identity in the tree this build
+    // replaces): what it kept to draw faster, which depends on nothing the build may change
+    // unchecked, can be taken over. Called before `resolveContent`.
+    virtual void takeOver(const Node& previous) { (void)previous; }
     virtual void resolveContent(ResolveContext& context);
     virtual Size measure(ProposedSize proposal) = 0;
     // Whether this node, which something below changed in this build, still answers its parent as

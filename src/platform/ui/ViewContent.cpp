@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace orvane::platform::ui {
@@ -71,13 +72,34 @@ std::size_t pixelCount(const display::Rect& area, double scale) {
     return static_cast<std::size_t>(std::max(0L, columns) * std::max(0L, rows));
 }
 
-bool samePixels(cairo_surface_t* image, const display::Rect& area, double scale, const std::uint32_t* before) {
+// How an area's pixels compare with what they were: the same, changed, and whether any of them
+// crossed half opacity (the top bit of its alpha, which is the pixel's top bit) either way.
+struct Comparison {
     bool same = true;
+    bool crossesHalfOpacity = false;
+};
+
+Comparison comparePixels(cairo_surface_t* image, const display::Rect& area, double scale, const std::uint32_t* before) {
+    Comparison comparison;
     eachRow(image, area, scale, [&](const std::uint32_t* row, std::size_t n) {
-        same = same && std::memcmp(row, before, n * sizeof *row) == 0;
+        const std::uint32_t* was = before;
         before += n;
+        if (std::memcmp(row, was, n * sizeof *row) == 0) return;
+        comparison.same = false;
+        if (comparison.crossesHalfOpacity) return;
+        // The bits that changed anywhere in the row, two pixels a word.
+        std::uint64_t flipped = 0;
+        std::size_t i = 0;
+        for (; i + 2 <= n; i += 2) {
+            std::uint64_t pair, pairBefore;
+            std::memcpy(&pair, row + i, sizeof pair);
+            std::memcpy(&pairBefore, was + i, sizeof pairBefore);
+            flipped |= pair ^ pairBefore;
+        }
+        if (i < n) flipped |= row[i] ^ was[i];
+        comparison.crossesHalfOpacity = ((flipped | flipped >> 32) & 0x80000000u) != 0;
     });
-    return same;
+    return comparison;
 }
 
 } // namespace
@@ -165,6 +187,7 @@ std::vector<display::Rect> ViewContent::redraw(double scale) {
     if (image_) cairo_surface_destroy(image_);
     image_ = fresh;
     imageScale_ = scale;
+    outlineChanged_ = true;
     return {{0, 0, size.width, size.height}};
 }
 
@@ -190,7 +213,9 @@ std::vector<display::Rect> ViewContent::redrawAreas(const std::vector<display::R
         cairo_restore(cr);
         graph_->render(cr, scale, drawn);
         cairo_surface_flush(image_);
-        if (!samePixels(image_, drawn, scale, before)) changed.push_back(drawn);
+        Comparison comparison = comparePixels(image_, drawn, scale, before);
+        if (!comparison.same) changed.push_back(drawn);
+        outlineChanged_ = outlineChanged_ || comparison.crossesHalfOpacity;
     }
     // The copy of small areas is kept for the next pass; that of a large one gives its memory back.
     if (beforeCapacity_ > keptComparePixels) {
@@ -215,13 +240,20 @@ void ViewContent::draw(cairo_t* cr, const display::Rect& dirty, double scale) {
     if (!host()) return;
     // What changed outside this pass is drawn in the next one.
     for (const auto& area : redraw(scale))
-        if (!(area.intersection(dirty) == area)) setNeedsDisplay(area);
+        if (!(area.intersection(dirty) == area)) {
+            setNeedsDisplay(area);
+            outlineChangeDeferred_ = outlineChangeDeferred_ || outlineChanged_;
+        }
     cairo_save(cr);
     cairo_scale(cr, 1 / scale, 1 / scale);
     cairo_set_source_surface(cr, image_, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
     cairo_paint(cr);
     cairo_restore(cr);
+}
+
+bool ViewContent::takeOutlineChange() {
+    return std::exchange(outlineChanged_, std::exchange(outlineChangeDeferred_, false));
 }
 
 void ViewContent::hostChanged() {

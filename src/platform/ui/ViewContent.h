@@ -50,6 +50,7 @@ public:
     void draw(cairo_t* cr, const display::Rect& dirty, double scale) override;
     // The tree is drawn to an image of the window's size, painted whole.
     bool drawsEveryPixel() const override { return true; }
+    bool takeOutlineChange() override;
     // The root view's ideal size (windows that size to their content).
     std::optional<display::Size> preferredSize() const override;
     void sizeChanged(display::Size size) override;
@@ -80,6 +81,11 @@ private:
     std::size_t beforeCapacity_ = 0;
     double imageScale_ = 1;
     bool stale_ = true;
+    // Some pixel of the image crossed half opacity since the window last asked (a new image
+    // counts); and still counts once more, for areas a pass drew outside the window's damage,
+    // which the window draws in its next pass.
+    bool outlineChanged_ = true;
+    bool outlineChangeDeferred_ = false;
     // Where canvases asked to be drawn again since the last drawing (window points).
     std::vector<display::Rect> canvasAreas_;
     std::unique_ptr<PresentationHost> presenter_;

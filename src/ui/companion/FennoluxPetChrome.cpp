@@ -56,10 +56,24 @@ void FennoluxPetView::Scope::toggleWallpaperHidden(bool shownAsHidden) const {
     controller.saveWallpaperSettings(settings);
 }
 
-View FennoluxPetView::Scope::chipRow() const {
+namespace {
+
+struct FennoluxPetChipRow {
+    FennoluxPetView::Scope scope;
+    View body(Context& context) const {
+        context.observe(*scope.isHovering);
+        return scope.chips();
+    }
+};
+
+} // namespace
+
+View FennoluxPetView::Scope::chipRow() const { return View(FennoluxPetChipRow{*this}); }
+
+View FennoluxPetView::Scope::chips() const {
     bool pinned = windowController.isPinnedAboveOtherFloatingWindows();
     bool hidden = controller.wallpaperSettings().get().isWallpaperHidden;
-    bool shown = isHovering.get() || windowController.showsActions();
+    bool shown = (*isHovering)() || windowController.showsActions();
     FennoluxPetWindowController* window = &windowController;
     Scope scope = *this;
     auto chip = [](View face, const std::string& help, std::function<void()> action) {

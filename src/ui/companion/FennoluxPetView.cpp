@@ -163,7 +163,7 @@ View FennoluxPetView::body(Context& context) const {
 
     platform::RunLoop* loop = context.runLoop();
     if (!loop) return View();
-    auto isHovering = context.state(false);
+    auto isHovering = context.state(std::make_shared<platform::Published<bool>>(false)).get();
     auto isFootBarHovering = context.state(false);
     auto showsCompletion = context.state(false);
     auto holder = context.state(std::make_shared<TrackerHolder>());
@@ -188,7 +188,7 @@ View FennoluxPetView::body(Context& context) const {
 
     return scope.composition(presentation)
         .onHover([isHovering, reduces](bool hovering) {
-            withAnimation(reduces ? std::nullopt : std::optional(Animation::easeOut(0.14)), [&] { isHovering.set(hovering); });
+            withAnimation(reduces ? std::nullopt : std::optional(Animation::easeOut(0.14)), [&] { isHovering->set(hovering); });
         })
         .modifier(OrvaneAppearanceModifier{})
         .onAppear([scope, tracks] {

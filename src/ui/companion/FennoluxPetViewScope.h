@@ -4,6 +4,7 @@
 // environment's values. Cheap to copy; actions keep a copy and read the controllers at the moment
 // they run, so a click always acts on the timer as it is then.
 
+#include "platform/observe/Published.h"
 #include "platform/runloop/Clock.h"
 #include "platform/ui/State.h"
 #include "platform/ui/TaskToken.h"
@@ -21,7 +22,9 @@ public:
     FennoluxPetWindowController& windowController;
     const platform::Clock& clock;
     platform::RunLoop& loop;
-    platform::ui::State<bool> isHovering;
+    // Read by the chips alone (their own view observes it): the pointer coming and going builds
+    // the chip row again, not the whole pet.
+    std::shared_ptr<platform::Published<bool>> isHovering;
     platform::ui::State<bool> isFootBarHovering;
     platform::ui::State<bool> showsCompletion;
     std::shared_ptr<FennoluxPetMouseLookTracker> mouseLookTracker;
@@ -35,8 +38,9 @@ public:
 
     platform::ui::View composition(const FennoluxPetPresentation& presentation) const;
 
-    // Chips.
+    // Chips: a view of their own, built again when the hover changes.
     platform::ui::View chipRow() const;
+    platform::ui::View chips() const;
     void toggleWallpaperHidden(bool shownAsHidden) const;
     platform::ui::Color accentColor(const FennoluxPetPresentation& presentation) const;
 

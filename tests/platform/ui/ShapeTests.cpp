@@ -24,6 +24,18 @@ Point endOf(const Path& p) {
     return e.op == Path::Op::cubic ? e.points[2] : e.points[0];
 }
 
+// What drawing `area` of the driver's views again puts down: the bounds of its ink.
+Rect inkOf(ViewDriver& driver, Rect area) {
+    cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+    cairo_t* cr = cairo_create(recording);
+    driver.graph().render(cr, 1, area);
+    cairo_destroy(cr);
+    double x, y, w, h;
+    cairo_recording_surface_ink_extents(recording, &x, &y, &w, &h);
+    cairo_surface_destroy(recording);
+    return Rect{x, y, w, h};
+}
+
 // Painted pixels outside `inside` (device pixels), allowing a margin for antialiasing.
 int paintedOutside(const Bitmap& b, Rect inside, double margin = 1) {
     Rect allowed = inside.insetBy(-margin, -margin);
@@ -239,19 +251,44 @@ TEST(ShapeRendering, AnAreaWhereAKeptShadowLeftNoAlphaIsNotDrawnOn) {
     ViewDriver driver(Capsule().fill(Color::white()).frame(34, 4).shadow(Color::black().opacity(0.25), 2, 0, 1).padding(30), {94, 64});
     Size size{94, 64};
     drawnArea(driver, size, 1, {0, 0, size.width, size.height});   // the blur is kept
-    // What drawing `area` again puts down: the bounds of its ink.
-    auto inkOf = [&](Rect area) {
-        cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
-        cairo_t* cr = cairo_create(recording);
-        driver.graph().render(cr, 1, area);
-        cairo_destroy(cr);
-        double x, y, w, h;
-        cairo_recording_surface_ink_extents(recording, &x, &y, &w, &h);
-        cairo_surface_destroy(recording);
-        return Rect{x, y, w, h};
-    };
-    EXPECT_TRUE(inkOf({30, 20, 34, 6}).isEmpty());    // above it, in the blur's clear margin
-    EXPECT_FALSE(inkOf({30, 35, 34, 4}).isEmpty());   // just below, where the shadow falls
+    EXPECT_TRUE(inkOf(driver, {30, 20, 34, 6}).isEmpty());    // above it, in the blur's clear margin
+    EXPECT_FALSE(inkOf(driver, {30, 35, 34, 4}).isEmpty());   // just below, where the shadow falls
+}
+
+// A handle with its shadow, built by a body that runs again whenever either state changes.
+struct ShadowedHandle {
+    std::shared_ptr<std::optional<State<double>>> width;
+    std::shared_ptr<std::optional<State<int>>> unrelated;
+    double initialWidth = 34;
+    View body(Context& context) const {
+        *width = context.state<double>(initialWidth);
+        *unrelated = context.state<int>(0);
+        return Capsule().fill(Color::white()).frame(***width, 4).shadow(Color::black().opacity(0.25), 2, 0, 1).frame(94, 64);
+    }
+};
+
+// A body run again for a change that leaves the shadow as it was (a hover elsewhere in the view)
+// builds the shadow anew: it takes the blur kept where it stands, so an area in the blur's clear
+// margin is still not drawn on; a changed shape is blurred afresh and shows as a first drawing.
+TEST(ShapeRendering, AShadowBuiltAgainKeepsItsBlurUntilItsShapeChanges) {
+    auto width = std::make_shared<std::optional<State<double>>>();
+    auto unrelated = std::make_shared<std::optional<State<int>>>();
+    Size size{94, 64};
+    ViewDriver driver(View(ShadowedHandle{width, unrelated}), size);
+    drawnArea(driver, size, 1, {0, 0, size.width, size.height});   // the blur is kept
+    const Rect clearMargin{30, 20, 34, 6};
+    EXPECT_TRUE(inkOf(driver, clearMargin).isEmpty());
+    (*unrelated)->set(1);
+    driver.update();
+    EXPECT_TRUE(inkOf(driver, clearMargin).isEmpty());
+
+    (*width)->set(50);
+    for (const Rect& area : {Rect{0, 0, 94, 64}, Rect{20, 35, 54, 10}, clearMargin}) {
+        ViewDriver drawnFresh(View(ShadowedHandle{std::make_shared<std::optional<State<double>>>(),
+                                                  std::make_shared<std::optional<State<int>>>(), 50}),
+                              size);
+        EXPECT_EQ(drawnArea(driver, size, 1, area), drawnArea(drawnFresh, size, 1, area)) << "area at " << area.x << "," << area.y;
+    }
 }
 
 } // namespace shape_test

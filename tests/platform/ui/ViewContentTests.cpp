@@ -362,6 +362,39 @@ TEST(ViewContent, AChangeDamagesOnlyThePixelsThatChanged) {
     EXPECT_EQ(window->drawCount(), draws + 1);
 }
 
+namespace {
+// A swatch in one of three paints: two opaque colours and a faint one.
+struct Tinted {
+    std::shared_ptr<std::optional<State<int>>> handle;
+    View body(Context& context) const {
+        auto tint = context.state<int>(0);
+        *handle = tint;
+        const Color paints[] = {Color::rgb(1, 0, 0), Color::rgb(0, 1, 0), Color::rgb(0, 1, 0, 0.3)};
+        return Rectangle().fill(paints[*tint]).frame(30, 20);
+    }
+};
+} // namespace
+
+// A window cut to its opaque pixels reads its outline again only after a pass in which some pixel
+// crossed half opacity: a change of colour within the outline (the pet's eyes turning) leaves it.
+TEST(ViewContent, ItTellsWhetherAPixelCrossedHalfOpacity) {
+    ManualRunLoop loop;
+    display::HeadlessHost host(loop);
+    auto handle = std::make_shared<std::optional<State<int>>>();
+    auto content = std::make_shared<ViewContent>(Tinted{handle});
+    auto window = host.createWindow(display::WindowOptions::normal("Tinted", {50, 40}));
+    window->setContent(content);
+    window->show();
+    loop.runUntilIdle();
+    EXPECT_TRUE(content->takeOutlineChange());   // a new image
+    EXPECT_FALSE(content->takeOutlineChange());
+    for (auto [tint, crosses] : {std::pair{1, false}, std::pair{2, true}, std::pair{1, true}, std::pair{0, false}}) {
+        (*handle)->set(tint);
+        loop.runUntilIdle();
+        EXPECT_EQ(content->takeOutlineChange(), crosses) << "to paint " << tint;
+    }
+}
+
 TEST(ViewContent, ACanvasRedrawingItsPartsLeavesTheNextChangeToItsOwnArea) {
     ManualRunLoop loop;
     display::HeadlessHost host(loop);

@@ -65,6 +65,19 @@ TEST_F(PetViewTest, TheChipsStayInvisibleAndInertUntilHovered) {
     EXPECT_EQ(chipOpacity(), 1);   // at once with reduced motion
 }
 
+// The pointer coming and going builds the chips again, and leaves the rest of the pet as it was
+// built (its nodes, their layout and their drawings).
+TEST_F(PetViewTest, AHoverBuildsOnlyTheChipsAgain) {
+    startView();
+    const auto* handle = &driver->identifier("pibbet.footHandle").node();
+    const auto* chips = &driver->identifier("pibbet.chips").node();
+    hoverPet();
+    driver->advance(0.2);
+    EXPECT_EQ(chipOpacity(), 1);
+    EXPECT_NE(&driver->identifier("pibbet.chips").node(), chips);
+    EXPECT_EQ(&driver->identifier("pibbet.footHandle").node(), handle);
+}
+
 TEST_F(PetViewTest, TheChipsTogglePinningTheWorldAndThePet) {
     startView();
     hoverPet();

@@ -31,6 +31,7 @@ public:
     void reset(int width, int height);
     // The server's shape was set elsewhere: the next update reads every pixel and reports a change.
     void invalidate() { known_ = false; }
+    bool isKnown() const { return known_; }
     // Reads the premultiplied ARGB pixels (rows `stride` bytes apart) within `drawn`, or all of
     // them while the server's shape is not known; true when the shape changed (or was not known),
     // and it must be sent again.

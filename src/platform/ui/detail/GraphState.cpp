@@ -70,7 +70,13 @@ void GraphState::follow(std::uint64_t identity) {
     if (inserted) ++followedVersion_;
 }
 
-void GraphState::registerNode(Node& node) { nodes_[node.identity()] = node.weak_from_this(); }
+Node* GraphState::registerNode(Node& node) {
+    auto& slot = nodes_[node.identity()];
+    // Held by the tree it belonged to as well, so it outlives this reference.
+    const std::shared_ptr<Node> previous = slot.lock();
+    slot = node.weak_from_this();
+    return previous.get() != &node ? previous.get() : nullptr;
+}
 
 Node* GraphState::nodeWithIdentity(std::uint64_t identity, const Node* root) {
     auto found = nodes_.find(identity);

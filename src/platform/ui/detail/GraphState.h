@@ -119,7 +119,9 @@ public:
 
     // Nodes by identity: each node resolved registers itself; what a build keeps whole stays
     // registered from before. A lookup answers only with a node that is in the tree of `root` now.
-    void registerNode(Node& node);
+    // Registering answers with the node the last build left at the same identity, if another and
+    // still held (by the tree being replaced).
+    Node* registerNode(Node& node);
     Node* nodeWithIdentity(std::uint64_t identity, const Node* root);
 
     // The environment a modifier at `identity` derives from `parent` with the change named by

@@ -423,6 +423,10 @@ void ShadowNode::draw(DrawContext& context) const {
     cairo_restore(cr);
 }
 
+void ShadowNode::takeOver(const Node& previous) {
+    if (auto* shadow = dynamic_cast<const ShadowNode*>(&previous); shadow && !kept_) kept_ = shadow->kept_;
+}
+
 bool ShadowNode::showsOnlyKeptShadow(DrawContext& context, double sigma, double margin) const {
     // A neighbour redrawn next to a card or a handle clips its drawing to where only the shadow
     // shows: a shape unchanged since its blur was kept need not be drawn again to be compared.

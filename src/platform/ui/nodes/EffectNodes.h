@@ -84,6 +84,11 @@ public:
     bool drawsSubtree() const override { return true; }
     Rect mapSubtreeRect(const Rect& r) const override;
 
+protected:
+    // A shadow built again in the same place (its view's body ran again for a change elsewhere,
+    // as a hover does) takes the blur kept there: each use checks that it still fits.
+    void takeOver(const Node& previous) override;
+
 private:
     struct KeptBlur;
     // Whether the clip shows the kept shadow only, unchanged: none of the shape, which is as it
