@@ -5,6 +5,7 @@
 // Before Xlib, whose macros (None, Bool) would break it where the tests compile together.
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -17,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -287,6 +289,43 @@ void NestedCompositor::type(const std::vector<unsigned long>& modifiers, unsigne
     press(key, false);
     for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m) press(*m, false);
     XSync(hostDisplay_, False);
+}
+
+bool NestedCompositor::windowManagerCaughtUp() const {
+    Display* x = XOpenDisplay(xwayland_.c_str());
+    if (!x) return false;
+    // The manager says how it would frame a window of ours not yet mapped, in the order of what
+    // came before the request on its connection. One that does not offer it (KWin, weston) is not
+    // waited for.
+    const Atom request = XInternAtom(x, "_NET_REQUEST_FRAME_EXTENTS", False);
+    const Atom extents = XInternAtom(x, "_NET_FRAME_EXTENTS", False);
+    auto values = [&](::Window w, Atom property, unsigned long length) {
+        Atom type;
+        int format;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::vector<long> read;
+        if (XGetWindowProperty(x, w, property, 0, static_cast<long>(length), False, AnyPropertyType, &type, &format, &count, &after, &data) ==
+                Success &&
+            data && format == 32)
+            read.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
+        if (data) XFree(data);
+        return read;
+    };
+    bool answered = std::ranges::count(values(DefaultRootWindow(x), XInternAtom(x, "_NET_SUPPORTED", False), 4096), long(request)) == 0;
+    if (!answered) {
+        ::Window probe = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = probe;
+        e.xclient.message_type = request;
+        e.xclient.format = 32;
+        XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        XSync(x, False);
+        answered = within(30, [&] { return !values(probe, extents, 4).empty(); });
+    }
+    XCloseDisplay(x);
+    return answered;
 }
 
 void NestedCompositor::movePointer(int x, int y) {

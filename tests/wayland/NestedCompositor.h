@@ -52,6 +52,11 @@ public:
     bool startTerminal(const std::filesystem::path& received);
     // Types a key with modifiers (X keysyms) into the compositor's window on the private X server.
     void type(const std::vector<unsigned long>& modifiers, unsigned long key);
+    // True once the compositor's window manager has handled what the X server had sent it before
+    // (a window unmapped, the focus that went with it): it has answered a request sent after.
+    // Keys typed before then are routed by what it knew earlier. (Without a way to ask, as on KWin
+    // and weston: at once.)
+    bool windowManagerCaughtUp() const;
     // Clicks the first button at (x, y) of the compositor's output, in its pixels.
     void click(int x, int y);
     // Moves the pointer to `x`, `y` of the output.

@@ -72,6 +72,15 @@ struct OnCompositor : ::testing::Test {
         host.reset();
         compositor.reset();
     }
+    // Types `key` once the compositor's window manager has caught up with what went before: true
+    // when its `byte` reached the terminal writing to `received`. Typed once: a key lost is not
+    // made good by typing again.
+    bool typedIntoTerminal(const fs::path& received, unsigned long key, char byte) {
+        if (!compositor->windowManagerCaughtUp()) return false;
+        std::size_t seen = contentsOf(received).size();
+        compositor->type({}, key);
+        return within(20, [&] { return contentsOf(received).find(byte, seen) != std::string::npos; });
+    }
     template <class F> bool spin(F done, double seconds = 30) {
         bool late = false;
         auto limit = loop.oneShot(seconds, [&] { late = true; });
@@ -755,9 +764,11 @@ TEST_F(OnCompositor, OnGnomeShellTheLentKeybindingHandsQuickFocusToTheRunningCop
 // GNOME Shell with a Wayland-native terminal holding the keyboard: `orvane --quick-focus`, as
 // GNOME's custom shortcut runs it, hands Quick Focus to the running copy, whose activation mutter
 // weighs against the person's latest input. Each time, after keys typed into the terminal and,
-// from the second time on, into Quick Focus (Escape, which hides it), Quick Focus is the active
-// window and holds the X focus, and Escape typed then lands in it and hides it.
-TEST_F(OnCompositor, OnGnomeShellEachQuickFocusCommandTakesTheKeyboardAfterKeysTypedIntoIt) {
+// from the second time on, into Quick Focus, Quick Focus is the active window and holds the X
+// focus. Put away in each of the ways a person puts it away (Escape, starting a focus from it, the
+// command again, a click on the terminal), it leaves the keyboard with the terminal: the next key
+// typed lands there.
+TEST_F(OnCompositor, OnGnomeShellEachQuickFocusCommandTakesTheKeyboardAndEachHideGivesItBack) {
     ASSERT_TRUE(fs::exists(programPath())) << programPath();
     PrivateBus bus;
     PrivateBus systemBus;
@@ -800,49 +811,66 @@ TEST_F(OnCompositor, OnGnomeShellEachQuickFocusCommandTakesTheKeyboardAfterKeysT
         XGetInputFocus(x, &w, &revert);
         return w;
     };
-    auto typedIntoTerminal = [&](unsigned long key, char byte) {
-        std::size_t seen = contentsOf(received).size();
-        compositor->type({}, key);
-        return within(20, [&] { return contentsOf(received).find(byte, seen) != std::string::npos; });
-    };
-    constexpr int shows = 4;
-    int took = 0, cameBack = 0;
-    for (int show = 1; show <= shows; ++show) {
-        SCOPED_TRACE(::testing::Message() << "show " << show);
-        // Where the keyboard went as Quick Focus hid is said, not asserted: mutter has been seen to
-        // leave it with no window then. The person clicks the terminal and types there.
-        if (show > 1) {
-            bool back = typedIntoTerminal(XK_t, 't');
-            cameBack += back;
-            if (!back) std::printf("GNOME Shell, show %d: the keyboard was with no window after Quick Focus hid (active %lu, X focus %lu)\n",
-                                   show - 1, active(), focus());
-        }
-        auto output = compositor->output();
-        compositor->click(output.width / 2, output.height / 2);
-        ASSERT_TRUE(typedIntoTerminal(XK_t, 't')) << "a key typed before the command did not reach the terminal; the active window is "
-                                                   << active() << ", the X focus " << focus();
+    auto runCommand = [&] {
         pid_t command = spawnWith({programPath().string(), "--quick-focus"}, environment, home.log);
         int status = 0;
         if (!within(60, [&] { return ::waitpid(command, &status, WNOHANG) == command; })) stopProcess(command, SIGKILL);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << contentsOf(home.log);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    enum class Way { escape, start, command, click };
+    // From the fifth on, Quick Focus shows the focus that runs.
+    const std::pair<Way, const char*> rounds[] = {
+        {Way::escape, "Escape"},
+        {Way::command, "the command again"},
+        {Way::click, "a click on the terminal"},
+        {Way::start, "Ctrl+Return, which starts a focus"},
+        {Way::escape, "Escape"},
+        {Way::command, "the command again"},
+        {Way::click, "a click on the terminal"},
+        {Way::escape, "Escape"},
+        {Way::command, "the command again"},
+        {Way::click, "a click on the terminal"},
+    };
+    int round = 0, gaveBack = 0;
+    for (const auto& [way, how] : rounds) {
+        SCOPED_TRACE(::testing::Message() << "round " << ++round << ", put away by " << how);
+        auto output = compositor->output();
+        compositor->click(output.width / 2, output.height / 2);
+        ASSERT_TRUE(typedIntoTerminal(received, XK_t, 't')) << "a key typed before the command did not reach the terminal; the active window is "
+                                                   << active() << ", the X focus " << focus();
+        ASSERT_TRUE(runCommand()) << contentsOf(home.log);
         ASSERT_TRUE(within(60, [&] { return quickFocus() != 0; })) << "no Quick Focus\n" << contentsOf(home.log);
         ::Window panel = quickFocus();
-        bool holds = within(30, [&] { return active() == panel && focus() == panel; });
-        EXPECT_TRUE(holds) << "the active window is " << active() << ", the X focus " << focus() << ", Quick Focus " << panel;
-        took += holds;
-        if (!holds) break;
-        // The compositor hands the keys over to XWayland a moment after mutter names the window
-        // active: Escape is typed until one lands.
+        ASSERT_TRUE(within(30, [&] { return active() == panel && focus() == panel; }))
+            << "the active window is " << active() << ", the X focus " << focus() << ", Quick Focus " << panel;
+
         std::size_t seen = contentsOf(received).size();
-        compositor->type({}, XK_Escape);
-        for (int tries = 1; tries < 10 && !within(2, [&] { return quickFocus() == 0; }); ++tries) compositor->type({}, XK_Escape);
-        ASSERT_EQ(quickFocus(), 0u) << "Escape never reached Quick Focus; the terminal received "
-                                    << contentsOf(received).size() - seen << " bytes";
-        std::size_t leaked = std::ranges::count(contentsOf(received).substr(seen), '\x1b');
-        if (leaked) std::printf("GNOME Shell, show %d: %zu Escape(s) reached the terminal while the keyboard was handed over\n", show, leaked);
+        if (way == Way::escape || way == Way::start) {
+            // The compositor hands the keys over to XWayland a moment after mutter names the window
+            // active: the keys are typed until they land.
+            auto keys = [&] { way == Way::escape ? compositor->type({}, XK_Escape) : compositor->type({XK_Control_L}, XK_Return); };
+            keys();
+            for (int tries = 1; tries < 10 && !within(2, [&] { return quickFocus() == 0; }); ++tries) keys();
+        } else if (way == Way::command) {
+            ASSERT_TRUE(runCommand()) << contentsOf(home.log);
+        } else {
+            // Beside Quick Focus, which stands in the middle of the terminal.
+            XWindowAttributes a{};
+            ::Window child;
+            XGetWindowAttributes(x, panel, &a);
+            XTranslateCoordinates(x, panel, a.root, 0, 0, &a.x, &a.y, &child);
+            compositor->click(a.x - 60, a.y + a.height / 2);
+        }
+        // Mutter hands the keyboard on as it unmanages the window, some time after the X server
+        // unmapped it; a key typed in between still goes to XWayland, where no window takes it
+        // (as on any desktop, whoever is to have the keyboard next): the key below waits for it.
+        ASSERT_TRUE(within(30, [&] { return quickFocus() == 0; }))
+            << "Quick Focus stayed; the terminal received " << contentsOf(received).size() - seen << " bytes";
+        bool back = typedIntoTerminal(received, XK_t, 't');
+        EXPECT_TRUE(back) << "the keyboard was with no window after Quick Focus went (active " << active() << ", X focus " << focus() << ")";
+        gaveBack += back;
     }
-    RecordProperty("quickFocusTookTheKeyboard", std::to_string(took) + " of " + std::to_string(shows));
-    RecordProperty("keyboardBackInTheTerminalAfterQuickFocusHid", std::to_string(cameBack) + " of " + std::to_string(shows - 1));
+    RecordProperty("keyboardBackInTheTerminalAfterQuickFocusWent", std::to_string(gaveBack) + " of " + std::to_string(round));
 }
 
 // The tray's popover through XWayland while a Wayland-native terminal has the keyboard, on KWin and
@@ -867,16 +895,12 @@ struct PopoverOnCompositor : OnCompositor, ::testing::WithParamInterface<NestedC
         if (IsSkipped()) return;
         ASSERT_TRUE(compositor->startTerminal(received)) << "the terminal did not get the keyboard";
     }
+    bool terminalHasTheKeyboard() { return typedIntoTerminal(received, XK_z, 'z'); }
 };
 
 TEST_P(PopoverOnCompositor, ThePopoverTakesTheKeyboardFromAWaylandProgramAndClosesWhenItGoesBack) {
     openWithTerminal();
     if (IsSkipped() || HasFatalFailure()) return;
-    auto terminalHasTheKeyboard = [&] {
-        std::size_t seen = contentsOf(received).size();
-        compositor->type({}, XK_z);
-        return within(20, [&] { return contentsOf(received).find('z', seen) != std::string::npos; });
-    };
 
     auto screen = host->primaryScreen();
     ASSERT_TRUE(screen);
@@ -917,6 +941,7 @@ TEST_P(PopoverOnCompositor, ThePopoverTakesTheKeyboardFromAWaylandProgramAndClos
     // Its focus goes with it a moment later: opened again before that, it would seem to have the
     // keyboard before the window manager has given it back, and the click below would come first.
     ASSERT_TRUE(spin([&] { return !popover->isKey(); })) << "the closed popover kept the keyboard";
+    EXPECT_TRUE(terminalHasTheKeyboard()) << "Escape left the keyboard with no window";
 
     // Opened again, a click on the terminal closes it, and the terminal has the keyboard again.
     popover->showAndActivate();
@@ -1026,6 +1051,8 @@ TEST_P(PopoverOnCompositor, AQuestionThePopoverAsksAnswersTheKeyboard) {
     compositor->type({}, XK_Escape);
     ASSERT_TRUE(spin([&] { return reasons.size() == 1; })) << "Escape left the popover open";
     EXPECT_EQ(contentsOf(received).size(), seen) << "the terminal received keys typed into the popover and its question";
+    ASSERT_TRUE(spin([&] { return !popover->isKey(); })) << "the closed popover kept the keyboard";
+    EXPECT_TRUE(terminalHasTheKeyboard()) << "Escape left the keyboard with no window";
 }
 
 INSTANTIATE_TEST_SUITE_P(OnCompositor, PopoverOnCompositor, ::testing::Values(NestedCompositor::Kind::kwin, NestedCompositor::Kind::gnomeShell),
