@@ -406,10 +406,6 @@ void X11Host::Impl::handle(XEvent& event) {
     if ((event.type == KeyPress || event.type == KeyRelease) && routeKeyToPopup(event)) target = event.xkey.window;
     if (event.type == FocusIn || event.type == FocusOut) {
         if (event.xfocus.detail != NotifyPointer && event.xfocus.detail != NotifyPointerRoot) focusDirty = true;
-        // A popup that holds the keyboard by its focus has it only once the window manager names
-        // it active, which the focus read later tells.
-        X11Window* w = event.type == FocusIn && event.xfocus.mode == NotifyNormal ? windowFor(event.xfocus.window) : nullptr;
-        if (w && !w->setup().overrideRedirect && !w->setup().focusedPopup && event.xfocus.detail != NotifyInferior && w->focusArrived()) focusArrivedMeanwhile = true;
         return;
     }
     if (event.type == MotionNotify) {
@@ -819,18 +815,17 @@ void X11Host::Impl::updateFocus() {
         if (auto w = weak.lock()) all.push_back(w);
     for (auto& w : all) w->setKey(w.get() == focused);
     focusLeftPopups(focused);
-    bool wasActive = active || std::exchange(focusArrivedMeanwhile, false);
-    bool nowActive = focused != nullptr || (wasActive && desktopSwitchedAway());
+    bool nowActive = focused != nullptr || (active && desktopSwitchedAway());
     if (nowActive) desktopWhenActive = desktop;
     if (nowActive != active) {
         active = nowActive;
         host->activeChanged.emit(active);
+        if (!active)
+            for (auto& w : all)
+                // Not a panel shown a moment ago whose activation is on its way (the hot key closes
+                // the popover, which gives the focus back, and shows Quick Focus).
+                if (w->options().hidesOnDeactivate && w->isVisible() && !(w->wantsFocus() && !w->hadFocus())) w->hide();
     }
-    if (wasActive && !nowActive)
-        for (auto& w : all)
-            // Not a panel shown a moment ago whose activation is on its way (the hot key closes
-            // the popover, which gives the focus back, and shows Quick Focus).
-            if (w->options().hidesOnDeactivate && w->isVisible() && !(w->wantsFocus() && !w->hadFocus())) w->hide();
 }
 
 bool X11Host::Impl::desktopSwitchedAway() {

@@ -175,10 +175,6 @@ struct X11Host::Impl {
     void focusLeftPopups(X11Window* focused);
     bool active = false;
     bool focusDirty = false;
-    // One of our managed windows received the focus since the focus was last read: read later,
-    // the focus may have gone on meanwhile (a click elsewhere handled on the same turn), and the
-    // program was active all the same.
-    bool focusArrivedMeanwhile = false;
     std::optional<int> desktop;
     // The desktop on which the program last held the focus.
     std::optional<int> desktopWhenActive;
@@ -340,9 +336,6 @@ public:
     // From the host.
     void handleEvent(XEvent& event);
     void setKey(bool key);
-    // The server gave it the focus, which may have gone on before the host reads where it is;
-    // false when it is put away already.
-    bool focusArrived() { return wantsVisible_ && (hadFocus_ = true); }
     void dismiss(DismissReason reason, std::optional<OutsidePress> press = std::nullopt) { dismissPopup(reason, std::move(press)); }
     // Popups, and the questions asked from them, which take the pointer and keyboard over from them.
     bool grabsInput() const {
