@@ -894,7 +894,7 @@ void X11Window::render(const std::vector<Rect>& damage) {
     lastPutSerial_ = NextRequest(display_);
     lastPutAreas_ = puts;
     for (const auto& r : puts) putImage(r);
-    host_->sendRequests();
+    host_->afterRequests();
     // Plain images travel with the request itself; shared ones are on screen once the server
     // says it has read them.
     if (putsInFlight_ == 0) {

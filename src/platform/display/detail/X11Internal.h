@@ -204,10 +204,6 @@ struct X11Host::Impl {
     // The same after a request that waited for its reply, which sent everything before it: only
     // the events read meanwhile are seen to (a flush would try to read once more for nothing).
     void afterRoundTrip();
-    // Sends the requests without the read that a flush makes after it (two system calls that
-    // find nothing after a draw pass's puts): whatever the server sends arrives at the descriptor
-    // the run loop watches. Events Xlib already read are seen to as after a round trip.
-    void sendRequests();
     // A 32-bit client message of `type` about `window`, sent to the client that made it.
     void sendClientMessage(::Window window, Atom type, std::array<long, 5> data);
     // A request about `window` to the window manager, sent to the root as the window manager
