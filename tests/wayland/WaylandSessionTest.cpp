@@ -81,6 +81,10 @@ struct OnCompositor : ::testing::Test {
         compositor->type({}, key);
         return within(20, [&] { return contentsOf(received).find(byte, seen) != std::string::npos; });
     }
+    // Whether the program started in `home` has come to listen for later starts.
+    bool listens(const ProgramHome& home) {
+        return within(90, [&] { return fs::exists(home.data / "Kestrune" / "Instance" / "Kestrune.lock.socket"); });
+    }
     template <class F> bool spin(F done, double seconds = 30) {
         bool late = false;
         auto limit = loop.oneShot(seconds, [&] { late = true; });
@@ -341,7 +345,7 @@ TEST_F(OnCompositor, OnWestonEachQuickFocusCommandShowsItWholeInTheMiddleOfTheSc
         auto environment = programEnvironment(*compositor, home, bus.address());
         pid_t program = spawnWith({programPath().string()}, environment, home.log);
         StopWhenDone stop{program};
-        ASSERT_TRUE(within(90, [&] { return fs::exists(home.data / "Kestrune" / "Instance" / "Kestrune.lock.socket"); })) << contentsOf(home.log);
+        ASSERT_TRUE(listens(home)) << contentsOf(home.log);
 
         XPeer peer(compositor->xwaylandDisplay());
         Display* x = peer.x;
@@ -786,21 +790,17 @@ TEST_F(OnCompositor, OnGnomeShellEachQuickFocusCommandTakesTheKeyboardAndEachHid
     auto environment = programEnvironment(*compositor, home, bus.address());
     pid_t program = spawnWith({programPath().string()}, environment, home.log);
     StopWhenDone stop{program};
-    ASSERT_TRUE(within(90, [&] { return fs::exists(home.data / "Kestrune" / "Instance" / "Kestrune.lock.socket"); })) << contentsOf(home.log);
+    ASSERT_TRUE(listens(home)) << contentsOf(home.log);
 
     XPeer peer(compositor->xwaylandDisplay());
     Display* x = peer.x;
     ASSERT_TRUE(x);
     auto quickFocus = [&]() -> ::Window {
-        for (::Window w : programWindows(x, program)) {
+        auto shown = programWindows(x, program, [&](::Window w) {
             XWindowAttributes a{};
-            char* name = nullptr;
-            bool shown = XGetWindowAttributes(x, w, &a) && a.map_state == IsViewable && XFetchName(x, w, &name) && name &&
-                         std::string(name) == "Quick Focus";
-            if (name) XFree(name);
-            if (shown) return w;
-        }
-        return 0;
+            return XGetWindowAttributes(x, w, &a) && a.map_state == IsViewable && windowTitle(x, w) == "Quick Focus";
+        });
+        return shown.empty() ? 0 : shown.front();
     };
     auto active = [&]() -> ::Window {
         return static_cast<::Window>(firstValue(x, DefaultRootWindow(x), XInternAtom(x, "_NET_ACTIVE_WINDOW", False), XA_WINDOW).value_or(0));
