@@ -406,6 +406,12 @@ void X11Host::Impl::handle(XEvent& event) {
     if ((event.type == KeyPress || event.type == KeyRelease) && routeKeyToPopup(event)) target = event.xkey.window;
     if (event.type == FocusIn || event.type == FocusOut) {
         if (event.xfocus.detail != NotifyPointer && event.xfocus.detail != NotifyPointerRoot) focusDirty = true;
+        // The focus on one of our managed windows itself. A popup that holds the keyboard by its
+        // focus has it only once the window manager names it active, which the focus read later
+        // tells.
+        bool onItself = event.xfocus.detail == NotifyAncestor || event.xfocus.detail == NotifyNonlinear;
+        X11Window* w = event.type == FocusIn && event.xfocus.mode == NotifyNormal && onItself ? windowFor(event.xfocus.window) : nullptr;
+        if (w && !w->setup().overrideRedirect && !w->setup().focusedPopup && w->focusArrived(event.xfocus.serial)) focusArrivedMeanwhile = true;
         return;
     }
     if (event.type == MotionNotify) {
@@ -815,17 +821,19 @@ void X11Host::Impl::updateFocus() {
         if (auto w = weak.lock()) all.push_back(w);
     for (auto& w : all) w->setKey(w.get() == focused);
     focusLeftPopups(focused);
-    bool nowActive = focused != nullptr || (active && desktopSwitchedAway());
+    bool arrived = std::exchange(focusArrivedMeanwhile, false);
+    bool wasActive = active || arrived;
+    bool nowActive = focused != nullptr || (wasActive && desktopSwitchedAway());
     if (nowActive) desktopWhenActive = desktop;
     if (nowActive != active) {
         active = nowActive;
         host->activeChanged.emit(active);
-        if (!active)
-            for (auto& w : all)
-                // Not a panel shown a moment ago whose activation is on its way (the hot key closes
-                // the popover, which gives the focus back, and shows Quick Focus).
-                if (w->options().hidesOnDeactivate && w->isVisible() && !(w->wantsFocus() && !w->hadFocus())) w->hide();
     }
+    if (wasActive && !nowActive)
+        for (auto& w : all)
+            // Not a panel shown a moment ago whose activation is on its way (the hot key closes
+            // the popover, which gives the focus back, and shows Quick Focus).
+            if (w->options().hidesOnDeactivate && w->isVisible() && !(w->wantsFocus() && !w->hadFocus())) w->hide();
 }
 
 bool X11Host::Impl::desktopSwitchedAway() {

@@ -461,7 +461,10 @@ void X11Window::show() {
     if (!host_ || isClosed()) return;
     bool was = wantsVisible_;
     wantsVisible_ = true;
-    if (!was) hadFocus_ = activated_ = false;
+    if (!was) {
+        hadFocus_ = activated_ = false;
+        focusSinceSerial_ = NextRequest(display_);
+    }
     if (mappingInFlight_ != Mapping::none) {
         // Hidden a moment ago, the window may still be mapped on the server while the manager has
         // yet to act on the hide: a map arriving then does nothing, and the hide, done after it,
@@ -528,7 +531,10 @@ void X11Window::showAndActivate() {
     activated_ = true;
     // Taking the keyboard back (from a question it asked): until it comes, the moment the
     // keyboard is with no window is no sign that the person went elsewhere.
-    if (!key_) hadFocus_ = false;
+    if (!key_) {
+        hadFocus_ = false;
+        focusSinceSerial_ = NextRequest(display_);
+    }
     // Mapped and staying so: a hide on its way would take the window off screen from under the
     // request.
     if (mapped_ && mappingInFlight_ == Mapping::none) requestFocus();
@@ -730,6 +736,12 @@ void X11Window::frameExtentsChanged() {
         mapNow(*offScreen);
     }
     host_->afterRequests();
+}
+
+bool X11Window::focusArrived(unsigned long serial) {
+    if (!wantsVisible_ || serial < focusSinceSerial_) return false;
+    hadFocus_ = true;
+    return true;
 }
 
 void X11Window::setKey(bool key) {

@@ -1031,6 +1031,47 @@ TEST_F(X11Fixture, ADesktopSwitchKeepsTheProgramActiveAndQuickFocusShown) {
 }
 
 
+// A panel that hides when the program loses the keyboard hides too when it was given the keyboard
+// and lost it again before the program read either (a click elsewhere right after it showed, on a
+// busy machine); the focus it was given while shown before does not count against a new showing.
+TEST_F(X11Fixture, APanelGivenTheKeyboardAndLosingItUnreadHidesButNotForAnEarlierShowing) {
+    ::Window other = focusAnotherProgram();
+    ASSERT_TRUE(spin([&] { return inputFocus() == other && !host->isActive(); }));
+    auto options = WindowOptions::panel("Quick Focus", {320, 220});
+    options.hidesOnDeactivate = true;
+    auto panel = host->createWindow(options);
+    panel->setContent(sample(0.2, 0.55, 0.35));
+    panel->setFrame({500, 300, 320, 220});
+    panel->show();
+    ASSERT_TRUE(spin([&] { return viewable(*panel) && host->isActive() == false; }));
+    settle();
+    auto id = static_cast<::Window>(panel->nativeID());
+    // The keyboard to the panel and away, both while the program is not reading.
+    auto inAndOut = [&] {
+        XSetInputFocus(peer, id, RevertToPointerRoot, CurrentTime);
+        XSetInputFocus(peer, other, RevertToPointerRoot, CurrentTime);
+        XSync(peer, False);
+    };
+    inAndOut();
+    EXPECT_TRUE(spin([&] { return !panel->isVisible(); })) << "the panel stayed though the program had the keyboard and lost it";
+    EXPECT_FALSE(host->isActive());
+
+    // Shown again, and asked to take the keyboard, on the turn that reads a focus of its earlier
+    // showing: it takes it and stays.
+    ASSERT_TRUE(spin([&] { return !viewable(*panel); }));
+    panel->show();
+    ASSERT_TRUE(spin([&] { return viewable(*panel); }));
+    settle();
+    inAndOut();
+    panel->hide();
+    panel->showAndActivate();
+    EXPECT_TRUE(spin([&] { return panel->isKey(); })) << "the new showing did not take the keyboard";
+    settle();
+    EXPECT_TRUE(panel->isVisible() && viewable(*panel));
+    XDestroyWindow(peer, other);
+}
+
+
 // At twice the pixels a window of the program's own size can be larger than the work area (a
 // panel takes the top of the screen here): each framed window keeps its frame, title bar and all,
 // inside the work area, with as much of its size as the area allows, and one that fits keeps its

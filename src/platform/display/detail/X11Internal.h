@@ -175,6 +175,10 @@ struct X11Host::Impl {
     void focusLeftPopups(X11Window* focused);
     bool active = false;
     bool focusDirty = false;
+    // One of our managed windows received the focus since the focus was last read: read later,
+    // the focus may have gone on meanwhile (a click elsewhere handled on the same turn), and the
+    // program was active all the same.
+    bool focusArrivedMeanwhile = false;
     std::optional<int> desktop;
     // The desktop on which the program last held the focus.
     std::optional<int> desktopWhenActive;
@@ -340,6 +344,10 @@ public:
     bool isMapped() const { return mapped_; }
     // Had the keyboard focus since it was last shown, or activated without it.
     bool hadFocus() const { return hadFocus_; }
+    // The server gave it the focus, which may have gone on before the host reads where it is:
+    // true when that happened after it was last shown or activated (the server's count of our
+    // requests tells), not for a focus event of an earlier showing still waiting to be read.
+    bool focusArrived(unsigned long serial);
     // Shown and activated: an unmanaged window keeps the focus while it holds the keyboard.
     bool wantsFocus() const { return activated_; }
     // Transparent windows: cut to the opaque pixels (no compositor) or blended (compositor).
@@ -443,6 +451,9 @@ private:
     bool fullyObscured_ = false;
     bool key_ = false;
     bool hadFocus_ = false;
+    // The first request of its latest showing or activation: focus events the server sent before
+    // handling it belong to an earlier one.
+    unsigned long focusSinceSerial_ = 0;
     bool activated_ = false;
     bool focusOnMap_ = false;
     // Typed as a toolbar for its window manager, which gives such a window the keyboard when asked
