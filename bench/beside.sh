@@ -8,9 +8,12 @@
 #   e.g. bench/beside.sh 88e8f43 persistence_bench 3 1 -- --benchmark_filter='OpenAndLoad|WithReloads'
 # The earlier commit is checked out once, detached, under build-beside/ (never committed); the build
 # trees are build-bench/ here and build-beside/<commit>/build there, kept for the next run.
+# A probe that prints its figures in Google Benchmark's shape (at both commits) runs the same way,
+# on a display:
+#   xvfb-run -a -s "-screen 0 1280x800x24" bench/beside.sh main pet_idle_probe 3 1
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-[ $# -ge 2 ] || { sed -n '2,10p' "${BASH_SOURCE[0]}"; exit 2; }
+[ $# -ge 2 ] || { sed -n '2,13p' "${BASH_SOURCE[0]}"; exit 2; }
 commit="$(git -C "$here" rev-parse --short "$1")" program="$2"
 shift 2
 turns=3 core=0

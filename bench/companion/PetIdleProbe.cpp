@@ -15,6 +15,12 @@
 // splits each way of moving by stage (timing them costs a little of what is measured). Targets:
 // under 0.2 % of one core at rest with one draw per frame change; while the pointer moves, what it
 // costs over rest at most 1.5 times the floor around the pet and 1.3 times across the screen.
+//
+// With `--benchmark_format=json`, as bench/beside.sh runs a program, the report in words goes to
+// standard error and the figures to standard output in the shape of Google Benchmark's JSON: one
+// median for rest, each way of moving and the floor, its figures as counters. beside.sh then puts
+// the figures of two builds side by side (e.g. `bench/beside.sh main pet_idle_probe 3 1` under
+// `xvfb-run -a`).
 
 #include "CountingPointerHost.h"
 #include "ThreadCPU.h"
@@ -62,6 +68,27 @@ int idleFrameChanges(double seconds) {
     }
 }
 
+// The figures of one part of the run, for the JSON report.
+struct Figures {
+    const char* name;
+    std::vector<std::pair<const char*, double>> measures;
+};
+
+// Each part as a Google Benchmark median whose counters are its figures (the shape bench/beside.sh
+// reads); a single run is its own median.
+void printJSON(const std::vector<Figures>& parts) {
+    std::printf("{\n  \"context\": {\n    \"executable\": \"pet_idle_probe\"\n  },\n  \"benchmarks\": [\n");
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const Figures& part = parts[i];
+        std::printf("    {\n      \"name\": \"%s_median\",\n      \"run_name\": \"%s\",\n      \"run_type\": \"aggregate\",\n"
+                    "      \"aggregate_name\": \"median\"",
+                    part.name, part.name);
+        for (const auto& [key, value] : part.measures) std::printf(",\n      \"%s\": %.4f", key, value);
+        std::printf("\n    }%s\n", i + 1 < parts.size() ? "," : "");
+    }
+    std::printf("  ]\n}\n");
+}
+
 // Moves the pointer (from another connection) to a point in X's coordinates.
 void warp(int x, int y) {
     if (Display* peer = XOpenDisplay(nullptr)) {
@@ -75,7 +102,20 @@ void warp(int x, int y) {
 
 int main(int argc, char** argv) {
     // Timing the stages reads the thread's clock at each one, which costs a share of its own.
-    const bool splitsStages = argc > 1 && std::string_view(argv[1]) == "--stages";
+    bool splitsStages = false, json = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg == "--stages") {
+            splitsStages = true;
+        } else if (arg == "--benchmark_format=json") {
+            json = true;
+        } else {
+            std::fprintf(stderr, "usage: pet_idle_probe [--stages] [--benchmark_format=json]\n");
+            return 2;
+        }
+    }
+    FILE* text = json ? stderr : stdout;
+    std::vector<Figures> figures;
     if (const char* dir = std::getenv("ORVANE_RESOURCE_DIR")) platform::paths::setResourceDirectory(dir);
     platform::MainRunLoop loop;
     auto x11 = display::X11Host::open(loop);
@@ -148,7 +188,7 @@ int main(int argc, char** argv) {
         Moving ways[] = {Moving("around the pet"), Moving("across the screen")};
         double lastCPU = threadCPUSeconds(), stillCPU = 0;
         int stillStartDraws = 0, lastDraws = 0;
-        std::printf("second  phase   cpu%%    draws\n");
+        std::fprintf(text, "second  phase   cpu%%    draws\n");
         const int movingFrom = settleSeconds + stillSeconds;
         constexpr int floorSeconds = 10;
         constexpr double wakesPerSecond =
@@ -165,7 +205,7 @@ int main(int argc, char** argv) {
                                : second <= movingFrom + movingSeconds  ? "around"
                                : second <= movingFrom + 2 * movingSeconds ? "across"
                                                                        : "floor";
-            std::printf("%6d  %-6s  %6.3f  %5d\n", second, name, (cpu - lastCPU) * 100, draws - lastDraws);
+            std::fprintf(text, "%6d  %-6s  %6.3f  %5d\n", second, name, (cpu - lastCPU) * 100, draws - lastDraws);
             if (second == settleSeconds) stillStartDraws = draws;
             else if (second > settleSeconds && second <= movingFrom) stillCPU += cpu - lastCPU;
             else if (second > movingFrom && second <= movingFrom + 2 * movingSeconds) {
@@ -175,8 +215,10 @@ int main(int argc, char** argv) {
                 if ((second - movingFrom - 1) % movingSeconds == 0) way.firstSecondCPU = cpu - lastCPU;
             }
             if (second == movingFrom) {
-                std::printf("still: %.3f %% of one core, %d draw passes, %d frame changes of the idle pose\n",
-                            stillCPU / stillSeconds * 100, draws - stillStartDraws, idleFrameChanges(movingFrom) - idleFrameChanges(settleSeconds));
+                const int stillDraws = draws - stillStartDraws, frameChanges = idleFrameChanges(movingFrom) - idleFrameChanges(settleSeconds);
+                std::fprintf(text, "still: %.3f %% of one core, %d draw passes, %d frame changes of the idle pose\n",
+                             stillCPU / stillSeconds * 100, stillDraws, frameChanges);
+                figures.push_back({"at rest", {{"cpu_percent", stillCPU / stillSeconds * 100}, {"draws", double(stillDraws)}, {"frame_changes", double(frameChanges)}}});
             }
             // Each way of moving ends where the next begins.
             for (int i = 0; i < 2; ++i) {
@@ -213,20 +255,20 @@ int main(int argc, char** argv) {
         mover.join();
         double rest = stillCPU / stillSeconds;
         for (const Moving& way : ways) {
-            std::printf("%s: %.3f %% of one core (%.3f %% more than at rest); without its first second %.3f %% (%.3f %% more)\n",
-                        way.name, way.cpu / movingSeconds * 100, (way.cpu / movingSeconds - rest) * 100,
-                        (way.cpu - way.firstSecondCPU) / (movingSeconds - 1) * 100,
-                        ((way.cpu - way.firstSecondCPU) / (movingSeconds - 1) - rest) * 100);
+            std::fprintf(text, "%s: %.3f %% of one core (%.3f %% more than at rest); without its first second %.3f %% (%.3f %% more)\n",
+                               way.name, way.cpu / movingSeconds * 100, (way.cpu / movingSeconds - rest) * 100,
+                               (way.cpu - way.firstSecondCPU) / (movingSeconds - 1) * 100,
+                               ((way.cpu - way.firstSecondCPU) / (movingSeconds - 1) - rest) * 100);
             // On a virtual machine a few seconds can cost many times their neighbours with the same
             // draw passes (one that reports no stolen time may charge the host's pauses to the
             // thread that ran): the middle second leaves them out.
             std::vector<double> sorted = way.seconds;
             std::sort(sorted.begin(), sorted.end());
             if (!sorted.empty())
-                std::printf("%s: its middle second %.3f %% of one core (%.3f %% more than at rest)\n", way.name,
-                            sorted[sorted.size() / 2] * 100, (sorted[sorted.size() / 2] - rest) * 100);
-            std::printf("%s: %.1f pointer readings and %.1f draw passes a second\n", way.name,
-                        double(way.queries) / movingSeconds, double(way.draws) / movingSeconds);
+                std::fprintf(text, "%s: its middle second %.3f %% of one core (%.3f %% more than at rest)\n", way.name,
+                                   sorted[sorted.size() / 2] * 100, (sorted[sorted.size() / 2] - rest) * 100);
+            std::fprintf(text, "%s: %.1f pointer readings and %.1f draw passes a second\n", way.name,
+                               double(way.queries) / movingSeconds, double(way.draws) / movingSeconds);
             // Where the main thread's time went, in ms a second: the stages of the draw passes,
             // the pointer readings, and the rest (the run loop's waking, timers, posted tasks).
             if (!splitsStages) continue;
@@ -234,18 +276,21 @@ int main(int argc, char** argv) {
             auto ms = [&](double seconds) { return 1000 * seconds / movingSeconds; };
             double staged = way.querySeconds;
             for (double seconds : way.stages.seconds) staged += seconds;
-            std::printf("%s, ms a second: update %.3f, paint %.3f, image %.3f, requests %.3f, events %.3f, pointer %.3f, loop %.3f (of %.3f)\n",
-                        way.name, ms(way.stages.seconds[S::update]), ms(way.stages.seconds[S::paint]), ms(way.stages.seconds[S::image]),
-                        ms(way.stages.seconds[S::requests]), ms(way.stages.seconds[S::events]), ms(way.querySeconds),
-                        ms(way.cpu - staged), ms(way.cpu));
+            std::fprintf(text, "%s, ms a second: update %.3f, paint %.3f, image %.3f, requests %.3f, events %.3f, pointer %.3f, loop %.3f (of %.3f)\n",
+                               way.name, ms(way.stages.seconds[S::update]), ms(way.stages.seconds[S::paint]), ms(way.stages.seconds[S::image]),
+                               ms(way.stages.seconds[S::requests]), ms(way.stages.seconds[S::events]), ms(way.querySeconds),
+                               ms(way.cpu - staged), ms(way.cpu));
         }
         wakeTimer.cancel();
         double resting = floorCPU[0] / floorSeconds;
+        Figures floor{"the floor", {}};
         for (int i = 0; i < 2; ++i) {
             double more = floorCPU[i + 1] / floorSeconds - resting;
-            std::printf("%s: %.3f ms a wake-up, %.3f %% of one core at %.1f a second\n",
-                        i == 0 ? "a bare wake-up of the loop" : "a wake-up reading the pointer",
-                        wakes[i] ? 1000 * more * floorSeconds / double(wakes[i]) : 0.0, 100 * more, wakesPerSecond);
+            floor.measures.push_back({i == 0 ? "bare_wake_ms" : "reading_wake_ms", wakes[i] ? 1000 * more * floorSeconds / double(wakes[i]) : 0.0});
+            if (i == 1) floor.measures.push_back({"reading_percent", 100 * more});
+            std::fprintf(text, "%s: %.3f ms a wake-up, %.3f %% of one core at %.1f a second\n",
+                               i == 0 ? "a bare wake-up of the loop" : "a wake-up reading the pointer",
+                               wakes[i] ? 1000 * more * floorSeconds / double(wakes[i]) : 0.0, 100 * more, wakesPerSecond);
         }
         // Each way of moving against the floor of the same run: what it costs over rest, as a
         // multiple of what reading the pointer at the eyes' cadence costs, so a slower machine
@@ -257,10 +302,20 @@ int main(int argc, char** argv) {
             std::vector<double> sorted = way.seconds;
             std::sort(sorted.begin(), sorted.end());
             double mean = way.cpu / movingSeconds - rest, middle = sorted.empty() ? 0 : sorted[sorted.size() / 2] - rest;
-            std::printf("%s against the floor: %.2f times it (%.2f in its middle second), target at most %.1f: %s\n", way.name,
-                        floorShare > 0 ? mean / floorShare : 0.0, floorShare > 0 ? middle / floorShare : 0.0, targets[i],
-                        floorShare > 0 && mean / floorShare <= targets[i] ? "met" : "NOT met");
+            std::fprintf(text, "%s against the floor: %.2f times it (%.2f in its middle second), target at most %.1f: %s\n", way.name,
+                               floorShare > 0 ? mean / floorShare : 0.0, floorShare > 0 ? middle / floorShare : 0.0, targets[i],
+                               floorShare > 0 && mean / floorShare <= targets[i] ? "met" : "NOT met");
+            figures.push_back({way.name,
+                               {{"cpu_percent", way.cpu / movingSeconds * 100},
+                                {"over_rest_percent", mean * 100},
+                                {"middle_over_rest_percent", middle * 100},
+                                {"readings_per_second", double(way.queries) / movingSeconds},
+                                {"draws_per_second", double(way.draws) / movingSeconds},
+                                {"times_floor", floorShare > 0 ? mean / floorShare : 0.0},
+                                {"middle_times_floor", floorShare > 0 ? middle / floorShare : 0.0}}});
         }
+        figures.push_back(floor);
+        if (json) printJSON(figures);
         pet.close();
     }
     std::filesystem::remove_all(folder);

@@ -1,6 +1,7 @@
 #include "platform/ui/ResourceCaches.h"
 
 #include "platform/ui/detail/ImageCache.h"
+#include "platform/ui/detail/SymbolImages.h"
 #include "platform/ui/detail/TextEngine.h"
 
 #include <cairo.h>
@@ -49,6 +50,7 @@ void pushOutFontsLetGo() {
 void purgeResourceCaches() {
     detail::TextEngine::shared().purge();
     detail::ImageCache::shared().clear();
+    detail::SymbolImages::shared().clear();
     pushOutFontsLetGo();
 }
 

@@ -58,17 +58,25 @@ void FennoluxPetView::Scope::toggleWallpaperHidden(bool shownAsHidden) const {
 
 namespace {
 
-struct FennoluxPetChipRow {
+struct FennoluxPetHoverPart {
     FennoluxPetView::Scope scope;
+    FennoluxPetView::Scope::Hover hover;
+    View (FennoluxPetView::Scope::*build)() const;
     View body(Context& context) const {
-        context.observe(*scope.isHovering);
-        return scope.chips();
+        context.observe(*hover);
+        return (scope.*build)();
     }
 };
 
 } // namespace
 
-View FennoluxPetView::Scope::chipRow() const { return View(FennoluxPetChipRow{*this}); }
+View FennoluxPetView::Scope::hoverPart(const Hover& hover, View (Scope::*build)() const) const {
+    return View(FennoluxPetHoverPart{*this, hover, build});
+}
+
+void FennoluxPetView::Scope::setHover(const Hover& hover, bool hovering, double duration) const {
+    withAnimation(reducesMotion() ? std::nullopt : std::optional(Animation::easeOut(duration)), [&] { hover->set(hovering); });
+}
 
 View FennoluxPetView::Scope::chips() const {
     bool pinned = windowController.isPinnedAboveOtherFloatingWindows();

@@ -57,7 +57,6 @@ void FennoluxPetView::Scope::handleSpriteClick() const {
 View FennoluxPetView::Scope::stage(const FennoluxPetPresentation& presentation) const {
     Scope scope = *this;
     auto click = [scope] { scope.handleSpriteClick(); };
-    FennoluxPetWindowController* window = &windowController;
     bool reduces = reducesMotion();
     const auto& settings = controller.wallpaperSettings().get();
     bool reducedPerformance = controller.isRenderingThrottled().get() || hasActiveFocus(controller) ||
@@ -105,31 +104,32 @@ View FennoluxPetView::Scope::stage(const FennoluxPetPresentation& presentation) 
         spriteArea = spriteArea.overlay(pumpkin, Alignment::bottomLeading());
     }
 
-    bool footHover = isFootBarHovering.get();
+    return VStack(HorizontalAlignment::center, 0, {spriteArea, hoverPart(isFootBarHovering, &Scope::footBar)});
+}
+
+View FennoluxPetView::Scope::footBar() const {
+    bool hovered = (*isFootBarHovering)();
     Color handleFill = windowController.isDragging() ? OrvanePalette::moss() : OrvanePalette::textSecondary().opacity(0.72);
     View handle = Shape::capsule()
                       .fill(handleFill)
-                      .frame(footHover ? 42 : 34, footHover ? 5 : 4)
+                      .frame(hovered ? 42 : 34, hovered ? 5 : 4)
                       .shadow(Color::black().opacity(0.25), 2, 0, 1)
                       .accessibilityIdentifier("pibbet.footHandle")
                       .frame(48, 12);
+    FennoluxPetWindowController* window = &windowController;
     auto openSetup = [window] { window->openTimerConfiguration(); };
-    auto footHovering = isFootBarHovering;
-    View footBar = ZStack({
-                              Button(handle, openSetup)
-                                  .buttonStyle(ButtonStyle::plain())
-                                  .accessibilityLabel("Open timer setup")
-                                  .accessibilityHint("Click to configure focus or drag to move Pibbet"),
-                              View(FennoluxPetInteractionSurface{windowController, openSetup,
-                                                                 [footHovering, reduces](bool hovering) {
-                                                                     withAnimation(reduces ? std::nullopt : std::optional(Animation::easeOut(0.12)),
-                                                                                   [&] { footHovering.set(hovering); });
-                                                                 }})
-                                  .frame(48, 12),
-                          })
-                       .frame(48, 12)
-                       .help("Open timer setup or drag to move Pibbet");
-    return VStack(HorizontalAlignment::center, 0, {spriteArea, footBar});
+    Scope scope = *this;
+    return ZStack({
+                      Button(handle, openSetup)
+                          .buttonStyle(ButtonStyle::plain())
+                          .accessibilityLabel("Open timer setup")
+                          .accessibilityHint("Click to configure focus or drag to move Pibbet"),
+                      View(FennoluxPetInteractionSurface{windowController, openSetup,
+                                                         [scope](bool hovering) { scope.setHover(scope.isFootBarHovering, hovering, 0.12); }})
+                          .frame(48, 12),
+                  })
+        .frame(48, 12)
+        .help("Open timer setup or drag to move Pibbet");
 }
 
 } // namespace orvane

@@ -141,7 +141,7 @@ View FennoluxPetView::Scope::composition(const FennoluxPetPresentation& presenta
     auto size = windowController.panelContentSize();
     return VStack(HorizontalAlignment::center, 4,
                   {
-                      chipRow(),
+                      hoverPart(isHovering, &Scope::chips),
                       audioCompanion(),
                       slot,
                       Spacer(0),
@@ -164,7 +164,7 @@ View FennoluxPetView::body(Context& context) const {
     platform::RunLoop* loop = context.runLoop();
     if (!loop) return View();
     auto isHovering = context.state(std::make_shared<platform::Published<bool>>(false)).get();
-    auto isFootBarHovering = context.state(false);
+    auto isFootBarHovering = context.state(std::make_shared<platform::Published<bool>>(false)).get();
     auto showsCompletion = context.state(false);
     auto holder = context.state(std::make_shared<TrackerHolder>());
     auto& tracker = holder.get()->tracker;
@@ -182,14 +182,11 @@ View FennoluxPetView::body(Context& context) const {
                 context.environment().get<DynamicTypeSizeKey>()};
     FennoluxPetPresentation presentation = scope.presentation();
     bool tracks = scope.tracksMouseLook(presentation);
-    bool reduces = scope.reducesMotion();
     std::optional<platform::UUID> completionID;
     if (const auto& effect = controller.completionEffect().get()) completionID = effect->id;
 
     return scope.composition(presentation)
-        .onHover([isHovering, reduces](bool hovering) {
-            withAnimation(reduces ? std::nullopt : std::optional(Animation::easeOut(0.14)), [&] { isHovering->set(hovering); });
-        })
+        .onHover([scope](bool hovering) { scope.setHover(scope.isHovering, hovering, 0.14); })
         .modifier(OrvaneAppearanceModifier{})
         .onAppear([scope, tracks] {
             scope.synchronizeLargeText();

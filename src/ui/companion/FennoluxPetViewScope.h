@@ -22,10 +22,12 @@ public:
     FennoluxPetWindowController& windowController;
     const platform::Clock& clock;
     platform::RunLoop& loop;
-    // Read by the chips alone (their own view observes it): the pointer coming and going builds
-    // the chip row again, not the whole pet.
-    std::shared_ptr<platform::Published<bool>> isHovering;
-    platform::ui::State<bool> isFootBarHovering;
+    // Whether the pointer is over a part of the pet, read by the part it changes alone (a view of
+    // its own that observes it, `hoverPart`): the pointer coming and going builds that part again,
+    // not the whole pet.
+    using Hover = std::shared_ptr<platform::Published<bool>>;
+    Hover isHovering;         // over the pet: the chips show
+    Hover isFootBarHovering;  // over the foot bar: its handle grows
     platform::ui::State<bool> showsCompletion;
     std::shared_ptr<FennoluxPetMouseLookTracker> mouseLookTracker;
     bool accessibilityReduceMotion = false;
@@ -38,8 +40,12 @@ public:
 
     platform::ui::View composition(const FennoluxPetPresentation& presentation) const;
 
-    // Chips: a view of their own, built again when the hover changes.
-    platform::ui::View chipRow() const;
+    // `build`'s part of the pet in a view of its own, built again alone when `hover` changes.
+    platform::ui::View hoverPart(const Hover& hover, platform::ui::View (Scope::*build)() const) const;
+    // Sets `hover`, easing out over `duration` unless motion is reduced.
+    void setHover(const Hover& hover, bool hovering, double duration) const;
+
+    // Chips, shown while the pointer is over the pet.
     platform::ui::View chips() const;
     void toggleWallpaperHidden(bool shownAsHidden) const;
     platform::ui::Color accentColor(const FennoluxPetPresentation& presentation) const;
@@ -55,6 +61,7 @@ public:
 
     // Stage.
     platform::ui::View stage(const FennoluxPetPresentation& presentation) const;
+    platform::ui::View footBar() const;
     void handleSpriteClick() const;
 
     // Reactions.

@@ -1,5 +1,7 @@
 #include "platform/ui/ScaledImagePainter.h"
 
+#include "PaintedPixels.h"
+
 #include <cairo.h>
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 namespace scaled_image_painter_test {
 
 using namespace orvane::platform::ui;
+using orvane::testing::largestDifference;
 
 namespace {
 
@@ -73,18 +76,7 @@ std::vector<unsigned char> painted(const Case& c, cairo_surface_t* image, Scaled
         cairo_paint_with_alpha(cr, c.alpha);
     }
     cairo_destroy(cr);
-    cairo_surface_flush(target);
-    const auto* data = cairo_image_surface_get_data(target);
-    std::vector<unsigned char> pixels(data, data + 200 * cairo_image_surface_get_stride(target));
-    cairo_surface_destroy(target);
-    return pixels;
-}
-
-// The largest difference of a channel between two paintings.
-int largestDifference(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
-    int largest = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) largest = std::max(largest, std::abs(int(a[i]) - int(b[i])));
-    return largest;
+    return orvane::testing::takePixels(target);
 }
 
 // The pixels of `whole` inside `part`, and those of `base` outside it: a window that repainted

@@ -65,17 +65,29 @@ TEST_F(PetViewTest, TheChipsStayInvisibleAndInertUntilHovered) {
     EXPECT_EQ(chipOpacity(), 1);   // at once with reduced motion
 }
 
-// The pointer coming and going builds the chips again, and leaves the rest of the pet as it was
-// built (its nodes, their layout and their drawings).
-TEST_F(PetViewTest, AHoverBuildsOnlyTheChipsAgain) {
+// The pointer coming and going builds again the part it changes (the chips over the pet, the
+// handle over the foot bar), and leaves the rest of the pet as it was built (its nodes, their
+// layout and their drawings).
+TEST_F(PetViewTest, AHoverBuildsOnlyThePartItChangesAgain) {
     startView();
-    const auto* handle = &driver->identifier("pibbet.footHandle").node();
-    const auto* chips = &driver->identifier("pibbet.chips").node();
+    auto node = [&](const char* identifier) { return &driver->identifier(identifier).node(); };
+    const auto* handle = node("pibbet.footHandle");
+    const auto* chips = node("pibbet.chips");
+    const auto* sprite = &driver->label("Pibbet").node();
     hoverPet();
     driver->advance(0.2);
     EXPECT_EQ(chipOpacity(), 1);
-    EXPECT_NE(&driver->identifier("pibbet.chips").node(), chips);
-    EXPECT_EQ(&driver->identifier("pibbet.footHandle").node(), handle);
+    EXPECT_NE(node("pibbet.chips"), chips);
+    EXPECT_EQ(node("pibbet.footHandle"), handle);
+
+    chips = node("pibbet.chips");
+    auto bar = driver->label("Open timer setup").frame();
+    driver->hover({bar.midX(), bar.midY()});
+    driver->advance(0.2);
+    EXPECT_EQ(driver->identifier("pibbet.footHandle").frame().width, 42);
+    EXPECT_NE(node("pibbet.footHandle"), handle);
+    EXPECT_EQ(node("pibbet.chips"), chips);
+    EXPECT_EQ(&driver->label("Pibbet").node(), sprite);
 }
 
 TEST_F(PetViewTest, TheChipsTogglePinningTheWorldAndThePet) {

@@ -4,6 +4,7 @@
 #include "platform/ui/DrawContext.h"
 #include "platform/ui/IconPainter.h"
 #include "platform/ui/detail/ImageCache.h"
+#include "platform/ui/detail/SymbolImages.h"
 
 #include <cairo.h>
 
@@ -74,10 +75,16 @@ void SymbolNode::draw(DrawContext& context) const {
         box = Rect(box.x, box.midY() - h / 2, box.width, h);
     }
     if (box.isEmpty()) return;
+    FontWeight weight = env.font.weightOverride.value_or(FontWeight::regular);
+    // A plain colour draws from the symbol's kept pixels: a symbol drawn again and again (under a
+    // fade) draws its paths once.
+    if (const Color* color = env.foreground.color();
+        color && detail::SymbolImages::shared().paint(context, name_, box, weight, color->resolve(env.colorScheme)))
+        return;
     cairo_t* cr = context.cairo();
     cairo_save(cr);
     context.setSource(env.foreground, env.colorScheme, frame());
-    IconPainter::paint(context, name_, box, env.font.weightOverride.value_or(FontWeight::regular));
+    IconPainter::paint(context, name_, box, weight);
     cairo_restore(cr);
 }
 

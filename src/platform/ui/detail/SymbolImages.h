@@ -1,0 +1,72 @@
+#pragma once
+
+// Internal: included by .cpp files only.
+
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Geometry.h"
+
+#include <cairo.h>
+
+#include <cstddef>
+#include <list>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace orvane::platform::ui {
+class DrawContext;
+}
+
+namespace orvane::platform::ui::detail {
+
+// Symbols drawn from their paths once, into pixels of their own, and composited from then on: a
+// row of chips fading in and out draws its icons' curves and strokes once, not at every frame.
+// The pixels lie on the device's grid at the sub-pixel phase the symbol is drawn at, so that
+// compositing them takes whole-pixel steps; and as every piece of a symbol is laid over what lies
+// below it, laying the pieces over nothing first and then the result over the target gives the
+// same pixels (within a level of rounding). Each is kept for its symbol, weight, colour, size,
+// scale and phase: any change of these draws it anew. Kept while they fit a small budget (least
+// recently used go first). Main thread only.
+class SymbolImages {
+public:
+    static SymbolImages& shared();
+    SymbolImages() = default;
+    ~SymbolImages() { clear(); }
+    SymbolImages(const SymbolImages&) = delete;
+    SymbolImages& operator=(const SymbolImages&) = delete;
+
+    // Paints symbol `name` into `box` (in the context's user space) in `color`, at the context's
+    // alpha. False, having painted nothing, where kept pixels cannot stand for the paths: a
+    // rotated, mirrored or device-scaled target, or a symbol too large to keep.
+    bool paint(DrawContext& context, std::string_view name, const Rect& box, FontWeight weight, const RGBA& color);
+    void clear();
+
+    // How many symbols were drawn from their paths (a test sees the later paints reuse them).
+    int drawings() const { return drawings_; }
+
+private:
+    struct Key {
+        std::string name;
+        FontWeight weight;
+        RGBA color;
+        double width, height, scaleX, scaleY, phaseX, phaseY;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const;
+    };
+    struct Entry {
+        cairo_surface_t* surface;
+        std::size_t bytes;
+        std::list<Key>::iterator age;
+    };
+    cairo_surface_t* draw(const Key& key, int width, int height, int margin) const;
+
+    std::unordered_map<Key, Entry, KeyHash> entries_;
+    std::list<Key> ages_;
+    std::size_t bytes_ = 0;
+    int drawings_ = 0;
+};
+
+} // namespace orvane::platform::ui::detail
