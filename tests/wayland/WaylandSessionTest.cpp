@@ -44,7 +44,10 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <sys/wait.h>
 #include <thread>
 
@@ -1057,6 +1060,142 @@ TEST_P(PopoverOnCompositor, AQuestionThePopoverAsksAnswersTheKeyboard) {
 
 INSTANTIATE_TEST_SUITE_P(OnCompositor, PopoverOnCompositor, ::testing::Values(NestedCompositor::Kind::kwin, NestedCompositor::Kind::gnomeShell),
                          [](const auto& info) { return info.param == NestedCompositor::Kind::kwin ? std::string("KWin") : std::string("GnomeShell"); });
+
+namespace {
+
+// XWayland on a compositor that manages none of its X windows (weston's headless output, without
+// its window manager): the test plays the X window manager.
+struct BareXWayland {
+    TempDirectory runtime;
+    pid_t weston = -1;
+    pid_t xwayland = -1;
+    // Empty when it did not start.
+    std::string name;
+
+    BareXWayland() {
+        ::chmod(runtime.path().c_str(), 0700);
+        const std::string socket = "wayland-bare";
+        weston = spawnWith({"weston", "--backend=headless-backend.so", "--socket=" + socket, "--idle-time=0"},
+                           {{"XDG_RUNTIME_DIR", runtime.path().string()}}, newLogFile("weston-headless"));
+        if (!within(30, [&] { return fs::exists(runtime / socket); })) return;
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return;
+        xwayland = spawnProcess({"Xwayland", "-rootless", "-displayfd", "3", "-nolisten", "tcp"},
+                                environmentWith({{"XDG_RUNTIME_DIR", runtime.path().string()}, {"WAYLAND_DISPLAY", socket}}),
+                                {.output = newLogFile("xwayland"), .errors = {}, .passedAsThree = fds[1]});
+        ::close(fds[1]);
+        std::string number = readAnnouncement(fds[0]);
+        ::close(fds[0]);
+        if (isDisplayNumber(number)) name = ":" + number;
+    }
+    ~BareXWayland() {
+        stopProcess(xwayland);
+        stopProcess(weston);
+    }
+};
+
+// An X window manager that, as KWin does through XWayland, names a window active as it maps it
+// (or as it is asked to), and moves the server's focus there only when the test says.
+struct NamingWindowManager {
+    Display* x = nullptr;
+    ::Window root = 0;
+    ::Window named = 0;
+    Atom active = 0;
+
+    explicit NamingWindowManager(const std::string& display) : x(XOpenDisplay(display.c_str())) {
+        if (!x) return;
+        root = DefaultRootWindow(x);
+        XSelectInput(x, root, SubstructureRedirectMask | SubstructureNotifyMask);
+        ::Window check = XCreateSimpleWindow(x, root, -1, -1, 1, 1, 0, 0, 0);
+        Atom checkAtom = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+        active = XInternAtom(x, "_NET_ACTIVE_WINDOW", False);
+        for (::Window on : {root, check})
+            XChangeProperty(x, on, checkAtom, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&check), 1);
+        long supported = static_cast<long>(active);
+        XChangeProperty(x, root, XInternAtom(x, "_NET_SUPPORTED", False), XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&supported), 1);
+        XSync(x, False);
+    }
+    ~NamingWindowManager() {
+        if (x) XCloseDisplay(x);
+    }
+    NamingWindowManager(const NamingWindowManager&) = delete;
+    NamingWindowManager& operator=(const NamingWindowManager&) = delete;
+
+    // Maps what it was asked to map and names active the last window it mapped or was asked to
+    // activate; the server's focus follows when `focus`.
+    void act(bool focus) {
+        XSync(x, False);
+        while (XPending(x) > 0) {
+            XEvent e;
+            XNextEvent(x, &e);
+            if (e.type == MapRequest) {
+                XMapWindow(x, e.xmaprequest.window);
+                name(e.xmaprequest.window);
+            } else if (e.type == ClientMessage && e.xclient.message_type == active) {
+                name(e.xclient.window);
+            }
+        }
+        if (focus && named) XSetInputFocus(x, named, RevertToParent, CurrentTime);
+        XSync(x, False);
+    }
+    void name(::Window w) {
+        named = w;
+        long value = static_cast<long>(w);
+        XChangeProperty(x, root, active, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&value), 1);
+    }
+};
+
+} // namespace
+
+// Through XWayland the popover holds the keyboard by its focus. A question it asks is named active
+// by the window manager as it maps it, a moment before the server's focus moves there (KWin): the
+// program has not lost the keyboard meanwhile, and neither the popover nor its question goes.
+TEST(BareXWaylandTest, AQuestionNamedActiveBeforeTheFocusMovesKeepsThePopoverOpen) {
+    if (!privateDisplaysProblem().empty()) GTEST_SKIP() << privateDisplaysProblem();
+    BareXWayland server;
+    if (server.name.empty()) GTEST_SKIP() << "weston's headless output with Xwayland did not start";
+    NamingWindowManager manager(server.name);
+    ASSERT_TRUE(manager.x);
+    platform::MainRunLoop loop;
+    auto host = platform::display::X11Host::open(loop, server.name);
+    ASSERT_TRUE(host);
+    // Each side hears what the other did, a few times over.
+    auto exchange = [&](bool focus) {
+        for (int round = 0; round < 4; ++round) {
+            host->sync();
+            manager.act(focus);
+        }
+        host->sync();
+    };
+
+    auto popover = host->createWindow(platform::display::WindowOptions::popup({{900, 0, 24, 20}, platform::display::PopupEdge::below, 4}, {320, 200}));
+    popover->setContent(std::make_shared<platform::display::DrawingContent>(nullptr));
+    std::vector<platform::display::DismissReason> reasons;
+    auto sub = popover->dismissed.connect([&](platform::display::DismissReason r) { reasons.push_back(r); });
+    popover->showAndActivate();
+    exchange(true);
+    ASSERT_TRUE(popover->isKey());
+    ASSERT_TRUE(host->isActive());
+
+    auto question = host->createWindow(platform::display::WindowOptions::dialog("End this focus early?", {300, 120}, popover->nativeID()));
+    question->setContent(std::make_shared<platform::display::DrawingContent>(nullptr));
+    popover->beginModal(question);
+    question->showAndActivate();
+    exchange(false);
+    EXPECT_EQ(manager.named, static_cast<::Window>(question->nativeID()));
+    EXPECT_TRUE(reasons.empty()) << "the popover closed as its question was named active";
+    EXPECT_TRUE(popover->isVisible());
+    EXPECT_TRUE(question->isVisible());
+    EXPECT_TRUE(host->isActive());
+
+    exchange(true);
+    EXPECT_TRUE(question->isKey());
+    EXPECT_TRUE(popover->isVisible());
+    question->close();
+    popover->close();
+    host->sync();
+}
 
 namespace {
 

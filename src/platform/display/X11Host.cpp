@@ -807,23 +807,32 @@ void X11Host::Impl::updateFocus() {
     int revert;
     XGetInputFocus(display, &focus, &revert);
     X11Window* focused = windowFor(focus);
+    // The keyboard is on its way from one of our windows to another: the window manager has named
+    // the next one active (a question the popup asked, KWin as it maps it) while the server's
+    // focus is still on the one before. The program has not lost the keyboard meanwhile.
+    bool handedOn = false;
     // Through XWayland the compositor hands the keys to an X window once its window manager has
     // made it the active window (mutter a tenth of a second after the X focus, keys typed meanwhile
     // still going to the Wayland program that had them): until then a popup that holds the
     // keyboard by its focus does not have it yet.
     if (focused && focused->setup().focusedPopup && wmSupports(atoms.netActiveWindow)) {
         auto activeWindow = readLongs(display, root, atoms.netActiveWindow, XA_WINDOW, 1);
-        if (activeWindow.empty() || static_cast<::Window>(activeWindow[0]) != focus) focused = nullptr;
+        ::Window named = activeWindow.empty() ? None : static_cast<::Window>(activeWindow[0]);
+        if (named != focus) {
+            X11Window* next = windowFor(named);
+            handedOn = next && !next->isClosed() && next->isVisible();
+            focused = nullptr;
+        }
     }
     focusWindow = focused ? focus : 0;
     std::vector<std::shared_ptr<X11Window>> all;
     for (auto& [id, weak] : windows)
         if (auto w = weak.lock()) all.push_back(w);
     for (auto& w : all) w->setKey(w.get() == focused);
-    focusLeftPopups(focused);
+    if (!handedOn) focusLeftPopups(focused);
     bool arrived = std::exchange(focusArrivedMeanwhile, false);
     bool wasActive = active || arrived;
-    bool nowActive = focused != nullptr || (wasActive && desktopSwitchedAway());
+    bool nowActive = focused != nullptr || handedOn || (wasActive && desktopSwitchedAway());
     if (nowActive) desktopWhenActive = desktop;
     if (nowActive != active) {
         active = nowActive;
