@@ -175,10 +175,10 @@ TEST_F(ColourSchemeUnderGnomeShell, EverySwitchShowsOnTheScreenInTheDashboardBeh
         if (shown("ORVANE") == None) chord({XK_Control_L, XK_1});
         return within(2, [&] { return shown("ORVANE") != None; });
     })) << "no dashboard\n" << programSaid();
-    ASSERT_TRUE(within(patience, [&] {
-        if (shown("Quick Focus") == None) chord({XK_Alt_L, XK_Super_L, XK_f});
-        return within(2, [&] { return shown("Quick Focus") != None; });
-    })) << "no Quick Focus\n" << programSaid();
+    // Pressed once: the key is the program's from the server whatever its load, and a second
+    // press while the first is still on its way would put the panel away again.
+    chord({XK_Alt_L, XK_Super_L, XK_f});
+    ASSERT_TRUE(within(patience, [&] { return shown("Quick Focus") != None; })) << "no Quick Focus\n" << programSaid();
     // The shell names the window it made active on the root window.
     auto active = [&] {
         return static_cast<::Window>(firstValue(peer, DefaultRootWindow(peer), XInternAtom(peer, "_NET_ACTIVE_WINDOW", False), XA_WINDOW).value_or(0));
