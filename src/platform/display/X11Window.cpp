@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -533,7 +534,9 @@ void X11Window::showAndActivate() {
     // keyboard is with no window is no sign that the person went elsewhere.
     if (!key_) {
         hadFocus_ = false;
-        focusSinceSerial_ = NextRequest(display_);
+        // A focus that arrives before it asks is the answer to an earlier request (a hot key
+        // pressed again and again shows and hides it faster than the window manager answers).
+        focusSinceSerial_ = std::numeric_limits<unsigned long>::max();
     }
     // Mapped and staying so: a hide on its way would take the window off screen from under the
     // request.
@@ -543,6 +546,7 @@ void X11Window::showAndActivate() {
 
 void X11Window::requestFocus() {
     focusOnMap_ = false;
+    if (!key_) focusSinceSerial_ = NextRequest(display_);
     host_->activation.take(*this);
     host_->afterRequests();
 }

@@ -451,8 +451,8 @@ private:
     bool fullyObscured_ = false;
     bool key_ = false;
     bool hadFocus_ = false;
-    // The first request of its latest showing or activation: focus events the server sent before
-    // handling it belong to an earlier one.
+    // The first request of its latest showing, or its request for the keyboard once activated:
+    // focus events the server sent before handling it belong to an earlier one.
     unsigned long focusSinceSerial_ = 0;
     bool activated_ = false;
     bool focusOnMap_ = false;
