@@ -654,6 +654,14 @@ TEST_F(X11Fixture, EscapeFromAMenuOrAQuestionLeavesTheKeyboardOnItsControl) {
         type(XK_Return);
         ASSERT_TRUE(spin([&] { return graph.presentations().size() == 1; }));
         settle();
+        // The question is a window the manager gives the keyboard to as it maps it, as a person
+        // sees it come: Escape is typed once it has it.
+        if (std::string(control) == "End Session…") {
+            ASSERT_TRUE(spin([&] {
+                ::Window f = inputFocus();
+                return f != None && f != PointerRoot && f != static_cast<::Window>(window->nativeID());
+            })) << "the question never took the keyboard";
+        }
         type(XK_Escape);
         EXPECT_TRUE(spin([&] { return graph.presentations().empty() && window->isKey() && focusedName() == control; }))
             << "the keyboard is on \"" << focusedName() << "\", the window " << (window->isKey() ? "with" : "without") << " it";
