@@ -2,13 +2,12 @@
 
 // Internal: included by .cpp files only.
 
+#include "platform/ui/detail/SurfaceCache.h"
+
 #include <cairo.h>
 
-#include <cstddef>
 #include <filesystem>
-#include <list>
 #include <string>
-#include <unordered_map>
 
 namespace orvane::platform::ui::detail {
 
@@ -17,24 +16,14 @@ namespace orvane::platform::ui::detail {
 class ImageCache {
 public:
     static ImageCache& shared();
-    ImageCache() = default;
-    ~ImageCache() { clear(); }
-    ImageCache(const ImageCache&) = delete;
-    ImageCache& operator=(const ImageCache&) = delete;
+    ImageCache();
     // A surface owned by the cache (valid until the next call), or null when the file cannot be
     // read as PNG.
     cairo_surface_t* surface(const std::filesystem::path& path);
-    void clear();
+    void clear() { surfaces_.clear(); }
 
 private:
-    struct Entry {
-        cairo_surface_t* surface;
-        std::size_t bytes;
-        std::list<std::string>::iterator age;
-    };
-    std::unordered_map<std::string, Entry> entries_;
-    std::list<std::string> ages_;
-    std::size_t bytes_ = 0;
+    SurfaceCache<std::string> surfaces_;
 };
 
 } // namespace orvane::platform::ui::detail

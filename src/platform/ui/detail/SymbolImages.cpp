@@ -15,6 +15,8 @@ constexpr std::size_t symbolBudget = 2u * 1024 * 1024;
 constexpr int largestSymbol = 512;
 } // namespace
 
+SymbolImages::SymbolImages() : surfaces_(symbolBudget) {}
+
 SymbolImages& SymbolImages::shared() {
     static SymbolImages images;
     return images;
@@ -69,25 +71,12 @@ bool SymbolImages::paint(DrawContext& context, std::string_view name, const Rect
     Key key{std::string(name), weight, color, box.width, box.height, m.xx, m.yy, x - std::floor(x), y - std::floor(y)};
 
     cairo_surface_t* surface = nullptr;
-    if (auto it = entries_.find(key); it != entries_.end()) {
-        ages_.splice(ages_.begin(), ages_, it->second.age);
-        surface = it->second.surface;
-    } else {
+    if (!surfaces_.find(key, surface)) {
         surface = draw(key, static_cast<int>(std::ceil(x + width)) + margin - static_cast<int>(left),
                        static_cast<int>(std::ceil(y + height)) + margin - static_cast<int>(top), margin);
         if (!surface) return false;
         ++drawings_;
-        std::size_t bytes = static_cast<std::size_t>(cairo_image_surface_get_stride(surface)) * cairo_image_surface_get_height(surface);
-        while (!ages_.empty() && bytes_ + bytes > symbolBudget) {
-            auto oldest = entries_.find(ages_.back());
-            cairo_surface_destroy(oldest->second.surface);
-            bytes_ -= oldest->second.bytes;
-            entries_.erase(oldest);
-            ages_.pop_back();
-        }
-        ages_.push_front(key);
-        entries_.emplace(std::move(key), Entry{surface, bytes, ages_.begin()});
-        bytes_ += bytes;
+        surfaces_.keep(std::move(key), surface);
     }
     cairo_save(cr);
     cairo_identity_matrix(cr);
@@ -96,13 +85,6 @@ bool SymbolImages::paint(DrawContext& context, std::string_view name, const Rect
     cairo_paint_with_alpha(cr, context.alpha());
     cairo_restore(cr);
     return true;
-}
-
-void SymbolImages::clear() {
-    for (auto& [key, entry] : entries_) cairo_surface_destroy(entry.surface);
-    entries_.clear();
-    ages_.clear();
-    bytes_ = 0;
 }
 
 } // namespace orvane::platform::ui::detail

@@ -5,14 +5,12 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/detail/SurfaceCache.h"
 
 #include <cairo.h>
 
-#include <cstddef>
-#include <list>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace orvane::platform::ui {
 class DrawContext;
@@ -31,16 +29,13 @@ namespace orvane::platform::ui::detail {
 class SymbolImages {
 public:
     static SymbolImages& shared();
-    SymbolImages() = default;
-    ~SymbolImages() { clear(); }
-    SymbolImages(const SymbolImages&) = delete;
-    SymbolImages& operator=(const SymbolImages&) = delete;
+    SymbolImages();
 
     // Paints symbol `name` into `box` (in the context's user space) in `color`, at the context's
     // alpha. False, having painted nothing, where kept pixels cannot stand for the paths: a
     // rotated, mirrored or device-scaled target, or a symbol too large to keep.
     bool paint(DrawContext& context, std::string_view name, const Rect& box, FontWeight weight, const RGBA& color);
-    void clear();
+    void clear() { surfaces_.clear(); }
 
     // How many symbols were drawn from their paths (a test sees the later paints reuse them).
     int drawings() const { return drawings_; }
@@ -56,16 +51,9 @@ private:
     struct KeyHash {
         std::size_t operator()(const Key& key) const;
     };
-    struct Entry {
-        cairo_surface_t* surface;
-        std::size_t bytes;
-        std::list<Key>::iterator age;
-    };
     cairo_surface_t* draw(const Key& key, int width, int height, int margin) const;
 
-    std::unordered_map<Key, Entry, KeyHash> entries_;
-    std::list<Key> ages_;
-    std::size_t bytes_ = 0;
+    SurfaceCache<Key, KeyHash> surfaces_;
     int drawings_ = 0;
 };
 
