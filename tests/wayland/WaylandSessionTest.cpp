@@ -27,6 +27,7 @@
 #include "support/ProgramHome.h"
 #include "support/StoredSession.h"
 #include "support/TempDirectory.h"
+#include "support/TestWindowManager.h"
 #include "wallpaper/WallpaperWindowController.h"
 
 #include <X11/keysym.h>
@@ -1105,16 +1106,8 @@ struct NamingWindowManager {
     explicit NamingWindowManager(const std::string& display) : x(XOpenDisplay(display.c_str())) {
         if (!x) return;
         root = DefaultRootWindow(x);
-        XSelectInput(x, root, SubstructureRedirectMask | SubstructureNotifyMask);
-        ::Window check = XCreateSimpleWindow(x, root, -1, -1, 1, 1, 0, 0, 0);
-        Atom checkAtom = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+        orvane::testing::becomeWindowManager(x);
         active = XInternAtom(x, "_NET_ACTIVE_WINDOW", False);
-        for (::Window on : {root, check})
-            XChangeProperty(x, on, checkAtom, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&check), 1);
-        long supported = static_cast<long>(active);
-        XChangeProperty(x, root, XInternAtom(x, "_NET_SUPPORTED", False), XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<unsigned char*>(&supported), 1);
-        XSync(x, False);
     }
     ~NamingWindowManager() {
         if (x) XCloseDisplay(x);

@@ -32,8 +32,11 @@ public:
     explicit Activation(X11Host::Impl& host) : host_(host) {}
 
     // What asks for it.
-    // An input event of the server's, dated `time`, handled during this turn of the loop.
+    // An input event of the server's, dated `time`, is being handled: what its handling asks for
+    // carries its time, until `inputOver()`. Work that runs after it on the same turn (a timer, a
+    // message from the bus, another event's handling) was not asked for by it.
     void inputHandled(ServerTime time);
+    void inputOver() { input_.reset(); }
     // Runs `action` as asked for by the input the server dated `time` (a hot key's press whose
     // work runs on a later turn).
     void askedByInput(ServerTime time, const std::function<void()>& action);
@@ -79,7 +82,8 @@ private:
     ServerTime timeNow();
 
     X11Host::Impl& host_;
-    // The input being handled, and the turn of the loop that handles it.
+    // The input being handled, and the turn of the loop that handles it (a modal loop run inside
+    // its handling begins turns of its own).
     std::optional<std::pair<ServerTime, std::uint64_t>> input_;
     // The start whose window is being shown, and whether a window took its id.
     std::optional<LaunchActivation> launch_;

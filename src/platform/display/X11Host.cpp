@@ -314,6 +314,7 @@ void X11Host::Impl::processEvents() {
         XEvent event;
         XNextEvent(display, &event);
         handle(event);
+        activation.inputOver();
     }
     if (focusDirty) updateFocus();
     if (pointerMoved) reportPointer();
