@@ -45,6 +45,12 @@ Activation::ServerTime Activation::timeNow() {
 }
 
 Activation::Stamp Activation::stampNow() {
+    Stamp stamp = askedBy();
+    if (stamp.time == CurrentTime) stamp.time = timeNow();
+    return stamp;
+}
+
+Activation::Stamp Activation::askedBy() {
     Stamp stamp;
     if (launch_ && !launchTaken_) {
         launchTaken_ = true;
@@ -56,7 +62,6 @@ Activation::Stamp Activation::stampNow() {
     }
     // An input handled on an earlier turn is no longer what asks: a modal loop may have run since.
     if (stamp.time == CurrentTime && input_ && input_->second == host_.loop.turnsBegun()) stamp.time = input_->first;
-    if (stamp.time == CurrentTime) stamp.time = timeNow();
     return stamp;
 }
 
@@ -73,7 +78,7 @@ bool Activation::unmanagedOpenBesides(const X11Window& window) const {
 
 void Activation::willTake(X11Window& window) {
     const WindowId id = window.xid();
-    pending_[id] = stampNow();
+    pending_[id] = askedBy();
     if (window.setup().overrideRedirect) {
         // Noted as the first of them opens, and kept until the last has gone: a question asked
         // from the popover hands the keyboard back to the popover as it goes, and the moment
@@ -98,12 +103,15 @@ void Activation::willTake(X11Window& window) {
 void Activation::take(X11Window& window) {
     const WindowId id = window.xid();
     auto pending = pending_.extract(id);
-    Stamp stamp = pending ? std::move(pending.mapped()) : stampNow();
+    Stamp stamp = pending ? std::move(pending.mapped()) : askedBy();
     Display* display = host_.display;
+    const bool askManager = !window.setup().overrideRedirect && host_.wmSupports(host_.atoms.netActiveWindow);
+    if (askManager && stamp.time == CurrentTime) stamp.time = timeNow();
+    window.asksForKeyboard();
     if (window.setup().overrideRedirect) {
         // No window manager gives the keyboard to a window it does not manage.
         XSetInputFocus(display, id, RevertToParent, CurrentTime);
-    } else if (host_.wmSupports(host_.atoms.netActiveWindow)) {
+    } else if (askManager) {
         if (!stamp.startupId.empty()) {
             // A window manager that follows startup notification activates the window as the
             // start's, with the time it began.
@@ -150,7 +158,10 @@ void Activation::unmanagedClosed() {
 Activation::WindowId Activation::keyboardHolder() {
     if (host_.wmSupports(host_.atoms.netActiveWindow)) {
         auto active = readLongs(host_.display, host_.root, host_.atoms.netActiveWindow, XA_WINDOW, 1);
-        return active.empty() ? None : static_cast<::Window>(active[0]);
+        if (!active.empty() && active[0] != None) return static_cast<::Window>(active[0]);
+        // The manager names none yet while another program took the keyboard itself (the
+        // manager names it once it has heard of the focus, late on a busy machine): the server's
+        // focus tells.
     }
     ::Window current = None;
     int revert;

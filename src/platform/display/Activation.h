@@ -52,9 +52,8 @@ public:
     Stamp stampNow();
 
     // Taking the keyboard.
-    // `window` is shown and activated: where the keyboard goes back to is noted, and the stamp
-    // its request will carry (it asks once it is mapped). Call before the window counts itself
-    // activated.
+    // `window` is shown and activated: where the keyboard goes back to is noted, and what asks
+    // for it (it asks once it is mapped). Call before the window counts itself activated.
     void willTake(X11Window& window);
     // Asks for the keyboard for `window` (mapped), as the desktop wants to be asked.
     void take(X11Window& window);
@@ -71,10 +70,16 @@ public:
     // Gives the keyboard to `window` again as the person's own doing, if it is still on screen.
     void giveTo(WindowId window);
     // The window that holds the keyboard now, as the window manager names it (its client window)
-    // or, without one, as the server does; none when the desktop has it.
+    // or, without one or where it names none, as the server does; none when the desktop has it.
     WindowId keyboardHolder();
 
 private:
+    // What asks now: the start being run or the input being handled, with its time; with neither,
+    // no time: the request is dated by the server as it is sent. A window manager that gave the
+    // keyboard to another window meanwhile (as it carries out our request to give it back, late
+    // on a busy machine) dates that window's latest use by its own time then, and weighs a request
+    // dated before against it.
+    Stamp askedBy();
     // Sends the desktop the end of a start's notification (the "remove" message).
     void completeLaunch(const std::string& startupId);
     // Another popup or question of ours holds or waits for the keyboard besides `window`.
@@ -88,7 +93,7 @@ private:
     // The start whose window is being shown, and whether a window took its id.
     std::optional<LaunchActivation> launch_;
     bool launchTaken_ = false;
-    // Stamps of windows activated before they were mapped.
+    // What asked for windows activated before they were mapped.
     std::map<WindowId, Stamp> pending_;
     // For each window the window manager manages, the window it took the keyboard from.
     std::map<WindowId, WindowId> returnTo_;

@@ -546,7 +546,6 @@ void X11Window::showAndActivate() {
 
 void X11Window::requestFocus() {
     focusOnMap_ = false;
-    if (!key_) focusSinceSerial_ = NextRequest(display_);
     host_->activation.take(*this);
     host_->afterRequests();
 }
@@ -740,6 +739,10 @@ void X11Window::frameExtentsChanged() {
         mapNow(*offScreen);
     }
     host_->afterRequests();
+}
+
+void X11Window::asksForKeyboard() {
+    if (!key_) focusSinceSerial_ = NextRequest(display_);
 }
 
 bool X11Window::focusArrived(unsigned long serial) {

@@ -88,6 +88,16 @@ struct NotingWindowManager {
     }
 };
 
+// The program and the manager each hear what the other did, a few times over.
+void hearEachOther(X11Host& host, ManualRunLoop& loop, NotingWindowManager& manager) {
+    for (int round = 0; round < 4; ++round) {
+        host.sync();
+        loop.runUntilIdle();
+        manager.act();
+    }
+    host.sync();
+}
+
 // Server times wrap around: `a` is at or after `b`.
 bool atOrAfter(long a, Time b) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b)) >= 0; }
 
@@ -105,14 +115,7 @@ TEST(X11Activation, ARequestCarriesTheTimeOfTheInputWhoseHandlingAsksForItAndNoO
     ManualRunLoop loop;
     auto host = X11Host::open(loop, server.name);
     ASSERT_TRUE(host);
-    auto exchange = [&] {
-        for (int round = 0; round < 4; ++round) {
-            host->sync();
-            loop.runUntilIdle();
-            manager.act();
-        }
-        host->sync();
-    };
+    auto exchange = [&] { hearEachOther(*host, loop, manager); };
     auto shown = [&](const char* title) {
         auto w = host->createWindow(WindowOptions::normal(title, {200, 120}));
         w->setContent(std::make_shared<DrawingContent>(nullptr));
@@ -149,8 +152,58 @@ TEST(X11Activation, ARequestCarriesTheTimeOfTheInputWhoseHandlingAsksForItAndNoO
     ASSERT_TRUE(manager.requestTime.contains(id(afterIt)));
     EXPECT_TRUE(atOrAfter(manager.requestTime[id(afterIt)], before))
         << "asked with " << manager.requestTime[id(afterIt)] << ", the server's time was " << before;
-    for (auto* w : {&earlier, &byKey, &afterIt}) (*w)->close();
+
+    // Shown by the program's own doing, a window asks as its map is done, dated then: a manager
+    // that carried out other requests before the map (giving the keyboard back to another program
+    // as a question went) dates that program's latest use by its own time, after the showing.
+    auto late = shown("Mapped late");
+    late->showAndActivate();
     host->sync();
+    Time shownAt = manager.serverTime();
+    // The manager maps it once the server's clock has moved on.
+    while (manager.serverTime() == shownAt) {
+    }
+    exchange();
+    ASSERT_TRUE(manager.requestTime.contains(id(late)));
+    EXPECT_TRUE(atOrAfter(manager.requestTime[id(late)], shownAt + 1))
+        << "asked with " << manager.requestTime[id(late)] << ", dated as it was shown (" << shownAt << ")";
+    for (auto* w : {&earlier, &byKey, &afterIt, &late}) (*w)->close();
+    host->sync();
+}
+
+} // namespace x11_activation_test
+
+namespace x11_activation_test {
+
+// Another program took the keyboard itself and the manager names no window active yet (it has not
+// heard of the focus, late on a busy machine): a window shown and closed gives the keyboard back to
+// that program all the same.
+TEST(X11Activation, TheKeyboardGoesBackWhereTheServerHadItWhenTheManagerNamedNone) {
+    orvane::testing::OwnXServer server;
+    if (server.name.empty()) GTEST_SKIP() << "Xvfb did not start";
+    NotingWindowManager manager(server.name);
+    ASSERT_TRUE(manager.x);
+    ::Window other = XCreateSimpleWindow(manager.x, manager.root, 0, 0, 200, 100, 0, 0, 0);
+    XMapWindow(manager.x, other);
+    XSync(manager.x, False);
+    XSetInputFocus(manager.x, other, RevertToParent, CurrentTime);
+    XSync(manager.x, False);
+    ManualRunLoop loop;
+    auto host = X11Host::open(loop, server.name);
+    ASSERT_TRUE(host);
+    auto dashboard = host->createWindow(WindowOptions::normal("Dashboard", {200, 120}));
+    dashboard->setContent(std::make_shared<DrawingContent>(nullptr));
+    auto exchange = [&] { hearEachOther(*host, loop, manager); };
+    dashboard->showAndActivate();
+    exchange();
+    ASSERT_TRUE(dashboard->isKey());
+    dashboard->close();
+    exchange();
+    EXPECT_TRUE(manager.requestTime.contains(other)) << "the keyboard was not given back";
+    ::Window focus = None;
+    int revert;
+    XGetInputFocus(manager.x, &focus, &revert);
+    EXPECT_EQ(focus, other);
 }
 
 } // namespace x11_activation_test

@@ -1065,7 +1065,9 @@ TEST_F(X11Fixture, APanelGivenTheKeyboardAndLosingItUnreadHidesButNotForAnEarlie
     inAndOut();
     panel->hide();
     panel->showAndActivate();
-    EXPECT_TRUE(spin([&] { return panel->isKey(); })) << "the new showing did not take the keyboard";
+    // On screen again with the keyboard: until the program reads where the focus went, the panel
+    // may still count the keyboard its earlier showing had as its own.
+    EXPECT_TRUE(spin([&] { return viewable(*panel) && inputFocus() == id && panel->isKey(); })) << "the new showing did not take the keyboard";
     settle();
     EXPECT_TRUE(panel->isVisible() && viewable(*panel));
     XDestroyWindow(peer, other);

@@ -348,6 +348,8 @@ public:
     // true when that happened after it was last shown or activated (the server's count of our
     // requests tells), not for a focus event of an earlier showing still waiting to be read.
     bool focusArrived(unsigned long serial);
+    // Its request for the keyboard goes out next: a focus that arrives from now on answers it.
+    void asksForKeyboard();
     // Shown and activated: an unmanaged window keeps the focus while it holds the keyboard.
     bool wantsFocus() const { return activated_; }
     // Transparent windows: cut to the opaque pixels (no compositor) or blended (compositor).
