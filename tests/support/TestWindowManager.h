@@ -3,25 +3,77 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <map>
+#include <string>
+
 namespace orvane::testing {
 
-// Makes the client on `x` the server's window manager as programs see one: it takes the root's
-// substructure requests and names itself on a check window of its own (returned, with
-// `eventMask` selected on it), supporting `_NET_ACTIVE_WINDOW`.
-inline ::Window becomeWindowManager(Display* x, long eventMask = NoEventMask) {
-    ::Window root = DefaultRootWindow(x);
-    XSelectInput(x, root, SubstructureRedirectMask | SubstructureNotifyMask);
-    XSetWindowAttributes attributes{};
-    attributes.event_mask = eventMask;
-    ::Window check = XCreateWindow(x, root, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, CWEventMask, &attributes);
-    Atom checkAtom = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
-    for (::Window on : {root, check})
-        XChangeProperty(x, on, checkAtom, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&check), 1);
-    long supported = static_cast<long>(XInternAtom(x, "_NET_ACTIVE_WINDOW", False));
-    XChangeProperty(x, root, XInternAtom(x, "_NET_SUPPORTED", False), XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(&supported), 1);
-    XSync(x, False);
-    return check;
-}
+// A window manager of a test's own, as programs see one (it names itself on a check window and
+// supports `_NET_ACTIVE_WINDOW`). It acts only when the test says: it maps what it was asked to
+// map and names active the last window it mapped or was asked to activate (as KWin does), noting
+// each activation request's time; the server's focus follows when the test says so.
+struct TestWindowManager {
+    Display* x = nullptr;
+    ::Window root = 0;
+    ::Window check = 0;
+    Atom active = 0;
+    ::Window named = 0;
+    std::map<::Window, long> requestTime;
+
+    explicit TestWindowManager(const std::string& display) : x(XOpenDisplay(display.c_str())) {
+        if (!x) return;
+        root = DefaultRootWindow(x);
+        XSelectInput(x, root, SubstructureRedirectMask | SubstructureNotifyMask);
+        XSetWindowAttributes attributes{};
+        attributes.event_mask = PropertyChangeMask;
+        check = XCreateWindow(x, root, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, CWEventMask, &attributes);
+        Atom checkAtom = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+        active = XInternAtom(x, "_NET_ACTIVE_WINDOW", False);
+        for (::Window on : {root, check})
+            XChangeProperty(x, on, checkAtom, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&check), 1);
+        long supported = static_cast<long>(active);
+        XChangeProperty(x, root, XInternAtom(x, "_NET_SUPPORTED", False), XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&supported), 1);
+        XSync(x, False);
+    }
+    ~TestWindowManager() {
+        if (x) XCloseDisplay(x);
+    }
+    TestWindowManager(const TestWindowManager&) = delete;
+    TestWindowManager& operator=(const TestWindowManager&) = delete;
+
+    // Carries out what reached it; the server's focus moves to the window it names when `focus`.
+    void act(bool focus) {
+        XSync(x, False);
+        while (XPending(x) > 0) {
+            XEvent e;
+            XNextEvent(x, &e);
+            if (e.type == MapRequest) {
+                XMapWindow(x, e.xmaprequest.window);
+                name(e.xmaprequest.window);
+            } else if (e.type == ClientMessage && e.xclient.message_type == active) {
+                requestTime[e.xclient.window] = e.xclient.data.l[1];
+                name(e.xclient.window);
+            } else if (e.type == DestroyNotify && e.xdestroywindow.window == named) {
+                named = 0;
+            }
+        }
+        if (focus && named) XSetInputFocus(x, named, RevertToParent, CurrentTime);
+        XSync(x, False);
+    }
+    void name(::Window w) {
+        named = w;
+        long value = static_cast<long>(w);
+        XChangeProperty(x, root, active, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&value), 1);
+    }
+
+    // The server's time now, as a property change dates it.
+    Time serverTime() {
+        XChangeProperty(x, check, XA_WM_NAME, XA_STRING, 8, PropModeAppend, nullptr, 0);
+        XEvent e;
+        XWindowEvent(x, check, PropertyChangeMask, &e);
+        return e.xproperty.time;
+    }
+};
 
 } // namespace orvane::testing

@@ -1095,50 +1095,6 @@ struct BareXWayland {
     }
 };
 
-// An X window manager that, as KWin does through XWayland, names a window active as it maps it
-// (or as it is asked to), and moves the server's focus there only when the test says.
-struct NamingWindowManager {
-    Display* x = nullptr;
-    ::Window root = 0;
-    ::Window named = 0;
-    Atom active = 0;
-
-    explicit NamingWindowManager(const std::string& display) : x(XOpenDisplay(display.c_str())) {
-        if (!x) return;
-        root = DefaultRootWindow(x);
-        orvane::testing::becomeWindowManager(x);
-        active = XInternAtom(x, "_NET_ACTIVE_WINDOW", False);
-    }
-    ~NamingWindowManager() {
-        if (x) XCloseDisplay(x);
-    }
-    NamingWindowManager(const NamingWindowManager&) = delete;
-    NamingWindowManager& operator=(const NamingWindowManager&) = delete;
-
-    // Maps what it was asked to map and names active the last window it mapped or was asked to
-    // activate; the server's focus follows when `focus`.
-    void act(bool focus) {
-        XSync(x, False);
-        while (XPending(x) > 0) {
-            XEvent e;
-            XNextEvent(x, &e);
-            if (e.type == MapRequest) {
-                XMapWindow(x, e.xmaprequest.window);
-                name(e.xmaprequest.window);
-            } else if (e.type == ClientMessage && e.xclient.message_type == active) {
-                name(e.xclient.window);
-            }
-        }
-        if (focus && named) XSetInputFocus(x, named, RevertToParent, CurrentTime);
-        XSync(x, False);
-    }
-    void name(::Window w) {
-        named = w;
-        long value = static_cast<long>(w);
-        XChangeProperty(x, root, active, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&value), 1);
-    }
-};
-
 } // namespace
 
 // Through XWayland the popover holds the keyboard by its focus. A question it asks is named active
@@ -1148,7 +1104,9 @@ TEST(BareXWaylandTest, AQuestionNamedActiveBeforeTheFocusMovesKeepsThePopoverOpe
     if (!privateDisplaysProblem().empty()) GTEST_SKIP() << privateDisplaysProblem();
     BareXWayland server;
     if (server.name.empty()) GTEST_SKIP() << "weston's headless output with Xwayland did not start";
-    NamingWindowManager manager(server.name);
+    // As KWin does through XWayland, it names a window active as it maps it, and moves the
+    // server's focus there only when the test says.
+    orvane::testing::TestWindowManager manager(server.name);
     ASSERT_TRUE(manager.x);
     platform::MainRunLoop loop;
     auto host = platform::display::X11Host::open(loop, server.name);

@@ -10,12 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -26,74 +24,27 @@ using namespace orvane::platform::display;
 
 namespace {
 
-// Maps what it is asked to map, gives the keyboard to what it is asked to activate, and keeps the
-// time of each window's latest request for it.
-struct NotingWindowManager {
-    Display* x = nullptr;
-    ::Window root = 0;
-    ::Window check = 0;
-    Atom active = 0;
-    std::map<::Window, long> requestTime;
-
-    explicit NotingWindowManager(const std::string& display) : x(XOpenDisplay(display.c_str())) {
-        if (!x) return;
-        root = DefaultRootWindow(x);
-        check = orvane::testing::becomeWindowManager(x, PropertyChangeMask);
-        active = XInternAtom(x, "_NET_ACTIVE_WINDOW", False);
+// A key pressed in `window`, dated `time` (another client's event, as the server would send it).
+void key(orvane::testing::TestWindowManager& manager, ::Window window, KeySym sym, Time time) {
+    for (int type : {KeyPress, KeyRelease}) {
+        XEvent e{};
+        e.xkey.type = type;
+        e.xkey.window = window;
+        e.xkey.root = manager.root;
+        e.xkey.time = time;
+        e.xkey.same_screen = True;
+        e.xkey.keycode = XKeysymToKeycode(manager.x, sym);
+        XSendEvent(manager.x, window, False, NoEventMask, &e);
     }
-    ~NotingWindowManager() {
-        if (x) XCloseDisplay(x);
-    }
-    NotingWindowManager(const NotingWindowManager&) = delete;
-    NotingWindowManager& operator=(const NotingWindowManager&) = delete;
-
-    void act() {
-        XSync(x, False);
-        while (XPending(x) > 0) {
-            XEvent e;
-            XNextEvent(x, &e);
-            if (e.type == MapRequest) {
-                XMapWindow(x, e.xmaprequest.window);
-            } else if (e.type == ClientMessage && e.xclient.message_type == active) {
-                requestTime[e.xclient.window] = e.xclient.data.l[1];
-                long value = static_cast<long>(e.xclient.window);
-                XChangeProperty(x, root, active, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&value), 1);
-                XSetInputFocus(x, e.xclient.window, RevertToParent, CurrentTime);
-            }
-        }
-        XSync(x, False);
-    }
-
-    // The server's time now, as a property change dates it.
-    Time serverTime() {
-        XChangeProperty(x, check, XA_WM_NAME, XA_STRING, 8, PropModeAppend, nullptr, 0);
-        XEvent e;
-        XWindowEvent(x, check, PropertyChangeMask, &e);
-        return e.xproperty.time;
-    }
-
-    // A key pressed in `window`, dated `time` (another client's event, as the server would send it).
-    void key(::Window window, KeySym sym, Time time) {
-        for (int type : {KeyPress, KeyRelease}) {
-            XEvent e{};
-            e.xkey.type = type;
-            e.xkey.window = window;
-            e.xkey.root = root;
-            e.xkey.time = time;
-            e.xkey.same_screen = True;
-            e.xkey.keycode = XKeysymToKeycode(x, sym);
-            XSendEvent(x, window, False, NoEventMask, &e);
-        }
-        XSync(x, False);
-    }
-};
+    XSync(manager.x, False);
+}
 
 // The program and the manager each hear what the other did, a few times over.
-void hearEachOther(X11Host& host, ManualRunLoop& loop, NotingWindowManager& manager) {
+void hearEachOther(X11Host& host, ManualRunLoop& loop, orvane::testing::TestWindowManager& manager) {
     for (int round = 0; round < 4; ++round) {
         host.sync();
         loop.runUntilIdle();
-        manager.act();
+        manager.act(true);
     }
     host.sync();
 }
@@ -110,7 +61,7 @@ bool atOrAfter(long a, Time b) { return static_cast<std::int32_t>(static_cast<st
 TEST(X11Activation, ARequestCarriesTheTimeOfTheInputWhoseHandlingAsksForItAndNoOther) {
     orvane::testing::OwnXServer server;
     if (server.name.empty()) GTEST_SKIP() << "Xvfb did not start";
-    NotingWindowManager manager(server.name);
+    orvane::testing::TestWindowManager manager(server.name);
     ASSERT_TRUE(manager.x);
     ManualRunLoop loop;
     auto host = X11Host::open(loop, server.name);
@@ -138,13 +89,13 @@ TEST(X11Activation, ARequestCarriesTheTimeOfTheInputWhoseHandlingAsksForItAndNoO
     } unhook;
 
     // Dated long before now, as a key pressed a while ago whose handling comes late.
-    manager.key(id(earlier), XK_q, 5);
+    key(manager, id(earlier), XK_q, 5);
     exchange();
     ASSERT_TRUE(manager.requestTime.contains(id(byKey)));
     EXPECT_EQ(manager.requestTime[id(byKey)], 5);
 
     // A key nothing uses, handled; then, on the same turn, work of the program's own.
-    manager.key(id(byKey), XK_w, 7);
+    key(manager, id(byKey), XK_w, 7);
     host->sync();
     Time before = manager.serverTime();
     afterIt->showAndActivate();
@@ -181,7 +132,7 @@ namespace x11_activation_test {
 TEST(X11Activation, TheKeyboardGoesBackWhereTheServerHadItWhenTheManagerNamedNone) {
     orvane::testing::OwnXServer server;
     if (server.name.empty()) GTEST_SKIP() << "Xvfb did not start";
-    NotingWindowManager manager(server.name);
+    orvane::testing::TestWindowManager manager(server.name);
     ASSERT_TRUE(manager.x);
     ::Window other = XCreateSimpleWindow(manager.x, manager.root, 0, 0, 200, 100, 0, 0, 0);
     XMapWindow(manager.x, other);
