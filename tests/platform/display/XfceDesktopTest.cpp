@@ -17,9 +17,11 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/ViewContent.h"
 #include "support/BusMonitor.h"
+#include "support/BusyMachine.h"
 #include "support/ChildProcess.h"
 #include "support/PrivateBus.h"
 #include "support/ProgramHome.h"
+#include "support/ProgramTrayIcons.h"
 #include "support/ProgramWindows.h"
 #include "support/TempDirectory.h"
 #include "support/TestPaths.h"
@@ -529,6 +531,52 @@ TEST_F(TrayInPanels, MatesNotificationAreaShowsTheXEmbedIconLegiblyThroughThemeS
     // A busy machine's mate-panel lays out and paints its new applet slowly.
     EXPECT_TRUE(spin([&] { return look().legible(); }, 20)) << look();
     switchThemes(look);
+}
+
+// As an Xfce or a MATE session starts its programs on a busy machine: the program before the
+// panel, whose tray is both a StatusNotifierItem watcher and an XEmbed tray, then once more with
+// the panel there. One icon each time, once the program has taken in the watcher's answer to its
+// registration.
+TEST_F(TrayInPanels, OneIconInXfcesAndMatesPanelsWhenStartedBeforeThePanelOnABusyMachineAndAgain) {
+    struct Desktop {
+        const char* name;
+        bool installed;
+        std::function<std::unique_ptr<PanelProgram>()> startPanel;
+    };
+    const Desktop desktops[] = {
+        {"XFCE", onPath("xfce4-panel"), [&] { return startXfcesPanel(); }},
+        {"MATE", mateInstalled(),
+         [&] { return std::make_unique<PanelProgram>(std::vector<std::string>{"mate-panel"}, *daemon, server.name,
+                                                     std::map<std::string, std::string>{{"GSETTINGS_BACKEND", "memory"}}); }},
+    };
+    BusyMachine busy;
+    for (const auto& desktop : desktops) {
+        SCOPED_TRACE(desktop.name);
+        if (!desktop.installed) {
+            std::printf("[ icons   ] %s: not installed\n", desktop.name);
+            continue;
+        }
+        ProgramHome home;
+        home.completeFirstRun();
+        ProgramTrayIcons program(home, server.name, daemon->bus->address(), {{"XDG_CURRENT_DESKTOP", desktop.name}});
+        ASSERT_TRUE(program.ready());
+        program.start();
+        auto panel = desktop.startPanel();
+        for (int run = 0; run < 2; ++run) {
+            std::string when = run == 0 ? "started before the panel" : "started again";
+            SCOPED_TRACE(when);
+            auto icons = program.onceSettled(60);
+            std::printf("[ icons   ] %s, %s: %d item(s), %d XEmbed icon(s)\n", desktop.name, when.c_str(), icons.items, icons.xembed);
+            EXPECT_EQ(icons.total(), 1) << icons.items << " item(s), " << icons.xembed << " XEmbed icon(s) " << program.why() << "\n"
+                                        << program.said() << contentsOf(panel->log);
+            if (HasFailure() || run == 1) break;
+            program.stop();
+            program.start();
+        }
+        program.stop();
+        panel.reset();
+        if (HasFailure()) break;
+    }
 }
 
 namespace {
