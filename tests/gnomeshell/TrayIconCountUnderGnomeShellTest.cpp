@@ -1,9 +1,9 @@
 // How many icons the program shows in GNOME Shell's top bar, where the shell's AppIndicator
 // extension is both a StatusNotifierItem watcher and an XEmbed tray: the program started with the
-// shell, before the extension is up, on a machine kept busy, and started again five times, the
-// first time with the shell too busy to answer its registration for seconds (as a shell still
-// starting answers on a machine loaded 70 deep). Each time the icons are counted once the program
-// has taken the extension's answer to its last registration.
+// shell, before the extension is up, on a machine kept busy, and started again five times. Each
+// time the icons are counted once the program has taken the extension's answer to its last
+// registration. (An answer that comes late in every order is the stand-in watcher's test, on the
+// loop's own clock.)
 
 #include "support/BusyMachine.h"
 #include "support/ChildProcess.h"
@@ -55,7 +55,6 @@ struct TrayIconCountUnderGnomeShell : ::testing::Test {
         home.completeFirstRun();
     }
     void TearDown() override {
-        if (shell.pid > 0) ::kill(shell.pid, SIGCONT);
         shell.stop();
         if (previousHandler) XSetErrorHandler(previousHandler);
     }
@@ -74,19 +73,11 @@ TEST_F(TrayIconCountUnderGnomeShell, OneIconWhenStartedWithTheShellOnABusyMachin
     for (int start = 0; start < 6; ++start) {
         std::string when = start == 0 ? std::string("started with the shell") : "restart " + std::to_string(start);
         SCOPED_TRACE(when);
-        if (start == 1) {
-            // The shell held from its turn for eight seconds as the registration reaches it: longer
-            // than any wait for an answer a program might set itself.
-            ASSERT_TRUE(within(patience, [&] { return program.stopped(); })) << "no registration\n" << program.said();
-            within(8, [] { return false; });
-            ::kill(shell.pid, SIGCONT);
-        }
         auto icons = program.onceSettled(patience * 2);
         std::printf("[ icons   ] %s: %d item(s) in the top bar, %d XEmbed icon(s)\n", when.c_str(), icons.items, icons.xembed);
         EXPECT_EQ(icons.total(), 1) << icons.items << " item(s) shown, " << icons.xembed << " XEmbed icon(s) " << program.why() << "\n" << program.said() << shell.said();
         if (HasFailure() || start == 5) return;
         program.stop();
-        if (start == 0) program.stopOnNextRegistration(shell.pid);
         program.start();
     }
 }

@@ -63,11 +63,6 @@ public:
     void stop() { stopProcess(pid_); }
     std::string said() const { return "the program said:\n" + contentsOf(home_.log); }
 
-    // Stops `pid` the moment the next registration passes on the bus, as a busy machine keeps a
-    // process from its turn; whether it has been stopped.
-    void stopOnNextRegistration(pid_t pid) { stopOnRegistration_ = pid; }
-    bool stopped() const { return stopped_; }
-
     struct Icons {
         int items = -1, xembed = -1;
         int total() const { return items + xembed; }
@@ -99,10 +94,6 @@ private:
         const char* sender = g_dbus_message_get_sender(message);
         const char* destination = g_dbus_message_get_destination(message);
         if (g_dbus_message_get_message_type(message) == G_DBUS_MESSAGE_TYPE_METHOD_CALL && sender) {
-            if (pid_t pid = stopOnRegistration_.exchange(0); pid > 0) {
-                ::kill(pid, SIGSTOP);
-                stopped_ = true;
-            }
             latest_[sender] = {g_dbus_message_get_serial(message), false};
         } else if (auto it = destination ? latest_.find(destination) : latest_.end();
                    it != latest_.end() && g_dbus_message_get_reply_serial(message) == it->second.serial) {
@@ -210,8 +201,6 @@ private:
     };
     std::map<std::string, Registration> latest_;
     std::string why_;
-    std::atomic<pid_t> stopOnRegistration_{0};
-    std::atomic<bool> stopped_{false};
     std::unique_ptr<BusMonitor> monitor_;
 };
 
