@@ -206,6 +206,19 @@ struct XPeer {
     XPeer& operator=(const XPeer&) = delete;
 };
 
+// Whether `ancestor` holds `window` (a frame its manager put it in), or is it.
+bool isAncestorOf(Display* x, ::Window ancestor, ::Window window) {
+    for (::Window at = window; at != None;) {
+        if (at == ancestor) return true;
+        ::Window r = None, parent = None, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(x, at, &r, &parent, &children, &count)) return false;
+        if (children) XFree(children);
+        at = parent == r ? None : parent;
+    }
+    return false;
+}
+
 // The program's viewable windows with their titles, each at its place on the root.
 std::vector<std::pair<std::string, XWindowAttributes>> shownWindows(Display* x, pid_t program) {
     std::vector<std::pair<std::string, XWindowAttributes>> windows;
@@ -318,6 +331,43 @@ TEST_F(OnCompositor, OnWestonQuickFocusStaysOpenOnceItsQuestionIsAnswered) {
         XFree(data);
     }
 
+    // A click on Quick Focus beside the question, which weston answers by raising Quick Focus: the
+    // question comes back over it with the keyboard, and Escape answers it.
+    {
+        auto rootRect = [&](::Window w) {
+            XWindowAttributes a{};
+            XGetWindowAttributes(x, w, &a);
+            ::Window child;
+            XTranslateCoordinates(x, w, a.root, 0, 0, &a.x, &a.y, &child);
+            return platform::display::Rect{double(a.x), double(a.y), double(a.width), double(a.height)};
+        };
+        auto p = rootRect(static_cast<::Window>(panel->nativeID())), d = rootRect(q);
+        std::optional<platform::display::Point> beside;
+        for (platform::display::Point corner : {platform::display::Point{p.x + 12, p.y + 12}, {p.maxX() - 12, p.y + 12}, {p.x + 12, p.maxY() - 12}, {p.maxX() - 12, p.maxY() - 12}})
+            if (!d.insetBy(-8, -40).contains(corner)) beside = corner;
+        ASSERT_TRUE(beside) << "the question covers Quick Focus";
+        // Which of the two weston stacks above the other, by their frames on the root.
+        auto questionOnTop = [&] {
+            ::Window r = None, parent = None, *children = nullptr;
+            unsigned count = 0;
+            XQueryTree(x, DefaultRootWindow(x), &r, &parent, &children, &count);
+            int at = -1, panelAt = -1;
+            for (unsigned i = 0; i < count; ++i) {
+                if (isAncestorOf(x, children[i], q)) at = int(i);
+                if (isAncestorOf(x, children[i], static_cast<::Window>(panel->nativeID()))) panelAt = int(i);
+            }
+            if (children) XFree(children);
+            return at > panelAt;
+        };
+        ASSERT_TRUE(questionOnTop());
+        // weston gives Quick Focus the keyboard as it raises it, if only for a moment.
+        bool panelHadKeyboard = false;
+        auto heard = panel->keyChanged.connect([&](bool key) { panelHadKeyboard = panelHadKeyboard || key; });
+        compositor->click(int(beside->x), int(beside->y));
+        ASSERT_TRUE(spin([&] { return panelHadKeyboard; }, 60)) << "the click never reached Quick Focus";
+        EXPECT_TRUE(spin([&] { return questionOnTop() && question->isKey(); }, 60)) << "the question stays behind Quick Focus";
+        showsOverThePanel("after a click on Quick Focus");
+    }
     compositor->type({}, XK_Escape);
     answeredAndStillOpen("Escape");
 

@@ -38,27 +38,29 @@ void Activation::askedByLaunch(const LaunchActivation& launch, const std::functi
     launchTaken_ = outerTaken;
 }
 
-Activation::ServerTime Activation::timeNow() {
+Activation::ServerTime Activation::serverTime() {
     auto now = host_.serverTimeNow();
     host_.afterRoundTrip();
     return now ? *now : CurrentTime;
 }
 
-Activation::Stamp Activation::stampNow() {
-    Stamp stamp = askedBy();
-    if (stamp.time == CurrentTime) stamp.time = timeNow();
-    return stamp;
+Activation::ServerTime Activation::timeNow() {
+    ServerTime time = askedBy(false).time;
+    return time != CurrentTime ? time : serverTime();
 }
 
-Activation::Stamp Activation::askedBy() {
+Activation::Stamp Activation::askedBy(bool forWindow) {
     Stamp stamp;
     if (launch_ && !launchTaken_) {
-        launchTaken_ = true;
+        if (auto time = launch_->time()) stamp.time = *time;
         // The startup id names the start to a window manager that follows startup notification
         // (KWin, mutter); mutter knows a start it ran for a Wayland program's request by its
-        // activation token in the same way.
-        stamp.startupId = launch_->startupId.empty() ? launch_->activationToken : launch_->startupId;
-        if (auto time = launch_->time()) stamp.time = *time;
+        // activation token in the same way. It is the first window's that takes the keyboard
+        // for it: the keyboard given back as the command puts a window away ends no start.
+        if (forWindow) {
+            launchTaken_ = true;
+            stamp.startupId = launch_->startupId.empty() ? launch_->activationToken : launch_->startupId;
+        }
     }
     // An input handled on an earlier turn is no longer what asks: a modal loop may have run since.
     if (stamp.time == CurrentTime && input_ && input_->second == host_.loop.turnsBegun()) stamp.time = input_->first;
@@ -78,18 +80,14 @@ bool Activation::unmanagedOpenBesides(const X11Window& window) const {
 
 void Activation::willTake(X11Window& window) {
     const WindowId id = window.xid();
-    pending_[id] = askedBy();
+    pending_[id] = askedBy(true);
     if (window.setup().overrideRedirect) {
         // Noted as the first of them opens, and kept until the last has gone: a question asked
         // from the popover hands the keyboard back to the popover as it goes, and the moment
         // between, when the keyboard is with no window or with the window manager's choice, is
         // not where the popover took it from.
         if (unmanagedOpenBesides(window) || (window.wantsFocus() && window.isVisible())) return;
-        ::Window current = None;
-        int revert;
-        XGetInputFocus(host_.display, &current, &revert);
-        X11Window* holder = host_.windowFor(current);
-        returnFromUnmanaged_ = holder && holder->setup().overrideRedirect ? None : current;
+        returnFromUnmanaged_ = keyboardHolder();
         return;
     }
     // A question gives the keyboard back to its window, which takes it again itself. Taken back
@@ -97,16 +95,16 @@ void Activation::willTake(X11Window& window) {
     if (window.kind() == WindowKind::dialog || window.isKey() || returnTo_.count(id)) return;
     WindowId holder = keyboardHolder();
     X11Window* ours = host_.windowFor(holder);
-    if (holder != id && !(ours && ours->kind() == WindowKind::dialog)) returnTo_[id] = holder;
+    if (holder != None && holder != id && !(ours && ours->kind() == WindowKind::dialog)) returnTo_[id] = holder;
 }
 
 void Activation::take(X11Window& window) {
     const WindowId id = window.xid();
     auto pending = pending_.extract(id);
-    Stamp stamp = pending ? std::move(pending.mapped()) : askedBy();
+    Stamp stamp = pending ? std::move(pending.mapped()) : askedBy(true);
     Display* display = host_.display;
     const bool askManager = !window.setup().overrideRedirect && host_.wmSupports(host_.atoms.netActiveWindow);
-    if (askManager && stamp.time == CurrentTime) stamp.time = timeNow();
+    if (askManager && stamp.time == CurrentTime) stamp.time = serverTime();
     window.asksForKeyboard();
     if (window.setup().overrideRedirect) {
         // No window manager gives the keyboard to a window it does not manage.
@@ -138,6 +136,9 @@ void Activation::putAway(X11Window& window, bool heldKeyboard) {
 
 void Activation::unmanagedClosed() {
     ::Window before = std::exchange(returnFromUnmanaged_, None);
+    // With no window of the person's noted, the focus goes back to the root as the popup goes,
+    // and the window manager chooses where the keyboard goes from there.
+    if (before == None) return;
     Display* display = host_.display;
     ::Window current = None;
     int revert;
@@ -146,7 +147,7 @@ void Activation::unmanagedClosed() {
     // going away, or was left to the desktop as one went.
     X11Window* holder = host_.windowFor(current);
     bool leftOver = current == None || current == PointerRoot || current == host_.root || (holder && holder->setup().overrideRedirect);
-    if (!leftOver || before == None || before == PointerRoot || before == host_.root) return;
+    if (!leftOver) return;
     X11ErrorTrap trap(display);  // the window may have gone meanwhile
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(display, before, &attributes) && attributes.map_state == IsViewable)
@@ -156,17 +157,45 @@ void Activation::unmanagedClosed() {
 }
 
 Activation::WindowId Activation::keyboardHolder() {
+    ::Window holder = None;
     if (host_.wmSupports(host_.atoms.netActiveWindow)) {
         auto active = readLongs(host_.display, host_.root, host_.atoms.netActiveWindow, XA_WINDOW, 1);
-        if (!active.empty() && active[0] != None) return static_cast<::Window>(active[0]);
-        // The manager names none yet while another program took the keyboard itself (the
-        // manager names it once it has heard of the focus, late on a busy machine): the server's
-        // focus tells.
+        if (!active.empty()) holder = static_cast<::Window>(active[0]);
     }
-    ::Window current = None;
-    int revert;
-    XGetInputFocus(host_.display, &current, &revert);
-    return current == PointerRoot || current == host_.root ? None : current;
+    // The manager names none yet while another program took the keyboard itself (the manager
+    // names it once it has heard of the focus, late on a busy machine): the server's focus tells.
+    // It names none too while a surface of its own or of the shell holds the keyboard, which is
+    // no window to go back to.
+    if (holder == None) {
+        int revert;
+        XGetInputFocus(host_.display, &holder, &revert);
+    }
+    return personsWindow(holder) ? holder : None;
+}
+
+bool Activation::personsWindow(WindowId window) {
+    if (window == None || window == PointerRoot || window == host_.root) return false;
+    Display* display = host_.display;
+    // A window manager marks each window it manages with WM_STATE; without one, every top-level
+    // window is the person's.
+    bool managed = !host_.hasWindowManager();
+    X11ErrorTrap trap(display);  // the window may go meanwhile
+    bool person = true;
+    for (::Window at = window; person && at != None && at != host_.root;) {
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(display, at, &attributes) || attributes.map_state != IsViewable || attributes.override_redirect) {
+            person = false;
+            break;
+        }
+        if (!managed) managed = !readLongs(display, at, host_.atoms.wmState, host_.atoms.wmState, 2).empty();
+        ::Window rootReturn = None, parent = None, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, at, &rootReturn, &parent, &children, &count)) parent = None;
+        if (children) XFree(children);
+        at = parent;
+    }
+    if (trap.failed()) return false;
+    return person && managed;
 }
 
 void Activation::giveTo(WindowId window) {
@@ -180,12 +209,22 @@ void Activation::giveTo(WindowId window) {
     if (host_.wmSupports(host_.atoms.netActiveWindow)) {
         // The person's own doing (their answer, their Escape), as a pager's switch is: a manager
         // that guards against programs stealing the focus lets it through.
-        host_.askWindowManager(window, host_.atoms.netActiveWindow, {2, static_cast<long>(stampNow().time), 0, 0, 0});
+        host_.askWindowManager(window, host_.atoms.netActiveWindow, {2, static_cast<long>(timeNow()), 0, 0, 0});
     } else {
         XSetInputFocus(display, window, RevertToParent, CurrentTime);
     }
     trap.failed();
     host_.focusDirty = true;
+}
+
+// MARK: desktop rules
+
+bool Activation::minimalManager() { return host_.hasWindowManager() && !host_.wmSupports(host_.atoms.typeDesktop); }
+
+bool Activation::questionsTiedToTheirWindow() { return !minimalManager(); }
+
+bool Activation::broughtForwardByMapping(const X11Window& window) {
+    return window.kind() == WindowKind::dialog && !window.setup().overrideRedirect && minimalManager();
 }
 
 // MARK: startup notification

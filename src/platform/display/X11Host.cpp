@@ -829,7 +829,10 @@ void X11Host::Impl::updateFocus() {
     std::vector<std::shared_ptr<X11Window>> all;
     for (auto& [id, weak] : windows)
         if (auto w = weak.lock()) all.push_back(w);
-    for (auto& w : all) w->setKey(w.get() == focused);
+    // The window that lost the keyboard hears so before the one that has it now.
+    for (auto& w : all)
+        if (w.get() != focused) w->setKey(false);
+    if (focused) focused->setKey(true);
     if (!handedOn) focusLeftPopups(focused);
     bool arrived = std::exchange(focusArrivedMeanwhile, false);
     bool wasActive = active || arrived;

@@ -220,10 +220,8 @@ void X11Window::applyProperties() {
     if (kind() == WindowKind::dialog) {
         // Tied to its window: the manager keeps it above that window, moves it along and gives
         // it the focus that window is asked for. Without one it belongs to the whole program.
-        // A minimal manager that keeps no desktop windows (weston's) places a transient window
-        // as it likes, away from its window, but opens one that names its place where it asks.
-        bool placedByManager = host_->hasWindowManager() && !host_->wmSupports(at.typeDesktop);
-        if (options_.transientFor && !placedByManager) XSetTransientForHint(display_, xid_, static_cast<::Window>(options_.transientFor));
+        if (options_.transientFor && host_->activation.questionsTiedToTheirWindow())
+            XSetTransientForHint(display_, xid_, static_cast<::Window>(options_.transientFor));
         // Motif hints: flags = functions and decorations; a question moves and closes, with a
         // border, a title and its menu, and offers no minimise or maximise button. Some managers
         // read only the buttons (decorations), others only the functions.
@@ -540,8 +538,17 @@ void X11Window::showAndActivate() {
     }
     // Mapped and staying so: a hide on its way would take the window off screen from under the
     // request.
-    if (mapped_ && mappingInFlight_ == Mapping::none) requestFocus();
+    if (mapped_ && mappingInFlight_ == Mapping::none && host_->activation.broughtForwardByMapping(*this)) mapAgain();
+    else if (mapped_ && mappingInFlight_ == Mapping::none) requestFocus();
     else focusOnMap_ = true;
+}
+
+void X11Window::mapAgain() {
+    // Withdrawn, and mapped again at its place once the server says it is off screen; it asks
+    // for the keyboard as it comes.
+    withdraw();
+    mappingDeferred_ = true;
+    focusOnMap_ = true;
 }
 
 void X11Window::requestFocus() {

@@ -808,8 +808,9 @@ TEST_F(X11Fixture, TheKeyboardGoesToEachSurfaceAndBackWhereItCameFrom) {
 namespace hosted_content_test {
 
 // A window shown for a start the desktop ran takes the keyboard as that start's: the window
-// manager is told the start's id on the window, and the start's notification is ended, also for a
-// start whose command showed nothing.
+// manager is told the start's id on the window, and the start's notification is ended once,
+// whichever way the start ends: a window shown, nothing shown, Quick Focus holding the keyboard
+// put away (the keyboard given back ends no start by itself), or put away for the dashboard.
 TEST_F(X11Fixture, AWindowShownForAStartTakesTheKeyboardAsItsAndEndsItsNotification) {
     std::vector<std::string> ended;
     std::string piece;
@@ -824,17 +825,54 @@ TEST_F(X11Fixture, AWindowShownForAStartTakesTheKeyboardAsItsAndEndsItsNotificat
         if (auto end = piece.find('\0'); end != std::string::npos) ended.push_back(piece.substr(0, end));
     };
     auto panel = host->createWindow(WindowOptions::panel("Quick Focus", {320, 220}));
-    const std::string id = "orvane-test/\"quick\" focus_TIME0";
-    host->runForLaunch({id, "token"}, [&] { panel->showAndActivate(); });
-    EXPECT_TRUE(spin([&] { return panel->isKey(); }));
-    if (windowManagerRuns()) {
-        EXPECT_EQ(stringOf(static_cast<::Window>(panel->nativeID()), "_NET_STARTUP_ID"), id);
+    auto dashboard = host->createWindow(WindowOptions::normal("Dashboard", {320, 220}));
+    enum class Ends { showingQuickFocus, showingNothing, hidingQuickFocus, hidingQuickFocusForTheDashboard };
+    struct Case {
+        const char* name;
+        LaunchActivation start;
+        Ends ends;
+        std::string removed;
+    };
+    const Case cases[] = {
+        {"Quick Focus shown", {"orvane-test/\"quick\" focus_TIME0", "token"}, Ends::showingQuickFocus, "remove: ID=\"orvane-test/\\\"quick\\\" focus_TIME0\""},
+        {"nothing shown", {"", "nothing-shown"}, Ends::showingNothing, "remove: ID=\"nothing-shown\""},
+        {"Quick Focus put away", {"orvane-test/hide_TIME0", ""}, Ends::hidingQuickFocus, "remove: ID=\"orvane-test/hide_TIME0\""},
+        {"Quick Focus put away for the dashboard", {"orvane-test/dashboard_TIME0", ""}, Ends::hidingQuickFocusForTheDashboard,
+         "remove: ID=\"orvane-test/dashboard_TIME0\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.ends == Ends::hidingQuickFocus || c.ends == Ends::hidingQuickFocusForTheDashboard) {
+            panel->showAndActivate();
+            ASSERT_TRUE(spin([&] { return panel->isKey(); }));
+        }
+        ended.clear();
+        host->runForLaunch(c.start, [&] {
+            switch (c.ends) {
+            case Ends::showingQuickFocus: panel->showAndActivate(); break;
+            case Ends::showingNothing: break;
+            case Ends::hidingQuickFocus: panel->hide(); break;
+            case Ends::hidingQuickFocusForTheDashboard:
+                panel->hide();
+                dashboard->showAndActivate();
+                break;
+            }
+        });
+        EXPECT_TRUE(spin([&] { return ended.size() == 1; })) << ended.size() << " ends";
+        EXPECT_EQ(ended, std::vector<std::string>{c.removed});
+        display::Window* shown = c.ends == Ends::showingQuickFocus ? panel.get() : c.ends == Ends::hidingQuickFocusForTheDashboard ? dashboard.get() : nullptr;
+        if (shown) {
+            EXPECT_TRUE(spin([&] { return shown->isKey(); }));
+            if (windowManagerRuns()) {
+                EXPECT_EQ(stringOf(static_cast<::Window>(shown->nativeID()), "_NET_STARTUP_ID"), c.start.startupId);
+            }
+        }
+        settle();
+        EXPECT_EQ(ended.size(), 1u) << "the start was ended " << ended.size() << " times";
+        panel->hide();
+        dashboard->hide();
+        settle();
     }
-    EXPECT_TRUE(spin([&] { return ended.size() == 1; }));
-    EXPECT_EQ(ended, std::vector<std::string>{"remove: ID=\"orvane-test/\\\"quick\\\" focus_TIME0\""});
-    host->runForLaunch({"", "nothing-shown"}, [] {});
-    EXPECT_TRUE(spin([&] { return ended.size() == 2; }));
-    EXPECT_EQ(ended.back(), "remove: ID=\"nothing-shown\"");
     onPeerEvent = nullptr;
     XDestroyWindow(peer, other);
 }

@@ -397,6 +397,9 @@ private:
     bool exposedAreaIsShown(const XExposeEvent& expose) const;
     void setNetState(Atom state, bool on);
     void requestFocus();
+    // Takes it off screen and puts it back where it stands, above the others: how a manager that
+    // stacks only what it maps (weston's) is asked to bring it forward.
+    void mapAgain();
     void updateRootFrame(Rect rootFrame);
     // Asks for a root frame, pinning a window of fixed size to it.
     void moveResize(const Rect& rootFrame);
