@@ -125,6 +125,21 @@ void Activation::take(X11Window& window) {
     host_.focusDirty = true;
 }
 
+void Activation::takeBack(X11Window& popup) {
+    XSetInputFocus(host_.display, popup.xid(), RevertToParent, CurrentTime);
+    host_.focusDirty = true;
+}
+
+void Activation::clicked(X11Window& window, ServerTime time) {
+    if (window.isKey() || !window.options().acceptsFocus || window.kind() == WindowKind::desktop || window.kind() == WindowKind::popup) return;
+    if (window.focusedOnClickByUs()) {
+        window.askForKeyboard();
+    } else if (!host_.hasWindowManager()) {
+        XSetInputFocus(host_.display, window.xid(), RevertToParent, time);
+        host_.focusDirty = true;
+    }
+}
+
 // MARK: giving it back
 
 void Activation::putAway(X11Window& window, bool heldKeyboard) {
@@ -140,9 +155,7 @@ void Activation::unmanagedClosed() {
     // and the window manager chooses where the keyboard goes from there.
     if (before == None) return;
     Display* display = host_.display;
-    ::Window current = None;
-    int revert;
-    XGetInputFocus(display, &current, &revert);
+    ::Window current = serverFocus();
     // Only while nobody else took it meanwhile: the keyboard is with one of our unmanaged windows
     // going away, or was left to the desktop as one went.
     X11Window* holder = host_.windowFor(current);
@@ -156,20 +169,26 @@ void Activation::unmanagedClosed() {
     host_.focusDirty = true;
 }
 
+Activation::WindowId Activation::serverFocus() {
+    ::Window focus = None;
+    int revert;
+    XGetInputFocus(host_.display, &focus, &revert);
+    return focus;
+}
+
+Activation::WindowId Activation::namedActive() {
+    // A manager that names no active window leaves the property out.
+    auto active = readLongs(host_.display, host_.root, host_.atoms.netActiveWindow, XA_WINDOW, 1);
+    return active.empty() ? None : static_cast<::Window>(active[0]);
+}
+
 Activation::WindowId Activation::keyboardHolder() {
-    ::Window holder = None;
-    if (host_.wmSupports(host_.atoms.netActiveWindow)) {
-        auto active = readLongs(host_.display, host_.root, host_.atoms.netActiveWindow, XA_WINDOW, 1);
-        if (!active.empty()) holder = static_cast<::Window>(active[0]);
-    }
     // The manager names none yet while another program took the keyboard itself (the manager
     // names it once it has heard of the focus, late on a busy machine): the server's focus tells.
     // It names none too while a surface of its own or of the shell holds the keyboard, which is
     // no window to go back to.
-    if (holder == None) {
-        int revert;
-        XGetInputFocus(host_.display, &holder, &revert);
-    }
+    WindowId holder = namedActive();
+    if (holder == None) holder = serverFocus();
     return personsWindow(holder) ? holder : None;
 }
 
@@ -218,6 +237,27 @@ void Activation::giveTo(WindowId window) {
 }
 
 // MARK: desktop rules
+
+void Activation::chooseSetup(const WindowOptions& options, X11WindowSetup& setup) const {
+    setup.overrideRedirect = options.kind == WindowKind::popup;
+    // The program's own popups (the tray's), which no window of ours holds the keyboard for: no
+    // grab of XWayland's reaches the Wayland programs, so the manager gives them the keyboard,
+    // and they close once it leaves the program.
+    if (host_.xwayland && options.kind == WindowKind::popup && options.grabsInput && !options.transientFor) {
+        setup.overrideRedirect = false;
+        setup.focusedPopup = true;
+    }
+    // A question asked from a popup: a window manager stacks the windows it manages beneath the
+    // popup, which it never sees, so the question would open out of sight under it. It stays out
+    // of the manager's hands as its popup does, above it, and takes the popup's grab over.
+    if (options.kind == WindowKind::dialog && options.transientFor)
+        if (X11Window* parent = host_.windowFor(static_cast<::Window>(options.transientFor)); parent && parent->setup().overrideRedirect)
+            setup.overrideRedirect = true;
+}
+
+bool Activation::questionFocusedOnClickByUs(const X11Window& window) {
+    return window.kind() == WindowKind::dialog && host_.windowManagerName() == "Openbox";
+}
 
 bool Activation::minimalManager() { return host_.hasWindowManager() && !host_.wmSupports(host_.atoms.typeDesktop); }
 

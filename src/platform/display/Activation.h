@@ -3,6 +3,7 @@
 // Internal to the X11 host: who takes the keyboard, with which time, and where it goes back.
 
 #include "platform/display/LaunchActivation.h"
+#include "platform/display/WindowOptions.h"
 #include "platform/display/X11Host.h"
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 namespace orvane::platform::display {
 
 class X11Window;
+struct X11WindowSetup;
 
 // The X11 host's one owner of the keyboard's comings and goings between windows: which window
 // takes it and how each desktop is asked for it, the server time each request carries, and the
@@ -60,6 +62,12 @@ public:
     void willTake(X11Window& window);
     // Asks for the keyboard for `window` (mapped), as the desktop wants to be asked.
     void take(X11Window& window);
+    // The popup that holds the grab takes back the focus a window manager gave elsewhere: nobody
+    // can have moved it while the popup holds the keyboard and the pointer.
+    void takeBack(X11Window& popup);
+    // A press on `window` at the server's `time`: with no window manager nobody gives the focus
+    // on a click, and openbox gives a question none (see `questionFocusedOnClickByUs`).
+    void clicked(X11Window& window, ServerTime time);
 
     // Giving it back.
     // `window` is put away (hidden or closed); `heldKeyboard`: it, or a question of its own, had
@@ -78,8 +86,20 @@ public:
     // its menu (GNOME's stage), a window the manager keeps for itself (KWin's, while a Wayland
     // program has the keyboard), the root.
     WindowId keyboardHolder();
+    // Where the keyboard is now, read afresh: the server's focus (None, PointerRoot, the root or a
+    // window), and the window the window manager names active (None where it names none).
+    WindowId serverFocus();
+    WindowId namedActive();
 
     // Desktop rules.
+    // How a window of `options` holds the keyboard: unmanaged (`overrideRedirect`), holding it by a
+    // grab, or managed; through XWayland the program's own popups are managed and hold it by
+    // their focus (`focusedPopup`).
+    void chooseSetup(const WindowOptions& options, X11WindowSetup& setup) const;
+    // Openbox gives a question the keyboard when asked, but not on a click (it types such a
+    // window as a toolbar, which alone goes without a minimise button there): the question asks
+    // itself.
+    bool questionFocusedOnClickByUs(const X11Window& window);
     // Whether a question is tied to its window for the manager (WM_TRANSIENT_FOR), which keeps it
     // above that window. weston's manager places a window tied to another as it likes, away from
     // it, but opens one that names its place where it asks: there the program keeps a question

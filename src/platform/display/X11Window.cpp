@@ -207,7 +207,7 @@ void X11Window::applyProperties() {
     // go without. It treats them as it treats a dialog otherwise (kept above its window, modal,
     // given the keyboard), so there a question names that type first, its own after it.
     // It gives such a window the keyboard when asked, but not on a click: that the window asks.
-    focusedOnClickByUs_ = kind() == WindowKind::dialog && host_->windowManagerName() == "Openbox";
+    focusedOnClickByUs_ = host_->activation.questionFocusedOnClickByUs(*this);
     if (focusedOnClickByUs_) types.insert(types.begin(), at.typeToolbar);
     // KWin allows every dialog to be minimised, whatever its Motif functions say, but no utility
     // window: there a question names that type first. KWin keeps it above its window and gives it
@@ -1080,14 +1080,7 @@ void X11Window::handleButton(XButtonEvent& xb, bool press) {
         lastPressButton_ = xb.button;
         lastPressPoint_ = p;
         buttonsDown_ |= 1u << xb.button;
-        // With no window manager nobody gives the focus on click; do it ourselves.
-        if (options_.acceptsFocus && kind() != WindowKind::desktop && kind() != WindowKind::popup && !key_ &&
-            !host_->hasWindowManager()) {
-            XSetInputFocus(display_, xid_, RevertToParent, xb.time);
-            host_->focusDirty = true;
-        } else if (focusedOnClickByUs_ && !key_) {
-            requestFocus();
-        }
+        host_->activation.clicked(*this, xb.time);
     } else {
         buttonsDown_ &= ~(1u << xb.button);
     }
