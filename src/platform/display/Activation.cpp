@@ -151,8 +151,8 @@ void Activation::putAway(X11Window& window, bool heldKeyboard) {
 
 void Activation::unmanagedClosed() {
     ::Window before = std::exchange(returnFromUnmanaged_, None);
-    // With no window of the person's noted, the focus goes back to the root as the popup goes,
-    // and the window manager chooses where the keyboard goes from there.
+    // No window of the person's had it: the focus goes back to the root as the popup goes, and
+    // the window manager chooses where the keyboard goes from there.
     if (before == None) return;
     Display* display = host_.display;
     ::Window current = serverFocus();
@@ -188,8 +188,27 @@ Activation::WindowId Activation::keyboardHolder() {
     // It names none too while a surface of its own or of the shell holds the keyboard, which is
     // no window to go back to.
     WindowId holder = namedActive();
-    if (holder == None) holder = serverFocus();
+    if (holder == None) {
+        holder = serverFocus();
+        // A shell's own surface holds the keyboard for its menu, and the manager names none
+        // meanwhile (GNOME's stage as "Open ORVANE" is chosen from its tray menu): the window it
+        // named before is where the person was. Through XWayland the X focus on such a surface
+        // means a Wayland program has the keyboard, which the compositor gives back itself.
+        if (!host_.xwayland && !host_.windowFor(holder) && unmanagedSurface(holder)) holder = lastNamed_;
+    }
     return personsWindow(holder) ? holder : None;
+}
+
+void Activation::activeWindowNamed() {
+    if (WindowId named = namedActive(); named != None) lastNamed_ = named;
+}
+
+bool Activation::unmanagedSurface(WindowId window) {
+    if (window == None || window == PointerRoot || window == host_.root) return false;
+    X11ErrorTrap trap(host_.display);  // the window may go meanwhile
+    XWindowAttributes attributes{};
+    bool surface = XGetWindowAttributes(host_.display, window, &attributes) && attributes.map_state == IsViewable && attributes.override_redirect;
+    return !trap.failed() && surface;
 }
 
 bool Activation::personsWindow(WindowId window) {

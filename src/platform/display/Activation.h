@@ -90,6 +90,8 @@ public:
     // window), and the window the window manager names active (None where it names none).
     WindowId serverFocus();
     WindowId namedActive();
+    // The window manager named another window active (or none): the latest it named is kept.
+    void activeWindowNamed();
 
     // Desktop rules.
     // How a window of `options` holds the keyboard: unmanaged (`overrideRedirect`), holding it by a
@@ -123,6 +125,8 @@ private:
     // Whether `window` is one the person works in: shown, neither unmanaged (a popup, a shell's
     // surface) nor inside an unmanaged one, and, where a window manager runs, one it manages.
     bool personsWindow(WindowId window);
+    // Whether `window` is a shown window out of the manager's hands (a shell's surface, a menu).
+    bool unmanagedSurface(WindowId window);
     // Sends the desktop the end of a start's notification (the "remove" message).
     void completeLaunch(const std::string& startupId);
     // Another popup or question of ours holds or waits for the keyboard besides `window`.
@@ -142,6 +146,8 @@ private:
     std::map<WindowId, WindowId> returnTo_;
     // The window that had the keyboard before the first popup (or question asked from one) took it.
     WindowId returnFromUnmanaged_ = 0;
+    // The latest window the manager named active.
+    WindowId lastNamed_ = 0;
 };
 
 } // namespace orvane::platform::display

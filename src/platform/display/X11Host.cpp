@@ -375,7 +375,10 @@ void X11Host::Impl::handle(XEvent& event) {
             if (a == atoms.netWorkarea) refreshScreens(true);
             else if (a == atoms.netCurrentDesktop) readDesktop(true);
             else if (a == atoms.netClientList) readDesktopWindows(true);
-            else if (a == atoms.netActiveWindow) focusDirty = true;
+            else if (a == atoms.netActiveWindow) {
+                activation.activeWindowNamed();
+                focusDirty = true;
+            }
         } else if (event.type == KeyPress || event.type == KeyRelease) {
             x11HandleHotKeyEvent(*this, event.xkey, event.type == KeyPress);
         } else if (event.type == ClientMessage && event.xclient.message_type == atoms.manager) {

@@ -678,11 +678,13 @@ namespace hosted_content_test {
 // keyboard, keys typed there after keys typed into a window of ours, a question asked and answered
 // in between. Quick Focus comes three ways: the program's own doing (a menu command), its hot key,
 // and a later start's request (`--quick-focus`), which reaches the program on a later turn than
-// any key it saw. The other program dates its user's input as toolkits do (_NET_WM_USER_TIME),
+// any key it saw. The popover comes from the program's own doing and from a shell's menu, whose
+// own surface holds the keyboard as the popover opens (GNOME's stage while "Open ORVANE" is
+// chosen): the keyboard goes back to no such surface, but where the window manager chooses. The other program dates its user's input as toolkits do (_NET_WM_USER_TIME),
 // which window managers that guard the keyboard weigh an activation against.
 TEST_F(X11Fixture, TheKeyboardGoesToEachSurfaceAndBackWhereItCameFrom) {
     enum class Before { anotherProgram, keysInOursThenInAnother };
-    enum class Way { ownDoing, hotKey, laterStart };
+    enum class Way { ownDoing, hotKey, laterStart, shellMenu };
     struct Row {
         Surface surface;
         Way way;
@@ -694,6 +696,7 @@ TEST_F(X11Fixture, TheKeyboardGoesToEachSurfaceAndBackWhereItCameFrom) {
     };
     const std::vector<Row> rows{
         {{"the popover", WindowOptions::popup({{1240, 780, 24, 20}, PopupEdge::below, 4}, {320, 220}), Away::escape}, Way::ownDoing},
+        {{"the popover from a shell's menu", WindowOptions::popup({{1240, 780, 24, 20}, PopupEdge::below, 4}, {320, 220}), Away::escape}, Way::shellMenu},
         {{"Quick Focus", quickFocus(), Away::hides}, Way::ownDoing},
         {{"Quick Focus by its hot key", quickFocus(), Away::hides}, Way::hotKey},
         {{"Quick Focus by a later start", quickFocus(), Away::hides}, Way::laterStart},
@@ -719,6 +722,8 @@ TEST_F(X11Fixture, TheKeyboardGoesToEachSurfaceAndBackWhereItCameFrom) {
     hotKey->registerHotKey();
     for (const auto& [surface, way] : rows)
         for (Before before : {Before::anotherProgram, Before::keysInOursThenInAnother})
+            // Without a window manager nobody chooses where the keyboard goes.
+            if (way != Way::shellMenu || windowManagerRuns())
             for (bool questionBetween : {false, true}) {
                 SCOPED_TRACE(std::string(surface.name) + (before == Before::anotherProgram ? ", after another program" : ", after keys in ours, then in another") +
                              (questionBetween ? ", a question answered between" : ""));
@@ -743,7 +748,23 @@ TEST_F(X11Fixture, TheKeyboardGoesToEachSurfaceAndBackWhereItCameFrom) {
                 window->setContent(content);
                 content->presentInWindows(*host, *window);
                 bool asked = false;
+                ::Window shellSurface = None;
                 switch (way) {
+                case Way::shellMenu: {
+                    // The shell's own surface, out of the manager's hands, takes the keyboard for
+                    // its menu; the menu's item opens the popover.
+                    XSetWindowAttributes a{};
+                    a.override_redirect = True;
+                    shellSurface = XCreateWindow(peer, DefaultRootWindow(peer), -1, -1, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent,
+                                                 CWOverrideRedirect, &a);
+                    XMapWindow(peer, shellSurface);
+                    XSetInputFocus(peer, shellSurface, RevertToParent, CurrentTime);
+                    XSync(peer, False);
+                    ASSERT_TRUE(spin([&] { return inputFocus() == shellSurface; }));
+                    settle();
+                    window->showAndActivate(), asked = true;
+                    break;
+                }
                 case Way::ownDoing: window->showAndActivate(), asked = true; break;
                 case Way::hotKey:
                     onHotKey = [&] { window->showAndActivate(), asked = true; };
@@ -799,6 +820,7 @@ TEST_F(X11Fixture, TheKeyboardGoesToEachSurfaceAndBackWhereItCameFrom) {
                 onPeerEvent = nullptr;
                 window->close();
                 XDestroyWindow(peer, other.window);
+                if (shellSurface) XDestroyWindow(peer, shellSurface);
                 settle();
             }
 }
