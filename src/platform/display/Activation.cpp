@@ -192,9 +192,17 @@ Activation::WindowId Activation::keyboardHolder() {
         holder = serverFocus();
         // A shell's own surface holds the keyboard for its menu, and the manager names none
         // meanwhile (GNOME's stage as "Open ORVANE" is chosen from its tray menu): the window it
-        // named before is where the person was. Through XWayland the X focus on such a surface
-        // means a Wayland program has the keyboard, which the compositor gives back itself.
-        if (!host_.xwayland && !host_.windowFor(holder) && unmanagedSurface(holder)) holder = lastNamed_;
+        // named before is where the person was, else the one it stacks on top. Through XWayland
+        // the X focus on such a surface means a Wayland program has the keyboard, which the
+        // compositor gives back itself.
+        if (!host_.xwayland && !host_.windowFor(holder) && unmanagedSurface(holder)) {
+            if (personsWindow(lastNamed_)) return lastNamed_;
+            Atom stacking = XInternAtom(host_.display, "_NET_CLIENT_LIST_STACKING", False);
+            auto windows = readLongs(host_.display, host_.root, stacking, XA_WINDOW);
+            for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+                if (WindowId w = static_cast<WindowId>(*it); personsWindow(w)) return w;
+            return None;
+        }
     }
     return personsWindow(holder) ? holder : None;
 }
