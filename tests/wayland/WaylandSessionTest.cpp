@@ -343,8 +343,9 @@ TEST_F(OnCompositor, OnWestonQuickFocusStaysOpenOnceItsQuestionIsAnswered) {
         };
         auto p = rootRect(static_cast<::Window>(panel->nativeID())), d = rootRect(q);
         std::optional<platform::display::Point> beside;
-        for (platform::display::Point corner : {platform::display::Point{p.x + 12, p.y + 12}, {p.maxX() - 12, p.y + 12}, {p.x + 12, p.maxY() - 12}, {p.maxX() - 12, p.maxY() - 12}})
-            if (!d.insetBy(-8, -40).contains(corner)) beside = corner;
+        // Well inside its rounded corners, on nothing that acts: its bottom left, else its top left.
+        for (platform::display::Point inside : {platform::display::Point{p.x + 40, p.maxY() - 40}, {p.x + 40, p.y + 40}})
+            if (!beside && !d.insetBy(-8, -40).contains(inside)) beside = inside;
         ASSERT_TRUE(beside) << "the question covers Quick Focus";
         // Which of the two weston stacks above the other, by their frames on the root.
         auto questionOnTop = [&] {
@@ -360,11 +361,24 @@ TEST_F(OnCompositor, OnWestonQuickFocusStaysOpenOnceItsQuestionIsAnswered) {
             return at > panelAt;
         };
         ASSERT_TRUE(questionOnTop());
-        // weston gives Quick Focus the keyboard as it raises it, if only for a moment.
-        bool panelHadKeyboard = false;
-        auto heard = panel->keyChanged.connect([&](bool key) { panelHadKeyboard = panelHadKeyboard || key; });
+        // The click took once weston raised Quick Focus, or the question went off screen to come back.
+        XSelectInput(x, q, StructureNotifyMask);
+        bool questionWent = false;
+        // Clicked once weston has sent the pointer there into the X server.
+        compositor->movePointer(int(beside->x), int(beside->y));
+        ASSERT_TRUE(spin([&] {
+            ::Window r, child;
+            int rx = -1, ry = -1, wx, wy;
+            unsigned mask;
+            XQueryPointer(x, DefaultRootWindow(x), &r, &child, &rx, &ry, &wx, &wy, &mask);
+            return rx == int(beside->x) && ry == int(beside->y);
+        }, 60)) << "weston never sent the pointer over Quick Focus";
         compositor->click(int(beside->x), int(beside->y));
-        ASSERT_TRUE(spin([&] { return panelHadKeyboard; }, 60)) << "the click never reached Quick Focus";
+        ASSERT_TRUE(spin([&] {
+            XEvent e;
+            while (XCheckTypedWindowEvent(x, q, UnmapNotify, &e)) questionWent = true;
+            return questionWent || !questionOnTop();
+        }, 60)) << "the click never reached Quick Focus";
         EXPECT_TRUE(spin([&] { return questionOnTop() && question->isKey(); }, 60)) << "the question stays behind Quick Focus";
         showsOverThePanel("after a click on Quick Focus");
     }
