@@ -156,7 +156,7 @@ TEST(UserDefaults, AnUnusableFileIsKeptAsideAndAChangeLosesNothing) {
          "holds bytes that are not UTF-8 text", {"appearance.theme", "pet.enabled"}},
         {"cut off", [&](auto& f, auto&) { write(f, "{" + theme + "," + pet + R"(,"window.frame":[1,2)"); },
          "is cut off before its end", {"appearance.theme", "pet.enabled"}},
-        {"broken in the middle", [&](auto& f, auto&) { write(f, "{" + theme + ",," + pet + "}"); }, "is not valid JSON", {"appearance.theme"}},
+        {"broken in the middle", [&](auto& f, auto&) { write(f, "{" + theme + ",," + pet + "}"); }, "is not valid JSON", {"appearance.theme", "pet.enabled"}},
         {"too deep", [&](auto& f, auto&) {
              write(f, "{" + theme + R"(,"name":)" + std::string(600, '[') + std::string(600, ']') + "," + pet + "}");
          }, "nests values deeper than 512 levels", {"appearance.theme", "pet.enabled"}},
