@@ -381,17 +381,17 @@ TEST_F(AppDelegateTest, PressesReachingTheCopyWhileItLaunchesForQuickFocusLeaveI
     }
 }
 
-// Without the lock in any place, a second copy could open the store beside this one, and one
+// Without the lock beside the store, a second copy could open the store beside this one, and one
 // started later could not find it: the launch says why and stops before the store.
-TEST_F(AppDelegateTest, ALockThatNoPlaceCanHoldIsSaidWithItsCauseAndStopsBeforeTheStore) {
+TEST_F(AppDelegateTest, ALockThatCannotBeHeldBesideTheStoreIsSaidWithItsCauseAndStopsBeforeTheStore) {
     orvane::testing::TempDirectory folder;
-    std::filesystem::create_directory(folder / "elsewhere");
-    std::filesystem::create_directory_symlink("elsewhere", folder / "Instance");
+    std::filesystem::create_directory(folder / "Instance");
+    ::chmod((folder / "Instance").c_str(), 0777);
     lockFolder = folder / "Instance";
     auto& d = launched();
     ASSERT_EQ(alerts.shown.size(), 1u);
     EXPECT_EQ(alerts.shown[0].message, "ORVANE cannot make sure that only one copy of it runs.");
-    EXPECT_NE(alerts.shown[0].informative.find((folder / "Instance").string() + ": a link, not a folder"), std::string::npos)
+    EXPECT_NE(alerts.shown[0].informative.find((folder / "Instance").string() + ": other users may write to it"), std::string::npos)
         << alerts.shown[0].informative;
     EXPECT_EQ(alerts.shown[0].buttons, std::vector<std::string>{"Quit"});
     EXPECT_EQ(steps, (std::vector<std::string>{"fonts", "lock"}));
