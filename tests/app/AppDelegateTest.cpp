@@ -631,7 +631,7 @@ TEST_F(AppDelegateTest, AStoreThatCannotBeWrittenIsSaidAtLaunchWithItsCause) {
     const std::string unsaved = " Focus sessions you complete, their trees and your changes are not saved while this lasts.";
     EXPECT_EQ(report, "ORVANE cannot save your progress. / " + cause + unsaved + "\n" +
                           "banner: ORVANE cannot save your progress. " + cause + unsaved + "\n" +
-                          "not started: ORVANE could not save app preferences. " + cause + " No focus session was started.");
+                          "not started: ORVANE could not save the current session. " + cause + " No focus session was started.");
 }
 
 // Temporary files of settings writes that were cut off (the program killed half-way) are removed
