@@ -94,8 +94,11 @@ void checkAsTheNextLaunch(sqlite3* database, int version) {
         sqlite::execute(database, "SELECT count(*) FROM sqlite_master");
         acceptStore(database, version);
     } catch (const StoreError& error) {
-        // Not the file's damage but what bringing it up to date would do: a store of the current
-        // version still opens as it is.
+        // A schema the next launch would refuse is not the file's damage but what bringing it up
+        // to date would do: a store of the current version still opens as it is. A disk or another
+        // program in the way is said as itself.
+        const int code = error.code() & 0xff;
+        if (code != 0 && code != SQLITE_CORRUPT && code != SQLITE_ERROR) throw;
         throw StoreError(std::string("bringing it up to date would leave it unreadable (") + error.what() + ")");
     }
 }
