@@ -644,6 +644,7 @@ struct Values {
                 .focusable()
                 .accessibilityElement()
                 .accessibilityLabel("Dial")
+                .accessibilityValue(std::to_string(*d) + " minutes")
                 .accessibilityAdjustableAction([](AccessibilityAdjustment) {})
                 .accessibilityRange({double(*d), 5, 180, 5},
                                     [d, t](double to) {
@@ -656,7 +657,8 @@ struct Values {
 
 // Value controls set by a screen reader take the value at once, held within their range and
 // rounded as each must (a stepper to its steps, a dial's grid by the view itself, a slider not at
-// all), and read back their own range.
+// all), and read back their own range, a slider's in percent of its track as a toolkit's scale
+// gives it; each gives its value's words as the attribute screen readers read them from.
 TEST_F(Bridge, AValueSetIsTakenAtOnceWithinTheControlsOwnRange) {
     Values form;
     auto values = host.createWindow(display::WindowOptions::normal("Values", {320, 200}));
@@ -671,14 +673,27 @@ TEST_F(Bridge, AValueSetIsTakenAtOnceWithinTheControlsOwnRange) {
         if (v) g_variant_unref(v);
         return d;
     };
+    auto words = [&](const std::string& path) {
+        auto reply = client->call(bus, path, "org.a11y.atspi.Accessible", "GetAttributes");
+        std::string said = "(none)";
+        if (!*reply) return said;
+        GVariantIter* it = nullptr;
+        g_variant_get(reply->value, "(a{ss})", &it);
+        const gchar *key = nullptr, *value = nullptr;
+        while (g_variant_iter_loop(it, "{&s&s}", &key, &value))
+            if (std::string_view(key) == "valuetext") said = value;
+        g_variant_iter_free(it);
+        return said;
+    };
     struct Case {
         const char* name;
         double lower, upper, set, reads;
+        const char* said;
     };
     const Case cases[] = {
-        {"Minutes", 5, 60, 23, 25}, {"Minutes", 5, 60, 99, 60}, {"Minutes", 5, 60, -3, 5},
-        {"Volume", 0, 1, 0.37, 0.37}, {"Volume", 0, 1, 2, 1},
-        {"Dial", 5, 180, 23, 25},     {"Dial", 5, 180, 60, 60},   {"Dial", 5, 180, 1000, 180},
+        {"Minutes", 5, 60, 23, 25, "25"},         {"Minutes", 5, 60, 99, 60, "60"},     {"Minutes", 5, 60, -3, 5, "5"},
+        {"Volume", 0, 100, 37, 37, "37%"},        {"Volume", 0, 100, 200, 100, "100%"},
+        {"Dial", 5, 180, 23, 25, "25 minutes"},   {"Dial", 5, 180, 60, 60, "60 minutes"}, {"Dial", 5, 180, 1000, 180, "180 minutes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " set to " + std::to_string(c.set));
@@ -690,9 +705,12 @@ TEST_F(Bridge, AValueSetIsTakenAtOnceWithinTheControlsOwnRange) {
                                 g_variant_new("(ssv)", "org.a11y.atspi.Value", "CurrentValue", g_variant_new_double(c.set)));
         ASSERT_TRUE(*set) << set->error;
         EXPECT_NEAR(read(path, "CurrentValue"), c.reads, 1e-9);
+        EXPECT_EQ(words(path), c.said);
     }
-    // The dial was given each value once, within its range: no step of the way.
+    // The dial was given each value once, within its range: no step of the way; the volume its
+    // share of the track.
     EXPECT_EQ(*form.taken, (std::vector<double>{23, 60, 180}));
+    EXPECT_DOUBLE_EQ(*form.volume, 1);
 }
 
 TEST_F(Bridge, ElementsReadAsTheControlsAToolkitGivesThem) {
