@@ -148,12 +148,14 @@ TEST_F(StartPanel, TheStartButtonFitsTheSmallestPanels) {
     }
 }
 
+// A step down never lengthens the focus: from 5 or under it goes to the shortest, 1.
 TEST_F(StartPanel, TheStepperMovesOnTheFiveMinuteGrid) {
     show();
     struct Case { std::int64_t from; const char* button; std::int64_t to; };
     const Case cases[] = {
         {23, "5 minutes more", 30}, {23, "5 minutes less", 20}, {22, "5 minutes more", 25}, {22, "5 minutes less", 15},
-        {180, "5 minutes more", 180}, {5, "5 minutes less", 5}, {3, "5 minutes more", 5}, {3, "5 minutes less", 5},
+        {180, "5 minutes more", 180}, {5, "5 minutes less", 1}, {3, "5 minutes more", 5}, {3, "5 minutes less", 1},
+        {1, "5 minutes less", 1},
     };
     for (auto c : cases) {
         config().setFocusMinutes(c.from);
@@ -198,7 +200,7 @@ TEST_F(StartPanel, TypedMinutesAreCommittedOnReturn) {
     d().key(keys::returnKey);
     EXPECT_EQ(config().focusMinutes(), 3);
     EXPECT_TRUE(d().text("Start 3 min focus"));
-    d().tap(d().label("5 minutes less"));
+    d().tap(d().label("5 minutes more"));
     EXPECT_EQ(config().focusMinutes(), 5);
 }
 
