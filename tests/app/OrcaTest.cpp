@@ -363,9 +363,14 @@ void walkMenuBar(WithOrca& t, const std::vector<MenuBarStep>& steps) {
         std::size_t mark = t.orca->spoken().size();
         t.key(step.keysym, step.modifiers);
         EXPECT_TRUE(t.shown([&] { return t.orca->said(step.heard, mark); })) << "after " << step.keysym << ":\n" << t.orca->transcript(mark);
-        // No menu is said without its name.
+        // No menu is said without its name, and no window again as a menu closes into it.
         auto said = t.orca->spokenSince(mark);
         EXPECT_EQ(std::count(said.begin(), said.end(), "menu"), 0) << "after " << step.keysym << ":\n" << t.orca->transcript(mark);
+        auto* window = t.host.focusedWindow();
+        const std::string title = window ? window->options().title : std::string();
+        if (!title.empty()) {
+            EXPECT_EQ(std::count(said.begin(), said.end(), title), 0) << "after " << step.keysym << ":\n" << t.orca->transcript(mark);
+        }
     }
 }
 
@@ -426,10 +431,19 @@ TEST_F(WithOrca, OpensThePopUpChoiceOnTheOptionChosen) {
     EXPECT_EQ(opened.find("Work"), std::string::npos) << opened;
     std::string down = after(XK_Down);
     EXPECT_NE(down.find("Deep Work"), std::string::npos) << down;
-    std::string closed = after(XK_Escape);
-    EXPECT_NE(closed.find("Project combo box"), std::string::npos) << closed;
-    EXPECT_NE(closed.find("Personal"), std::string::npos) << closed;
-    EXPECT_EQ(controller().timerStartConfiguration().projectID(), personal) << "the arrows alone chose";
+    // Closed, by Escape or by the choice Return makes, the menu leaves the choice and its value to
+    // be said, and no more: the window it opened from is no news.
+    for (auto [keysym, value] : {std::pair<std::uint32_t, const char*>{XK_Escape, "Personal"}, {XK_Return, "Deep Work"}}) {
+        std::string closed = after(keysym);
+        EXPECT_NE(closed.find("Project combo box"), std::string::npos) << closed;
+        EXPECT_NE(closed.find(value), std::string::npos) << closed;
+        EXPECT_EQ(closed.find("ORVANE"), std::string::npos) << closed;
+        if (keysym != XK_Escape) break;
+        EXPECT_EQ(controller().timerStartConfiguration().projectID(), personal) << "the arrows alone chose";
+        key(XK_space);
+        std::string next = after(XK_Down);
+        ASSERT_NE(next.find("Deep Work"), std::string::npos) << next;
+    }
 }
 
 // The popover's tree picker from the keys: Return on the tree's button opens the trees on the one

@@ -139,7 +139,7 @@ std::string AccessibleTree::nameOf(const Object& o) const {
 std::string AccessibleTree::headingIn(const Object& o) const {
     for (std::uint64_t id : o.children) {
         auto it = objects_.find(id);
-        if (it == objects_.end()) continue;
+        if (it == objects_.end() || it->second.isWindow()) continue;
         if (it->second.element.has(ui::AccessibilityTrait::header) && !it->second.element.label.empty()) return it->second.element.label;
         if (std::string inside = headingIn(it->second); !inside.empty()) return inside;
     }
