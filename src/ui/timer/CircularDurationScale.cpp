@@ -52,9 +52,15 @@ double CircularDurationScale::pointerAngle(Point location, Point center) {
 }
 
 int CircularDurationScale::stepped(std::int64_t minutes, bool up) {
-    if (minutes < minimumMinutes) return minimumMinutes;
-    int next = snappedMinutes(double(minutes)) + (up ? stepMinutes : -stepMinutes);
-    return std::clamp(next, minimumMinutes, maximumMinutes);
+    if (up) return minutes < minimumMinutes ? minimumMinutes : std::min(snappedMinutes(double(minutes)) + stepMinutes, maximumMinutes);
+    if (minutes <= minimumMinutes) return shortestMinutes;
+    return std::max(snappedMinutes(double(minutes)) - stepMinutes, minimumMinutes);
+}
+
+int CircularDurationScale::wholeMinutes(double value) {
+    if (std::isnan(value)) return minimumMinutes;
+    // Clamped before rounding, so no value is too large to convert.
+    return static_cast<int>(std::round(std::clamp(value, double(shortestMinutes), double(maximumMinutes))));
 }
 
 CircularDurationDragState CircularDurationDragState::pressed(double pointerAngle) {

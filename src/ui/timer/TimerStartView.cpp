@@ -1,6 +1,8 @@
 #include "ui/timer/TimerStartView.h"
 
 #include "model/projects/ProjectLookup.h"
+#include "platform/foundation/Text.h"
+#include "platform/ui/AccessibilityAnnouncements.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Shape.h"
@@ -198,8 +200,13 @@ View TimerStartView::heroRow(const Local& local) const {
                              Text("min").font(Font::named("Figtree-Regular", 15)).foreground(OrvanePalette::textSecondary()),
                          });
 
-    // The ±5 buttons step from the committed minutes, never from the dial's preview.
-    auto step = [configuration](bool up) { configuration->setFocusMinutes(CircularDurationScale::stepped(configuration->focusMinutes(), up)); };
+    // The ±5 buttons step from the committed minutes, never from the dial's preview. The minutes
+    // they make show beside them, not on them: a screen reader is told them, as it hears a spin
+    // button's arrows.
+    auto step = [configuration](bool up) {
+        configuration->setFocusMinutes(CircularDurationScale::stepped(configuration->focusMinutes(), up));
+        announceForAccessibility(platform::text::counted(configuration->focusMinutes(), "minute", "minutes"));
+    };
     auto tile = RoundedRectangle(10);
     auto stepButton = [&](const char* symbol, const char* label, bool up) {
         return Button(Image::symbol(symbol)

@@ -1,6 +1,8 @@
 #include "TimerFixture.h"
 
+#include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/AccessibilityAnnouncements.h"
 #include "platform/ui/AccessibilityTree.h"
 #include "platform/ui/Presentation.h"
 #include "platform/ui/ViewDriver.h"
@@ -160,17 +162,24 @@ TEST_F(StartPanel, TheStartButtonFitsTheSmallestPanels) {
     }
 }
 
+// A step down never lengthens the focus: from 5 or under it goes to the shortest, 1. Each press
+// tells a screen reader the minutes it made, which show beside the buttons, not on them.
 TEST_F(StartPanel, TheStepperMovesOnTheFiveMinuteGrid) {
     show();
+    std::vector<std::string> said;
+    auto told = accessibilityAnnouncements().connect([&](const std::string& text) { said.push_back(text); });
     struct Case { std::int64_t from; const char* button; std::int64_t to; };
     const Case cases[] = {
         {23, "5 minutes more", 30}, {23, "5 minutes less", 20}, {22, "5 minutes more", 25}, {22, "5 minutes less", 15},
-        {180, "5 minutes more", 180}, {5, "5 minutes less", 5}, {3, "5 minutes more", 5}, {3, "5 minutes less", 5},
+        {180, "5 minutes more", 180}, {5, "5 minutes less", 1}, {3, "5 minutes more", 5}, {3, "5 minutes less", 1},
+        {1, "5 minutes less", 1},
     };
     for (auto c : cases) {
         config().setFocusMinutes(c.from);
+        said.clear();
         d().tap(d().label(c.button));
         EXPECT_EQ(config().focusMinutes(), c.to) << c.from << " " << c.button;
+        EXPECT_EQ(said, std::vector<std::string>{platform::text::counted(c.to, "minute", "minutes")}) << c.from << " " << c.button;
     }
 }
 
@@ -210,7 +219,7 @@ TEST_F(StartPanel, TypedMinutesAreCommittedOnReturn) {
     d().key(keys::returnKey);
     EXPECT_EQ(config().focusMinutes(), 3);
     EXPECT_TRUE(d().text("Start 3 min focus"));
-    d().tap(d().label("5 minutes less"));
+    d().tap(d().label("5 minutes more"));
     EXPECT_EQ(config().focusMinutes(), 5);
 }
 
