@@ -2,6 +2,7 @@
 
 #include "platform/observe/Signal.h"
 #include "platform/runloop/CoalescedTask.h"
+#include "platform/runloop/FolderWatch.h"
 #include "platform/runloop/RunLoop.h"
 
 #include <filesystem>
@@ -17,6 +18,8 @@ class SignificantTimeChange {
 public:
     // Watches `zoneFolder` (where the system keeps "localtime" and "timezone") for a new zone.
     explicit SignificantTimeChange(RunLoop& loop, std::filesystem::path zoneFolder = "/etc");
+    // How the zone files are followed: watched, or compared on a timer and why.
+    const FolderWatch& zoneWatch() const { return *zoneFiles_; }
     ~SignificantTimeChange();
     SignificantTimeChange(const SignificantTimeChange&) = delete;
     SignificantTimeChange& operator=(const SignificantTimeChange&) = delete;
@@ -28,7 +31,6 @@ public:
 
 private:
     void armMidnight();
-    void readZoneEvents();
 
     RunLoop& loop_;
     // Files in the zone folder can change many times a second (a program rewriting them): the
@@ -36,8 +38,7 @@ private:
     std::unique_ptr<CoalescedTask> zoneChanged_;
     Timer midnight_;
     Subscription clockSet_;
-    int inotify_ = -1;
-    FdWatch zoneWatch_;
+    std::unique_ptr<FolderWatch> zoneFiles_;
 };
 
 } // namespace orvane::platform

@@ -1,6 +1,7 @@
 #include "platform/foundation/Calendar.h"
 #include "platform/runloop/ManualRunLoop.h"
 #include "platform/runloop/SignificantTimeChange.h"
+#include "support/InotifyUsedUp.h"
 #include "support/ProcessSettings.h"
 #include "support/TempDirectory.h"
 #include "support/UtcDate.h"
@@ -9,10 +10,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 
 namespace significant_time_change_test {
 
 using namespace orvane::platform;
+using orvane::testing::InotifyLimit;
 using orvane::testing::ScopedCalendar;
 using orvane::testing::utc;
 
@@ -23,6 +26,14 @@ struct Counting {
     int count = 0;
     Subscription subscription = changes.changed.connect([this] { ++count; });
 };
+
+// Long enough for a change of the zone files to be heard, watched or compared.
+constexpr double zoneChangeHeard = FolderWatch::defaultCheckInterval;
+
+void linkZone(const std::filesystem::path& folder, const char* zone) {
+    std::filesystem::create_symlink(std::string("/usr/share/zoneinfo/") + zone, folder / "localtime.new");
+    std::filesystem::rename(folder / "localtime.new", folder / "localtime");
+}
 
 } // namespace
 
@@ -58,12 +69,11 @@ TEST(SignificantTimeChange, ASetClockAZoneChangeAndAWakeAreEachHeardOnce) {
 
     // A new zone is linked into place, as the system's settings do: midnight follows Tokyo.
     ScopedCalendar tokyo(Calendar("Asia/Tokyo"));
-    std::filesystem::create_symlink("/usr/share/zoneinfo/Asia/Tokyo", zone.path() / "localtime.new");
-    std::filesystem::rename(zone.path() / "localtime.new", zone.path() / "localtime");
-    loop.runUntilIdle();
-    EXPECT_EQ(heard.count, 3);
+    linkZone(zone.path(), "Asia/Tokyo");
+    loop.advance(zoneChangeHeard);
+    EXPECT_EQ(heard.count, 3) << changes.zoneWatch().whyCompared();
     { std::ofstream(zone.path() / "hosts") << "127.0.0.1 localhost\n"; }  // other files say nothing
-    loop.runUntilIdle();
+    loop.advance(zoneChangeHeard);
     EXPECT_EQ(heard.count, 3);
     // 23:30 UTC on 1 March is 08:30 on 2 March in Tokyo: its next midnight is 15:00 UTC.
     loop.advance(utc(2026, 3, 2, 15, 1) - loop.clock().now());
@@ -80,6 +90,8 @@ TEST(SignificantTimeChange, ABurstOfZoneFileEventsIsHeardAtItsStartAndOnceAfterI
     ManualRunLoop loop(utc(2026, 3, 2, 12, 0));
     orvane::testing::TempDirectory zone;
     SignificantTimeChange changes(loop, zone.path());
+    // Compared on a timer, the files show only how they were at each look.
+    if (!changes.zoneWatch().whyCompared().empty()) GTEST_SKIP() << "no inotify watch here: " << changes.zoneWatch().whyCompared();
     Counting heard{changes};
     for (int i = 0; i < 200; ++i) {
         std::ofstream(zone.path() / "timezone") << (i % 2 ? "Europe/Berlin\n" : "Europe/Paris\n");
@@ -92,6 +104,47 @@ TEST(SignificantTimeChange, ABurstOfZoneFileEventsIsHeardAtItsStartAndOnceAfterI
     loop.runUntilIdle();
     loop.advance(10);
     EXPECT_EQ(heard.count, 3);
+}
+
+// Other programs hold all the user's inotify instances, or all their watches: the files are
+// compared on a timer instead, the limit is named, and a new zone is still heard, whether linked
+// into place or written into the file.
+TEST(SignificantTimeChange, AZoneChangeIsHeardWhereInotifyGivesNoWatch) {
+    struct Case {
+        InotifyLimit limit;
+        const char* named;
+    };
+    for (const Case& c : {Case{InotifyLimit::instances, "inotify instances are all taken (fs.inotify.max_user_instances"},
+                          Case{InotifyLimit::watches, "inotify watches are all taken (fs.inotify.max_user_watches"}}) {
+        SCOPED_TRACE(c.named);
+        orvane::testing::TempDirectory zone;
+        zone.write("timezone", "Europe/Berlin\n");
+        std::string report = orvane::testing::withInotifyUsedUp(c.limit, [&](const std::function<void()>& giveBack) {
+            ScopedCalendar berlin(Calendar("Europe/Berlin"));
+            ManualRunLoop loop(utc(2026, 3, 2, 12, 0));
+            SignificantTimeChange changes(loop, zone.path());
+            giveBack();
+            Counting heard{changes};
+            std::string said = changes.zoneWatch().whyCompared() + ";";
+            linkZone(zone.path(), "Asia/Tokyo");
+            loop.advance(zoneChangeHeard);
+            said += " linked " + std::to_string(heard.count);
+            { std::ofstream(zone.path() / "hosts") << "127.0.0.1 localhost\n"; }
+            loop.advance(zoneChangeHeard);
+            said += ", another file " + std::to_string(heard.count);
+            { std::ofstream(zone.path() / "timezone") << "Europe/Prague\n"; }  // the same size, written in place
+            loop.advance(zoneChangeHeard);
+            said += ", written " + std::to_string(heard.count);
+            return said;
+        });
+        if (report.starts_with("skip: ")) {
+            std::cout << "Not tested: " << report.substr(6) << "\n";
+            continue;
+        }
+        std::cout << "Where " << report.substr(0, report.find(';')) << "\n";
+        EXPECT_NE(report.find(c.named), std::string::npos) << report;
+        EXPECT_EQ(report.substr(report.find(';') + 1), " linked 1, another file 1, written 2");
+    }
 }
 
 TEST(SignificantTimeChange, EachLoopHasItsOwn) {

@@ -4,6 +4,7 @@
 // binding of the user's drops out of the list.
 
 #include "platform/dbus/SettingValue.h"
+#include "platform/runloop/FolderWatch.h"
 #include "platform/runloop/MainRunLoop.h"
 #include "platform/system/DesktopHotKey.h"
 #include "support/ChildProcess.h"
@@ -136,9 +137,15 @@ TEST(KeybindingList, TheUsersBindingsAddedWhileTheProgramLendsAndIsKilledAllStay
     };
 
     // Each new file in the memory's folder is a loan being written to disk.
+    // The moment a loan is on disk lasts too short for anything but a watch to catch: without
+    // one, the test cannot stop the program there.
     int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    ASSERT_GE(watch, 0);
-    ASSERT_GE(::inotify_add_watch(watch, (home / "memory").c_str(), IN_CREATE), 0);
+    if (watch < 0) GTEST_SKIP() << "no watch on the loans: " << whyNoInotify(errno, false);
+    if (::inotify_add_watch(watch, (home / "memory").c_str(), IN_CREATE) < 0) {
+        int error = errno;
+        ::close(watch);
+        GTEST_SKIP() << "no watch on the loans: " << whyNoInotify(error, true, home / "memory");
+    }
     std::mt19937 random(std::random_device{}());
     pid_t lender = startLender();
     ASSERT_GT(lender, 0);
