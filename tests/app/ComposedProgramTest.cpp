@@ -302,6 +302,9 @@ TEST(ComposedProgramHang, Child) {
                                                   if (*launched) *uptime = *uptime + seconds;
                                                   else launched->wait(false);
                                               }};
+    // The new copy runs on after this process has ended, as it does outside the tests: this test
+    // program's reaper would end it with this process, on a busy machine before it said a word.
+    handWhatStartsToTheTestAbove();
     const std::string bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     KestruneApp app(SystemEdge{.loop = loop,
                                .display = host,

@@ -48,6 +48,18 @@ inline std::vector<std::string> environmentWith(const std::map<std::string, std:
     return variables;
 }
 
+// What this test program, started by another, starts from now on belongs to the one that started
+// it: it carries that one's marks and not this one's, so it outlives this program (as a copy of
+// the program relaunched after a hang does) and the reaper of the test above ends it.
+inline void handWhatStartsToTheTestAbove() {
+    const char* marks = std::getenv(runMarkVariable);
+    if (!marks) return;
+    std::string above = marks;
+    auto last = above.rfind(':');
+    above = last == std::string::npos ? "" : above.substr(0, last);
+    ::setenv(runMarkVariable, above.c_str(), 1);
+}
+
 // A new, empty log file for a helper named `name`, in the run's log folder.
 inline std::filesystem::path newLogFile(const std::string& name) {
     static std::atomic<int> made{0};
