@@ -823,7 +823,11 @@ void X11Host::Impl::updateFocus() {
             focused = nullptr;
         }
     }
-    focusWindow = focused ? focus : 0;
+    const ::Window before = std::exchange(focusWindow, focused ? focus : 0);
+    // Read where the keyboard came, not at every look: a window manager switching desktops names
+    // the new desktop before it takes the focus from the window that had it, and the focus read
+    // in between is still the old one's.
+    if (focusWindow && focusWindow != before) desktopWhenActive = desktop;
     std::vector<std::shared_ptr<X11Window>> all;
     for (auto& [id, weak] : windows)
         if (auto w = weak.lock()) all.push_back(w);
@@ -835,7 +839,7 @@ void X11Host::Impl::updateFocus() {
     bool arrived = std::exchange(focusArrivedMeanwhile, false);
     bool wasActive = active || arrived;
     bool nowActive = focused != nullptr || handedOn || (wasActive && desktopSwitchedAway());
-    if (nowActive) desktopWhenActive = desktop;
+    activeAcrossDesktops = nowActive && !focused && !handedOn;
     if (nowActive != active) {
         active = nowActive;
         host->activeChanged.emit(active);
@@ -850,9 +854,10 @@ void X11Host::Impl::updateFocus() {
 bool X11Host::Impl::desktopSwitchedAway() {
     // Window managers take the focus from every window when the desktop changes, and give it to
     // none where the new desktop has no window to take it: the person went to another desktop,
-    // not to another program, and our windows on every desktop are still in front of them.
+    // not to another program, and our windows on every desktop are still in front of them. So it
+    // stays, desktop after desktop, until the manager names a window active again.
     readDesktop(true);
-    if (!desktop || desktop == desktopWhenActive) return false;
+    if (!desktop || (desktop == desktopWhenActive && !activeAcrossDesktops)) return false;
     bool none = activation.namedActive() == None;
     afterRoundTrip();
     return none;

@@ -180,8 +180,11 @@ struct X11Host::Impl {
     // program was active all the same.
     bool focusArrivedMeanwhile = false;
     std::optional<int> desktop;
-    // The desktop on which the program last held the focus.
+    // The desktop on which the keyboard last came to one of the program's windows.
     std::optional<int> desktopWhenActive;
+    // Active with the keyboard on no window since the person went to another desktop: so through
+    // the desktops after it, and back on the first one until the keyboard comes to a window.
+    bool activeAcrossDesktops = false;
     // Other programs' desktop windows, as the window manager's client list last showed them.
     std::vector<DesktopWindow> desktopWindows;
     // The window manager put a frame (a border, a title bar) around one of the program's desktop
