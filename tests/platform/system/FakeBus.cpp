@@ -44,6 +44,8 @@ struct FakeBusHandlers {
             GVariant* value = nullptr;
             if (std::string(key) == "color-scheme" && bus->colorScheme) {
                 value = g_variant_new_uint32(*bus->colorScheme);
+            } else if (std::string(key) == "enable-animations" && bus->enableAnimations) {
+                value = g_variant_new_boolean(*bus->enableAnimations);
             } else if (std::string(key) == "text-scaling-factor" && bus->textScalingFactor) {
                 value = g_variant_new_double(*bus->textScalingFactor);
                 if (auto changed = std::exchange(bus->textSizeChangedWhileRead, std::nullopt)) {
@@ -144,6 +146,7 @@ void FakeBus::emitColorScheme(unsigned scheme) {
 }
 
 void FakeBus::emitColorSchemeStorm(int count) {
+    if (count > 0) colorScheme = (count - 1) % 2;
     service_.post([count](GDBusConnection* bus) {
         for (int i = 0; i < count; ++i)
             g_dbus_connection_emit_signal(bus, nullptr, "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings",
@@ -162,6 +165,7 @@ void FakeBus::emitTextScalingFactor(double factor) {
 }
 
 void FakeBus::emitEnableAnimations(bool enabled) {
+    enableAnimations = enabled;
     emit("/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings", "SettingChanged",
          g_variant_new("(ssv)", "org.gnome.desktop.interface", "enable-animations", g_variant_new_boolean(enabled)));
 }

@@ -19,11 +19,13 @@ public:
     FakeBus();
     const std::string& address() const { return service_.address(); }
 
-    // What the stand-ins answer.
+    // What the stand-ins answer, to a read as to a signal: a setting they told of is the one they
+    // answer a read with, as a portal's is, so a program that missed the signal reads it.
     bool sessionActive = true;
     // None: the portal has no such setting (as on desktops whose portal backend does not read it).
     std::optional<unsigned> colorScheme = 1;
     std::optional<double> textScalingFactor = 1.0;
+    std::optional<bool> enableAnimations;
     // As Debian 12's portal: no ReadOne (an unknown method), only Read, which boxes each value once more.
     bool olderPortal = false;
     // The next read of the text size answers the size as it was, after the portal has already told
@@ -42,7 +44,8 @@ public:
     void emitTextScalingFactor(double factor);
     void emitEnableAnimations(bool enabled);
     // Sends the colour scheme `count` times as fast as the bus takes it, as a misbehaving desktop
-    // would, alternating between "no preference" (0) and "prefer dark" (1), and returns once sent.
+    // would, alternating between "no preference" (0) and "prefer dark" (1), and returns once sent;
+    // the last one sent stands.
     void emitColorSchemeStorm(int count);
     // Blocks until the service thread has handled everything before.
     void flush();
