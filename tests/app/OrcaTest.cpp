@@ -362,8 +362,6 @@ TEST_F(WithOrca, SaysValuesInWordsAndWhatQuickFocusChanges) {
         EXPECT_TRUE(shown([&] { return orca->said(words, mark); })) << words << ":\n" << orca->transcript(mark);
         return saidSince(mark);
     };
-    says(XK_Right, "5 minutes");
-    EXPECT_EQ(says(XK_Left, "1 minute").find("5 minutes"), std::string::npos);
     for (int minutes : {5, 10, 15, 20, 25}) says(XK_Right, std::to_string(minutes) + " minutes");
     EXPECT_EQ(controller().timerStartConfiguration().focusMinutes(), 25);
 

@@ -52,9 +52,9 @@ double CircularDurationScale::pointerAngle(Point location, Point center) {
 }
 
 int CircularDurationScale::stepped(std::int64_t minutes, bool up) {
-    if (up) return minutes < minimumMinutes ? minimumMinutes : std::min(snappedMinutes(double(minutes)) + stepMinutes, maximumMinutes);
-    if (minutes <= minimumMinutes) return shortestMinutes;
-    return std::max(snappedMinutes(double(minutes)) - stepMinutes, minimumMinutes);
+    if (minutes < minimumMinutes) return minimumMinutes;
+    int next = snappedMinutes(double(minutes)) + (up ? stepMinutes : -stepMinutes);
+    return std::clamp(next, minimumMinutes, maximumMinutes);
 }
 
 int CircularDurationScale::wholeMinutes(double value) {

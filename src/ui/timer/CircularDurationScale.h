@@ -39,8 +39,8 @@ struct CircularDurationScale {
     // The pointer's angle about `center`, in 0…360 (360 excluded).
     static double pointerAngle(platform::ui::Point location, platform::ui::Point center);
     // One 5-minute step up or down from `minutes` on the grid (the arrow keys, the adjust actions
-    // and the ±5 buttons). Below the grid lies only the shortest length: a step up from under 5
-    // gives 5, a step down from 5 or under gives 1. A step down never lengthens the focus.
+    // and the ±5 buttons): from below 5 either way gives 5, the grid's first mark; a length under
+    // 5 is only ever typed.
     static int stepped(std::int64_t minutes, bool up);
     // The whole minutes nearest `value` (halves away from zero), within 1…180.
     static int wholeMinutes(double value);

@@ -162,8 +162,8 @@ View PlantingTimerHero::dial(const ViewState& view, Point origin, bool showsKeyb
         })
         // Its range is the focus lengths it holds, every whole minute the settings hold, so that
         // the length it says is one of them (a focus of 1 minute stands at the arc's start). A
-        // value set from outside is taken in whole minutes, as typed minutes are; the arrows step
-        // on the grid.
+        // value set from outside is taken in whole minutes, as typed minutes are; the arrows and
+        // adjust actions step on the grid.
         .accessibilityRange({double(shown), double(Scale::shortestMinutes), double(Scale::maximumMinutes), double(Scale::stepMinutes)},
                             [hero](double value) {
                                 if (hero.onMinutesChange) hero.onMinutesChange(Scale::wholeMinutes(value));

@@ -31,8 +31,8 @@ struct PlantingTimerHero {
     std::int64_t minutes = 25;
     platform::ui::Color accentColor;
     bool reducesMotion = false;
-    // Called with a multiple of 5 in 5…180 when a drag ends, and with one of those or 1 (a step
-    // down from 5) when an arrow is pressed or an adjust action runs.
+    // Called with a multiple of 5 in 5…180 when a drag ends, an arrow is pressed or an adjust
+    // action runs, and with whole minutes in 1…180 when assistive technology sets a value.
     std::function<void(int)> onMinutesChange;
     // The value under the pointer while a drag lasts; none once it has ended.
     std::function<void(std::optional<int>)> onMinutesPreview;

@@ -32,11 +32,10 @@ TEST(CircularDurationScale, AnglesAndMinutesMeetAtTheEnds) {
     EXPECT_EQ(Scale::minutes(Scale::angle(45)), 45);
 }
 
-// Down never lengthens the focus: below the grid lies only the settings' shortest length, 1.
 TEST(CircularDurationScale, StepsFromTheSnappedValue) {
     struct Case { std::int64_t minutes; int up; int down; };
-    const Case cases[] = {{27, 30, 20}, {23, 30, 20}, {22, 25, 15}, {3, 5, 1}, {180, 180, 175}, {5, 10, 1},
-                          {1, 5, 1},    {7, 10, 5},   {-9, 5, 1}};
+    const Case cases[] = {{27, 30, 20}, {23, 30, 20}, {22, 25, 15}, {3, 5, 5}, {180, 180, 175}, {5, 10, 5},
+                          {1, 5, 5},    {7, 10, 5},   {-9, 5, 5}};
     for (auto c : cases) {
         EXPECT_EQ(Scale::stepped(c.minutes, true), c.up) << c.minutes;
         EXPECT_EQ(Scale::stepped(c.minutes, false), c.down) << c.minutes;
@@ -196,29 +195,27 @@ TEST_F(Dial, ArrowsAndAdjustActionsStepFromTheShownMinutes) {
     EXPECT_TRUE(std::all_of(reports->previews.begin(), reports->previews.end(), [](auto p) { return !p || *p == 25; }));
 }
 
-// A length under 5 stands at the arc's start and is said as it is, within the dial's range,
-// which is the settings' 1…180; the keys go up to 5 and back down to 1, and hold at the ends.
+// A length under 5 (only ever typed) stands at the arc's start and is said as it is, within the
+// dial's range, which is the settings' 1…180; either step from it gives 5, and the ends hold.
 TEST_F(Dial, ShortLengthsStandAtFiveAndTheEndsHold) {
-    auto& d = show(3, true);
-    EXPECT_EQ(value(), "3 minutes");
-    EXPECT_NEAR(handleAngle(), 120, 0.5);
-    d.accessibilityAdjust(d.accessibilityElement("Focus duration"), AccessibilityAdjustment::decrement);
-    EXPECT_EQ(reports->commits.back(), 1);
+    auto& d = show(1, true);
     auto one = d.accessibilityElement("Focus duration");
     EXPECT_EQ(one.value, "1 minute");
     EXPECT_EQ(*one.range, (AccessibilityRange{1, 1, 180, 5}));
-    d.tap(at(Scale::angle(5)));  // takes the keyboard focus (and commits 5)
-    d.key(keys::left);
-    EXPECT_EQ(reports->commits.back(), 1);
-    d.key(keys::right);
+    EXPECT_NEAR(handleAngle(), 120, 0.5);
+    d.accessibilityAdjust(d.accessibilityElement("Focus duration"), AccessibilityAdjustment::decrement);
     EXPECT_EQ(reports->commits.back(), 5);
-    d.key(keys::left);
-    d.key(keys::left);
-    EXPECT_EQ(reports->commits.back(), 1);
+    auto& three = show(3, true);
+    EXPECT_EQ(value(), "3 minutes");
+    three.accessibilityAdjust(three.accessibilityElement("Focus duration"), AccessibilityAdjustment::increment);
+    EXPECT_EQ(reports->commits.back(), 5);
 
     auto& top = show(180);
     top.accessibilityAdjust(top.accessibilityElement("Focus duration"), AccessibilityAdjustment::increment);
     EXPECT_EQ(reports->commits.back(), 180);
+    auto& bottom = show(5);
+    bottom.accessibilityAdjust(bottom.accessibilityElement("Focus duration"), AccessibilityAdjustment::decrement);
+    EXPECT_EQ(reports->commits.back(), 5);
 }
 
 // A value set by assistive technology is taken at once, in whole minutes within its range, which

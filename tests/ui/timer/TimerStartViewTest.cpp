@@ -171,8 +171,7 @@ TEST_F(StartPanel, TheStepperMovesOnTheFiveMinuteGrid) {
     struct Case { std::int64_t from; const char* button; std::int64_t to; };
     const Case cases[] = {
         {23, "5 minutes more", 30}, {23, "5 minutes less", 20}, {22, "5 minutes more", 25}, {22, "5 minutes less", 15},
-        {180, "5 minutes more", 180}, {5, "5 minutes less", 1}, {3, "5 minutes more", 5}, {3, "5 minutes less", 1},
-        {1, "5 minutes less", 1},
+        {180, "5 minutes more", 180}, {5, "5 minutes less", 5}, {3, "5 minutes more", 5}, {3, "5 minutes less", 5},
     };
     for (auto c : cases) {
         config().setFocusMinutes(c.from);
