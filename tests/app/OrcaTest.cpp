@@ -149,15 +149,21 @@ struct WithOrca : ComposedProgram {
         EXPECT_TRUE(shown([&] { return orca->said(words, mark); })) << orca->transcript(mark);
         return saidSince(mark);
     }
-    // Quick Focus shown by its command and given the keyboard: what Orca said of it.
-    std::string openQuickFocus() {
+    // Quick Focus shown by its command and given the keyboard: what Orca said of it, once it has
+    // said the control with the keyboard and each of `words` (on a busy machine the control can
+    // come seconds after the window).
+    std::string openQuickFocus(const std::vector<std::string>& words = {}) {
         auto& quickFocus = *app->delegate().quickFocusWindowController();
         std::size_t mark = orca->spoken().size();
         app->delegate().perform(MenuAction::showQuickFocus);
         EXPECT_TRUE(shown([&] { return quickFocus.panel() && quickFocus.panel()->isVisible(); }));
         if (!quickFocus.panel()) return "";
         host.focus(quickFocus.panel());
-        EXPECT_TRUE(shown([&] { return orca->spoken().size() > mark; })) << "Orca said nothing of Quick Focus";
+        EXPECT_TRUE(shown([&] {
+            std::string control = focusedLabel();
+            return !control.empty() && orca->said(control, mark) &&
+                   std::all_of(words.begin(), words.end(), [&](const std::string& w) { return orca->said(w, mark); });
+        })) << "the keyboard on \"" << focusedLabel() << "\"; Orca said:\n" << orca->transcript(mark);
         return saidSince(mark);
     }
     FocusAppController& controller() { return *app->delegate().controller(); }
@@ -386,7 +392,7 @@ TEST_F(WithOrca, SaysValuesInWordsAndWhatQuickFocusChanges) {
     EXPECT_TRUE(shown([&] { return orca->said("Focus started, 30 min", mark); })) << orca->transcript(mark);
     ASSERT_TRUE(shown([&] { return !quickFocus.panel()->isVisible() && !controller().isIdle(); }));
     // Opened again during the focus, it says the time left.
-    opened = openQuickFocus();
+    opened = openQuickFocus({"Focus, 30:00 remaining"});
     EXPECT_NE(opened.find("Pause push button"), std::string::npos) << opened;
     EXPECT_NE(opened.find("Focus, 30:00 remaining"), std::string::npos) << opened;
 }
