@@ -222,7 +222,7 @@ void SymbolsWhileScrolling(benchmark::State& state) {
     // Once there and back first: what the first scroll alone lays out and loads is not measured.
     scroll(true);
     scroll(false);
-    const int drawnBefore = images.drawings(), keptBefore = images.hits();
+    const auto drawnBefore = images.drawings(), keptBefore = images.hits();
     double frames = 0;
     bool there = true;
     for (auto _ : state) {
@@ -231,8 +231,8 @@ void SymbolsWhileScrolling(benchmark::State& state) {
     }
     images.setKeeping(true);
     state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
-    state.counters["drawn"] = benchmark::Counter(images.drawings() - drawnBefore, benchmark::Counter::kAvgIterations);
-    state.counters["kept"] = benchmark::Counter(images.hits() - keptBefore, benchmark::Counter::kAvgIterations);
+    state.counters["drawn"] = benchmark::Counter(double(images.drawings() - drawnBefore), benchmark::Counter::kAvgIterations);
+    state.counters["kept"] = benchmark::Counter(double(images.hits() - keptBefore), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(SymbolsWhileScrolling)
     ->ArgNames({"place", "scale", "kept"})

@@ -196,7 +196,7 @@ TEST(SymbolImages, AViewsSymbolIsDrawnOnce) {
                       Size{40, 40});
     driver.update();
     SymbolImages::shared().clear();
-    const int before = SymbolImages::shared().drawings();
+    const auto before = SymbolImages::shared().drawings();
     auto once = driver.render(2);
     EXPECT_EQ(SymbolImages::shared().drawings(), before + 1);
     EXPECT_EQ(driver.render(2).pixels, once.pixels);

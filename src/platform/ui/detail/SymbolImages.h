@@ -9,6 +9,7 @@
 
 #include <cairo.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -45,8 +46,8 @@ public:
     void setKeeping(bool keeping) { keeping_ = keeping; }
 
     // How many symbols were drawn from their paths, and how many paints found them kept.
-    int drawings() const { return drawings_; }
-    int hits() const { return hits_; }
+    std::int64_t drawings() const { return drawings_; }
+    std::int64_t hits() const { return hits_; }
     // What is kept now.
     std::size_t keptCount() const { return surfaces_.size(); }
     std::size_t keptBytes() const { return surfaces_.bytes(); }
@@ -71,8 +72,9 @@ private:
 
     SurfaceCache<Key, KeyHash> surfaces_;
     bool keeping_ = true;
-    int drawings_ = 0;
-    int hits_ = 0;
+    // Counted for as long as the program runs.
+    std::int64_t drawings_ = 0;
+    std::int64_t hits_ = 0;
 };
 
 } // namespace orvane::platform::ui::detail
