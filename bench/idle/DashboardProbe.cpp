@@ -14,10 +14,11 @@
 //
 // The program finds no sound server, as on a machine without one, unless ORVANE_PROBE_SOUND asks
 // for one of the probe's own where the program looks for the user's: "now" (there before the
-// program starts) or "later" (it comes 30 s after the start, while every window is closed; the
-// probe says at the end whether the program then joined it). ORVANE_PROBE_CALLGRIND=<folder> runs
-// the program under callgrind and writes the instructions of each measured minute there;
-// ORVANE_PROBE_STRACE=<folder> counts each measured minute's system calls there.
+// program starts) or "later" (it comes 16 s into the first minute measured, while every window is
+// closed: 30 s after the start, or later under callgrind; the probe says at the end whether the
+// program then joined it). ORVANE_PROBE_CALLGRIND=<folder> runs the program under callgrind and
+// writes the instructions of each measured minute there; ORVANE_PROBE_STRACE=<folder> counts each
+// measured minute's system calls there.
 
 #include "ProgramUnderProbe.h"
 #include "support/PrivatePulseServer.h"
@@ -54,6 +55,9 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr auto settle = std::chrono::seconds(4);
+// Under callgrind the program takes a good while longer to come up, and a page to be shown.
+std::chrono::seconds launching() { return std::chrono::seconds(ProgramUnderProbe::profiled() ? 120 : 10); }
+std::chrono::seconds settling() { return ProgramUnderProbe::profiled() ? 20 * settle : settle; }
 // A whole minute: what the program does once a minute of the session (the wallpaper's frame, the
 // minutes left) falls into every window once, instead of into some windows and not others.
 constexpr auto sampling = std::chrono::seconds(60);
@@ -132,9 +136,7 @@ struct Figures {
 Figures sample(Display* x, int damageEvent, ProgramUnderProbe& program, std::optional<::Window> watched,
                const std::string& what) {
     const pid_t pid = program.pid;
-    // Under callgrind a page takes a good while longer to be shown.
-    const auto settling = ProgramUnderProbe::profiled() ? 20 * settle : settle;
-    for (auto from = Clock::now(); Clock::now() - from < settling;) poll(nullptr, 0, 100);
+    for (auto from = Clock::now(); Clock::now() - from < settling();) poll(nullptr, 0, 100);
     program.profileFrom(what);
     Damage damage = watched ? XDamageCreate(x, *watched, XDamageReportRawRectangles) : 0;
     XSync(x, False);
@@ -192,7 +194,8 @@ int main() {
     ProgramUnderProbe program(home);
     std::thread later;
     if (sound == "later") later = std::thread([&] {
-        std::this_thread::sleep_for(std::chrono::seconds(30));
+        // In the middle of the first minute measured, under callgrind too.
+        std::this_thread::sleep_for(launching() + settling() + std::chrono::seconds(16));
         startServer();
     });
     Display* x = program.started() ? XOpenDisplay(program.display.c_str()) : nullptr;
@@ -202,9 +205,7 @@ int main() {
         if (later.joinable()) later.join();
         return 1;
     }
-    // Under callgrind the program takes a good while longer to come up.
-    const auto launch = std::chrono::seconds(ProgramUnderProbe::profiled() ? 120 : 10);
-    for (auto from = Clock::now(); Clock::now() - from < launch;) poll(nullptr, 0, 200);
+    for (auto from = Clock::now(); Clock::now() - from < launching();) poll(nullptr, 0, 200);
     report("every window closed:", sample(x, damageEvent, program, std::nullopt, "closed"));
     if (later.joinable()) later.join();
 
