@@ -74,9 +74,14 @@ struct DashboardTabs : testing::DashboardFixture {
         const Point over{frame.midX(), std::max(frame.y, 0.0) + 80};
         for (int turn = 0; turn < 40 && window->scroll(over, 0, -120); ++turn) settle();
         settle();
-        for (const Node* n = &window->identifier(page).node(); n; n = n->parent())
+        // How far down the scroll view around the page, or else the one in it, shows.
+        auto found = window->identifier(page);
+        for (const Node* n = &found.node(); n; n = n->parent())
             if (auto* s = dynamic_cast<const ScrollNode*>(n)) return s->offset().y;
-        return 0;
+        double furthest = 0;
+        for (auto& inside : found.findAll([](const Node& n) { return dynamic_cast<const ScrollNode*>(&n) != nullptr; }))
+            furthest = std::max(furthest, dynamic_cast<const ScrollNode*>(&inside.node())->offset().y);
+        return furthest;
     }
 };
 
@@ -121,6 +126,36 @@ TEST_F(DashboardTabs, SectionsOpenByThePointerAndTheirActionEveryWaySettingsIsEn
             }
         }
     }
+}
+
+// Each sidebar page scrolled down as far as the wheel takes it, then left for the next and
+// entered again, in a window as small as the dashboard allows: it shows from its top each time.
+TEST_F(DashboardTabs, EachSidebarPageEnteredAgainShowsFromItsTop) {
+    launch();
+    open(DashboardSection::today);
+    window->setSize({1024, 560});
+    const std::vector<DashboardSection> pages{DashboardSection::today, DashboardSection::world, DashboardSection::progress,
+                                              DashboardSection::history};
+    int scrolled = 0;
+    for (Way way : {Way::pointer, Way::action}) {
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            const DashboardSection page = pages[i], next = pages[(i + 1) % pages.size()];
+            SCOPED_TRACE(std::string(title(page)) + (way == Way::pointer ? " by the pointer" : " by its action"));
+            auto choose = [&](DashboardSection section) {
+                if (way == Way::pointer) window->tap(Inspected(tab(title(section)).node));
+                else ASSERT_TRUE(accessibilityActivate(window->graph(), tab(title(section)).node));
+                settle();
+            };
+            choose(page);
+            if (scrollDown(pageOf(page)) != 0) ++scrolled;
+            choose(next);
+            EXPECT_TRUE(startsAtItsTop(pageOf(next)));
+            choose(page);
+            EXPECT_TRUE(startsAtItsTop(pageOf(page)));
+        }
+    }
+    // Today and Progress scroll there, both ways (World's live world and an empty History fit).
+    EXPECT_EQ(scrolled, 4);
 }
 
 // The sidebar's arrows show each page they reach, as Settings' arrows show each section: one rule
