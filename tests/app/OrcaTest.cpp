@@ -192,9 +192,12 @@ std::string lines(const std::vector<std::string>& heard) {
 
 TEST_F(WithOrca, HearsTheTodayCardsControlsWithTheirRolesAndStates) {
     dashboardWithTheKeyboard();
-    // The pages are tabs of one list, one Tab stop, which the arrows go through.
+    // The pages are tabs of one list, one Tab stop, which the arrows go through, opening each:
+    // down to World and back up to Today, whose card Tab goes through.
     std::string down = after(XK_Down);
     EXPECT_NE(down.find("World page tab"), std::string::npos) << down;
+    std::string up = after(XK_Up);
+    EXPECT_NE(up.find("Today page tab"), std::string::npos) << up;
     auto heard = tabUntil(*this, "Project");
     std::string all = lines(heard);
     auto spoken = [&](const std::string& words) { return all.find(words) != std::string::npos; };
