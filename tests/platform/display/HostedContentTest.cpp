@@ -681,11 +681,12 @@ namespace hosted_content_test {
 // any key it saw. The popover comes from the program's own doing and from a shell's menu, whose
 // own surface holds the keyboard as the popover opens (GNOME's stage while "Open ORVANE" is
 // chosen): the keyboard goes back to no such surface, but to the person's window before it, also
-// where a busy program never heard the manager name that window, only the one before. The other
+// where a busy program never heard the manager name that window (alone on screen, or after one it
+// did hear named). The other
 // program dates its user's input as toolkits do (_NET_WM_USER_TIME), which window managers that
 // guard the keyboard weigh an activation against.
 TEST_F(X11Fixture, TheKeyboardGoesToEachSurfaceAndBackWhereItCameFrom) {
-    enum class Before { anotherProgram, keysInOursThenInAnother, anotherThenOneUnheard };
+    enum class Before { anotherProgram, keysInOursThenInAnother, oneUnheard, anotherThenOneUnheard };
     enum class Way { ownDoing, hotKey, laterStart, shellMenu };
     struct Row {
         Surface surface;
@@ -722,16 +723,18 @@ TEST_F(X11Fixture, TheKeyboardGoesToEachSurfaceAndBackWhereItCameFrom) {
         if (onHotKey) onHotKey();
     });
     hotKey->registerHotKey();
+    auto unheard = [](Before b) { return b == Before::oneUnheard || b == Before::anotherThenOneUnheard; };
     const std::vector<std::pair<Before, const char*>> befores{
         {Before::anotherProgram, ", after another program"},
         {Before::keysInOursThenInAnother, ", after keys in ours, then in another"},
+        {Before::oneUnheard, ", after another program the program had not heard of as the shell's menu opened"},
         {Before::anotherThenOneUnheard, ", after another program, then one the program had not heard of as the shell's menu opened"},
     };
     for (const auto& [surface, way] : rows)
         for (const auto& [before, beforeName] : befores)
             // Without a window manager nobody chooses where the keyboard goes. Only a shell's
             // surface leaves the program to know where the person was before it.
-            if ((way != Way::shellMenu || windowManagerRuns()) && (way == Way::shellMenu || before != Before::anotherThenOneUnheard))
+            if ((way != Way::shellMenu || windowManagerRuns()) && (way == Way::shellMenu || !unheard(before)))
             for (bool questionBetween : {false, true}) {
                 SCOPED_TRACE(std::string(surface.name) + beforeName + (questionBetween ? ", a question answered between" : ""));
                 ::Window firstOther = None;
@@ -739,10 +742,10 @@ TEST_F(X11Fixture, TheKeyboardGoesToEachSurfaceAndBackWhereItCameFrom) {
                     firstOther = focusAnotherProgram();
                     ASSERT_TRUE(keyboardWith(firstOther));
                     settle();
-                    // The program, busy, is not run again until the shell's menu holds the
-                    // keyboard: the manager named the next program's window meanwhile.
-                    programHeld = true;
                 }
+                // The program, busy, is not run again until the shell's menu holds the keyboard:
+                // the manager named the (next) program's window meanwhile.
+                programHeld = unheard(before);
                 TypingProgram other;
                 focusATypingProgram(other);
                 ASSERT_TRUE(keyboardWith(other.window));
