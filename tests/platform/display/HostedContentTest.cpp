@@ -682,9 +682,8 @@ namespace hosted_content_test {
 // own surface holds the keyboard as the popover opens (GNOME's stage while "Open ORVANE" is
 // chosen): the keyboard goes back to no such surface, but to the person's window before it, also
 // where a busy program never heard the manager name that window (alone on screen, or after one it
-// did hear named). The other
-// program dates its user's input as toolkits do (_NET_WM_USER_TIME), which window managers that
-// guard the keyboard weigh an activation against.
+// did hear named). The other program dates its user's input as toolkits do (_NET_WM_USER_TIME),
+// which window managers that guard the keyboard weigh an activation against.
 TEST_F(X11Fixture, TheKeyboardGoesToEachSurfaceAndBackWhereItCameFrom) {
     enum class Before { anotherProgram, keysInOursThenInAnother, oneUnheard, anotherThenOneUnheard };
     enum class Way { ownDoing, hotKey, laterStart, shellMenu };
