@@ -726,7 +726,7 @@ TEST_F(X11Fixture, TheKeyboardGoesToEachSurfaceAndBackWhereItCameFrom) {
     const std::vector<std::pair<Before, const char*>> befores{
         {Before::anotherProgram, ", after another program"},
         {Before::keysInOursThenInAnother, ", after keys in ours, then in another"},
-        {Before::oneUnheard, ", after another program the program had not heard of as the shell's menu opened"},
+        {Before::oneUnheard, ", after another program the program had not heard of as the shell's menu opened, under a panel"},
         {Before::anotherThenOneUnheard, ", after another program, then one the program had not heard of as the shell's menu opened"},
     };
     for (const auto& [surface, way] : rows)
@@ -741,6 +741,15 @@ TEST_F(X11Fixture, TheKeyboardGoesToEachSurfaceAndBackWhereItCameFrom) {
                     firstOther = focusAnotherProgram();
                     ASSERT_TRUE(keyboardWith(firstOther));
                     settle();
+                }
+                // A panel docked above the windows, which nobody types in.
+                ::Window panel = None;
+                if (before == Before::oneUnheard) {
+                    panel = XCreateSimpleWindow(peer, DefaultRootWindow(peer), 0, 0, 1280, 24, 0, 0, 0);
+                    Atom dock = atom("_NET_WM_WINDOW_TYPE_DOCK");
+                    XChangeProperty(peer, panel, atom("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&dock), 1);
+                    XMapWindow(peer, panel);
+                    ASSERT_TRUE(spin([&] { return !longsOf(panel, "WM_STATE").empty() && attributes(panel).map_state == IsViewable; }));
                 }
                 // The program, busy, is not run again until the shell's menu holds the keyboard:
                 // the manager named the (next) program's window meanwhile.
@@ -813,6 +822,7 @@ TEST_F(X11Fixture, TheKeyboardGoesToEachSurfaceAndBackWhereItCameFrom) {
                     window->close();
                     XDestroyWindow(peer, other.window);
                     if (firstOther) XDestroyWindow(peer, firstOther);
+                    if (panel) XDestroyWindow(peer, panel);
                     settle();
                     return;
                 }
@@ -844,6 +854,7 @@ TEST_F(X11Fixture, TheKeyboardGoesToEachSurfaceAndBackWhereItCameFrom) {
                 XDestroyWindow(peer, other.window);
                 if (shellSurface) XDestroyWindow(peer, shellSurface);
                 if (firstOther) XDestroyWindow(peer, firstOther);
+                if (panel) XDestroyWindow(peer, panel);
                 settle();
             }
 }
