@@ -291,6 +291,14 @@ void ViewContent::scrollEvent(const display::ScrollEvent& event) { graph_->scrol
 
 bool ViewContent::keyEvent(const display::KeyEvent& event) { return graph_->keyEvent(event); }
 
+void ViewContent::closeRequested() {
+    std::function<void(ViewGraph&)> commit = [&](ViewGraph& graph) {
+        graph.commitEditing();
+        for (const auto& presentation : graph.presentations()) commit(presentation->graph());
+    };
+    commit(*graph_);
+}
+
 void ViewContent::focusChanged(bool focused) {
     graph_->setWindowFocused(focused);
     // A window never holds the keyboard with nothing focused in it.
