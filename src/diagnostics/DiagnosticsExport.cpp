@@ -25,7 +25,8 @@ void DiagnosticsExport::finishDiagnosticsExport(const SavePanelResponse& respons
     bool written = false;
     try {
         std::string bytes = recorder_.makeReport(bundle_, displays_).encodedJSON();
-        written = platform::paths::writeFileAtomically(*response.url, bytes);
+        // Only into a folder that is there: a place the person chose is never made up.
+        written = platform::paths::writeChosenFileAtomically(*response.url, bytes);
     } catch (const std::exception&) {
         written = false;
     }

@@ -63,8 +63,9 @@ std::string problemWith(Kind kind, const FileDialogRequest& request, const std::
     auto parent = path.parent_path();
     if (text.empty() || path.filename().empty() || std::filesystem::is_directory(path, ec))
         return "Choose a file name in a folder that exists.";
-    if (!parent.empty() && !std::filesystem::is_directory(parent, ec) && !(request.canCreateFolders && canBeMade(parent)))
-        return "Choose a file name in a folder that exists.";
+    // A file is saved only where a folder already is: a mistyped folder is said, never made.
+    if (!parent.empty() && !std::filesystem::is_directory(parent, ec))
+        return "There is no folder " + parent.string() + ". Choose a file name in a folder that exists.";
     return {};
 }
 
@@ -222,9 +223,8 @@ struct FileChooser::Impl : std::enable_shared_from_this<FileChooser::Impl> {
                     if (!self) return;
                     auto path = expandHome(typed);
                     if (kind == Kind::save) path = withAllowedExtension(path, r.allowedFileExtensions);
-                    auto folder = kind == Kind::save ? path.parent_path() : path;
                     std::error_code ec;
-                    if (r.canCreateFolders && !folder.empty()) std::filesystem::create_directories(folder, ec);
+                    if (kind == Kind::folder && r.canCreateFolders) std::filesystem::create_directories(path, ec);
                     self->closeDialog(path, self->dialogDone);
                 },
             .onCancel =

@@ -31,8 +31,8 @@ struct FileDialogRequest {
     // Save panels: the only file name extensions allowed ("json"); empty: any. A name without one
     // of them gets the first.
     std::vector<std::string> allowedFileExtensions;
-    // A folder that does not exist yet may be named (the folder chosen, or where the file is
-    // saved), and is made.
+    // Folder choosers: a folder that does not exist yet may be named, and is made. A file is
+    // saved only in a folder that exists.
     bool canCreateFolders = false;
 };
 

@@ -290,8 +290,8 @@ TEST_F(BusFixture, WithoutAPortalOurOwnDialogAsksForThePath) {
     EXPECT_EQ(*answer, temp.path() / "diagnostics.txt");
     EXPECT_FALSE(chooser.fallbackWindow());
 
-    // A save panel for JSON alone, where new folders may be made: it says what it is for, a
-    // name without the extension gets it, and a folder not yet there is made.
+    // A save panel for JSON alone: it says what it is for, a name without the extension gets it,
+    // and a folder not yet there is said and not made.
     answer.reset();
     const std::string message = "Saves app, system, display and schema details.";
     chooser.chooseSaveLocation({"Export Diagnostics", "Save", temp.path(), "diagnostics.json", message, {"json"}, true},
@@ -311,9 +311,18 @@ TEST_F(BusFixture, WithoutAPortalOurOwnDialogAsksForThePath) {
     for (int i = 0; i < 16; ++i) type(display::keys::backSpace, "");
     for (char c : std::string("reports/today")) type(static_cast<std::uint32_t>(c), std::string(1, c));
     type(display::keys::returnKey, "");
+    loop.runUntil([] { return true; });
+    EXPECT_FALSE(answer);
+    ASSERT_TRUE(chooser.fallbackWindow());
+    labels = labelsIn(*chooser.fallbackWindow());
+    const std::string said = "There is no folder " + (temp.path() / "reports").string() + ". Choose a file name in a folder that exists.";
+    EXPECT_TRUE(labelled(said));
+    EXPECT_FALSE(std::filesystem::exists(temp.path() / "reports"));
+    for (int i = 0; i < 13; ++i) type(display::keys::backSpace, "");
+    for (char c : std::string("today")) type(static_cast<std::uint32_t>(c), std::string(1, c));
+    type(display::keys::returnKey, "");
     ASSERT_TRUE(spin([&] { return answer.has_value(); }));
-    EXPECT_EQ(*answer, temp.path() / "reports" / "today.json");
-    EXPECT_TRUE(std::filesystem::is_directory(temp.path() / "reports"));
+    EXPECT_EQ(*answer, temp.path() / "today.json");
 }
 
 TEST(FileChooserDialog, RejectsPathsThatCannotBeUsedAndCancelsOnEscape) {
