@@ -15,8 +15,8 @@ DiagnosticsExport::DiagnosticsExport(AppDiagnostics& recorder, SavePanel& panel,
                                      const DisplayInventory& displays, BundleVersionInfo bundle)
     : recorder_(recorder), panel_(panel), alerts_(alerts), displays_(displays), bundle_(std::move(bundle)) {}
 
-void DiagnosticsExport::exportDiagnostics() {
-    SavePanelRequest request{panelTitle, panelMessage, suggestedFileName, {"json"}, true};
+void DiagnosticsExport::exportDiagnostics(std::uint64_t askingWindow) {
+    SavePanelRequest request{panelTitle, panelMessage, suggestedFileName, {"json"}, true, askingWindow};
     panel_.begin(request, [this](const SavePanelResponse& response) { finishDiagnosticsExport(response); });
 }
 

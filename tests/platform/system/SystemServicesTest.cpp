@@ -262,6 +262,34 @@ TEST_F(BusFixture, ThePortalChoosesTheFolder) {
         << bus.lastChooserOptions;
 }
 
+// One chooser at a time through the portal too: asked again while its chooser is open, the later
+// ask gets nothing at once. A portal that leaves the bus without answering counts as a cancel, and
+// the next ask shows a chooser again (our own, the portal gone).
+TEST_F(BusFixture, ThePortalsChooserIsAskedForOnceAtATime) {
+    display::HeadlessHost display(loop);
+    FileChooser chooser(loop, display, {bus.address(), true});
+    bus.answersChooser = false;
+    const FileDialogRequest request{"Choose a project folder", "Choose", std::nullopt, "", "", {}, false};
+    orvane::testing::AwaitedAnswer<std::optional<std::filesystem::path>> first, second, third;
+    chooser.chooseFolder(request, first.receiver());
+    chooser.chooseFolder(request, second.receiver());
+    ASSERT_TRUE(spin([&] { return second.has_value(); }));
+    EXPECT_FALSE(second->has_value());
+    // The portal's side is seen from its own thread: looked at again now and then.
+    auto stir = loop.repeating(0.02, [] {});
+    ASSERT_TRUE(spin([&] {
+        bus.flush();
+        return !bus.lastChooserOptions.empty();
+    }));
+    EXPECT_FALSE(first.has_value());
+
+    bus.dropPortal();
+    ASSERT_TRUE(spin([&] { return first.has_value(); }));
+    EXPECT_FALSE(first->has_value());
+    chooser.chooseFolder(request, third.receiver());
+    EXPECT_TRUE(spin([&] { return chooser.fallbackWindow() != nullptr; }));
+}
+
 TEST_F(BusFixture, WithoutAPortalOurOwnDialogAsksForThePath) {
     display::HeadlessHost display(loop);
     bus.hasFileChooser = false;
