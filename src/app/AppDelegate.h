@@ -255,6 +255,9 @@ private:
 
     // Commands' bodies shared with other callers
     void showQuickFocus();
+    // Says where the active session stands once `window`, a surface just shown on it (Quick
+    // Focus, the popover), takes the keyboard: its focused control says only itself ("Pause").
+    void sayActiveSessionWhenKey(platform::display::Window* window);
     void openDashboard();
     void toggleFennolux();
     void showWhatsNew();
@@ -284,6 +287,7 @@ private:
     std::unique_ptr<FocusAppController> controller_;
     // Says each start, pause, resume and early end of a session, whatever caused it.
     std::unique_ptr<SessionAnnouncer> sessionAnnouncer_;
+    platform::Subscription activeSessionSaid_;
     std::unique_ptr<WallpaperWindowController> wallpaperController_;
     // The companion's window; absent only when the launch ended before step 17.
     std::shared_ptr<FennoluxPetWindowController> fennoluxPetWindowController_;

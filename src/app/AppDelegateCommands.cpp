@@ -162,6 +162,20 @@ void AppDelegate::showQuickFocus() {
     // the panel leaves it first, else it would show unseen behind it.
     if (statusItem_) statusItem_->leaveShellOverview();
     quickFocusWindowController_->show();
+    sayActiveSessionWhenKey(quickFocusWindowController_->panel());
+}
+
+void AppDelegate::sayActiveSessionWhenKey(display::Window* window) {
+    activeSessionSaid_ = {};
+    if (!window || !sessionAnnouncer_) return;
+    // After the window's own news (its focused control), as it takes the keyboard.
+    if (window->isKey()) return sessionAnnouncer_->sayActiveSession();
+    std::weak_ptr<bool> alive = alive_;
+    activeSessionSaid_ = window->keyChanged.connect([this, alive](bool key) {
+        if (alive.expired() || !key) return;
+        activeSessionSaid_ = {};
+        sessionAnnouncer_->sayActiveSession();
+    });
 }
 
 void AppDelegate::openDashboard() {

@@ -169,6 +169,7 @@ void AppDelegate::showPopover() {
     if (auto frame = statusButtonFrame()) anchor = *frame;
     else if (auto primary = env_.display.primaryScreen()) anchor = panelCornerAnchor(*primary);
     popover_->show(anchor);
+    sayActiveSessionWhenKey(popover_->window());
     popoverAwaitsItsSize_ = true;
     env_.loop.post(weakly([](AppDelegate&) { platform::NotificationCenter::defaultCenter().post(popoverDidOpenNotification); }));
 }

@@ -30,7 +30,7 @@ ModalAlert otherCopyRunningAlert(const std::optional<platform::system::SingleIns
 
 ModalAlert unavailableLockAlert(const std::string& problems) {
     return {ModalAlert::Style::warning, "ORVANE cannot make sure that only one copy of it runs.",
-            "It keeps a lock beside your local data so that only one copy opens it, and no place for that lock can be used:\n\n" +
+            "It keeps a lock beside your local data so that only one copy opens it, and that lock cannot be held there:\n\n" +
                 problems + "\n\nThis copy quits without opening your data.",
             {"Quit"}};
 }

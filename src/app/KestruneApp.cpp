@@ -66,9 +66,10 @@ std::string storeLockName() {
 }
 
 // Where the lock that keeps a second copy off the store lies: beside the store, where every copy
-// that opens it meets whatever its home or user; and in this user's runtime folder under the
-// store's name, where this user's copies meet all the same when the folder beside the store cannot
-// be used (a link, another user's, closed to writes). A copy holds it in each place it can.
+// that opens it meets whatever its home, runtime folder or user (through the link, where the
+// person made that folder a link), and which a copy must hold to open the store; and in this
+// user's runtime folder under the store's name, where the socket lies when the folder beside the
+// store can hold none (closed to writes, a read-only file system).
 std::vector<platform::system::SingleInstanceLock::Place> instancePlaces(const std::filesystem::path& runtimeFolder) {
     return {{platform::paths::instanceDirectory(), instanceLockName}, {runtimeFolder, storeLockName()}};
 }

@@ -52,7 +52,12 @@ FocusAppController::FocusAppController(WorldStore& store, Collaborators c)
       loop_(c.loop ? *c.loop : platform::RunLoop::main()),
       diagnostics_(c.diagnostics ? *c.diagnostics : AppDiagnostics::shared()),
       worldRegistry_(c.worldRegistry ? *c.worldRegistry : WorldRegistry::shared()),
-      completionRetry_(std::make_unique<platform::WriteRetry>(loop_, [this] { return retryPendingCompletion(); })) {
+      completionRetry_(std::make_unique<platform::WriteRetry>(loop_, [this] { return retryPendingCompletion(); })),
+      presetSeedRetry_(std::make_unique<platform::WriteRetry>(loop_, [this] {
+          // A store that would refuse the write again is not asked, as for a completion.
+          if (store_.mayWrite()) seedDefaultTimerPresets();
+          return timerPresetSeedVersion_ > 0;
+      })) {
     announce(announcements_, worldState_, objectWillChange, &stateWillChange);
     announce(announcements_, sessionHistory_, objectWillChange, &stateWillChange);
     announce(announcements_, stats_, objectWillChange, &stateWillChange);
@@ -333,11 +338,19 @@ std::string FocusAppController::saveFailure(const char* message, const std::exce
     return std::string(message) + " " + *cause + (notDone ? std::string(" ") + notDone : "");
 }
 
-bool FocusAppController::savePreferences(const char* notDone) {
+bool FocusAppController::savePreferences(const char* notDone) { return storePreferences("ORVANE could not save app preferences.", notDone); }
+
+bool FocusAppController::saveStartingPreferences(const char* notDone) {
+    if (storePreferences("ORVANE could not save the current session.", notDone)) return true;
+    statusText_.set("Local data could not be saved");
+    return false;
+}
+
+bool FocusAppController::storePreferences(const char* message, const char* notDone) {
     try {
         store_.saveAppPreferences(preferencesRecord());
     } catch (const std::exception& error) {
-        setPersistenceErrorMessage(saveFailure("ORVANE could not save app preferences.", error, notDone));
+        setPersistenceErrorMessage(saveFailure(message, error, notDone));
         return false;
     }
     setPersistenceErrorMessage(std::nullopt);

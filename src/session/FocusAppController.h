@@ -239,6 +239,8 @@ public:
 
     // ---- Timer presets.
 
+    // Adds the built-in presets once. Where the store cannot be written (read-only, a full disk),
+    // they are offered all the same from memory and added once it can be.
     void seedDefaultTimerPresets();
     std::optional<TimerPreset> selectedTimerPreset() const;
     void selectTimerPreset(const std::optional<UUID>& presetID);
@@ -333,6 +335,9 @@ public:
 
     // `notDone` as for `saveCurrentSession`.
     bool savePreferences(const char* notDone = nullptr);
+    // The preferences a session's start saves before the session: a failure is said as the
+    // session's, as the person asked for a session, not for preferences.
+    bool saveStartingPreferences(const char* notDone = nullptr);
     void completeOnboarding();
     // Said from launch on when the store can be read but nothing can be saved to it, with the
     // store's `writeProblem` between the two.
@@ -349,6 +354,8 @@ public:
     std::string saveFailure(const char* message, const std::exception& error, const char* notDone = nullptr) const;
 
 private:
+    // Saves the preferences; a failure sets `message` with its cause and what was left undone.
+    bool storePreferences(const char* message, const char* notDone);
     // Construction, in its order.
     void loadStoredState();
     std::optional<FocusSession> restoreSavedSession(const std::optional<ActiveTimerPresetRun>& savedRun);
@@ -468,6 +475,9 @@ private:
     std::optional<std::string> pendingCompletionMessage_;
     std::unique_ptr<platform::WriteRetry> completionRetry_;
     std::int64_t timerPresetSeedVersion_ = 0;
+    std::unique_ptr<platform::WriteRetry> presetSeedRetry_;
+    // The message of built-in presets that could not be added, while it is the one shown.
+    std::optional<std::string> presetSeedFailure_;
     bool isRecoveringTimerPreset_ = false;
     // Whether the last preset-round completion was saved; a recovery reports only what it saved.
     bool lastPresetTransitionSucceeded_ = false;

@@ -73,7 +73,7 @@ void FocusAppController::startBreak() {
     std::int64_t minutes = kind == SessionKind::longBreak ? settings_.get().longBreakMinutes : settings_.get().shortBreakMinutes;
 
     pendingBreakKind_.set(std::nullopt);
-    if (!savePreferences()) {
+    if (!saveStartingPreferences()) {
         pendingBreakKind_.set(kind);
         return;
     }

@@ -69,7 +69,7 @@ void FocusAppController::beginFocusSession(std::optional<double> durationSeconds
 
     auto previousBreak = pendingBreakKind_.get();
     pendingBreakKind_.set(std::nullopt);
-    if (!savePreferences(focusNotStarted)) {
+    if (!saveStartingPreferences(focusNotStarted)) {
         pendingBreakKind_.set(previousBreak);
         return;
     }

@@ -28,14 +28,20 @@ void FocusAppController::seedDefaultTimerPresets() {
 
     struct BuiltIn { const char* name; std::int64_t focus; std::int64_t pause; std::int64_t order; double offset; };
     const BuiltIn builtIns[] = {{"Classic 25/5", 25, 5, 0, 0}, {"Deep Work 50/10", 50, 10, 1, 0.001}};
-    const auto existing = timerPresets_.get();
-    try {
-        for (const auto& b : builtIns) {
-            bool present = std::any_of(existing.begin(), existing.end(), [&](const TimerPreset& p) {
-                return platform::text::equalsIgnoringCaseAndDiacritics(p.name, b.name);
-            });
-            if (present) continue;
-            TimerPreset preset;
+    // What the store holds: a built-in an earlier attempt offered from memory is added under the
+    // id it was offered with, so that a choice of it made meanwhile still names it.
+    const auto stored = store_.loadTimerPresets();
+    auto named = [](const std::vector<TimerPreset>& presets, const char* name) {
+        return std::find_if(presets.begin(), presets.end(),
+                            [&](const TimerPreset& p) { return platform::text::equalsIgnoringCaseAndDiacritics(p.name, name); });
+    };
+    std::vector<TimerPreset> added;
+    for (const auto& b : builtIns) {
+        if (named(stored, b.name) != stored.end()) continue;
+        TimerPreset preset;
+        if (auto offered = named(timerPresets_.get(), b.name); offered != timerPresets_.get().end()) {
+            preset = *offered;
+        } else {
             preset.id = UUID::random();
             preset.name = b.name;
             preset.focusMinutes = b.focus;
@@ -48,15 +54,28 @@ void FocusAppController::seedDefaultTimerPresets() {
             preset.sortOrder = b.order;
             preset.createdAt = date + b.offset;
             preset.updatedAt = preset.createdAt;
-            store_.saveTimerPreset(preset.withNormalizedEditableFields());
         }
+        added.push_back(preset.withNormalizedEditableFields());
+    }
+    try {
+        for (const auto& preset : added) store_.saveTimerPreset(preset);
     } catch (const std::exception& error) {
-        // The version stays 0: the next launch tries again and skips what was already added.
-        timerPresetErrorMessage_.set(saveFailure("ORVANE could not create the default timer presets.", error));
+        // The version stays 0: the next launch tries again and skips what was already added. Until
+        // then they are offered from memory, as a store that cannot be written keeps nothing from
+        // being chosen for this run, and are added as soon as it can be written.
+        auto offered = stored;
+        for (const auto& preset : added) offered.push_back(preset.normalized());
+        std::stable_sort(offered.begin(), offered.end(), TimerPreset::listsBefore);
+        timerPresets_.set(std::move(offered));
+        presetSeedFailure_ = saveFailure("ORVANE could not create the default timer presets.", error);
+        timerPresetErrorMessage_.set(presetSeedFailure_);
+        presetSeedRetry_->schedule();
         return;
     }
     timerPresets_.set(store_.loadTimerPresets());
     timerPresetSeedVersion_ = currentSeedVersion;
+    if (presetSeedFailure_ && timerPresetErrorMessage_.get() == presetSeedFailure_) timerPresetErrorMessage_.set(std::nullopt);
+    presetSeedFailure_.reset();
     savePreferences();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/ui/AccessibilityAnnouncements.h"
 #include "session/FocusAppController.h"
+#include "session/FocusClockText.h"
 #include "session/SessionKindTitle.h"
 
 #include <algorithm>
@@ -29,6 +30,13 @@ std::optional<std::string> sessionChangeAnnouncement(const std::optional<FocusSe
     return said;
 }
 
+std::optional<std::string> activeSessionAnnouncement(const std::optional<FocusSession>& session, std::int64_t remainingWholeSeconds) {
+    if (!session) return std::nullopt;
+    std::string said = sessionKindTitle(session->kind);
+    if (session->status == SessionStatus::paused) said += " paused";
+    return said + ", " + FocusClockText::clockString(static_cast<double>(remainingWholeSeconds)) + " remaining";
+}
+
 SessionAnnouncer::SessionAnnouncer(const FocusAppController& controller, platform::RunLoop& loop, Announce announce)
     : controller_(controller),
       loop_(loop),
@@ -45,6 +53,10 @@ SessionAnnouncer::SessionAnnouncer(const FocusAppController& controller, platfor
 }
 
 SessionAnnouncer::~SessionAnnouncer() = default;
+
+void SessionAnnouncer::sayActiveSession() {
+    if (auto said = activeSessionAnnouncement(controller_.activeSession().get(), controller_.clock().remainingWholeSeconds.get())) announce_(*said);
+}
 
 void SessionAnnouncer::settle() {
     settling_ = false;

@@ -25,6 +25,10 @@ class FocusAppController;
 std::optional<std::string> sessionChangeAnnouncement(const std::optional<FocusSession>& before, const std::optional<FocusSession>& after,
                                                      std::optional<SessionStatus> ended);
 
+// Where the active session stands, for a surface that opens on it ("Focus, 24:58 remaining",
+// "Short Break paused, 4:00 remaining"), with the whole seconds left; nothing without a session.
+std::optional<std::string> activeSessionAnnouncement(const std::optional<FocusSession>& session, std::int64_t remainingWholeSeconds);
+
 class SessionAnnouncer {
 public:
     using Announce = std::function<void(const std::string&)>;
@@ -33,6 +37,10 @@ public:
     ~SessionAnnouncer();
     SessionAnnouncer(const SessionAnnouncer&) = delete;
     SessionAnnouncer& operator=(const SessionAnnouncer&) = delete;
+
+    // Says where the active session stands now, if one is active: for a surface that opens on the
+    // session as it takes the keyboard, whose focused control says only itself ("Pause").
+    void sayActiveSession();
 
 private:
     void settle();

@@ -381,17 +381,17 @@ TEST_F(AppDelegateTest, PressesReachingTheCopyWhileItLaunchesForQuickFocusLeaveI
     }
 }
 
-// Without the lock in any place, a second copy could open the store beside this one, and one
+// Without the lock beside the store, a second copy could open the store beside this one, and one
 // started later could not find it: the launch says why and stops before the store.
-TEST_F(AppDelegateTest, ALockThatNoPlaceCanHoldIsSaidWithItsCauseAndStopsBeforeTheStore) {
+TEST_F(AppDelegateTest, ALockThatCannotBeHeldBesideTheStoreIsSaidWithItsCauseAndStopsBeforeTheStore) {
     orvane::testing::TempDirectory folder;
-    std::filesystem::create_directory(folder / "elsewhere");
-    std::filesystem::create_directory_symlink("elsewhere", folder / "Instance");
+    std::filesystem::create_directory(folder / "Instance");
+    ::chmod((folder / "Instance").c_str(), 0777);
     lockFolder = folder / "Instance";
     auto& d = launched();
     ASSERT_EQ(alerts.shown.size(), 1u);
     EXPECT_EQ(alerts.shown[0].message, "ORVANE cannot make sure that only one copy of it runs.");
-    EXPECT_NE(alerts.shown[0].informative.find((folder / "Instance").string() + ": a link, not a folder"), std::string::npos)
+    EXPECT_NE(alerts.shown[0].informative.find((folder / "Instance").string() + ": other users may write to it"), std::string::npos)
         << alerts.shown[0].informative;
     EXPECT_EQ(alerts.shown[0].buttons, std::vector<std::string>{"Quit"});
     EXPECT_EQ(steps, (std::vector<std::string>{"fonts", "lock"}));
@@ -631,7 +631,7 @@ TEST_F(AppDelegateTest, AStoreThatCannotBeWrittenIsSaidAtLaunchWithItsCause) {
     const std::string unsaved = " Focus sessions you complete, their trees and your changes are not saved while this lasts.";
     EXPECT_EQ(report, "ORVANE cannot save your progress. / " + cause + unsaved + "\n" +
                           "banner: ORVANE cannot save your progress. " + cause + unsaved + "\n" +
-                          "not started: ORVANE could not save app preferences. " + cause + " No focus session was started.");
+                          "not started: ORVANE could not save the current session. " + cause + " No focus session was started.");
 }
 
 // Temporary files of settings writes that were cut off (the program killed half-way) are removed

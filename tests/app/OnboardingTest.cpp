@@ -255,7 +255,7 @@ TEST_F(Onboarding, AFirstFocusThatDoesNotStartSaysWhyAndKeepsTheEntries) {
 // A failure's message names its cause and what was not done: it shows whole above the buttons,
 // also on a small work area.
 TEST_F(Onboarding, AFirstFocusThatDoesNotStartShowsItsWholeMessageAboveTheButtons) {
-    const std::string message = "ORVANE could not save app preferences. ORVANE has no permission to write "
+    const std::string message = "ORVANE could not save the current session. ORVANE has no permission to write "
                                 "/home/ada-lovelace/.local/share/Kestrune/Kestrune.store. Once that is mended, quit and reopen "
                                 "ORVANE to save again. No focus session was started.";
     for (Size size : {Size{880, 600}, Size{800, 420}}) {

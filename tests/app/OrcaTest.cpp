@@ -18,6 +18,8 @@
 #include "model/species/TreeSpecies.h"
 #include "support/AccessibilityBus.h"
 #include "support/OrcaScreenReader.h"
+#include "support/PrivatePulseServer.h"
+#include "support/TempDirectory.h"
 #include "ui/editors/ProjectEditorState.h"
 
 #include <X11/keysym.h>
@@ -26,6 +28,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 namespace orvane::orca_test {
@@ -144,6 +147,17 @@ struct WithOrca : ComposedProgram {
         std::size_t mark = orca->spoken().size();
         key(XK_KP_Enter);
         EXPECT_TRUE(shown([&] { return orca->said(words, mark); })) << orca->transcript(mark);
+        return saidSince(mark);
+    }
+    // Quick Focus shown by its command and given the keyboard: what Orca said of it.
+    std::string openQuickFocus() {
+        auto& quickFocus = *app->delegate().quickFocusWindowController();
+        std::size_t mark = orca->spoken().size();
+        app->delegate().perform(MenuAction::showQuickFocus);
+        EXPECT_TRUE(shown([&] { return quickFocus.panel() && quickFocus.panel()->isVisible(); }));
+        if (!quickFocus.panel()) return "";
+        host.focus(quickFocus.panel());
+        EXPECT_TRUE(shown([&] { return orca->spoken().size() > mark; })) << "Orca said nothing of Quick Focus";
         return saidSince(mark);
     }
     FocusAppController& controller() { return *app->delegate().controller(); }
@@ -293,14 +307,6 @@ TEST_F(WithOrca, SaysTheSettingsChoicesAndEveryStartPauseAndEndWhereverItHappens
 
     // Quick Focus: Ctrl+Return starts the focus there and the panel goes.
     auto& quickFocus = *app->delegate().quickFocusWindowController();
-    auto openQuickFocus = [&] {
-        std::size_t mark = orca->spoken().size();
-        app->delegate().perform(MenuAction::showQuickFocus);
-        ASSERT_TRUE(shown([&] { return quickFocus.panel() && quickFocus.panel()->isVisible(); }));
-        host.focus(quickFocus.panel());
-        ASSERT_TRUE(shown([&] { return orca->spoken().size() > mark; })) << "Orca said nothing of Quick Focus";
-        saidSince(mark);
-    };
     openQuickFocus();
     says(XK_Return, control, started);
     ASSERT_TRUE(shown([&] { return !quickFocus.panel()->isVisible() && !controller().isIdle(); }));
@@ -313,6 +319,76 @@ TEST_F(WithOrca, SaysTheSettingsChoicesAndEveryStartPauseAndEndWhereverItHappens
     ASSERT_NE(heard.back().find("End Focus"), std::string::npos) << lines(heard);
     says(XK_Return, {}, "Focus ended early");
     EXPECT_TRUE(shown([&] { return controller().isIdle(); }));
+}
+
+// Values said in words, as Orca reads a toolkit's: the volume as a percentage, the dial in
+// minutes, at 1 (a length the settings hold below the dial's arc), 5 and 25, its arrows reaching
+// each. Then what Quick Focus changes is said: "5 minutes more" the minutes it makes, a tree
+// picked with Return its name (the keyboard back on the control that opened the trees), a focus
+// started there though its window goes as it starts, and the time left when it opens again.
+TEST_F(WithOrca, SaysValuesInWordsAndWhatQuickFocusChanges) {
+    // A sound server with speakers, where the program looks for one: the volume is for an output.
+    const char* named = std::getenv("PULSE_SERVER");
+    ASSERT_TRUE(named && std::string(named).starts_with("unix:")) << "the test programs name no sound server";
+    TempDirectory folder;
+    PrivatePulseServer speakers(folder.path(), true, std::string(named).substr(5));
+    if (auto reason = speakers.unusable()) GTEST_SKIP() << *reason;
+    dashboardWithTheKeyboard();
+    auto focusSound = [&](bool on) {
+        WallpaperSettings settings = controller().wallpaperSettings().get();
+        settings.focusSound.hasAcknowledgedSetup = true;
+        settings.focusSound.isEnabled = on;
+        ASSERT_TRUE(controller().saveWallpaperSettings(settings));
+    };
+    focusSound(true);
+    app->delegate().dashboardWindowController()->show(DashboardNavigationState::Destination::soundSettings);
+    auto heard = tabUntil(*this, "Focus Sound volume");
+    ASSERT_NE(heard.back().find("Focus Sound volume slider"), std::string::npos) << lines(heard);
+    EXPECT_NE(heard.back().find(" percent"), std::string::npos) << lines(heard);
+    std::string louder = after(XK_Right);
+    EXPECT_NE(louder.find(" percent"), std::string::npos) << louder;
+    EXPECT_EQ(louder.find("0."), std::string::npos) << louder;
+    focusSound(false);
+
+    // Quick Focus opens on the dial.
+    controller().setFocusMinutes(1);
+    auto& quickFocus = *app->delegate().quickFocusWindowController();
+    std::string opened = openQuickFocus();
+    EXPECT_NE(opened.find("Focus duration slider"), std::string::npos) << opened;
+    EXPECT_NE(opened.find("1 minute"), std::string::npos) << opened;
+    auto says = [&](std::uint32_t keysym, const std::string& words) {
+        std::size_t mark = orca->spoken().size();
+        key(keysym);
+        EXPECT_TRUE(shown([&] { return orca->said(words, mark); })) << words << ":\n" << orca->transcript(mark);
+        return saidSince(mark);
+    };
+    for (int minutes : {5, 10, 15, 20, 25}) says(XK_Right, std::to_string(minutes) + " minutes");
+    EXPECT_EQ(controller().timerStartConfiguration().focusMinutes(), 25);
+
+    heard = tabUntil(*this, "5 minutes more");
+    ASSERT_NE(heard.back().find("5 minutes more push button"), std::string::npos) << lines(heard);
+    says(XK_Return, "30 minutes");
+    EXPECT_EQ(controller().timerStartConfiguration().focusMinutes(), 30);
+
+    const std::string planted = TreeSpecies::resolve(controller().timerStartConfiguration().treeSpeciesID()).name;
+    heard = tabUntil(*this, "Choose tree, currently");
+    ASSERT_NE(heard.back().find("Choose tree, currently " + planted), std::string::npos) << lines(heard);
+    says(XK_Return, planted + " push button");
+    std::string next = after(XK_Right);
+    ASSERT_EQ(next.find(planted), std::string::npos) << next;
+    const std::string picked = next.substr(0, next.find(" push button"));
+    says(XK_Return, "Choose tree, currently " + picked.substr(picked.rfind(" | ") == std::string::npos ? 0 : picked.rfind(" | ") + 3));
+    EXPECT_NE(TreeSpecies::resolve(controller().timerStartConfiguration().treeSpeciesID()).name, planted);
+
+    // Started there, the focus is said though the panel goes as it starts.
+    std::size_t mark = orca->spoken().size();
+    key(XK_Return, platform::display::Modifiers(platform::display::Modifier::control));
+    EXPECT_TRUE(shown([&] { return orca->said("Focus started, 30 min", mark); })) << orca->transcript(mark);
+    ASSERT_TRUE(shown([&] { return !quickFocus.panel()->isVisible() && !controller().isIdle(); }));
+    // Opened again during the focus, it says the time left.
+    opened = openQuickFocus();
+    EXPECT_NE(opened.find("Pause push button"), std::string::npos) << opened;
+    EXPECT_NE(opened.find("Focus, 30:00 remaining"), std::string::npos) << opened;
 }
 
 // A number with its arrows is one spin button: reached once, named once, and Up says the new value.
@@ -363,9 +439,14 @@ void walkMenuBar(WithOrca& t, const std::vector<MenuBarStep>& steps) {
         std::size_t mark = t.orca->spoken().size();
         t.key(step.keysym, step.modifiers);
         EXPECT_TRUE(t.shown([&] { return t.orca->said(step.heard, mark); })) << "after " << step.keysym << ":\n" << t.orca->transcript(mark);
-        // No menu is said without its name.
+        // No menu is said without its name, and no window again as a menu closes into it.
         auto said = t.orca->spokenSince(mark);
         EXPECT_EQ(std::count(said.begin(), said.end(), "menu"), 0) << "after " << step.keysym << ":\n" << t.orca->transcript(mark);
+        auto* window = t.host.focusedWindow();
+        const std::string title = window ? window->options().title : std::string();
+        if (!title.empty()) {
+            EXPECT_EQ(std::count(said.begin(), said.end(), title), 0) << "after " << step.keysym << ":\n" << t.orca->transcript(mark);
+        }
     }
 }
 
@@ -426,10 +507,19 @@ TEST_F(WithOrca, OpensThePopUpChoiceOnTheOptionChosen) {
     EXPECT_EQ(opened.find("Work"), std::string::npos) << opened;
     std::string down = after(XK_Down);
     EXPECT_NE(down.find("Deep Work"), std::string::npos) << down;
-    std::string closed = after(XK_Escape);
-    EXPECT_NE(closed.find("Project combo box"), std::string::npos) << closed;
-    EXPECT_NE(closed.find("Personal"), std::string::npos) << closed;
-    EXPECT_EQ(controller().timerStartConfiguration().projectID(), personal) << "the arrows alone chose";
+    // Closed, by Escape or by the choice Return makes, the menu leaves the choice and its value to
+    // be said, and no more: the window it opened from is no news.
+    for (auto [keysym, value] : {std::pair<std::uint32_t, const char*>{XK_Escape, "Personal"}, {XK_Return, "Deep Work"}}) {
+        std::string closed = after(keysym);
+        EXPECT_NE(closed.find("Project combo box"), std::string::npos) << closed;
+        EXPECT_NE(closed.find(value), std::string::npos) << closed;
+        EXPECT_EQ(closed.find("ORVANE"), std::string::npos) << closed;
+        if (keysym != XK_Escape) break;
+        EXPECT_EQ(controller().timerStartConfiguration().projectID(), personal) << "the arrows alone chose";
+        key(XK_space);
+        std::string next = after(XK_Down);
+        ASSERT_NE(next.find("Deep Work"), std::string::npos) << next;
+    }
 }
 
 // The popover's tree picker from the keys: Return on the tree's button opens the trees on the one

@@ -1539,39 +1539,55 @@ TEST_F(ProgramOnX11, TwoStartsForQuickFocusAtOnceLeaveOneCopyShowingIt) {
 }
 
 
-// Wherever the single-instance lock cannot lie beside the store, one copy runs on it: the first
-// press of the hot key starts it and shows Quick Focus, and each later press hands its request to
-// that copy and ends. The folder beside the store is a link, another user's or closed to writes,
-// or lies on a data path too long for a socket's address. (Where the lock lies then, another
-// user's folder in the shared temporary folder and a lock that no place can hold are the lock's
-// and the launch's own tests.)
-TEST_F(ProgramOnX11, WhereverTheLockCannotLieOneCopyRunsForFiveQuickFocusStarts) {
+// One copy runs on a store however the starts reach it: the first press of the hot key starts it
+// and shows Quick Focus, and each later press hands its request to that copy and ends. The folder
+// beside the store is a link, and the starts come from two homes that share the data folder, each
+// with a runtime folder of its own, or without a runtime folder (su, ssh, cron); the folder beside
+// the store lies on a data path too long for a socket's address, or is closed to writes with its
+// lock file in it (its socket then lies in the runtime folder, where starts of the same home find
+// it). Where the lock cannot be held beside the store (its folder another user's, or closed to
+// writes before a lock file was made in it), no start opens the store: each says why.
+// (Another user's folder in the shared temporary folder and a link that leads nowhere usable are
+// the lock's own tests.)
+TEST_F(ProgramOnX11, OneCopyRunsOnAStoreForFiveQuickFocusStartsHoweverTheyReachIt) {
     namespace fs = std::filesystem;
     constexpr uid_t otherUser = 65534;
     const bool root = ::getuid() == 0;
+    enum class Start { ownHome, otherHome, noRuntimeFolder };
     struct Case {
         const char* where;
         std::function<void(const fs::path& instance)> instance{};
+        Start later = Start::ownHome;  // how the second and fourth starts come
         bool longDataPath = false;
         bool closedToWrites = false;  // root would write there all the same: it runs without that power
         bool anotherUsersFolder = false;
+        bool runs = true;
+    };
+    auto linkElsewhere = [](const fs::path& i) {
+        fs::create_directory(i.parent_path() / "elsewhere");
+        ::chmod((i.parent_path() / "elsewhere").c_str(), 0700);
+        fs::create_directory_symlink("elsewhere", i);
     };
     const Case cases[] = {
-        {"a folder beside the store that is a link",
+        {"a link beside the store, starts from two homes", linkElsewhere, Start::otherHome},
+        {"a link beside the store, starts without a runtime folder", linkElsewhere, Start::noRuntimeFolder},
+        {"a data path too long for a socket's address, starts from two homes", {}, Start::otherHome, true},
+        {"a folder beside the store closed to writes, with its lock file",
          [](const fs::path& i) {
-             fs::create_directory(i.parent_path() / "elsewhere");
-             ::chmod((i.parent_path() / "elsewhere").c_str(), 0700);
-             fs::create_directory_symlink("elsewhere", i);
-         }},
+             fs::create_directory(i);
+             std::ofstream(i / "Kestrune.lock.lock").close();
+             ::chmod((i / "Kestrune.lock.lock").c_str(), 0600);
+             ::chmod(i.c_str(), 0500);
+         },
+         Start::ownHome, false, true},
         {"a folder beside the store that is another user's",
          [](const fs::path& i) {
              fs::create_directory(i);
              ASSERT_EQ(::chown(i.c_str(), otherUser, otherUser), 0);
          },
-         false, false, true},
-        {"a folder beside the store closed to writes", [](const fs::path& i) { fs::create_directory(i), ::chmod(i.c_str(), 0500); },
-         false, true},
-        {"a data path too long for a socket's address", {}, true},
+         Start::otherHome, false, false, true, false},
+        {"a folder beside the store closed to writes before its lock file was made",
+         [](const fs::path& i) { fs::create_directory(i), ::chmod(i.c_str(), 0500); }, Start::ownHome, false, true, false, false},
     };
     PrivateBus bus;
     for (const auto& c : cases) {
@@ -1580,7 +1596,7 @@ TEST_F(ProgramOnX11, WhereverTheLockCannotLieOneCopyRunsForFiveQuickFocusStarts)
             std::cout << "[  SKIPPED ] " << c.where << ": playing a second local user needs root\n";
             continue;
         }
-        ProgramHome place;
+        ProgramHome place, other;
         if (c.longDataPath) {
             place.data = place.home / std::string(100, 'd');
             fs::create_directories(place.data);
@@ -1595,19 +1611,43 @@ TEST_F(ProgramOnX11, WhereverTheLockCannotLieOneCopyRunsForFiveQuickFocusStarts)
         if (c.closedToWrites && root)
             command.insert(command.begin(), {"setpriv", "--inh-caps=-dac_override,-dac_read_search",
                                              "--bounding-set=-dac_override,-dac_read_search", "--"});
-        const auto variables = environmentWith(place.environment(Xvfb::displayName(), bus.address()));
-        auto quickFocus = [&] { return spawnWithExactly(command, variables, place.log); };
+        // The other home shares this one's data folder and keeps its own runtime, settings and cache.
+        auto otherVariables = other.environment(Xvfb::displayName(), bus.address());
+        otherVariables["XDG_DATA_HOME"] = place.data;
+        auto withoutRuntime = environmentWith(place.environment(Xvfb::displayName(), bus.address()));
+        std::erase_if(withoutRuntime, [](const std::string& v) { return v.starts_with("XDG_RUNTIME_DIR="); });
+        std::erase_if(withoutRuntime, [](const std::string& v) { return v.starts_with("TMPDIR="); });
+        withoutRuntime.push_back("TMPDIR=" + (place.home / "tmp").string());
+        fs::create_directories(place.home / "tmp");
+        auto variablesFor = [&](Start start) {
+            switch (start) {
+            case Start::otherHome: return environmentWith(otherVariables);
+            case Start::noRuntimeFolder: return withoutRuntime;
+            case Start::ownHome: break;
+            }
+            return environmentWith(place.environment(Xvfb::displayName(), bus.address()));
+        };
+        auto quickFocus = [&](Start start) { return spawnWithExactly(command, variablesFor(start), place.log); };
         auto said = [&] { return "the program said:\n" + contentsOf(place.log); };
 
         exitStatus.reset();
-        pid = quickFocus();
+        pid = quickFocus(Start::ownHome);
         ASSERT_GT(pid, 0);
+        if (!c.runs) {
+            // Said before the store is opened, and nothing shown of the program.
+            ASSERT_TRUE(waitFor([&] { return windowShown("ORVANE cannot make sure that only one copy of it runs."); })) << said();
+            EXPECT_FALSE(windowShown("Quick Focus")) << said();
+            stopProcess(pid, SIGKILL);
+            exitStatus = 0;
+            ::chmod(instance.c_str(), 0700);
+            continue;
+        }
         ASSERT_TRUE(waitFor([&] { return windowShown("Quick Focus"); })) << said();
         // Each later press hands its request to the copy that runs, which hides or shows Quick
         // Focus, and ends.
         for (int press = 2; press <= 5; ++press) {
             SCOPED_TRACE("press " + std::to_string(press));
-            pid_t start = quickFocus();
+            pid_t start = quickFocus(press % 2 == 0 ? c.later : Start::ownHome);
             ASSERT_GT(start, 0);
             std::optional<int> ended = endOf(start);
             ASSERT_TRUE(ended) << "a second copy runs\n" << said();

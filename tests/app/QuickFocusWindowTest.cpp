@@ -7,8 +7,10 @@
 #include "app/windows/QuickFocusWindowController.h"
 #include "platform/display/Window.h"
 #include "platform/observe/NotificationCenter.h"
+#include "platform/ui/AccessibilityTree.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace quick_focus_window_test {
 
@@ -302,6 +304,78 @@ TEST_F(QuickFocusPanel, HiddenItDoesNoViewWorkAndIsUpToDateWhenShownAgain) {
     EXPECT_EQ(panel().frame(), opened);
     EXPECT_TRUE((WindowProbe{host.get(), host->windows().front()}.shows("24:00")));
     EXPECT_GT(panel().drawCount(), draws);
+}
+
+// With a store that cannot be written (a full disk, a read-only store), Quick Focus makes room for
+// what it says: the panel grows to its content, within the screen, and every control a screen
+// reader finds lies inside the panel with the message shown; the built-in routines are offered
+// from memory, not "Custom" alone.
+TEST_F(QuickFocusPanel, AnErrorGrowsThePanelAndHidesNoControl) {
+    quickFocus.reset();
+    // A store that had no routines yet, as one the built-in routines could not be added to.
+    relaunch(0, [this] {
+        for (const auto& preset : store->loadTimerPresets()) store->deleteTimerPreset(preset.id);
+        auto preferences = store->loadAppPreferences();
+        preferences.timerPresetSeedVersion = 0;
+        store->saveAppPreferences(preferences);
+        writesFail = true;
+    });
+    quickFocus = std::make_unique<Controller>(c(), *host, engine.loop);
+    quickFocus->anchorProvider = [this] { return companion; };
+    reduceMotion(false);
+    const std::string messages[] = {
+        "ORVANE could not save the current session. The disk that holds your local data is full. No focus session was started.",
+        "ORVANE could not save the current session. ORVANE has no permission to write /home/ada-lovelace/.local/share/Kestrune/"
+        "Kestrune.store. Once that is mended, quit and reopen ORVANE to save again. No focus session was started.",
+    };
+    companion = box(1000, 300, {0, 0, 1280, 900});
+    for (const auto& message : messages) {
+        SCOPED_TRACE(message);
+        c().setPersistenceErrorMessage(message);
+        quickFocus->show();
+        turn();
+        engine.loop.advance(1);  // the resize is animated
+        turn();
+        WindowProbe probe{host.get(), nullptr};
+        for (const auto& w : host->windows())
+            if (w.get() == quickFocus->panel()) probe.window = w;
+        ASSERT_TRUE(probe.window);
+        const Rect frame = panel().frame();
+        EXPECT_GT(frame.height, 556) << "the panel did not grow";
+        EXPECT_EQ(frame.intersection(companion->visibleFrame), frame);
+        EXPECT_TRUE(probe.shows(message));
+        // Each control whole inside the panel, and above the Start button: none under it or cut
+        // off by the edge of a scrolling part.
+        const auto elements = platform::ui::accessibilityElements(*probe.graph().root());
+        double startTop = frame.height;
+        std::vector<std::string> labels;
+        std::function<void(const std::vector<platform::ui::AccessibilityElement>&)> each =
+            [&](const auto& list) {
+                for (const auto& e : list) {
+                    labels.push_back(e.label);
+                    if (e.label.starts_with("Start 25 min focus")) startTop = e.frame.y;
+                    each(e.children);
+                }
+            };
+        each(elements);
+        std::function<void(const std::vector<platform::ui::AccessibilityElement>&)> check = [&](const auto& list) {
+            for (const auto& e : list) {
+                const bool start = e.label.starts_with("Start 25 min focus");
+                const bool within = e.frame.x >= -0.5 && e.frame.y >= -0.5 && e.frame.x + e.frame.width <= frame.width + 0.5 &&
+                                    e.frame.y + e.frame.height <= (start ? frame.height : startTop) + 0.5;
+                EXPECT_TRUE(e.frame.width <= 0 || within) << e.label << " lies outside the panel or under the Start button";
+                check(e.children);
+            }
+        };
+        check(elements);
+        for (const char* control : {"Focus intention, optional", "Start 25 min focus", "Custom once"})
+            EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](const std::string& l) { return l.starts_with(control); })) << control;
+        for (const char* routine : {"Classic 25/5", "Deep Work 50/10"})
+            EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](const std::string& l) { return l.starts_with(routine); }))
+                << routine << " not offered";
+        quickFocus->hide();
+        turn();
+    }
 }
 
 } // namespace quick_focus_window_test

@@ -98,12 +98,16 @@ TEST(RelaunchBudget, AMissingOrDamagedFileStartsTheHistory) {
     EXPECT_TRUE(MainThreadHangWatchdog::consumeRelaunchBudget(now, Plan::make(missing)));
     EXPECT_EQ(platform::UserDefaults(missing).doubleArray(MainThreadHangWatchdog::relaunchTimesKey),
               std::vector<double>{t});
-    // A damaged file is kept aside, as the user defaults keep it, not written over.
-    auto damaged = folder.write("damaged.json", "{\"appearance.the");
+    // A damaged file is kept aside, as the user defaults keep it, not written over; what it held
+    // whole is kept, as a launch keeps it.
+    const std::string cut = "{\"appearance.theme\":\"dark\",\"personB\":4";
+    auto damaged = folder.write("damaged.json", cut);
     EXPECT_TRUE(MainThreadHangWatchdog::consumeRelaunchBudget(now, Plan::make(damaged)));
-    EXPECT_EQ(platform::UserDefaults(damaged).doubleArray(MainThreadHangWatchdog::relaunchTimesKey),
-              std::vector<double>{t});
-    EXPECT_EQ(platform::paths::readFile(folder / "damaged.json.damaged"), "{\"appearance.the");
+    platform::UserDefaults written(damaged);
+    EXPECT_EQ(written.doubleArray(MainThreadHangWatchdog::relaunchTimesKey), std::vector<double>{t});
+    EXPECT_EQ(written.stringValue("appearance.theme"), "dark");
+    EXPECT_FALSE(written.contains("personB"));
+    EXPECT_EQ(platform::paths::readFile(folder / "damaged.json.damaged"), cut);
 }
 
 TEST(RelaunchBudget, AFileKeptElsewhereThroughALinkIsWrittenThere) {

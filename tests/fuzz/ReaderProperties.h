@@ -10,6 +10,7 @@
 // fixed mutations of them wherever no fuzzing compiler is installed.
 
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,11 @@ Broken settingsFileHolds(std::string_view bytes);
 Broken loansFileHolds(std::string_view bytes);
 // The store file (Kestrune.store), as a launch opens and reads it.
 Broken storeFileHolds(std::string_view bytes);
+// A store file with one of its schema's listings changed, as a flipped bit or a stray edit leaves
+// it: its type (a letter's case, a text stored as bytes), its name, its table or its statement.
+// The bytes as they were where they hold no schema to change. A fuzzer of bytes alone reaches a
+// listing's few bytes in one input of many thousands; this reaches one in every input it makes.
+std::string withAListingChanged(std::string_view bytes, std::mt19937& random);
 // The line a later start sends over the single-instance socket.
 Broken requestLineHolds(std::string_view bytes);
 // What Plasma's shell prints of the trays it laid out.

@@ -61,14 +61,18 @@ std::string mutated(const std::vector<std::string>& inputs, std::mt19937& random
     return text;
 }
 
+using OwnChange = std::string (*)(std::string_view, std::mt19937&);
+
 // The property over every seed and `count` mutations of them, the same ones at every run; a
-// failure names the bytes.
-void holdsForSeedsAndMutations(const std::string& reader, Broken (*holds)(std::string_view), int count) {
+// failure names the bytes. Where the reader has a change of its own (its fuzzer's), half the
+// mutations are that change of a seed.
+void holdsForSeedsAndMutations(const std::string& reader, Broken (*holds)(std::string_view), int count, OwnChange own = nullptr) {
     const std::vector<std::string> inputs = seeds(reader);
     ASSERT_FALSE(inputs.empty()) << "no seeds for " << reader;
     std::mt19937 random(20261216);
+    auto mutation = [&] { return own && random() % 2 ? own(inputs[random() % inputs.size()], random) : mutated(inputs, random); };
     for (int n = -int(inputs.size()); n < count; ++n) {
-        const std::string input = n < 0 ? inputs[std::size_t(n + int(inputs.size()))] : mutated(inputs, random);
+        const std::string input = n < 0 ? inputs[std::size_t(n + int(inputs.size()))] : mutation();
         const Broken broken = holds(input);
         ASSERT_FALSE(broken) << *broken << "\ninput: " << shown(input, 4000);
     }
@@ -78,7 +82,7 @@ void holdsForSeedsAndMutations(const std::string& reader, Broken (*holds)(std::s
 
 TEST(ReaderProperties, SettingsFile) { holdsForSeedsAndMutations("settings", settingsFileHolds, 500); }
 TEST(ReaderProperties, LoansFile) { holdsForSeedsAndMutations("loans", loansFileHolds, 300); }
-TEST(ReaderProperties, StoreFile) { holdsForSeedsAndMutations("store", storeFileHolds, 60); }
+TEST(ReaderProperties, StoreFile) { holdsForSeedsAndMutations("store", storeFileHolds, 60, withAListingChanged); }
 TEST(ReaderProperties, RequestLine) { holdsForSeedsAndMutations("request-line", requestLineHolds, 2000); }
 TEST(ReaderProperties, ShellTrays) { holdsForSeedsAndMutations("shell-trays", shellTraysHold, 2000); }
 

@@ -77,23 +77,28 @@ Broken settingsFileHolds(std::string_view bytes) {
     const std::string text(bytes);
     const DefaultsText read = DefaultsText::read(text);
     if (auto broken = holdsAlone(text, read)) return broken;
-    // A whole file cut anywhere, as a write that never finished or a disk that lost its end:
-    // what is kept of it, the file held whole, and the cut is said.
+    // A whole file cut anywhere, as a write that never finished or a disk that lost its end, and
+    // padded as an editor or a crash leaves it: what is kept of it, the file held whole, and the
+    // cut is said.
     auto whole = wholeSettings(text);
     if (!whole) return std::nullopt;
+    // One padding at each cut, each in turn, besides the bare cut: every padding meets every kind
+    // of place over the inputs, at twice the cost of the cuts rather than five times.
+    static const std::string paddings[] = {"\n", " ", "\t", std::string(4, '\0')};
     for (std::size_t cut : cutsOf(text.size())) {
-        const std::string part = text.substr(0, cut);
-        const DefaultsText partRead = DefaultsText::read(part);
-        if (auto broken = holdsAlone(part, partRead)) return "cut after " + std::to_string(cut) + " bytes, " + *broken;
-        for (const auto& entry : partRead.values) {
-            const std::string& key = entry.first;
-            const Json& value = entry.second;
-            const bool held = std::any_of(whole->begin(), whole->end(), [&](const auto& setting) {
-                return setting.first == key && json::dump(setting.second) == json::dump(value);
-            });
-            if (!held)
-                return "cut after " + std::to_string(cut) + " bytes, it kept " + shown(key) + " as " + shown(json::dump(value)) +
-                       ", which the whole file does not hold";
+        for (const std::string& padding : {std::string(), paddings[cut % std::size(paddings)]}) {
+            const std::string part = text.substr(0, cut) + padding;
+            const std::string where = "cut after " + std::to_string(cut) + " bytes" + (padding.empty() ? "" : " and padded") + ", ";
+            const DefaultsText partRead = DefaultsText::read(part);
+            if (auto broken = holdsAlone(part, partRead)) return where + *broken;
+            for (const auto& entry : partRead.values) {
+                const std::string& key = entry.first;
+                const Json& value = entry.second;
+                const bool held = std::any_of(whole->begin(), whole->end(), [&](const auto& setting) {
+                    return setting.first == key && json::dump(setting.second) == json::dump(value);
+                });
+                if (!held) return where + "it kept " + shown(key) + " as " + shown(json::dump(value)) + ", which the whole file does not hold";
+            }
         }
     }
     return std::nullopt;

@@ -7,6 +7,7 @@
 
 #include "model/settings/OrvaneAppearanceTheme.h"
 #include "platform/foundation/UserDefaults.h"
+#include "support/BusyMachine.h"
 #include "support/ChildProcess.h"
 #include "support/GnomePortal.h"
 #include "support/OwnXServer.h"
@@ -53,7 +54,7 @@ struct ColourSchemeUnderGnomeShell : ::testing::Test {
     std::unique_ptr<PrivateBus> systemBus;
     std::unique_ptr<OwnXServer> xvfb;
     pid_t shell = -1, program = -1;
-    std::vector<pid_t> spinners;
+    std::unique_ptr<BusyMachine> busy;
     fs::path shellLog = newLogFile("gnome-shell-colour-scheme");
     fs::path settingsLog = home.home / "gsettings.log";
     std::string display;
@@ -96,7 +97,7 @@ struct ColourSchemeUnderGnomeShell : ::testing::Test {
         })) << "the overview stayed\n" << shellSaid();
     }
     void TearDown() override {
-        for (pid_t& spinner : spinners) stopProcess(spinner, SIGKILL);
+        busy.reset();
         stopProcess(program);
         stopProcess(shell);
         portal.reset();
@@ -197,7 +198,7 @@ TEST_F(ColourSchemeUnderGnomeShell, EverySwitchShowsOnTheScreenInTheDashboardBeh
     ASSERT_TRUE(within(patience, [&] { return !lightAt(dashX, dashY) && !lightAt(quickX, quickY); })) << "not the dark look to begin with";
 
     // About twenty processes that never rest, at the lowest priority, as a machine loaded 20 deep.
-    for (int i = 0; i < 20; ++i) spinners.push_back(spawnWith({"nice", "-n", "19", "sh", "-c", "while :; do :; done"}, {}, home.home / "busy.log"));
+    busy = std::make_unique<BusyMachine>();
     const double limit = 15;
     double slowest = 0;
     std::string trail;

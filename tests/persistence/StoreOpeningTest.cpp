@@ -263,6 +263,75 @@ TEST(StoreOpening, AFailedUpgradeLeavesTheFileAtItsVersion) {
     EXPECT_FALSE(db.tableExists("PersistentTaskIntegration"));
 }
 
+// One flipped bit in the schema's listings (`PRAGMA integrity_check` still says ok): the engine
+// reads a listing by its statement whatever type it says, and so must the launch. A store that
+// opened opens at every later launch with its sessions; one whose indexes cannot be brought up to
+// date without listing one twice opens with the indexes it has, or, where it must be brought up to
+// date, is refused and left as it was.
+TEST(StoreOpening, AStoreThatOpensKeepsOpeningWhateverTypeItsListingsSay) {
+    const std::string sessionIndex = "PersistentFocusSession_id";
+    const std::string earlierSessionIndex = "CREATE INDEX PersistentFocusSession_id ON PersistentFocusSession (id)";
+    struct Case {
+        const char* what;
+        const char* listing;      // the listing whose type changes
+        const char* type;         // SQL for its new type
+        bool earlierIndex = false;  // the index still has the form an earlier program made
+        int version = 4;
+        bool opens = true;
+    };
+    const Case cases[] = {
+        {"intact", "PersistentFocusSession_id", "'index'"},
+        {"an index typed Index", "PersistentFocusSession_id", "'Index'"},
+        {"an index typed INDEX", "PersistentFocusSession_id", "'INDEX'"},
+        {"an index typed as bytes", "PersistentFocusSession_id", "CAST('index' AS BLOB)"},
+        {"a table typed TABLE", "PersistentFocusSession", "'TABLE'"},
+        {"an earlier index typed as bytes", "PersistentFocusSession_id", "CAST('index' AS BLOB)", true},
+        {"an earlier index typed Index", "PersistentFocusSession_id", "'Index'", true},
+        {"a version-1 store with an index typed Index", "PersistentFocusSession_id", "'Index'", true, 1, false},
+        {"a version-1 store with a table typed TABLE", "PersistentFocusProject", "'TABLE'", false, 1, false},
+        {"a version-1 store with a table typed blob", "PersistentWallpaperSettings", "CAST('table' AS BLOB)", false, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoreFixture f;
+        if (c.version == 1) {
+            auto db = f.database();
+            orvane::testing::writeVersion1Schema(db);
+            fillVersion1Rows(db);
+        } else {
+            FocusSession session = orvane::testing::completedFocus(1, Date(1000));
+            f.open()->saveCompletedSession(session, orvane::testing::plantedTree(2, session, Date(2500)));
+        }
+        {
+            auto db = f.database();
+            db.exec("PRAGMA writable_schema = ON");
+            if (c.earlierIndex && c.version > 1)
+                db.exec("UPDATE sqlite_master SET sql = '" + earlierSessionIndex + "' WHERE name = '" + sessionIndex + "'");
+            db.exec(std::string("UPDATE sqlite_master SET type = ") + c.type + " WHERE name = '" + c.listing + "'");
+            db.exec("PRAGMA writable_schema = RESET");
+            ASSERT_EQ(db.execAndGet("PRAGMA integrity_check").getString(), "ok");
+        }
+        const auto bytes = platform::paths::readFile(f.storeFile());
+        for (int launch = 1; launch <= 3; ++launch) {
+            SCOPED_TRACE("launch " + std::to_string(launch));
+            if (!c.opens) {
+                EXPECT_THROW(f.open(), StoreError);
+                EXPECT_TRUE(platform::paths::readFile(f.storeFile()) == bytes) << "left as it was";
+                continue;
+            }
+            std::unique_ptr<WorldStore> store;
+            ASSERT_NO_THROW(store = f.open());
+            EXPECT_EQ(store->loadSessions().size(), 1u);
+            EXPECT_FALSE(store->readErrorMessage());
+        }
+        if (!c.opens) continue;
+        // Every other reader of the file reads it too.
+        auto db = f.database();
+        EXPECT_EQ(db.execAndGet("SELECT count(*) FROM PersistentFocusSession").getInt(), 1);
+        EXPECT_EQ(db.execAndGet("SELECT count(*) FROM sqlite_master WHERE name = '" + sessionIndex + "'").getInt(), 1);
+    }
+}
+
 TEST(StoreOpening, RefusesFilesItCannotTrust) {
     struct Case {
         const char* what;

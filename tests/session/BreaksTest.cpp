@@ -135,6 +135,18 @@ TEST_F(Breaks, ABreakThatCannotBeSavedIsNeitherRunningNorPending) {
     EXPECT_EQ(c().statusText().get(), "Local data could not be saved");
 }
 
+// The preferences without the break cannot be saved: the break stays offered, and the failure is
+// said as the break's, which the person asked for.
+TEST_F(Breaks, ABreakWhosePreferencesCannotBeSavedStaysOffered) {
+    completeOneFocus(PomodoroSettings{});
+    writesFail = true;
+    c().startBreak();
+    EXPECT_FALSE(c().activeSession().get());
+    EXPECT_TRUE(c().pendingBreakKind().get());
+    EXPECT_EQ(c().persistenceErrorMessage().get(), "ORVANE could not save the current session.");
+    EXPECT_EQ(c().statusText().get(), "Local data could not be saved");
+}
+
 TEST_F(Breaks, SkippingWithNothingPendingStillSavesAndShowsReady) {
     auto& c = launch();
     c.skipBreak();

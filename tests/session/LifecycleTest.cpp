@@ -67,12 +67,15 @@ TEST_F(Lifecycle, AFailedSaveDropsTheNewSession) {
     EXPECT_TRUE(store->loadSessions().empty());
 }
 
+// The start's first write is the preferences': its failure is said as the focus's, which the
+// person asked for.
 TEST_F(Lifecycle, AFailedPreferencesSaveStartsNothing) {
     auto& c = launch();
     writesFail = true;
     c.startFocus();
     EXPECT_FALSE(c.activeSession().get());
-    EXPECT_EQ(c.persistenceErrorMessage().get(), "ORVANE could not save app preferences.");
+    EXPECT_EQ(c.persistenceErrorMessage().get(), "ORVANE could not save the current session.");
+    EXPECT_EQ(c.statusText().get(), "Local data could not be saved");
     EXPECT_TRUE(sessionEvents().empty());
 }
 
@@ -107,7 +110,7 @@ TEST_F(Lifecycle, AFullDiskIsNamedWithWhatWasNotDone) {
              c.startFocus();
              return std::string(c.activeSession().get() ? "started; " : "") + c.persistenceErrorMessage().get().value_or("nothing said");
          },
-         "ORVANE could not save app preferences. The disk that holds your local data is full. No focus session was started."},
+         "ORVANE could not save the current session. The disk that holds your local data is full. No focus session was started."},
     };
     for (const auto& [when, words, expected] : cases) {
         std::string said = testing::onASmallDisk(folder.path(), 8 << 20, words);

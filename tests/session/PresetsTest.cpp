@@ -1,5 +1,7 @@
 #include "ControllerFixture.h"
 
+#include "platform/runloop/WriteRetry.h"
+
 #include <gtest/gtest.h>
 
 namespace orvane {
@@ -42,11 +44,31 @@ TEST_F(Presets, ABuiltInNameAlreadyPresentIsSkipped) {
     EXPECT_EQ(names(c.timerPresets().get()), (std::vector<std::string>{"classic 25/5", "Deep Work 50/10"}));
 }
 
-TEST_F(Presets, AFailedSeedingIsReportedAndTriedAgainAtTheNextLaunch) {
+// A store that cannot be written (read-only, a full disk) still offers the built-in presets, from
+// memory, and the failure is said; the next launch adds them.
+TEST_F(Presets, AFailedSeedingOffersTheBuiltInsFromMemoryAndIsTriedAgainAtTheNextLaunch) {
     auto& c = relaunch(0, [this] { writesFail = true; });
-    EXPECT_TRUE(c.timerPresets().get().empty());
+    EXPECT_EQ(names(c.timerPresets().get()), (std::vector<std::string>{"Classic 25/5", "Deep Work 50/10"}));
     EXPECT_EQ(c.timerPresetErrorMessage().get(), "ORVANE could not create the default timer presets.");
+    EXPECT_TRUE(store->loadTimerPresets().empty());
     EXPECT_EQ(relaunch(0, [this] { writesFail = false; }).timerPresets().get().size(), 2u);
+    EXPECT_EQ(store->loadTimerPresets().size(), 2u);
+}
+
+// Once the store can be written again while the program runs, the presets it offered from memory
+// are added under the ids they were offered with, and the failure is no longer said.
+TEST_F(Presets, BuiltInsOfferedFromMemoryAreAddedOnceTheStoreCanBeWritten) {
+    auto& c = relaunch(0, [this] { writesFail = true; });
+    const auto offered = c.timerPresets().get();
+    ASSERT_EQ(offered.size(), 2u);
+    engine.loop.advance(30);
+    EXPECT_TRUE(store->loadTimerPresets().empty()) << "added while the store refuses";
+    writesFail = false;
+    engine.loop.advance(platform::WriteRetry::longestDelay);
+    EXPECT_EQ(store->loadTimerPresets(), offered);
+    EXPECT_EQ(c.timerPresets().get(), offered);
+    EXPECT_FALSE(c.timerPresetErrorMessage().get());
+    EXPECT_EQ(store->loadAppPreferences().timerPresetSeedVersion, 1);
 }
 
 TEST_F(Presets, SavingNormalisesOrRefusesWithTheStoresReason) {

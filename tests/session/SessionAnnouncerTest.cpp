@@ -62,6 +62,29 @@ TEST_F(SessionAnnouncements, EachStartPauseResumeAndEarlyEndIsSaidOnce) {
     EXPECT_EQ(heard(), Said{"Short Break ended early"});
 }
 
+// A surface opening on the session hears where it stands, paused or not, and the time left as its
+// clock shows it; nothing without a session.
+TEST_F(SessionAnnouncements, SaysWhereTheActiveSessionStandsWhenASurfaceOpensOnIt) {
+    auto& c = start();
+    announcer->sayActiveSession();
+    EXPECT_EQ(heard(), Said{});
+    c.startFocus();
+    heard();
+    engine.loop.advance(62);
+    announcer->sayActiveSession();
+    EXPECT_EQ(heard(), Said{"Focus, 23:58 remaining"});
+    c.togglePause();
+    heard();
+    announcer->sayActiveSession();
+    EXPECT_EQ(heard(), Said{"Focus paused, 23:58 remaining"});
+    c.togglePause();
+    finishActiveSession();
+    c.startBreak();
+    heard();
+    announcer->sayActiveSession();
+    EXPECT_EQ(heard(), Said{"Short Break, 05:00 remaining"});
+}
+
 // A change that a failed save rolls back says nothing: the session is as it was.
 TEST_F(SessionAnnouncements, AChangeRolledBackByAFailedSaveIsNotSaid) {
     auto& c = start();

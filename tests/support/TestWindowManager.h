@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <map>
 #include <string>
@@ -10,8 +11,9 @@ namespace orvane::testing {
 
 // A window manager of a test's own, as programs see one (it names itself on a check window and
 // supports `_NET_ACTIVE_WINDOW`). It acts only when the test says: it maps what it was asked to
-// map and names active the last window it mapped or was asked to activate (as KWin does), noting
-// each activation request's time; the server's focus follows when the test says so.
+// map, marking it as managed (WM_STATE), and names active the last window it mapped or was asked
+// to activate (as KWin does), noting each activation request's time; the server's focus follows
+// when the test says so.
 struct TestWindowManager {
     Display* x = nullptr;
     ::Window root = 0;
@@ -49,8 +51,7 @@ struct TestWindowManager {
             XEvent e;
             XNextEvent(x, &e);
             if (e.type == MapRequest) {
-                XMapWindow(x, e.xmaprequest.window);
-                name(e.xmaprequest.window);
+                manage(e.xmaprequest.window);
             } else if (e.type == ClientMessage && e.xclient.message_type == active) {
                 requestTime[e.xclient.window] = e.xclient.data.l[1];
                 name(e.xclient.window);
@@ -60,6 +61,14 @@ struct TestWindowManager {
         }
         if (focus && named) XSetInputFocus(x, named, RevertToParent, CurrentTime);
         XSync(x, False);
+    }
+    // Maps `w` as a window it manages (another program's, made on this connection) and names it.
+    void manage(::Window w) {
+        Atom state = XInternAtom(x, "WM_STATE", False);
+        long normal[2] = {NormalState, None};
+        XChangeProperty(x, w, state, state, 32, PropModeReplace, reinterpret_cast<unsigned char*>(normal), 2);
+        XMapWindow(x, w);
+        name(w);
     }
     void name(::Window w) {
         named = w;

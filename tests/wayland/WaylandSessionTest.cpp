@@ -206,6 +206,19 @@ struct XPeer {
     XPeer& operator=(const XPeer&) = delete;
 };
 
+// Whether `ancestor` holds `window` (a frame its manager put it in), or is it.
+bool isAncestorOf(Display* x, ::Window ancestor, ::Window window) {
+    for (::Window at = window; at != None;) {
+        if (at == ancestor) return true;
+        ::Window r = None, parent = None, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(x, at, &r, &parent, &children, &count)) return false;
+        if (children) XFree(children);
+        at = parent == r ? None : parent;
+    }
+    return false;
+}
+
 // The program's viewable windows with their titles, each at its place on the root.
 std::vector<std::pair<std::string, XWindowAttributes>> shownWindows(Display* x, pid_t program) {
     std::vector<std::pair<std::string, XWindowAttributes>> windows;
@@ -318,6 +331,57 @@ TEST_F(OnCompositor, OnWestonQuickFocusStaysOpenOnceItsQuestionIsAnswered) {
         XFree(data);
     }
 
+    // A click on Quick Focus beside the question, which weston answers by raising Quick Focus: the
+    // question comes back over it with the keyboard, and Escape answers it.
+    {
+        auto rootRect = [&](::Window w) {
+            XWindowAttributes a{};
+            XGetWindowAttributes(x, w, &a);
+            ::Window child;
+            XTranslateCoordinates(x, w, a.root, 0, 0, &a.x, &a.y, &child);
+            return platform::display::Rect{double(a.x), double(a.y), double(a.width), double(a.height)};
+        };
+        auto p = rootRect(static_cast<::Window>(panel->nativeID())), d = rootRect(q);
+        std::optional<platform::display::Point> beside;
+        // Well inside its rounded corners, on nothing that acts: its bottom left, else its top left.
+        for (platform::display::Point inside : {platform::display::Point{p.x + 40, p.maxY() - 40}, {p.x + 40, p.y + 40}})
+            if (!beside && !d.insetBy(-8, -40).contains(inside)) beside = inside;
+        ASSERT_TRUE(beside) << "the question covers Quick Focus";
+        // Which of the two weston stacks above the other, by their frames on the root.
+        auto questionOnTop = [&] {
+            ::Window r = None, parent = None, *children = nullptr;
+            unsigned count = 0;
+            XQueryTree(x, DefaultRootWindow(x), &r, &parent, &children, &count);
+            int at = -1, panelAt = -1;
+            for (unsigned i = 0; i < count; ++i) {
+                if (isAncestorOf(x, children[i], q)) at = int(i);
+                if (isAncestorOf(x, children[i], static_cast<::Window>(panel->nativeID()))) panelAt = int(i);
+            }
+            if (children) XFree(children);
+            return at > panelAt;
+        };
+        ASSERT_TRUE(questionOnTop());
+        // The click took once weston raised Quick Focus, or the question went off screen to come back.
+        XSelectInput(x, q, StructureNotifyMask);
+        bool questionWent = false;
+        // Clicked once weston has sent the pointer there into the X server.
+        compositor->movePointer(int(beside->x), int(beside->y));
+        ASSERT_TRUE(spin([&] {
+            ::Window r, child;
+            int rx = -1, ry = -1, wx, wy;
+            unsigned mask;
+            XQueryPointer(x, DefaultRootWindow(x), &r, &child, &rx, &ry, &wx, &wy, &mask);
+            return rx == int(beside->x) && ry == int(beside->y);
+        }, 60)) << "weston never sent the pointer over Quick Focus";
+        compositor->click(int(beside->x), int(beside->y));
+        ASSERT_TRUE(spin([&] {
+            XEvent e;
+            while (XCheckTypedWindowEvent(x, q, UnmapNotify, &e)) questionWent = true;
+            return questionWent || !questionOnTop();
+        }, 60)) << "the click never reached Quick Focus";
+        EXPECT_TRUE(spin([&] { return questionOnTop() && question->isKey(); }, 60)) << "the question stays behind Quick Focus";
+        showsOverThePanel("after a click on Quick Focus");
+    }
     compositor->type({}, XK_Escape);
     answeredAndStillOpen("Escape");
 

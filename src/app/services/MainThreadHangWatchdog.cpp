@@ -1,5 +1,6 @@
 #include "app/services/MainThreadHangWatchdog.h"
 
+#include "platform/foundation/DefaultsText.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Paths.h"
 #include "platform/foundation/ProcessRunner.h"
@@ -178,26 +179,23 @@ void MainThreadHangWatchdog::watch(std::shared_ptr<State> state) {
 }
 
 bool MainThreadHangWatchdog::consumeRelaunchBudget(platform::Date now, const RelaunchPlan& plan) {
-    namespace json = platform::json;
     // Read from disk, not through the program's user defaults: the main thread may hang inside
     // them holding their lock.
     // Through a link, at its target (the person's dotfiles folder), the temporary file beside it.
     std::filesystem::path file = platform::paths::linkTarget(plan.defaultsFile);
     std::filesystem::path temporary = plan.temporaryFile;
     if (file != plan.defaultsFile) temporary = std::filesystem::path(file) += ".relaunch-budget.tmp";
-    Json defaults = Json::object();
+    std::map<std::string, Json> defaults;
     if (auto text = platform::paths::readFile(file, platform::UserDefaults::maximumFileBytes)) {
-        try {
-            Json read = json::parseObject(*text);
-            if (read.is_object()) defaults = std::move(read);
-        } catch (const json::DecodingError&) {
-            // A damaged file is kept aside, as the user defaults keep it, never written over.
-            if (!platform::paths::keepAside(file, file)) return false;
-        }
+        // Read as a launch reads it: what the file holds whole is kept, and a damaged file is kept
+        // aside, as the user defaults keep it, never written over.
+        platform::DefaultsText read = platform::DefaultsText::read(std::move(*text));
+        if (!read.problem.empty() && !platform::paths::keepAside(file, file)) return false;
+        defaults = std::move(read.values);
     }
     std::vector<double> history;
-    if (auto stored = defaults.find(relaunchTimesKey); stored != defaults.end() && stored->is_array()) {
-        for (const auto& entry : *stored) {
+    if (auto stored = defaults.find(relaunchTimesKey); stored != defaults.end() && stored->second.is_array()) {
+        for (const auto& entry : stored->second) {
             if (!entry.is_number()) {
                 history.clear();
                 break;
@@ -216,7 +214,7 @@ bool MainThreadHangWatchdog::consumeRelaunchBudget(platform::Date now, const Rel
     defaults[relaunchTimesKey] = std::move(times);
     // A relaunch that cannot be recorded is not made: unrecorded, a program that hangs at once
     // would restart itself without end.
-    return platform::paths::writeFileAtomically(file, json::dump(defaults) + "\n", temporary);
+    return platform::paths::writeFileAtomically(file, platform::DefaultsText::write(defaults), temporary);
 }
 
 int MainThreadHangWatchdog::spawnRelaunch(const RelaunchPlan& plan, std::string* error) {

@@ -25,8 +25,10 @@ int userVersion(sqlite3* database) {
     return sqlite3_column_int(statement.get(), 0);
 }
 
-bool hasTables(sqlite3* database) {
-    auto statement = sqlite::prepare(database, "SELECT count(*) FROM sqlite_master WHERE type = 'table'");
+// Whether the file lists anything at all. The engine reads every listing by its statement alone,
+// whatever the type beside it says (a damaged listing may say "Index", or hold its type as bytes).
+bool hasListings(sqlite3* database) {
+    auto statement = sqlite::prepare(database, "SELECT count(*) FROM sqlite_master");
     return sqlite::step(database, statement.get()) && sqlite3_column_int64(statement.get(), 0) > 0;
 }
 
@@ -47,23 +49,58 @@ void verifyEntities(sqlite3* database, const VersionedSchema& schema) {
 }
 
 // Whether the file holds an index made by exactly this statement, which names the index: the
-// engine knows an index by its statement, whatever name the file lists beside it.
+// engine knows an index by its statement, whatever name or type the file lists beside it.
 bool hasIndexMadeBy(sqlite3* database, const std::string& statementText) {
-    auto statement = sqlite::prepare(database, "SELECT 1 FROM sqlite_master WHERE type = 'index' AND sql = ?1");
+    auto statement = sqlite::prepare(database, "SELECT 1 FROM sqlite_master WHERE sql = ?1");
     sqlite3_bind_text(statement.get(), 1, statementText.c_str(), -1, SQLITE_STATIC);
     return sqlite::step(database, statement.get());
 }
 
-// An index the file lists under a name other than the one its statement gives it (a damaged
-// file): the engine knows it by the statement's name, and dropping it would leave its listing
-// behind, beside the one making it again adds: a store no later opening accepts.
-std::optional<std::string> misnamedIndex(sqlite3* database) {
+// A table or index the file lists under a name other than the one its statement gives it (a
+// damaged file), whatever type the listing says: the engine knows it by the statement's name, and
+// dropping or changing it would leave its listing behind, beside the one making it again adds.
+std::optional<std::string> misnamedListing(sqlite3* database) {
     auto statement = sqlite::prepare(database,
-                                     "SELECT name FROM sqlite_master AS listed WHERE type = 'index' AND sql IS NOT NULL AND "
-                                     "name NOT IN (SELECT name FROM pragma_index_list(listed.tbl_name))");
+                                     "SELECT name FROM sqlite_master WHERE sql IS NOT NULL AND type IS NOT 'trigger' AND "
+                                     "name NOT IN (SELECT name FROM pragma_table_list) AND "
+                                     "name NOT IN (SELECT indexes.name FROM pragma_table_list AS tables, "
+                                     "pragma_index_list(tables.name) AS indexes)");
     if (!sqlite::step(database, statement.get())) return std::nullopt;
     const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
     return std::string(name ? name : "");
+}
+
+// Refuses a store of `version` that a launch cannot trust: one lacking a table or column of its
+// version (another program's database, or a damaged store), or listing one under another name.
+void acceptStore(sqlite3* database, int version) {
+    if (version == 0 && hasListings(database)) throw StoreError("the file is a database of another program");
+    if (version > 0) verifyEntities(database, ORVANEMigrationPlan::schemas().at(static_cast<std::size_t>(version - 1)));
+    if (auto listed = misnamedListing(database))
+        throw StoreError("it lists \"" + *listed + "\" under a name other than the one it was made with", SQLITE_CORRUPT);
+}
+
+// Reads the schema again from the file, as the next launch will, inside the transaction that
+// changed it, and checks it as a launch does: a listing that the statements run left behind or
+// listed twice fails here, and the transaction goes back, rather than leaving a store that opened
+// once and never again. A new schema version makes the engine read the file's schema afresh.
+void checkAsTheNextLaunch(sqlite3* database, int version) {
+    int schemaVersion = 0;
+    {
+        auto statement = sqlite::prepare(database, "PRAGMA schema_version");
+        if (sqlite::step(database, statement.get())) schemaVersion = sqlite3_column_int(statement.get(), 0);
+    }
+    sqlite::execute(database, ("PRAGMA schema_version = " + std::to_string(schemaVersion + 1)).c_str());
+    try {
+        sqlite::execute(database, "SELECT count(*) FROM sqlite_master");
+        acceptStore(database, version);
+    } catch (const StoreError& error) {
+        // A schema the next launch would refuse is not the file's damage but what bringing it up
+        // to date would do: a store of the current version still opens as it is. A disk or another
+        // program in the way is said as itself.
+        const int code = error.code() & 0xff;
+        if (code != 0 && code != SQLITE_CORRUPT && code != SQLITE_ERROR) throw;
+        throw StoreError(std::string("bringing it up to date would leave it unreadable (") + error.what() + ")");
+    }
 }
 
 bool lookupIndexesAreCurrent(sqlite3* database) {
@@ -95,7 +132,7 @@ void upgrade(sqlite3* database, int from) {
         // The pragma takes no bound value; the number is the plan's own.
         sqlite::execute(database,
                         ("PRAGMA user_version = " + std::to_string(current.versionIdentifier.major)).c_str());
-        verifyEntities(database, current);
+        checkAsTheNextLaunch(database, current.versionIdentifier.major);
         sqlite::execute(database, "COMMIT");
     } catch (...) {
         sqlite3_exec(database, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -162,17 +199,11 @@ std::unique_ptr<SQLite::Database> openDatabase(const std::string& name) {
 // was. Only an accepted store is upgraded and switched to its journal mode.
 void prepareStore(sqlite3* database) {
     int version = userVersion(database); // the first read: a file that is not a database fails here
-    const auto& schemas = ORVANEMigrationPlan::schemas();
     const int current = ORVANEMigrationPlan::current().versionIdentifier.major;
     if (version > current)
         throw StoreError("the store was written by a newer version of the program (schema " + std::to_string(version) + ")");
-    if (version < 0 || (version == 0 && hasTables(database)))
-        throw StoreError("the file is a database of another program");
-    // A store of a known version holds every table and column of that version; anything less is
-    // another program's database or a damaged store.
-    if (version > 0) verifyEntities(database, schemas.at(static_cast<std::size_t>(version - 1)));
-    if (auto index = misnamedIndex(database))
-        throw StoreError("its index \"" + *index + "\" is listed under a name other than the one it was made with", SQLITE_CORRUPT);
+    if (version < 0) throw StoreError("the file is a database of another program");
+    acceptStore(database, version);
     if (version < current) {
         upgrade(database, version);
     } else if (!lookupIndexesAreCurrent(database)) {

@@ -139,7 +139,7 @@ std::string AccessibleTree::nameOf(const Object& o) const {
 std::string AccessibleTree::headingIn(const Object& o) const {
     for (std::uint64_t id : o.children) {
         auto it = objects_.find(id);
-        if (it == objects_.end()) continue;
+        if (it == objects_.end() || it->second.isWindow()) continue;
         if (it->second.element.has(ui::AccessibilityTrait::header) && !it->second.element.label.empty()) return it->second.element.label;
         if (std::string inside = headingIn(it->second); !inside.empty()) return inside;
     }
@@ -304,6 +304,9 @@ Answer AccessibleTree::accessible(Object& o, const Call& call) {
         GVariantBuilder b;
         g_variant_builder_init(&b, G_VARIANT_TYPE("a{ss}"));
         if (o.isApplication()) g_variant_builder_add(&b, "{ss}", "toolkit", "ORVANE");
+        // A value's words ("25 minutes", "7 percent") where screen readers read them: the Value
+        // interface gives only its number, which a reader says bare ("25", "0.07").
+        if (hasValue(o) && !o.element.value.empty()) g_variant_builder_add(&b, "{ss}", "valuetext", o.element.value.c_str());
         return value(g_variant_new("(a{ss})", &b));
     }
     if (m == "GetApplication") return value(g_variant_new("(@(so))", reference(0)));

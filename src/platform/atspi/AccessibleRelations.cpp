@@ -38,7 +38,9 @@ void AccessibleTree::inDocumentOrder(std::uint64_t id, std::vector<std::uint64_t
     auto it = objects_.find(id);
     if (it == objects_.end()) return;
     out.push_back(id);
-    for (std::uint64_t child : it->second.children) inDocumentOrder(child, out);
+    // Not into a window it holds (a menu's): that is read on its own.
+    for (std::uint64_t child : it->second.children)
+        if (!isWindowObject(child)) inDocumentOrder(child, out);
 }
 
 std::vector<std::pair<Relation, std::vector<std::uint64_t>>> AccessibleTree::relationsOf(const Object& o) const {

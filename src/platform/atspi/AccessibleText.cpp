@@ -221,8 +221,10 @@ Answer AccessibleTree::editableText(Object& o, const Call& call) {
     if (to == -1) to = static_cast<gint32>(count);
     if (from < 0 || from > count || to < from || to > count) return badOffset();
     if (m == "CopyText" || m == "CutText") {
-        if (o.graph) o.graph->clipboard().setText(characters(t, from, to));
+        bool held = o.graph && o.graph->clipboard().setText(characters(t, from, to));
         if (m == "CopyText") return value(g_variant_new("()"));
+        // A cut the clipboard did not take leaves the text where it is.
+        if (!held) return boolean(false);
     }
     if (m == "CutText" || m == "DeleteText") return boolean(replaceText(o, characters(t, 0, from) + characters(t, to, count)));
     return Answer::error(unknownMethod, "No such method");

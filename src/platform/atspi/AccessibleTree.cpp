@@ -133,6 +133,9 @@ void AccessibleTree::stop() {
     standIns_.clear();
     askedStandIns_.clear();
     windows_.clear();
+    topLevel_.clear();
+    menuWindows_.clear();
+    menuHolders_.clear();
     ids_.clear();
     emit_ = {};
 }
@@ -295,6 +298,7 @@ std::vector<std::shared_ptr<display::Window>> AccessibleTree::shownWindows() con
 void AccessibleTree::readWindows(bool events) {
     followWindows();
     windowsStale_ = false;
+    findMenuWindows(events);
     std::vector<std::uint64_t> now;
     for (const auto& window : shownWindows()) {
         Watched& w = watched_[window.get()];
@@ -321,12 +325,13 @@ void AccessibleTree::readWindows(bool events) {
     // A window no longer shown is told active again when it shows with the keyboard.
     std::erase_if(toldActive_, [&](std::uint64_t id) { return std::find(now.begin(), now.end(), id) == now.end(); });
     windows_ = now;
-    objects_[0].children = now;
-    keepNotice(0, objects_[0].children);
+    std::vector<std::uint64_t> top = hangMenuWindows(now, events), topBefore = std::exchange(topLevel_, top);
+    objects_[0].children = top;
+    keepNotice(objects_[0].children);
     if (events) {
         for (std::uint64_t id : before)
             if (std::find(now.begin(), now.end(), id) == now.end()) event(id, windowEvents, "Destroy", "", 0, 0, g_variant_new_string(""));
-        childrenChanged(0, before, now);
+        childrenChanged(0, topBefore, top);
         for (std::uint64_t id : now) {
             if (std::find(before.begin(), before.end(), id) != before.end()) continue;
             event(id, windowEvents, "Create", "", 0, 0, g_variant_new_string(""));
@@ -356,6 +361,7 @@ std::optional<std::uint64_t> AccessibleTree::focusedIn(std::uint64_t id) const {
     auto it = objects_.find(id);
     if (it == objects_.end()) return std::nullopt;
     for (std::uint64_t child : it->second.children) {
+        if (isWindowObject(child)) continue;
         auto c = objects_.find(child);
         // The lit item of an open menu holds the focus too, as the states tell it.
         if (c != objects_.end() && statesOfObject(c->second).has(State::focused)) return child;
@@ -369,8 +375,64 @@ void AccessibleTree::removeSubtree(std::uint64_t id, std::unordered_map<std::uin
     if (it == objects_.end()) return;
     Object o = std::move(it->second);
     objects_.erase(it);
-    for (std::uint64_t child : o.children) removeSubtree(child, into);
+    for (std::uint64_t child : o.children)
+        if (!isWindowObject(child)) removeSubtree(child, into);
     into[id] = std::move(o);
+}
+
+bool AccessibleTree::isWindowObject(std::uint64_t id) const {
+    auto it = objects_.find(id);
+    return it != objects_.end() && it->second.isWindow();
+}
+
+void AccessibleTree::findMenuWindows(bool events) {
+    menuWindows_.clear();
+    auto shown = shownWindows();
+    for (const auto& window : shown) {
+        ui::ViewGraph& menu = viewsOf(*window)->graph();
+        for (const auto& other : shown) {
+            if (other == window) continue;
+            std::vector<ui::ViewGraph*> graphs;
+            allGraphs(viewsOf(*other)->graph(), graphs);
+            for (ui::ViewGraph* g : graphs)
+                for (auto& p : g->presentations())
+                    if (&p->graph() == &menu && p->kind() == ui::PresentationKind::menu) menuWindows_[{g, p->id()}] = watched_[window.get()].id;
+        }
+    }
+    // A menu that closed leaves its control.
+    std::erase_if(menuHolders_, [&](const auto& held) {
+        if (std::any_of(menuWindows_.begin(), menuWindows_.end(), [&](const auto& m) { return m.second == held.first; })) return false;
+        if (auto holder = objects_.find(held.second); holder != objects_.end()) {
+            std::vector<std::uint64_t> before = holder->second.children;
+            std::erase(holder->second.children, held.first);
+            if (events) childrenChanged(held.second, before, holder->second.children);
+        }
+        return true;
+    });
+}
+
+std::vector<std::uint64_t> AccessibleTree::hangMenuWindows(const std::vector<std::uint64_t>& shown, bool events) {
+    std::vector<std::uint64_t> top;
+    for (std::uint64_t id : shown) {
+        std::uint64_t parent = 0;
+        if (auto held = menuHolders_.find(id); held != menuHolders_.end()) {
+            Object* holder = objects_.contains(held->second) ? &objects_[held->second] : nullptr;
+            if (holder) {
+                // Its control's window was not read again as the menu came: the control takes it now.
+                if (std::find(holder->children.begin(), holder->children.end(), id) == holder->children.end()) {
+                    std::vector<std::uint64_t> before = holder->children;
+                    holder->children.push_back(id);
+                    if (events) childrenChanged(held->second, before, holder->children);
+                }
+                parent = held->second;
+            } else {
+                menuHolders_.erase(held);
+            }
+        }
+        if (auto it = objects_.find(id); it != objects_.end()) it->second.parent = parent;
+        if (!parent) top.push_back(id);
+    }
+    return top;
 }
 
 void AccessibleTree::readWindow(display::Window& window, std::uint64_t id, bool events) {
@@ -396,7 +458,8 @@ void AccessibleTree::readWindow(display::Window& window, std::uint64_t id, bool 
     }
     Object& w = objects_[id];
     w.id = id;
-    w.parent = 0;
+    auto holder = menuHolders_.find(id);
+    w.parent = holder != menuHolders_.end() ? holder->second : 0;
     w.window = id;
     w.key = {&window, 0};
     w.shown = window.shared_from_this();
@@ -444,7 +507,6 @@ void AccessibleTree::readWindow(display::Window& window, std::uint64_t id, bool 
             addAll(all, menu, id, *g, graph, key, items, {});
             objects_[menu].children = std::move(items);
         }
-    keepNotice(id, children);
     objects_[id].children = children;
 
     // The rows that stood in last time and not now: built as they came into view (a client reads
@@ -612,6 +674,12 @@ void AccessibleTree::add(const ui::AccessibilityElement& e, std::uint64_t parent
     std::vector<std::uint64_t> children, beside;
     addAll(inside, id, window, graph, owner, key, children, {.choice = holdsSingleChoice(e), .inMenuBar = f.menuBar});
     if (auto* list = dynamic_cast<ui::LazyListNode*>(content)) placeRows(id, *list, graph, children);
+    // The window of the menu it opened, if one shows.
+    if (content)
+        if (auto menu = menuWindows_.find({&graph, content->identity()}); menu != menuWindows_.end()) {
+            children.push_back(menu->second);
+            menuHolders_[menu->second] = id;
+        }
     objects_[id].children = std::move(children);
     addAll(besides, parent, window, graph, owner, key, siblings, {});
 }
@@ -712,8 +780,8 @@ void AccessibleTree::textChanged(std::uint64_t id, const std::string& before, co
         event(id, objectEvents, "TextChanged", "insert", offset, static_cast<int>(answers::characterCount(inserted)), g_variant_new_string(inserted.c_str()));
 }
 
-void AccessibleTree::keepNotice(std::uint64_t parent, std::vector<std::uint64_t>& children) {
-    if (!notice_ || notice_->parent != parent) return;
+void AccessibleTree::keepNotice(std::vector<std::uint64_t>& children) {
+    if (!notice_) return;
     objects_[notice_->id] = *notice_;
     children.push_back(notice_->id);
 }
@@ -721,29 +789,31 @@ void AccessibleTree::keepNotice(std::uint64_t parent, std::vector<std::uint64_t>
 void AccessibleTree::announce(const std::string& text, bool announcementsHeard) {
     if (!started_ || text.empty()) return;
     ensureRead();
-    // Said from the window with the keyboard, else the first shown, else the program.
-    std::uint64_t source = windows_.empty() ? 0 : windows_.front();
-    for (std::uint64_t id : windows_)
-        if (const Object* w = find(id); w && w->shown.lock() && w->shown.lock()->isKey()) source = id;
     if (announcementsHeard) {
+        // Said from the window with the keyboard, else the first shown, else the program.
+        std::uint64_t source = windows_.empty() ? 0 : windows_.front();
+        for (std::uint64_t id : windows_)
+            if (const Object* w = find(id); w && w->shown.lock() && w->shown.lock()->isKey()) source = id;
         event(source, objectEvents, "Announcement", "", 0, 0, g_variant_new_string(text.c_str()));
         return;
     }
     // The last one goes first: one notice at a time.
     dropNotice();
+    // Held by the program itself, which outlives any of its windows: a screen reader reads the
+    // notice after the events come, and the window that had the keyboard may be gone by then (a
+    // focus started from Quick Focus hides it), taking a notice it held with it unread.
     Object o;
     o.id = nextID_++;
-    o.parent = source;
-    o.window = source;
+    o.parent = 0;
+    o.window = 0;
     o.notice = true;
     o.element.label = text;
-    Object* parent = find(source);
-    if (!parent) return;
-    std::vector<std::uint64_t> before = parent->children;
-    parent->children.push_back(o.id);
+    Object& program = objects_[0];
+    std::vector<std::uint64_t> before = program.children;
+    program.children.push_back(o.id);
     notice_ = o;
     objects_[o.id] = std::move(o);
-    childrenChanged(source, before, parent->children);
+    childrenChanged(0, before, program.children);
     event(notice_->id, objectEvents, "StateChanged", "showing", 1, 0, g_variant_new_int32(0));
     // Long enough for a screen reader to read it; then it goes, as a notification does.
     std::weak_ptr<bool> alive = alive_;

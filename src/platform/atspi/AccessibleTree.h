@@ -163,7 +163,17 @@ private:
     void recache(const Object& o);
     void compare(const Object& before, const Object& after);
     void textChanged(std::uint64_t id, const std::string& before, const std::string& after);
+    // Removes the object and what it holds, but no window it holds (a menu's, whose own read
+    // removes it).
     void removeSubtree(std::uint64_t id, std::unordered_map<std::uint64_t, Object>& into);
+    // Finds the menus shown in windows of their own and what opened each; those that closed
+    // leave the controls that held them.
+    void findMenuWindows(bool events);
+    // Hangs each menu window under the control that opened it (once that control is read; else
+    // beside the program's windows) and returns the windows that hang under the program itself.
+    std::vector<std::uint64_t> hangMenuWindows(const std::vector<std::uint64_t>& shown, bool events);
+    // Whether the object is a window of its own held by a control of another (a menu's).
+    bool isWindowObject(std::uint64_t id) const;
     void childrenChanged(std::uint64_t parent, const std::vector<std::uint64_t>& before, const std::vector<std::uint64_t>& after);
     void event(std::uint64_t source, const char* interface, const char* member, const std::string& detail, int detail1, int detail2,
                GVariant* data);
@@ -253,7 +263,16 @@ private:
     };
     std::unordered_map<std::uint64_t, StandIn> standIns_;
     std::unordered_map<std::uint64_t, Object> askedStandIns_;
-    std::vector<std::uint64_t> windows_;  // the application's children
+    std::vector<std::uint64_t> windows_;   // the shown windows
+    std::vector<std::uint64_t> topLevel_;  // those of them the application holds
+    // The menus shown in windows of their own, by what opened each: the graph that presents it
+    // and the presenting control's identity. Each hangs under that control, as a toolkit's
+    // pop-up menu hangs under its combo box or its menu bar item: beside the program's windows, a
+    // screen reader takes the way back from it to the control for a way into a window, and says
+    // the window again.
+    std::map<std::pair<const void*, std::uint64_t>, std::uint64_t> menuWindows_;
+    // The control each of those windows hangs under, as last read.
+    std::unordered_map<std::uint64_t, std::uint64_t> menuHolders_;
     // Looked up for every row of a long list at each read: hashed.
     struct KeyHash {
         std::size_t operator()(const std::pair<const void*, std::uint64_t>& k) const {
@@ -273,10 +292,10 @@ private:
     std::unordered_set<const ui::Node*> defaultControls_;
     // The kind of presentation each graph of the program's windows shows, as last read.
     std::map<const ui::ViewGraph*, ui::PresentationKind> graphKinds_;
-    // The notification last announced, kept in its window for a while.
+    // The notification last announced, kept among the program's children for a while.
     std::optional<Object> notice_;
     Timer noticeExpiry_;
-    void keepNotice(std::uint64_t parent, std::vector<std::uint64_t>& children);
+    void keepNotice(std::vector<std::uint64_t>& children);
     void dropNotice();
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

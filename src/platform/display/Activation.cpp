@@ -38,27 +38,29 @@ void Activation::askedByLaunch(const LaunchActivation& launch, const std::functi
     launchTaken_ = outerTaken;
 }
 
-Activation::ServerTime Activation::timeNow() {
+Activation::ServerTime Activation::serverTime() {
     auto now = host_.serverTimeNow();
     host_.afterRoundTrip();
     return now ? *now : CurrentTime;
 }
 
-Activation::Stamp Activation::stampNow() {
-    Stamp stamp = askedBy();
-    if (stamp.time == CurrentTime) stamp.time = timeNow();
-    return stamp;
+Activation::ServerTime Activation::timeNow() {
+    ServerTime time = askedBy(false).time;
+    return time != CurrentTime ? time : serverTime();
 }
 
-Activation::Stamp Activation::askedBy() {
+Activation::Stamp Activation::askedBy(bool forWindow) {
     Stamp stamp;
     if (launch_ && !launchTaken_) {
-        launchTaken_ = true;
+        if (auto time = launch_->time()) stamp.time = *time;
         // The startup id names the start to a window manager that follows startup notification
         // (KWin, mutter); mutter knows a start it ran for a Wayland program's request by its
-        // activation token in the same way.
-        stamp.startupId = launch_->startupId.empty() ? launch_->activationToken : launch_->startupId;
-        if (auto time = launch_->time()) stamp.time = *time;
+        // activation token in the same way. It is the first window's that takes the keyboard
+        // for it: the keyboard given back as the command puts a window away ends no start.
+        if (forWindow) {
+            launchTaken_ = true;
+            stamp.startupId = launch_->startupId.empty() ? launch_->activationToken : launch_->startupId;
+        }
     }
     // An input handled on an earlier turn is no longer what asks: a modal loop may have run since.
     if (stamp.time == CurrentTime && input_ && input_->second == host_.loop.turnsBegun()) stamp.time = input_->first;
@@ -78,18 +80,14 @@ bool Activation::unmanagedOpenBesides(const X11Window& window) const {
 
 void Activation::willTake(X11Window& window) {
     const WindowId id = window.xid();
-    pending_[id] = askedBy();
+    pending_[id] = askedBy(true);
     if (window.setup().overrideRedirect) {
         // Noted as the first of them opens, and kept until the last has gone: a question asked
         // from the popover hands the keyboard back to the popover as it goes, and the moment
         // between, when the keyboard is with no window or with the window manager's choice, is
         // not where the popover took it from.
         if (unmanagedOpenBesides(window) || (window.wantsFocus() && window.isVisible())) return;
-        ::Window current = None;
-        int revert;
-        XGetInputFocus(host_.display, &current, &revert);
-        X11Window* holder = host_.windowFor(current);
-        returnFromUnmanaged_ = holder && holder->setup().overrideRedirect ? None : current;
+        returnFromUnmanaged_ = keyboardHolder();
         return;
     }
     // A question gives the keyboard back to its window, which takes it again itself. Taken back
@@ -97,16 +95,16 @@ void Activation::willTake(X11Window& window) {
     if (window.kind() == WindowKind::dialog || window.isKey() || returnTo_.count(id)) return;
     WindowId holder = keyboardHolder();
     X11Window* ours = host_.windowFor(holder);
-    if (holder != id && !(ours && ours->kind() == WindowKind::dialog)) returnTo_[id] = holder;
+    if (holder != None && holder != id && !(ours && ours->kind() == WindowKind::dialog)) returnTo_[id] = holder;
 }
 
 void Activation::take(X11Window& window) {
     const WindowId id = window.xid();
     auto pending = pending_.extract(id);
-    Stamp stamp = pending ? std::move(pending.mapped()) : askedBy();
+    Stamp stamp = pending ? std::move(pending.mapped()) : askedBy(true);
     Display* display = host_.display;
     const bool askManager = !window.setup().overrideRedirect && host_.wmSupports(host_.atoms.netActiveWindow);
-    if (askManager && stamp.time == CurrentTime) stamp.time = timeNow();
+    if (askManager && stamp.time == CurrentTime) stamp.time = serverTime();
     window.asksForKeyboard();
     if (window.setup().overrideRedirect) {
         // No window manager gives the keyboard to a window it does not manage.
@@ -127,6 +125,21 @@ void Activation::take(X11Window& window) {
     host_.focusDirty = true;
 }
 
+void Activation::takeBack(X11Window& popup) {
+    XSetInputFocus(host_.display, popup.xid(), RevertToParent, CurrentTime);
+    host_.focusDirty = true;
+}
+
+void Activation::clicked(X11Window& window, ServerTime time) {
+    if (window.isKey() || !window.options().acceptsFocus || window.kind() == WindowKind::desktop || window.kind() == WindowKind::popup) return;
+    if (window.focusedOnClickByUs()) {
+        window.askForKeyboard();
+    } else if (!host_.hasWindowManager()) {
+        XSetInputFocus(host_.display, window.xid(), RevertToParent, time);
+        host_.focusDirty = true;
+    }
+}
+
 // MARK: giving it back
 
 void Activation::putAway(X11Window& window, bool heldKeyboard) {
@@ -138,15 +151,16 @@ void Activation::putAway(X11Window& window, bool heldKeyboard) {
 
 void Activation::unmanagedClosed() {
     ::Window before = std::exchange(returnFromUnmanaged_, None);
+    // No window of the person's had it: the focus goes back to the root as the popup goes, and
+    // the window manager chooses where the keyboard goes from there.
+    if (before == None) return;
     Display* display = host_.display;
-    ::Window current = None;
-    int revert;
-    XGetInputFocus(display, &current, &revert);
+    ::Window current = serverFocus();
     // Only while nobody else took it meanwhile: the keyboard is with one of our unmanaged windows
     // going away, or was left to the desktop as one went.
     X11Window* holder = host_.windowFor(current);
     bool leftOver = current == None || current == PointerRoot || current == host_.root || (holder && holder->setup().overrideRedirect);
-    if (!leftOver || before == None || before == PointerRoot || before == host_.root) return;
+    if (!leftOver) return;
     X11ErrorTrap trap(display);  // the window may have gone meanwhile
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(display, before, &attributes) && attributes.map_state == IsViewable)
@@ -155,18 +169,79 @@ void Activation::unmanagedClosed() {
     host_.focusDirty = true;
 }
 
-Activation::WindowId Activation::keyboardHolder() {
-    if (host_.wmSupports(host_.atoms.netActiveWindow)) {
-        auto active = readLongs(host_.display, host_.root, host_.atoms.netActiveWindow, XA_WINDOW, 1);
-        if (!active.empty() && active[0] != None) return static_cast<::Window>(active[0]);
-        // The manager names none yet while another program took the keyboard itself (the
-        // manager names it once it has heard of the focus, late on a busy machine): the server's
-        // focus tells.
-    }
-    ::Window current = None;
+Activation::WindowId Activation::serverFocus() {
+    ::Window focus = None;
     int revert;
-    XGetInputFocus(host_.display, &current, &revert);
-    return current == PointerRoot || current == host_.root ? None : current;
+    XGetInputFocus(host_.display, &focus, &revert);
+    return focus;
+}
+
+Activation::WindowId Activation::namedActive() {
+    // A manager that names no active window leaves the property out.
+    auto active = readLongs(host_.display, host_.root, host_.atoms.netActiveWindow, XA_WINDOW, 1);
+    return active.empty() ? None : static_cast<::Window>(active[0]);
+}
+
+Activation::WindowId Activation::keyboardHolder() {
+    // The manager names none yet while another program took the keyboard itself (the manager
+    // names it once it has heard of the focus, late on a busy machine): the server's focus tells.
+    // It names none too while a surface of its own or of the shell holds the keyboard, which is
+    // no window to go back to.
+    WindowId holder = namedActive();
+    if (holder == None) {
+        holder = serverFocus();
+        // A shell's own surface holds the keyboard for its menu, and the manager names none
+        // meanwhile (GNOME's stage as "Open ORVANE" is chosen from its tray menu): the window it
+        // named before is where the person was, else the one it stacks on top. Through XWayland
+        // the X focus on such a surface means a Wayland program has the keyboard, which the
+        // compositor gives back itself.
+        if (!host_.xwayland && !host_.windowFor(holder) && unmanagedSurface(holder)) {
+            if (personsWindow(lastNamed_)) return lastNamed_;
+            Atom stacking = XInternAtom(host_.display, "_NET_CLIENT_LIST_STACKING", False);
+            auto windows = readLongs(host_.display, host_.root, stacking, XA_WINDOW);
+            for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+                if (WindowId w = static_cast<WindowId>(*it); personsWindow(w)) return w;
+            return None;
+        }
+    }
+    return personsWindow(holder) ? holder : None;
+}
+
+void Activation::activeWindowNamed() {
+    if (WindowId named = namedActive(); named != None) lastNamed_ = named;
+}
+
+bool Activation::unmanagedSurface(WindowId window) {
+    if (window == None || window == PointerRoot || window == host_.root) return false;
+    X11ErrorTrap trap(host_.display);  // the window may go meanwhile
+    XWindowAttributes attributes{};
+    bool surface = XGetWindowAttributes(host_.display, window, &attributes) && attributes.map_state == IsViewable && attributes.override_redirect;
+    return !trap.failed() && surface;
+}
+
+bool Activation::personsWindow(WindowId window) {
+    if (window == None || window == PointerRoot || window == host_.root) return false;
+    Display* display = host_.display;
+    // A window manager marks each window it manages with WM_STATE; without one, every top-level
+    // window is the person's.
+    bool managed = !host_.hasWindowManager();
+    X11ErrorTrap trap(display);  // the window may go meanwhile
+    bool person = true;
+    for (::Window at = window; person && at != None && at != host_.root;) {
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(display, at, &attributes) || attributes.map_state != IsViewable || attributes.override_redirect) {
+            person = false;
+            break;
+        }
+        if (!managed) managed = !readLongs(display, at, host_.atoms.wmState, host_.atoms.wmState, 2).empty();
+        ::Window rootReturn = None, parent = None, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, at, &rootReturn, &parent, &children, &count)) parent = None;
+        if (children) XFree(children);
+        at = parent;
+    }
+    if (trap.failed()) return false;
+    return person && managed;
 }
 
 void Activation::giveTo(WindowId window) {
@@ -180,12 +255,43 @@ void Activation::giveTo(WindowId window) {
     if (host_.wmSupports(host_.atoms.netActiveWindow)) {
         // The person's own doing (their answer, their Escape), as a pager's switch is: a manager
         // that guards against programs stealing the focus lets it through.
-        host_.askWindowManager(window, host_.atoms.netActiveWindow, {2, static_cast<long>(stampNow().time), 0, 0, 0});
+        host_.askWindowManager(window, host_.atoms.netActiveWindow, {2, static_cast<long>(timeNow()), 0, 0, 0});
     } else {
         XSetInputFocus(display, window, RevertToParent, CurrentTime);
     }
     trap.failed();
     host_.focusDirty = true;
+}
+
+// MARK: desktop rules
+
+void Activation::chooseSetup(const WindowOptions& options, X11WindowSetup& setup) const {
+    setup.overrideRedirect = options.kind == WindowKind::popup;
+    // The program's own popups (the tray's), which no window of ours holds the keyboard for: no
+    // grab of XWayland's reaches the Wayland programs, so the manager gives them the keyboard,
+    // and they close once it leaves the program.
+    if (host_.xwayland && options.kind == WindowKind::popup && options.grabsInput && !options.transientFor) {
+        setup.overrideRedirect = false;
+        setup.focusedPopup = true;
+    }
+    // A question asked from a popup: a window manager stacks the windows it manages beneath the
+    // popup, which it never sees, so the question would open out of sight under it. It stays out
+    // of the manager's hands as its popup does, above it, and takes the popup's grab over.
+    if (options.kind == WindowKind::dialog && options.transientFor)
+        if (X11Window* parent = host_.windowFor(static_cast<::Window>(options.transientFor)); parent && parent->setup().overrideRedirect)
+            setup.overrideRedirect = true;
+}
+
+bool Activation::questionFocusedOnClickByUs(const X11Window& window) {
+    return window.kind() == WindowKind::dialog && host_.windowManagerName() == "Openbox";
+}
+
+bool Activation::minimalManager() { return host_.hasWindowManager() && !host_.wmSupports(host_.atoms.typeDesktop); }
+
+bool Activation::questionsTiedToTheirWindow() { return !minimalManager(); }
+
+bool Activation::broughtForwardByMapping(const X11Window& window) {
+    return window.kind() == WindowKind::dialog && !window.setup().overrideRedirect && minimalManager();
 }
 
 // MARK: startup notification

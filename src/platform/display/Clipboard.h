@@ -10,8 +10,10 @@ namespace orvane::platform::display {
 class Clipboard {
 public:
     virtual ~Clipboard();
-    // The program takes the clipboard and offers `text` to every program that asks.
-    virtual void setText(std::string text) = 0;
+    // The program takes the clipboard and offers `text` to every program that asks. False when
+    // the desktop refused the program the clipboard (another program took it later than what
+    // asked): what was to be cut then stays where it is.
+    virtual bool setText(std::string text) = 0;
     // Asks for the clipboard's text. `done` runs once, on the main thread: at once when the
     // program holds the text itself, else when the owner answers; with nothing when the
     // clipboard is empty, holds no text, or its owner does not answer in time.
@@ -25,7 +27,10 @@ public:
 // A clipboard that lives only in this process (the headless host's).
 class MemoryClipboard final : public Clipboard {
 public:
-    void setText(std::string text) override { text_ = std::move(text); }
+    bool setText(std::string text) override {
+        text_ = std::move(text);
+        return true;
+    }
     void requestText(std::function<void(std::optional<std::string>)> done) override { done(text_); }
     const std::optional<std::string>& text() const { return text_; }
 

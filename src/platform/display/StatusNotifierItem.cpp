@@ -157,12 +157,29 @@ struct StatusNotifierItem::Impl {
 
     // On the D-Bus thread only.
     GDBusConnection* bus = nullptr;
-    guint itemObject = 0, menuObject = 0, watch = 0, dropped = 0;
-    // Registrations made again after the panel dropped the item while it lived.
+    guint itemObject = 0, menuObject = 0, watch = 0;
+    // The watcher's signals about items and hosts.
+    std::vector<guint> watcherSignals;
+    // Connected, exported and on the bus under its name.
+    bool onTheBus = false;
+    // What is known of the watcher now. Each watcher that appears or goes starts a new turn, and
+    // an answer to a call made in an earlier turn tells nothing of this one.
+    bool watcherKnown = false;  // whether one runs is known
+    std::string watcherOwner;   // the connection that holds its name; empty while none does
+    unsigned turn = 0;
+    enum class Asked { notYet, waiting, taken, refused };
+    Asked asked = Asked::notYet;
+    // Whether a host shows the watcher's items (none: not known yet).
+    std::optional<bool> hosted;
+    // The latest registration and the latest question about hosts: an older answer may come
+    // after a newer one.
+    unsigned registrations = 0, hostQuestion = 0;
+    // Registrations made again after the panel dropped the item, this turn; dropped once more
+    // after the last of them, it stays dropped.
     int registrationsAgain = 0;
-    // The connection that holds the watcher's name, as it appeared.
-    std::string watcherOwner;
-    // Main thread: the pause before the next of them.
+    bool droppedForGood = false;
+    Registration reported = Registration::pending;
+    // Main thread: the pause before the next registration.
     Timer registeringAgain;
     // Whether the shell is asked where its trays are (set before the thread starts).
     bool asksForTrays = false;
@@ -184,7 +201,7 @@ struct StatusNotifierItem::Impl {
             g_cancellable_cancel(cancellable);
             if (watch) g_bus_unwatch_name(watch);
             if (bus) {
-                if (dropped) g_dbus_connection_signal_unsubscribe(bus, dropped);
+                for (guint subscription : watcherSignals) g_dbus_connection_signal_unsubscribe(bus, subscription);
                 if (itemObject) g_dbus_connection_unregister_object(bus, itemObject);
                 if (menuObject) g_dbus_connection_unregister_object(bus, menuObject);
                 g_object_unref(bus);
@@ -201,8 +218,25 @@ struct StatusNotifierItem::Impl {
             if (!weak.expired()) task();
         });
     }
-    void report(Registration registration) {
-        toMain([this, registration] { onRegistration(registration); });
+    // Tells the main thread what the watcher now does with the item, when it changed. A watcher's
+    // panel shows the item as soon as it has it, before it answers the registration (GNOME's
+    // AppIndicator waits for the shell to finish starting, longer than any timeout on a busy
+    // machine): so the item counts as shown from the moment it is asked for, until the watcher
+    // refuses it, drops it for good, or goes; and as not shown where the watcher has no host
+    // to show it.
+    void settle() {
+        Registration now = Registration::pending;
+        if (!onTheBus) now = Registration::unavailable;
+        else if (!watcherKnown) now = Registration::pending;
+        else if (watcherOwner.empty() || hosted == false || asked == Asked::refused || droppedForGood) now = Registration::unavailable;
+        else if (asked == Asked::taken && hosted == true) now = Registration::registered;
+        if (now == reported) return;
+        reported = now;
+        toMain([this, now] { onRegistration(now); });
+        // Where the shell laid out its trays is asked as soon as a tray shows the icon, from
+        // here, whatever the main thread is busy with: the shell answers before it can show the
+        // icon's menu, so a popup opened from the menu finds the answer in.
+        if (now == Registration::registered && asksForTrays) askForTrays();
     }
     void emit(const char* path, const char* interface, const char* signal, GVariant* parameters = nullptr) {
         if (bus) g_dbus_connection_emit_signal(bus, nullptr, path, interface, signal, parameters, nullptr);
@@ -212,16 +246,17 @@ struct StatusNotifierItem::Impl {
     // On the D-Bus thread: connect, export, claim the name and follow the watcher.
     void start() {
         bus = dbus::connectBus(address, dbus::BusType::session);
-        if (!bus) return report(Registration::unavailable);
-        if (!exportObject(itemPath, itemInterfaceXML, &itemVTable, itemObject) ||
-            !exportObject(detail::dbusMenuPath, detail::dbusMenuInterfaceXML, &menuVTable, menuObject) || !claimName())
-            return report(Registration::unavailable);
+        onTheBus = bus && exportObject(itemPath, itemInterfaceXML, &itemVTable, itemObject) &&
+                   exportObject(detail::dbusMenuPath, detail::dbusMenuInterfaceXML, &menuVTable, menuObject) && claimName();
+        if (!onTheBus) return settle();
+        // Subscribed before the watcher is looked for, so that nothing it says after it appears is
+        // missed. Which watcher said it, and which item it names, is told in the handlers.
+        for (const char* signal : {"StatusNotifierItemRegistered", "StatusNotifierItemUnregistered", "StatusNotifierHostRegistered",
+                                   "StatusNotifierHostUnregistered"})
+            watcherSignals.push_back(g_dbus_connection_signal_subscribe(bus, nullptr, watcherName, signal, watcherPath, nullptr,
+                                                                        G_DBUS_SIGNAL_FLAGS_NONE, watcherSaid, this, nullptr));
         watch = g_bus_watch_name_on_connection(bus, watcherName, G_BUS_NAME_WATCHER_FLAGS_NONE, watcherAppeared,
                                                watcherVanished, this, nullptr);
-        // Watchers name an item by the name it registered with, or, registered by its path, by
-        // its connection and path in their own way: which of them is ours is told in the handler.
-        dropped = g_dbus_connection_signal_subscribe(bus, nullptr, watcherName, "StatusNotifierItemUnregistered", watcherPath,
-                                                     nullptr, G_DBUS_SIGNAL_FLAGS_NONE, droppedByWatcher, this, nullptr);
     }
 
     bool exportObject(const char* path, const char* xml, const GDBusInterfaceVTable* vtable, guint& id) {
@@ -245,33 +280,77 @@ struct StatusNotifierItem::Impl {
         return result == 1;  // the primary owner
     }
 
+    void newTurn(const std::string& owner) {
+        ++turn;
+        watcherKnown = true;
+        watcherOwner = owner;
+        asked = Asked::notYet;
+        hosted.reset();
+        registrationsAgain = 0;
+        droppedForGood = false;
+    }
     static void watcherAppeared(GDBusConnection*, const gchar*, const gchar* owner, gpointer data) {
+        auto* impl = static_cast<Impl*>(data);
+        impl->newTurn(owner ? owner : "");
+        impl->askWhetherHosted();
         // A panel reads every property the moment the item registers, and some (GNOME's
         // AppIndicator) fail for good on what changes while they read. So the item registers by
         // way of the main loop, after the icon, title and menu the program gave it meanwhile
         // (in the same turn as it made the item) are in place here.
-        auto* impl = static_cast<Impl*>(data);
-        impl->watcherOwner = owner ? owner : "";
-        impl->toMain([impl] { impl->gio.invoke([impl] { impl->registerItem(); }); });
+        impl->registerLater(0);
+        impl->settle();
     }
+    static void watcherVanished(GDBusConnection*, const gchar*, gpointer data) {
+        auto* impl = static_cast<Impl*>(data);
+        impl->newTurn("");
+        impl->settle();
+    }
+    // Registers the item with this turn's watcher after `pause` seconds on the main loop, unless
+    // another has come by then.
+    void registerLater(double pause) {
+        toMain([this, pause, turnAsked = turn] {
+            registeringAgain = loop.oneShot(pause, [weak = owner, this, turnAsked] {
+                if (!weak.expired()) gio.invoke([this, turnAsked] {
+                    if (turnAsked == turn) registerItem();
+                });
+            });
+        });
+    }
+    // A call to this turn's watcher, whose answer is let go once another turn has begun.
+    struct Call {
+        Impl* impl;
+        unsigned turn;
+        unsigned question = 0;
+        bool current() const { return turn == impl->turn; }
+    };
     // GNOME Shell's AppIndicator, given an item's bus name, also follows that name, and the name
     // seen to appear after it read the item (our answer outran the bus's, on a busy machine) makes
     // it forget the item's id and menu and drop the item, at every registration. Given the path,
     // it follows the item's connection only. So where the shell is the watcher, the item
     // registers by its path; elsewhere by its name, which every watcher takes.
+    // A watcher that took the item by itself (GNOME's looks for items on the bus as it starts) is
+    // not asked again: given the path after it took the item by its name, it shows a second icon.
     void registerItem() {
-        if (!bus || g_cancellable_is_cancelled(cancellable)) return;
+        if (!bus || g_cancellable_is_cancelled(cancellable) || watcherOwner.empty() || asked == Asked::taken) return;
+        asked = Asked::waiting;
+        settle();
         g_dbus_connection_call(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetNameOwner",
                                g_variant_new("(s)", "org.gnome.Shell"), G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE,
-                               callTimeoutMs, cancellable, toldShellsOwner, this);
+                               callTimeoutMs, cancellable, toldShellsOwner, new Call{this, turn, ++registrations});
     }
-    // The text a call answered with: empty where the call failed, none where it was cancelled
-    // (the item is going).
-    static std::optional<std::string> textReply(GObject* source, GAsyncResult* result) {
+    // The answer to a call (null where it failed), and whether the call was cancelled (the item is
+    // going).
+    static GVariant* finishCall(GObject* source, GAsyncResult* result, bool& cancelled) {
         GError* error = nullptr;
         GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-        bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+        cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
         if (error) g_error_free(error);
+        return reply;
+    }
+    // The text a call answered with: empty where the call failed, none where it was cancelled.
+    static std::optional<std::string> textReply(GObject* source, GAsyncResult* result) {
+        bool cancelled = false;
+        GVariant* reply = finishCall(source, result, cancelled);
         std::string text;
         if (reply) {
             const gchar* answered = nullptr;
@@ -282,45 +361,91 @@ struct StatusNotifierItem::Impl {
         if (cancelled) return std::nullopt;
         return text;
     }
+    // The registration waits for its answer however long the watcher takes: only the watcher
+    // leaving the bus (which ends the call) or another turn ends the wait.
     static void toldShellsOwner(GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<Call> call(static_cast<Call*>(data));
         auto shell = textReply(source, result);
-        if (!shell) return;
-        auto* impl = static_cast<Impl*>(data);
-        if (!impl->bus || g_cancellable_is_cancelled(impl->cancellable)) return;
+        Impl* impl = call->impl;
+        if (!shell || !impl->bus || g_cancellable_is_cancelled(impl->cancellable) || !call->current() ||
+            call->question != impl->registrations)
+            return;
         bool byPath = !shell->empty() && *shell == impl->watcherOwner;
-        g_dbus_connection_call(impl->bus, watcherName, watcherPath, watcherName, "RegisterStatusNotifierItem",
+        g_dbus_connection_call(impl->bus, impl->watcherOwner.c_str(), watcherPath, watcherName, "RegisterStatusNotifierItem",
                                g_variant_new("(s)", byPath ? itemPath : impl->serviceName.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE,
-                               callTimeoutMs, impl->cancellable, registered, impl);
+                               G_MAXINT, impl->cancellable, registered, call.release());
     }
-    // Whether a watcher's name for an item is this one's: the bus name it registered with, or its
-    // connection and path ("<connection>/<path>" in KDE's watcher, "<connection>@<path>" in GNOME's).
+    // Whether a watcher's name for an item is this one's: the bus name it registered with, alone
+    // or followed by its path, or its connection and path ("<connection>/<path>" in KDE's
+    // watcher, "<connection>@<path>" in GNOME's).
     bool namesThisItem(const std::string& name) const {
-        if (name == serviceName) return true;
+        if (name == serviceName || name == serviceName + itemPath) return true;
         const char* unique = bus ? g_dbus_connection_get_unique_name(bus) : nullptr;
         if (!unique) return false;
         return name == std::string(unique) + itemPath || name == std::string(unique) + "@" + itemPath;
+    }
+    // What this turn's watcher says of the item and of its hosts.
+    static void watcherSaid(GDBusConnection*, const gchar* sender, const gchar*, const gchar*, const gchar* signal, GVariant* parameters,
+                            gpointer data) {
+        auto* impl = static_cast<Impl*>(data);
+        if (!sender || impl->watcherOwner != sender || g_cancellable_is_cancelled(impl->cancellable)) return;
+        std::string_view said = signal;
+        if (said == "StatusNotifierHostRegistered") {
+            ++impl->hostQuestion;  // an answer to an older question is older news
+            impl->hosted = true;
+            return impl->settle();
+        }
+        // Another host may still be there.
+        if (said == "StatusNotifierHostUnregistered") return impl->askWhetherHosted();
+        if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(s)"))) return;
+        const gchar* name = nullptr;
+        g_variant_get(parameters, "(&s)", &name);
+        if (!name || !impl->namesThisItem(name)) return;
+        if (said == "StatusNotifierItemRegistered") {
+            impl->asked = Asked::taken;
+            impl->settle();
+        } else {
+            impl->dropped();
+        }
     }
     // GNOME's AppIndicator drops an item it fails to read as it registers (its own race, on a busy
     // login), and the icon would be gone for good while the program runs: the item registers
     // again, a few times at most, so that a panel that keeps dropping it is not called forever.
     // Each time after a longer pause (1, 2, 4… seconds): at once, on a machine still as busy, the
-    // panel fails the same way.
-    static void droppedByWatcher(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
-                                 gpointer data) {
-        auto* impl = static_cast<Impl*>(data);
-        if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(s)"))) return;
-        const gchar* name = nullptr;
-        g_variant_get(parameters, "(&s)", &name);
-        if (!name || !impl->namesThisItem(name)) return;
-        if (g_cancellable_is_cancelled(impl->cancellable) || ++impl->registrationsAgain > maxRegistrationsAgain) return;
-        double pause = double(1 << (impl->registrationsAgain - 1));
-        impl->toMain([impl, pause] {
-            impl->registeringAgain = impl->loop.oneShot(pause, [weak = impl->owner, impl] {
-                if (!weak.expired()) impl->gio.invoke([impl] { impl->registerItem(); });
-            });
-        });
+    // panel fails the same way. Dropped after the last, the item is not shown there.
+    void dropped() {
+        asked = Asked::notYet;
+        if (++registrationsAgain > maxRegistrationsAgain) droppedForGood = true;
+        else registerLater(double(1 << (registrationsAgain - 1)));
+        settle();
     }
     static constexpr int maxRegistrationsAgain = 5;
+    // Asks the watcher whether a host shows its items (Plasma's shell registers as a host with
+    // KDE's watcher a while after the watcher starts; panels' watchers are their own hosts).
+    void askWhetherHosted() {
+        if (!bus || watcherOwner.empty() || g_cancellable_is_cancelled(cancellable)) return;
+        g_dbus_connection_call(bus, watcherOwner.c_str(), watcherPath, "org.freedesktop.DBus.Properties", "Get",
+                               g_variant_new("(ss)", watcherName, "IsStatusNotifierHostRegistered"), G_VARIANT_TYPE("(v)"),
+                               G_DBUS_CALL_FLAGS_NONE, G_MAXINT, cancellable, toldWhetherHosted, new Call{this, turn, ++hostQuestion});
+    }
+    static void toldWhetherHosted(GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<Call> call(static_cast<Call*>(data));
+        bool cancelled = false;
+        GVariant* reply = finishCall(source, result, cancelled);
+        std::optional<bool> told;
+        if (reply) {
+            GVariant* value = nullptr;
+            g_variant_get(reply, "(v)", &value);
+            if (g_variant_is_of_type(value, G_VARIANT_TYPE_BOOLEAN)) told = g_variant_get_boolean(value) != FALSE;
+            g_variant_unref(value);
+            g_variant_unref(reply);
+        }
+        Impl* impl = call->impl;
+        if (cancelled || !call->current() || call->question != impl->hostQuestion) return;
+        // A watcher that tells nothing of hosts is taken to show what it takes.
+        impl->hosted = told.value_or(true);
+        impl->settle();
+    }
     // Asks Plasma's shell, where one runs, where it laid out its trays; where none answers there
     // are none.
     void askForTrays() {
@@ -339,22 +464,17 @@ struct StatusNotifierItem::Impl {
             impl->askingForTrays = false;
         });
     }
-    static void watcherVanished(GDBusConnection*, const gchar*, gpointer data) {
-        static_cast<Impl*>(data)->report(Registration::unavailable);
-    }
+    // The answer to the latest registration, while it is awaited: an answer that comes after the
+    // watcher dropped the item, or to a registration made before, tells nothing of this one.
     static void registered(GObject* source, GAsyncResult* result, gpointer data) {
-        GError* error = nullptr;
-        GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-        bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-        if (error) g_error_free(error);
+        std::unique_ptr<Call> call(static_cast<Call*>(data));
+        bool cancelled = false;
+        GVariant* reply = finishCall(source, result, cancelled);
         if (reply) g_variant_unref(reply);
-        if (cancelled) return;
-        auto* impl = static_cast<Impl*>(data);
-        impl->report(reply ? Registration::registered : Registration::unavailable);
-        // Where the shell laid out its trays is asked as soon as a tray is to show the icon, from
-        // here, whatever the main thread is busy with: the shell answers before it can show the
-        // icon's menu, so a popup opened from the menu finds the answer in.
-        if (reply && impl->asksForTrays) impl->askForTrays();
+        Impl* impl = call->impl;
+        if (cancelled || !call->current() || call->question != impl->registrations || impl->asked != Asked::waiting) return;
+        impl->asked = reply ? Asked::taken : Asked::refused;
+        impl->settle();
     }
 
     GVariant* itemProperty(const std::string& name) {

@@ -67,10 +67,12 @@ public:
         std::function<std::optional<std::uint64_t>(PointerButton, double reportedAt)> pressOfClick{};
     };
 
+    // Whether a watcher's host shows the item. A watcher may show it before it answers the
+    // registration, so while one is asked the item may be showing.
     enum class Registration {
-        pending,     // not known yet whether a watcher runs
-        registered,  // a watcher shows the item
-        unavailable, // no bus, no watcher, or the watcher refused it
+        pending,     // not known yet: no watcher heard of yet, or one is asked for the item
+        registered,  // a watcher took the item, and a host shows the watcher's items
+        unavailable, // no bus, no watcher, or one that refused the item, dropped it for good or has no host
     };
 
     StatusNotifierItem(RunLoop& loop, Options options);
@@ -83,7 +85,7 @@ public:
     void setIconName(std::string name, std::string themePath) override;
     void setAccessibilityLabel(const std::string& label) override;
     std::string accessibilityLabel() const override { return label_; }
-    // Docked while registered with a watcher.
+    // Docked while a watcher's host shows it.
     bool isDocked() const override { return registration_ == Registration::registered; }
     // Panels do not tell where they draw the icon; Plasma's shell tells where it laid out its
     // trays, and the icon stands in each of them. The first tray there is (the primary screen's

@@ -17,24 +17,28 @@ TrayStatusItem::~TrayStatusItem() {
 }
 
 void TrayStatusItem::follow(StatusNotifierItem::Registration registration) {
-    using Registration = StatusNotifierItem::Registration;
-    if (registration == Registration::registered) {
-        // Never two icons: the watcher's panel shows this one now.
+    // Never two icons: the fallback goes as soon as a watcher's panel may show the item (a
+    // watcher that is being asked may already show it), whatever it answers later.
+    if (registration == StatusNotifierItem::Registration::unavailable) {
+        makeFallback();
+    } else {
         fallbackSubscriptions_.clear();
         fallback_.reset();
-    } else if (registration == Registration::unavailable && !fallback_ && makeFallback_) {
-        fallback_ = makeFallback_();
-        if (fallback_) {
-            if (painter_) fallback_->setPainter(painter_);
-            fallback_->setIconName(iconName_, iconThemePath_);
-            fallback_->setAccessibilityLabel(label_);
-            fallback_->setMenu(menu_);
-            fallbackSubscriptions_.push_back(fallback_->clicked.connect([this](const StatusClick& c) { clicked.emit(c); }));
-            fallbackSubscriptions_.push_back(fallback_->menuWillOpen.connect([this] { menuWillOpen.emit(); }));
-            fallbackSubscriptions_.push_back(fallback_->dockedChanged.connect([this](bool) { setDocked(isDocked()); }));
-        }
     }
     setDocked(isDocked());
+}
+
+void TrayStatusItem::makeFallback() {
+    if (fallback_ || !makeFallback_) return;
+    fallback_ = makeFallback_();
+    if (!fallback_) return;
+    if (painter_) fallback_->setPainter(painter_);
+    fallback_->setIconName(iconName_, iconThemePath_);
+    fallback_->setAccessibilityLabel(label_);
+    fallback_->setMenu(menu_);
+    fallbackSubscriptions_.push_back(fallback_->clicked.connect([this](const StatusClick& c) { clicked.emit(c); }));
+    fallbackSubscriptions_.push_back(fallback_->menuWillOpen.connect([this] { menuWillOpen.emit(); }));
+    fallbackSubscriptions_.push_back(fallback_->dockedChanged.connect([this](bool) { setDocked(isDocked()); }));
 }
 
 void TrayStatusItem::setDocked(bool docked) {

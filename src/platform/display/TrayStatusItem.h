@@ -11,8 +11,9 @@ namespace orvane::platform::display {
 
 // The program's one tray icon on a desktop that may speak either tray protocol: the
 // StatusNotifierItem while a watcher shows it, and otherwise the fallback (the XEmbed icon), made
-// only once it is known that no watcher will, and dropped again when a watcher comes. The icon's
-// painter, label and menu carry over to whichever is in use.
+// only once it is known that no watcher's host shows the item, and dropped as soon as one may: a
+// watcher that comes, a registration under way, a host that registers. The icon's painter, label
+// and menu carry over to whichever is in use.
 class TrayStatusItem final : public StatusItem {
 public:
     using Fallback = std::function<std::unique_ptr<StatusItem>()>;
@@ -38,6 +39,7 @@ public:
 
 private:
     void follow(StatusNotifierItem::Registration registration);
+    void makeFallback();
     void setDocked(bool docked);
 
     std::unique_ptr<StatusNotifierItem> notifierItem_;

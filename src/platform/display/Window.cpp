@@ -300,6 +300,10 @@ bool Window::deliverKey(const KeyEvent& event) {
 void Window::deliverFocus(bool focused) {
     if (content_) content_->focusChanged(focused);
     keyChanged.emit(focused);
+    // Its question waits for an answer: the keyboard given to the window (a click on it, which a
+    // manager that keeps no question above its window answers by raising the window over it)
+    // goes on to the question, which comes forward.
+    if (auto dialog = focused ? modalDialog() : nullptr; dialog && dialog->isVisible()) dialog->showAndActivate();
 }
 
 void Window::sizeDidChange(Size size) {

@@ -25,14 +25,23 @@ X11Clipboard::~X11Clipboard() {
     XDestroyWindow(host_.display, window_);
 }
 
-void X11Clipboard::setText(std::string text) {
+bool X11Clipboard::setText(std::string text) {
     Display* d = host_.display;
-    ownedSince_ = host_.lastTime;
-    XSetSelectionOwner(d, clipboard_, window_, ownedSince_);
+    // Dated by what asks (the key or click being handled), else by the server's time now: a
+    // screen reader's cut comes with no input of ours, and the time of an older one could lie
+    // before another program's claim.
+    Time since = host_.activation.timeNow();
+    XSetSelectionOwner(d, clipboard_, window_, since);
     // The server refuses an owner whose time lies before the current owner's.
-    if (XGetSelectionOwner(d, clipboard_) == window_) owned_ = std::move(text);
-    else owned_.reset();
+    bool taken = XGetSelectionOwner(d, clipboard_) == window_ && since != CurrentTime;
+    if (taken) {
+        owned_ = std::move(text);
+        ownedSince_ = since;
+    } else {
+        owned_.reset();
+    }
     host_.afterRequests();
+    return taken;
 }
 
 void X11Clipboard::requestText(std::function<void(std::optional<std::string>)> done) {
@@ -53,7 +62,7 @@ void X11Clipboard::requestText(std::function<void(std::optional<std::string>)> d
 void X11Clipboard::askOwner() {
     asking_ = true;
     XDeleteProperty(host_.display, window_, property_);
-    XConvertSelection(host_.display, clipboard_, host_.atoms.utf8String, property_, window_, host_.lastTime);
+    XConvertSelection(host_.display, clipboard_, host_.atoms.utf8String, property_, window_, host_.activation.timeNow());
     // An owner that never answers must not leave the paste waiting for ever.
     timeout_ = host_.loop.oneShot(answerTimeout, [this] { finish(std::nullopt); });
     host_.afterRequests();

@@ -362,9 +362,7 @@ void X11Host::Impl::handle(XEvent& event) {
     case KeyRelease:
     case ButtonPress:
     case ButtonRelease:
-    case MotionNotify:
-        lastTime = event.xkey.time;
-        if (event.type != MotionNotify) activation.inputHandled(event.xkey.time);
+        activation.inputHandled(event.xkey.time);
         break;
     default: break;
     }
@@ -377,7 +375,10 @@ void X11Host::Impl::handle(XEvent& event) {
             if (a == atoms.netWorkarea) refreshScreens(true);
             else if (a == atoms.netCurrentDesktop) readDesktop(true);
             else if (a == atoms.netClientList) readDesktopWindows(true);
-            else if (a == atoms.netActiveWindow) focusDirty = true;
+            else if (a == atoms.netActiveWindow) {
+                activation.activeWindowNamed();
+                focusDirty = true;
+            }
         } else if (event.type == KeyPress || event.type == KeyRelease) {
             x11HandleHotKeyEvent(*this, event.xkey, event.type == KeyPress);
         } else if (event.type == ClientMessage && event.xclient.message_type == atoms.manager) {
@@ -804,9 +805,7 @@ void X11Host::Impl::raiseStatusWindows(const X11Window* except) {
 
 void X11Host::Impl::updateFocus() {
     focusDirty = false;
-    ::Window focus = 0;
-    int revert;
-    XGetInputFocus(display, &focus, &revert);
+    ::Window focus = activation.serverFocus();
     X11Window* focused = windowFor(focus);
     // The keyboard is on its way from one of our windows to another: the window manager has named
     // the next one active (a question the popup asked, KWin as it maps it) while the server's
@@ -817,8 +816,7 @@ void X11Host::Impl::updateFocus() {
     // still going to the Wayland program that had them): until then a popup that holds the
     // keyboard by its focus does not have it yet.
     if (focused && focused->setup().focusedPopup && wmSupports(atoms.netActiveWindow)) {
-        auto activeWindow = readLongs(display, root, atoms.netActiveWindow, XA_WINDOW, 1);
-        ::Window named = activeWindow.empty() ? None : static_cast<::Window>(activeWindow[0]);
+        ::Window named = activation.namedActive();
         if (named != focus) {
             X11Window* next = windowFor(named);
             handedOn = next && !next->isClosed() && next->isVisible();
@@ -829,7 +827,10 @@ void X11Host::Impl::updateFocus() {
     std::vector<std::shared_ptr<X11Window>> all;
     for (auto& [id, weak] : windows)
         if (auto w = weak.lock()) all.push_back(w);
-    for (auto& w : all) w->setKey(w.get() == focused);
+    // The window that lost the keyboard hears so before the one that has it now.
+    for (auto& w : all)
+        if (w.get() != focused) w->setKey(false);
+    if (focused) focused->setKey(true);
     if (!handedOn) focusLeftPopups(focused);
     bool arrived = std::exchange(focusArrivedMeanwhile, false);
     bool wasActive = active || arrived;
@@ -852,9 +853,9 @@ bool X11Host::Impl::desktopSwitchedAway() {
     // not to another program, and our windows on every desktop are still in front of them.
     readDesktop(true);
     if (!desktop || desktop == desktopWhenActive) return false;
-    auto activeWindow = readLongs(display, root, atoms.netActiveWindow, XA_WINDOW, 1);
+    bool none = activation.namedActive() == None;
     afterRoundTrip();
-    return activeWindow.empty() || activeWindow[0] == 0;
+    return none;
 }
 
 bool X11Host::isActive() const { return impl_->active; }
@@ -871,8 +872,7 @@ void X11Host::Impl::focusLeftPopups(X11Window* focused) {
     X11Window* top = topPopup();
     bool toAnotherPopup = focused && std::find(popups.begin(), popups.end(), focused) != popups.end();
     if (top && top->wantsFocus() && grabbedBy == top->xid() && !toAnotherPopup) {
-        XSetInputFocus(display, top->xid(), RevertToParent, CurrentTime);
-        focusDirty = true;
+        activation.takeBack(*top);
         return;
     }
     // Our own windows (a question the popup asked) keep it open.
@@ -965,15 +965,7 @@ void X11Host::Impl::regrab() {
         keyboardHeldForHotKey = false;  // the popup's grab took over the root's
         // Had while another program held the keyboard (a shell's menu closing), the focus may
         // have gone back to another window meanwhile.
-        if (top->wantsFocus()) {
-            ::Window current = 0;
-            int revert;
-            XGetInputFocus(display, &current, &revert);
-            if (!windowFor(current)) {
-                XSetInputFocus(display, top->xid(), RevertToParent, CurrentTime);
-                focusDirty = true;
-            }
-        }
+        if (top->wantsFocus() && !windowFor(activation.serverFocus())) activation.takeBack(*top);
     } else {
         // Another program holds the pointer or keyboard (a menu of its own closing, a shell's
         // overview): try again shortly, then less often for as long as the popup is open, which
@@ -1104,18 +1096,7 @@ X11WindowSetup X11Host::Impl::setupFor(const WindowOptions& options) const {
     }
     // Without an alpha channel a compositor has nothing to blend: such a window is cut too.
     setup.shapeFromAlpha = options.transparent && hasShape && (!compositorActive() || !setup.argb);
-    setup.overrideRedirect = options.kind == WindowKind::popup;
-    // The program's own popups (the tray's), which no window of ours holds the keyboard for.
-    if (xwayland && options.kind == WindowKind::popup && options.grabsInput && !options.transientFor) {
-        setup.overrideRedirect = false;
-        setup.focusedPopup = true;
-    }
-    // A question asked from a popup: a window manager stacks the windows it manages beneath the
-    // popup, which it never sees, so the question would open out of sight under it. It stays out
-    // of the manager's hands as its popup does, above it.
-    if (options.kind == WindowKind::dialog && options.transientFor)
-        if (X11Window* parent = windowFor(static_cast<::Window>(options.transientFor)); parent && parent->setup().overrideRedirect)
-            setup.overrideRedirect = true;
+    activation.chooseSetup(options, setup);
     return setup;
 }
 

@@ -142,7 +142,7 @@ private:
         XSelectInput(display_, client_, PropertyChangeMask | StructureNotifyMask);
         fitClient();
         host_->sendClientMessage(client_, host_->atoms.xembed,
-                                 {static_cast<long>(host_->lastTime), xembedEmbeddedNotify, 0, static_cast<long>(socket_),
+                                 {static_cast<long>(host_->activation.timeNow()), xembedEmbeddedNotify, 0, static_cast<long>(socket_),
                                   xembedProtocolVersion});
         followClientMapping();
         if (trap.failed()) client_ = 0;   // it was gone before we could take it

@@ -117,7 +117,7 @@ public:
 
         if (!window_ || window_->setup().argb != argb) makeWindow(argb);
         host_->sendClientMessage(manager_, host_->atoms.trayOpcode,
-                                 {static_cast<long>(host_->lastTime), requestDock, static_cast<long>(window_->xid()), 0, 0});
+                                 {static_cast<long>(host_->activation.timeNow()), requestDock, static_cast<long>(window_->xid()), 0, 0});
         host_->afterRequests();
     }
 

@@ -207,7 +207,7 @@ void X11Window::applyProperties() {
     // go without. It treats them as it treats a dialog otherwise (kept above its window, modal,
     // given the keyboard), so there a question names that type first, its own after it.
     // It gives such a window the keyboard when asked, but not on a click: that the window asks.
-    focusedOnClickByUs_ = kind() == WindowKind::dialog && host_->windowManagerName() == "Openbox";
+    focusedOnClickByUs_ = host_->activation.questionFocusedOnClickByUs(*this);
     if (focusedOnClickByUs_) types.insert(types.begin(), at.typeToolbar);
     // KWin allows every dialog to be minimised, whatever its Motif functions say, but no utility
     // window: there a question names that type first. KWin keeps it above its window and gives it
@@ -220,10 +220,8 @@ void X11Window::applyProperties() {
     if (kind() == WindowKind::dialog) {
         // Tied to its window: the manager keeps it above that window, moves it along and gives
         // it the focus that window is asked for. Without one it belongs to the whole program.
-        // A minimal manager that keeps no desktop windows (weston's) places a transient window
-        // as it likes, away from its window, but opens one that names its place where it asks.
-        bool placedByManager = host_->hasWindowManager() && !host_->wmSupports(at.typeDesktop);
-        if (options_.transientFor && !placedByManager) XSetTransientForHint(display_, xid_, static_cast<::Window>(options_.transientFor));
+        if (options_.transientFor && host_->activation.questionsTiedToTheirWindow())
+            XSetTransientForHint(display_, xid_, static_cast<::Window>(options_.transientFor));
         // Motif hints: flags = functions and decorations; a question moves and closes, with a
         // border, a title and its menu, and offers no minimise or maximise button. Some managers
         // read only the buttons (decorations), others only the functions.
@@ -540,8 +538,17 @@ void X11Window::showAndActivate() {
     }
     // Mapped and staying so: a hide on its way would take the window off screen from under the
     // request.
-    if (mapped_ && mappingInFlight_ == Mapping::none) requestFocus();
+    if (mapped_ && mappingInFlight_ == Mapping::none && host_->activation.broughtForwardByMapping(*this)) mapAgain();
+    else if (mapped_ && mappingInFlight_ == Mapping::none) requestFocus();
     else focusOnMap_ = true;
+}
+
+void X11Window::mapAgain() {
+    // Withdrawn, and mapped again at its place once the server says it is off screen; it asks
+    // for the keyboard as it comes.
+    withdraw();
+    mappingDeferred_ = true;
+    focusOnMap_ = true;
 }
 
 void X11Window::requestFocus() {
@@ -1073,14 +1080,7 @@ void X11Window::handleButton(XButtonEvent& xb, bool press) {
         lastPressButton_ = xb.button;
         lastPressPoint_ = p;
         buttonsDown_ |= 1u << xb.button;
-        // With no window manager nobody gives the focus on click; do it ourselves.
-        if (options_.acceptsFocus && kind() != WindowKind::desktop && kind() != WindowKind::popup && !key_ &&
-            !host_->hasWindowManager()) {
-            XSetInputFocus(display_, xid_, RevertToParent, xb.time);
-            host_->focusDirty = true;
-        } else if (focusedOnClickByUs_ && !key_) {
-            requestFocus();
-        }
+        host_->activation.clicked(*this, xb.time);
     } else {
         buttonsDown_ &= ~(1u << xb.button);
     }

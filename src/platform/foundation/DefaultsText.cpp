@@ -91,59 +91,137 @@ std::string notSettings(std::string_view text) {
     return std::string("holds ") + json::typeName(value) + ", not settings";
 }
 
+// Where reading takes up again after a damaged place in the object's text: the next setting
+// (after a comma, or a key and its colon, outside strings and brackets), or the object's end.
+struct Resumption {
+    enum class At { setting, end, nothing } at = At::nothing;
+    std::size_t position = npos;
+    // A closing bracket came before any opening one: the damaged place lay inside a value whose
+    // opening was damaged, and what was read as settings since may lie inside it too.
+    bool closedAValue = false;
+};
+Resumption resumeAfter(std::string_view text, std::size_t at) {
+    Resumption found;
+    int depth = 0;
+    for (std::size_t i = at; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            const std::size_t end = stringEnd(text, i);
+            if (end == npos) return found;
+            const std::size_t after = skipBlanks(text, end);
+            if (depth == 0 && after < text.size() && text[after] == ':') return {Resumption::At::setting, i, found.closedAValue};
+            i = end - 1;
+        } else if (c == '[' || c == '{') {
+            ++depth;
+        } else if (c == ']' || c == '}') {
+            if (depth > 0) --depth;
+            else if (c == '}' && skipBlanks(text, i + 1) == text.size()) return {Resumption::At::end, i, found.closedAValue};
+            else found.closedAValue = true;
+        } else if (c == ',' && depth == 0) {
+            const std::size_t next = skipBlanks(text, i + 1);
+            if (next < text.size() && text[next] == '"') return {Resumption::At::setting, next, found.closedAValue};
+        }
+    }
+    return found;
+}
+
 // Reads the settings of the object that opens at `at`, each on its own. Answers the first
 // problem found; the settings read whole are in `out`.
+//
+// Past a damaged place (a stray byte, a key without quotes, a number with a byte changed in it)
+// reading takes up again at the next setting. Those later settings are kept once the text is seen
+// to end as the object does with no bracket closing on the way that no bracket opened: such a
+// bracket shows that the damage hid a value's opening, and that what was read since may lie inside
+// that value rather than among the settings.
 std::string readObject(std::string_view text, std::size_t at, std::map<std::string, Json>& out) {
     std::string problem;
     auto note = [&](const std::string& why) {
         if (problem.empty()) problem = why;
     };
-    auto stop = [&](const std::string& why) {
-        note(why);
-        return problem;
-    };
     const std::string cutOff = "is cut off before its end", broken = "is not valid JSON";
+    std::map<std::string, Json> afterDamage;
+    bool resumed = false;
+    // The text ends as the object does: what was read past the damage stands among the settings,
+    // a later value of a key in place of an earlier one.
+    auto keepAfterDamage = [&] {
+        for (auto& [key, value] : afterDamage) out[key] = std::move(value);
+    };
+    // Past the damaged place at `from`: reading takes up again at the next setting, or stops.
+    // Answers false when there is nothing more to read.
+    auto resume = [&](std::size_t from) {
+        note(broken);
+        const Resumption next = resumeAfter(text, from);
+        if (next.closedAValue) afterDamage.clear();
+        if (next.at == Resumption::At::setting) {
+            at = next.position;
+            resumed = true;
+            return true;
+        }
+        if (next.at == Resumption::At::end) keepAfterDamage();
+        else note(cutOff);
+        return false;
+    };
     at = skipBlanks(text, at + 1);
     if (at < text.size() && text[at] == '}') {
         at = skipBlanks(text, at + 1);
-        return at < text.size() ? stop(broken) : problem;
+        if (at < text.size()) note(broken);
+        return problem;
     }
     for (;;) {
         // The key.
-        if (at >= text.size()) return stop(cutOff);
-        if (text[at] != '"') return stop(broken);
+        if (at >= text.size()) return note(cutOff), problem;
+        if (text[at] != '"') {
+            if (resume(at)) continue;
+            return problem;
+        }
         const std::size_t keyEnd = stringEnd(text, at);
-        if (keyEnd == npos) return stop(cutOff);
+        if (keyEnd == npos) return note(cutOff), problem;
         Json key;
         const auto keyProblem = readValue(text.substr(at, keyEnd - at), key);
         at = skipBlanks(text, keyEnd);
-        if (at >= text.size()) return stop(cutOff);
-        if (text[at] != ':') return stop(broken);
+        if (at >= text.size()) return note(cutOff), problem;
+        if (text[at] != ':') {
+            if (resume(at)) continue;
+            return problem;
+        }
         at = skipBlanks(text, at + 1);
-        if (at >= text.size()) return stop(cutOff);
+        if (at >= text.size()) return note(cutOff), problem;
 
         // Its value.
         const Extent extent = extentOf(text, at);
         if (1 + extent.depth > json::maximumDepth) note(tooDeepProblem());
-        if (extent.end == npos) return stop(cutOff);
+        if (extent.end == npos) return note(cutOff), problem;
+        const std::size_t after = skipBlanks(text, extent.end);
+        // A number is whole only where the object's own punctuation follows it: at the end of the
+        // text, before padding or a stray byte, it may have lost digits ("4" of "42", cut or
+        // damaged after its first digit).
+        const bool delimited = after < text.size() && (text[after] == ',' || text[after] == '}');
+        const char first = text[at];
+        const bool number = first == '-' || (first >= '0' && first <= '9');
         if (keyProblem) {
             note(*keyProblem);
-        } else if (1 + extent.depth <= json::maximumDepth) {
+        } else if (1 + extent.depth <= json::maximumDepth && (delimited || !number)) {
             Json value;
             if (auto why = readValue(text.substr(at, extent.end - at), value)) note(*why);
             // Null is no value: the key reads as absent, as when it is missing.
-            else if (!value.is_null()) out[key.get<std::string>()] = std::move(value);
+            else if (!value.is_null()) (resumed ? afterDamage : out)[key.get<std::string>()] = std::move(value);
         }
-        at = skipBlanks(text, extent.end);
+        at = after;
 
         // What follows it: another setting, or the end of the object and of the text.
-        if (at >= text.size()) return stop(cutOff);
+        if (at >= text.size()) return note(cutOff), problem;
         if (text[at] == ',') {
             at = skipBlanks(text, at + 1);
             continue;
         }
-        if (text[at] != '}') return stop(broken);
-        return skipBlanks(text, at + 1) < text.size() ? stop(broken) : problem;
+        if (text[at] == '}' && skipBlanks(text, at + 1) == text.size()) {
+            keepAfterDamage();
+            return problem;
+        }
+        // Text after the object's end: the settings were read in step with it. Past a damaged
+        // place, the bracket may instead close a value whose opening was damaged.
+        if (text[at] == '}' && !resumed) return note(broken), problem;
+        if (!resume(at)) return problem;
     }
 }
 

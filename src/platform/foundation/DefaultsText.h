@@ -14,9 +14,10 @@ namespace orvane::platform {
 //
 // The file is one JSON object of settings. Each setting is read on its own, so that one value that
 // cannot be used (a number too large for a double, one nested too deep, a broken list) is set aside
-// and every setting around it kept; a text that breaks off keeps what came before. Only a value the
-// text holds whole is kept: a number at the very end of a text that breaks off may have lost its
-// last digits, and is left out.
+// and every setting around it kept; past a damaged place between or inside settings (a stray byte,
+// a key without quotes) reading takes up again at the next setting; a text that breaks off keeps
+// what came before. Only a value the text holds whole is kept: a number is whole only where a comma
+// or the object's closing brace follows it, never the end of the text, padding or a stray byte.
 struct DefaultsText {
     std::map<std::string, Json> values;
     // Why some of the text could not be used, as the rest of a sentence about the file ("is cut off

@@ -40,6 +40,11 @@ std::optional<double> numberAsDouble(const Json& value) {
 
 std::atomic<UserDefaults*> standardOverride{nullptr};
 
+bool isLinkToNothing(const fs::path& file) {
+    std::error_code error;
+    return fs::is_symlink(fs::symlink_status(file, error)) && fs::status(file, error).type() == fs::file_type::not_found;
+}
+
 } // namespace
 
 struct UserDefaults::Impl {
@@ -55,10 +60,13 @@ struct UserDefaults::Impl {
 
     void load() {
         auto reading = paths::readRegularFile(*file, maximumFileBytes);
-        if (reading.found == paths::FileReading::Found::missing) return;
+        // A link to a file not made yet (the person's dotfiles folder, set up before the first
+        // run) holds no settings yet, and is theirs: the first change writes the file where it
+        // points, making its folder.
+        if (reading.found == paths::FileReading::Found::missing || isLinkToNothing(*file)) return;
         std::string problem = reading.problem;
-        // What goes aside: the entry itself where it is no file to read (a pipe, a folder, a link to
-        // nothing or to a device), else the file that holds the damage, at the link's target.
+        // What goes aside: the entry itself where it is no file to read (a pipe, a folder, a loop of
+        // links, a link to a device), else the file that holds the damage, at the link's target.
         fs::path damaged = *file;
         if (reading.wasRead()) {
             DefaultsText read = DefaultsText::read(std::move(reading.contents));

@@ -61,6 +61,27 @@ std::string folderProblem(const fs::path& folder, bool make = false) {
     return problem.empty() ? problem : folder.string() + ": " + problem;
 }
 
+// Where a place's lock and socket lie: its folder, or, where the folder is a link that this user
+// alone can have made (it lies in a folder of this user's own that nobody else may write to, as
+// the folder beside the store does), the folder it leads to. Copies that reach the store by other
+// paths, homes or runtime folders meet there all the same. A link in a folder others may write
+// to is not followed. `problem` says what keeps the place from being used.
+struct PlaceFolder {
+    fs::path folder;
+    std::string problem;
+};
+PlaceFolder placeFolder(const fs::path& folder, bool make = false) {
+    struct stat link {}, parent {};
+    if (::lstat(folder.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return {folder, folderProblem(folder, make)};
+    const fs::path within = folder.parent_path().empty() ? fs::path(".") : folder.parent_path();
+    if (::stat(within.c_str(), &parent) != 0 || !problemOf(parent).empty()) return {folder, folderProblem(folder)};
+    std::error_code error;
+    const fs::path target = fs::canonical(folder, error);
+    if (error) return {folder, folder.string() + ": a link to " + fs::read_symlink(folder, error).string() + ", which cannot be reached"};
+    std::string problem = folderProblem(target);
+    return {target, problem.empty() ? problem : folder.string() + " leads to " + problem};
+}
+
 bool isPlainFileName(const std::string& name) {
     return !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
 }
@@ -96,18 +117,28 @@ struct PlaceAttempt {
     std::optional<SingleInstanceLock::Holder> holder;
 };
 
-PlaceAttempt lockIn(const SingleInstanceLock::Place& place) {
+PlaceAttempt lockIn(const SingleInstanceLock::Place& place, fs::path& lockedFolder) {
     PlaceAttempt attempt;
     if (!isPlainFileName(place.name)) {
         attempt.problem = "not a plain file name: " + place.name;
         return attempt;
     }
-    if (auto problem = folderProblem(place.folder, true); !problem.empty()) {
-        attempt.problem = problem;
+    const PlaceFolder where = placeFolder(place.folder, true);
+    if (!where.problem.empty()) {
+        attempt.problem = where.problem;
         return attempt;
     }
-    auto path = place.folder / (place.name + ".lock");
+    lockedFolder = where.folder;
+    auto path = where.folder / (place.name + ".lock");
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    bool written = fd >= 0;
+    // A lock file that may not be written now (a folder closed to writes, a read-only file
+    // system) is held all the same: a lock needs the file open, not writable.
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        int error = errno;
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) errno = error;
+    }
     if (fd < 0) {
         attempt.problem = path.string() + ": " + (errno == ELOOP ? std::string("a link, not a file") : std::strerror(errno));
         return attempt;
@@ -126,8 +157,8 @@ PlaceAttempt lockIn(const SingleInstanceLock::Place& place) {
         return attempt;
     }
     std::string text = holderText();
-    if (::ftruncate(fd, 0) == 0) {
-        [[maybe_unused]] auto written = ::pwrite(fd, text.data(), text.size(), 0);
+    if (written && ::ftruncate(fd, 0) == 0) {
+        [[maybe_unused]] auto count = ::pwrite(fd, text.data(), text.size(), 0);
     }
     attempt.result = SingleInstanceLock::Result::acquired;
     attempt.fd = fd;
@@ -158,18 +189,31 @@ SingleInstanceLock::Attempt SingleInstanceLock::acquire(const std::vector<Place>
         Attempt attempt;
         std::vector<Held> held;
         std::vector<std::string> problems;
-        for (const auto& place : places) {
-            PlaceAttempt tried = lockIn(place);
-            if (tried.result == Result::acquired) held.push_back({tried.fd, place});
-            else if (tried.result == Result::failed) problems.push_back(tried.problem);
-            else {
-                // Another copy holds it here: whatever this one holds elsewhere goes back.
-                for (const auto& h : held) ::close(h.fd);
-                held.clear();
+        bool unheld = false;
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            fs::path folder = places[i].folder;
+            PlaceAttempt tried = lockIn(places[i], folder);
+            if (tried.result == Result::acquired) {
+                held.push_back({tried.fd, {folder, places[i].name}});
+            } else if (tried.result == Result::failed) {
+                problems.push_back(tried.problem);
+                // The first place is where every copy of the store meets: held only in the
+                // others, this copy would not keep one started with another home or runtime
+                // folder from opening the store beside it.
+                if (i == 0) {
+                    unheld = true;
+                    break;
+                }
+            } else {
                 attempt.result = Result::heldByAnother;
                 attempt.holder = tried.holder;
                 break;
             }
+        }
+        // Held by another copy, or not where every copy meets: whatever this one holds goes back.
+        if (attempt.result == Result::heldByAnother || unheld) {
+            for (const auto& h : held) ::close(h.fd);
+            held.clear();
         }
         if (attempt.result == Result::heldByAnother) {
             if (paused >= pauses) return attempt;
@@ -428,8 +472,10 @@ bool SingleInstanceLock::handOver(const std::vector<Place>& places, const std::s
     if (request.find('\n') != std::string::npos || request.size() >= RequestLine::longestRequest) return false;
     std::vector<SocketReach> reaches;
     for (const auto& place : places) {
-        if (!isPlainFileName(place.name) || !folderProblem(place.folder).empty()) continue;
-        if (auto reach = SocketReach::of(place.folder, socketPath(place).filename().string())) reaches.push_back(std::move(*reach));
+        if (!isPlainFileName(place.name)) continue;
+        const PlaceFolder where = placeFolder(place.folder);
+        if (!where.problem.empty()) continue;
+        if (auto reach = SocketReach::of(where.folder, socketPath(place).filename().string())) reaches.push_back(std::move(*reach));
     }
     if (reaches.empty()) return false;
     int pauses = pausesWithin(listenerPatience);

@@ -14,10 +14,12 @@ namespace orvane::platform::system {
 
 // Keeps a second copy of the program away from the same store: an exclusive lock on
 // `<folder>/<name>.lock`, held while this object lives and released by the system if the process
-// dies. A folder must be the user's own and closed to other users' writes, else it is not used.
-// The lock may lie in several places at once (beside the store, and in the user's runtime folder
-// under a name of the store's): a copy holds it in every place it can, so copies that can use
-// different places still meet in one.
+// dies. A folder must be the user's own and closed to other users' writes, else it is not used; a
+// folder that is a link the user alone can have made (in such a folder of theirs) is used where it
+// leads. The lock may lie in several places at once (beside the store, and in the user's runtime
+// folder under a name of the store's): the first is where every copy of the store meets, whatever
+// its home or runtime folder, and a copy that cannot hold it there holds it nowhere; it holds it in
+// each later place it can, where its socket may lie when the first folder can hold none.
 class SingleInstanceLock {
 public:
     enum class Result {
@@ -41,15 +43,16 @@ public:
     struct Attempt {
         Result result = Result::failed;
         std::unique_ptr<SingleInstanceLock> lock;
-        // Failed: why each place could not be used, one line each. Acquired: the same for the
-        // places that could not be used beside the ones held (empty when all were).
+        // Failed: why the places tried could not be used, one line each. Acquired: the same for
+        // the later places that could not be used beside the ones held (empty when all were).
         std::string error;
         // Held by another: who holds it, where the holder said.
         std::optional<Holder> holder;
     };
 
     static Attempt acquire(const std::string& name, const std::filesystem::path& folder);
-    // The lock in each of `places` that can hold it; held by another when it is so in any of them.
+    // The lock in the first of `places` and in each later one that can hold it; held by another
+    // when it is so in any of them, failed when the first cannot hold it.
     // While another process holds it, it tries again every 0.1 s until `patience` seconds have
     // been waited, and only then answers `heldByAnother`. A copy that was started to replace a hung
     // one waits so for that copy to finish exiting. `sleep` stands in for the pause (tests); the

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
 
 namespace orvane::platform::ui {
 
@@ -67,9 +68,12 @@ struct ColorChooser {
                          next.brightness += a == AccessibilityAdjustment::increment ? 0.05 : -0.05;
                          pick(next);
                      })
-                     .accessibilityRange({current.brightness, 0, 1, 0.05}, [current, pick](double brightness) {
+                     // In the words and numbers a screen reader says: a percentage, and the hue
+                     // below in degrees round the colour wheel (a share of 0…1 is heard "0.35").
+                     .accessibilityValue(std::to_string(std::lround(current.brightness * 100)) + " percent")
+                     .accessibilityRange({current.brightness * 100, 0, 100, 5}, [current, pick](double percent) {
                          HSB next = current;
-                         next.brightness = brightness;
+                         next.brightness = percent / 100;
                          pick(next);
                      });
 
@@ -98,9 +102,10 @@ struct ColorChooser {
                         next.hue = std::fmod(next.hue + (a == AccessibilityAdjustment::increment ? 1 : 35) / 36.0, 1.0);
                         pick(next);
                     })
-                    .accessibilityRange({current.hue, 0, 1, 1 / 36.0}, [current, pick](double hue) {
+                    .accessibilityValue(std::to_string(std::lround(current.hue * 360)) + " degrees")
+                    .accessibilityRange({current.hue * 360, 0, 360, 10}, [current, pick](double degrees) {
                         HSB next = current;
-                        next.hue = hue;
+                        next.hue = degrees / 360;
                         pick(next);
                     });
         return VStack(HorizontalAlignment::center, 12, {square, strip}).padding(12);

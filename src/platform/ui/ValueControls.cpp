@@ -325,7 +325,9 @@ void SliderNode::resolveContent(ResolveContext& context) {
     // A value the owner gave (`accessibilityValue`) is kept; else the percentage is announced.
     if (!accessibility.value || *accessibility.value == ownValue_) accessibility.value = percent;
     ownValue_ = percent;
-    accessibility.range = AccessibilityRange{lower_ + fraction() * (upper_ - lower_), lower_, upper_, (upper_ - lower_) / 20};
+    // Its number is the share of the track its words say, 0…100 as a toolkit's scale gives it:
+    // read bare, a range of 0…1 would be heard as "0.07".
+    accessibility.range = AccessibilityRange{fraction() * 100, 0, 100, 5};
 }
 
 // The focus ring grows the knob this much on every side, past the slider's frame at its ends
@@ -380,9 +382,9 @@ bool SliderNode::keyDown(ViewGraph& graph, const KeyEvent& e) {
     return false;
 }
 
-bool SliderNode::setValue(ViewGraph& graph, double value) {
-    if (!isEnabled() || !std::isfinite(value)) return false;
-    set(graph, (value - lower_) / (upper_ - lower_));
+bool SliderNode::setValue(ViewGraph& graph, double percent) {
+    if (!isEnabled() || !std::isfinite(percent)) return false;
+    set(graph, percent / 100);
     return true;
 }
 

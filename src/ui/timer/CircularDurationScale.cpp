@@ -57,6 +57,12 @@ int CircularDurationScale::stepped(std::int64_t minutes, bool up) {
     return std::clamp(next, minimumMinutes, maximumMinutes);
 }
 
+int CircularDurationScale::wholeMinutes(double value) {
+    if (std::isnan(value)) return minimumMinutes;
+    // Clamped before rounding, so no value is too large to convert.
+    return static_cast<int>(std::round(std::clamp(value, double(shortestMinutes), double(maximumMinutes))));
+}
+
 CircularDurationDragState CircularDurationDragState::pressed(double pointerAngle) {
     double a = normalizedDegrees(pointerAngle);
     double selected = 0;

@@ -14,6 +14,9 @@
 namespace orvane {
 
 struct CircularDurationScale {
+    // The focus lengths the dial holds are those the settings hold, 1…180; the arc begins at 5,
+    // where the shorter ones stand.
+    static constexpr int shortestMinutes = 1;
     static constexpr int minimumMinutes = 5;
     static constexpr int maximumMinutes = 180;
     static constexpr int stepMinutes = 5;
@@ -36,8 +39,11 @@ struct CircularDurationScale {
     // The pointer's angle about `center`, in 0…360 (360 excluded).
     static double pointerAngle(platform::ui::Point location, platform::ui::Point center);
     // One 5-minute step up or down from `minutes` on the grid (the arrow keys, the adjust actions
-    // and the ±5 buttons): from below 5 either way gives 5.
+    // and the ±5 buttons): from below 5 either way gives 5, the grid's first mark; a length under
+    // 5 is only ever typed.
     static int stepped(std::int64_t minutes, bool up);
+    // The whole minutes nearest `value` (halves away from zero), within 1…180.
+    static int wholeMinutes(double value);
 
     bool operator==(const CircularDurationScale&) const = default;
 };

@@ -160,10 +160,9 @@ bool ContentView::showsReleaseNotice() const {
     return surfaceLimits.availableSize.get().height >= needed;
 }
 
-Size ContentView::startSurfaceSize() const {
-    Size size = surfaceLimits.maximumPanelSize(controller.taskSync().isUsable());
-    if (showsReleaseNotice()) size.height += 44;
-    return size;
+Size ContentView::startSurfaceSize(Size panel) const {
+    if (showsReleaseNotice()) panel.height += 44;
+    return panel;
 }
 
 bool ContentView::usesStandardTextSize(const Environment& environment) {
@@ -191,16 +190,19 @@ View ContentView::body(Context& context) const {
     if (controller.timerStartConfiguration().isIdle() && presentation.mode.value == FloatingTimerPresentation::Mode::Case::idle) {
         std::vector<View> stack;
         if (showsReleaseNotice()) stack.push_back(View(ReleaseNoticeBar{releaseNotice}).modifier(OrvaneAppearanceModifier{}));
-        stack.push_back(TimerStartView{controller, surfaceLimits, onNavigate, onToggleFennolux, nullptr, [] {}});
+        // As the start panel last asked for it: the popover asks for that, with the bar's room.
+        auto panel = context.state(Size{});
+        stack.push_back(TimerStartView{controller, surfaceLimits, onNavigate, onToggleFennolux, nullptr, [] {}, [panel](Size asked) {
+                                           if (*panel != asked) panel.set(asked);
+                                       }});
         auto report = onPreferredSizeChange;
-        Size size = startSurfaceSize();
+        const Size size = startSurfaceSize(*panel);
+        auto reportAsked = [report](const Size& size) {
+            if (report && size.width > 0) report(size);
+        };
         return VStack(HorizontalAlignment::center, 0, ViewList(std::move(stack)))
-            .onAppear([report, size] {
-                if (report) report(size);
-            })
-            .onChange(size, [report](const Size&, const Size& now) {
-                if (report) report(now);
-            });
+            .onAppear([reportAsked, size] { reportAsked(size); })
+            .onChange(size, [reportAsked](const Size&, const Size& now) { reportAsked(now); });
     }
     return TimerSessionPanel{controller, surfaceLimits, onNavigate, onToggleFennolux, nullptr, [] {}, onPreferredSizeChange};
 }

@@ -40,7 +40,8 @@ struct ContentView {
     // A notice, and room for its bar: 644 points of height with a connected task integration,
     // 600 without.
     bool showsReleaseNotice() const;
-    platform::display::Size startSurfaceSize() const;
+    // The start panel's size as it asks for it, with the release bar above it where one shows.
+    platform::display::Size startSurfaceSize(platform::display::Size panel) const;
     platform::display::Size welcomeSize(const platform::ui::Environment& environment) const;
     static bool usesStandardTextSize(const platform::ui::Environment& environment);
 };

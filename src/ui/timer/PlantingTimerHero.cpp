@@ -61,7 +61,7 @@ int PlantingTimerHero::plantingIndex() const {
 
 int PlantingTimerHero::shownMinutes(const ViewState& view) const {
     if (auto preview = view.interactionMinutes.get()) return *preview;
-    return static_cast<int>(std::clamp<std::int64_t>(minutes, 0, Scale::maximumMinutes));
+    return static_cast<int>(std::clamp<std::int64_t>(minutes, Scale::shortestMinutes, Scale::maximumMinutes));
 }
 
 void PlantingTimerHero::adjust(const ViewState& view, bool up) const {
@@ -160,10 +160,13 @@ View PlantingTimerHero::dial(const ViewState& view, Point origin, bool showsKeyb
         .accessibilityAdjustableAction([hero, view](AccessibilityAdjustment adjustment) {
             hero.adjust(view, adjustment == AccessibilityAdjustment::increment);
         })
-        // A value set from outside lands on the dial's grid, as a drag or the arrows would leave it.
-        .accessibilityRange({double(shown), double(Scale::minimumMinutes), double(Scale::maximumMinutes), double(Scale::stepMinutes)},
+        // Its range is the focus lengths it holds, every whole minute the settings hold, so that
+        // the length it says is one of them (a focus of 1 minute stands at the arc's start). A
+        // value set from outside is taken in whole minutes, as typed minutes are; the arrows and
+        // adjust actions step on the grid.
+        .accessibilityRange({double(shown), double(Scale::shortestMinutes), double(Scale::maximumMinutes), double(Scale::stepMinutes)},
                             [hero](double value) {
-                                if (hero.onMinutesChange) hero.onMinutesChange(Scale::snappedMinutes(value));
+                                if (hero.onMinutesChange) hero.onMinutesChange(Scale::wholeMinutes(value));
                             });
 }
 

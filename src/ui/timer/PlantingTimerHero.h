@@ -32,7 +32,7 @@ struct PlantingTimerHero {
     platform::ui::Color accentColor;
     bool reducesMotion = false;
     // Called with a multiple of 5 in 5…180 when a drag ends, an arrow is pressed or an adjust
-    // action runs.
+    // action runs, and with whole minutes in 1…180 when assistive technology sets a value.
     std::function<void(int)> onMinutesChange;
     // The value under the pointer while a drag lasts; none once it has ended.
     std::function<void(std::optional<int>)> onMinutesPreview;

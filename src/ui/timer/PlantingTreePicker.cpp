@@ -279,7 +279,11 @@ void PlantingTimerHero::treePickerDidAppear(const ViewState& view, const ScrollV
 void PlantingTimerHero::selectTreeSpecies(const ViewState& view, const TreeSpecies& species) const {
     if (onTreeSpeciesChange) onTreeSpeciesChange(species.id);
     if (view.showsTreePicker.get()) withAnimation(easeOutUnless(reducesMotion, 0.14), [&] { view.showsTreePicker.set(false); });
+    // The keyboard goes back to the control that opened the picker, as Escape gives it back,
+    // which names the tree picked: left to fall anywhere, it lands on the dial, and a screen
+    // reader says the minutes, not the tree.
     view.treePickerIsFocused.set(false);
+    view.treeLabelIsFocused.set(true);
 }
 
 } // namespace orvane

@@ -2,7 +2,6 @@
 
 #include "session/FocusAppController.h"
 #include "session/TimerStartConfiguration.h"
-#include "tasks/TaskSyncCoordinator.h"
 #include "ui/timer/TimerSessionPanel.h"
 #include "ui/timer/TimerStartView.h"
 #include "ui/timer/TimerSurfaceLimits.h"
@@ -10,10 +9,6 @@
 namespace orvane {
 
 using namespace platform::ui;
-
-platform::display::Size QuickFocusView::panelSize() const {
-    return surfaceLimits.maximumPanelSize(controller.taskSync().isUsable());
-}
 
 View QuickFocusView::body(Context& context) const {
     context.observe(controller.objectWillChange);
@@ -23,15 +18,7 @@ View QuickFocusView::body(Context& context) const {
     };
     View face;
     if (controller.timerStartConfiguration().isIdle()) {
-        auto size = panelSize();
-        auto report = onPreferredSizeChange;
-        face = View(TimerStartView{controller, surfaceLimits, onNavigate, onTogglePibbet, onDismiss, onDismiss})
-                   .onAppear([report, size] {
-                       if (report) report(size);
-                   })
-                   .onChange(size, [report](const platform::display::Size&, const platform::display::Size& now) {
-                       if (report) report(now);
-                   });
+        face = TimerStartView{controller, surfaceLimits, onNavigate, onTogglePibbet, onDismiss, onDismiss, onPreferredSizeChange};
     } else {
         face = TimerSessionPanel{controller, surfaceLimits, onNavigate, onTogglePibbet, onDismiss, onDismiss, onPreferredSizeChange};
     }

@@ -29,9 +29,6 @@ struct QuickFocusView {
     // The size the view would like to have; reported when it appears and whenever it changes.
     std::function<void(platform::display::Size)> onPreferredSizeChange;
 
-    // The largest panel the surface limits allow (taller while a task list is in use).
-    platform::display::Size panelSize() const;
-
     platform::ui::View body(platform::ui::Context& context) const;
 };
 

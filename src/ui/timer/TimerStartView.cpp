@@ -1,6 +1,8 @@
 #include "ui/timer/TimerStartView.h"
 
 #include "model/projects/ProjectLookup.h"
+#include "platform/foundation/Text.h"
+#include "platform/ui/AccessibilityAnnouncements.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Shape.h"
@@ -44,6 +46,11 @@ bool TimerStartView::isHeightConstrained() const {
     return limits.availableSize.get().height < full;
 }
 
+platform::display::Size TimerStartView::preferredSize(double contentHeight) const {
+    const auto full = limits.maximumPanelSize(usesTaskIntegration());
+    return {full.width, std::max(full.height, std::min(limits.availableSize.get().height, contentHeight))};
+}
+
 std::optional<FocusProject> TimerStartView::currentProject() const {
     return projectWithID(controller.projects().get(), controller.timerStartConfiguration().projectID());
 }
@@ -63,12 +70,16 @@ View TimerStartView::body(Context& context) const {
         context.state(false),
         context.state<std::optional<int>>(std::nullopt),
         context.state<std::optional<IntentionEdit>>(std::nullopt),
+        context.state(0.0),
+        context.state(0.0),
         context.environment().reduceMotion || controller.wallpaperSettings().get().reduceMotion ||
             controller.systemReduceMotionEnabled().get(),
     };
     const bool tasks = usesTaskIntegration();
     const bool constrained = isHeightConstrained();
-    const auto size = limits.maximumPanelSize(tasks);
+    const double contentHeight = *local.upperHeight + (constrained ? 8 : 14) + *local.startHeight;
+    const auto size = preferredSize(contentHeight);
+    auto report = onPreferredSizeChange;
 
     View content;
     if (*local.showsTaskPicker && tasks) {
@@ -86,7 +97,7 @@ View TimerStartView::body(Context& context) const {
             .onClose = [picker] { picker.set(false); },
         };
     } else {
-        content = panel(local);
+        content = panel(local, contentHeight > size.height);
     }
     return content.frame(size.width, size.height)
         .environment<QuickPanelRowHeightKey>(constrained ? 38 : 44)
@@ -97,10 +108,16 @@ View TimerStartView::body(Context& context) const {
         .onChange(*local.noteFocused, [edit = local.intentionEdit](const bool&, const bool& focused) {
             // Once the field lets go, it shows what the configuration kept of the text.
             if (!focused) edit.set(std::nullopt);
+        })
+        .onAppear([report, size] {
+            if (report) report(size);
+        })
+        .onChange(size, [report](const platform::display::Size&, const platform::display::Size& now) {
+            if (report) report(now);
         });
 }
 
-View TimerStartView::panel(const Local& local) const {
+View TimerStartView::panel(const Local& local, bool scrolls) const {
     const bool constrained = isHeightConstrained();
     const double spacing = constrained ? 8 : 14;
     View header = QuickPanelHeader{controller, onNavigate, onTogglePibbet, onDismiss};
@@ -108,18 +125,27 @@ View TimerStartView::panel(const Local& local) const {
     View hero = heroRow(local).prefersDefaultFocus();
     View presets = presetRow().disabled(!controller.isIdle());
     View setup = setupCard(local);
+    // A message is read whole: it takes the panel's width under the duration, and the panel grows
+    // to hold it with every control below it (a message never hides the intention or the tree).
     View message = messageRow();
-    if (message.isEmpty()) {
-        return VStack(HorizontalAlignment::center, spacing, {header, hero, presets, setup, Spacer(0), startButton(local)})
-            .padding(EdgeInsets{constrained ? 10.0 : 14.0, 18, constrained ? 12.0 : 16.0, 18});
-    }
-    // A message is read whole: it takes the panel's width under the duration, and what no longer
-    // fits above the start button scrolls.
-    View middle = ScrollView(VStack(HorizontalAlignment::center, spacing, {hero, message, presets, setup}).padding(EdgeInsets{0, 18, 2, 18}))
-                      .frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::top()});
+    std::vector<View> upper{header, hero};
+    if (!message.isEmpty()) upper.push_back(message);
+    upper.push_back(presets);
+    upper.push_back(setup);
+    auto upperHeight = local.upperHeight, startHeight = local.startHeight;
+    // Measured at their own heights, inside the scroll view: on a screen too small for the panel,
+    // what lies above the Start button scrolls, and the button stays in view.
+    View column = VStack(HorizontalAlignment::center, spacing, ViewList(std::move(upper)))
+                      .padding(EdgeInsets{constrained ? 10.0 : 14.0, 18, 0, 18})
+                      .onSizeChange([upperHeight](Size size) {
+                          if (*upperHeight != size.height) upperHeight.set(size.height);
+                      });
+    View start = startButton(local).padding(EdgeInsets{0, 18, constrained ? 12.0 : 16.0, 18}).onSizeChange([startHeight](Size size) {
+        if (*startHeight != size.height) startHeight.set(size.height);
+    });
     return VStack(HorizontalAlignment::center, spacing,
-                  {header.padding(EdgeInsets{0, 18, 0, 18}), middle, startButton(local).padding(EdgeInsets{0, 18, 0, 18})})
-        .padding(EdgeInsets{constrained ? 10.0 : 14.0, 0, constrained ? 12.0 : 16.0, 0});
+                  {ScrollView(column).scrollDisabled(!scrolls).frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::top()}),
+                   start});
 }
 
 View TimerStartView::messageRow() const {
@@ -174,8 +200,13 @@ View TimerStartView::heroRow(const Local& local) const {
                              Text("min").font(Font::named("Figtree-Regular", 15)).foreground(OrvanePalette::textSecondary()),
                          });
 
-    // The ±5 buttons step from the committed minutes, never from the dial's preview.
-    auto step = [configuration](bool up) { configuration->setFocusMinutes(CircularDurationScale::stepped(configuration->focusMinutes(), up)); };
+    // The ±5 buttons step from the committed minutes, never from the dial's preview. The minutes
+    // they make show beside them, not on them: a screen reader is told them, as it hears a spin
+    // button's arrows.
+    auto step = [configuration](bool up) {
+        configuration->setFocusMinutes(CircularDurationScale::stepped(configuration->focusMinutes(), up));
+        announceForAccessibility(platform::text::counted(configuration->focusMinutes(), "minute", "minutes"));
+    };
     auto tile = RoundedRectangle(10);
     auto stepButton = [&](const char* symbol, const char* label, bool up) {
         return Button(Image::symbol(symbol)

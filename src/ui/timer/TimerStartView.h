@@ -32,6 +32,9 @@ struct TimerStartView {
     std::function<void()> onDismiss;
     // A session started from the panel.
     std::function<void()> onStarted;
+    // The size the panel asks its window for, each time it changes: the full panel, or more where
+    // what it shows (a message) needs it, within the surface's room.
+    std::function<void(platform::display::Size)> onPreferredSizeChange = {};
 
     platform::ui::View body(platform::ui::Context& context) const;
 
@@ -39,6 +42,9 @@ struct TimerStartView {
 
     // The task integration is connected, shows lists and may be read.
     bool usesTaskIntegration() const;
+    // The full panel, or taller where its content is (`contentHeight`, what it shows at its own
+    // height), within the surface's room: beyond that the content scrolls.
+    platform::display::Size preferredSize(double contentHeight) const;
     // The surface offers less height than the full panel (600 points with the task row, else
     // 556): spacing, paddings and rows tighten.
     bool isHeightConstrained() const;
@@ -57,7 +63,7 @@ struct TimerStartView {
 
 private:
     struct Local;
-    platform::ui::View panel(const Local& local) const;
+    platform::ui::View panel(const Local& local, bool scrolls) const;
     platform::ui::View heroRow(const Local& local) const;
     // What went wrong (a failed save first, then a preset's problem), whole; empty when nothing did.
     platform::ui::View messageRow() const;

@@ -15,6 +15,10 @@ struct TimerStartView::Local {
     platform::ui::State<bool> showsTaskPicker;
     platform::ui::State<std::optional<int>> ringPreviewMinutes;
     platform::ui::State<std::optional<IntentionEdit>> intentionEdit;
+    // What lies above the Start button, and the Start button, each at its own height: the panel
+    // grows to hold them.
+    platform::ui::State<double> upperHeight;
+    platform::ui::State<double> startHeight;
     bool reducesMotion = false;
 };
 

@@ -177,6 +177,13 @@ public:
         if (v) g_variant_unref(v);
         return s;
     }
+    // The object's role number (0 when it answers none).
+    std::uint32_t role(const std::string& destination, const std::string& path) {
+        auto reply = call(destination, path, "org.a11y.atspi.Accessible", "GetRole");
+        std::uint32_t r = 0;
+        if (*reply) g_variant_get(reply->value, "(u)", &r);
+        return r;
+    }
     std::vector<std::pair<std::string, std::string>> children(const std::string& destination, const std::string& path) {
         auto reply = call(destination, path, "org.a11y.atspi.Accessible", "GetChildren");
         std::vector<std::pair<std::string, std::string>> list;
@@ -371,12 +378,7 @@ struct Bridge : ::testing::Test {
 // The first element, depth first from `path`, with this name and role.
 std::string findRole(RawClient& client, const std::string& bus, const std::string& path, const std::string& name, std::uint32_t role) {
     for (auto& [b, child] : client.children(bus, path)) {
-        if (client.name(b, child) == name) {
-            auto reply = client.call(b, child, "org.a11y.atspi.Accessible", "GetRole");
-            std::uint32_t r = 0;
-            if (*reply) g_variant_get(reply->value, "(u)", &r);
-            if (r == role) return child;
-        }
+        if (client.name(b, child) == name && client.role(b, child) == role) return child;
         if (auto inner = findRole(client, bus, child, name, role); !inner.empty()) return inner;
     }
     return {};
@@ -422,11 +424,7 @@ TEST_F(Bridge, ElementsReadWithTheirRolesStatesAndValues) {
         SCOPED_TRACE(c.name);
         std::string path = find(bus, "/org/a11y/atspi/accessible/root", c.name);
         ASSERT_NE(path, "");
-        auto role = client->call(bus, path, "org.a11y.atspi.Accessible", "GetRole");
-        ASSERT_TRUE(*role) << role->error;
-        std::uint32_t r = 0;
-        g_variant_get(role->value, "(u)", &r);
-        EXPECT_EQ(r, c.role);
+        EXPECT_EQ(client->role(bus, path), c.role);
         auto states = client->states(bus, path);
         for (auto s : c.states) EXPECT_TRUE(has(states, s)) << s;
     }
@@ -644,6 +642,7 @@ struct Values {
                 .focusable()
                 .accessibilityElement()
                 .accessibilityLabel("Dial")
+                .accessibilityValue(std::to_string(*d) + " minutes")
                 .accessibilityAdjustableAction([](AccessibilityAdjustment) {})
                 .accessibilityRange({double(*d), 5, 180, 5},
                                     [d, t](double to) {
@@ -656,7 +655,8 @@ struct Values {
 
 // Value controls set by a screen reader take the value at once, held within their range and
 // rounded as each must (a stepper to its steps, a dial's grid by the view itself, a slider not at
-// all), and read back their own range.
+// all), and read back their own range, a slider's in percent of its track as a toolkit's scale
+// gives it; each gives its value's words as the attribute screen readers read them from.
 TEST_F(Bridge, AValueSetIsTakenAtOnceWithinTheControlsOwnRange) {
     Values form;
     auto values = host.createWindow(display::WindowOptions::normal("Values", {320, 200}));
@@ -671,14 +671,27 @@ TEST_F(Bridge, AValueSetIsTakenAtOnceWithinTheControlsOwnRange) {
         if (v) g_variant_unref(v);
         return d;
     };
+    auto words = [&](const std::string& path) {
+        auto reply = client->call(bus, path, "org.a11y.atspi.Accessible", "GetAttributes");
+        std::string said = "(none)";
+        if (!*reply) return said;
+        GVariantIter* it = nullptr;
+        g_variant_get(reply->value, "(a{ss})", &it);
+        const gchar *key = nullptr, *value = nullptr;
+        while (g_variant_iter_loop(it, "{&s&s}", &key, &value))
+            if (std::string_view(key) == "valuetext") said = value;
+        g_variant_iter_free(it);
+        return said;
+    };
     struct Case {
         const char* name;
         double lower, upper, set, reads;
+        const char* said;
     };
     const Case cases[] = {
-        {"Minutes", 5, 60, 23, 25}, {"Minutes", 5, 60, 99, 60}, {"Minutes", 5, 60, -3, 5},
-        {"Volume", 0, 1, 0.37, 0.37}, {"Volume", 0, 1, 2, 1},
-        {"Dial", 5, 180, 23, 25},     {"Dial", 5, 180, 60, 60},   {"Dial", 5, 180, 1000, 180},
+        {"Minutes", 5, 60, 23, 25, "25"},         {"Minutes", 5, 60, 99, 60, "60"},     {"Minutes", 5, 60, -3, 5, "5"},
+        {"Volume", 0, 100, 37, 37, "37%"},        {"Volume", 0, 100, 200, 100, "100%"},
+        {"Dial", 5, 180, 23, 25, "25 minutes"},   {"Dial", 5, 180, 60, 60, "60 minutes"}, {"Dial", 5, 180, 1000, 180, "180 minutes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " set to " + std::to_string(c.set));
@@ -690,9 +703,12 @@ TEST_F(Bridge, AValueSetIsTakenAtOnceWithinTheControlsOwnRange) {
                                 g_variant_new("(ssv)", "org.a11y.atspi.Value", "CurrentValue", g_variant_new_double(c.set)));
         ASSERT_TRUE(*set) << set->error;
         EXPECT_NEAR(read(path, "CurrentValue"), c.reads, 1e-9);
+        EXPECT_EQ(words(path), c.said);
     }
-    // The dial was given each value once, within its range: no step of the way.
+    // The dial was given each value once, within its range: no step of the way; the volume its
+    // share of the track.
     EXPECT_EQ(*form.taken, (std::vector<double>{23, 60, 180}));
+    EXPECT_DOUBLE_EQ(*form.volume, 1);
 }
 
 TEST_F(Bridge, ElementsReadAsTheControlsAToolkitGivesThem) {
@@ -703,12 +719,7 @@ TEST_F(Bridge, ElementsReadAsTheControlsAToolkitGivesThem) {
     std::string bus = registered();
     ASSERT_NE(bus, "");
     std::string root = "/org/a11y/atspi/accessible/root";
-    auto roleOf = [&](const std::string& path) {
-        auto reply = client->call(bus, path, "org.a11y.atspi.Accessible", "GetRole");
-        std::uint32_t r = 0;
-        if (*reply) g_variant_get(reply->value, "(u)", &r);
-        return r;
-    };
+    auto roleOf = [&](const std::string& path) { return client->role(bus, path); };
     auto relations = [&](const std::string& path) {
         std::map<std::uint32_t, std::vector<std::string>> found;
         auto reply = client->call(bus, path, "org.a11y.atspi.Accessible", "GetRelationSet");
@@ -867,6 +878,72 @@ TEST_F(Bridge, AMenuWindowOfItsOwnIsToldActiveBeforeItsFirstItemAndOnlyOnce) {
     menu->close();
 }
 
+// A menu in a window of its own hangs under the control it opened from, as a toolkit's pop-up
+// menu does under its combo box or menu bar item, not beside the program's windows: a screen
+// reader going back from it to the control would take that for a way into another window, and
+// say the window again. Closed, it leaves the control.
+TEST_F(Bridge, AMenuInAWindowOfItsOwnHangsUnderTheControlThatOpenedIt) {
+    auto chosen = std::make_shared<std::string>("Work");
+    auto choices = [chosen] {
+        auto choose = [chosen](const char* project) { return MenuItem::button(project, [chosen, project] { *chosen = project; }); };
+        return View(VStack({
+            HStack({Menu("File", {MenuItem::button("Close", [] {})}), Menu("Edit", {MenuItem::button("Copy", [] {})})})
+                .accessibilityElement(AccessibilityChildren::contain),
+            Menu(Text(*chosen), {choose("Work"), choose("Home")}).accessibilityLabel("Project: " + *chosen).accessibilityValue(*chosen),
+        }));
+    };
+    auto popups = host.createWindow(display::WindowOptions::normal("Choices", {300, 200}));
+    auto views = std::make_shared<ViewContent>(choices());
+    popups->setContent(views);
+    views->presentInWindows(host, *popups);
+    popups->show();
+    std::string bus = registered();
+    ASSERT_NE(bus, "");
+    const std::string root = "/org/a11y/atspi/accessible/root";
+    constexpr std::uint32_t comboBox = 11, menu = 33, popupMenu = 41;
+    auto roleOf = [&](const std::string& path) { return client->role(bus, path); };
+    auto parentOf = [&](const std::string& path) {
+        GVariant* parent = client->property(bus, path, "org.a11y.atspi.Accessible", "Parent");
+        const gchar *b = nullptr, *o = nullptr;
+        std::string found;
+        if (parent) g_variant_get(parent, "(&s&o)", &b, &o), found = o;
+        if (parent) g_variant_unref(parent);
+        return found;
+    };
+    auto windowsOfTheProgram = [&] { return client->children(bus, root).size(); };
+    // The menu window a control holds ("" while it holds none).
+    auto heldMenu = [&](const std::string& control) {
+        for (auto& [b, child] : client->children(bus, control))
+            if (roleOf(child) == popupMenu) return child;
+        return std::string();
+    };
+    client->listen();
+    for (auto [name, role, item] : {std::tuple{"Project", comboBox, "Home"}, std::tuple{"Edit", menu, "Copy"}}) {
+        SCOPED_TRACE(name);
+        std::string control = findRole(*client, bus, root, name, role);
+        ASSERT_NE(control, "");
+        auto opened = client->call(bus, control, "org.a11y.atspi.Action", "DoAction", g_variant_new("(i)", 0));
+        ASSERT_TRUE(*opened) << opened->error;
+        std::string held;
+        ASSERT_TRUE(until([&] { return !(held = heldMenu(control)).empty(); }));
+        EXPECT_EQ(parentOf(held), control);
+        EXPECT_EQ(windowsOfTheProgram(), 2u);
+        auto events = client->events();
+        EXPECT_NE(std::find(events.begin(), events.end(), "ChildrenChanged add " + control), events.end()) << ::testing::PrintToString(events);
+        // Its items are its own, and choosing one closes it.
+        std::string choice = find(bus, held, item);
+        ASSERT_NE(choice, "");
+        auto picked = client->call(bus, choice, "org.a11y.atspi.Action", "DoAction", g_variant_new("(i)", 0));
+        ASSERT_TRUE(*picked) << picked->error;
+        EXPECT_TRUE(until([&] { return heldMenu(control).empty(); }));
+        events = client->events();
+        EXPECT_NE(std::find(events.begin(), events.end(), "ChildrenChanged remove " + control), events.end()) << ::testing::PrintToString(events);
+        EXPECT_EQ(windowsOfTheProgram(), 2u);
+    }
+    EXPECT_EQ(*chosen, "Home");
+    popups->close();
+}
+
 TEST_F(Bridge, TypingIsToldAsTheTextThatChangedAndWhereTheCaretWent) {
     std::string bus = registered();
     ASSERT_NE(bus, "");
@@ -956,6 +1033,23 @@ TEST_F(Bridge, AnnouncesWhatChangesUnaskedWhereEveryReaderTakesAnnouncements) {
     ask(older, "Object:StateChanged:Showing", true);
     announcing(false, "a reader that takes no announcements came");
     said("Break over", "StateChanged showing ");
+    // The program holds the notice, which lives on while the window that had the keyboard goes:
+    // a screen reader reads it after the events come, maybe after the window went.
+    std::string notice;
+    for (const auto& e : client->events())
+        if (e.starts_with("StateChanged showing ")) notice = e.substr(e.rfind(' ') + 1);
+    ASSERT_NE(notice, "");
+    window->hide();
+    loop.runUntilIdle();
+    EXPECT_FALSE(has(client->states(bus, notice), defunct));
+    EXPECT_EQ(client->name(bus, notice), "Break over");
+    GVariant* parent = client->property(bus, notice, "org.a11y.atspi.Accessible", "Parent");
+    ASSERT_TRUE(parent);
+    const gchar *parentBus = nullptr, *parentPath = nullptr;
+    g_variant_get(parent, "(&s&o)", &parentBus, &parentPath);
+    EXPECT_STREQ(parentPath, "/org/a11y/atspi/accessible/root");
+    g_variant_unref(parent);
+    window->show();
     ask(older, "Object:StateChanged:Showing", false);
     announcing(true, "that reader left");
 }
@@ -1139,10 +1233,7 @@ TEST_F(Bridge, AListCountsEveryRowPlacesEachAtItsIndexAndTellsAHeaderOpening) {
     ASSERT_TRUE(*last) << last->error;
     const gchar *lastBus = nullptr, *lastPath = nullptr;
     g_variant_get(last->value, "((&s&o))", &lastBus, &lastPath);
-    auto role = client->call(bus, lastPath, "org.a11y.atspi.Accessible", "GetRole");
-    std::uint32_t r = 0;
-    if (*role) g_variant_get(role->value, "(u)", &r);
-    EXPECT_EQ(r, 32u);  // a list item
+    EXPECT_EQ(client->role(bus, lastPath), 32u);  // a list item
     EXPECT_FALSE(has(client->states(bus, lastPath), showing));
     EXPECT_EQ(indexOf(lastPath), 61);
 

@@ -137,4 +137,57 @@ TEST_F(X11Fixture, TextAnotherProgramOwnsIsPastedIntoTheFocusedField) {
     XDestroyWindow(peer, owner.window);
 }
 
+// A cut takes the clipboard dated by what asked for it: a key the program handles, or, for a
+// screen reader's cut, which comes with no input of the program's, the server's time now, never
+// the time of an older key. A cut whose claim the server refuses (dated before another program's
+// claim) leaves the text in the field.
+TEST_F(X11Fixture, ACutTakesTheClipboardDatedByWhatAskedAndACutRefusedLeavesTheText) {
+    FieldWindow field(*host, "Plant a tree");
+    host->sync();
+    ::Window ours = static_cast<::Window>(field.window->nativeID());
+    // A key dated `time` reaching our window, as the server sends it.
+    auto keyAt = [&](KeySym sym, unsigned state, Time time) {
+        for (int type : {KeyPress, KeyRelease}) {
+            XEvent e{};
+            e.xkey.type = type;
+            e.xkey.window = ours;
+            e.xkey.root = DefaultRootWindow(peer);
+            e.xkey.time = time;
+            e.xkey.state = state;
+            e.xkey.same_screen = True;
+            e.xkey.keycode = XKeysymToKeycode(peer, sym);
+            XSendEvent(peer, ours, False, NoEventMask, &e);
+        }
+        XSync(peer, False);
+        settle();
+    };
+    ::Window other = XCreateSimpleWindow(peer, DefaultRootWindow(peer), 0, 0, 1, 1, 0, 0, 0);
+    auto otherTakesTheClipboard = [&] {
+        XSetSelectionOwner(peer, atom("CLIPBOARD"), other, CurrentTime);
+        XSync(peer, False);
+        settle();
+    };
+    ASSERT_TRUE(field.perform(ui::EditCommand::selectAll));
+    otherTakesTheClipboard();
+    // Control+X handled for a key pressed before another program's claim: refused, and the text
+    // stays.
+    keyAt(XK_x, ControlMask, 1);
+    EXPECT_EQ(XGetSelectionOwner(peer, atom("CLIPBOARD")), other);
+    EXPECT_EQ(*field.text, "Plant a tree") << "the cut removed the text the clipboard did not take";
+
+    // A screen reader's cut, after the program handled that key and another program took the
+    // clipboard again.
+    otherTakesTheClipboard();
+    ASSERT_TRUE(field.perform(ui::EditCommand::selectAll));
+    ASSERT_TRUE(field.perform(ui::EditCommand::cut));
+    host->sync();
+    EXPECT_NE(XGetSelectionOwner(peer, atom("CLIPBOARD")), other) << "the clipboard was refused the cut";
+    std::optional<std::string> held;
+    host->clipboard().requestText([&](std::optional<std::string> text) { held = std::move(text); });
+    EXPECT_TRUE(spin([&] { return held.has_value(); }));
+    EXPECT_EQ(held, "Plant a tree");
+    EXPECT_EQ(*field.text, "");
+    XDestroyWindow(peer, other);
+}
+
 } // namespace clipboard_test

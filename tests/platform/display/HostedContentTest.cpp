@@ -678,11 +678,13 @@ namespace hosted_content_test {
 // keyboard, keys typed there after keys typed into a window of ours, a question asked and answered
 // in between. Quick Focus comes three ways: the program's own doing (a menu command), its hot key,
 // and a later start's request (`--quick-focus`), which reaches the program on a later turn than
-// any key it saw. The other program dates its user's input as toolkits do (_NET_WM_USER_TIME),
+// any key it saw. The popover comes from the program's own doing and from a shell's menu, whose
+// own surface holds the keyboard as the popover opens (GNOME's stage while "Open ORVANE" is
+// chosen): the keyboard goes back to no such surface, but where the window manager chooses. The other program dates its user's input as toolkits do (_NET_WM_USER_TIME),
 // which window managers that guard the keyboard weigh an activation against.
 TEST_F(X11Fixture, TheKeyboardGoesToEachSurfaceAndBackWhereItCameFrom) {
     enum class Before { anotherProgram, keysInOursThenInAnother };
-    enum class Way { ownDoing, hotKey, laterStart };
+    enum class Way { ownDoing, hotKey, laterStart, shellMenu };
     struct Row {
         Surface surface;
         Way way;
@@ -694,6 +696,7 @@ TEST_F(X11Fixture, TheKeyboardGoesToEachSurfaceAndBackWhereItCameFrom) {
     };
     const std::vector<Row> rows{
         {{"the popover", WindowOptions::popup({{1240, 780, 24, 20}, PopupEdge::below, 4}, {320, 220}), Away::escape}, Way::ownDoing},
+        {{"the popover from a shell's menu", WindowOptions::popup({{1240, 780, 24, 20}, PopupEdge::below, 4}, {320, 220}), Away::escape}, Way::shellMenu},
         {{"Quick Focus", quickFocus(), Away::hides}, Way::ownDoing},
         {{"Quick Focus by its hot key", quickFocus(), Away::hides}, Way::hotKey},
         {{"Quick Focus by a later start", quickFocus(), Away::hides}, Way::laterStart},
@@ -719,6 +722,8 @@ TEST_F(X11Fixture, TheKeyboardGoesToEachSurfaceAndBackWhereItCameFrom) {
     hotKey->registerHotKey();
     for (const auto& [surface, way] : rows)
         for (Before before : {Before::anotherProgram, Before::keysInOursThenInAnother})
+            // Without a window manager nobody chooses where the keyboard goes.
+            if (way != Way::shellMenu || windowManagerRuns())
             for (bool questionBetween : {false, true}) {
                 SCOPED_TRACE(std::string(surface.name) + (before == Before::anotherProgram ? ", after another program" : ", after keys in ours, then in another") +
                              (questionBetween ? ", a question answered between" : ""));
@@ -743,7 +748,23 @@ TEST_F(X11Fixture, TheKeyboardGoesToEachSurfaceAndBackWhereItCameFrom) {
                 window->setContent(content);
                 content->presentInWindows(*host, *window);
                 bool asked = false;
+                ::Window shellSurface = None;
                 switch (way) {
+                case Way::shellMenu: {
+                    // The shell's own surface, out of the manager's hands, takes the keyboard for
+                    // its menu; the menu's item opens the popover.
+                    XSetWindowAttributes a{};
+                    a.override_redirect = True;
+                    shellSurface = XCreateWindow(peer, DefaultRootWindow(peer), -1, -1, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent,
+                                                 CWOverrideRedirect, &a);
+                    XMapWindow(peer, shellSurface);
+                    XSetInputFocus(peer, shellSurface, RevertToParent, CurrentTime);
+                    XSync(peer, False);
+                    ASSERT_TRUE(spin([&] { return inputFocus() == shellSurface; }));
+                    settle();
+                    window->showAndActivate(), asked = true;
+                    break;
+                }
                 case Way::ownDoing: window->showAndActivate(), asked = true; break;
                 case Way::hotKey:
                     onHotKey = [&] { window->showAndActivate(), asked = true; };
@@ -799,6 +820,7 @@ TEST_F(X11Fixture, TheKeyboardGoesToEachSurfaceAndBackWhereItCameFrom) {
                 onPeerEvent = nullptr;
                 window->close();
                 XDestroyWindow(peer, other.window);
+                if (shellSurface) XDestroyWindow(peer, shellSurface);
                 settle();
             }
 }
@@ -808,8 +830,9 @@ TEST_F(X11Fixture, TheKeyboardGoesToEachSurfaceAndBackWhereItCameFrom) {
 namespace hosted_content_test {
 
 // A window shown for a start the desktop ran takes the keyboard as that start's: the window
-// manager is told the start's id on the window, and the start's notification is ended, also for a
-// start whose command showed nothing.
+// manager is told the start's id on the window, and the start's notification is ended once,
+// whichever way the start ends: a window shown, nothing shown, Quick Focus holding the keyboard
+// put away (the keyboard given back ends no start by itself), or put away for the dashboard.
 TEST_F(X11Fixture, AWindowShownForAStartTakesTheKeyboardAsItsAndEndsItsNotification) {
     std::vector<std::string> ended;
     std::string piece;
@@ -824,17 +847,54 @@ TEST_F(X11Fixture, AWindowShownForAStartTakesTheKeyboardAsItsAndEndsItsNotificat
         if (auto end = piece.find('\0'); end != std::string::npos) ended.push_back(piece.substr(0, end));
     };
     auto panel = host->createWindow(WindowOptions::panel("Quick Focus", {320, 220}));
-    const std::string id = "orvane-test/\"quick\" focus_TIME0";
-    host->runForLaunch({id, "token"}, [&] { panel->showAndActivate(); });
-    EXPECT_TRUE(spin([&] { return panel->isKey(); }));
-    if (windowManagerRuns()) {
-        EXPECT_EQ(stringOf(static_cast<::Window>(panel->nativeID()), "_NET_STARTUP_ID"), id);
+    auto dashboard = host->createWindow(WindowOptions::normal("Dashboard", {320, 220}));
+    enum class Ends { showingQuickFocus, showingNothing, hidingQuickFocus, hidingQuickFocusForTheDashboard };
+    struct Case {
+        const char* name;
+        LaunchActivation start;
+        Ends ends;
+        std::string removed;
+    };
+    const Case cases[] = {
+        {"Quick Focus shown", {"orvane-test/\"quick\" focus_TIME0", "token"}, Ends::showingQuickFocus, "remove: ID=\"orvane-test/\\\"quick\\\" focus_TIME0\""},
+        {"nothing shown", {"", "nothing-shown"}, Ends::showingNothing, "remove: ID=\"nothing-shown\""},
+        {"Quick Focus put away", {"orvane-test/hide_TIME0", ""}, Ends::hidingQuickFocus, "remove: ID=\"orvane-test/hide_TIME0\""},
+        {"Quick Focus put away for the dashboard", {"orvane-test/dashboard_TIME0", ""}, Ends::hidingQuickFocusForTheDashboard,
+         "remove: ID=\"orvane-test/dashboard_TIME0\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.ends == Ends::hidingQuickFocus || c.ends == Ends::hidingQuickFocusForTheDashboard) {
+            panel->showAndActivate();
+            ASSERT_TRUE(spin([&] { return panel->isKey(); }));
+        }
+        ended.clear();
+        host->runForLaunch(c.start, [&] {
+            switch (c.ends) {
+            case Ends::showingQuickFocus: panel->showAndActivate(); break;
+            case Ends::showingNothing: break;
+            case Ends::hidingQuickFocus: panel->hide(); break;
+            case Ends::hidingQuickFocusForTheDashboard:
+                panel->hide();
+                dashboard->showAndActivate();
+                break;
+            }
+        });
+        EXPECT_TRUE(spin([&] { return ended.size() == 1; })) << ended.size() << " ends";
+        EXPECT_EQ(ended, std::vector<std::string>{c.removed});
+        display::Window* shown = c.ends == Ends::showingQuickFocus ? panel.get() : c.ends == Ends::hidingQuickFocusForTheDashboard ? dashboard.get() : nullptr;
+        if (shown) {
+            EXPECT_TRUE(spin([&] { return shown->isKey(); }));
+            if (windowManagerRuns()) {
+                EXPECT_EQ(stringOf(static_cast<::Window>(shown->nativeID()), "_NET_STARTUP_ID"), c.start.startupId);
+            }
+        }
+        settle();
+        EXPECT_EQ(ended.size(), 1u) << "the start was ended " << ended.size() << " times";
+        panel->hide();
+        dashboard->hide();
+        settle();
     }
-    EXPECT_TRUE(spin([&] { return ended.size() == 1; }));
-    EXPECT_EQ(ended, std::vector<std::string>{"remove: ID=\"orvane-test/\\\"quick\\\" focus_TIME0\""});
-    host->runForLaunch({"", "nothing-shown"}, [] {});
-    EXPECT_TRUE(spin([&] { return ended.size() == 2; }));
-    EXPECT_EQ(ended.back(), "remove: ID=\"nothing-shown\"");
     onPeerEvent = nullptr;
     XDestroyWindow(peer, other);
 }

@@ -8,15 +8,19 @@
 #include "platform/display/StatusNotifierItem.h"
 #include "platform/display/TrayStatusItem.h"
 #include "platform/runloop/MainRunLoop.h"
+#include "platform/runloop/ManualRunLoop.h"
 #include "support/TempDirectory.h"
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 
 namespace status_notifier_item_test {
 
@@ -165,19 +169,6 @@ TEST_F(NotifierItemTest, RegistersUnderItsServiceNameAndDescribesItself) {
     EXPECT_EQ(third.serviceName(), "org.kde.StatusNotifierItem-" + std::to_string(getpid()) + "-2");
 }
 
-// GNOME's AppIndicator drops an item it failed to read as it registered: the item registers
-// again, so that its icon comes back.
-TEST_F(NotifierItemTest, AnItemThePanelDropsRegistersAgain) {
-    auto item = makeItem();
-    const std::string name = item->serviceName();
-    for (int drop = 1; drop <= 3; ++drop) {
-        SCOPED_TRACE(drop);
-        watcher.drop(name);
-        EXPECT_TRUE(spin([&] { return watcher.registered() == std::vector<std::string>{name}; })) << "not registered again";
-    }
-    EXPECT_TRUE(item->isDocked());
-}
-
 // GNOME Shell's AppIndicator also follows the bus name an item registers with, and drops the item
 // when it sees that name appear after reading the item (on a busy machine). Where the shell is
 // the watcher the item registers by its path, and it still registers again when dropped under
@@ -190,8 +181,7 @@ TEST_F(NotifierItemTest, WhereGnomeShellWatchesTheItemRegistersByItsPath) {
     EXPECT_TRUE(name.starts_with(':') && name.ends_with("@/StatusNotifierItem")) << name;
     EXPECT_EQ(watcher.propertiesAtRegistration()[0].count("Menu"), 1u) << "the item was not read at its path";
     watcher.drop(name);
-    EXPECT_TRUE(spin([&] { return watcher.registered() == std::vector<std::string>{name}; })) << "not registered again";
-    EXPECT_TRUE(item->isDocked());
+    EXPECT_TRUE(spin([&] { return watcher.registered() == std::vector<std::string>{name} && item->isDocked(); })) << "not registered again";
 }
 
 TEST_F(NotifierItemTest, APanelReadingEveryPropertyAtRegistrationFindsTheWholeItem) {
@@ -427,6 +417,217 @@ TEST_F(NotifierItemTest, TheMenuIsExportedAndOnlyItsCurrentChoosableItemsRun) {
     event(*item, ids[0], "clicked");
     drain();
     EXPECT_EQ(ran, std::vector<std::string>{"Start"});
+}
+
+namespace {
+
+// Where the program's icons show: a stand-in watcher on a private bus (its host shows the items it
+// holds), and an XEmbed tray of the test's own (the fallback icon is docked while one is there),
+// with the run loop's clock in the test's hands.
+class OneTrayIcon : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (watcher.address().empty()) GTEST_SKIP() << "dbus-daemon cannot start a private bus";
+    }
+    // The fallback icon: docked while the test's XEmbed tray is there.
+    class StandInIcon final : public StatusItem {
+    public:
+        explicit StandInIcon(OneTrayIcon& test) : test_(test) { test_.fallbacks.insert(this); }
+        ~StandInIcon() override { test_.fallbacks.erase(this); }
+        void setPainter(Painter) override {}
+        void refresh() override {}
+        void setAccessibilityLabel(const std::string&) override {}
+        std::string accessibilityLabel() const override { return {}; }
+        bool isDocked() const override { return test_.xembedTray; }
+        std::optional<Rect> frame() const override { return std::nullopt; }
+
+    private:
+        OneTrayIcon& test_;
+    };
+    std::unique_ptr<TrayStatusItem> makeTray() {
+        auto notifier = std::make_unique<StatusNotifierItem>(loop, StatusNotifierItem::Options{.busAddress = watcher.address()});
+        return std::make_unique<TrayStatusItem>(std::move(notifier), [this] { return std::make_unique<StandInIcon>(*this); });
+    }
+    void setXEmbedTray(bool there) {
+        xembedTray = there;
+        auto icons = fallbacks;
+        for (auto* icon : icons) icon->dockedChanged.emit(there);
+    }
+    // Turns the loop until `done` holds, or ten seconds pass (a guard, not a measurement). The
+    // item's bus thread wakes the loop with what it posts; the stand-in's thread does not, so the
+    // loop also looks again every few milliseconds.
+    template <class F> bool settle(F done) {
+        auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (;;) {
+            loop.runUntilIdle();
+            if (done()) return true;
+            if (std::chrono::steady_clock::now() > limit) return false;
+            loop.waitForWork(0.001);
+        }
+    }
+    // Once the item has answered the stand-in a question, it has taken in all the stand-in said
+    // before, and its main loop has run what that posted.
+    void catchUp(const TrayStatusItem& tray) {
+        GVariant* id = watcher.call(tray.notifierItem().serviceName(), "/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get",
+                                    g_variant_new("(ss)", "org.kde.StatusNotifierItem", "Id"));
+        ASSERT_TRUE(id) << "the item did not answer";
+        g_variant_unref(id);
+        loop.runUntilIdle();
+    }
+    bool watcherHolds(const TrayStatusItem& tray) {
+        auto holding = watcher.holding();
+        return std::find(holding.begin(), holding.end(), tray.notifierItem().serviceName()) != holding.end();
+    }
+    // The icons a person sees: the item where the watcher's host shows it, the fallback where
+    // the XEmbed tray docks it.
+    int iconsShown(const TrayStatusItem& tray) {
+        bool item = watcher.onTheBus() && watcher.hasHost() && watcherHolds(tray);
+        bool fallback = tray.fallback() && tray.fallback()->isDocked();
+        return int(item) + int(fallback);
+    }
+
+    NotifierWatcher watcher;
+    ManualRunLoop loop;
+    bool xembedTray = false;
+    std::set<StandInIcon*> fallbacks;
+};
+
+std::string named(StatusNotifierItem::Registration r) {
+    switch (r) {
+    case StatusNotifierItem::Registration::pending: return "pending";
+    case StatusNotifierItem::Registration::registered: return "registered";
+    case StatusNotifierItem::Registration::unavailable: return "unavailable";
+    }
+    return "?";
+}
+
+} // namespace
+
+// In every order of what a desktop does as a session starts and runs (the watcher appears, it
+// answers the registration, a host registers with it, an XEmbed tray appears and goes, the watcher
+// goes), the program started before all of it or once the watcher is there (what came before the
+// watcher the item cannot see), the watcher's answer coming as late as it does and taking the item
+// in every other order, refusing it in the rest: after each step at most one icon shows, and one
+// does wherever a tray would show it.
+TEST_F(OneTrayIcon, AtMostOneIconInEveryOrderAndOneWhereverATrayWouldShowIt) {
+    enum Step { start, watcherComes, answer, hostRegisters, xembedTrayComes, xembedTrayGoes, watcherGoes };
+    const char* stepNames[] = {"the program starts", "the watcher comes", "the watcher answers", "a host registers",
+                               "an XEmbed tray comes", "the XEmbed tray goes", "the watcher goes"};
+    // Each pair: the first comes before the second.
+    const std::pair<Step, Step> before[] = {{watcherComes, answer}, {start, answer}, {watcherComes, watcherGoes},
+                                            {start, watcherGoes}, {xembedTrayComes, xembedTrayGoes}};
+    std::vector<Step> order{start, watcherComes, answer, hostRegisters, xembedTrayComes, xembedTrayGoes, watcherGoes};
+    int orders = 0;
+    do {
+        auto at = [&](Step s) { return std::find(order.begin(), order.end(), s) - order.begin(); };
+        bool startsFirst = order[0] == start || (order[0] == watcherComes && order[1] == start);
+        if (!startsFirst || !std::all_of(std::begin(before), std::end(before), [&](auto& p) { return at(p.first) < at(p.second); })) continue;
+        bool takes = ++orders % 2 == 1;
+        {
+            std::string trail;
+            for (Step s : order) trail += std::string(trail.empty() ? "" : ", ") + stepNames[s];
+            SCOPED_TRACE(trail + (takes ? " (taking the item)" : " (refusing the item)"));
+            // No watcher, no host, no XEmbed tray; answers kept back until the step that gives them.
+            watcher.leave();
+            watcher.setHost(false);
+            watcher.keepAnswersBack(true);
+            setXEmbedTray(false);
+            std::unique_ptr<TrayStatusItem> tray;
+            std::set<Step> done;
+            for (Step step : order) {
+                switch (step) {
+                case start: tray = makeTray(); break;
+                case watcherComes: watcher.comeBack(); break;
+                case answer: watcher.answer(takes); break;
+                case hostRegisters: watcher.setHost(true); break;
+                case xembedTrayComes: setXEmbedTray(true); break;
+                case xembedTrayGoes: setXEmbedTray(false); break;
+                case watcherGoes: watcher.leave(); break;
+                }
+                done.insert(step);
+                if (!tray) continue;
+                SCOPED_TRACE(std::string("after ") + stepNames[step]);
+                // What the item comes to, and whether the watcher holds it (it has it from the
+                // registration on, which the item makes whenever a watcher is there).
+                bool watcherThere = done.count(watcherComes) && !done.count(watcherGoes);
+                bool refused = done.count(answer) && !takes;
+                using Registration = StatusNotifierItem::Registration;
+                Registration expected = !watcherThere || !done.count(hostRegisters) || refused ? Registration::unavailable
+                                        : done.count(answer)                                   ? Registration::registered
+                                                                                               : Registration::pending;
+                bool held = watcherThere && !refused;
+                auto reached = [&] {
+                    return tray->notifierItem().registration() == expected && watcherHolds(*tray) == held &&
+                           bool(tray->fallback()) == (expected == Registration::unavailable);
+                };
+                ASSERT_TRUE(settle(reached)) << "the item is " << named(tray->notifierItem().registration()) << ", not "
+                                             << named(expected) << "; the watcher holds it: " << watcherHolds(*tray)
+                                             << "; fallback: " << bool(tray->fallback());
+                // A late answer or word from a watcher that has gone changes nothing.
+                catchUp(*tray);
+                ASSERT_TRUE(reached()) << "the item went on to " << named(tray->notifierItem().registration());
+                bool trayForUs = (watcherThere && done.count(hostRegisters) && !refused) || xembedTray;
+                EXPECT_EQ(iconsShown(*tray), trayForUs ? 1 : 0);
+                // Docked where it is known to show (a watcher that is still asked may show it).
+                if (expected != Registration::pending) {
+                    EXPECT_EQ(tray->isDocked(), iconsShown(*tray) == 1);
+                }
+            }
+            tray.reset();
+            watcher.answer(false);
+            if (HasFailure()) return;
+        }
+    } while (std::next_permutation(order.begin(), order.end()));
+    EXPECT_EQ(orders, 180);
+}
+
+// GNOME's AppIndicator drops an item it failed to read as it registered: the item registers again
+// after 1, 2, 4, 8 and 16 seconds, no icon in its place meanwhile, as the watcher may take it back
+// any moment. Dropped once more, the watcher will not show it, and the XEmbed icon takes its place.
+TEST_F(OneTrayIcon, ADroppedItemRegistersAgainAfterLongerPausesAndTheFallbackComesAfterTheLast) {
+    setXEmbedTray(true);
+    auto tray = makeTray();
+    const std::string name = tray->notifierItem().serviceName();
+    ASSERT_TRUE(settle([&] { return tray->isDocked() && !tray->fallback(); }));
+    for (double pause : {1.0, 2.0, 4.0, 8.0, 16.0}) {
+        SCOPED_TRACE(pause);
+        watcher.drop(name);
+        ASSERT_TRUE(settle([&] { return !tray->notifierItem().isDocked(); }));
+        EXPECT_FALSE(tray->fallback());
+        loop.advance(pause - 0.01);
+        catchUp(*tray);
+        EXPECT_TRUE(watcher.registered().empty()) << "registered again before the pause ended";
+        loop.advance(0.01);
+        EXPECT_TRUE(settle([&] { return watcher.registered() == std::vector<std::string>{name} && tray->isDocked(); }))
+            << "not registered again";
+        EXPECT_FALSE(tray->fallback());
+    }
+    watcher.drop(name);
+    EXPECT_TRUE(settle([&] { return tray->fallback() != nullptr; })) << "no icon after the last drop";
+    EXPECT_EQ(iconsShown(*tray), 1);
+    loop.advance(3600);
+    catchUp(*tray);
+    EXPECT_TRUE(watcher.registered().empty()) << "registered once more after the last drop";
+}
+
+// GNOME's AppIndicator looks for items on the bus as it starts and takes them by their names. An
+// item it took so is not registered again: given the item's path after that, it shows a second
+// icon.
+TEST_F(OneTrayIcon, AnItemTheWatcherTookByItselfIsNotRegisteredAgain) {
+    watcher.leave();
+    auto tray = makeTray();
+    ASSERT_TRUE(settle([&] { return tray->notifierItem().registration() == StatusNotifierItem::Registration::unavailable; }));
+    // The watcher comes and takes the item before the program's main loop turns again.
+    watcher.comeBack();
+    watcher.take(tray->notifierItem().serviceName());
+    GVariant* id = watcher.call(tray->notifierItem().serviceName(), "/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get",
+                                g_variant_new("(ss)", "org.kde.StatusNotifierItem", "Id"));
+    ASSERT_TRUE(id);
+    g_variant_unref(id);
+    EXPECT_TRUE(settle([&] { return tray->isDocked(); }));
+    catchUp(*tray);
+    EXPECT_TRUE(watcher.registered().empty()) << "registered once more";
+    EXPECT_FALSE(tray->fallback());
 }
 
 // On a desktop whose panel comes and goes: the XEmbed icon stands in while no watcher runs.

@@ -16,9 +16,12 @@
 #include "platform/ui/Stack.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/ViewContent.h"
+#include "support/BusMonitor.h"
+#include "support/BusyMachine.h"
 #include "support/ChildProcess.h"
 #include "support/PrivateBus.h"
 #include "support/ProgramHome.h"
+#include "support/ProgramTrayIcons.h"
 #include "support/ProgramWindows.h"
 #include "support/TempDirectory.h"
 #include "support/TestPaths.h"
@@ -530,6 +533,52 @@ TEST_F(TrayInPanels, MatesNotificationAreaShowsTheXEmbedIconLegiblyThroughThemeS
     switchThemes(look);
 }
 
+// As an Xfce or a MATE session starts its programs on a busy machine: the program before the
+// panel, whose tray is both a StatusNotifierItem watcher and an XEmbed tray, then once more with
+// the panel there. One icon each time, once the program has taken in the watcher's answer to its
+// registration.
+TEST_F(TrayInPanels, OneIconInXfcesAndMatesPanelsWhenStartedBeforeThePanelOnABusyMachineAndAgain) {
+    struct Desktop {
+        const char* name;
+        bool installed;
+        std::function<std::unique_ptr<PanelProgram>()> startPanel;
+    };
+    const Desktop desktops[] = {
+        {"XFCE", onPath("xfce4-panel"), [&] { return startXfcesPanel(); }},
+        {"MATE", mateInstalled(),
+         [&] { return std::make_unique<PanelProgram>(std::vector<std::string>{"mate-panel"}, *daemon, server.name,
+                                                     std::map<std::string, std::string>{{"GSETTINGS_BACKEND", "memory"}}); }},
+    };
+    BusyMachine busy;
+    for (const auto& desktop : desktops) {
+        SCOPED_TRACE(desktop.name);
+        if (!desktop.installed) {
+            std::printf("[ icons   ] %s: not installed\n", desktop.name);
+            continue;
+        }
+        ProgramHome home;
+        home.completeFirstRun();
+        ProgramTrayIcons program(home, server.name, daemon->bus->address(), {{"XDG_CURRENT_DESKTOP", desktop.name}});
+        ASSERT_TRUE(program.ready());
+        program.start();
+        auto panel = desktop.startPanel();
+        for (int run = 0; run < 2; ++run) {
+            std::string when = run == 0 ? "started before the panel" : "started again";
+            SCOPED_TRACE(when);
+            auto icons = program.onceSettled(60);
+            std::printf("[ icons   ] %s, %s: %d item(s), %d XEmbed icon(s)\n", desktop.name, when.c_str(), icons.items, icons.xembed);
+            EXPECT_EQ(icons.total(), 1) << icons.items << " item(s), " << icons.xembed << " XEmbed icon(s) " << program.why() << "\n"
+                                        << program.said() << contentsOf(panel->log);
+            if (HasFailure() || run == 1) break;
+            program.stop();
+            program.start();
+        }
+        program.stop();
+        panel.reset();
+        if (HasFailure()) break;
+    }
+}
+
 namespace {
 
 // Where a program's windows lie on the screen: every viewable window whose class names it, as the
@@ -674,28 +723,12 @@ namespace {
 // watches the desktop's bus (panels expect no answer to a click).
 class ItemCallsOnTheBus {
 public:
-    explicit ItemCallsOnTheBus(const std::string& address) {
-        monitor_ = g_dbus_connection_new_for_address_sync(
-            address.c_str(), GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, nullptr);
-        if (!monitor_) return;
-        filter_ = g_dbus_connection_add_filter(monitor_, seen, this, nullptr);
-        const char* rules[] = {"type='method_call',interface='org.kde.StatusNotifierItem'", nullptr};
-        GVariant* reply = g_dbus_connection_call_sync(monitor_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.Monitoring",
-                                                      "BecomeMonitor", g_variant_new("(^asu)", rules, 0u), nullptr, G_DBUS_CALL_FLAGS_NONE,
-                                                      10000, nullptr, nullptr);
-        watching_ = reply != nullptr;
-        if (reply) g_variant_unref(reply);
-    }
-    ~ItemCallsOnTheBus() {
-        if (!monitor_) return;
-        g_dbus_connection_remove_filter(monitor_, filter_);
-        g_dbus_connection_close_sync(monitor_, nullptr, nullptr);
-        g_object_unref(monitor_);
-    }
-    ItemCallsOnTheBus(const ItemCallsOnTheBus&) = delete;
-    ItemCallsOnTheBus& operator=(const ItemCallsOnTheBus&) = delete;
-    bool watching() const { return watching_; }
+    explicit ItemCallsOnTheBus(const std::string& address)
+        : monitor_(address, {"type='method_call',interface='org.kde.StatusNotifierItem'"}, [this](GDBusMessage* message) {
+              std::lock_guard lock(mutex_);
+              ++made_[g_dbus_message_get_member(message) ? g_dbus_message_get_member(message) : ""];
+          }) {}
+    bool watching() const { return monitor_.watching(); }
     // How many calls of `method` the bus has passed on.
     int made(const std::string& method) {
         std::lock_guard lock(mutex_);
@@ -703,25 +736,9 @@ public:
     }
 
 private:
-    // On the connection's own thread.
-    static GDBusMessage* seen(GDBusConnection*, GDBusMessage* message, gboolean incoming, gpointer data) {
-        auto* self = static_cast<ItemCallsOnTheBus*>(data);
-        // The connection's own call and its reply go on; the calls it watches go no further (a
-        // watcher that answered one would be put off the bus).
-        if (!incoming || g_dbus_message_get_message_type(message) != G_DBUS_MESSAGE_TYPE_METHOD_CALL) return message;
-        {
-            std::lock_guard lock(self->mutex_);
-            ++self->made_[g_dbus_message_get_member(message) ? g_dbus_message_get_member(message) : ""];
-        }
-        g_object_unref(message);
-        return nullptr;
-    }
-
-    GDBusConnection* monitor_ = nullptr;
-    guint filter_ = 0;
-    bool watching_ = false;
     std::mutex mutex_;
     std::map<std::string, int> made_;
+    BusMonitor monitor_;  // last: it stops watching before the counts go
 };
 
 } // namespace

@@ -156,7 +156,7 @@ TEST(UserDefaults, AnUnusableFileIsKeptAsideAndAChangeLosesNothing) {
          "holds bytes that are not UTF-8 text", {"appearance.theme", "pet.enabled"}},
         {"cut off", [&](auto& f, auto&) { write(f, "{" + theme + "," + pet + R"(,"window.frame":[1,2)"); },
          "is cut off before its end", {"appearance.theme", "pet.enabled"}},
-        {"broken in the middle", [&](auto& f, auto&) { write(f, "{" + theme + ",," + pet + "}"); }, "is not valid JSON", {"appearance.theme"}},
+        {"broken in the middle", [&](auto& f, auto&) { write(f, "{" + theme + ",," + pet + "}"); }, "is not valid JSON", {"appearance.theme", "pet.enabled"}},
         {"too deep", [&](auto& f, auto&) {
              write(f, "{" + theme + R"(,"name":)" + std::string(600, '[') + std::string(600, ']') + "," + pet + "}");
          }, "nests values deeper than 512 levels", {"appearance.theme", "pet.enabled"}},
@@ -175,7 +175,7 @@ TEST(UserDefaults, AnUnusableFileIsKeptAsideAndAChangeLosesNothing) {
         {"named pipe", [](auto& f, auto&) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "is a named pipe, not a file", {}},
         {"link to /dev/zero", [](auto& f, auto&) { fs::create_symlink("/dev/zero", f); }, "is a device, not a file", {}},
         {"folder", [](auto& f, auto&) { fs::create_directory(f); }, "is a folder, not a file", {}},
-        {"link to nothing", [](auto& f, auto& elsewhere) { fs::create_symlink(elsewhere / "gone.json", f); }, "is a link to nothing", {}},
+        {"loop of links", [](auto& f, auto&) { fs::create_symlink(f.filename(), f); }, "is a loop of links", {}},
         {"link to a damaged file", [&](auto& f, auto& elsewhere) {
              write(elsewhere / "defaults.json", "{" + theme + "," + pet);
              fs::create_symlink(elsewhere / "defaults.json", f);
@@ -193,7 +193,8 @@ TEST(UserDefaults, AnUnusableFileIsKeptAsideAndAChangeLosesNothing) {
         c.place(file, dir / "dotfiles");
         const fs::path damaged = c.asideAtTarget ? dir / "dotfiles" / "defaults.json" : file;
         std::string before;
-        if (fs::is_regular_file(damaged)) before = *paths::readFile(damaged);
+        std::error_code loop;  // a loop of links cannot be looked through
+        if (fs::is_regular_file(damaged, loop)) before = *paths::readFile(damaged);
         const auto kindBefore = fs::symlink_status(damaged).type();
 
         UserDefaults defaults(file);
@@ -257,6 +258,31 @@ TEST(UserDefaults, AFileKeptElsewhereThroughALinkIsWrittenThere) {
     EXPECT_EQ(paths::readFile(target), "{\"appearance.theme\":\"cream\",\"pet.enabled\":true}\n");
     EXPECT_EQ(folderListing(dir / "config"), std::vector<std::string>{"defaults.json"});
     EXPECT_EQ(folderListing(dir / "dotfiles" / "orvane"), std::vector<std::string>{"defaults.json"});
+}
+
+// The link is set up before the first run, into a dotfiles folder not made yet: no settings yet,
+// nothing set aside, and the first change writes the file where the link points, making its folder.
+TEST(UserDefaults, ALinkToAFileNotMadeYetIsWrittenThereOnTheFirstChange) {
+    CapturingSystemLog log;
+    orvane::testing::ScopedSystemLog captured(log);
+    orvane::testing::TempDirectory dir;
+    fs::create_directories(dir / "config");
+    const fs::path file = dir / "config" / "defaults.json";
+    fs::create_symlink("../dotfiles/orvane/defaults.json", file);
+
+    UserDefaults defaults(file);
+    EXPECT_FALSE(defaults.unusable());
+    EXPECT_TRUE(log.entries().empty());
+    EXPECT_FALSE(defaults.contains("appearance.theme"));
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_FALSE(fs::exists(dir / "dotfiles")) << "nothing is written before a change";
+
+    defaults.set("appearance.theme", "dark");
+    EXPECT_TRUE(defaults.lastWriteSucceeded());
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(paths::readFile(dir / "dotfiles" / "orvane" / "defaults.json"), "{\"appearance.theme\":\"dark\"}\n");
+    EXPECT_EQ(folderListing(dir / "config"), std::vector<std::string>{"defaults.json"});
+    EXPECT_EQ(UserDefaults(file).stringValue("appearance.theme"), "dark");
 }
 
 TEST(UserDefaults, DeeplyNestedFileKeepsWhatComesBeforeWithTheDamageNotedAndTheNextWriteIsSmall) {

@@ -12,6 +12,7 @@
 #include <iostream>
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <future>
 #include <mutex>
 #include <cerrno>
@@ -376,22 +377,76 @@ TEST(SingleInstanceLock, WithoutARuntimeFolderAnotherUserCannotTakeTheLockOrTheR
     }
 }
 
-// The folder beside the store cannot be used: the lock is held in the user's runtime folder
-// instead, and what was wrong is said with its cause; a second copy finds it held there and by
-// whom, and a later start hands its request to the copy there.
-TEST(SingleInstanceLock, AFolderBesideTheStoreThatCannotBeUsedLeavesTheLockToTheRuntimeFolder) {
+// Copies of one store meet beside it whatever runtime folder each has (two homes sharing one data
+// folder, a start from su or cron without one), also where the folder beside the store is a link
+// the person made: the lock lies where it leads, and a later start hands its request to the copy
+// there. A copy of an earlier build that holds the lock only in the runtime folder still keeps one
+// from running beside it.
+TEST(SingleInstanceLock, CopiesMeetBesideTheStoreWhateverTheirRuntimeFolders) {
+    namespace fs = std::filesystem;
+    using Place = SingleInstanceLock::Place;
+    for (bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "the folder beside the store a link" : "the folder beside the store");
+        orvane::testing::TempDirectory temp;
+        const fs::path data = temp / "data", instance = data / "Instance", elsewhere = temp / "elsewhere";
+        for (const auto& folder : {data, elsewhere, temp / "a", temp / "b", temp / "open"}) {
+            fs::create_directories(folder);
+            ::chmod(folder.c_str(), folder == temp / "open" ? 0777 : 0700);
+        }
+        if (linked) fs::create_directory_symlink(elsewhere, instance);
+        auto copy = [&](const char* runtime) { return std::vector<Place>{{instance, "Kestrune.lock"}, {temp / runtime, "Kestrune-store"}}; };
+
+        auto first = SingleInstanceLock::acquire(copy("a"));
+        ASSERT_TRUE(first.lock) << first.error;
+        EXPECT_EQ(first.lock->path(), (linked ? elsewhere : instance) / "Kestrune.lock.lock");
+        for (const char* runtime : {"a", "b", "open"}) {
+            auto other = SingleInstanceLock::acquire(copy(runtime));
+            EXPECT_EQ(other.result, SingleInstanceLock::Result::heldByAnother) << runtime;
+            EXPECT_FALSE(other.lock) << runtime;
+        }
+        ManualRunLoop loop;
+        std::vector<std::string> heard;
+        ASSERT_TRUE(first.lock->listen(loop, [&](const std::string& request) { heard.push_back(request); }));
+        EXPECT_TRUE(handedOverWhileTurning(loop, copy("b")));
+        EXPECT_EQ(heard, std::vector<std::string>{"quick-focus"});
+        first.lock.reset();
+
+        auto earlier = SingleInstanceLock::acquire({copy("a")[1]});
+        ASSERT_TRUE(earlier.lock) << earlier.error;
+        EXPECT_EQ(SingleInstanceLock::acquire(copy("a")).result, SingleInstanceLock::Result::heldByAnother);
+    }
+}
+
+// Where the lock cannot be held beside the store, it is held nowhere, the runtime folder
+// included: a copy there would not keep one with another runtime folder from opening the store.
+// What was wrong is said with its cause. A link is followed only where this user alone can have
+// made it, and only to a folder of theirs closed to others' writes.
+TEST(SingleInstanceLock, WhereTheLockCannotLieBesideTheStoreItIsHeldNowhere) {
     namespace fs = std::filesystem;
     using Place = SingleInstanceLock::Place;
     struct Case {
         const char* folder;
         std::function<void(const fs::path& instance)> make;
-        std::string said;            // after the path
+        std::string said;            // after the folder beside the store
         bool asAnotherUser = false;  // closed folders stop only a user who is not root
         bool needsRoot = false;      // only root can give a folder to another user
     };
     const Case cases[] = {
-        {"a link", [](const fs::path& i) { fs::create_directory(i.parent_path() / "elsewhere"); fs::create_directory_symlink("elsewhere", i); },
+        {"a link in a folder others may write to",
+         [](const fs::path& i) {
+             ::chmod(i.parent_path().c_str(), 0777);
+             fs::create_directory(i.parent_path().parent_path() / "elsewhere");
+             fs::create_directory_symlink("../elsewhere", i);
+         },
          ": a link, not a folder"},
+        {"a link to a folder others may write to",
+         [](const fs::path& i) {
+             fs::create_directory(i.parent_path() / "open");
+             ::chmod((i.parent_path() / "open").c_str(), 0777);
+             fs::create_directory_symlink("open", i);
+         },
+         " leads to " + std::string("OPEN") + ": other users may write to it"},
+        {"a link to nothing", [](const fs::path& i) { fs::create_directory_symlink("gone", i); }, ": a link to gone, which cannot be reached"},
         {"another user's",
          [](const fs::path& i) {
              fs::create_directory(i);
@@ -400,7 +455,7 @@ TEST(SingleInstanceLock, AFolderBesideTheStoreThatCannotBeUsedLeavesTheLockToThe
          ": belongs to another user", false, true},
         {"open to other users' writes", [](const fs::path& i) { fs::create_directory(i), ::chmod(i.c_str(), 0777); },
          ": other users may write to it"},
-        {"closed to writes", [](const fs::path& i) { fs::create_directory(i), ::chmod(i.c_str(), 0500); },
+        {"closed to writes before its lock file was made", [](const fs::path& i) { fs::create_directory(i), ::chmod(i.c_str(), 0500); },
          "/Kestrune.lock.lock: Permission denied", true},
         {"in a folder closed to writes", [](const fs::path& i) { ::chmod(i.parent_path().c_str(), 0500); },
          ": cannot be made (Permission denied)", true},
@@ -425,58 +480,59 @@ TEST(SingleInstanceLock, AFolderBesideTheStoreThatCannotBeUsedLeavesTheLockToThe
         if (asOther && fs::is_directory(fs::symlink_status(instance))) {
             ASSERT_EQ(::chown(instance.c_str(), otherUser, otherUser), 0);
         }
+        std::string said = c.said;
+        if (auto open = said.find("OPEN"); open != std::string::npos) said.replace(open, 4, (data / "open").string());
         const std::vector<Place> places{{instance, "Kestrune.lock"}, {runtime, "Kestrune-store"}};
         std::string report = orvane::testing::inChildProcess([&] {
             if (asOther && (::setresgid(otherUser, otherUser, otherUser) != 0 || ::setresuid(otherUser, otherUser, otherUser) != 0))
                 return std::string("cannot become another user");
-            auto first = SingleInstanceLock::acquire(places);
-            if (!first.lock) return "not acquired: " + first.error;
-            std::string told = "held at " + first.lock->path().string() + "\nsaid " + first.error;
-            auto second = SingleInstanceLock::acquire(places);
-            bool byThis = second.result == SingleInstanceLock::Result::heldByAnother && second.holder && second.holder->pid == ::getpid() &&
-                          second.holder->home == orvane::platform::paths::homeDirectory();
-            told += byThis ? "\nheld by this copy" : "\nnot held by this copy";
-            ManualRunLoop loop;
-            if (!first.lock->listen(loop, [](const std::string&) {})) return told + "\nno socket";
-            return told + (handedOverWhileTurning(loop, places) ? "\nhanded over" : "\nnot handed over");
+            auto attempt = SingleInstanceLock::acquire(places);
+            if (attempt.lock) return "held at " + attempt.lock->path().string();
+            std::string told = attempt.result == SingleInstanceLock::Result::failed ? "failed: " + attempt.error : "held by another";
+            auto runtimeAlone = SingleInstanceLock::acquire({places[1]});
+            return told + (runtimeAlone.lock ? "\nthe runtime folder free" : "\nthe runtime folder held");
         });
-        EXPECT_EQ(report, "held at " + (runtime / "Kestrune-store.lock").string() + "\nsaid " + instance.string() + c.said +
-                              "\nheld by this copy\nhanded over");
+        EXPECT_EQ(report, "failed: " + instance.string() + said + "\nthe runtime folder free");
         ::chmod(data.c_str(), 0700);
+        ::chmod(temp.path().c_str(), 0700);
         if (!fs::is_symlink(instance)) ::chmod(instance.c_str(), 0700);
     }
 }
 
-// Where no place can be used the lock fails and says why for each. Copies that can use different
-// places still meet in one: a copy that holds the lock only in the runtime folder keeps one that
-// could use both from running, and so does one that holds it only beside the store.
-TEST(SingleInstanceLock, WithoutAnyPlaceTheLockFailsAndCopiesMeetInAnyPlaceTheyShare) {
+// A folder beside the store closed to writes, once its lock file was made (a read-only file
+// system, or a person's chmod): the lock is held in the file all the same, and the socket, which
+// cannot be made there, lies in the runtime folder, where a later start hands its request.
+TEST(SingleInstanceLock, AFolderClosedToWritesHoldsTheLockInItsFileAndTheSocketInTheRuntimeFolder) {
     namespace fs = std::filesystem;
     orvane::testing::TempDirectory temp;
-    const fs::path instance = temp / "Instance", runtime = temp / "runtime";
-    fs::create_directory(temp / "elsewhere");
-    fs::create_directory_symlink("elsewhere", instance);
-    fs::create_directory(runtime);
-    ::chmod(runtime.c_str(), 0777);
-    const std::vector<SingleInstanceLock::Place> both{{instance, "Kestrune.lock"}, {runtime, "Kestrune-store"}};
-    auto none = SingleInstanceLock::acquire(both);
-    EXPECT_EQ(none.result, SingleInstanceLock::Result::failed);
-    EXPECT_EQ(none.error, instance.string() + ": a link, not a folder\n" + runtime.string() + ": other users may write to it");
-
-    fs::remove(instance);
-    fs::create_directory(instance);
-    ::chmod(instance.c_str(), 0700);
-    ::chmod(runtime.c_str(), 0700);
-    for (const auto& only : both) {
-        SCOPED_TRACE(only.folder);
-        auto one = SingleInstanceLock::acquire({only});
-        ASSERT_TRUE(one.lock) << one.error;
-        EXPECT_EQ(SingleInstanceLock::acquire(both).result, SingleInstanceLock::Result::heldByAnother);
+    const fs::path data = temp / "data", runtime = temp / "runtime", instance = data / "Instance";
+    const bool asOther = ::getuid() == 0;  // root writes in a closed folder all the same
+    for (const auto& folder : {temp.path(), data, runtime, instance}) {
+        fs::create_directories(folder);
+        ::chmod(folder.c_str(), 0700);
     }
-    auto whole = SingleInstanceLock::acquire(both);
-    ASSERT_TRUE(whole.lock) << whole.error;
-    EXPECT_EQ(whole.error, "");
-    for (const auto& only : both) EXPECT_EQ(SingleInstanceLock::acquire({only}).result, SingleInstanceLock::Result::heldByAnother);
+    std::ofstream(instance / "Kestrune.lock.lock").close();
+    ::chmod((instance / "Kestrune.lock.lock").c_str(), 0400);
+    for (const auto& entry : {temp.path(), data, runtime, instance, instance / "Kestrune.lock.lock"})
+        if (asOther) {
+            ASSERT_EQ(::chown(entry.c_str(), otherUser, otherUser), 0);
+        }
+    ::chmod(instance.c_str(), 0500);
+    const std::vector<SingleInstanceLock::Place> places{{instance, "Kestrune.lock"}, {runtime, "Kestrune-store"}};
+    std::string report = orvane::testing::inChildProcess([&] {
+        if (asOther && (::setresgid(otherUser, otherUser, otherUser) != 0 || ::setresuid(otherUser, otherUser, otherUser) != 0))
+            return std::string("cannot become another user");
+        auto first = SingleInstanceLock::acquire(places);
+        if (!first.lock) return "not acquired: " + first.error;
+        std::string told = "held at " + first.lock->path().string();
+        told += SingleInstanceLock::acquire(places).result == SingleInstanceLock::Result::heldByAnother ? "\nheld" : "\nnot held";
+        ManualRunLoop loop;
+        if (!first.lock->listen(loop, [](const std::string&) {})) return told + "\nno socket";
+        told += fs::exists(runtime / "Kestrune-store.socket") ? "\nsocket in the runtime folder" : "\nsocket elsewhere";
+        return told + (handedOverWhileTurning(loop, places) ? "\nhanded over" : "\nnot handed over");
+    });
+    EXPECT_EQ(report, "held at " + (instance / "Kestrune.lock.lock").string() + "\nheld\nsocket in the runtime folder\nhanded over");
+    ::chmod(instance.c_str(), 0700);
 }
 
 // A lock whose folder's path is too long for a socket's address: its socket lies beside it all the

@@ -83,6 +83,15 @@ TEST(ColorWells, OpenAChooserWhoseSquareAndStripPickOpaqueColours) {
     EXPECT_TRUE(d.accessibilityAdjust(hue, AccessibilityAdjustment::increment));
     EXPECT_NEAR(HSB::fromRGB(*colour).hue, 0.5 + 1 / 36.0, 0.02);
     EXPECT_DOUBLE_EQ(colour->a, 1);
+    // Each read and set in the numbers and words a screen reader says: degrees round the wheel,
+    // a percentage of brightness.
+    EXPECT_EQ(d.accessibilityElement("Hue").value, "190 degrees");
+    EXPECT_EQ(d.accessibilityElement("Saturation and brightness").value, "100 percent");
+    EXPECT_TRUE(d.accessibilitySetValue(d.accessibilityElement("Hue"), 120));
+    EXPECT_TRUE(near(*colour, {0, 1, 0, 1}, 0.02));
+    EXPECT_TRUE(d.accessibilitySetValue(d.accessibilityElement("Saturation and brightness"), 50));
+    EXPECT_NEAR(HSB::fromRGB(*colour).brightness, 0.5, 0.01);
+    EXPECT_EQ(d.accessibilityElement("Saturation and brightness").range->upper, 100);
     // Outside the popover a click closes it.
     d.tap({310, 310});
     EXPECT_TRUE(d.presentations().empty());

@@ -219,7 +219,7 @@ TEST(TextEditing, APasteAnsweredLaterGoesOnlyIntoAFieldStillBeingEdited) {
     // Another program's clipboard answers when it answers.
     struct LateClipboard final : display::Clipboard {
         std::vector<std::function<void(std::optional<std::string>)>> asked;
-        void setText(std::string) override {}
+        bool setText(std::string) override { return true; }
         void requestText(std::function<void(std::optional<std::string>)> done) override { asked.push_back(std::move(done)); }
     } late;
     Field field;

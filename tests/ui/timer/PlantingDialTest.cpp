@@ -34,7 +34,8 @@ TEST(CircularDurationScale, AnglesAndMinutesMeetAtTheEnds) {
 
 TEST(CircularDurationScale, StepsFromTheSnappedValue) {
     struct Case { std::int64_t minutes; int up; int down; };
-    const Case cases[] = {{27, 30, 20}, {23, 30, 20}, {22, 25, 15}, {3, 5, 5}, {180, 180, 175}, {5, 10, 5}, {-9, 5, 5}};
+    const Case cases[] = {{27, 30, 20}, {23, 30, 20}, {22, 25, 15}, {3, 5, 5}, {180, 180, 175}, {5, 10, 5},
+                          {1, 5, 5},    {7, 10, 5},   {-9, 5, 5}};
     for (auto c : cases) {
         EXPECT_EQ(Scale::stepped(c.minutes, true), c.up) << c.minutes;
         EXPECT_EQ(Scale::stepped(c.minutes, false), c.down) << c.minutes;
@@ -194,11 +195,19 @@ TEST_F(Dial, ArrowsAndAdjustActionsStepFromTheShownMinutes) {
     EXPECT_TRUE(std::all_of(reports->previews.begin(), reports->previews.end(), [](auto p) { return !p || *p == 25; }));
 }
 
+// A length under 5 (only ever typed) stands at the arc's start and is said as it is, within the
+// dial's range, which is the settings' 1…180; either step from it gives 5, and the ends hold.
 TEST_F(Dial, ShortLengthsStandAtFiveAndTheEndsHold) {
-    auto& d = show(3, true);
-    EXPECT_EQ(value(), "3 minutes");
+    auto& d = show(1, true);
+    auto one = d.accessibilityElement("Focus duration");
+    EXPECT_EQ(one.value, "1 minute");
+    EXPECT_EQ(*one.range, (AccessibilityRange{1, 1, 180, 5}));
     EXPECT_NEAR(handleAngle(), 120, 0.5);
     d.accessibilityAdjust(d.accessibilityElement("Focus duration"), AccessibilityAdjustment::decrement);
+    EXPECT_EQ(reports->commits.back(), 5);
+    auto& three = show(3, true);
+    EXPECT_EQ(value(), "3 minutes");
+    three.accessibilityAdjust(three.accessibilityElement("Focus duration"), AccessibilityAdjustment::increment);
     EXPECT_EQ(reports->commits.back(), 5);
 
     auto& top = show(180);
@@ -209,14 +218,15 @@ TEST_F(Dial, ShortLengthsStandAtFiveAndTheEndsHold) {
     EXPECT_EQ(reports->commits.back(), 5);
 }
 
-// A value set by assistive technology is taken at once, on the dial's 5-minute grid and within
-// its range, which the dial reads as its own; one minute is said in the singular.
-TEST_F(Dial, AValueSetFromOutsideLandsOnTheGridAtOnce) {
+// A value set by assistive technology is taken at once, in whole minutes within its range, which
+// is every length the settings hold (1…180), as typed minutes are; one minute is said in the
+// singular.
+TEST_F(Dial, AValueSetFromOutsideIsTakenInWholeMinutesAtOnce) {
     auto& d = show(25);
     auto dial = d.accessibilityElement("Focus duration");
     ASSERT_TRUE(dial.range);
-    EXPECT_EQ(*dial.range, (AccessibilityRange{25, 5, 180, 5}));
-    const std::pair<double, int> cases[] = {{23, 25}, {60, 60}, {22, 20}, {137.5, 140}, {2, 5}, {-40, 5}, {1000, 180}};
+    EXPECT_EQ(*dial.range, (AccessibilityRange{25, 1, 180, 5}));
+    const std::pair<double, int> cases[] = {{23, 23}, {60, 60}, {22.4, 22}, {137.5, 138}, {2, 2}, {-40, 1}, {1000, 180}};
     for (auto [set, committed] : cases) {
         EXPECT_TRUE(d.accessibilitySetValue(d.accessibilityElement("Focus duration"), set)) << set;
         EXPECT_EQ(reports->commits.back(), committed) << set;

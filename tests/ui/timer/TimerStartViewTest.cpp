@@ -1,6 +1,8 @@
 #include "TimerFixture.h"
 
+#include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/AccessibilityAnnouncements.h"
 #include "platform/ui/AccessibilityTree.h"
 #include "platform/ui/Presentation.h"
 #include "platform/ui/ViewDriver.h"
@@ -41,15 +43,27 @@ struct StartPanel : testing::TimerFixture {
     }
     ~StartPanel() override { driver.reset(); }
 
+    // What the panel last asked its window for.
+    std::optional<Size> asked;
+
     TimerStartView view() {
-        return TimerStartView{c(), limits, [this](Destination d) { navigated.push_back(d); }, [] {}, [] {}, [this] { ++started; }};
+        return TimerStartView{c(), limits, [this](Destination d) { navigated.push_back(d); }, [] {}, [] {}, [this] { ++started; },
+                              [this](Size size) { asked = size; }};
     }
+    // The panel in a window of the size it asks for, as Quick Focus's and the popover's are.
     ViewDriver& show(double availableHeight = 900) {
         if (!controller) launch();
         limits.availableSize.set({440, availableHeight});
         auto size = limits.maximumPanelSize(c().taskSync().isUsable());
         driver.reset();
+        asked.reset();
         driver = std::make_unique<ViewDriver>(View(view()), Size{size.width, size.height}, Environment{}.withRunLoop(engine.loop));
+        // Its first layout measures what it shows; it asks again once that is known.
+        driver->update();
+        for (int turns = 0; turns < 4 && asked && *asked != driver->root().frame().size(); ++turns) {
+            driver->setSize(*asked);
+            driver->update();
+        }
         return *driver;
     }
     ViewDriver& d() { return *driver; }
@@ -148,8 +162,12 @@ TEST_F(StartPanel, TheStartButtonFitsTheSmallestPanels) {
     }
 }
 
+// A step down never lengthens the focus: from 5 or under it goes to the shortest, 1. Each press
+// tells a screen reader the minutes it made, which show beside the buttons, not on them.
 TEST_F(StartPanel, TheStepperMovesOnTheFiveMinuteGrid) {
     show();
+    std::vector<std::string> said;
+    auto told = accessibilityAnnouncements().connect([&](const std::string& text) { said.push_back(text); });
     struct Case { std::int64_t from; const char* button; std::int64_t to; };
     const Case cases[] = {
         {23, "5 minutes more", 30}, {23, "5 minutes less", 20}, {22, "5 minutes more", 25}, {22, "5 minutes less", 15},
@@ -157,8 +175,10 @@ TEST_F(StartPanel, TheStepperMovesOnTheFiveMinuteGrid) {
     };
     for (auto c : cases) {
         config().setFocusMinutes(c.from);
+        said.clear();
         d().tap(d().label(c.button));
         EXPECT_EQ(config().focusMinutes(), c.to) << c.from << " " << c.button;
+        EXPECT_EQ(said, std::vector<std::string>{platform::text::counted(c.to, "minute", "minutes")}) << c.from << " " << c.button;
     }
 }
 
@@ -198,7 +218,7 @@ TEST_F(StartPanel, TypedMinutesAreCommittedOnReturn) {
     d().key(keys::returnKey);
     EXPECT_EQ(config().focusMinutes(), 3);
     EXPECT_TRUE(d().text("Start 3 min focus"));
-    d().tap(d().label("5 minutes less"));
+    d().tap(d().label("5 minutes more"));
     EXPECT_EQ(config().focusMinutes(), 5);
 }
 
@@ -418,31 +438,56 @@ struct Snap : StartPanel {
 };
 
 // A failed save's message names its cause and what was not done, which takes more than the
-// column beside the dial: it shows whole, across the panel, at either height, and the start button
-// stays in view below it.
-TEST_F(StartPanel, AFailedSavesMessageShowsWholeAboveTheStartButton) {
+// column beside the dial: it shows whole, across the panel, and the panel grows to hold it with
+// every control, none hidden or cut (the intention, the tree). On a screen too small for that the
+// panel takes the screen's height, what lies above the Start button scrolls, and the button stays
+// in view.
+TEST_F(StartPanel, AMessageShowsWholeAndTheGrownPanelHidesNoControl) {
     launch();
     const std::string messages[] = {
-        "ORVANE could not save app preferences. The disk that holds your local data is full. No focus session was started.",
-        "ORVANE could not save app preferences. ORVANE has no permission to write /home/ada-lovelace/.local/share/Kestrune/"
+        "ORVANE could not save the current session. The disk that holds your local data is full. No focus session was started.",
+        "ORVANE could not save the current session. ORVANE has no permission to write /home/ada-lovelace/.local/share/Kestrune/"
         "Kestrune.store. Once that is mended, quit and reopen ORVANE to save again. No focus session was started.",
     };
-    for (double height : {556.0, 480.0}) {
-        for (const auto& message : messages) {
-            SCOPED_TRACE(::testing::Message() << height << ": " << message);
-            c().setPersistenceErrorMessage(message);
-            show(height);
-            auto text = d().text(message);
-            ASSERT_TRUE(text);
-            EXPECT_FALSE(text.isTruncated());
-            const Rect panel = d().root().frame(), frame = text.frame(), start = d().identifier("timer.start").frame();
-            EXPECT_GE(frame.x, panel.x);
-            EXPECT_LE(frame.x + frame.width, panel.x + panel.width);
-            EXPECT_GE(frame.y, panel.y);
-            EXPECT_LE(frame.y + frame.height, start.y) << "behind the start button";
-            EXPECT_LE(start.y + start.height, panel.y + panel.height);
-            d().writePNG(orvane::test::pictureFolder("start-panel-messages") / ("message-" + std::to_string(static_cast<int>(height)) + "-" +
-                                                                          std::to_string(message.size()) + ".png"));
+    for (bool tasks : {false, true}) {
+        if (tasks) connectTasks();
+        for (double available : {900.0, 480.0}) {
+            for (const auto& message : messages) {
+                SCOPED_TRACE(::testing::Message() << (tasks ? "tasks, " : "") << available << ": " << message);
+                c().setPersistenceErrorMessage(message);
+                show(available);
+                const Rect panel = d().root().frame();
+                auto text = d().text(message);
+                ASSERT_TRUE(text);
+                EXPECT_FALSE(text.isTruncated());
+                const Rect start = d().identifier("timer.start").frame();
+                EXPECT_LE(start.y + start.height, panel.y + panel.height);
+                if (available < 556) {
+                    EXPECT_DOUBLE_EQ(panel.height, available);
+                    EXPECT_LE(text.frame().y + text.frame().height, start.y) << "behind the start button";
+                } else {
+                    EXPECT_GT(panel.height, tasks ? 600 : 556) << "the panel did not grow";
+                    // Every element a screen reader finds lies inside the panel, whole, and above the
+                    // Start button: none under it or cut off by the edge of a scrolling part.
+                    std::function<void(const std::vector<AccessibilityElement>&)> inside = [&](const auto& elements) {
+                        for (const auto& e : elements) {
+                            if (e.frame.width <= 0 || e.frame.height <= 0) continue;
+                            const double bottom = e.identifier == "timer.start" ? panel.y + panel.height : start.y;
+                            const bool within = e.frame.x >= panel.x - 0.5 && e.frame.y >= panel.y - 0.5 &&
+                                                e.frame.x + e.frame.width <= panel.x + panel.width + 0.5 &&
+                                                e.frame.y + e.frame.height <= bottom + 0.5;
+                            EXPECT_TRUE(within) << e.label << " lies outside the panel or under the Start button";
+                            inside(e.children);
+                        }
+                    };
+                    inside(d().accessibilityElements());
+                    for (const char* control : {"Focus intention, optional", "Custom once", "timer.start"})
+                        EXPECT_TRUE(d().accessibilityElement(control).frame.height > 0) << control;
+                }
+                d().writePNG(orvane::test::pictureFolder("start-panel-messages") /
+                             ((tasks ? "tasks-" : "") + std::string("message-") + std::to_string(static_cast<int>(available)) + "-" +
+                              std::to_string(message.size()) + ".png"));
+            }
         }
     }
 }

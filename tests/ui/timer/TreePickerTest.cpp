@@ -135,7 +135,8 @@ TEST_F(Picker, ChevronsAndArrowsWalkTheListWithoutWrapping) {
 }
 
 // From the keyboard the picker opens on the planted tree, a named button the arrows move from
-// tree to tree; Escape closes the picker alone and gives the keyboard back to the tree's name.
+// tree to tree; Escape closes the picker alone and gives the keyboard back to the tree's name, and
+// so does Return, which picks the tree: the name then says the tree picked.
 TEST_F(Picker, TheKeysGoFromTreeToTreeAndEscapeClosesOnlyThePicker) {
     auto& d = open((*list)[2]);
     auto focused = [&] {
@@ -155,6 +156,13 @@ TEST_F(Picker, TheKeysGoFromTreeToTreeAndEscapeClosesOnlyThePicker) {
     EXPECT_FALSE(button("Oak"));
     EXPECT_EQ(focused(), "Choose tree, currently Ume");
     EXPECT_TRUE(picks->species.empty());
+    d.key(keys::returnKey);
+    EXPECT_EQ(focused(), "Ume");
+    d.key(keys::left);
+    d.key(keys::returnKey);
+    EXPECT_EQ(picks->species, std::vector<std::string>{"birch"});
+    EXPECT_FALSE(button("Oak"));
+    EXPECT_EQ(focused(), "Choose tree, currently Birch");
 }
 
 TEST_F(Picker, PickingReportsTheSpeciesAndCloses) {

@@ -188,9 +188,6 @@ struct X11Host::Impl {
     // windows.
     bool framesDesktopWindows = false;
     void desktopWindowFramed();
-    // The latest input's time: what the tray's and the clipboard's requests carry. Activations
-    // carry their own (Activation).
-    Time lastTime = CurrentTime;
     std::set<unsigned> keysDown;
     // Keys pressed while a popup held the keyboard: their releases belong to the popup too.
     std::set<unsigned> keysTakenByPopup;
@@ -350,6 +347,10 @@ public:
     bool focusArrived(unsigned long serial);
     // Its request for the keyboard goes out next: a focus that arrives from now on answers it.
     void asksForKeyboard();
+    // Its request for the keyboard goes out now.
+    void askForKeyboard() { requestFocus(); }
+    // A question Openbox gives no keyboard on a click: it asks for it itself.
+    bool focusedOnClickByUs() const { return focusedOnClickByUs_; }
     // Shown and activated: an unmanaged window keeps the focus while it holds the keyboard.
     bool wantsFocus() const { return activated_; }
     // Transparent windows: cut to the opaque pixels (no compositor) or blended (compositor).
@@ -397,6 +398,9 @@ private:
     bool exposedAreaIsShown(const XExposeEvent& expose) const;
     void setNetState(Atom state, bool on);
     void requestFocus();
+    // Takes it off screen and puts it back where it stands, above the others: how a manager that
+    // stacks only what it maps (weston's) is asked to bring it forward.
+    void mapAgain();
     void updateRootFrame(Rect rootFrame);
     // Asks for a root frame, pinning a window of fixed size to it.
     void moveResize(const Rect& rootFrame);
@@ -512,7 +516,7 @@ class X11Clipboard final : public Clipboard {
 public:
     explicit X11Clipboard(X11Host::Impl& host);
     ~X11Clipboard() override;
-    void setText(std::string text) override;
+    bool setText(std::string text) override;
     void requestText(std::function<void(std::optional<std::string>)> done) override;
     // Selection events for its window; false for every other event.
     bool handle(XEvent& event);

@@ -435,8 +435,9 @@ bool TextFieldNode::perform(ViewGraph& graph, EditCommand command) {
     case EditCommand::copy:
     case EditCommand::cut: {
         auto [from, to] = editing::selection(*s);
-        graph.clipboard().setText(s->text.substr(from, to - from));
-        if (command == EditCommand::cut) {
+        bool held = graph.clipboard().setText(s->text.substr(from, to - from));
+        // A cut the clipboard did not take leaves the text where it is.
+        if (command == EditCommand::cut && held) {
             std::string before = s->text;
             detail::TextEditState::Snapshot prior{s->text, s->caret, s->anchor};
             editing::deleteBackward(*s, false);

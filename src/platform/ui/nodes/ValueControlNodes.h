@@ -91,7 +91,8 @@ public:
     bool isFocusable() const override { return true; }
     bool keyDown(ViewGraph& graph, const KeyEvent& event) override;
     bool adjust(ViewGraph& graph, AccessibilityAdjustment adjustment) override;
-    bool setValue(ViewGraph& graph, double value) override;
+    // `percent` of the track, as its accessible range counts it.
+    bool setValue(ViewGraph& graph, double percent) override;
     void draw(DrawContext& context) const override;
     std::optional<std::uint64_t> drawSignature() const override;
     Rect drawExtent() const override;
