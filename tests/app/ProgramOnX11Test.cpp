@@ -659,12 +659,13 @@ TEST_F(WithAScreenReader, AScreenReaderFindsTheDashboardsControlsWhereTheyAreDra
 // by a screen reader's press of "Choose Folder…" in the dashboard's project editor: it belongs to
 // the dashboard, so that the window manager keeps it above the dashboard when the dashboard is
 // clicked; a second press opens no second chooser, and once it is cancelled the next press opens
-// one again.
+// one again, whose folder reaches the editor though the dashboard was clicked meanwhile.
 TEST_F(WithAScreenReader, ThePortalsFolderChooserBelongsToTheDashboardAndComesOnce) {
     if (!GnomePortal::available(GnomePortal::Backends::gtk))
         GTEST_SKIP() << "GTK's desktop portal backend is not installed (scripts/setup installs xdg-desktop-portal-gtk)";
     if (!windowManagerRuns()) GTEST_SKIP() << "a chooser is kept above its window by a window manager";
-    GnomePortal portal(home, Xvfb::displayName(), GnomePortal::Backends::gtk);
+    // The chooser is read as the screen reader reads it, to know when it shows a folder.
+    GnomePortal portal(home, Xvfb::displayName(), GnomePortal::Backends::gtk, a11y.address());
     if (portal.bus->address().empty()) GTEST_SKIP() << "dbus-daemon is not available";
     const fs::path portalLog = home.home / "portal.log";
     ASSERT_TRUE(portal.start(portalLog)) << contentsOf(portalLog) << contentsOf(portal.bus->log());
@@ -733,7 +734,52 @@ TEST_F(WithAScreenReader, ThePortalsFolderChooserBelongsToTheDashboardAndComesOn
     keyboard.press(XK_Escape);
     EXPECT_TRUE(waitFor([&] { return keyboard.named(title) == None; })) << "a chooser is left open";
     ASSERT_TRUE(press("Choose Folder…"));
-    EXPECT_TRUE(waitFor([&] { return keyboard.named(title) != None; }, std::chrono::seconds(30))) << "no chooser asked again";
+    ASSERT_TRUE(waitFor([&] { return (chooser = keyboard.named(title)) != None; }, std::chrono::seconds(30))) << "no chooser asked again";
+
+    // The dashboard clicked meanwhile, the folder picked afterwards is the editor's.
+    click(onScreen.x + onScreen.width - 24, onScreen.y + 24);
+    ASSERT_TRUE(windowManagerCaughtUp(dashboard));
+    const fs::path thesis = home.home / "Projects" / "Thesis";
+    fs::create_directories(thesis);
+    activation.xclient.window = chooser;
+    XSendEvent(peer, DefaultRootWindow(peer), False, SubstructureRedirectMask | SubstructureNotifyMask, &activation);
+    XSync(peer, False);
+    ASSERT_TRUE(waitFor([&] { return activeWindow() == chooser; })) << "the chooser never took the keyboard";
+    // GTK's chooser opens on its recent places, where a typed location is not taken: Alt+Home
+    // shows the home folder (once its "Projects" is listed, typing is no longer cleared), then
+    // Ctrl+L, the folder's path, Return.
+    keyboard.press(XK_Home, {XK_Alt_L});
+    auto chooserLists = [](const std::string& entry) {
+        AtspiAccessible* desktop = atspi_get_desktop(0);
+        bool found = false;
+        for (gint i = 0, n = atspi_accessible_get_child_count(desktop, nullptr); i < n && !found; ++i) {
+            AtspiAccessible* app = atspi_accessible_get_child_at_index(desktop, i, nullptr);
+            if (!app) continue;
+            if (AtspiClient::name(app) != "ORVANE")
+                if (AtspiAccessible* cell = AtspiClient::find(app, entry, ATSPI_ROLE_TABLE_CELL)) {
+                    found = true;
+                    g_object_unref(cell);
+                }
+            g_object_unref(app);
+        }
+        g_object_unref(desktop);
+        return found;
+    };
+    ASSERT_TRUE(waitFor([&] { return asReader<bool>([&] { return chooserLists("Projects"); }); }, std::chrono::seconds(30)))
+        << "the chooser never listed the home folder";
+    keyboard.press(XK_l, {XK_Control_L});
+    keyboard.type(thesis.string());
+    keyboard.press(XK_Return);
+    auto editorShows = [&](const std::string& text) {
+        auto shown = read("ORVANE");
+        return std::any_of(shown.begin(), shown.end(), [&](const ReadElement& e) { return e.name == text; });
+    };
+    ASSERT_TRUE(waitFor([&] { return keyboard.named(title) == None; })) << "the chooser took no folder";
+    EXPECT_TRUE(waitFor([&] { return editorShows(thesis.string()); }, std::chrono::seconds(30))) << [&] {
+        std::string all = "the folder picked never reached the editor; it shows:";
+        for (const auto& e : read("ORVANE")) all += " [" + e.name + "]";
+        return all + "\n" + contentsOf(portalLog) + programLog();
+    }();
     kill(pid, SIGTERM);
     EXPECT_TRUE(waitForExit()) << programLog();
 }

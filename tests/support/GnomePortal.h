@@ -43,7 +43,10 @@ struct GnomePortal {
             if (!std::filesystem::exists(std::filesystem::path("/usr/share/dbus-1/services") / (service + ".service"))) return false;
         return backends == Backends::gnome || std::filesystem::exists(gtkPortal);
     }
-    GnomePortal(const ProgramHome& home, const std::string& display, Backends backends = Backends::gnome) {
+    // With `accessibilityBus`, the portal's windows are read on that accessibility bus, as a
+    // screen reader reads them.
+    GnomePortal(const ProgramHome& home, const std::string& display, Backends backends = Backends::gnome,
+                const std::string& accessibilityBus = {}) {
         for (const auto& service : services(backends)) {
             auto file = service + ".service";
             std::filesystem::copy_file(std::filesystem::path("/usr/share/dbus-1/services") / file, serviceFolder / file);
@@ -58,7 +61,8 @@ struct GnomePortal {
         environment["DISPLAY"] = display;
         environment["XDG_CURRENT_DESKTOP"] = "GNOME";
         environment["GSETTINGS_BACKEND"] = "dconf";
-        environment["NO_AT_BRIDGE"] = "1";
+        if (accessibilityBus.empty()) environment["NO_AT_BRIDGE"] = "1";
+        else environment["AT_SPI_BUS_ADDRESS"] = accessibilityBus;
         bus = std::make_unique<PrivateBus>(environment, std::vector<std::filesystem::path>{serviceFolder.path()});
         environment["DBUS_SESSION_BUS_ADDRESS"] = bus->address();
     }
