@@ -20,20 +20,21 @@
 namespace orvane::bench {
 
 // A window's drawing: its graph, and the image it keeps and redraws in part, the damaged areas
-// only, counting what it drew.
+// only, counting what it drew; at a scale of device pixels per point.
 struct BenchWindow {
     platform::ui::ViewGraph graph;
+    double scale;
     cairo_surface_t* image;
     double drawnArea = 0;
     double drawnRects = 0;
 
-    BenchWindow(platform::ui::View root, platform::ui::Size size, platform::RunLoop& loop)
-        : graph(std::move(root), platform::ui::Environment{}.withRunLoop(loop)),
-          image(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(size.width), int(size.height))) {
+    BenchWindow(platform::ui::View root, platform::ui::Size size, platform::RunLoop& loop, double scale = 1)
+        : graph(std::move(root), platform::ui::Environment{}.withRunLoop(loop)), scale(scale),
+          image(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(size.width * scale), int(size.height * scale))) {
         graph.setSize(size);
         for (int i = 0; i < 3; ++i) graph.update();
-        drawFrame(graph, image);
         graph.takeDamage();
+        paint({platform::ui::Rect(0, 0, size.width, size.height)});
     }
     ~BenchWindow() { cairo_surface_destroy(image); }
     BenchWindow(const BenchWindow&) = delete;
@@ -42,18 +43,24 @@ struct BenchWindow {
     void redraw() {
         if (graph.needsUpdate()) graph.update();
         auto damage = graph.takeDamage();
-        cairo_t* cr = cairo_create(image);
         if (!damage) damage = std::vector<platform::ui::Rect>{platform::ui::Rect(0, 0, graph.size().width, graph.size().height)};
-        for (const platform::ui::Rect& area : *damage) {
+        paint(*damage);
+        for (const platform::ui::Rect& area : *damage) drawnArea += area.width * area.height;
+        drawnRects += static_cast<double>(damage->size());
+    }
+
+private:
+    void paint(const std::vector<platform::ui::Rect>& areas) {
+        cairo_t* cr = cairo_create(image);
+        cairo_scale(cr, scale, scale);
+        for (const platform::ui::Rect& area : areas) {
             cairo_save(cr);
             cairo_rectangle(cr, area.x, area.y, area.width, area.height);
             cairo_clip(cr);
             cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
             cairo_paint(cr);
             cairo_restore(cr);
-            graph.render(cr, 1, area);
-            drawnArea += area.width * area.height;
-            drawnRects += 1;
+            graph.render(cr, scale, area);
         }
         cairo_destroy(cr);
         cairo_surface_flush(image);

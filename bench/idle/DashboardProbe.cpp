@@ -11,8 +11,17 @@
 // the main thread, drawing only the clock's and the progress bar's pixels; no page's middle
 // second more than 1.2 times the other pages' in the same run. Run by hand in Release
 // (scripts/bench dashboard_probe); not a test.
+//
+// The program finds no sound server, as on a machine without one, unless ORVANE_PROBE_SOUND asks
+// for one of the probe's own where the program looks for the user's: "now" (there before the
+// program starts) or "later" (it comes 16 s into the first minute measured, while every window is
+// closed: 30 s after the start, or later under callgrind; the probe says at the end whether the
+// program then joined it). ORVANE_PROBE_CALLGRIND=<folder> runs the program under callgrind and
+// writes the instructions of each measured minute there; ORVANE_PROBE_STRACE=<folder> counts each
+// measured minute's system calls there.
 
 #include "ProgramUnderProbe.h"
+#include "support/PrivatePulseServer.h"
 
 #include "app/windows/DashboardWindowController.h"
 #include "platform/runloop/ManualRunLoop.h"
@@ -36,6 +45,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace orvane;
@@ -45,6 +55,9 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr auto settle = std::chrono::seconds(4);
+// Under callgrind the program takes a good while longer to come up, and a page to be shown.
+std::chrono::seconds launching() { return std::chrono::seconds(ProgramUnderProbe::profiled() ? 120 : 10); }
+std::chrono::seconds settling() { return ProgramUnderProbe::profiled() ? 20 * settle : settle; }
 // A whole minute: what the program does once a minute of the session (the wallpaper's frame, the
 // minutes left) falls into every window once, instead of into some windows and not others.
 constexpr auto sampling = std::chrono::seconds(60);
@@ -91,7 +104,8 @@ std::optional<::Window> windowNamed(Display* x, pid_t pid, const std::string& na
 }
 
 std::optional<::Window> awaitWindow(Display* x, pid_t pid, const std::string& name) {
-    for (auto from = Clock::now(); Clock::now() - from < std::chrono::seconds(10); poll(nullptr, 0, 100))
+    const auto limit = std::chrono::seconds(ProgramUnderProbe::profiled() ? 120 : 10);
+    for (auto from = Clock::now(); Clock::now() - from < limit; poll(nullptr, 0, 100))
         if (auto w = windowNamed(x, pid, name)) return w;
     return std::nullopt;
 }
@@ -119,8 +133,11 @@ struct Figures {
 };
 
 // Lets the program settle, then samples it; the pixels are those drawn in `watched`.
-Figures sample(Display* x, int damageEvent, pid_t pid, std::optional<::Window> watched) {
-    for (auto from = Clock::now(); Clock::now() - from < settle;) poll(nullptr, 0, 100);
+Figures sample(Display* x, int damageEvent, ProgramUnderProbe& program, std::optional<::Window> watched,
+               const std::string& what) {
+    const pid_t pid = program.pid;
+    for (auto from = Clock::now(); Clock::now() - from < settling();) poll(nullptr, 0, 100);
+    program.profileFrom(what);
     Damage damage = watched ? XDamageCreate(x, *watched, XDamageReportRawRectangles) : 0;
     XSync(x, False);
     takePendingEvents(x);
@@ -146,6 +163,7 @@ Figures sample(Display* x, int damageEvent, pid_t pid, std::optional<::Window> w
         });
     }
     double elapsed = std::chrono::duration<double>(Clock::now() - from).count();
+    program.profileUpTo(what);
     if (damage) XDamageDestroy(x, damage);
     std::sort(seconds.begin(), seconds.end());
     double median = seconds.empty() ? 0 : seconds[seconds.size() / 2];
@@ -164,15 +182,32 @@ int main() {
     Home home;
     home.fill(true);
     auto rows = sidebarRows(home);
+    // Where the user's sound server listens, in the program's runtime folder.
+    const std::string sound = std::getenv("ORVANE_PROBE_SOUND") ? std::getenv("ORVANE_PROBE_SOUND") : "none";
+    testing::PrivatePulseServer server(home.root / "sound-server", false, home.runtime / "pulse" / "native");
+    auto startServer = [&] {
+        std::filesystem::create_directories(home.root / "sound-server");
+        std::filesystem::create_directories(home.runtime / "pulse");
+        if (!server.start()) std::fprintf(stderr, "the sound server did not start\n");
+    };
+    if (sound == "now") startServer();
     ProgramUnderProbe program(home);
+    std::thread later;
+    if (sound == "later") later = std::thread([&] {
+        // In the middle of the first minute measured, under callgrind too.
+        std::this_thread::sleep_for(launching() + settling() + std::chrono::seconds(16));
+        startServer();
+    });
     Display* x = program.started() ? XOpenDisplay(program.display.c_str()) : nullptr;
     int damageEvent = 0, damageError = 0, xtest = 0, major = 0, minor = 0;
     if (!x || !XDamageQueryExtension(x, &damageEvent, &damageError) || !XTestQueryExtension(x, &xtest, &xtest, &major, &minor)) {
         std::fprintf(stderr, "could not watch the program\n");
+        if (later.joinable()) later.join();
         return 1;
     }
-    for (auto from = Clock::now(); Clock::now() - from < std::chrono::seconds(10);) poll(nullptr, 0, 200);
-    report("every window closed:", sample(x, damageEvent, program.pid, std::nullopt));
+    for (auto from = Clock::now(); Clock::now() - from < launching();) poll(nullptr, 0, 200);
+    report("every window closed:", sample(x, damageEvent, program, std::nullopt, "closed"));
+    if (later.joinable()) later.join();
 
     keys(x, {XK_Alt_L, XK_Super_L, XK_f});
     auto panel = awaitWindow(x, program.pid, "Quick Focus");
@@ -180,7 +215,7 @@ int main() {
         std::fprintf(stderr, "Alt+Super+F showed no Quick Focus panel\n");
         return 1;
     }
-    report("Quick Focus open:", sample(x, damageEvent, program.pid, panel));
+    report("Quick Focus open:", sample(x, damageEvent, program, panel, "quick-focus"));
 
     XSetInputFocus(x, *panel, RevertToPointerRoot, CurrentTime);
     keys(x, {XK_Control_L, XK_1});
@@ -206,12 +241,17 @@ int main() {
             return 1;
         }
         click(x, originX + int(row->second.x), originY + int(bar + row->second.y));
-        auto f = sample(x, damageEvent, program.pid, dashboard);
+        auto f = sample(x, damageEvent, program, dashboard, std::string(toString(section)));
         report("dashboard on " + std::string(title(section)) + ":", f);
         met = met && f.cpuPercent <= 0.25 && f.medianMainThreadMs <= 1;
         pages[section] = f;
     }
     XCloseDisplay(x);
+    if (sound != "none") {
+        auto clients = server.pactlOutput({"list", "clients"});
+        std::printf("the program joined the sound server: %s\n",
+                    clients && clients->find("application.name = \"ORVANE\"") != std::string::npos ? "yes" : "NO");
+    }
     // Each page's middle second against the other pages' of the same run: they tick the same
     // clock, so none should cost much more than the rest, however fast the machine.
     for (const auto& [section, f] : pages) {

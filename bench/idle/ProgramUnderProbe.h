@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -257,13 +258,55 @@ struct ProgramUnderProbe {
         variables["DISPLAY"] = display;
         variables["DBUS_SESSION_BUS_ADDRESS"] = desktop.busAddress;
         fs::path program = platform::paths::executablePath().parent_path().parent_path() / "bin" / "orvane";
-        pid = testing::spawnWith({program.string()}, variables, home.root / "orvane.log");
+        std::vector<std::string> argv{program.string()};
+        // Under callgrind where asked: the instructions each measured stretch costs, counted the
+        // same however busy the machine is. A probe zeroes and dumps the counts around what it
+        // measures (`profileFrom`, `profileUpTo`).
+        if (const char* folder = std::getenv("ORVANE_PROBE_CALLGRIND")) {
+            fs::create_directories(folder);
+            argv.insert(argv.begin(), {"valgrind", "--tool=callgrind", "--separate-threads=yes",
+                                       "--callgrind-out-file=" + (fs::path(folder) / "callgrind.out.%p").string()});
+        }
+        pid = testing::spawnWith(argv, variables, home.root / "orvane.log");
     }
     ~ProgramUnderProbe() { stop(pid); }
     ProgramUnderProbe(const ProgramUnderProbe&) = delete;
     ProgramUnderProbe& operator=(const ProgramUnderProbe&) = delete;
 
     bool started() const { return pid > 0 && !display.empty(); }
+
+    static bool profiled() { return std::getenv("ORVANE_PROBE_CALLGRIND") != nullptr; }
+    // Under callgrind: the counts start again from here, and are written out under `what`. With
+    // ORVANE_PROBE_STRACE=<folder>: the system calls of every thread from here on are counted
+    // into <folder>/<what>.txt.
+    void profileFrom(const std::string& what) {
+        callgrind({"--zero"});
+        if (const char* folder = std::getenv("ORVANE_PROBE_STRACE")) {
+            fs::create_directories(folder);
+            tracer_ = testing::spawnWith({"strace", "-c", "-f", "-p", std::to_string(pid), "-o", (fs::path(folder) / (what + ".txt")).string()},
+                                         {}, "/dev/null");
+        }
+    }
+    void profileUpTo(const std::string& what) {
+        callgrind({"--dump=" + what});
+        if (tracer_ > 0) {
+            ::kill(tracer_, SIGINT);
+            int status = 0;
+            waitpid(tracer_, &status, 0);
+            tracer_ = -1;
+        }
+    }
+
+private:
+    void callgrind(std::vector<std::string> command) const {
+        if (!profiled()) return;
+        command.insert(command.begin(), "callgrind_control");
+        command.push_back(std::to_string(pid));
+        pid_t control = testing::spawnWith(command, {}, "/dev/null");
+        int status = 0;
+        if (control > 0) waitpid(control, &status, 0);
+    }
+    pid_t tracer_ = -1;
 };
 
 } // namespace orvane::bench

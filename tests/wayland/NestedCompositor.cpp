@@ -32,6 +32,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The compositor's output is the largest window shown on its server.
+::Window outputWindow(Display* hostDisplay) {
+    ::Window root = DefaultRootWindow(hostDisplay), parent = 0, *children = nullptr, largest = 0;
+    unsigned count = 0;
+    long largestArea = 0;
+    if (XQueryTree(hostDisplay, root, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes a{};
+            if (XGetWindowAttributes(hostDisplay, children[i], &a) && a.map_state == IsViewable && long(a.width) * a.height > largestArea) {
+                largestArea = long(a.width) * a.height;
+                largest = children[i];
+            }
+        }
+    }
+    if (children) XFree(children);
+    return largest;
+}
+
 std::string& namespaceProblem() {
     static std::string problem;
     return problem;
@@ -193,6 +211,17 @@ NestedCompositor::NestedCompositor(Kind kind, const std::string& busAddress, std
     }
     XCloseDisplay(probe);
     // The pointer over the output: the keyboard of a server without a window manager follows it.
+    // weston's window on the private server moves its pointer by the steps the server's pointer
+    // takes, from where it last came in: a coming-in seen while weston was still setting its output
+    // up leaves its pointer at the output's corner, off by as much for every move after. Brought in
+    // from outside once weston runs, its pointer starts where the server's is.
+    if (::Window output = outputWindow(hostDisplay_)) {
+        XWindowAttributes a{};
+        XGetWindowAttributes(hostDisplay_, output, &a);
+        const int beyondX = a.x + a.width, beyondY = a.y + a.height;
+        if (beyondX < DisplayWidth(hostDisplay_, DefaultScreen(hostDisplay_)) || beyondY < DisplayHeight(hostDisplay_, DefaultScreen(hostDisplay_)))
+            XTestFakeMotionEvent(hostDisplay_, 0, beyondX, beyondY, CurrentTime);
+    }
     XTestFakeMotionEvent(hostDisplay_, 0, 500, 350, CurrentTime);
     XSync(hostDisplay_, False);
 }
@@ -241,28 +270,6 @@ bool NestedCompositor::startTerminal(const fs::path& received) {
         return contentsOf(received).find('x') != std::string::npos;
     });
 }
-
-namespace {
-
-// The compositor's output is the largest window shown on its server.
-::Window outputWindow(Display* hostDisplay) {
-    ::Window root = DefaultRootWindow(hostDisplay), parent = 0, *children = nullptr, largest = 0;
-    unsigned count = 0;
-    long largestArea = 0;
-    if (XQueryTree(hostDisplay, root, &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count; ++i) {
-            XWindowAttributes a{};
-            if (XGetWindowAttributes(hostDisplay, children[i], &a) && a.map_state == IsViewable && long(a.width) * a.height > largestArea) {
-                largestArea = long(a.width) * a.height;
-                largest = children[i];
-            }
-        }
-    }
-    if (children) XFree(children);
-    return largest;
-}
-
-} // namespace
 
 NestedCompositor::Output NestedCompositor::output() const {
     Output out;

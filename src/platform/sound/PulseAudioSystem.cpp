@@ -3,11 +3,13 @@
 #include "platform/foundation/Sha256.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/sound/NullAudioSystem.h"
+#include "platform/sound/SoundServerWatch.h"
 
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace orvane::platform::sound {
 
@@ -18,10 +20,20 @@ struct PulseAudioSystem::Impl {
     pa_context* context = nullptr;
     std::string server;
     std::string applicationName;
+    // Where the server listens, when that is a socket of this machine: watched while the server
+    // is away, and tried again only once a socket came. Null for a server elsewhere, which is
+    // tried again and again.
+    std::unique_ptr<SoundServerWatch> watch;
+    pa_io_event* watchEvent = nullptr;
+    // Attempts still to make after a socket came, for a server that has bound its socket but
+    // does not take connections yet.
+    int attemptsAfterArrival = 0;
     // Until the next attempt after a failed one; doubled after each failure up to the longest,
     // back to the first once the server accepts us.
     double retryDelay = firstRetryDelay;
+    // The next attempt, or (watching without inotify) the next look at the sockets.
     pa_time_event* retry = nullptr;
+    void (Impl::*afterRetry)() = nullptr;
     // Attempts so far that ended, in success or failure: `connect` waits for the first.
     int attemptsEnded = 0;
     bool timedOut = false;
@@ -31,10 +43,14 @@ struct PulseAudioSystem::Impl {
 
     static constexpr double firstRetryDelay = 0.25;
     static constexpr double longestRetryDelay = 5;
+    static constexpr int arrivalAttempts = 4;
+    // How often the sockets are looked at where no inotify instance can be had.
+    static constexpr double lookInterval = 5;
 
     ~Impl() {
         if (mainloop) pa_threaded_mainloop_stop(mainloop);
         dropContext();
+        stopWatching();
         if (mainloop) pa_threaded_mainloop_free(mainloop);
     }
 
@@ -57,6 +73,7 @@ struct PulseAudioSystem::Impl {
     // that is not there yet, or that went away, is tried again later (`onContextState`).
     void attempt() {
         dropContext();
+        if (watch) watch->mark();
         pa_mainloop_api* api = pa_threaded_mainloop_get_api(mainloop);
         pa_proplist* properties = pa_proplist_new();
         pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, applicationName.c_str());
@@ -76,22 +93,87 @@ struct PulseAudioSystem::Impl {
         ++attemptsEnded;
         if (connected) {
             retryDelay = firstRetryDelay;
+            attemptsAfterArrival = 0;
+            stopWatching();
         } else if (!retry) {
-            pa_mainloop_api* api = pa_threaded_mainloop_get_api(mainloop);
-            struct timeval when;
-            pa_gettimeofday(&when);
-            pa_timeval_add(&when, static_cast<pa_usec_t>(retryDelay * 1e6));
-            retry = api->time_new(api, &when, onRetry, this);
-            retryDelay = std::min(retryDelay * 2, longestRetryDelay);
+            if (!watch || attemptsAfterArrival > 0) {
+                if (watch) --attemptsAfterArrival;
+                retryIn(retryDelay, &Impl::attempt);
+                retryDelay = std::min(retryDelay * 2, longestRetryDelay);
+            } else {
+                awaitServer();
+            }
         }
         pa_threaded_mainloop_signal(mainloop, 0);
+    }
+
+    // `retry`, running `then` `seconds` from now.
+    void retryIn(double seconds, void (Impl::*then)()) {
+        pa_mainloop_api* api = pa_threaded_mainloop_get_api(mainloop);
+        struct timeval when;
+        pa_gettimeofday(&when);
+        pa_timeval_add(&when, static_cast<pa_usec_t>(seconds * 1e6));
+        afterRetry = then;
+        retry = api->time_new(api, &when, onRetry, this);
     }
 
     static void onRetry(pa_mainloop_api* api, pa_time_event* event, const struct timeval*, void* data) {
         auto* impl = static_cast<Impl*>(data);
         api->time_free(event);
         impl->retry = nullptr;
-        impl->attempt();
+        (impl->*impl->afterRetry)();
+    }
+
+    // Nothing is asked of the server until one of its sockets comes: a socket that came while
+    // the last attempt failed is tried at once.
+    void awaitServer() {
+        pa_mainloop_api* api = pa_threaded_mainloop_get_api(mainloop);
+        if (!watchEvent) {
+            watch->start();
+            if (watch->descriptor() >= 0)
+                watchEvent = api->io_new(api, watch->descriptor(), PA_IO_EVENT_INPUT, onFolderChange, this);
+        }
+        lookAtSockets();
+    }
+
+    void lookAtSockets() {
+        if (watch->look()) {
+            serverCame();
+            return;
+        }
+        // Where no inotify instance can be had (or no more watches), a look every few seconds.
+        if (watch->descriptor() < 0) {
+            dropWatchEvent();
+            retryIn(lookInterval, &Impl::lookAtSockets);
+        }
+    }
+
+    void serverCame() {
+        retryDelay = firstRetryDelay;
+        attemptsAfterArrival = arrivalAttempts;
+        attempt();
+    }
+
+    static void onFolderChange(pa_mainloop_api*, pa_io_event*, int, pa_io_event_flags_t, void* data) {
+        auto* impl = static_cast<Impl*>(data);
+        // While connecting, or about to try again, the news waits: that attempt's end looks.
+        if (impl->retry || (impl->context && PA_CONTEXT_IS_GOOD(pa_context_get_state(impl->context)))) {
+            impl->watch->takeEvents();
+            if (impl->watch->descriptor() < 0) impl->dropWatchEvent();
+            return;
+        }
+        impl->lookAtSockets();
+    }
+
+    void dropWatchEvent() {
+        if (!watchEvent) return;
+        pa_threaded_mainloop_get_api(mainloop)->io_free(watchEvent);
+        watchEvent = nullptr;
+    }
+
+    void stopWatching() {
+        dropWatchEvent();
+        if (watch) watch->stop();
     }
 
     static void onContextState(pa_context* c, void* data) {
@@ -360,6 +442,10 @@ std::unique_ptr<PulseAudioSystem> PulseAudioSystem::connect(RunLoop& loop, Optio
     auto impl = std::make_shared<Impl>();
     impl->server = options.server;
     impl->applicationName = options.applicationName;
+    const char* named = std::getenv("PULSE_SERVER");
+    if (auto sockets = SoundServerWatch::socketsOf(options.server.empty() && named ? named : options.server,
+                                                   [](const char* variable) { return std::getenv(variable); }))
+        impl->watch = std::make_unique<SoundServerWatch>(std::move(*sockets), options.watchesWithInotify);
     impl->mainloop = pa_threaded_mainloop_new();
     if (!impl->mainloop) return nullptr;
 

@@ -6,10 +6,13 @@ namespace orvane::platform::sound {
 
 // PulseAudio (or a server speaking its protocol) through a threaded main loop. Streams render on
 // its thread; the default sink and its description are followed through the server's change
-// events. A server that is not there yet, or that goes away, is tried again and again, at first
-// within a quarter of a second and at most five seconds apart: at a login the program may start
-// before the server, and a server restarts when its user or the desktop asks. Streams of the old
-// connection fail (and report it); the next start makes its stream on the new one.
+// events. A server that is not there yet, or that goes away, is connected to once it comes: at a
+// login the program may start before the server, and a server restarts when its user or the
+// desktop asks. Where the server listens on a socket of this machine (the user's own, the
+// system's, or one PULSE_SERVER names), its folder is watched and nothing is asked of the server
+// until its socket comes (SoundServerWatch); a server elsewhere is tried again and again, at first
+// within a quarter of a second and at most five seconds apart. Streams of the old connection fail
+// (and report it); the next start makes its stream on the new one.
 class PulseAudioSystem final : public AudioSystem {
 public:
     struct Options {
@@ -19,6 +22,9 @@ public:
         std::string applicationName = "ORVANE";
         // Seconds `connect` waits for the server to accept us or refuse.
         double connectTimeout = 5;
+        // False: a server's sockets are looked at every few seconds, as where no inotify
+        // instance can be had.
+        bool watchesWithInotify = true;
     };
 
     // Returns once the server has accepted or refused us, or after the time-out; null only when

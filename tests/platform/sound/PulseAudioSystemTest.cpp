@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -94,13 +95,20 @@ TEST(PulseAudioSystem, FollowsTheDefaultSinkAndReportsOnlyStreamsMovedElsewhere)
 // The program may start before the sound server (at a login), and the server may restart while
 // the program runs: the system connects once the server is there, and again once it is back. A
 // stream of the old connection reports that it no longer plays; the next start plays on the new
-// one.
-TEST(PulseAudioSystem, ConnectsOnceTheServerComesAndAgainAfterItRestarts) {
+// one. The server's folder is watched, or looked at every few seconds where no inotify instance
+// can be had; the server's folder comes with it.
+class PulseAudioSystemWaiting : public ::testing::TestWithParam<bool> {};
+
+INSTANTIATE_TEST_SUITE_P(, PulseAudioSystemWaiting, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "WatchingTheFolder" : "LookingEveryFewSeconds"; });
+
+TEST_P(PulseAudioSystemWaiting, ConnectsOnceTheServerComesAndAgainAfterItRestarts) {
     orvane::testing::TempDirectory folder;
-    PrivatePulseServer server(folder.path(), false);
+    PrivatePulseServer server(folder.path(), false, folder / "later" / "native");
     MainRunLoop loop;
     PulseAudioSystem::Options options;
     options.server = server.address();
+    options.watchesWithInotify = GetParam();
     auto audio = PulseAudioSystem::connect(loop, options);
     ASSERT_TRUE(audio);
     EXPECT_FALSE(audio->isConnected());
@@ -110,6 +118,7 @@ TEST(PulseAudioSystem, ConnectsOnceTheServerComesAndAgainAfterItRestarts) {
     Silence source;
     EXPECT_FALSE(output->start(source));
 
+    std::filesystem::create_directories(folder / "later");
     server.start();
     if (auto reason = server.unusable()) GTEST_SKIP() << *reason;
     // Generous: a busy machine; the system tries again at most five seconds apart.

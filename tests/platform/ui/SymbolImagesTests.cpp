@@ -70,12 +70,20 @@ std::vector<unsigned char> painted(const std::string& name, const Placement& p, 
 const RGBA cream{0.95, 0.91, 0.80, 1};
 const RGBA translucent{0.2, 0.3, 0.25, 0.72};
 
+// Where the kept pixels stand for the placement: its place on the device to the nearest quarter
+// of a pixel.
+Placement stepped(Placement p) {
+    p.x = std::round(p.x * SymbolImages::phaseSteps) / SymbolImages::phaseSteps;
+    p.y = std::round(p.y * SymbolImages::phaseSteps) / SymbolImages::phaseSteps;
+    return p;
+}
+
 } // namespace
 
 // Every symbol, where a chip, a sidebar or a fade draws it: at whole and split pixels, at scales 1,
 // 1.5 and 2, in opaque and translucent colours, faded and not; the kept pixels composite to what
-// the paths draw there (faded as one), within a level of rounding, with nothing cut off at the
-// edges.
+// the paths draw at the nearest step (faded as one), within a level of rounding, with nothing cut
+// off at the edges.
 TEST(SymbolImages, CompositeToWhatThePathsDraw) {
     const Placement placements[] = {
         {10, 12, 13.2, 1, cream, 1, FontWeight::semibold},
@@ -90,7 +98,7 @@ TEST(SymbolImages, CompositeToWhatThePathsDraw) {
             SymbolImages images;
             auto kept = painted(name, p, &images);
             ASSERT_FALSE(kept.empty()) << name;
-            EXPECT_LE(largestDifference(kept, painted(name, p, nullptr)), 1) << name << " at " << p.x << ", " << p.y << " × " << p.scale;
+            EXPECT_LE(largestDifference(kept, painted(name, stepped(p), nullptr)), 1) << name << " at " << p.x << ", " << p.y << " × " << p.scale;
             // Painted again from the same pixels, and the same.
             EXPECT_EQ(painted(name, p, &images), kept) << name;
             EXPECT_EQ(images.drawings(), 1) << name;
@@ -118,6 +126,9 @@ TEST(SymbolImages, DrawAnewWhatChangesTheirPixels) {
         {"another size", [](std::string&, Placement& p) { p.size = 16; }, true},
         {"another scale", [](std::string&, Placement& p) { p.scale = 2; }, true},
         {"another phase", [](std::string&, Placement& p) { p.x += 0.5; }, true},
+        {"a quarter pixel on", [](std::string&, Placement& p) { p.y += 0.25; }, true},
+        {"within an eighth of a pixel", [](std::string&, Placement& p) { p.x += 0.1, p.y -= 0.12; }, false},
+        {"on by the last bits of a sum", [](std::string&, Placement& p) { p.x = (p.x + 0.1) + 0.2 - 0.3; }, false},
     };
     for (const Case& c : cases) {
         SymbolImages images;
@@ -133,6 +144,51 @@ TEST(SymbolImages, DrawAnewWhatChangesTheirPixels) {
     EXPECT_EQ(images.drawings(), 0);
 }
 
+// A list scrolled smoothly moves its symbols through every fraction of a pixel: they are drawn
+// once for each quarter, at most, however many frames the scroll takes.
+TEST(SymbolImages, ASmoothScrollDrawsEachSymbolOncePerQuarterPixel) {
+    SymbolImages images;
+    const char* names[] = {"checkmark.circle", "tree", "chevron.right"};
+    for (int frame = 0; frame <= 60; ++frame) {
+        // Eased, as a scroll animation moves: 0 to 137 points.
+        const double t = frame / 60.0, offset = 137 * (1 - (1 - t) * (1 - t) * (1 - t));
+        for (int row = 0; row < 3; ++row)
+            ASSERT_FALSE(painted(names[row], {8.6, 40 + 28.0 * row - offset / 3, 14.4, 2, cream, 1, FontWeight::medium}, &images).empty());
+    }
+    EXPECT_LE(images.drawings(), 3 * SymbolImages::phaseSteps);
+    EXPECT_EQ(images.drawings() + images.hits(), 3 * 61);
+}
+
+// Nothing kept stands for a symbol whose place, size or colour is not a number, and none takes
+// much of the budget: those draw from their paths, and what is kept stays drawable.
+TEST(SymbolImages, RefuseWhatCannotOrShouldNotBeKept) {
+    const double nan = std::nan("");
+    const double infinity = HUGE_VAL;
+    const Placement fine{10, 12, 13.2, 1, cream, 1, FontWeight::semibold};
+    struct Case {
+        const char* what;
+        Placement placement;
+    };
+    const Case cases[] = {
+        {"a place that is no number", {nan, 12, 13.2, 1, cream, 1, FontWeight::semibold}},
+        {"an endless place", {10, -infinity, 13.2, 1, cream, 1, FontWeight::semibold}},
+        {"a size that is no number", {10, 12, nan, 1, cream, 1, FontWeight::semibold}},
+        {"a colour that is no number", {10, 12, 13.2, 1, {nan, 0.5, 0.5, 1}, 1, FontWeight::semibold}},
+        {"a symbol of 100 points at scale 2", {0, 0, 100, 2, cream, 1, FontWeight::semibold}},
+    };
+    for (const Case& c : cases) {
+        SymbolImages images;
+        EXPECT_TRUE(painted("pin", c.placement, &images).empty()) << c.what;
+        EXPECT_EQ(images.keptCount(), 0u) << c.what;
+        EXPECT_FALSE(painted("pin", fine, &images).empty()) << c.what;
+        EXPECT_EQ(images.keptCount(), 1u) << c.what;
+    }
+    // The largest kept: a symbol of 48 points at scale 2.
+    SymbolImages images;
+    EXPECT_FALSE(painted("tree", {0, 0, 48, 2, cream, 1, FontWeight::light}, &images).empty());
+    EXPECT_LE(images.keptBytes(), 128u * 1024);
+}
+
 // A symbol of a view in a plain colour draws through the kept pixels: a view drawn again draws no
 // paths again.
 TEST(SymbolImages, AViewsSymbolIsDrawnOnce) {
@@ -140,7 +196,7 @@ TEST(SymbolImages, AViewsSymbolIsDrawnOnce) {
                       Size{40, 40});
     driver.update();
     SymbolImages::shared().clear();
-    const int before = SymbolImages::shared().drawings();
+    const auto before = SymbolImages::shared().drawings();
     auto once = driver.render(2);
     EXPECT_EQ(SymbolImages::shared().drawings(), before + 1);
     EXPECT_EQ(driver.render(2).pixels, once.pixels);
