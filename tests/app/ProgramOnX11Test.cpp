@@ -24,6 +24,8 @@
 #include "support/SocketFlood.h"
 #include "support/TempDirectory.h"
 #include "support/TestPaths.h"
+#include "ui/design/DashboardSection.h"
+#include "ui/design/DashboardSettingsSection.h"
 
 #include <X11/extensions/Xrandr.h>
 #include <atspi/atspi.h>
@@ -85,6 +87,16 @@ struct ProgramOnX11 : X11Fixture {
     // The server's one output becomes the left monitor and a second, output-less monitor lies
     // beside it: two monitors, as two screens side by side.
     void splitIntoTwoMonitors() {
+        addMonitor("ORVANE-END-LEFT", {0, 0, 640, 800}, true);
+        addMonitor("ORVANE-END-RIGHT", {640, 0, 640, 800}, false);
+        int count = 0;
+        XRRMonitorInfo* monitors = XRRGetMonitors(peer, DefaultRootWindow(peer), True, &count);
+        if (monitors) XRRFreeMonitors(monitors);
+        ASSERT_EQ(count, 2);
+    }
+    // A monitor over `area` of the screen: the primary one, showing the server's one output, or
+    // one without an output beside it.
+    void addMonitor(const char* name, XRectangle area, bool primary) {
         ::Window root = DefaultRootWindow(peer);
         int major = 1, minor = 5;
         XRRQueryVersion(peer, &major, &minor);
@@ -92,27 +104,19 @@ struct ProgramOnX11 : X11Fixture {
         ASSERT_TRUE(resources && resources->noutput > 0);
         RROutput output = resources->outputs[0];
         XRRFreeScreenResources(resources);
-        auto add = [&](const char* name, int x, std::optional<RROutput> on) {
-            XRRMonitorInfo* m = XRRAllocateMonitor(peer, on ? 1 : 0);
-            m->name = atom(name);
-            m->primary = on ? True : False;
-            m->x = x;
-            m->y = 0;
-            m->width = 640;
-            m->height = 800;
-            m->mwidth = 160;
-            m->mheight = 200;
-            if (on) m->outputs[0] = *on;
-            XRRSetMonitor(peer, root, m);
-            madeMonitors.push_back(m->name);
-            XFree(m);
-        };
-        add("ORVANE-END-LEFT", 0, output);
-        add("ORVANE-END-RIGHT", 640, std::nullopt);
-        int count = 0;
-        XRRMonitorInfo* monitors = XRRGetMonitors(peer, root, True, &count);
-        if (monitors) XRRFreeMonitors(monitors);
-        ASSERT_EQ(count, 2);
+        XRRMonitorInfo* m = XRRAllocateMonitor(peer, primary ? 1 : 0);
+        m->name = atom(name);
+        m->primary = primary ? True : False;
+        m->x = area.x;
+        m->y = area.y;
+        m->width = area.width;
+        m->height = area.height;
+        m->mwidth = area.width / 4;
+        m->mheight = area.height / 4;
+        if (primary) m->outputs[0] = output;
+        XRRSetMonitor(peer, root, m);
+        madeMonitors.push_back(m->name);
+        XFree(m);
     }
 
     void start(const std::string& display, const std::string& bus) {
@@ -380,15 +384,25 @@ struct ReadElement {
     bool showing = false, visible = false;
     // Where its text's characters are drawn, all together, for a text a review reads by words.
     AtspiRect textOnScreen{};
+    // Its accessible identifier ("dashboard.today"), and how deep it lies below the application.
+    std::string identifier;
+    int depth = 0;
 };
 
-void readAll(AtspiAccessible* a, std::vector<ReadElement>& out) {
+// Every element below `a`, depth first; only names, roles, identifiers and extents unless `whole`.
+void readAll(AtspiAccessible* a, std::vector<ReadElement>& out, bool whole = true, int depth = 1) {
     gint count = atspi_accessible_get_child_count(a, nullptr);
     for (gint i = 0; i < count; ++i) {
         AtspiAccessible* child = atspi_accessible_get_child_at_index(a, i, nullptr);
         if (!child) continue;
-        ReadElement e{AtspiClient::name(child), AtspiClient::role(child), {}, AtspiClient::hasState(child, ATSPI_STATE_SHOWING),
-                      AtspiClient::hasState(child, ATSPI_STATE_VISIBLE)};
+        ReadElement e;
+        e.name = AtspiClient::name(child);
+        e.role = AtspiClient::role(child);
+        if (gchar* id = atspi_accessible_get_accessible_id(child, nullptr)) {
+            e.identifier = id;
+            g_free(id);
+        }
+        e.depth = depth;
         if (AtspiComponent* c = atspi_accessible_get_component_iface(child)) {
             if (AtspiRect* r = atspi_component_get_extents(c, ATSPI_COORD_TYPE_SCREEN, nullptr)) {
                 e.onScreen = *r;
@@ -396,6 +410,14 @@ void readAll(AtspiAccessible* a, std::vector<ReadElement>& out) {
             }
             g_object_unref(c);
         }
+        if (!whole) {
+            out.push_back(e);
+            readAll(child, out, whole, depth + 1);
+            g_object_unref(child);
+            continue;
+        }
+        e.showing = AtspiClient::hasState(child, ATSPI_STATE_SHOWING);
+        e.visible = AtspiClient::hasState(child, ATSPI_STATE_VISIBLE);
         if (AtspiText* text = atspi_accessible_get_text_iface(child)) {
             gint characters = atspi_text_get_character_count(text, nullptr);
             if (characters > 0)
@@ -406,18 +428,18 @@ void readAll(AtspiAccessible* a, std::vector<ReadElement>& out) {
             g_object_unref(text);
         }
         out.push_back(e);
-        readAll(child, out);
+        readAll(child, out, whole, depth + 1);
         g_object_unref(child);
     }
 }
 
 // The program's first window of that title and what is in it, the window first; on the reader's
 // thread.
-std::vector<ReadElement> readWindowTitled(const std::string& title) {
+std::vector<ReadElement> readWindowTitled(const std::string& title, bool whole = true) {
     std::vector<ReadElement> all;
     AtspiAccessible* program = AtspiClient::application("ORVANE");
     if (!program) return all;
-    readAll(program, all);
+    readAll(program, all, whole);
     g_object_unref(program);
     auto window = std::find_if(all.begin(), all.end(), [&](const ReadElement& e) { return e.role == ATSPI_ROLE_FRAME && e.name == title; });
     if (window == all.end()) return {};
@@ -535,8 +557,24 @@ struct WithAScreenReader : ProgramOnX11 {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         });
     }
-    std::vector<ReadElement> read(const std::string& title) {
-        return asReader<std::vector<ReadElement>>([title] { return readWindowTitled(title); });
+    std::vector<ReadElement> read(const std::string& title, bool whole = true) {
+        return asReader<std::vector<ReadElement>>([title, whole] { return readWindowTitled(title, whole); });
+    }
+    // The dashboard, opened by the tray popover's "Open ORVANE" as a person opens it; None (and a
+    // failure) when it does not come.
+    ::Window openTheDashboard() {
+        openThePopover(*panel);
+        if (HasFatalFailure()) return None;
+        readOnceSettled("ORVANE", true, [](const auto& elements) { return elements.size() > 1; });
+        if (!asReader<bool>([] { return pressNamed("Open ORVANE"); })) {
+            ADD_FAILURE() << "no Open ORVANE button in the popover";
+            return None;
+        }
+        if (!waitFor([&] { return shownWindow("ORVANE", false) != None && shownWindow("ORVANE", true) == None; })) {
+            ADD_FAILURE() << "no dashboard\n" << programLog();
+            return None;
+        }
+        return shownWindow("ORVANE", false);
     }
     // The program's shown window of that title, the popup or the managed one.
     ::Window shownWindow(const std::string& title, bool popup) {
@@ -630,12 +668,7 @@ INSTANTIATE_TEST_SUITE_P(Scales, PopoverAtScale, ::testing::Values(1, 2), [](con
 // where the screen shows it.
 TEST_F(WithAScreenReader, AScreenReaderFindsTheDashboardsControlsWhereTheyAreDrawnAfterTheWindowManagerResizesIt) {
     startAt(1);
-    openThePopover(*panel);
-    if (HasFatalFailure()) return;
-    readOnceSettled("ORVANE", true, [](const auto& elements) { return elements.size() > 1; });
-    ASSERT_TRUE(asReader<bool>([] { return pressNamed("Open ORVANE"); })) << "no Open ORVANE button in the popover";
-    ASSERT_TRUE(waitFor([&] { return shownWindow("ORVANE", false) != None && shownWindow("ORVANE", true) == None; }))
-        << "no dashboard\n" << programLog();
+    if (openTheDashboard() == None) return;
     auto start = [](const ReadElement& e) { return e.name.starts_with("Start "); };
     auto opened = readOnceSettled("ORVANE", false, [&](const auto& elements) { return std::any_of(elements.begin(), elements.end(), start); });
     expectWhereDrawn(opened, start);
@@ -1731,6 +1764,284 @@ TEST_F(ProgramOnX11, QuickFocusAskedForDuringTheLaunchAlertShowsOnceItIsAnswered
         if (titleOf(w) == alert) sendProtocol(w, "WM_DELETE_WINDOW", CurrentTime);
     EXPECT_TRUE(waitFor([&] { return windowShown("Quick Focus") && !windowShown(alert); })) << programLog();
     EXPECT_FALSE(exited()) << programLog();
+}
+
+namespace {
+
+// The page a sidebar tab shows, by its identifier: World opens on its live world.
+std::string pageOf(DashboardSection section) {
+    return section == DashboardSection::world ? "dashboard.liveWorld" : "dashboard." + std::string(toString(section));
+}
+std::string pageOf(DashboardSettingsSection section) { return "dashboard.settings." + std::string(toString(section)); }
+
+const std::vector<DashboardSection> sidebarOrder{DashboardSection::today, DashboardSection::world, DashboardSection::progress,
+                                                 DashboardSection::history, DashboardSection::settings};
+
+enum class Way { pointer, keys, action };
+
+std::string nameOf(Way way) { return way == Way::pointer ? "a click" : way == Way::keys ? "the keys" : "the accessible action"; }
+
+const ReadElement* withIdentifier(const std::vector<ReadElement>& all, const std::string& identifier) {
+    auto found = std::find_if(all.begin(), all.end(), [&](const ReadElement& e) { return e.identifier == identifier; });
+    return found == all.end() ? nullptr : &*found;
+}
+
+// The dashboard of the program as a person starts it, on the X server under its window manager,
+// with Orca listening: each sidebar page and each Settings section opened by a click, by the keys
+// (the arrows along either list of tabs, Ctrl+, for Settings) and by its accessible action, first
+// as the window opens on a screen of 1024 × 600, then in the window made 1200 × 720 (past that
+// screen's edge, as the X server's screen holds it) and in one given its first size back. Before
+// each move from a section of Settings the section is scrolled down as far as the wheel takes it;
+// the page opened shows from its top, and alone.
+struct DashboardPagesOnX11 : ProgramWithOrca {
+    ::Window dashboard = None;
+    DashboardSection section = DashboardSection::today;
+    DashboardSettingsSection open = DashboardSettingsSection::timer;
+    // Settings' sections as its list shows them, and where the next one chosen is taken from.
+    std::vector<DashboardSettingsSection> sections;
+    std::size_t nextSection = 0;
+    enum class Keyboard { elsewhere, sidebar, sections } keyboard = Keyboard::elsewhere;
+    // The window as the reader last found it, with the page shown: where its tabs are.
+    std::vector<ReadElement> last;
+
+    std::string shownPage() const { return section == DashboardSection::settings ? pageOf(open) : pageOf(section); }
+    std::vector<std::string> pages() const {
+        std::vector<std::string> all;
+        for (DashboardSection s : sidebarOrder)
+            if (s != DashboardSection::settings) all.push_back(pageOf(s));
+        for (DashboardSettingsSection s : allDashboardSettingsSections) all.push_back(pageOf(s));
+        return all;
+    }
+
+    // On a screen of 1024 × 600, the smallest the dashboard fits.
+    void openDashboard() {
+        addMonitor("ORVANE-SMALL", {0, 0, 1024, 600}, true);
+        if (HasFatalFailure()) return;
+        startAt(1);
+        AtspiClient::shared(a11y.address()).listen("object:state-changed:focused");
+        dashboard = openTheDashboard();
+        if (dashboard == None) return;
+        expectOpened("as the window opens");
+        keyboard = Keyboard::sidebar;   // on Today's tab, the window's first control
+        for (const auto& group : dashboardSettingsGroups())
+            for (DashboardSettingsSection s : group.sections) sections.push_back(s);
+    }
+
+    // Why the page shown does not show from its top ("" when it does): a section's title lies
+    // more than its margin below the column's top (or above it), or something of a sidebar page
+    // lies above the page's top.
+    std::string notAtItsTop(const std::vector<ReadElement>& all) const {
+        const ReadElement* page = withIdentifier(all, shownPage());
+        if (!page) return "not shown";
+        if (section == DashboardSection::settings) {
+            const ReadElement* column = withIdentifier(all, "dashboard.settings");
+            const ReadElement* heading = nullptr;
+            for (const ReadElement* e = page; e-- != all.data() && !heading;)
+                if (e->name == title(open) && e->role != ATSPI_ROLE_PAGE_TAB) heading = e;
+            if (!column || !heading) return "no title over the page";
+            const int below = heading->onScreen.y - column->onScreen.y;
+            return below >= 0 && below <= 40 ? "" : "its title lies " + std::to_string(below) + " px below the column's top";
+        }
+        for (const ReadElement* e = page + 1; e != all.data() + all.size() && e->depth > page->depth; ++e)
+            if (e->onScreen.height > 0 && e->onScreen.y < page->onScreen.y - 1)
+                return "\"" + e->name + "\" lies " + std::to_string(page->onScreen.y - e->onScreen.y) + " px above the page's top";
+        return "";
+    }
+
+    // Waits until the page of `section` (and `open`) shows, and no other, and checks its top.
+    void expectOpened(const std::string& how) {
+        const std::string page = shownPage();
+        SCOPED_TRACE(page + " opened by " + how);
+        std::vector<ReadElement> all;
+        std::vector<std::string> shown;
+        const auto others = pages();
+        caughtUp(dashboard);
+        bool alone = false;
+        waitFor([&] {
+            if (alone) return true;   // asked once more as the wait ends: read once is enough
+            all = read("ORVANE", false);
+            shown.clear();
+            for (const std::string& p : others)
+                if (withIdentifier(all, p)) shown.push_back(p);
+            return alone = shown == std::vector<std::string>{page} && notAtItsTop(all).empty();
+        }, std::chrono::seconds(20));
+        last = all;
+        if (alone) return;
+        std::string seen;
+        for (const auto& p : shown) seen += " " + p;
+        ADD_FAILURE() << "shown:" << seen << "; " << notAtItsTop(all);
+    }
+
+    // The wheel turned down over the section of Settings shown, as far as it goes, once the program
+    // has seen it. (Each sidebar page is a view of its own, which starts afresh.)
+    void scrollDown() {
+        if (section != DashboardSection::settings) return;
+        const ReadElement* page = withIdentifier(last, shownPage());
+        const ReadElement* column = withIdentifier(last, "dashboard.settings");
+        if (!page || !column) return;
+        const int x = page->onScreen.x + page->onScreen.width / 2, y = column->onScreen.y + 150;
+        for (int turn = 0; turn < 12; ++turn) click(x, y, 5);
+        caughtUp(dashboard);
+    }
+
+    // The tab named `name` (a page's or a section's): clicked where the screen shows it, or its
+    // action done as a screen reader does it.
+    void pressTab(const std::string& name, Way way) {
+        if (way == Way::action) {
+            ASSERT_TRUE(asReader<bool>([name] {
+                return pressFirst([&](AtspiAccessible* a) { return AtspiClient::name(a) == name && AtspiClient::role(a) == ATSPI_ROLE_PAGE_TAB; });
+            })) << "no action on the tab " << name;
+            return;
+        }
+        // The tabs stand where they stood: a page scrolls beside them.
+        auto tab = std::find_if(last.begin(), last.end(), [&](const ReadElement& e) { return e.name == name && e.role == ATSPI_ROLE_PAGE_TAB; });
+        ASSERT_NE(tab, last.end()) << "no tab " << name;
+        click(tab->onScreen.x + tab->onScreen.width / 2, tab->onScreen.y + tab->onScreen.height / 2);
+    }
+
+    void shiftTab() {
+        key(XK_Shift_L, true);
+        type(XK_Tab);
+        key(XK_Shift_L, false);
+    }
+    // An arrow along the list of tabs that holds the keyboard: Orca says the tab it reaches, whose
+    // page opens.
+    void arrow(KeySym sym, const std::string& tab) {
+        const std::size_t mark = orca->spoken().size();
+        type(sym);
+        expectOpened("the keys");
+        EXPECT_TRUE(waitFor([&] { return orca->said(tab + " page tab", mark); }, std::chrono::seconds(20))) << orca->transcript(mark);
+    }
+    // Puts the keyboard on the sidebar's tab of the page shown.
+    void keyboardToTheSidebar() {
+        if (keyboard == Keyboard::sidebar) return;
+        if (keyboard == Keyboard::sections) {
+            // Back past the search field to the sidebar's one stop, its Settings tab.
+            shiftTab();
+            shiftTab();
+            ASSERT_TRUE(waitFor([&] { return focusedElement() == "Settings"; }, std::chrono::seconds(20))) << focusTrail();
+        } else {
+            ASSERT_TRUE(tabTo(std::string(title(section)), 60)) << focusTrail();
+        }
+        keyboard = Keyboard::sidebar;
+    }
+
+    void showPage(DashboardSection target, Way way) {
+        if (way != Way::keys) {
+            scrollDown();
+            pressTab(std::string(title(target)), way);
+            section = target;
+            expectOpened(nameOf(way));
+            return;
+        }
+        // Ctrl+, opens Settings from any page, the keyboard on its open section's tab.
+        if (target == DashboardSection::settings && section != DashboardSection::history) {
+            scrollDown();
+            const std::size_t mark = orca->spoken().size();
+            key(XK_Control_L, true);
+            type(XK_comma);
+            key(XK_Control_L, false);
+            section = target;
+            expectOpened("Ctrl+,");
+            EXPECT_TRUE(waitFor([&] { return orca->said(std::string(title(open)) + " page tab", mark); }, std::chrono::seconds(20)))
+                << orca->transcript(mark);
+            keyboard = Keyboard::sections;
+            return;
+        }
+        keyboardToTheSidebar();
+        if (HasFatalFailure()) return;
+        auto at = [](DashboardSection s) { return std::find(sidebarOrder.begin(), sidebarOrder.end(), s) - sidebarOrder.begin(); };
+        while (section != target) {
+            scrollDown();
+            const bool down = at(target) > at(section);
+            section = sidebarOrder[at(section) + (down ? 1 : -1)];
+            arrow(down ? XK_Down : XK_Up, std::string(title(section)));
+        }
+    }
+
+    // Another section of Settings, shown now.
+    void showAnotherSection(Way way) {
+        scrollDown();
+        if (way != Way::keys) {
+            if (sections[nextSection % sections.size()] == open) ++nextSection;
+            open = sections[nextSection++ % sections.size()];
+            pressTab(std::string(title(open)), way);
+            expectOpened(nameOf(way));
+            return;
+        }
+        if (keyboard != Keyboard::sections) {
+            // Past the search field to the list's one stop, the open section's tab.
+            type(XK_Tab);
+            type(XK_Tab);
+            ASSERT_TRUE(waitFor([&] { return focusedElement() == title(open); }, std::chrono::seconds(20))) << focusTrail();
+            keyboard = Keyboard::sections;
+        }
+        auto at = std::find(sections.begin(), sections.end(), open) - sections.begin();
+        const bool down = at + 1 < std::ptrdiff_t(sections.size());
+        open = sections[at + (down ? 1 : -1)];
+        arrow(down ? XK_Down : XK_Up, std::string(title(open)));
+    }
+
+    // Each page of `froms`, then Settings after it and another section after that, by `way`.
+    void walk(Way way, const std::vector<DashboardSection>& froms) {
+        SCOPED_TRACE(nameOf(way));
+        for (DashboardSection from : froms) {
+            showPage(from, way);
+            showPage(DashboardSection::settings, way);
+            showAnotherSection(way);
+            if (HasFatalFailure()) return;
+        }
+    }
+    void resize(int width, int height) {
+        XMoveResizeWindow(peer, dashboard, 40, 40, unsigned(width), unsigned(height));
+        XSync(peer, False);
+        ASSERT_TRUE(waitFor([&] {
+            auto now = rootGeometry(dashboard);
+            return now.width == width && now.height == height;
+        })) << "the window manager kept the dashboard's size";
+        ASSERT_TRUE(waitFor([&] {
+            last = read("ORVANE", false);
+            return !last.empty() && last.front().onScreen.width == width && last.front().onScreen.height == height;
+        })) << "the screen reader finds the window at its old size";
+        keyboard = Keyboard::elsewhere;   // where it was, wherever that is: looked for again
+    }
+};
+
+} // namespace
+
+TEST_F(DashboardPagesOnX11, EveryPageOpensAtItsTopByEveryWayAfterEveryOtherAndAfterAResize) {
+    openDashboard();
+    if (HasFatalFailure()) return;
+    const XRectangle opened = rootGeometry(dashboard);
+    // The walk would see a page opened where the one before it was scrolled to: the wheel takes
+    // Settings' Timer page, the longest, down.
+    showPage(DashboardSection::settings, Way::action);
+    scrollDown();
+    EXPECT_NE(notAtItsTop(read("ORVANE", false)), "") << "the wheel left the Timer page at its top";
+    showPage(DashboardSection::today, Way::action);
+    // Settings after each other page as the window opens; after Today and History (the first
+    // and the last of the others) once it has changed its size.
+    const std::vector<DashboardSection> everyOther{DashboardSection::today, DashboardSection::world, DashboardSection::progress,
+                                                   DashboardSection::history};
+    const std::vector<DashboardSection> firstAndLast{DashboardSection::today, DashboardSection::history};
+    struct Phase {
+        const char* name;
+        int width, height;
+        const std::vector<DashboardSection>& froms;
+    };
+    for (const Phase& phase : {Phase{"as opened", 0, 0, everyOther}, Phase{"made 1200 × 720", 1200, 720, firstAndLast},
+                               Phase{"given its first size back", opened.width, opened.height, firstAndLast}}) {
+        SCOPED_TRACE(phase.name);
+        if (phase.width) resize(phase.width, phase.height);
+        if (HasFatalFailure()) return;
+        for (Way way : {Way::keys, Way::pointer, Way::action}) {
+            walk(way, phase.froms);
+            if (HasFatalFailure()) return;
+        }
+    }
+    screenshot(dashboard, "dashboard-pages-walked");
+    kill(pid, SIGTERM);
+    EXPECT_TRUE(waitForExit()) << programLog();
 }
 
 } // namespace program_on_x11_test

@@ -208,7 +208,7 @@ std::vector<OneStopMember> oneTabStopMembers(const AccessibilityElement& group) 
     int chosen = 0;
     for (const auto& e : group.children) {
         if (!e.content || !isAccessibilityControl(*e.content)) continue;
-        OneStopMember m{e.content, e.has(AccessibilityTrait::selected)};
+        OneStopMember m{e.content, e.has(AccessibilityTrait::selected), e.has(AccessibilityTrait::tab)};
         if (e.has(AccessibilityTrait::tab)) tabs.push_back(m);
         else if (dynamic_cast<const ButtonNode*>(e.content) && !(e.traits & notPlain)) {
             choices.push_back(m);

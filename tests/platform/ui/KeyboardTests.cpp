@@ -644,6 +644,53 @@ TEST(KeyboardFocus, ATabListAndAGroupOfChoicesAreOneStopEachWithTheArrowsInside)
     EXPECT_EQ(focusedName(d), "Before");
 }
 
+// A tab the arrows reach shows its page, as a notebook's tabs do: the arrow presses it, once. A
+// focus that comes to a tab by Tab presses nothing, nor do the arrows in a group of choices,
+// which only move.
+TEST(KeyboardFocus, TheArrowsPressEachTabTheyReachAndOnlyThose) {
+    struct Pages {
+        std::shared_ptr<std::vector<std::string>> pressed = std::make_shared<std::vector<std::string>>();
+        View body(Context& c) const {
+            auto open = c.state<std::string>("World");
+            auto log = pressed;
+            auto tab = [&](const char* name) {
+                View b = Button(name, [open, log, name] {
+                    log->push_back(name);
+                    open.set(name);
+                });
+                if (*open == name) b = b.accessibilityAddTraits(AccessibilityTrait::selected);
+                return b.accessibilityAddTraits(AccessibilityTrait::tab);
+            };
+            auto choice = [&](const char* name, bool chosen) {
+                View b = Button(name, [log, name] { log->push_back(name); });
+                return chosen ? b.accessibilityAddTraits(AccessibilityTrait::selected) : b;
+            };
+            return VStack({VStack({tab("Today"), tab("World"), tab("History")}).accessibilityElement(AccessibilityChildren::contain),
+                           HStack({choice("Classic", true), choice("Deep work", false)})
+                               .accessibilityElement(AccessibilityChildren::contain)
+                               .accessibilityLabel("Routine")});
+        }
+    };
+    Pages pages;
+    ViewDriver d(pages, {400, 300});
+    d.tab();
+    ASSERT_EQ(focusedName(d), "World");
+    EXPECT_TRUE(pages.pressed->empty());
+    d.key(keys::down);
+    d.key(keys::down);   // past the last tab: nowhere
+    EXPECT_EQ(focusedName(d), "History");
+    d.key(keys::up);
+    d.key(keys::up);
+    EXPECT_EQ(focusedName(d), "Today");
+    EXPECT_EQ(*pages.pressed, (std::vector<std::string>{"History", "World", "Today"}));
+    pages.pressed->clear();
+    d.tab();
+    ASSERT_EQ(focusedName(d), "Classic");
+    d.key(keys::right);
+    EXPECT_EQ(focusedName(d), "Deep work");
+    EXPECT_TRUE(pages.pressed->empty());
+}
+
 TEST(KeyboardShortcuts, AButtonPressedByItsKeysHandsTheFocusToWhatTakesItsPlace) {
     // Typing the intention, then Ctrl+Return: Start gives way to Pause, which takes the focus as
     // it would after Return on Start. A shortcut whose button stays leaves the focus alone.

@@ -50,14 +50,14 @@ struct NumberFields : testing::DashboardFixture {
 // How the person ends their typing; for the sheet it is then saved with its button, once it is
 // still open (a question about the change answered with Keep Editing).
 enum class On { both, sheet, pages };
-struct Way {
+struct Commit {
     const char* name;
     // `elsewhere`: a text beside the field, no control.
     std::function<void(NumberFields&, const std::string& elsewhere)> end;
     On on = On::both;
 };
 
-const Way ways[] = {
+const Commit ways[] = {
     {"Return", [](NumberFields& t, const std::string&) { t.window->key(keys::returnKey); }},
     {"the keypad's Enter", [](NumberFields& t, const std::string&) { t.window->key(keys::keypadEnter); }},
     {"Tab", [](NumberFields& t, const std::string&) { t.window->key(keys::tab); }},
@@ -95,7 +95,7 @@ TEST_F(NumberFields, ThePagesFieldsStoreWhatWasTyped) {
     for (const PageField& f : fields) {
         if (f.section == S::timer) show(View(TimerSettingsView{&c(), presets.get()}));
         else show(View(FocusSoundSettingsView{c(), c().focusSound(), c().sessionAudio().youtube()}));
-        for (const Way& way : ways) {
+        for (const Commit& way : ways) {
             if (way.on == On::sheet) continue;
             SCOPED_TRACE(std::string(f.title) + ", ended by " + way.name);
             PomodoroSettings before = c().settings().get();
@@ -116,7 +116,7 @@ TEST_F(NumberFields, TheRoutineSheetsFieldsSaveWhatWasTyped) {
         {"Focus", &TimerPreset::focusMinutes}, {"Break", &TimerPreset::breakMinutes}, {"Rounds", &TimerPreset::roundCount}};
     show(View(TimerSettingsView{&c(), presets.get()}));
     for (auto [title, stored] : fields)
-        for (const Way& way : ways) {
+        for (const Commit& way : ways) {
             if (way.on == On::pages) continue;
             SCOPED_TRACE(std::string(title) + ", ended by " + way.name);
             const std::size_t count = store->loadTimerPresets().size();
