@@ -3,6 +3,7 @@
 // Everything the test sees it reads from the X server and the bus, as another program would.
 
 #include "AtspiClient.h"
+#include "ServerKeyboard.h"
 #include "platform/display/NotifierWatcher.h"
 #include "platform/display/X11Fixture.h"
 #include "platform/display/XSettingsManager.h"
@@ -446,8 +447,9 @@ std::vector<ReadElement> readWindowTitled(const std::string& title, bool whole =
     return {window, end};
 }
 
-// Does the first action of the program's first element that `matches`; on the reader's thread.
-bool pressFirst(const std::function<bool(AtspiAccessible*)>& matches) {
+// Does the first action of the program's first element that `matches`, inside the window titled
+// `window` when one is named; on the reader's thread.
+bool pressFirst(const std::function<bool(AtspiAccessible*)>& matches, const std::string& window = {}) {
     std::function<AtspiAccessible*(AtspiAccessible*)> find = [&](AtspiAccessible* a) -> AtspiAccessible* {
         gint count = atspi_accessible_get_child_count(a, nullptr);
         for (gint i = 0; i < count; ++i) {
@@ -461,18 +463,33 @@ bool pressFirst(const std::function<bool(AtspiAccessible*)>& matches) {
         return nullptr;
     };
     AtspiAccessible* program = AtspiClient::application("ORVANE");
-    AtspiAccessible* found = program ? find(program) : nullptr;
+    AtspiAccessible* frame = program && !window.empty() ? AtspiClient::find(program, window, ATSPI_ROLE_FRAME) : nullptr;
+    AtspiAccessible* found = frame ? find(frame) : program && window.empty() ? find(program) : nullptr;
     AtspiAction* action = found ? atspi_accessible_get_action_iface(found) : nullptr;
     bool done = action && atspi_action_do_action(action, 0, nullptr);
     if (action) g_object_unref(action);
     if (found) g_object_unref(found);
+    if (frame) g_object_unref(frame);
     if (program) g_object_unref(program);
     return done;
 }
 
-// The same for the first element whose name begins with `prefix`.
+// The first element whose name begins with `prefix`.
 bool pressNamed(const std::string& prefix) {
     return pressFirst([&](AtspiAccessible* a) { return AtspiClient::name(a).starts_with(prefix); });
+}
+
+// The first control (an element with an action) named `name` in the window titled `window`, not a
+// text that reads the same.
+bool pressControl(const std::string& name, const std::string& window) {
+    return pressFirst(
+        [&](AtspiAccessible* a) {
+            if (AtspiClient::name(a) != name) return false;
+            AtspiAction* action = atspi_accessible_get_action_iface(a);
+            if (action) g_object_unref(action);
+            return action != nullptr;
+        },
+        window);
 }
 
 // The screen as the X server shows it, read once.
@@ -667,6 +684,135 @@ TEST_F(WithAScreenReader, AScreenReaderFindsTheDashboardsControlsWhereTheyAreDra
     screenshot(dashboard, "dashboard-resized-by-the-window-manager");
     EXPECT_NE(resized.window.x, opened.window.x);
     expectWhereDrawn(resized, start);
+    kill(pid, SIGTERM);
+    EXPECT_TRUE(waitForExit()) << programLog();
+}
+
+// The desktop portal's own folder chooser, with GTK's backend as openbox and Xfce have it, opened
+// by a screen reader's press of "Choose Folder…" in the dashboard's project editor: it belongs to
+// the dashboard, so that the window manager keeps it above the dashboard when the dashboard is
+// clicked; a second press opens no second chooser, and once it is cancelled the next press opens
+// one again, whose folder reaches the editor though the dashboard was clicked meanwhile.
+TEST_F(WithAScreenReader, ThePortalsFolderChooserBelongsToTheDashboardAndComesOnce) {
+    if (!GnomePortal::available(GnomePortal::Backends::gtk))
+        GTEST_SKIP() << "GTK's desktop portal backend is not installed (scripts/setup installs xdg-desktop-portal-gtk)";
+    if (!windowManagerRuns()) GTEST_SKIP() << "a chooser is kept above its window by a window manager";
+    // The chooser is read as the screen reader reads it, to know when it shows a folder.
+    GnomePortal portal(home, Xvfb::displayName(), GnomePortal::Backends::gtk, a11y.address());
+    if (portal.bus->address().empty()) GTEST_SKIP() << "dbus-daemon is not available";
+    const fs::path portalLog = home.home / "portal.log";
+    ASSERT_TRUE(portal.start(portalLog)) << contentsOf(portalLog) << contentsOf(portal.bus->log());
+    auto environment = home.environment(Xvfb::displayName(), portal.bus->address());
+    environment["AT_SPI_BUS_ADDRESS"] = a11y.address();
+    pid = spawnWith({programPath().string()}, environment, home.log);
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(waitFor([&] { return windowShown("Welcome to ORVANE"); })) << programLog();
+    // The dashboard (Ctrl+1 in the focused window), then Settings › Projects › New Project, its
+    // Advanced section open, each pressed as a screen reader presses it once it is there.
+    for (KeySym k : {XK_Control_L, XK_1}) key(k, true);
+    for (KeySym k : {XK_1, XK_Control_L}) key(k, false);
+    ASSERT_TRUE(waitFor([&] { return managedWindow("ORVANE") != None; })) << "no dashboard\n" << programLog();
+    const ::Window dashboard = managedWindow("ORVANE");
+    // Once: a wait asks its question again as it ends.
+    auto press = [&](const std::string& name) {
+        bool pressed = false;
+        waitFor([&] { return pressed = pressed || asReader<bool>([name] { return pressControl(name, "ORVANE"); }); }, std::chrono::seconds(30));
+        return pressed;
+    };
+    for (const char* step : {"Settings", "Projects", "New Project", "Advanced", "Choose Folder…"}) ASSERT_TRUE(press(step)) << step << "\n" << programLog();
+
+    constexpr const char* title = "Choose Project Folder";
+    ServerKeyboard keyboard;
+    ::Window chooser = None;
+    ASSERT_TRUE(waitFor([&] { return (chooser = keyboard.named(title)) != None; }, std::chrono::seconds(30)))
+        << "no chooser\n" << programLog() << contentsOf(portal.bus->log());
+    ::Window parent = None;
+    EXPECT_TRUE(XGetTransientForHint(peer, chooser, &parent) && parent == dashboard) << "the chooser belongs to " << parent;
+    ASSERT_TRUE(press("Choose Folder…"));
+
+    // A click on the dashboard leaves the chooser above it: its frame stays higher in the stack.
+    auto frameOf = [&](::Window w) {
+        for (;;) {
+            ::Window root = None, up = None, *children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(peer, w, &root, &up, &children, &count)) return w;
+            if (children) XFree(children);
+            if (up == root || up == None) return w;
+            w = up;
+        }
+    };
+    auto stackedAt = [&](::Window frame) {
+        ::Window root = None, up = None, *children = nullptr;
+        unsigned count = 0;
+        XQueryTree(peer, DefaultRootWindow(peer), &root, &up, &children, &count);
+        int at = std::find(children, children + count, frame) - children;
+        if (children) XFree(children);
+        return at;
+    };
+    XRectangle onScreen = rootGeometry(dashboard);
+    click(onScreen.x + onScreen.width - 24, onScreen.y + 24);
+    ASSERT_TRUE(windowManagerCaughtUp(dashboard));
+    EXPECT_GT(stackedAt(frameOf(chooser)), stackedAt(frameOf(dashboard))) << "the dashboard came over the chooser";
+
+    // Cancelled, the chooser goes and no other is left open; the editor asks again afterwards.
+    XEvent activation{};
+    activation.xclient.type = ClientMessage;
+    activation.xclient.window = chooser;
+    activation.xclient.message_type = atom("_NET_ACTIVE_WINDOW");
+    activation.xclient.format = 32;
+    activation.xclient.data.l[0] = 2;  // as a pager asks, for the person
+    XSendEvent(peer, DefaultRootWindow(peer), False, SubstructureRedirectMask | SubstructureNotifyMask, &activation);
+    XSync(peer, False);
+    ASSERT_TRUE(waitFor([&] { return activeWindow() == chooser; })) << "the chooser never took the keyboard";
+    keyboard.press(XK_Escape);
+    EXPECT_TRUE(waitFor([&] { return keyboard.named(title) == None; })) << "a chooser is left open";
+    ASSERT_TRUE(press("Choose Folder…"));
+    ASSERT_TRUE(waitFor([&] { return (chooser = keyboard.named(title)) != None; }, std::chrono::seconds(30))) << "no chooser asked again";
+
+    // The dashboard clicked meanwhile, the folder picked afterwards is the editor's.
+    click(onScreen.x + onScreen.width - 24, onScreen.y + 24);
+    ASSERT_TRUE(windowManagerCaughtUp(dashboard));
+    const fs::path thesis = home.home / "Projects" / "Thesis";
+    fs::create_directories(thesis);
+    activation.xclient.window = chooser;
+    XSendEvent(peer, DefaultRootWindow(peer), False, SubstructureRedirectMask | SubstructureNotifyMask, &activation);
+    XSync(peer, False);
+    ASSERT_TRUE(waitFor([&] { return activeWindow() == chooser; })) << "the chooser never took the keyboard";
+    // GTK's chooser opens on its recent places, where a typed location is not taken: Alt+Home
+    // shows the home folder (once its "Projects" is listed, typing is no longer cleared), then
+    // Ctrl+L, the folder's path, Return.
+    keyboard.press(XK_Home, {XK_Alt_L});
+    auto chooserLists = [](const std::string& entry) {
+        AtspiAccessible* desktop = atspi_get_desktop(0);
+        bool found = false;
+        for (gint i = 0, n = atspi_accessible_get_child_count(desktop, nullptr); i < n && !found; ++i) {
+            AtspiAccessible* app = atspi_accessible_get_child_at_index(desktop, i, nullptr);
+            if (!app) continue;
+            if (AtspiClient::name(app) != "ORVANE")
+                if (AtspiAccessible* cell = AtspiClient::find(app, entry, ATSPI_ROLE_TABLE_CELL)) {
+                    found = true;
+                    g_object_unref(cell);
+                }
+            g_object_unref(app);
+        }
+        g_object_unref(desktop);
+        return found;
+    };
+    ASSERT_TRUE(waitFor([&] { return asReader<bool>([&] { return chooserLists("Projects"); }); }, std::chrono::seconds(30)))
+        << "the chooser never listed the home folder";
+    keyboard.press(XK_l, {XK_Control_L});
+    keyboard.type(thesis.string());
+    keyboard.press(XK_Return);
+    auto editorShows = [&](const std::string& text) {
+        auto shown = read("ORVANE");
+        return std::any_of(shown.begin(), shown.end(), [&](const ReadElement& e) { return e.name == text; });
+    };
+    ASSERT_TRUE(waitFor([&] { return keyboard.named(title) == None; })) << "the chooser took no folder";
+    EXPECT_TRUE(waitFor([&] { return editorShows(thesis.string()); }, std::chrono::seconds(30))) << [&] {
+        std::string all = "the folder picked never reached the editor; it shows:";
+        for (const auto& e : read("ORVANE")) all += " [" + e.name + "]";
+        return all + "\n" + contentsOf(portalLog) + programLog();
+    }();
     kill(pid, SIGTERM);
     EXPECT_TRUE(waitForExit()) << programLog();
 }

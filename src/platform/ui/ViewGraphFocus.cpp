@@ -364,6 +364,11 @@ bool ViewGraph::canPerform(EditCommand command) const {
     return node && node->canPerform(command);
 }
 
+bool ViewGraph::commitEditing() {
+    auto* node = dynamic_cast<InteractiveNode*>(focusedNode());
+    return node && node->commitEditing(*this);
+}
+
 bool ViewGraph::perform(EditCommand command) {
     update();
     auto* node = dynamic_cast<InteractiveNode*>(focusedNode());

@@ -244,7 +244,7 @@ TEST(TextEditing, APasteAnsweredLaterGoesOnlyIntoAFieldStillBeingEdited) {
     EXPECT_EQ(*field.text, "Read more");
 }
 
-TEST(IntegerFields, CommitOnReturnOrFocusLossInTheLocaleFormat) {
+TEST(IntegerFields, CommitOnReturnFocusLossOrACommandKeyInTheLocaleFormat) {
     struct Sample {
         std::shared_ptr<int> value;
         View body() const {
@@ -275,6 +275,15 @@ TEST(IntegerFields, CommitOnReturnOrFocusLossInTheLocaleFormat) {
     d.tab();
     EXPECT_EQ(*value, 45);
     EXPECT_EQ(fieldNode(d).text(), "45");
+    // A key with Ctrl that no view takes may be one of the program's commands, which reads what
+    // was typed; Ctrl pressed on its way to a key is none yet.
+    d.tap(d.label("Minutes"));
+    d.key('a', command);
+    d.type("30");
+    d.key(0xffe3, command);  // Control_L
+    EXPECT_EQ(*value, 45);
+    EXPECT_FALSE(d.key('q', command));
+    EXPECT_EQ(*value, 30);
     d.changeEnvironment([](Environment& e) { e.localeID = "de_DE"; });
     *value = 1200;
     d.graph().invalidate();
