@@ -214,7 +214,9 @@ void AppDelegate::exportDiagnostics() {
     if (!displayInventory_) displayInventory_ = std::make_unique<HostDisplayInventory>(env_.display);
     if (!diagnosticsExport_)
         diagnosticsExport_ = std::make_unique<DiagnosticsExport>(env_.diagnostics, env_.savePanel, env_.alerts, *displayInventory_);
-    diagnosticsExport_->exportDiagnostics();
+    // The command comes from the dashboard's menus: the panel belongs to it.
+    auto* dashboard = dashboardWindowController() ? dashboardWindowController()->window() : nullptr;
+    diagnosticsExport_->exportDiagnostics(dashboard && dashboard->isVisible() ? dashboard->nativeID() : 0);
 }
 
 void AppDelegate::showAbout() {

@@ -25,6 +25,7 @@ void FileChooserSavePanel::begin(const SavePanelRequest& request, std::function<
     dialog.message = request.message;
     dialog.allowedFileExtensions = request.allowedFileExtensions;
     dialog.canCreateFolders = request.canCreateDirectories;
+    dialog.parentWindow = request.parentWindow;
     chooser_.chooseSaveLocation(dialog, [completion](std::optional<std::filesystem::path> chosen) {
         if (completion) completion({chosen.has_value(), chosen});
     });

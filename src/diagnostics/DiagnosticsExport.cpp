@@ -15,8 +15,8 @@ DiagnosticsExport::DiagnosticsExport(AppDiagnostics& recorder, SavePanel& panel,
                                      const DisplayInventory& displays, BundleVersionInfo bundle)
     : recorder_(recorder), panel_(panel), alerts_(alerts), displays_(displays), bundle_(std::move(bundle)) {}
 
-void DiagnosticsExport::exportDiagnostics() {
-    SavePanelRequest request{panelTitle, panelMessage, suggestedFileName, {"json"}, true};
+void DiagnosticsExport::exportDiagnostics(std::uint64_t askingWindow) {
+    SavePanelRequest request{panelTitle, panelMessage, suggestedFileName, {"json"}, true, askingWindow};
     panel_.begin(request, [this](const SavePanelResponse& response) { finishDiagnosticsExport(response); });
 }
 
@@ -25,7 +25,8 @@ void DiagnosticsExport::finishDiagnosticsExport(const SavePanelResponse& respons
     bool written = false;
     try {
         std::string bytes = recorder_.makeReport(bundle_, displays_).encodedJSON();
-        written = platform::paths::writeFileAtomically(*response.url, bytes);
+        // Only into a folder that is there: a place the person chose is never made up.
+        written = platform::paths::writeChosenFileAtomically(*response.url, bytes);
     } catch (const std::exception&) {
         written = false;
     }

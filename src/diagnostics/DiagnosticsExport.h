@@ -30,7 +30,8 @@ public:
                       const DisplayInventory& displays, BundleVersionInfo bundle = BundleVersionInfo::main());
 
     // Opens the panel and returns at once; the panel's answer finishes the export.
-    void exportDiagnostics();
+    // The save panel belongs to `askingWindow`, by its native id (0: none).
+    void exportDiagnostics(std::uint64_t askingWindow = 0);
     // Writes the report for an OK answer with a location; does nothing for any other answer.
     void finishDiagnosticsExport(const SavePanelResponse& response);
 

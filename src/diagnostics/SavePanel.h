@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -15,6 +16,8 @@ struct SavePanelRequest {
     std::string suggestedFileName;
     std::vector<std::string> allowedFileExtensions;
     bool canCreateDirectories = true;
+    // The window that asks, by its native id (0: none): the panel belongs to it.
+    std::uint64_t parentWindow = 0;
 
     bool operator==(const SavePanelRequest&) const = default;
 };

@@ -103,8 +103,10 @@ platform::FolderChooserRequest SystemProjectFolderAccess::chooserRequest() {
     return request;
 }
 
-void SystemProjectFolderAccess::chooseFolder(std::function<void(std::optional<fs::path>)> done) {
-    chooser_.chooseFolder(chooserRequest(), std::move(done));
+void SystemProjectFolderAccess::chooseFolder(std::uint64_t askingWindow, std::function<void(std::optional<fs::path>)> done) {
+    platform::FolderChooserRequest request = chooserRequest();
+    request.parentWindow = askingWindow;
+    chooser_.chooseFolder(request, std::move(done));
 }
 
 ProjectFolderLink SystemProjectFolderAccess::makeLink(const fs::path& folder) {

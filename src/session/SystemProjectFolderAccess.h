@@ -33,7 +33,7 @@ public:
                               Background background = nullptr);
     ~SystemProjectFolderAccess() override;
 
-    void chooseFolder(std::function<void(std::optional<std::filesystem::path>)> done) override;
+    void chooseFolder(std::uint64_t askingWindow, std::function<void(std::optional<std::filesystem::path>)> done) override;
     // A folder that is not where its link saw it (nor renamed beside it) is unavailable at once;
     // the first time in a launch that a link misses its folder, a search for it starts, and once
     // it is found (`onFolderFound`) the link resolves to it with a fresh link.

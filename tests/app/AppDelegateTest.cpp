@@ -1283,13 +1283,20 @@ TEST_F(AppDelegateTest, OpenDashboardLeavesQuickFocusOpenButNavigatingHidesIt) {
     EXPECT_EQ(d.dashboardWindowController()->navigationState().destination(), Destination::settings);
 }
 
-TEST_F(AppDelegateTest, ExportDiagnosticsWritesTheReportWhereThePanelSays) {
+TEST_F(AppDelegateTest, ExportDiagnosticsWritesTheReportWhereThePanelSaysAndMakesNoFolder) {
     auto& d = launched();
     savePanel.answer = folder.path() / "report.json";
     d.perform(MenuAction::exportDiagnostics);
     ASSERT_EQ(savePanel.requests.size(), 1u);
     EXPECT_EQ(savePanel.requests[0].suggestedFileName, "ORVANE-diagnostics.json");
     EXPECT_TRUE(std::filesystem::exists(*savePanel.answer));
+
+    // A place in a folder that is not there is said, and nothing is made.
+    savePanel.answer = folder.path() / "missing" / "report.json";
+    d.perform(MenuAction::exportDiagnostics);
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "missing"));
+    ASSERT_FALSE(alerts.shown.empty());
+    EXPECT_EQ(alerts.shown.back().message, "Could not save diagnostics.");
 }
 
 TEST(MainMenuTest, OnlyTheThreeSubmenuTitlesInOrderMakeTheMenuOurs) {

@@ -1,14 +1,17 @@
 // The dashboard window on screens smaller than its usual size, as the program opens it there:
 // the menu bar on top, the sidebar's tabs and every page's controls inside the window, or
-// brought inside by the scroll wheel, and nothing beyond the window's edges.
+// brought inside by the scroll wheel, nothing beyond the window's edges, and every text whole.
 
 #include "ComposedProgramFixture.h"
 #include "app/MainMenu.h"
 #include "platform/ui/AccessibilityTree.h"
 #include "platform/ui/nodes/ScrollNode.h"
+#include "platform/ui/nodes/TextNode.h"
 #include "support/TestPaths.h"
 #include "ui/design/DashboardSection.h"
 #include "ui/design/DashboardSettingsSection.h"
+
+#include <glib.h>
 
 #include <map>
 
@@ -158,6 +161,27 @@ struct DashboardOnASmallScreen : ComposedProgram, ::testing::WithParamInterface<
         }
     }
 
+    // Every text of the window whole at its size: none cut short, none broken inside a word.
+    void expectTextsWhole(const std::string& page) {
+        SCOPED_TRACE(page);
+        auto texts = platform::ui::Inspected(window.graph().root()).findAll([](const platform::ui::Node& n) {
+            return dynamic_cast<const platform::ui::TextNode*>(&n) != nullptr;
+        });
+        for (const auto& found : texts) {
+            if (found.frame().width <= 0) continue;   // laid aside (a choice of layouts not taken)
+            const auto& text = dynamic_cast<const platform::ui::TextNode&>(found.node());
+            EXPECT_FALSE(text.isTruncated()) << "\"" << text.string() << "\" cut short in " << describe(found.frame());
+            const std::string string = text.string();
+            std::vector<gunichar> characters;
+            for (const char* c = string.c_str(); *c; c = g_utf8_next_char(c)) characters.push_back(g_utf8_get_char(c));
+            for (std::size_t start : text.characterLayout().lineStarts) {
+                const bool inWord = start > 0 && start < characters.size() && g_unichar_isalnum(characters[start - 1]) &&
+                                    g_unichar_isalnum(characters[start]);
+                EXPECT_FALSE(inWord) << "\"" << text.string() << "\" broken inside a word in " << describe(found.frame());
+            }
+        }
+    }
+
     void choose(const std::string& tab) {
         Key key{tab, "", 0};
         ASSERT_TRUE(bringIntoSight(key)) << "the tab " << tab << " is out of reach";
@@ -171,12 +195,13 @@ TEST_P(DashboardOnASmallScreen, ShowsTheMenuBarOnTopAndEveryPageWithinReach) {
     const SmallScreen& screen = GetParam();
     EXPECT_TRUE(within(window.window->frame(), screen.visibleFrame)) << describe(window.window->frame());
     auto picture = [&](const std::string& page) {
-        if (std::string(screen.name) == "1024x600") window.window->writePNG(test::buildDirectory() / ("dashboard-1024x600-" + page + ".png"));
+        window.window->writePNG(test::buildDirectory() / ("dashboard-" + std::string(screen.name) + "-" + page + ".png"));
     };
     for (DashboardSection section : {DashboardSection::today, DashboardSection::world, DashboardSection::progress, DashboardSection::history}) {
         const std::string tab(title(section));
         choose(tab);
         picture(tab);
+        expectTextsWhole(tab);
         expectEverythingReachable(tab);
     }
     choose("Settings");
@@ -185,6 +210,7 @@ TEST_P(DashboardOnASmallScreen, ShowsTheMenuBarOnTopAndEveryPageWithinReach) {
         if (!elements().contains(Key{tab, "", 0})) continue;   // no updates page in this build
         choose(tab);
         picture("settings-" + std::string(toString(section)));
+        expectTextsWhole("Settings › " + tab);
         expectEverythingReachable("Settings › " + tab);
     }
 }

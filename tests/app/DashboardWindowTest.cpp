@@ -358,6 +358,26 @@ TEST_F(DashboardWindow, AWindowWithUnsavedEditsClosesOnlyOnceTheyAreLetGo) {
     EXPECT_FALSE(window().performClose());
     dashboard->projectEditorState()->discardChanges();
     EXPECT_FALSE(dashboard->window());
+    turn();
+
+    // A number typed into the routine sheet and not committed yet is such an edit too.
+    dashboard->show(Destination::settings);
+    openPreset(false);
+    turn();
+    std::shared_ptr<platform::display::Window> sheet;
+    for (const auto& w : host->windows())
+        if (w->isVisible() && w->kind() == platform::display::WindowKind::dialog) sheet = w;
+    ASSERT_TRUE(sheet) << "no sheet";
+    WindowProbe typing{host.get(), sheet};
+    auto fields = typing.root().findAll([](const platform::ui::Node& n) { return n.accessibility.label == "Focus" && std::string_view(n.kindName()) == "TextField"; });
+    ASSERT_EQ(fields.size(), 1u);
+    typing.press(fields.front());
+    host->sendKey({platform::display::KeyEvent::Kind::press, 'a', "a", platform::display::Modifier::control, false});
+    host->sendKey({platform::display::KeyEvent::Kind::press, '4', "4", {}, false});
+    EXPECT_FALSE(window().performClose());
+    ASSERT_TRUE(dashboard->window() && dashboard->timerEditorState()->draft.get());
+    EXPECT_TRUE(dashboard->timerEditorState()->showDiscard.get());
+    EXPECT_EQ(dashboard->timerEditorState()->draft.get()->focusMinutes, 4);
 }
 
 TEST_F(DashboardWindow, ANewProjectOpensItsEditorOnlyWhenNothingRuns) {

@@ -198,9 +198,12 @@ std::string lines(const std::vector<std::string>& heard) {
 
 TEST_F(WithOrca, HearsTheTodayCardsControlsWithTheirRolesAndStates) {
     dashboardWithTheKeyboard();
-    // The pages are tabs of one list, one Tab stop, which the arrows go through.
+    // The pages are tabs of one list, one Tab stop, which the arrows go through, opening each:
+    // down to World and back up to Today, whose card Tab goes through.
     std::string down = after(XK_Down);
     EXPECT_NE(down.find("World page tab"), std::string::npos) << down;
+    std::string up = after(XK_Up);
+    EXPECT_NE(up.find("Today page tab"), std::string::npos) << up;
     auto heard = tabUntil(*this, "Project");
     std::string all = lines(heard);
     auto spoken = [&](const std::string& words) { return all.find(words) != std::string::npos; };
@@ -575,21 +578,31 @@ TEST_F(WithOrca, ReadsAndMovesThroughTheTrayMenu) {
 }
 
 // Tab goes through the page as a desktop window's would: no menu title is a stop, the sidebar's
-// pages are one, and Settings' sections another, which the arrows go through, opening each.
+// pages are one, and Settings' sections another; the arrows go through either list, opening each
+// page they reach.
 TEST_F(WithOrca, TabsThroughTodayAndSettingsWithoutTheMenuBarAndWithTheSectionsOneStop) {
     dashboardWithTheKeyboard();
     auto heard = tabUntil(*this, "Today page tab");
     ASSERT_NE(heard.back().find("Today page tab"), std::string::npos) << lines(heard);
     std::string all = lines(heard);
     for (const char* title : {"ORVANE menu", "Focus menu", "Edit menu"}) EXPECT_EQ(all.find(title), std::string::npos) << all;
-    // The arrows stay in the sidebar's list: past History to Settings, and no further.
-    for (const char* page : {"World page tab", "Progress page tab", "History page tab", "Settings page tab"}) {
+    // The arrows stay in the sidebar's list: past History to Settings, and no further. Each tab
+    // they reach is said, and its page opens.
+    auto window = dashboard();
+    auto showsPage = [&](const std::string& identifier) {
+        return static_cast<bool>(window.root().find([&](const platform::ui::Node& n) { return n.accessibility.identifier == identifier; }));
+    };
+    const std::pair<const char*, const char*> pages[] = {{"World page tab", "dashboard.liveWorld"},
+                                                          {"Progress page tab", "dashboard.progress"},
+                                                          {"History page tab", "dashboard.history"},
+                                                          {"Settings page tab", "dashboard.settings"}};
+    for (const auto& [tab, page] : pages) {
         std::size_t mark = orca->spoken().size();
         key(XK_Down);
-        ASSERT_TRUE(shown([&] { return orca->said(page, mark); })) << orca->transcript(mark);
+        ASSERT_TRUE(shown([&] { return orca->said(tab, mark); })) << orca->transcript(mark);
+        EXPECT_TRUE(shown([&] { return showsPage(page); })) << page;
     }
     key(XK_Down);
-    auto window = dashboard();
     EXPECT_EQ(window.focusedLabel(), "Settings");
 
     // Ctrl+, opens Settings with the keyboard on the tab of the page it shows, as a notebook
@@ -636,14 +649,13 @@ void keepLongHistory(ComposedProgram& t) {
     store.save();
 }
 
-// The History page, chosen from the sidebar's tab list (the fourth page) with Space.
+// The History page, the fourth of the sidebar's tab list, opened by the arrows that reach it.
 void openHistory(WithOrca& t) {
     for (const char* page : {"World page tab", "Progress page tab", "History page tab"}) {
         std::size_t mark = t.orca->spoken().size();
         t.key(XK_Down);
         ASSERT_TRUE(t.shown([&] { return t.orca->said(page, mark); })) << t.orca->transcript(mark);
     }
-    t.key(XK_space);
 }
 
 // A long history, hundreds of sessions over many days: in its list, Page Down moves the selection

@@ -3,6 +3,7 @@
 // Everything the test sees it reads from the X server and the bus, as another program would.
 
 #include "AtspiClient.h"
+#include "ServerKeyboard.h"
 #include "platform/display/NotifierWatcher.h"
 #include "platform/display/X11Fixture.h"
 #include "platform/display/XSettingsManager.h"
@@ -23,6 +24,8 @@
 #include "support/SocketFlood.h"
 #include "support/TempDirectory.h"
 #include "support/TestPaths.h"
+#include "ui/design/DashboardSection.h"
+#include "ui/design/DashboardSettingsSection.h"
 
 #include <X11/extensions/Xrandr.h>
 #include <atspi/atspi.h>
@@ -84,6 +87,16 @@ struct ProgramOnX11 : X11Fixture {
     // The server's one output becomes the left monitor and a second, output-less monitor lies
     // beside it: two monitors, as two screens side by side.
     void splitIntoTwoMonitors() {
+        addMonitor("ORVANE-END-LEFT", {0, 0, 640, 800}, true);
+        addMonitor("ORVANE-END-RIGHT", {640, 0, 640, 800}, false);
+        int count = 0;
+        XRRMonitorInfo* monitors = XRRGetMonitors(peer, DefaultRootWindow(peer), True, &count);
+        if (monitors) XRRFreeMonitors(monitors);
+        ASSERT_EQ(count, 2);
+    }
+    // A monitor over `area` of the screen: the primary one, showing the server's one output, or
+    // one without an output beside it.
+    void addMonitor(const char* name, XRectangle area, bool primary) {
         ::Window root = DefaultRootWindow(peer);
         int major = 1, minor = 5;
         XRRQueryVersion(peer, &major, &minor);
@@ -91,27 +104,19 @@ struct ProgramOnX11 : X11Fixture {
         ASSERT_TRUE(resources && resources->noutput > 0);
         RROutput output = resources->outputs[0];
         XRRFreeScreenResources(resources);
-        auto add = [&](const char* name, int x, std::optional<RROutput> on) {
-            XRRMonitorInfo* m = XRRAllocateMonitor(peer, on ? 1 : 0);
-            m->name = atom(name);
-            m->primary = on ? True : False;
-            m->x = x;
-            m->y = 0;
-            m->width = 640;
-            m->height = 800;
-            m->mwidth = 160;
-            m->mheight = 200;
-            if (on) m->outputs[0] = *on;
-            XRRSetMonitor(peer, root, m);
-            madeMonitors.push_back(m->name);
-            XFree(m);
-        };
-        add("ORVANE-END-LEFT", 0, output);
-        add("ORVANE-END-RIGHT", 640, std::nullopt);
-        int count = 0;
-        XRRMonitorInfo* monitors = XRRGetMonitors(peer, root, True, &count);
-        if (monitors) XRRFreeMonitors(monitors);
-        ASSERT_EQ(count, 2);
+        XRRMonitorInfo* m = XRRAllocateMonitor(peer, primary ? 1 : 0);
+        m->name = atom(name);
+        m->primary = primary ? True : False;
+        m->x = area.x;
+        m->y = area.y;
+        m->width = area.width;
+        m->height = area.height;
+        m->mwidth = area.width / 4;
+        m->mheight = area.height / 4;
+        if (primary) m->outputs[0] = output;
+        XRRSetMonitor(peer, root, m);
+        madeMonitors.push_back(m->name);
+        XFree(m);
     }
 
     void start(const std::string& display, const std::string& bus) {
@@ -379,15 +384,25 @@ struct ReadElement {
     bool showing = false, visible = false;
     // Where its text's characters are drawn, all together, for a text a review reads by words.
     AtspiRect textOnScreen{};
+    // Its accessible identifier ("dashboard.today"), and how deep it lies below the application.
+    std::string identifier;
+    int depth = 0;
 };
 
-void readAll(AtspiAccessible* a, std::vector<ReadElement>& out) {
+// Every element below `a`, depth first; only names, roles, identifiers and extents unless `whole`.
+void readAll(AtspiAccessible* a, std::vector<ReadElement>& out, bool whole = true, int depth = 1) {
     gint count = atspi_accessible_get_child_count(a, nullptr);
     for (gint i = 0; i < count; ++i) {
         AtspiAccessible* child = atspi_accessible_get_child_at_index(a, i, nullptr);
         if (!child) continue;
-        ReadElement e{AtspiClient::name(child), AtspiClient::role(child), {}, AtspiClient::hasState(child, ATSPI_STATE_SHOWING),
-                      AtspiClient::hasState(child, ATSPI_STATE_VISIBLE)};
+        ReadElement e;
+        e.name = AtspiClient::name(child);
+        e.role = AtspiClient::role(child);
+        if (gchar* id = atspi_accessible_get_accessible_id(child, nullptr)) {
+            e.identifier = id;
+            g_free(id);
+        }
+        e.depth = depth;
         if (AtspiComponent* c = atspi_accessible_get_component_iface(child)) {
             if (AtspiRect* r = atspi_component_get_extents(c, ATSPI_COORD_TYPE_SCREEN, nullptr)) {
                 e.onScreen = *r;
@@ -395,6 +410,14 @@ void readAll(AtspiAccessible* a, std::vector<ReadElement>& out) {
             }
             g_object_unref(c);
         }
+        if (!whole) {
+            out.push_back(e);
+            readAll(child, out, whole, depth + 1);
+            g_object_unref(child);
+            continue;
+        }
+        e.showing = AtspiClient::hasState(child, ATSPI_STATE_SHOWING);
+        e.visible = AtspiClient::hasState(child, ATSPI_STATE_VISIBLE);
         if (AtspiText* text = atspi_accessible_get_text_iface(child)) {
             gint characters = atspi_text_get_character_count(text, nullptr);
             if (characters > 0)
@@ -405,18 +428,18 @@ void readAll(AtspiAccessible* a, std::vector<ReadElement>& out) {
             g_object_unref(text);
         }
         out.push_back(e);
-        readAll(child, out);
+        readAll(child, out, whole, depth + 1);
         g_object_unref(child);
     }
 }
 
 // The program's first window of that title and what is in it, the window first; on the reader's
 // thread.
-std::vector<ReadElement> readWindowTitled(const std::string& title) {
+std::vector<ReadElement> readWindowTitled(const std::string& title, bool whole = true) {
     std::vector<ReadElement> all;
     AtspiAccessible* program = AtspiClient::application("ORVANE");
     if (!program) return all;
-    readAll(program, all);
+    readAll(program, all, whole);
     g_object_unref(program);
     auto window = std::find_if(all.begin(), all.end(), [&](const ReadElement& e) { return e.role == ATSPI_ROLE_FRAME && e.name == title; });
     if (window == all.end()) return {};
@@ -424,15 +447,15 @@ std::vector<ReadElement> readWindowTitled(const std::string& title) {
     return {window, end};
 }
 
-// Does the first action of the program's first element whose name begins with `prefix`; on the
-// reader's thread.
-bool pressNamed(const std::string& prefix) {
+// Does the first action of the program's first element that `matches`, inside the window titled
+// `window` when one is named; on the reader's thread.
+bool pressFirst(const std::function<bool(AtspiAccessible*)>& matches, const std::string& window = {}) {
     std::function<AtspiAccessible*(AtspiAccessible*)> find = [&](AtspiAccessible* a) -> AtspiAccessible* {
         gint count = atspi_accessible_get_child_count(a, nullptr);
         for (gint i = 0; i < count; ++i) {
             AtspiAccessible* child = atspi_accessible_get_child_at_index(a, i, nullptr);
             if (!child) continue;
-            if (AtspiClient::name(child).starts_with(prefix)) return child;
+            if (matches(child)) return child;
             AtspiAccessible* inside = find(child);
             g_object_unref(child);
             if (inside) return inside;
@@ -440,13 +463,33 @@ bool pressNamed(const std::string& prefix) {
         return nullptr;
     };
     AtspiAccessible* program = AtspiClient::application("ORVANE");
-    AtspiAccessible* found = program ? find(program) : nullptr;
+    AtspiAccessible* frame = program && !window.empty() ? AtspiClient::find(program, window, ATSPI_ROLE_FRAME) : nullptr;
+    AtspiAccessible* found = frame ? find(frame) : program && window.empty() ? find(program) : nullptr;
     AtspiAction* action = found ? atspi_accessible_get_action_iface(found) : nullptr;
     bool done = action && atspi_action_do_action(action, 0, nullptr);
     if (action) g_object_unref(action);
     if (found) g_object_unref(found);
+    if (frame) g_object_unref(frame);
     if (program) g_object_unref(program);
     return done;
+}
+
+// The first element whose name begins with `prefix`.
+bool pressNamed(const std::string& prefix) {
+    return pressFirst([&](AtspiAccessible* a) { return AtspiClient::name(a).starts_with(prefix); });
+}
+
+// The first control (an element with an action) named `name` in the window titled `window`, not a
+// text that reads the same.
+bool pressControl(const std::string& name, const std::string& window) {
+    return pressFirst(
+        [&](AtspiAccessible* a) {
+            if (AtspiClient::name(a) != name) return false;
+            AtspiAction* action = atspi_accessible_get_action_iface(a);
+            if (action) g_object_unref(action);
+            return action != nullptr;
+        },
+        window);
 }
 
 // The screen as the X server shows it, read once.
@@ -514,8 +557,24 @@ struct WithAScreenReader : ProgramOnX11 {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         });
     }
-    std::vector<ReadElement> read(const std::string& title) {
-        return asReader<std::vector<ReadElement>>([title] { return readWindowTitled(title); });
+    std::vector<ReadElement> read(const std::string& title, bool whole = true) {
+        return asReader<std::vector<ReadElement>>([title, whole] { return readWindowTitled(title, whole); });
+    }
+    // The dashboard, opened by the tray popover's "Open ORVANE" as a person opens it; None (and a
+    // failure) when it does not come.
+    ::Window openTheDashboard() {
+        openThePopover(*panel);
+        if (HasFatalFailure()) return None;
+        readOnceSettled("ORVANE", true, [](const auto& elements) { return elements.size() > 1; });
+        if (!asReader<bool>([] { return pressNamed("Open ORVANE"); })) {
+            ADD_FAILURE() << "no Open ORVANE button in the popover";
+            return None;
+        }
+        if (!waitFor([&] { return shownWindow("ORVANE", false) != None && shownWindow("ORVANE", true) == None; })) {
+            ADD_FAILURE() << "no dashboard\n" << programLog();
+            return None;
+        }
+        return shownWindow("ORVANE", false);
     }
     // The program's shown window of that title, the popup or the managed one.
     ::Window shownWindow(const std::string& title, bool popup) {
@@ -609,12 +668,7 @@ INSTANTIATE_TEST_SUITE_P(Scales, PopoverAtScale, ::testing::Values(1, 2), [](con
 // where the screen shows it.
 TEST_F(WithAScreenReader, AScreenReaderFindsTheDashboardsControlsWhereTheyAreDrawnAfterTheWindowManagerResizesIt) {
     startAt(1);
-    openThePopover(*panel);
-    if (HasFatalFailure()) return;
-    readOnceSettled("ORVANE", true, [](const auto& elements) { return elements.size() > 1; });
-    ASSERT_TRUE(asReader<bool>([] { return pressNamed("Open ORVANE"); })) << "no Open ORVANE button in the popover";
-    ASSERT_TRUE(waitFor([&] { return shownWindow("ORVANE", false) != None && shownWindow("ORVANE", true) == None; }))
-        << "no dashboard\n" << programLog();
+    if (openTheDashboard() == None) return;
     auto start = [](const ReadElement& e) { return e.name.starts_with("Start "); };
     auto opened = readOnceSettled("ORVANE", false, [&](const auto& elements) { return std::any_of(elements.begin(), elements.end(), start); });
     expectWhereDrawn(opened, start);
@@ -630,6 +684,135 @@ TEST_F(WithAScreenReader, AScreenReaderFindsTheDashboardsControlsWhereTheyAreDra
     screenshot(dashboard, "dashboard-resized-by-the-window-manager");
     EXPECT_NE(resized.window.x, opened.window.x);
     expectWhereDrawn(resized, start);
+    kill(pid, SIGTERM);
+    EXPECT_TRUE(waitForExit()) << programLog();
+}
+
+// The desktop portal's own folder chooser, with GTK's backend as openbox and Xfce have it, opened
+// by a screen reader's press of "Choose Folder…" in the dashboard's project editor: it belongs to
+// the dashboard, so that the window manager keeps it above the dashboard when the dashboard is
+// clicked; a second press opens no second chooser, and once it is cancelled the next press opens
+// one again, whose folder reaches the editor though the dashboard was clicked meanwhile.
+TEST_F(WithAScreenReader, ThePortalsFolderChooserBelongsToTheDashboardAndComesOnce) {
+    if (!GnomePortal::available(GnomePortal::Backends::gtk))
+        GTEST_SKIP() << "GTK's desktop portal backend is not installed (scripts/setup installs xdg-desktop-portal-gtk)";
+    if (!windowManagerRuns()) GTEST_SKIP() << "a chooser is kept above its window by a window manager";
+    // The chooser is read as the screen reader reads it, to know when it shows a folder.
+    GnomePortal portal(home, Xvfb::displayName(), GnomePortal::Backends::gtk, a11y.address());
+    if (portal.bus->address().empty()) GTEST_SKIP() << "dbus-daemon is not available";
+    const fs::path portalLog = home.home / "portal.log";
+    ASSERT_TRUE(portal.start(portalLog)) << contentsOf(portalLog) << contentsOf(portal.bus->log());
+    auto environment = home.environment(Xvfb::displayName(), portal.bus->address());
+    environment["AT_SPI_BUS_ADDRESS"] = a11y.address();
+    pid = spawnWith({programPath().string()}, environment, home.log);
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(waitFor([&] { return windowShown("Welcome to ORVANE"); })) << programLog();
+    // The dashboard (Ctrl+1 in the focused window), then Settings › Projects › New Project, its
+    // Advanced section open, each pressed as a screen reader presses it once it is there.
+    for (KeySym k : {XK_Control_L, XK_1}) key(k, true);
+    for (KeySym k : {XK_1, XK_Control_L}) key(k, false);
+    ASSERT_TRUE(waitFor([&] { return managedWindow("ORVANE") != None; })) << "no dashboard\n" << programLog();
+    const ::Window dashboard = managedWindow("ORVANE");
+    // Once: a wait asks its question again as it ends.
+    auto press = [&](const std::string& name) {
+        bool pressed = false;
+        waitFor([&] { return pressed = pressed || asReader<bool>([name] { return pressControl(name, "ORVANE"); }); }, std::chrono::seconds(30));
+        return pressed;
+    };
+    for (const char* step : {"Settings", "Projects", "New Project", "Advanced", "Choose Folder…"}) ASSERT_TRUE(press(step)) << step << "\n" << programLog();
+
+    constexpr const char* title = "Choose Project Folder";
+    ServerKeyboard keyboard;
+    ::Window chooser = None;
+    ASSERT_TRUE(waitFor([&] { return (chooser = keyboard.named(title)) != None; }, std::chrono::seconds(30)))
+        << "no chooser\n" << programLog() << contentsOf(portal.bus->log());
+    ::Window parent = None;
+    EXPECT_TRUE(XGetTransientForHint(peer, chooser, &parent) && parent == dashboard) << "the chooser belongs to " << parent;
+    ASSERT_TRUE(press("Choose Folder…"));
+
+    // A click on the dashboard leaves the chooser above it: its frame stays higher in the stack.
+    auto frameOf = [&](::Window w) {
+        for (;;) {
+            ::Window root = None, up = None, *children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(peer, w, &root, &up, &children, &count)) return w;
+            if (children) XFree(children);
+            if (up == root || up == None) return w;
+            w = up;
+        }
+    };
+    auto stackedAt = [&](::Window frame) {
+        ::Window root = None, up = None, *children = nullptr;
+        unsigned count = 0;
+        XQueryTree(peer, DefaultRootWindow(peer), &root, &up, &children, &count);
+        int at = std::find(children, children + count, frame) - children;
+        if (children) XFree(children);
+        return at;
+    };
+    XRectangle onScreen = rootGeometry(dashboard);
+    click(onScreen.x + onScreen.width - 24, onScreen.y + 24);
+    ASSERT_TRUE(windowManagerCaughtUp(dashboard));
+    EXPECT_GT(stackedAt(frameOf(chooser)), stackedAt(frameOf(dashboard))) << "the dashboard came over the chooser";
+
+    // Cancelled, the chooser goes and no other is left open; the editor asks again afterwards.
+    XEvent activation{};
+    activation.xclient.type = ClientMessage;
+    activation.xclient.window = chooser;
+    activation.xclient.message_type = atom("_NET_ACTIVE_WINDOW");
+    activation.xclient.format = 32;
+    activation.xclient.data.l[0] = 2;  // as a pager asks, for the person
+    XSendEvent(peer, DefaultRootWindow(peer), False, SubstructureRedirectMask | SubstructureNotifyMask, &activation);
+    XSync(peer, False);
+    ASSERT_TRUE(waitFor([&] { return activeWindow() == chooser; })) << "the chooser never took the keyboard";
+    keyboard.press(XK_Escape);
+    EXPECT_TRUE(waitFor([&] { return keyboard.named(title) == None; })) << "a chooser is left open";
+    ASSERT_TRUE(press("Choose Folder…"));
+    ASSERT_TRUE(waitFor([&] { return (chooser = keyboard.named(title)) != None; }, std::chrono::seconds(30))) << "no chooser asked again";
+
+    // The dashboard clicked meanwhile, the folder picked afterwards is the editor's.
+    click(onScreen.x + onScreen.width - 24, onScreen.y + 24);
+    ASSERT_TRUE(windowManagerCaughtUp(dashboard));
+    const fs::path thesis = home.home / "Projects" / "Thesis";
+    fs::create_directories(thesis);
+    activation.xclient.window = chooser;
+    XSendEvent(peer, DefaultRootWindow(peer), False, SubstructureRedirectMask | SubstructureNotifyMask, &activation);
+    XSync(peer, False);
+    ASSERT_TRUE(waitFor([&] { return activeWindow() == chooser; })) << "the chooser never took the keyboard";
+    // GTK's chooser opens on its recent places, where a typed location is not taken: Alt+Home
+    // shows the home folder (once its "Projects" is listed, typing is no longer cleared), then
+    // Ctrl+L, the folder's path, Return.
+    keyboard.press(XK_Home, {XK_Alt_L});
+    auto chooserLists = [](const std::string& entry) {
+        AtspiAccessible* desktop = atspi_get_desktop(0);
+        bool found = false;
+        for (gint i = 0, n = atspi_accessible_get_child_count(desktop, nullptr); i < n && !found; ++i) {
+            AtspiAccessible* app = atspi_accessible_get_child_at_index(desktop, i, nullptr);
+            if (!app) continue;
+            if (AtspiClient::name(app) != "ORVANE")
+                if (AtspiAccessible* cell = AtspiClient::find(app, entry, ATSPI_ROLE_TABLE_CELL)) {
+                    found = true;
+                    g_object_unref(cell);
+                }
+            g_object_unref(app);
+        }
+        g_object_unref(desktop);
+        return found;
+    };
+    ASSERT_TRUE(waitFor([&] { return asReader<bool>([&] { return chooserLists("Projects"); }); }, std::chrono::seconds(30)))
+        << "the chooser never listed the home folder";
+    keyboard.press(XK_l, {XK_Control_L});
+    keyboard.type(thesis.string());
+    keyboard.press(XK_Return);
+    auto editorShows = [&](const std::string& text) {
+        auto shown = read("ORVANE");
+        return std::any_of(shown.begin(), shown.end(), [&](const ReadElement& e) { return e.name == text; });
+    };
+    ASSERT_TRUE(waitFor([&] { return keyboard.named(title) == None; })) << "the chooser took no folder";
+    EXPECT_TRUE(waitFor([&] { return editorShows(thesis.string()); }, std::chrono::seconds(30))) << [&] {
+        std::string all = "the folder picked never reached the editor; it shows:";
+        for (const auto& e : read("ORVANE")) all += " [" + e.name + "]";
+        return all + "\n" + contentsOf(portalLog) + programLog();
+    }();
     kill(pid, SIGTERM);
     EXPECT_TRUE(waitForExit()) << programLog();
 }
@@ -1581,6 +1764,284 @@ TEST_F(ProgramOnX11, QuickFocusAskedForDuringTheLaunchAlertShowsOnceItIsAnswered
         if (titleOf(w) == alert) sendProtocol(w, "WM_DELETE_WINDOW", CurrentTime);
     EXPECT_TRUE(waitFor([&] { return windowShown("Quick Focus") && !windowShown(alert); })) << programLog();
     EXPECT_FALSE(exited()) << programLog();
+}
+
+namespace {
+
+// The page a sidebar tab shows, by its identifier: World opens on its live world.
+std::string pageOf(DashboardSection section) {
+    return section == DashboardSection::world ? "dashboard.liveWorld" : "dashboard." + std::string(toString(section));
+}
+std::string pageOf(DashboardSettingsSection section) { return "dashboard.settings." + std::string(toString(section)); }
+
+const std::vector<DashboardSection> sidebarOrder{DashboardSection::today, DashboardSection::world, DashboardSection::progress,
+                                                 DashboardSection::history, DashboardSection::settings};
+
+enum class Way { pointer, keys, action };
+
+std::string nameOf(Way way) { return way == Way::pointer ? "a click" : way == Way::keys ? "the keys" : "the accessible action"; }
+
+const ReadElement* withIdentifier(const std::vector<ReadElement>& all, const std::string& identifier) {
+    auto found = std::find_if(all.begin(), all.end(), [&](const ReadElement& e) { return e.identifier == identifier; });
+    return found == all.end() ? nullptr : &*found;
+}
+
+// The dashboard of the program as a person starts it, on the X server under its window manager,
+// with Orca listening: each sidebar page and each Settings section opened by a click, by the keys
+// (the arrows along either list of tabs, Ctrl+, for Settings) and by its accessible action, first
+// as the window opens on a screen of 1024 × 600, then in the window made 1200 × 720 (past that
+// screen's edge, as the X server's screen holds it) and in one given its first size back. Before
+// each move from a section of Settings the section is scrolled down as far as the wheel takes it;
+// the page opened shows from its top, and alone.
+struct DashboardPagesOnX11 : ProgramWithOrca {
+    ::Window dashboard = None;
+    DashboardSection section = DashboardSection::today;
+    DashboardSettingsSection open = DashboardSettingsSection::timer;
+    // Settings' sections as its list shows them, and where the next one chosen is taken from.
+    std::vector<DashboardSettingsSection> sections;
+    std::size_t nextSection = 0;
+    enum class Keyboard { elsewhere, sidebar, sections } keyboard = Keyboard::elsewhere;
+    // The window as the reader last found it, with the page shown: where its tabs are.
+    std::vector<ReadElement> last;
+
+    std::string shownPage() const { return section == DashboardSection::settings ? pageOf(open) : pageOf(section); }
+    std::vector<std::string> pages() const {
+        std::vector<std::string> all;
+        for (DashboardSection s : sidebarOrder)
+            if (s != DashboardSection::settings) all.push_back(pageOf(s));
+        for (DashboardSettingsSection s : allDashboardSettingsSections) all.push_back(pageOf(s));
+        return all;
+    }
+
+    // On a screen of 1024 × 600, the smallest the dashboard fits.
+    void openDashboard() {
+        addMonitor("ORVANE-SMALL", {0, 0, 1024, 600}, true);
+        if (HasFatalFailure()) return;
+        startAt(1);
+        AtspiClient::shared(a11y.address()).listen("object:state-changed:focused");
+        dashboard = openTheDashboard();
+        if (dashboard == None) return;
+        expectOpened("as the window opens");
+        keyboard = Keyboard::sidebar;   // on Today's tab, the window's first control
+        for (const auto& group : dashboardSettingsGroups())
+            for (DashboardSettingsSection s : group.sections) sections.push_back(s);
+    }
+
+    // Why the page shown does not show from its top ("" when it does): a section's title lies
+    // more than its margin below the column's top (or above it), or something of a sidebar page
+    // lies above the page's top.
+    std::string notAtItsTop(const std::vector<ReadElement>& all) const {
+        const ReadElement* page = withIdentifier(all, shownPage());
+        if (!page) return "not shown";
+        if (section == DashboardSection::settings) {
+            const ReadElement* column = withIdentifier(all, "dashboard.settings");
+            const ReadElement* heading = nullptr;
+            for (const ReadElement* e = page; e-- != all.data() && !heading;)
+                if (e->name == title(open) && e->role != ATSPI_ROLE_PAGE_TAB) heading = e;
+            if (!column || !heading) return "no title over the page";
+            const int below = heading->onScreen.y - column->onScreen.y;
+            return below >= 0 && below <= 40 ? "" : "its title lies " + std::to_string(below) + " px below the column's top";
+        }
+        for (const ReadElement* e = page + 1; e != all.data() + all.size() && e->depth > page->depth; ++e)
+            if (e->onScreen.height > 0 && e->onScreen.y < page->onScreen.y - 1)
+                return "\"" + e->name + "\" lies " + std::to_string(page->onScreen.y - e->onScreen.y) + " px above the page's top";
+        return "";
+    }
+
+    // Waits until the page of `section` (and `open`) shows, and no other, and checks its top.
+    void expectOpened(const std::string& how) {
+        const std::string page = shownPage();
+        SCOPED_TRACE(page + " opened by " + how);
+        std::vector<ReadElement> all;
+        std::vector<std::string> shown;
+        const auto others = pages();
+        caughtUp(dashboard);
+        bool alone = false;
+        waitFor([&] {
+            if (alone) return true;   // asked once more as the wait ends: read once is enough
+            all = read("ORVANE", false);
+            shown.clear();
+            for (const std::string& p : others)
+                if (withIdentifier(all, p)) shown.push_back(p);
+            return alone = shown == std::vector<std::string>{page} && notAtItsTop(all).empty();
+        }, std::chrono::seconds(20));
+        last = all;
+        if (alone) return;
+        std::string seen;
+        for (const auto& p : shown) seen += " " + p;
+        ADD_FAILURE() << "shown:" << seen << "; " << notAtItsTop(all);
+    }
+
+    // The wheel turned down over the section of Settings shown, as far as it goes, once the program
+    // has seen it. (Each sidebar page is a view of its own, which starts afresh.)
+    void scrollDown() {
+        if (section != DashboardSection::settings) return;
+        const ReadElement* page = withIdentifier(last, shownPage());
+        const ReadElement* column = withIdentifier(last, "dashboard.settings");
+        if (!page || !column) return;
+        const int x = page->onScreen.x + page->onScreen.width / 2, y = column->onScreen.y + 150;
+        for (int turn = 0; turn < 12; ++turn) click(x, y, 5);
+        caughtUp(dashboard);
+    }
+
+    // The tab named `name` (a page's or a section's): clicked where the screen shows it, or its
+    // action done as a screen reader does it.
+    void pressTab(const std::string& name, Way way) {
+        if (way == Way::action) {
+            ASSERT_TRUE(asReader<bool>([name] {
+                return pressFirst([&](AtspiAccessible* a) { return AtspiClient::name(a) == name && AtspiClient::role(a) == ATSPI_ROLE_PAGE_TAB; });
+            })) << "no action on the tab " << name;
+            return;
+        }
+        // The tabs stand where they stood: a page scrolls beside them.
+        auto tab = std::find_if(last.begin(), last.end(), [&](const ReadElement& e) { return e.name == name && e.role == ATSPI_ROLE_PAGE_TAB; });
+        ASSERT_NE(tab, last.end()) << "no tab " << name;
+        click(tab->onScreen.x + tab->onScreen.width / 2, tab->onScreen.y + tab->onScreen.height / 2);
+    }
+
+    void shiftTab() {
+        key(XK_Shift_L, true);
+        type(XK_Tab);
+        key(XK_Shift_L, false);
+    }
+    // An arrow along the list of tabs that holds the keyboard: Orca says the tab it reaches, whose
+    // page opens.
+    void arrow(KeySym sym, const std::string& tab) {
+        const std::size_t mark = orca->spoken().size();
+        type(sym);
+        expectOpened("the keys");
+        EXPECT_TRUE(waitFor([&] { return orca->said(tab + " page tab", mark); }, std::chrono::seconds(20))) << orca->transcript(mark);
+    }
+    // Puts the keyboard on the sidebar's tab of the page shown.
+    void keyboardToTheSidebar() {
+        if (keyboard == Keyboard::sidebar) return;
+        if (keyboard == Keyboard::sections) {
+            // Back past the search field to the sidebar's one stop, its Settings tab.
+            shiftTab();
+            shiftTab();
+            ASSERT_TRUE(waitFor([&] { return focusedElement() == "Settings"; }, std::chrono::seconds(20))) << focusTrail();
+        } else {
+            ASSERT_TRUE(tabTo(std::string(title(section)), 60)) << focusTrail();
+        }
+        keyboard = Keyboard::sidebar;
+    }
+
+    void showPage(DashboardSection target, Way way) {
+        if (way != Way::keys) {
+            scrollDown();
+            pressTab(std::string(title(target)), way);
+            section = target;
+            expectOpened(nameOf(way));
+            return;
+        }
+        // Ctrl+, opens Settings from any page, the keyboard on its open section's tab.
+        if (target == DashboardSection::settings && section != DashboardSection::history) {
+            scrollDown();
+            const std::size_t mark = orca->spoken().size();
+            key(XK_Control_L, true);
+            type(XK_comma);
+            key(XK_Control_L, false);
+            section = target;
+            expectOpened("Ctrl+,");
+            EXPECT_TRUE(waitFor([&] { return orca->said(std::string(title(open)) + " page tab", mark); }, std::chrono::seconds(20)))
+                << orca->transcript(mark);
+            keyboard = Keyboard::sections;
+            return;
+        }
+        keyboardToTheSidebar();
+        if (HasFatalFailure()) return;
+        auto at = [](DashboardSection s) { return std::find(sidebarOrder.begin(), sidebarOrder.end(), s) - sidebarOrder.begin(); };
+        while (section != target) {
+            scrollDown();
+            const bool down = at(target) > at(section);
+            section = sidebarOrder[at(section) + (down ? 1 : -1)];
+            arrow(down ? XK_Down : XK_Up, std::string(title(section)));
+        }
+    }
+
+    // Another section of Settings, shown now.
+    void showAnotherSection(Way way) {
+        scrollDown();
+        if (way != Way::keys) {
+            if (sections[nextSection % sections.size()] == open) ++nextSection;
+            open = sections[nextSection++ % sections.size()];
+            pressTab(std::string(title(open)), way);
+            expectOpened(nameOf(way));
+            return;
+        }
+        if (keyboard != Keyboard::sections) {
+            // Past the search field to the list's one stop, the open section's tab.
+            type(XK_Tab);
+            type(XK_Tab);
+            ASSERT_TRUE(waitFor([&] { return focusedElement() == title(open); }, std::chrono::seconds(20))) << focusTrail();
+            keyboard = Keyboard::sections;
+        }
+        auto at = std::find(sections.begin(), sections.end(), open) - sections.begin();
+        const bool down = at + 1 < std::ptrdiff_t(sections.size());
+        open = sections[at + (down ? 1 : -1)];
+        arrow(down ? XK_Down : XK_Up, std::string(title(open)));
+    }
+
+    // Each page of `froms`, then Settings after it and another section after that, by `way`.
+    void walk(Way way, const std::vector<DashboardSection>& froms) {
+        SCOPED_TRACE(nameOf(way));
+        for (DashboardSection from : froms) {
+            showPage(from, way);
+            showPage(DashboardSection::settings, way);
+            showAnotherSection(way);
+            if (HasFatalFailure()) return;
+        }
+    }
+    void resize(int width, int height) {
+        XMoveResizeWindow(peer, dashboard, 40, 40, unsigned(width), unsigned(height));
+        XSync(peer, False);
+        ASSERT_TRUE(waitFor([&] {
+            auto now = rootGeometry(dashboard);
+            return now.width == width && now.height == height;
+        })) << "the window manager kept the dashboard's size";
+        ASSERT_TRUE(waitFor([&] {
+            last = read("ORVANE", false);
+            return !last.empty() && last.front().onScreen.width == width && last.front().onScreen.height == height;
+        })) << "the screen reader finds the window at its old size";
+        keyboard = Keyboard::elsewhere;   // where it was, wherever that is: looked for again
+    }
+};
+
+} // namespace
+
+TEST_F(DashboardPagesOnX11, EveryPageOpensAtItsTopByEveryWayAfterEveryOtherAndAfterAResize) {
+    openDashboard();
+    if (HasFatalFailure()) return;
+    const XRectangle opened = rootGeometry(dashboard);
+    // The walk would see a page opened where the one before it was scrolled to: the wheel takes
+    // Settings' Timer page, the longest, down.
+    showPage(DashboardSection::settings, Way::action);
+    scrollDown();
+    EXPECT_NE(notAtItsTop(read("ORVANE", false)), "") << "the wheel left the Timer page at its top";
+    showPage(DashboardSection::today, Way::action);
+    // Settings after each other page as the window opens; after Today and History (the first
+    // and the last of the others) once it has changed its size.
+    const std::vector<DashboardSection> everyOther{DashboardSection::today, DashboardSection::world, DashboardSection::progress,
+                                                   DashboardSection::history};
+    const std::vector<DashboardSection> firstAndLast{DashboardSection::today, DashboardSection::history};
+    struct Phase {
+        const char* name;
+        int width, height;
+        const std::vector<DashboardSection>& froms;
+    };
+    for (const Phase& phase : {Phase{"as opened", 0, 0, everyOther}, Phase{"made 1200 × 720", 1200, 720, firstAndLast},
+                               Phase{"given its first size back", opened.width, opened.height, firstAndLast}}) {
+        SCOPED_TRACE(phase.name);
+        if (phase.width) resize(phase.width, phase.height);
+        if (HasFatalFailure()) return;
+        for (Way way : {Way::keys, Way::pointer, Way::action}) {
+            walk(way, phase.froms);
+            if (HasFatalFailure()) return;
+        }
+    }
+    screenshot(dashboard, "dashboard-pages-walked");
+    kill(pid, SIGTERM);
+    EXPECT_TRUE(waitForExit()) << programLog();
 }
 
 } // namespace program_on_x11_test

@@ -4,6 +4,8 @@
 // changed, and opens the folder in the file manager.
 
 #include "ComposedProgramFixture.h"
+#include "ServerKeyboard.h"
+
 #include "platform/display/Xvfb.h"
 #include "platform/ui/AccessibilityTree.h"
 #include "session/FocusAppController.h"
@@ -11,10 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -119,8 +119,9 @@ struct ProjectFolders : ComposedProgram {
     }
 };
 
-// Where no portal shows a file chooser, the program's own dialog asks for the folder: it says what
-// it is for, takes the path from the keyboard, and the editor takes the folder and its name. The
+// Where no portal shows a file chooser, the program's own dialog asks for the folder, as a dialog
+// of the dashboard and one at a time: it says what it is for, takes the path from the keyboard,
+// and the editor takes the folder and its name. The
 // link follows the folder renamed in the file manager, says when it is gone, opens it in Files,
 // and "Change…" (pressed as a screen reader presses it) asks again.
 TEST_F(ProjectFolders, TheProgramsOwnDialogLinksAFolderThatTheProjectFollows) {
@@ -133,6 +134,18 @@ TEST_F(ProjectFolders, TheProgramsOwnDialogLinksAFolderThatTheProjectFollows) {
     EXPECT_TRUE(dialog.shows("Choose the folder to link with this project."));
     EXPECT_TRUE(dialog.labelled("Choose Folder"));
     EXPECT_TRUE(dialog.labelled("Cancel"));
+    // It belongs to the dashboard, which takes no input while it is open. Asked for again (a
+    // screen reader's press, the dashboard active meanwhile), it comes forward, the only one.
+    EXPECT_EQ(dialog.window->kind(), display::WindowKind::dialog);
+    EXPECT_EQ(dialog.window->options().transientFor, editor.window->nativeID());
+    EXPECT_EQ(editor.window->modalDialog(), dialog.window);
+    switchAwayAndBack();
+    ASSERT_TRUE(activate("Choose Folder…"));
+    turn();
+    EXPECT_EQ(ownDialog().window, dialog.window);
+    auto windows = host.windows();
+    EXPECT_EQ(std::count_if(windows.begin(), windows.end(), [](const auto& w) { return w->isVisible() && w->options().title == chooserTitle; }), 1);
+    EXPECT_TRUE(dialog.window->isKey());
     type(thesis.string());
     dialog.key(display::keys::returnKey);
     ASSERT_TRUE(until([&] { return editor.shows(thesis.string()); })) << shown();
@@ -188,58 +201,9 @@ TEST_F(ProjectFolders, TheProgramsOwnDialogLinksAFolderThatTheProjectFollows) {
     ASSERT_TRUE(until([&] { return !editor.shows("Not available") && editor.labelled("Open in Files").isEnabled(); }));
 }
 
-// The X server the portal's dialog shows on, as a person's keyboard reaches it.
-struct Keyboard {
-    Display* display = XOpenDisplay(Xvfb::displayName().c_str());
-    ~Keyboard() {
-        if (display) XCloseDisplay(display);
-    }
-    // The shown window named `name`, if any. Windows come and go meanwhile: a request about one
-    // gone fails, and is passed over.
-    ::Window named(const std::string& name) {
-        auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        ::Window found = search(name);
-        XSync(display, False);
-        XSetErrorHandler(previous);
-        return found;
-    }
-    ::Window search(const std::string& name) {
-        std::vector<::Window> pending{DefaultRootWindow(display)};
-        while (!pending.empty()) {
-            ::Window w = pending.back();
-            pending.pop_back();
-            char* title = nullptr;
-            bool match = XFetchName(display, w, &title) && title && name == title;
-            if (title) XFree(title);
-            XWindowAttributes attributes;
-            if (match && XGetWindowAttributes(display, w, &attributes) && attributes.map_state == IsViewable) return w;
-            ::Window root, parent, *children = nullptr;
-            unsigned count = 0;
-            if (XQueryTree(display, w, &root, &parent, &children, &count)) {
-                pending.insert(pending.end(), children, children + count);
-                if (children) XFree(children);
-            }
-        }
-        return None;
-    }
-    void press(KeySym sym, std::vector<KeySym> held = {}) {
-        KeyCode code = XKeysymToKeycode(display, sym);
-        // A character its key types only with Shift.
-        if (XkbKeycodeToKeysym(display, code, 0, 0) != sym) held.push_back(XK_Shift_L);
-        for (KeySym h : held) XTestFakeKeyEvent(display, XKeysymToKeycode(display, h), True, CurrentTime);
-        XTestFakeKeyEvent(display, code, True, CurrentTime);
-        XTestFakeKeyEvent(display, code, False, CurrentTime);
-        for (auto h = held.rbegin(); h != held.rend(); ++h) XTestFakeKeyEvent(display, XKeysymToKeycode(display, *h), False, CurrentTime);
-        XSync(display, False);
-    }
-    void type(const std::string& text) {
-        for (char c : text) press(static_cast<KeySym>(static_cast<unsigned char>(c)));
-    }
-};
-
 // GNOME's desktop portal, on the test's X server: "Choose Folder…" shows GNOME's own file
-// chooser, whose Cancel changes nothing and whose choice the editor takes; the link made follows
-// the folder's new name.
+// chooser, whose Cancel changes nothing and whose choice the editor takes, the dashboard used
+// meanwhile; the link made follows the folder's new name.
 TEST_F(ProjectFolders, GnomesPortalChoosesTheFolder) {
     if (!GnomePortal::available()) GTEST_SKIP() << "GNOME's desktop portal is not installed (scripts/setup installs xdg-desktop-portal-gnome)";
     if (Xvfb::displayName().empty()) GTEST_SKIP() << "no X server: " << Xvfb::whyUnavailable();
@@ -247,7 +211,7 @@ TEST_F(ProjectFolders, GnomesPortalChoosesTheFolder) {
     if (portal.bus->address().empty()) GTEST_SKIP() << "dbus-daemon is not available";
     const auto portalLog = home.home / "portal.log";
     ASSERT_TRUE(portal.start(portalLog)) << contentsOf(portalLog) << contentsOf(portal.bus->log());
-    Keyboard keyboard;
+    ServerKeyboard keyboard;
     ASSERT_TRUE(keyboard.display);
     const fs::path thesis = folder("Thesis");
     openANewProject(portal.bus->address());
@@ -268,6 +232,12 @@ TEST_F(ProjectFolders, GnomesPortalChoosesTheFolder) {
 
     ASSERT_TRUE(activate("Choose Folder…"));
     ASSERT_NE(chooser(), None) << "no chooser on the X server\n" << contentsOf(portal.bus->log());
+    // The person goes back to the dashboard and clicks it meanwhile; what they pick afterwards
+    // still reaches the editor.
+    switchAwayAndBack();
+    editor.press("Linked folder");
+    turn();
+    ASSERT_NE(chooser(), None);
     // GNOME's chooser takes a typed location: Ctrl+L, the folder's path, Return.
     keyboard.press(XK_l, {XK_Control_L});
     keyboard.type(thesis.string() + "/");

@@ -131,7 +131,7 @@ public:
     std::map<std::string, std::string>* folders;   // bookmark → current path (absent: gone)
     std::vector<std::string>* opened;
     FakeFolderAccess(std::map<std::string, std::string>* f, std::vector<std::string>* o) : folders(f), opened(o) {}
-    void chooseFolder(std::function<void(std::optional<std::filesystem::path>)> done) override { done(std::nullopt); }
+    void chooseFolder(std::uint64_t, std::function<void(std::optional<std::filesystem::path>)> done) override { done(std::nullopt); }
     ResolvedProjectFolder resolve(const ProjectFolderLink& link) override {
         auto found = folders->find(link.bookmarkData);
         if (found == folders->end()) throw ProjectFolderAccessError(ProjectFolderAccessError::unavailable);

@@ -63,7 +63,7 @@ protected:
 TEST_F(ProjectFolderAccess, ChooserAsksWithTheProgramsTextsAndCancelGivesNothing) {
     std::vector<std::optional<fs::path>> answers;
     auto answer = [&](std::optional<fs::path> chosen) { answers.push_back(std::move(chosen)); };
-    access.chooseFolder(answer);
+    access.chooseFolder(0, answer);
     EXPECT_EQ(answers, std::vector<std::optional<fs::path>>{std::nullopt});
     ASSERT_EQ(chooser.requests.size(), 1u);
     const auto& request = chooser.requests[0];
@@ -72,11 +72,14 @@ TEST_F(ProjectFolderAccess, ChooserAsksWithTheProgramsTextsAndCancelGivesNothing
     EXPECT_EQ(request.prompt, "Choose Folder");
     EXPECT_TRUE(request.canChooseDirectories && request.canCreateDirectories && request.resolvesAliases);
     EXPECT_FALSE(request.canChooseFiles || request.allowsMultipleSelection);
+    EXPECT_EQ(request.parentWindow, 0u);
 
+    // Asked from a window, the chooser belongs to it.
     chooser.answer = folder("Notes");
-    access.chooseFolder(answer);
+    access.chooseFolder(0x3a00007, answer);
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_EQ(answers[1], temp / "Notes");
+    EXPECT_EQ(chooser.requests.back().parentWindow, 0x3a00007u);
 }
 
 TEST_F(ProjectFolderAccess, LinkingNeedsAnExistingFolder) {

@@ -22,30 +22,47 @@
 namespace orvane::testing {
 
 struct GnomePortal {
-    static constexpr const char* services[] = {"org.freedesktop.portal.Desktop", "org.freedesktop.impl.portal.desktop.gnome",
-                                               "org.freedesktop.impl.portal.desktop.gtk", "org.freedesktop.impl.portal.PermissionStore",
-                                               "ca.desrt.dconf"};
+    // The backends behind the portal: GNOME's with GTK's, as a GNOME session has them, or GTK's
+    // alone, which serves the desktops without a backend of their own (openbox, Xfce).
+    enum class Backends { gnome, gtk };
+    static std::vector<std::string> services(Backends backends) {
+        std::vector<std::string> all{"org.freedesktop.portal.Desktop", "org.freedesktop.impl.portal.desktop.gtk",
+                                     "org.freedesktop.impl.portal.PermissionStore", "ca.desrt.dconf"};
+        if (backends == Backends::gnome) all.push_back("org.freedesktop.impl.portal.desktop.gnome");
+        return all;
+    }
+    static constexpr const char* gtkPortal = "/usr/share/xdg-desktop-portal/portals/gtk.portal";
     std::map<std::string, std::string> environment;
     TempDirectory serviceFolder;
+    // The backends the portal may choose from, for GTK's alone.
+    TempDirectory portalFolder;
     std::unique_ptr<PrivateBus> bus;
 
-    static bool available() {
-        for (const char* service : services)
-            if (!std::filesystem::exists(std::filesystem::path("/usr/share/dbus-1/services") / (std::string(service) + ".service"))) return false;
-        return true;
+    static bool available(Backends backends = Backends::gnome) {
+        for (const auto& service : services(backends))
+            if (!std::filesystem::exists(std::filesystem::path("/usr/share/dbus-1/services") / (service + ".service"))) return false;
+        return backends == Backends::gnome || std::filesystem::exists(gtkPortal);
     }
-    GnomePortal(const ProgramHome& home, const std::string& display) {
-        for (const char* service : services) {
-            auto file = std::string(service) + ".service";
+    // With `accessibilityBus`, the portal's windows are read on that accessibility bus, as a
+    // screen reader reads them.
+    GnomePortal(const ProgramHome& home, const std::string& display, Backends backends = Backends::gnome,
+                const std::string& accessibilityBus = {}) {
+        for (const auto& service : services(backends)) {
+            auto file = service + ".service";
             std::filesystem::copy_file(std::filesystem::path("/usr/share/dbus-1/services") / file, serviceFolder / file);
         }
         environment = home.variables("");
+        if (backends == Backends::gtk) {
+            std::filesystem::copy_file(gtkPortal, portalFolder / "gtk.portal");
+            environment["XDG_DESKTOP_PORTAL_DIR"] = portalFolder.path().string();
+        }
         environment.erase("DBUS_SESSION_BUS_ADDRESS");
         environment.erase("DBUS_SYSTEM_BUS_ADDRESS");
         environment["DISPLAY"] = display;
         environment["XDG_CURRENT_DESKTOP"] = "GNOME";
         environment["GSETTINGS_BACKEND"] = "dconf";
-        environment["NO_AT_BRIDGE"] = "1";
+        if (accessibilityBus.empty()) environment["NO_AT_BRIDGE"] = "1";
+        else environment["AT_SPI_BUS_ADDRESS"] = accessibilityBus;
         bus = std::make_unique<PrivateBus>(environment, std::vector<std::filesystem::path>{serviceFolder.path()});
         environment["DBUS_SESSION_BUS_ADDRESS"] = bus->address();
     }

@@ -4,8 +4,10 @@
 
 #include <X11/Xatom.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace orvane::platform::display {
 
@@ -195,20 +197,80 @@ Activation::WindowId Activation::keyboardHolder() {
         // named before is where the person was, else the one it stacks on top. Through XWayland
         // the X focus on such a surface means a Wayland program has the keyboard, which the
         // compositor gives back itself.
-        if (!host_.xwayland && !host_.windowFor(holder) && unmanagedSurface(holder)) {
-            if (personsWindow(lastNamed_)) return lastNamed_;
-            Atom stacking = XInternAtom(host_.display, "_NET_CLIENT_LIST_STACKING", False);
-            auto windows = readLongs(host_.display, host_.root, stacking, XA_WINDOW);
-            for (auto it = windows.rbegin(); it != windows.rend(); ++it)
-                if (WindowId w = static_cast<WindowId>(*it); personsWindow(w)) return w;
-            return None;
-        }
+        if (!host_.xwayland && !host_.windowFor(holder) && unmanagedSurface(holder))
+            return personsWindow(lastNamed_) ? lastNamed_ : topPersonsWindow();
     }
     return personsWindow(holder) ? holder : None;
 }
 
+Activation::WindowId Activation::topPersonsWindow() {
+    // The server's own stacking, which every manager keeps (xfwm4 keeps no list of its own): the
+    // top-level windows bottom to top, each a manager's frame around the person's window or,
+    // without a manager, the window itself. A panel docked above them is no window to type in.
+    Display* display = host_.display;
+    ::Window rootReturn = None, parent = None, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, host_.root, &rootReturn, &parent, &children, &count)) return None;
+    std::vector<::Window> topLevels(children, children + count);
+    if (children) XFree(children);
+    for (auto it = topLevels.rbegin(); it != topLevels.rend(); ++it) {
+        WindowId window = clientWindow(*it);
+        if (!personsWindow(window)) continue;
+        auto types = readLongs(display, window, host_.atoms.netWmWindowType, XA_ATOM);
+        if (std::find(types.begin(), types.end(), static_cast<long>(host_.atoms.typeDock)) == types.end()) return window;
+    }
+    return None;
+}
+
+Activation::WindowId Activation::clientWindow(WindowId topLevel) {
+    // The window inside a manager's frame that the manager marks as managed (WM_STATE), at
+    // whatever depth its frame keeps it; a window the manager leaves unmarked is its own.
+    Display* display = host_.display;
+    X11ErrorTrap trap(display);  // windows may go meanwhile
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, topLevel, &attributes) || attributes.map_state != IsViewable || attributes.override_redirect) return topLevel;
+    std::vector<::Window> level{static_cast<::Window>(topLevel)};
+    while (!level.empty()) {
+        std::vector<::Window> next;
+        for (::Window w : level) {
+            if (!readLongs(display, w, host_.atoms.wmState, host_.atoms.wmState, 2).empty()) return w;
+            ::Window rootReturn = None, parent = None, *children = nullptr;
+            unsigned count = 0;
+            if (XQueryTree(display, w, &rootReturn, &parent, &children, &count) && children) next.insert(next.end(), children, children + count);
+            if (children) XFree(children);
+        }
+        level = std::move(next);
+    }
+    return topLevel;
+}
+
 void Activation::activeWindowNamed() {
-    if (WindowId named = namedActive(); named != None) lastNamed_ = named;
+    WindowId named = namedActive();
+    if (named != None) {
+        lastNamed_ = named;
+        return;
+    }
+    // It names none now, and a later notice of it waits in the queue: the manager named something
+    // after the notice being handled, so a window it named in between may have gone unheard (on a
+    // busy machine the person turns to another program and a shell's surface takes the keyboard
+    // before the program runs), and the one kept is then no longer where the person was. The
+    // stacking tells where they were.
+    struct Look {
+        ::Window root;
+        Atom property;
+        bool queued = false;
+    } look{host_.root, host_.atoms.netActiveWindow};
+    // Looks through the queue, taking nothing from it.
+    XEvent none;
+    XCheckIfEvent(
+        host_.display, &none,
+        [](Display*, XEvent* e, XPointer arg) -> Bool {
+            auto* look = reinterpret_cast<Look*>(arg);
+            if (e->type == PropertyNotify && e->xproperty.window == look->root && e->xproperty.atom == look->property) look->queued = true;
+            return False;
+        },
+        reinterpret_cast<XPointer>(&look));
+    if (look.queued) lastNamed_ = None;
 }
 
 bool Activation::unmanagedSurface(WindowId window) {

@@ -125,6 +125,11 @@ private:
     // Whether `window` is one the person works in: shown, neither unmanaged (a popup, a shell's
     // surface) nor inside an unmanaged one, and, where a window manager runs, one it manages.
     bool personsWindow(WindowId window);
+    // The person's window on top of the others (not a panel docked above them), none where none
+    // is shown.
+    WindowId topPersonsWindow();
+    // The window a manager's frame `topLevel` holds; `topLevel` itself where it holds none.
+    WindowId clientWindow(WindowId topLevel);
     // Whether `window` is a shown window out of the manager's hands (a shell's surface, a menu).
     bool unmanagedSurface(WindowId window);
     // Sends the desktop the end of a start's notification (the "remove" message).
@@ -146,7 +151,7 @@ private:
     std::map<WindowId, WindowId> returnTo_;
     // The window that had the keyboard before the first popup (or question asked from one) took it.
     WindowId returnFromUnmanaged_ = 0;
-    // The latest window the manager named active.
+    // The latest window the manager named active; none where a window it named since was missed.
     WindowId lastNamed_ = 0;
 };
 

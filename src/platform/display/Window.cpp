@@ -64,6 +64,7 @@ std::shared_ptr<NativeSurface> Window::createNativeSurface() { return std::make_
 
 bool Window::performClose() {
     if (closed_) return false;
+    if (auto shown = content()) shown->closeRequested();
     if (shouldClose && !shouldClose()) return false;
     close();
     return true;

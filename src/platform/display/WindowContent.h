@@ -64,6 +64,9 @@ public:
     // True when the content used the key; unused keys may serve the window (Escape closes a popup).
     virtual bool keyEvent(const KeyEvent&) { return false; }
     virtual void focusChanged(bool /*focused*/) {}
+    // The person asked to close the window (its close button): called before the window's
+    // `shouldClose` decides, so that what they left unfinished is seen.
+    virtual void closeRequested() {}
     // What the window drew last has reached the screen (the display server holds the image).
     // Content that paces its frames waits for this.
     virtual void didPresent() {}

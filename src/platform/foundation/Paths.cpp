@@ -150,7 +150,7 @@ namespace {
 // Writes through `temporary` (opened with `flags`), fsyncs it, renames it over `path` and fsyncs
 // the folder.
 bool writeThrough(const fs::path& path, std::string_view contents, const fs::path& temporary, int flags,
-                  std::string* error, std::error_code* errorCode = nullptr) {
+                  std::string* error, std::error_code* errorCode = nullptr, bool makesFolders = true) {
     // Reports the failing step with the errno it set, after removing the temporary file.
     std::optional<fs::path> leftover;
     auto fail = [&](const std::string& what, int code) {
@@ -160,7 +160,7 @@ bool writeThrough(const fs::path& path, std::string_view contents, const fs::pat
         return false;
     };
     auto folder = path.parent_path();
-    if (!folder.empty())
+    if (!folder.empty() && makesFolders)
         if (auto made = createDirectoriesDurably(folder)) return fail("cannot create " + folder.string(), made.value());
 
     int fd = ::open(temporary.c_str(), flags | O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
@@ -196,7 +196,9 @@ constexpr std::string_view temporaryInfix = ".tmp-";
 
 } // namespace
 
-bool writeFileAtomically(const fs::path& path, std::string_view contents, std::string* error, std::error_code* code) {
+namespace {
+
+bool writeNumbered(const fs::path& path, std::string_view contents, std::string* error, std::error_code* code, bool makesFolders) {
     // Numbered by this process alone: its pid and the count name the write, so that a later start
     // can tell a leftover of ours from a file of the person's with a similar name. A name taken
     // all the same (a leftover of an earlier process that had this pid) gives way to the next.
@@ -205,11 +207,21 @@ bool writeFileAtomically(const fs::path& path, std::string_view contents, std::s
     for (int attempt = 0;; ++attempt) {
         auto temporary = path;
         temporary += std::string(temporaryInfix) + std::to_string(::getpid()) + "-" + std::to_string(++writes);
-        if (writeThrough(path, contents, temporary, O_EXCL | O_NOFOLLOW, error, &failure)) return true;
+        if (writeThrough(path, contents, temporary, O_EXCL | O_NOFOLLOW, error, &failure, makesFolders)) return true;
         if (failure != std::errc::file_exists || attempt == 100) break;
     }
     if (code) *code = failure;
     return false;
+}
+
+} // namespace
+
+bool writeFileAtomically(const fs::path& path, std::string_view contents, std::string* error, std::error_code* code) {
+    return writeNumbered(path, contents, error, code, true);
+}
+
+bool writeChosenFileAtomically(const fs::path& path, std::string_view contents, std::string* error, std::error_code* code) {
+    return writeNumbered(path, contents, error, code, false);
 }
 
 bool writeFileAtomically(const fs::path& path, std::string_view contents, const fs::path& temporary,

@@ -56,6 +56,10 @@ std::error_code createDirectoriesDurably(const std::filesystem::path& folder, un
 // later start can tell the leftovers of a process that died half-way (see `removeStaleTemporaries`).
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view contents, std::string* error = nullptr,
                          std::error_code* code = nullptr);
+// The same for a place the person chose (a save panel's answer), whose folder must be there
+// already: a mistyped or vanished folder fails the write rather than being made.
+bool writeChosenFileAtomically(const std::filesystem::path& path, std::string_view contents, std::string* error = nullptr,
+                               std::error_code* code = nullptr);
 // The same through a temporary file of the caller's own name beside `path`, for a writer that must
 // not share temporary names with other writers of the file.
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view contents,

@@ -9,6 +9,7 @@
 #include "platform/ui/ViewContent.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <gio/gio.h>
 
@@ -63,8 +64,9 @@ std::string problemWith(Kind kind, const FileDialogRequest& request, const std::
     auto parent = path.parent_path();
     if (text.empty() || path.filename().empty() || std::filesystem::is_directory(path, ec))
         return "Choose a file name in a folder that exists.";
-    if (!parent.empty() && !std::filesystem::is_directory(parent, ec) && !(request.canCreateFolders && canBeMade(parent)))
-        return "Choose a file name in a folder that exists.";
+    // A file is saved only where a folder already is: a mistyped folder is said, never made.
+    if (!parent.empty() && !std::filesystem::is_directory(parent, ec))
+        return "There is no folder " + parent.string() + ". Choose a file name in a folder that exists.";
     return {};
 }
 
@@ -80,33 +82,81 @@ struct FileChooser::Impl : std::enable_shared_from_this<FileChooser::Impl> {
     unsigned counter = 0;
     std::shared_ptr<display::Window> dialog;
     std::shared_ptr<ui::ViewContent> dialogContent;
+    // The window our dialog belongs to, which takes no input while it is open.
+    std::weak_ptr<display::Window> dialogParent;
+    // A chooser is open, ours or the portal's, until its answer is handed over. Main thread.
+    bool choosing = false;
 
     Impl(RunLoop& l, display::DisplayHost& d, Options o) : loop(l), display(d), options(std::move(o)) {}
 
+    // The open chooser's answer, on the main loop; the next ask may open another chooser.
     void finish(const FileDialogResult& done, std::optional<std::filesystem::path> result) {
         std::weak_ptr<Impl> weak = shared_from_this();
         loop.post([weak, done, result] {
-            if (weak.lock() && done) done(result);
+            auto self = weak.lock();
+            if (!self) return;
+            self->choosing = false;
+            if (done) done(result);
         });
     }
 
     void request(Kind kind, const FileDialogRequest& r, FileDialogResult done) {
+        std::weak_ptr<Impl> weak = shared_from_this();
+        if (choosing) {
+            // One chooser at a time: ours comes forward; the portal's is kept above the window it
+            // belongs to. The later ask is answered with nothing, as a cancelled one is.
+            if (dialog) dialog->showAndActivate();
+            loop.post([weak, done] {
+                if (weak.lock() && done) done(std::nullopt);
+            });
+            return;
+        }
+        choosing = true;
         if (!options.usePortal) {
             openFallback(kind, r, std::move(done));
             return;
         }
-        std::weak_ptr<Impl> weak = shared_from_this();
-        gio->invoke([weak, kind, r, done] {
-            if (auto self = weak.lock()) self->askPortal(kind, r, done);
+        std::string parent = portalParent(r.parentWindow);
+        gio->invoke([weak, kind, r, parent, done] {
+            if (auto self = weak.lock()) self->askPortal(kind, r, parent, done);
         });
+    }
+
+    // The asking window as the portal names a window ("x11:" and its id in hex); none without a
+    // display server's window.
+    std::string portalParent(std::uint64_t window) const {
+        if (!window || display.isHeadless()) return {};
+        char name[32];
+        std::snprintf(name, sizeof name, "x11:%llx", static_cast<unsigned long long>(window));
+        return name;
+    }
+
+    // The asking window, while it is one of ours still open.
+    std::shared_ptr<display::Window> parentOf(const FileDialogRequest& r) const {
+        for (const auto& w : display.windows())
+            if (r.parentWindow && w->nativeID() == r.parentWindow && !w->isClosed()) return w;
+        return nullptr;
     }
 
     struct Pending {
         std::weak_ptr<Impl> owner;
         FileDialogResult done;
         guint subscription = 0;
+        guint watch = 0;
         GDBusConnection* bus = nullptr;
     };
+
+    // Ends a portal request once, with its answer, or with nothing when the portal left the bus
+    // without one (the next ask may open a chooser again). On the GLib thread.
+    static void settle(Pending* pending, std::optional<std::filesystem::path> result) {
+        auto owner = pending->owner.lock();
+        FileDialogResult done = pending->done;
+        if (pending->watch) g_bus_unwatch_name(pending->watch);
+        g_dbus_connection_signal_unsubscribe(pending->bus, pending->subscription);  // frees `pending`
+        if (owner) owner->finish(done, result);
+    }
+
+    static void onPortalGone(GDBusConnection*, const gchar*, gpointer data) { settle(static_cast<Pending*>(data), std::nullopt); }
 
     static void onResponse(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* params,
                            gpointer data) {
@@ -126,12 +176,11 @@ struct FileChooser::Impl : std::enable_shared_from_this<FileChooser::Impl> {
             g_free(uris);
             g_variant_unref(results);
         }
-        g_dbus_connection_signal_unsubscribe(pending->bus, pending->subscription);  // frees `pending`
-        if (auto owner = pending->owner.lock()) owner->finish(pending->done, result);
+        settle(pending, result);
     }
 
     // On the GLib thread.
-    void askPortal(Kind kind, const FileDialogRequest& r, const FileDialogResult& done) {
+    void askPortal(Kind kind, const FileDialogRequest& r, const std::string& parent, const FileDialogResult& done) {
         if (!busTried) {
             busTried = true;
             bus = dbus::connectBus(options.sessionBusAddress, dbus::BusType::session);
@@ -146,7 +195,7 @@ struct FileChooser::Impl : std::enable_shared_from_this<FileChooser::Impl> {
             if (c == '.') c = '_';
         std::string handle = std::string(portalPath) + "/request/" + sender + "/" + token;
 
-        auto* pending = new Pending{weak_from_this(), done, 0, bus};
+        auto* pending = new Pending{weak_from_this(), done, 0, 0, bus};
         // Subscribed before the call, so a quick answer cannot slip past.
         pending->subscription = g_dbus_connection_signal_subscribe(
             bus, portalName, requestInterface, "Response", handle.c_str(), nullptr,
@@ -185,7 +234,7 @@ struct FileChooser::Impl : std::enable_shared_from_this<FileChooser::Impl> {
         GError* error = nullptr;
         GVariant* reply = g_dbus_connection_call_sync(
             bus, portalName, portalPath, fileChooserInterface, kind == Kind::folder ? "OpenFile" : "SaveFile",
-            g_variant_new("(ssa{sv})", "", r.title.c_str(), &opts), G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE,
+            g_variant_new("(ssa{sv})", parent.c_str(), r.title.c_str(), &opts), G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE,
             portalCallTimeoutMs, nullptr, &error);
         if (!reply) {
             // No portal (or none that can show a file chooser): our own dialog.
@@ -195,6 +244,7 @@ struct FileChooser::Impl : std::enable_shared_from_this<FileChooser::Impl> {
             return;
         }
         g_variant_unref(reply);
+        pending->watch = g_bus_watch_name_on_connection(bus, portalName, G_BUS_NAME_WATCHER_FLAGS_NONE, nullptr, onPortalGone, pending, nullptr);
     }
 
     void fallbackOnMain(Kind kind, const FileDialogRequest& r, const FileDialogResult& done) {
@@ -205,7 +255,6 @@ struct FileChooser::Impl : std::enable_shared_from_this<FileChooser::Impl> {
     }
 
     void openFallback(Kind kind, const FileDialogRequest& r, FileDialogResult done) {
-        if (dialog) closeDialog(std::nullopt, dialogDone);  // one dialog at a time: the older one is cancelled
         std::filesystem::path start = r.folder.value_or(std::filesystem::path(std::getenv("HOME") ? std::getenv("HOME") : "/"));
         std::string text = kind == Kind::save ? (start / r.suggestedName).string() : start.string();
         dialogDone = std::move(done);
@@ -222,9 +271,8 @@ struct FileChooser::Impl : std::enable_shared_from_this<FileChooser::Impl> {
                     if (!self) return;
                     auto path = expandHome(typed);
                     if (kind == Kind::save) path = withAllowedExtension(path, r.allowedFileExtensions);
-                    auto folder = kind == Kind::save ? path.parent_path() : path;
                     std::error_code ec;
-                    if (r.canCreateFolders && !folder.empty()) std::filesystem::create_directories(folder, ec);
+                    if (kind == Kind::folder && r.canCreateFolders) std::filesystem::create_directories(path, ec);
                     self->closeDialog(path, self->dialogDone);
                 },
             .onCancel =
@@ -233,8 +281,11 @@ struct FileChooser::Impl : std::enable_shared_from_this<FileChooser::Impl> {
                 },
         };
         dialogContent = std::make_shared<ui::ViewContent>(ui::View(face));
-        auto options = display::WindowOptions::normal(
-            r.title, dialogContent->preferredSize().value_or(display::Size{detail::PathDialogView::width, 160}));
+        auto size = dialogContent->preferredSize().value_or(display::Size{detail::PathDialogView::width, 160});
+        // It belongs to the window that asked, as the portal's chooser does: kept above it, and
+        // that window takes no input until it is answered.
+        auto parent = parentOf(r);
+        auto options = parent ? display::WindowOptions::dialog(r.title, size, parent->nativeID()) : display::WindowOptions::normal(r.title, size);
         options.resizable = false;
         dialog = display.createWindow(options);
         dialog->setContent(dialogContent);
@@ -243,6 +294,8 @@ struct FileChooser::Impl : std::enable_shared_from_this<FileChooser::Impl> {
             if (auto self = weak.lock()) self->closeDialog(std::nullopt, self->dialogDone);
             return false;  // closeDialog closed it already
         };
+        if (parent) parent->beginModal(dialog);
+        dialogParent = parent;
         dialog->showAndActivate();
     }
 
@@ -251,6 +304,8 @@ struct FileChooser::Impl : std::enable_shared_from_this<FileChooser::Impl> {
         dialog.reset();
         dialogContent.reset();
         dialogDone = nullptr;
+        if (auto parent = dialogParent.lock(); parent && window) parent->endModal(*window);
+        dialogParent.reset();
         if (window) window->close();
         finish(done, result);
     }
@@ -293,6 +348,7 @@ void DesktopFolderChooser::chooseFolder(const FolderChooserRequest& request, Fol
     if (!request.title.empty()) r.message = request.message;
     if (!request.prompt.empty()) r.acceptLabel = request.prompt;
     r.canCreateFolders = request.canCreateDirectories;
+    r.parentWindow = request.parentWindow;
     chooser_.chooseFolder(r, std::move(done));
 }
 

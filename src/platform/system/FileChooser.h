@@ -2,6 +2,7 @@
 
 #include "platform/system/FolderChooser.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -31,16 +32,21 @@ struct FileDialogRequest {
     // Save panels: the only file name extensions allowed ("json"); empty: any. A name without one
     // of them gets the first.
     std::vector<std::string> allowedFileExtensions;
-    // A folder that does not exist yet may be named (the folder chosen, or where the file is
-    // saved), and is made.
+    // Folder choosers: a folder that does not exist yet may be named, and is made. A file is
+    // saved only in a folder that exists.
     bool canCreateFolders = false;
+    // The window that asks, by its `nativeID` (0: none): the chooser belongs to it, kept above it
+    // by the window manager, as a dialog of a window is.
+    std::uint64_t parentWindow = 0;
 };
 
 // The chosen path, or none when the user cancelled.
 using FileDialogResult = std::function<void(std::optional<std::filesystem::path>)>;
 
 // Folder chooser and save panel: the desktop portal's file chooser when a portal answers, else a
-// small dialog of our own (a window with a path to edit). Results come on the main run loop.
+// small dialog of our own (a window with a path to edit). Results come on the main run loop. One
+// chooser at a time: asked again while one is open, our own dialog comes forward (the portal's is
+// kept above its window already) and the later request is answered with nothing.
 class FileChooser {
 public:
     struct Options {

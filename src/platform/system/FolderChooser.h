@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -18,6 +19,8 @@ struct FolderChooserRequest {
     bool allowsMultipleSelection = false;
     bool canCreateDirectories = true;
     bool resolvesAliases = true;
+    // The window that asks, by its `nativeID` (0: none): the chooser belongs to it.
+    std::uint64_t parentWindow = 0;
 
     bool operator==(const FolderChooserRequest&) const = default;
 };

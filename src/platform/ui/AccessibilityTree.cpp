@@ -165,6 +165,11 @@ ViewGraph* graphOf(ViewGraph& main, Node* node) {
 template <class F> bool performOn(ViewGraph& main, Node* node, F&& perform) {
     ViewGraph* graph = node ? graphOf(main, node) : nullptr;
     if (!graph) return false;
+    // An action on another control than the one being edited runs on what was typed into it, as
+    // a click on that control would.
+    bool onFocused = false;
+    for (const Node* n = graph->focusedNode(); n && !onFocused; n = n->parent()) onFocused = n == node;
+    if (!onFocused) graph->commitEditing();
     // The element's node and the single wrappers below it, down to the control.
     for (Node* n = node; n; n = n->children().size() == 1 ? n->children().front().get() : nullptr) {
         // What it runs may close the window that holds the node (a menu's item closes the menu):
@@ -203,7 +208,7 @@ std::vector<OneStopMember> oneTabStopMembers(const AccessibilityElement& group) 
     int chosen = 0;
     for (const auto& e : group.children) {
         if (!e.content || !isAccessibilityControl(*e.content)) continue;
-        OneStopMember m{e.content, e.has(AccessibilityTrait::selected)};
+        OneStopMember m{e.content, e.has(AccessibilityTrait::selected), e.has(AccessibilityTrait::tab)};
         if (e.has(AccessibilityTrait::tab)) tabs.push_back(m);
         else if (dynamic_cast<const ButtonNode*>(e.content) && !(e.traits & notPlain)) {
             choices.push_back(m);

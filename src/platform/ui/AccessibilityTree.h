@@ -54,6 +54,8 @@ std::string accessibleName(const Node& control);
 struct OneStopMember {
     const Node* control = nullptr;
     bool chosen = false;
+    // A page tab (else a choice among buttons).
+    bool tab = false;
 };
 std::vector<OneStopMember> oneTabStopMembers(const AccessibilityElement& group);
 

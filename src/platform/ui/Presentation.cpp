@@ -8,6 +8,9 @@ Presentation::Presentation(std::uint64_t id, PresentationRequest request, std::s
     : id_(id), request_(std::move(request)), graph_(std::move(graph)), openedEdge_(request_.edge) {}
 
 void Presentation::dismiss() const {
+    // What was typed into it and not yet committed counts: a sheet closed with a number just
+    // typed asks about that change.
+    graph_->commitEditing();
     if (request_.onDismiss) request_.onDismiss();
 }
 

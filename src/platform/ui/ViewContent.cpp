@@ -5,6 +5,7 @@
 #include "platform/ui/CursorStack.h"
 #include "platform/ui/DisplayScale.h"
 #include "platform/ui/FontLibrary.h"
+#include "platform/ui/HostWindow.h"
 #include "platform/ui/WindowPresentationHost.h"
 #include "platform/ui/detail/NativeViewPlacements.h"
 
@@ -267,6 +268,16 @@ void ViewContent::hostChanged() {
     // under the pointer is the one whose views pushed it.
     pointerShape_.cancel();
     hidden_.cancel();
+    // Views that ask for a chooser to belong to their window read which one it is.
+    auto* window = dynamic_cast<display::Window*>(host());
+    if (!own_.has<HostWindowKey>()) {
+        std::uint64_t shown = window ? window->nativeID() : 0;
+        if (graph_->environment().get<HostWindowKey>() != shown) {
+            Environment environment = graph_->environment();
+            environment.set<HostWindowKey>(shown);
+            graph_->setEnvironment(std::move(environment));
+        }
+    }
     if (!host()) return;
     host()->setPointerShape(CursorStack::shared().current());
     pointerShape_ = CursorStack::shared().changed.connect([this](PointerShape shape) {
@@ -275,7 +286,7 @@ void ViewContent::hostChanged() {
     // Hidden under the pointer, the window hears of the pointer leaving only later, if at all (a
     // grab ending as it hides says nothing): the hand its control showed would stay on the next
     // window under the pointer until then.
-    if (auto* window = dynamic_cast<display::Window*>(host()))
+    if (window)
         hidden_ = window->visibilityChanged.connect([this](bool visible) {
             if (!visible) graph_->pointerGone();
         });
@@ -290,6 +301,14 @@ void ViewContent::pointerEvent(const display::PointerEvent& event) { graph_->poi
 void ViewContent::scrollEvent(const display::ScrollEvent& event) { graph_->scrollEvent(event); }
 
 bool ViewContent::keyEvent(const display::KeyEvent& event) { return graph_->keyEvent(event); }
+
+void ViewContent::closeRequested() {
+    std::function<void(ViewGraph&)> commit = [&](ViewGraph& graph) {
+        graph.commitEditing();
+        for (const auto& presentation : graph.presentations()) commit(presentation->graph());
+    };
+    commit(*graph_);
+}
 
 void ViewContent::focusChanged(bool focused) {
     graph_->setWindowFocused(focused);

@@ -58,6 +58,10 @@ public:
     void scrollEvent(const display::ScrollEvent& event) override;
     bool keyEvent(const display::KeyEvent& event) override;
     void focusChanged(bool focused) override;
+    // What was typed and not yet committed, here and in the presentations open over the window,
+    // reaches the program before the window decides whether it closes: a number typed into an open
+    // sheet is a change to ask about.
+    void closeRequested() override;
     // Views copy to the clipboard of the host of the window they are in; detached, they let go
     // of the native views they placed.
     void hostChanged() override;

@@ -126,6 +126,14 @@ public:
     // one applies now (for enabling its menu item), and performing it (false: nothing took it).
     bool canPerform(EditCommand command) const;
     bool perform(EditCommand command);
+    // What the focused control holds unfinished (a number typed into its field, not yet
+    // committed) goes to the program, the focus staying where it is; true when it changed the
+    // program's values. Input that runs other code first does this, so that the code reads what
+    // the person typed: a keyboard shortcut (Return pressing a sheet's default button), a press
+    // beside the control, assistive technology's action on another control, the window or a
+    // presentation closing, and a key with Ctrl, Alt or Super that no view took (the program's
+    // own commands).
+    bool commitEditing();
     // Cut, copy and paste use the clipboard of the window's display, which `source` finds when
     // asked; a presentation uses its presenter's, and a graph outside any window the process's
     // own (`Clipboard::local()`).

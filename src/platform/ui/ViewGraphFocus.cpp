@@ -245,7 +245,8 @@ bool ViewGraph::moveFocusInGroup(bool forward) {
     collectFocusable(*group, members);
     // In a tab list or a group of choices the arrows go through its members alone: the other
     // controls drawn inside it (a card's buttons beside the pages) are stops of their own.
-    if (auto one = oneStopMembersOf(*group); !one.empty())
+    const auto one = oneStopMembersOf(*group);
+    if (!one.empty())
         std::erase_if(members, [&](const Node* control) {
             return std::none_of(one.begin(), one.end(), [&](const OneStopMember& m) { return m.control == control; });
         });
@@ -253,8 +254,14 @@ bool ViewGraph::moveFocusInGroup(bool forward) {
     if (it == members.end()) return false;
     if (forward ? it + 1 == members.end() : it == members.begin()) return false;
     Node& to = **(forward ? it + 1 : it - 1);
+    // A tab the arrows reach shows its page, as a notebook's tabs do: the tab is pressed, once,
+    // by the key that moved there (never by a focus that merely rests on it).
+    auto reached = std::find_if(one.begin(), one.end(), [&](const OneStopMember& m) { return m.control == &to; });
+    const bool opensPage = reached != one.end() && reached->tab && !reached->chosen;
+    NodePtr keep = to.weak_from_this().lock();
     if (!focus(to, FocusReason::keyboard)) return false;
     reveal(*this, to);
+    if (opensPage) static_cast<InteractiveNode&>(to).activate(*this);
     return true;
 }
 
@@ -355,6 +362,11 @@ void ViewGraph::syncFocusBindings() {
 bool ViewGraph::canPerform(EditCommand command) const {
     auto* node = dynamic_cast<InteractiveNode*>(focusedNode());
     return node && node->canPerform(command);
+}
+
+bool ViewGraph::commitEditing() {
+    auto* node = dynamic_cast<InteractiveNode*>(focusedNode());
+    return node && node->commitEditing(*this);
 }
 
 bool ViewGraph::perform(EditCommand command) {

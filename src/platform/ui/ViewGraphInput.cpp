@@ -168,13 +168,20 @@ bool pressedByReturnWhenFocused(const Node* focused, const KeyEvent& e) {
     return button && KeyboardShortcut::defaultAction().matches(e);
 }
 
-InteractiveNode* findShortcut(ViewGraph& graph, Node& node, const KeyEvent& e) {
-    if (hiddenOrDisabled(node)) return nullptr;
-    if (auto* k = dynamic_cast<KeyboardShortcutNode*>(&node); k && k->shortcut().matches(e))
-        if (auto* pressed = activateBelow(graph, *k)) return pressed;
-    for (auto& child : node.children())
-        if (auto* pressed = findShortcut(graph, *child, e)) return pressed;
-    return nullptr;
+// The shortcuts `e` matches below `node`, in tree order, outside hidden and disabled views.
+void shortcutsMatching(Node& node, const KeyEvent& e, std::vector<KeyboardShortcutNode*>& found) {
+    if (hiddenOrDisabled(node)) return;
+    if (auto* k = dynamic_cast<KeyboardShortcutNode*>(&node); k && k->shortcut().matches(e)) found.push_back(k);
+    for (auto& child : node.children()) shortcutsMatching(*child, e, found);
+}
+
+// A key with Ctrl, Alt or Super, other than one of those keys alone: a command of the program's
+// when no view takes it.
+bool mayBeCommand(const KeyEvent& e) {
+    constexpr std::uint32_t firstModifierKey = 0xffe1, lastModifierKey = 0xffee;  // Shift_L … Hyper_R
+    Modifiers mods = e.modifiers.withoutLocks();
+    bool held = mods.has(Modifier::control) || mods.has(Modifier::alt) || mods.has(Modifier::super);
+    return e.kind == KeyEvent::Kind::press && held && !(e.keysym >= firstModifierKey && e.keysym <= lastModifierKey);
 }
 
 // F10 opens the first menu of the window's menu bar, and Alt with a letter the menu whose title
@@ -219,9 +226,15 @@ bool ViewGraph::pointerEvent(const display::PointerEvent& e) {
         in.pointer.reset();
         updateHover(std::nullopt);
         return false;
-    case Kind::press:
+    case Kind::press: {
         in.pointer = e.location;
+        // A press beside the control being edited hands over what was typed first: what the
+        // press runs (a sheet's Save, a stepper's arrow) reads it.
+        Node* focused = focusedNode();
+        auto chain = hitChain(e.location);
+        if (focused && std::find(chain.begin(), chain.end(), focused) == chain.end() && commitEditing()) update();
         return beginPress(*this, e);
+    }
     case Kind::drag:
         in.pointer = e.location;
         updateHover(e.location);
@@ -248,7 +261,10 @@ bool ViewGraph::keyEvent(const display::KeyEvent& e) {
     if (e.kind == KeyEvent::Kind::press) hideTooltip();
     if (presentations_->routeKey(e)) return true;
     if (e.kind != KeyEvent::Kind::press) return false;
-    return dispatchKey(e);
+    if (dispatchKey(e)) return true;
+    // The program's own commands (its menus' keys) run on what the person typed.
+    if (mayBeCommand(e)) commitEditing();
+    return false;
 }
 
 bool ViewGraph::dispatchKey(const display::KeyEvent& e) {
@@ -310,8 +326,20 @@ bool ViewGraph::dispatchKey(const display::KeyEvent& e) {
 
 bool ViewGraph::triggerShortcut(const display::KeyEvent& e) {
     if (!tree_) return false;
+    std::vector<KeyboardShortcutNode*> matching;
+    shortcutsMatching(*tree_, e, matching);
+    if (matching.empty()) return false;
+    // The control the keys press reads what the person typed into the focused field: Return on
+    // a sheet over a number just typed saves that number.
+    if (commitEditing()) {
+        update();
+        matching.clear();
+        if (tree_) shortcutsMatching(*tree_, e, matching);
+    }
     Node* focused = focusedNode();
-    InteractiveNode* pressed = findShortcut(*this, *tree_, e);
+    InteractiveNode* pressed = nullptr;
+    for (auto* shortcut : matching)
+        if ((pressed = activateBelow(*this, *shortcut))) break;
     if (!pressed) return false;
     // A button pressed by its keys (Ctrl+Return on Start while typing the intention) takes the
     // focus along as a press on it would, once it makes way for another (Pause): the focus
@@ -392,7 +420,9 @@ void ViewGraph::windowHidden() {
     hideTooltip();
     // A hidden window makes no update that would close what it opened: a question left open
     // would stay on the screen, dead, and answer for the window once shown again. Its menus,
-    // popovers and questions go with it, each dismissed as Escape would.
+    // popovers and questions go with it, each dismissed as Escape would. What was typed and not
+    // yet committed is kept, as leaving the field keeps it.
+    commitEditing();
     presentations_->dismissAll();
 }
 

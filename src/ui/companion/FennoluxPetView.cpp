@@ -22,6 +22,10 @@ using Mode = FloatingTimerPresentation::Mode;
 
 namespace {
 
+// How far the card above may reach into the sprite's 156-point area: the pet's art leaves its top
+// 13 points clear, but for the tip of the Halloween hat.
+constexpr double stageHeadroom = 10;
+
 struct TrackerHolder {
     std::shared_ptr<FennoluxPetMouseLookTracker> tracker;
 };
@@ -145,7 +149,10 @@ View FennoluxPetView::Scope::composition(const FennoluxPetPresentation& presenta
                       audioCompanion(),
                       slot,
                       Spacer(0),
-                      VStack(HorizontalAlignment::center, 0, {stage(presentation)}),
+                      // The sprite's area keeps room above the pet's head that its art leaves
+                      // clear: a card too tall for the window (the idle sentence on two lines)
+                      // reaches into it rather than push the chips out over the window's top.
+                      VStack(HorizontalAlignment::center, 0, {stage(presentation)}).padding(Edges::top, -stageHeadroom),
                   })
         .padding(EdgeInsets{.top = 0, .leading = 8, .bottom = 8, .trailing = 8})
         .frame(size.width, size.height)

@@ -126,6 +126,9 @@ View DashboardView::settingsDetail(const State<Navigation>& navigation) const {
                 withAnimation(scroll.animation, [&] { proxy.scrollTo(ViewID(scroll.target), UnitPoint::top()); });
             });
     });
+    // Each page starts afresh when it is chosen, at its top: the scroll view goes with the page,
+    // so one page never opens where another was scrolled to.
+    scroller = scroller.id(ViewID(std::string(toString(section))));
     return HStack(VerticalAlignment::top, 0, {list, scroller.frame({.maxWidth = infinity, .maxHeight = infinity})})
         .background(OrvanePalette::canvas());
 }
@@ -167,8 +170,7 @@ View DashboardView::settingsPage(const State<Navigation>& navigation, DashboardS
         page = UpdateSettingsView{updates, ReleaseNotice::bundleVersion(BundleVersionInfo::main())};
         break;
     }
-    // Each page starts afresh when it is chosen again.
-    return page.accessibilityIdentifier("dashboard.settings." + std::string(toString(section))).id(ViewID(std::string(toString(section))));
+    return page.accessibilityIdentifier("dashboard.settings." + std::string(toString(section)));
 }
 
 View DashboardView::localDataSection(const State<Navigation>& navigation) const {

@@ -90,11 +90,6 @@ View DashboardSettingsNavigation::body(Context& context) const {
                                                                       [asked](bool focused) {
                                                                           if (!focused && asked.get()) asked.set(false);
                                                                       }));
-            } else {
-                // The arrows along the tabs open each page they reach, as a notebook's do.
-                row = row.focused(Binding<bool>([] { return false; }, [chooseThis](bool focused) {
-                    if (focused) chooseThis();
-                }));
             }
             block.push_back(row.id(ViewID(toString(section))));
         }

@@ -9,6 +9,7 @@
 #include "platform/foundation/Text.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/Stack.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/TextField.h"
 #include "session/FocusAppController.h"
 #include "session/TimerStartConfiguration.h"
+#include "ui/design/EvenColumnsLayout.h"
 #include "ui/design/OrvaneButtonStyles.h"
 #include "ui/design/OrvaneChrome.h"
 #include "ui/design/OrvaneFont.h"
@@ -28,6 +30,12 @@ namespace orvane {
 
 using namespace platform::ui;
 using ButtonSize = OrvanePrimaryButtonStyle::Size;
+
+namespace {
+// A tile's texts shrink this far when space is short, within the tile's insets.
+constexpr double tileMinimumScale = 0.85;
+constexpr double tileInset = 2 * OrvaneSelectableTileStyle::horizontalInset;
+} // namespace
 
 View TodayDashboardView::startCard(const Local& local) const {
     std::vector<View> rows{startHead(local), presetRow(), inputs(local)};
@@ -97,7 +105,9 @@ View TodayDashboardView::presetTiles() const {
     for (auto& tile : ForEach(visibleTimerPresets(), [](const TimerPreset& p) { return p.id.string(); },
                               [this](const TimerPreset& p) { return presetTile(p); }))
         tiles.push_back(tile);
-    return HStack(VerticalAlignment::center, 10, ViewList(std::move(tiles)));
+    // A card too narrow for every tile's name at one line puts the tiles in rows instead of
+    // cutting the names short.
+    return CustomLayout(std::make_shared<EvenColumnsLayout>(10, 10, tileInset, tileMinimumScale), ViewList(std::move(tiles)));
 }
 
 View TodayDashboardView::presetTile(const TimerPreset& preset) const {
@@ -116,7 +126,7 @@ View TodayDashboardView::tileLabel(const std::string& title, const std::string& 
                       Text(title).font(TodayFonts::bold14()).lineLimit(1),
                       Text(subtitle).font(OrvaneFont::regular12()).foreground(OrvanePalette::textSecondary()).lineLimit(1),
                   })
-        .minimumScaleFactor(0.85);
+        .minimumScaleFactor(tileMinimumScale);
 }
 
 // ---- Inputs.

@@ -39,7 +39,7 @@ View OrvanePanelModifier::body(const View& content) const {
 
 View OrvaneSelectableTileStyle::makeBody(const ButtonConfiguration& c) const {
     View tile = c.label.foreground(OrvanePalette::textPrimary())
-        .padding(EdgeInsets::symmetric(14, 12))
+        .padding(EdgeInsets::symmetric(horizontalInset, 12))
         .frame({.maxWidth = infinity, .alignment = Alignment::leading()})
         .background(RoundedRectangle(12).fill(isSelected ? OrvanePalette::controlFillActive() : OrvanePalette::fieldFill()))
         .overlay(RoundedRectangle(12).stroke(isSelected ? OrvanePalette::selectionBorder() : OrvanePalette::border(), isSelected ? 1.5 : 1))

@@ -40,6 +40,8 @@ struct OrvanePanelModifier {
 // selected, else on `fieldFill` with a 1-point `border`; at 0.82 while pressed, faded while
 // disabled.
 struct OrvaneSelectableTileStyle {
+    // The label's inset from the tile's sides.
+    static constexpr double horizontalInset = 14;
     bool isSelected = false;
     platform::ui::View makeBody(const platform::ui::ButtonConfiguration& configuration) const;
     operator platform::ui::ButtonStyle() const;

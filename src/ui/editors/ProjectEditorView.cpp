@@ -4,6 +4,7 @@
 #include "platform/foundation/Text.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DisclosureGroup.h"
+#include "platform/ui/HostWindow.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Picker.h"
@@ -213,9 +214,11 @@ View ProjectEditorView::body(Context& context) const {
     // (closed, another project's, its window closed), and the answer with it. It lives as long as
     // the editor keeps its place.
     std::weak_ptr<const bool> editorOpen = *context.state<std::shared_ptr<const bool>>(std::make_shared<const bool>(true));
-    auto chooseFolder = [edit, access, editorOpen] {
+    // The chooser belongs to this window, kept above it.
+    std::uint64_t window = context.environment().get<HostWindowKey>();
+    auto chooseFolder = [edit, access, editorOpen, window] {
         if (!access) return;
-        access->chooseFolder([edit, editorOpen](std::optional<std::filesystem::path> chosen) {
+        access->chooseFolder(window, [edit, editorOpen](std::optional<std::filesystem::path> chosen) {
             if (!chosen || editorOpen.expired()) return;
             edit([&](ProjectDraft& d) {
                 d.pendingFolderURL = *chosen;

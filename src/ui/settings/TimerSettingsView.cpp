@@ -2,9 +2,11 @@
 
 #include "model/species/TreeSpecies.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/Stack.h"
 #include "platform/ui/Text.h"
 #include "session/FocusAppController.h"
+#include "ui/design/EvenColumnsLayout.h"
 #include "ui/design/OrvaneChrome.h"
 #include "ui/design/OrvaneFont.h"
 #include "ui/design/OrvanePalette.h"
@@ -119,7 +121,9 @@ View TimerSettingsView::body(Context& context) const {
     const bool routineRuns = c->activeTimerPresetRun().get().has_value();
     const auto& warning = c->persistenceErrorMessage().get();
 
-    View durations = SettingsSection::rowChrome(HStack(VerticalAlignment::top, 16, {
+    // A page too narrow for the four side by side (a small screen's) puts them in two rows rather
+    // than squeezing a number's unit.
+    View durations = SettingsSection::rowChrome(CustomLayout(std::make_shared<EvenColumnsLayout>(16, 16), {
         durationCell(c, "Focus", &PomodoroSettings::focusMinutes, 180, "min"),
         durationCell(c, "Short break", &PomodoroSettings::shortBreakMinutes, 60, "min"),
         durationCell(c, "Long break", &PomodoroSettings::longBreakMinutes, 90, "min"),

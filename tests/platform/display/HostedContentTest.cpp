@@ -680,10 +680,12 @@ namespace hosted_content_test {
 // and a later start's request (`--quick-focus`), which reaches the program on a later turn than
 // any key it saw. The popover comes from the program's own doing and from a shell's menu, whose
 // own surface holds the keyboard as the popover opens (GNOME's stage while "Open ORVANE" is
-// chosen): the keyboard goes back to no such surface, but where the window manager chooses. The other program dates its user's input as toolkits do (_NET_WM_USER_TIME),
+// chosen): the keyboard goes back to no such surface, but to the person's window before it, also
+// where a busy program never heard the manager name that window (alone on screen, or after one it
+// did hear named). The other program dates its user's input as toolkits do (_NET_WM_USER_TIME),
 // which window managers that guard the keyboard weigh an activation against.
 TEST_F(X11Fixture, TheKeyboardGoesToEachSurfaceAndBackWhereItCameFrom) {
-    enum class Before { anotherProgram, keysInOursThenInAnother };
+    enum class Before { anotherProgram, keysInOursThenInAnother, oneUnheard, anotherThenOneUnheard };
     enum class Way { ownDoing, hotKey, laterStart, shellMenu };
     struct Row {
         Surface surface;
@@ -720,13 +722,38 @@ TEST_F(X11Fixture, TheKeyboardGoesToEachSurfaceAndBackWhereItCameFrom) {
         if (onHotKey) onHotKey();
     });
     hotKey->registerHotKey();
+    auto unheard = [](Before b) { return b == Before::oneUnheard || b == Before::anotherThenOneUnheard; };
+    const std::vector<std::pair<Before, const char*>> befores{
+        {Before::anotherProgram, ", after another program"},
+        {Before::keysInOursThenInAnother, ", after keys in ours, then in another"},
+        {Before::oneUnheard, ", after another program the program had not heard of as the shell's menu opened, under a panel"},
+        {Before::anotherThenOneUnheard, ", after another program, then one the program had not heard of as the shell's menu opened"},
+    };
     for (const auto& [surface, way] : rows)
-        for (Before before : {Before::anotherProgram, Before::keysInOursThenInAnother})
-            // Without a window manager nobody chooses where the keyboard goes.
-            if (way != Way::shellMenu || windowManagerRuns())
+        for (const auto& [before, beforeName] : befores)
+            // Without a window manager nobody chooses where the keyboard goes. Only a shell's
+            // surface leaves the program to know where the person was before it.
+            if ((way != Way::shellMenu || windowManagerRuns()) && (way == Way::shellMenu || !unheard(before)))
             for (bool questionBetween : {false, true}) {
-                SCOPED_TRACE(std::string(surface.name) + (before == Before::anotherProgram ? ", after another program" : ", after keys in ours, then in another") +
-                             (questionBetween ? ", a question answered between" : ""));
+                SCOPED_TRACE(std::string(surface.name) + beforeName + (questionBetween ? ", a question answered between" : ""));
+                ::Window firstOther = None;
+                if (before == Before::anotherThenOneUnheard) {
+                    firstOther = focusAnotherProgram();
+                    ASSERT_TRUE(keyboardWith(firstOther));
+                    settle();
+                }
+                // A panel docked above the windows, which nobody types in.
+                ::Window panel = None;
+                if (before == Before::oneUnheard) {
+                    panel = XCreateSimpleWindow(peer, DefaultRootWindow(peer), 0, 0, 1280, 24, 0, 0, 0);
+                    Atom dock = atom("_NET_WM_WINDOW_TYPE_DOCK");
+                    XChangeProperty(peer, panel, atom("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&dock), 1);
+                    XMapWindow(peer, panel);
+                    ASSERT_TRUE(spin([&] { return !longsOf(panel, "WM_STATE").empty() && attributes(panel).map_state == IsViewable; }));
+                }
+                // The program, busy, is not run again until the shell's menu holds the keyboard:
+                // the manager named the (next) program's window meanwhile.
+                programHeld = unheard(before);
                 TypingProgram other;
                 focusATypingProgram(other);
                 ASSERT_TRUE(keyboardWith(other.window));
@@ -761,6 +788,9 @@ TEST_F(X11Fixture, TheKeyboardGoesToEachSurfaceAndBackWhereItCameFrom) {
                     XSetInputFocus(peer, shellSurface, RevertToParent, CurrentTime);
                     XSync(peer, False);
                     ASSERT_TRUE(spin([&] { return inputFocus() == shellSurface; }));
+                    // The manager has taken in the surface's focus, as the person chooses the item.
+                    ASSERT_TRUE(windowManagerCaughtUp(other.window));
+                    programHeld = false;
                     settle();
                     window->showAndActivate(), asked = true;
                     break;
@@ -791,6 +821,8 @@ TEST_F(X11Fixture, TheKeyboardGoesToEachSurfaceAndBackWhereItCameFrom) {
                 if (HasFailure()) {
                     window->close();
                     XDestroyWindow(peer, other.window);
+                    if (firstOther) XDestroyWindow(peer, firstOther);
+                    if (panel) XDestroyWindow(peer, panel);
                     settle();
                     return;
                 }
@@ -821,6 +853,8 @@ TEST_F(X11Fixture, TheKeyboardGoesToEachSurfaceAndBackWhereItCameFrom) {
                 window->close();
                 XDestroyWindow(peer, other.window);
                 if (shellSurface) XDestroyWindow(peer, shellSurface);
+                if (firstOther) XDestroyWindow(peer, firstOther);
+                if (panel) XDestroyWindow(peer, panel);
                 settle();
             }
 }

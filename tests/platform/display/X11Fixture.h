@@ -27,6 +27,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -74,6 +75,7 @@ protected:
     // and nothing waits this long when all is well.
     template <class F> bool spin(F done, double seconds = 15) {
         XSync(peer, False);
+        if (programHeld) return spinWithoutTheProgram(done, seconds);
         bool timedOut = false;
         auto limit = loop.oneShot(seconds, [&] { timedOut = true; });
         // Whether `done` was seen to hold: asked again, it may already say otherwise (a window
@@ -89,6 +91,21 @@ protected:
             return held || timedOut;
         });
         return held;
+    }
+    // While set, the program hears nothing: waits run the other programs' side alone, as for a
+    // program a busy machine does not run meanwhile, which hears of all that happened once it runs.
+    bool programHeld = false;
+    template <class F> bool spinWithoutTheProgram(F done, double seconds) {
+        auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        for (;;) {
+            drainPeer();
+            if (done()) return true;
+            if (XQLength(peer) > 0) continue;
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limit - std::chrono::steady_clock::now()).count();
+            if (left <= 0) return false;
+            pollfd connection{ConnectionNumber(peer), POLLIN, 0};
+            poll(&connection, 1, static_cast<int>(left));
+        }
     }
     // Lets every request of both connections reach the server and every answer come back.
     void settle() {

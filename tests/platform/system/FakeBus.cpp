@@ -75,6 +75,7 @@ struct FakeBusHandlers {
             std::string handle = std::string("/org/freedesktop/portal/desktop/request/") + s + "/" + token;
             g_variant_unref(options);
             g_dbus_method_invocation_return_value(invocation, g_variant_new("(o)", handle.c_str()));
+            if (!bus->answersChooser) return;
             GVariantBuilder results;
             g_variant_builder_init(&results, G_VARIANT_TYPE_VARDICT);
             if (!bus->chosenURI.empty()) {
@@ -113,6 +114,16 @@ FakeBus::FakeBus() {
 }
 
 void FakeBus::flush() { service_.flush(); }
+
+void FakeBus::dropPortal() {
+    service_.post([](GDBusConnection* bus) {
+        if (GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                                          "ReleaseName", g_variant_new("(s)", "org.freedesktop.portal.Desktop"), nullptr,
+                                                          G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr))
+            g_variant_unref(reply);
+    });
+    flush();
+}
 
 void FakeBus::emit(const char* path, const char* iface, const char* name, GVariant* args) {
     g_variant_ref_sink(args);

@@ -35,6 +35,8 @@ public:
     // The file URI the file chooser answers with; empty: the user cancelled.
     std::string chosenURI;
     bool hasFileChooser = true;
+    // False: the chooser stays open, and no answer comes.
+    bool answersChooser = true;
     // The options of the last file chooser call, as GVariant text (read once the answer came).
     std::string lastChooserOptions;
 
@@ -49,6 +51,8 @@ public:
     void emitColorSchemeStorm(int count);
     // Blocks until the service thread has handled everything before.
     void flush();
+    // The portal leaves the bus, as its process ending does: its name has no owner any more.
+    void dropPortal();
 
 private:
     void emit(const char* path, const char* iface, const char* name, GVariant* args);

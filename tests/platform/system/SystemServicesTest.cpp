@@ -262,6 +262,34 @@ TEST_F(BusFixture, ThePortalChoosesTheFolder) {
         << bus.lastChooserOptions;
 }
 
+// One chooser at a time through the portal too: asked again while its chooser is open, the later
+// ask gets nothing at once. A portal that leaves the bus without answering counts as a cancel, and
+// the next ask shows a chooser again (our own, the portal gone).
+TEST_F(BusFixture, ThePortalsChooserIsAskedForOnceAtATime) {
+    display::HeadlessHost display(loop);
+    FileChooser chooser(loop, display, {bus.address(), true});
+    bus.answersChooser = false;
+    const FileDialogRequest request{"Choose a project folder", "Choose", std::nullopt, "", "", {}, false};
+    orvane::testing::AwaitedAnswer<std::optional<std::filesystem::path>> first, second, third;
+    chooser.chooseFolder(request, first.receiver());
+    chooser.chooseFolder(request, second.receiver());
+    ASSERT_TRUE(spin([&] { return second.has_value(); }));
+    EXPECT_FALSE(second->has_value());
+    // The portal's side is seen from its own thread: looked at again now and then.
+    auto stir = loop.repeating(0.02, [] {});
+    ASSERT_TRUE(spin([&] {
+        bus.flush();
+        return !bus.lastChooserOptions.empty();
+    }));
+    EXPECT_FALSE(first.has_value());
+
+    bus.dropPortal();
+    ASSERT_TRUE(spin([&] { return first.has_value(); }));
+    EXPECT_FALSE(first->has_value());
+    chooser.chooseFolder(request, third.receiver());
+    EXPECT_TRUE(spin([&] { return chooser.fallbackWindow() != nullptr; }));
+}
+
 TEST_F(BusFixture, WithoutAPortalOurOwnDialogAsksForThePath) {
     display::HeadlessHost display(loop);
     bus.hasFileChooser = false;
@@ -290,8 +318,8 @@ TEST_F(BusFixture, WithoutAPortalOurOwnDialogAsksForThePath) {
     EXPECT_EQ(*answer, temp.path() / "diagnostics.txt");
     EXPECT_FALSE(chooser.fallbackWindow());
 
-    // A save panel for JSON alone, where new folders may be made: it says what it is for, a
-    // name without the extension gets it, and a folder not yet there is made.
+    // A save panel for JSON alone: it says what it is for, a name without the extension gets it,
+    // and a folder not yet there is said and not made.
     answer.reset();
     const std::string message = "Saves app, system, display and schema details.";
     chooser.chooseSaveLocation({"Export Diagnostics", "Save", temp.path(), "diagnostics.json", message, {"json"}, true},
@@ -311,9 +339,18 @@ TEST_F(BusFixture, WithoutAPortalOurOwnDialogAsksForThePath) {
     for (int i = 0; i < 16; ++i) type(display::keys::backSpace, "");
     for (char c : std::string("reports/today")) type(static_cast<std::uint32_t>(c), std::string(1, c));
     type(display::keys::returnKey, "");
+    loop.runUntil([] { return true; });
+    EXPECT_FALSE(answer);
+    ASSERT_TRUE(chooser.fallbackWindow());
+    labels = labelsIn(*chooser.fallbackWindow());
+    const std::string said = "There is no folder " + (temp.path() / "reports").string() + ". Choose a file name in a folder that exists.";
+    EXPECT_TRUE(labelled(said));
+    EXPECT_FALSE(std::filesystem::exists(temp.path() / "reports"));
+    for (int i = 0; i < 13; ++i) type(display::keys::backSpace, "");
+    for (char c : std::string("today")) type(static_cast<std::uint32_t>(c), std::string(1, c));
+    type(display::keys::returnKey, "");
     ASSERT_TRUE(spin([&] { return answer.has_value(); }));
-    EXPECT_EQ(*answer, temp.path() / "reports" / "today.json");
-    EXPECT_TRUE(std::filesystem::is_directory(temp.path() / "reports"));
+    EXPECT_EQ(*answer, temp.path() / "today.json");
 }
 
 TEST(FileChooserDialog, RejectsPathsThatCannotBeUsedAndCancelsOnEscape) {

@@ -244,7 +244,7 @@ TEST(TextEditing, APasteAnsweredLaterGoesOnlyIntoAFieldStillBeingEdited) {
     EXPECT_EQ(*field.text, "Read more");
 }
 
-TEST(IntegerFields, CommitOnReturnOrFocusLossInTheLocaleFormat) {
+TEST(IntegerFields, CommitOnReturnFocusLossOrACommandKeyInTheLocaleFormat) {
     struct Sample {
         std::shared_ptr<int> value;
         View body() const {
@@ -275,6 +275,15 @@ TEST(IntegerFields, CommitOnReturnOrFocusLossInTheLocaleFormat) {
     d.tab();
     EXPECT_EQ(*value, 45);
     EXPECT_EQ(fieldNode(d).text(), "45");
+    // A key with Ctrl that no view takes may be one of the program's commands, which reads what
+    // was typed; Ctrl pressed on its way to a key is none yet.
+    d.tap(d.label("Minutes"));
+    d.key('a', command);
+    d.type("30");
+    d.key(0xffe3, command);  // Control_L
+    EXPECT_EQ(*value, 45);
+    EXPECT_FALSE(d.key('q', command));
+    EXPECT_EQ(*value, 30);
     d.changeEnvironment([](Environment& e) { e.localeID = "de_DE"; });
     *value = 1200;
     d.graph().invalidate();
@@ -633,6 +642,53 @@ TEST(KeyboardFocus, ATabListAndAGroupOfChoicesAreOneStopEachWithTheArrowsInside)
     EXPECT_EQ(focusedName(d), "History");
     d.tab(true);
     EXPECT_EQ(focusedName(d), "Before");
+}
+
+// A tab the arrows reach shows its page, as a notebook's tabs do: the arrow presses it, once. A
+// focus that comes to a tab by Tab presses nothing, nor do the arrows in a group of choices,
+// which only move.
+TEST(KeyboardFocus, TheArrowsPressEachTabTheyReachAndOnlyThose) {
+    struct Pages {
+        std::shared_ptr<std::vector<std::string>> pressed = std::make_shared<std::vector<std::string>>();
+        View body(Context& c) const {
+            auto open = c.state<std::string>("World");
+            auto log = pressed;
+            auto tab = [&](const char* name) {
+                View b = Button(name, [open, log, name] {
+                    log->push_back(name);
+                    open.set(name);
+                });
+                if (*open == name) b = b.accessibilityAddTraits(AccessibilityTrait::selected);
+                return b.accessibilityAddTraits(AccessibilityTrait::tab);
+            };
+            auto choice = [&](const char* name, bool chosen) {
+                View b = Button(name, [log, name] { log->push_back(name); });
+                return chosen ? b.accessibilityAddTraits(AccessibilityTrait::selected) : b;
+            };
+            return VStack({VStack({tab("Today"), tab("World"), tab("History")}).accessibilityElement(AccessibilityChildren::contain),
+                           HStack({choice("Classic", true), choice("Deep work", false)})
+                               .accessibilityElement(AccessibilityChildren::contain)
+                               .accessibilityLabel("Routine")});
+        }
+    };
+    Pages pages;
+    ViewDriver d(pages, {400, 300});
+    d.tab();
+    ASSERT_EQ(focusedName(d), "World");
+    EXPECT_TRUE(pages.pressed->empty());
+    d.key(keys::down);
+    d.key(keys::down);   // past the last tab: nowhere
+    EXPECT_EQ(focusedName(d), "History");
+    d.key(keys::up);
+    d.key(keys::up);
+    EXPECT_EQ(focusedName(d), "Today");
+    EXPECT_EQ(*pages.pressed, (std::vector<std::string>{"History", "World", "Today"}));
+    pages.pressed->clear();
+    d.tab();
+    ASSERT_EQ(focusedName(d), "Classic");
+    d.key(keys::right);
+    EXPECT_EQ(focusedName(d), "Deep work");
+    EXPECT_TRUE(pages.pressed->empty());
 }
 
 TEST(KeyboardShortcuts, AButtonPressedByItsKeysHandsTheFocusToWhatTakesItsPlace) {

@@ -96,13 +96,8 @@ struct PetSnapshotTest : PetViewFixture {
     }
     void bothThemes(const std::string& name, const std::function<void()>& arrange) {
         for (std::string theme : {"dark", "cream"}) {
-            driver.reset();
-            pet.reset();
-            host.reset();
-            controller.reset();
-            store.reset();
             // Each look starts from an empty store.
-            for (const auto& entry : std::filesystem::directory_iterator(folder.path())) std::filesystem::remove_all(entry.path());
+            startOver();
             startView(theme);
             pointerAt(0, 0);
             engine.loop.advance(0.1);

@@ -4,9 +4,13 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/DynamicTypeSize.h"
 #include "session/FocusAppController.h"
+#include "support/SnapshotSupport.h"
+#include "support/TestPaths.h"
 #include "ui/companion/FennoluxPetWindowController.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace orvane::testing {
 namespace {
@@ -259,6 +263,59 @@ TEST_F(PetViewTest, LargeTextStartsAboveTheSixStandardSizes) {
     for (auto s : {DynamicTypeSize::xSmall, DynamicTypeSize::large, DynamicTypeSize::xxLarge}) EXPECT_FALSE(FennoluxPetView::isLargeText(s));
     for (auto s : {DynamicTypeSize::xxxLarge, DynamicTypeSize::accessibility1, DynamicTypeSize::accessibility5})
         EXPECT_TRUE(FennoluxPetView::isLargeText(s));
+}
+
+// The chips show whole inside the pet's window above whatever the pet shows, the stage whole at
+// its foot, at 1× and 2×: nothing of the chips' row lies above the window's top edge, and drawn,
+// the chips' rounded ends show at the window's top edge.
+TEST_F(PetViewTest, TheChipsAndThePetLieWholeInsideTheWindowInEveryState) {
+    struct State {
+        const char* name;
+        std::function<void(PetViewTest&)> arrange;
+    };
+    const State states[] = {
+        {"idle", [](PetViewTest&) {}},
+        {"a break ready",
+         [](PetViewTest& t) {
+             t.c().startFocus();
+             t.finishActiveSession();
+             t.engine.loop.advance(2);
+         }},
+        {"a focus running", [](PetViewTest& t) { t.c().startFocus(); }},
+        {"the action card",
+         [](PetViewTest& t) {
+             t.c().startFocus();
+             t.engine.loop.runUntilIdle();
+             t.pet->toggleActions();
+         }},
+        {"large text", [](PetViewTest& t) { t.driver->changeEnvironment([](ui::Environment& e) { e.set<ui::DynamicTypeSizeKey>(DynamicTypeSize::accessibility3); }); }},
+        {"the video", [](PetViewTest& t) { t.youtube().isPresented.set(true); }},
+        // Last: the decorations stay on in the defaults.
+        {"Halloween", [](PetViewTest& t) { t.saveWallpaper([](WallpaperSettings& s) { s.halloweenDecorationsEnabled = true; }); }},
+    };
+    for (const State& state : states) {
+        SCOPED_TRACE(state.name);
+        startView();
+        state.arrange(*this);
+        engine.loop.advance(0.5);
+        follow();
+        hoverPet();
+        driver->advance(0.3);
+        ui::Rect chips = driver->identifier("pibbet.chips").frame(), sprite = spriteFrame(), bar = driver->label("Open timer setup").frame();
+        EXPECT_GE(chips.y, 0);
+        EXPECT_GE(sprite.y, chips.maxY());
+        EXPECT_LE(bar.maxY(), size().height);
+        ui::Rect hide = driver->label("Hide Pibbet").frame();
+        for (double scale : {1.0, 2.0}) {
+            auto png = orvane::test::buildDirectory() / "snapshots" / ("pet-chips-" + std::string(state.name) + "-" + std::to_string(int(scale)) + "x.png");
+            std::filesystem::create_directories(png.parent_path());
+            driver->writePNG(png, scale);
+            // A whole chip is round at its top: beside its end the window's top row shows at
+            // most its shadow, where a chip cut flat shows its fill.
+            EXPECT_LT(pixelOf(png, int((hide.x + 4) * scale), 0) >> 24, 128u) << "the chip is cut at the window's top edge in " << png;
+        }
+        startOver();
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "ui/design/OrvaneAppearanceTheme.h"
 #include "wallpaper/HalloweenArt.h"
 
+#include <filesystem>
 #include <memory>
 
 namespace orvane::testing {
@@ -36,6 +37,16 @@ struct PetViewFixture : PetWindowFixture {
         driver = std::make_unique<ui::ViewDriver>(ui::View(HalloweenArtModifier{c(), ui::View(FennoluxPetView{c(), *pet})}), size(),
                                                   ui::Environment{}.withRunLoop(engine.loop));
         driver->update();
+    }
+    // Closes the pet and its program and empties their store: the next `startView` begins as on
+    // a first day.
+    void startOver() {
+        driver.reset();
+        pet.reset();
+        host.reset();
+        controller.reset();
+        store.reset();
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) std::filesystem::remove_all(entry.path());
     }
     ui::Size size() {
         auto s = pet->panelContentSize();

@@ -26,10 +26,12 @@ class ScriptedFolders final : public ProjectFolderAccessing {
 public:
     std::optional<std::filesystem::path> answer;
     int asked = 0;
+    std::uint64_t askingWindow = 0;
     bool holding = false;
     std::vector<std::function<void(std::optional<std::filesystem::path>)>> waiting;
-    void chooseFolder(std::function<void(std::optional<std::filesystem::path>)> done) override {
+    void chooseFolder(std::uint64_t window, std::function<void(std::optional<std::filesystem::path>)> done) override {
         ++asked;
+        askingWindow = window;
         if (holding) waiting.push_back(std::move(done));
         else done(answer);
     }

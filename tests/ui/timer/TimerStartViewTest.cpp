@@ -222,6 +222,26 @@ TEST_F(StartPanel, TypedMinutesAreCommittedOnReturn) {
     EXPECT_EQ(config().focusMinutes(), 5);
 }
 
+// Start pressed right after typing, without Return, starts the minutes typed.
+TEST_F(StartPanel, StartRunsTheMinutesJustTyped) {
+    const std::pair<const char*, std::function<void(ViewDriver&)>> starts[] = {
+        {"Ctrl+Enter", [](ViewDriver& d) { d.key(keys::returnKey, Modifier::control); }},
+        {"a click", [](ViewDriver& d) { d.tap(d.identifier("timer.start")); }},
+        {"a screen reader", [](ViewDriver& d) { d.accessibilityActivate(d.accessibilityElement("timer.start")); }},
+    };
+    for (const auto& [name, start] : starts) {
+        SCOPED_TRACE(name);
+        show();
+        d().tap(d().label("Focus duration in minutes"));
+        d().key('a', Modifier::control);
+        d().type("40");
+        start(d());
+        ASSERT_TRUE(c().activeSession().get());
+        EXPECT_EQ(c().activeSession().get()->plannedDurationSeconds, 40 * 60);
+        c().cancelSession();
+    }
+}
+
 TEST_F(StartPanel, TheDialPreviewsInTheFigureWhileTheStepperKeepsTheCommittedMinutes) {
     launch();
     config().setFocusMinutes(25);

@@ -103,6 +103,8 @@ void PresentationController::sync(std::vector<std::pair<std::uint64_t, Presentat
 
 void PresentationController::dismissAll() {
     while (!list_.empty()) {
+        // As a person's dismissal does, it keeps what was typed into the presentation first.
+        list_.back()->graph().commitEditing();
         auto onDismiss = list_.back()->request().onDismiss;
         close(list_.size() - 1);
         if (onDismiss) onDismiss();

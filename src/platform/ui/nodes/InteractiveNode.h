@@ -82,6 +82,9 @@ public:
     // A key that the focused node below this one (or, with nothing focused, the root) left.
     virtual bool handleKey(ViewGraph&, const KeyEvent&) { return false; }
     virtual void focusChanged(ViewGraph&, bool /*focused*/, FocusReason) {}
+    // While it holds the focus: hands the program what it holds unfinished (a number typed into a
+    // field that commits on Return), keeping the focus; true when it handed something over.
+    virtual bool commitEditing(ViewGraph&) { return false; }
     // An Edit command while this node holds the focus: whether it applies now, and doing it.
     virtual bool canPerform(EditCommand) const { return false; }
     virtual bool perform(ViewGraph&, EditCommand) { return false; }

@@ -229,6 +229,27 @@ void TextFieldNode::focusChanged(ViewGraph& graph, bool focused, FocusReason rea
     graph.scheduleRebuild(*this);
 }
 
+void TextFieldNode::commitTyped() {
+    std::string text = mutableEditState()->text;
+    model_.commit(text, environment());
+    // The committed value is shown as the model now has it (an integer field formats it).
+    if (auto* after = mutableEditState(); after && model_.read) {
+        std::string shown = bound();
+        after->text = after->baseline = shown;
+        after->caret = after->anchor = shown.size();
+    }
+}
+
+bool TextFieldNode::commitEditing(ViewGraph& graph) {
+    detail::TextEditState* s = isEditing() ? mutableEditState() : nullptr;
+    // Nothing typed since the field last showed the model's value: nothing to hand over.
+    if (!s || !model_.commit || s->text == s->baseline) return false;
+    commitTyped();
+    // What it writes may be read by views that observe nothing of it.
+    graph.invalidate();
+    return true;
+}
+
 void TextFieldNode::pressBegan(ViewGraph& graph, const PointerInput& input) {
     graph.focus(*this, FocusReason::pointer);
     detail::TextEditState* s = mutableEditState();
@@ -303,16 +324,7 @@ bool TextFieldNode::keyDown(ViewGraph& graph, const KeyEvent& e) {
             break;
         }
         if (control) return false;
-        if (model_.commit) {
-            std::string text = s->text;
-            model_.commit(text, environment());
-            // The committed value is shown as the model now has it (an integer field formats it).
-            if (auto* after = mutableEditState(); after && model_.read) {
-                std::string shown = bound();
-                after->text = after->baseline = shown;
-                after->caret = after->anchor = shown.size();
-            }
-        }
+        if (model_.commit) commitTyped();
         SubmitNode::submitFrom(*this);
         graph.setNeedsLayout();
         return true;

@@ -44,6 +44,9 @@ public:
     bool isFocusable() const override { return true; }
     bool keyDown(ViewGraph& graph, const KeyEvent& event) override;
     void focusChanged(ViewGraph& graph, bool focused, FocusReason reason) override;
+    // Commits what was typed since the field last showed its value (a field that commits on
+    // Return or on losing the focus), and shows the value as the model now has it.
+    bool commitEditing(ViewGraph& graph) override;
     bool canPerform(EditCommand command) const override;
     bool perform(ViewGraph& graph, EditCommand command) override;
     // Replaces the whole text, as assistive technology edits it: while editing, as one undoable
@@ -68,6 +71,8 @@ private:
     detail::TextEditState* mutableEditState() const;
     std::string bound() const;
     void changed(ViewGraph& graph, const std::string& before);
+    // Hands the text being edited to `commit` and shows what the model made of it.
+    void commitTyped();
     // Takes an undo step for an edit of `kind` that left `prior` behind (a run of typing, or of
     // deleting, stays one step).
     static void recordEdit(detail::TextEditState& s, detail::TextEditState::Snapshot prior, detail::TextEditState::EditKind kind);
