@@ -14,8 +14,8 @@
 //
 // The program finds no sound server, as on a machine without one, unless ORVANE_PROBE_SOUND asks
 // for one of the probe's own where the program looks for the user's: "now" (there before the
-// program starts) or "later" (it comes 16 s into the first minute measured, while every window is
-// closed: 30 s after the start, or later under callgrind; the probe says at the end whether the
+// program starts) or "later" (it comes 30 s after the start, or later under callgrind, while every
+// window is closed and before or in the first minute measured; the probe says at the end whether the
 // program then joined it). ORVANE_PROBE_CALLGRIND=<folder> runs the program under callgrind and
 // writes the instructions of each measured minute there; ORVANE_PROBE_STRACE=<folder> counts each
 // measured minute's system calls there.
@@ -41,6 +41,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -132,11 +133,28 @@ struct Figures {
     double pixelsPerSecond = 0;
 };
 
+// The focus's progress is published in sixtieths, so the wallpaper draws a new frame of it every
+// 25 s of the 25-minute focus: two or three in a minute, depending on where the minute starts.
+// Every minute measured starts at the same place in that step (a couple of seconds after one), so
+// that each holds two of those frames and one change of the minutes left, whichever build runs and
+// however long it took to come up: otherwise one build's minute can hold a frame more than the
+// other's and cost half as much again.
+constexpr double progressStep = 1500.0 / 60;
+constexpr double progressPhase = progressStep / 2 + 2;   // the rounded value changes at half a step
+
+void awaitProgressPhase(const Home& home) {
+    if (!home.focusStartedAt) return;
+    double elapsed = platform::SystemClock::shared().now() - *home.focusStartedAt;
+    double wait = std::fmod(progressPhase - std::fmod(elapsed, progressStep) + progressStep, progressStep);
+    for (auto from = Clock::now(); std::chrono::duration<double>(Clock::now() - from).count() < wait;) poll(nullptr, 0, 20);
+}
+
 // Lets the program settle, then samples it; the pixels are those drawn in `watched`.
 Figures sample(Display* x, int damageEvent, ProgramUnderProbe& program, std::optional<::Window> watched,
-               const std::string& what) {
+               const std::string& what, const Home& home) {
     const pid_t pid = program.pid;
     for (auto from = Clock::now(); Clock::now() - from < settling();) poll(nullptr, 0, 100);
+    awaitProgressPhase(home);
     program.profileFrom(what);
     Damage damage = watched ? XDamageCreate(x, *watched, XDamageReportRawRectangles) : 0;
     XSync(x, False);
@@ -194,7 +212,7 @@ int main() {
     ProgramUnderProbe program(home);
     std::thread later;
     if (sound == "later") later = std::thread([&] {
-        // In the middle of the first minute measured, under callgrind too.
+        // While every window is closed, under callgrind too.
         std::this_thread::sleep_for(launching() + settling() + std::chrono::seconds(16));
         startServer();
     });
@@ -206,7 +224,7 @@ int main() {
         return 1;
     }
     for (auto from = Clock::now(); Clock::now() - from < launching();) poll(nullptr, 0, 200);
-    report("every window closed:", sample(x, damageEvent, program, std::nullopt, "closed"));
+    report("every window closed:", sample(x, damageEvent, program, std::nullopt, "closed", home));
     if (later.joinable()) later.join();
 
     keys(x, {XK_Alt_L, XK_Super_L, XK_f});
@@ -215,7 +233,7 @@ int main() {
         std::fprintf(stderr, "Alt+Super+F showed no Quick Focus panel\n");
         return 1;
     }
-    report("Quick Focus open:", sample(x, damageEvent, program, panel, "quick-focus"));
+    report("Quick Focus open:", sample(x, damageEvent, program, panel, "quick-focus", home));
 
     XSetInputFocus(x, *panel, RevertToPointerRoot, CurrentTime);
     keys(x, {XK_Control_L, XK_1});
@@ -241,7 +259,7 @@ int main() {
             return 1;
         }
         click(x, originX + int(row->second.x), originY + int(bar + row->second.y));
-        auto f = sample(x, damageEvent, program, dashboard, std::string(toString(section)));
+        auto f = sample(x, damageEvent, program, dashboard, std::string(toString(section)), home);
         report("dashboard on " + std::string(title(section)) + ":", f);
         met = met && f.cpuPercent <= 0.25 && f.medianMainThreadMs <= 1;
         pages[section] = f;

@@ -75,6 +75,9 @@ struct Home {
                 {"XDG_CACHE_HOME", cache}};
     }
 
+    // When the focus `fill` started began, if it started one.
+    std::optional<platform::Date> focusStartedAt;
+
     // 150 trees planted one after another as completed sessions plant them, onboarding done and
     // this build's notes read; with `focusing`, a 25-minute focus session started a minute ago.
     void fill(bool focusing) {
@@ -117,6 +120,7 @@ struct Home {
             FocusSession session;
             session.id = platform::UUID::random();
             session.startedAt = now - 60;
+            focusStartedAt = session.startedAt;
             session.lastStartedAt = session.startedAt;
             session.plannedDurationSeconds = session.runtimeDurationSeconds = 1500;
             session.status = SessionStatus::running;

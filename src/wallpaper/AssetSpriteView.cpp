@@ -42,6 +42,12 @@ std::unordered_map<std::string, std::weak_ptr<const platform::scene::Texture>>& 
     return held;
 }
 
+// The painter of the picture a view shows, kept across its builds.
+struct PainterSlot {
+    mutable TexturePtr image;
+    mutable std::shared_ptr<ui::ScaledImagePainter> painter;
+};
+
 } // namespace
 
 TexturePtr AssetSpriteView::loadImage(const std::string& path, double width, double displayScale) {
@@ -76,9 +82,16 @@ ui::View AssetSpriteView::body(ui::Context& context) const {
     if (image) {
         double aspect = double(image->pixelWidth()) / double(image->pixelHeight());
         // Filtered once at the sprite's place: a ring animating around it paints kept pixels. The
-        // canvas holds the thumbnail itself, so that a purge of the cache finds it still shown.
-        auto painter = std::make_shared<ui::ScaledImagePainter>(
-            image->cairoSurface(), ui::Rect(0, 0, image->pixelWidth(), image->pixelHeight()), ui::ScaledImagePainter::Filter::best);
+        // painter outlives the builds of the view while the picture stays the same, so that a
+        // build each second (a session's clock beside it) does not filter it anew at the next
+        // paint. The canvas holds the thumbnail itself, so that a purge of the cache finds it
+        // still shown.
+        ui::State<PainterSlot> slot = context.state(PainterSlot{});
+        if (!slot->painter || slot->image != image)
+            slot->painter = std::make_shared<ui::ScaledImagePainter>(image->cairoSurface(), ui::Rect(0, 0, image->pixelWidth(), image->pixelHeight()),
+                                                                     ui::ScaledImagePainter::Filter::best);
+        slot->image = image;
+        auto painter = slot->painter;
         content = ui::Canvas([image, painter](ui::DrawContext& draw, ui::Size size) { painter->paint(draw.cairo(), size, draw.alpha()); },
                   // The same image draws the same: a redraw around it leaves the sprite alone.
                   nullptr, std::hash<std::string>{}(resolved) ^ reinterpret_cast<std::uintptr_t>(image.get()))

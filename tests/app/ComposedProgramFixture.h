@@ -174,8 +174,10 @@ struct ComposedProgram : ::testing::Test {
         return delegate;
     }
     // Runs the main loop until `done` holds, the bus's news included; false when it never does.
-    template <class F> bool until(F done) {
-        auto limit = std::chrono::steady_clock::now() + patience;
+    // Another program's first window (a portal's chooser starting its toolkit) takes longer on
+    // a loaded machine than anything of ours: those waits give more.
+    template <class F> bool until(F done, std::chrono::steady_clock::duration within = patience) {
+        auto limit = std::chrono::steady_clock::now() + within;
         for (;;) {
             loop.runUntilIdle();
             if (done()) return true;

@@ -724,7 +724,8 @@ TEST_F(WithAScreenReader, ThePortalsFolderChooserBelongsToTheDashboardAndComesOn
     constexpr const char* title = "Choose Project Folder";
     ServerKeyboard keyboard;
     ::Window chooser = None;
-    ASSERT_TRUE(waitFor([&] { return (chooser = keyboard.named(title)) != None; }, std::chrono::seconds(30)))
+    // The portal's backend starts its toolkit for its first window: slow on a loaded machine.
+    ASSERT_TRUE(waitFor([&] { return (chooser = keyboard.named(title)) != None; }, std::chrono::seconds(90)))
         << "no chooser\n" << programLog() << contentsOf(portal.bus->log());
     ::Window parent = None;
     EXPECT_TRUE(XGetTransientForHint(peer, chooser, &parent) && parent == dashboard) << "the chooser belongs to " << parent;
@@ -767,7 +768,7 @@ TEST_F(WithAScreenReader, ThePortalsFolderChooserBelongsToTheDashboardAndComesOn
     keyboard.press(XK_Escape);
     EXPECT_TRUE(waitFor([&] { return keyboard.named(title) == None; })) << "a chooser is left open";
     ASSERT_TRUE(press("Choose Folder…"));
-    ASSERT_TRUE(waitFor([&] { return (chooser = keyboard.named(title)) != None; }, std::chrono::seconds(30))) << "no chooser asked again";
+    ASSERT_TRUE(waitFor([&] { return (chooser = keyboard.named(title)) != None; }, std::chrono::seconds(90))) << "no chooser asked again";
 
     // The dashboard clicked meanwhile, the folder picked afterwards is the editor's.
     click(onScreen.x + onScreen.width - 24, onScreen.y + 24);

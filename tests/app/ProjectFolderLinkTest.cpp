@@ -218,7 +218,7 @@ TEST_F(ProjectFolders, GnomesPortalChoosesTheFolder) {
     // The chooser shows, and has the keyboard, once it is there.
     auto chooser = [&] {
         ::Window shown = None;
-        until([&] { return (shown = keyboard.named(chooserTitle)) != None; });
+        until([&] { return (shown = keyboard.named(chooserTitle)) != None; }, std::chrono::seconds(90));
         if (shown) XSetInputFocus(keyboard.display, shown, RevertToParent, CurrentTime);
         return shown;
     };
