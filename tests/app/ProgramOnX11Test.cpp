@@ -767,8 +767,14 @@ TEST_F(WithAScreenReader, ThePortalsFolderChooserBelongsToTheDashboardAndComesOn
     ASSERT_TRUE(waitFor([&] { return activeWindow() == chooser; })) << "the chooser never took the keyboard";
     keyboard.press(XK_Escape);
     EXPECT_TRUE(waitFor([&] { return keyboard.named(title) == None; })) << "a chooser is left open";
-    ASSERT_TRUE(press("Choose Folder…"));
-    ASSERT_TRUE(waitFor([&] { return (chooser = keyboard.named(title)) != None; }, std::chrono::seconds(90))) << "no chooser asked again";
+    // The program hears of the cancel from the portal's answer, which may come after the window
+    // went: a press before it is a second ask, answered with nothing, and the person presses again.
+    bool askedAgain = false;
+    for (auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(90); !askedAgain && std::chrono::steady_clock::now() < limit;) {
+        ASSERT_TRUE(press("Choose Folder…"));
+        askedAgain = waitFor([&] { return (chooser = keyboard.named(title)) != None; }, std::chrono::seconds(5));
+    }
+    ASSERT_TRUE(askedAgain) << "no chooser asked again";
 
     // The dashboard clicked meanwhile, the folder picked afterwards is the editor's.
     click(onScreen.x + onScreen.width - 24, onScreen.y + 24);

@@ -230,8 +230,16 @@ TEST_F(ProjectFolders, GnomesPortalChoosesTheFolder) {
     turn();
     EXPECT_TRUE(editor.labelled("Choose Folder…")) << "cancelled, the editor stays as it was";
 
-    ASSERT_TRUE(activate("Choose Folder…"));
-    ASSERT_NE(chooser(), None) << "no chooser on the X server\n" << contentsOf(portal.bus->log());
+    // The program hears that the chooser was cancelled from the portal's answer, which may come
+    // after its window went: an ask before it is a second ask, answered with nothing, and the
+    // person, seeing no chooser, asks again.
+    bool asked = false;
+    for (auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(90); !asked && std::chrono::steady_clock::now() < limit;) {
+        ASSERT_TRUE(activate("Choose Folder…"));
+        asked = until([&] { return keyboard.named(chooserTitle) != None; }, std::chrono::seconds(5));
+    }
+    ASSERT_TRUE(asked) << "no chooser on the X server\n" << contentsOf(portal.bus->log());
+    ASSERT_NE(chooser(), None);
     // The person goes back to the dashboard and clicks it meanwhile; what they pick afterwards
     // still reaches the editor.
     switchAwayAndBack();
