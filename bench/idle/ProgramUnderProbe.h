@@ -75,7 +75,7 @@ struct Home {
                 {"XDG_CACHE_HOME", cache}};
     }
 
-    // When the focus `fill` started began, if it started one.
+    // When the running focus `fill` made began, if it made one.
     std::optional<platform::Date> focusStartedAt;
 
     // 150 trees planted one after another as completed sessions plant them, onboarding done and
