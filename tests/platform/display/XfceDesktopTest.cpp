@@ -702,14 +702,18 @@ TEST_F(TrayInPanels, AClickOnTheIconInMatesPanelIsReportedWhereTheIconIs) {
         area = windowsOfClass(peer, DefaultRootWindow(peer), "notification-area-applet");
         return area && area->width >= 16 && area->height >= 16;
     }, 30)) << contentsOf(panel.log);
-    int x = area->x + area->width / 2, y = area->y + area->height / 2;
-    // A busy machine's panel maps its icon a while after it laid out the area: clicked again until
-    // it reports one.
+    // A busy machine's panel maps its icon a while after it laid out the area, and moves the area
+    // along the panel as its other applets come: the icon is looked for again before each click,
+    // and clicked again until the panel reports one.
+    int x = 0, y = 0;
     for (int attempt = 0; attempt < 10 && clicks.empty(); ++attempt) {
+        if (auto now = windowsOfClass(peer, DefaultRootWindow(peer), "notification-area-applet")) area = now;
+        x = area->x + area->width / 2;
+        y = area->y + area->height / 2;
         click(x, y);
         spin([&] { return !clicks.empty(); }, 3);
     }
-    ASSERT_FALSE(clicks.empty()) << "no click reported\n" << contentsOf(panel.log);
+    ASSERT_FALSE(clicks.empty()) << "no click reported at " << x << ", " << y << "\n" << contentsOf(panel.log);
     // Screen space runs up from the bottom of the screen.
     Point clicked{double(x), double(DisplayHeight(peer, DefaultScreen(peer)) - y)};
     Rect at = clicks.front().iconFrame;
