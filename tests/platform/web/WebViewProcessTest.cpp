@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <pthread.h>
+
 #include <nlohmann/json.hpp>
 
 using namespace orvane::platform;
@@ -80,6 +83,40 @@ while IFS= read -r line; do case "$line" in *'"view":2'*) exit 0;; esac; done
     EXPECT_FALSE(helper.process->processID());
     EXPECT_EQ(firstEnded, 1);
     EXPECT_EQ(secondEnded, 1);
+}
+
+// The program takes its quit signals by descriptor, with them blocked on its main thread, where
+// the helper is started: the helper starts with nothing blocked and nothing ignored all the same,
+// so that the program's stop (its input closed, then SIGTERM) ends a helper that is stuck.
+TEST(WebViewProcess, TheHelperStartsWithNothingBlockedOrIgnored) {
+    sigset_t quit, before;
+    sigemptyset(&quit);
+    sigaddset(&quit, SIGTERM);
+    sigaddset(&quit, SIGINT);
+    ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &quit, &before), 0);
+    struct sigaction ignore {}, previous {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &previous), 0);
+    std::vector<orvane::Json> bodies;
+    {
+        ScriptedHelper helper(R"(for field in SigBlk SigIgn; do
+  echo "{\"view\":1,\"event\":\"message\",\"body\":\"$(grep "^$field:" /proc/$$/status | tr -d '\t')\"}"
+done
+exec cat > /dev/null
+)");
+        auto view = helper.process->makeWebView();
+        view->onScriptMessage = [&](const orvane::Json& body) { bodies.push_back(body); };
+        view->load("<p>hi</p>", "https://orvane.invalid/");
+        helper.runUntil([&] { return bodies.size() == 2; });
+    }
+    ::sigaction(SIGPIPE, &previous, nullptr);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    ASSERT_EQ(bodies.size(), 2u);
+    // Each line is the field's name and a mask in hex, signal n at bit n - 1.
+    auto mask = [&](int i) { return std::stoull(bodies[i].get<std::string>().substr(7), nullptr, 16); };
+    auto bit = [](int signal) { return 1ull << (signal - 1); };
+    EXPECT_EQ(mask(0), 0u) << bodies[0];
+    EXPECT_EQ(mask(1) & (bit(SIGPIPE) | bit(SIGTERM) | bit(SIGINT)), 0u) << bodies[1];
 }
 
 // An id out of int's range names no view: cut down, 2^32 + 1 and -(2^32 - 1) would both be 1.
