@@ -18,10 +18,6 @@ extern char** environ;
 
 namespace orvane::platform {
 
-namespace {
-
-// The child starts with default signal handling and nothing blocked, whatever the spawning thread
-// has (with POSIX_SPAWN_SETSIGDEF and POSIX_SPAWN_SETSIGMASK among the attribute's flags).
 void resetSignals(posix_spawnattr_t& attributes) {
     sigset_t all, none;
     sigfillset(&all);
@@ -29,6 +25,8 @@ void resetSignals(posix_spawnattr_t& attributes) {
     posix_spawnattr_setsigdefault(&attributes, &all);
     posix_spawnattr_setsigmask(&attributes, &none);
 }
+
+namespace {
 
 using Clock = std::chrono::steady_clock;
 

@@ -10,7 +10,14 @@
 #include <utility>
 #include <vector>
 
+#include <spawn.h>
+
 namespace orvane::platform {
+
+// A child spawned with `attributes` starts with default signal handling and nothing blocked,
+// whatever the spawning thread has (the program's main thread blocks its quit signals). The
+// caller adds POSIX_SPAWN_SETSIGDEF and POSIX_SPAWN_SETSIGMASK to the attributes' flags.
+void resetSignals(posix_spawnattr_t& attributes);
 
 struct ProcessRequest {
     std::string executable;               // an absolute path, or a name looked up on PATH

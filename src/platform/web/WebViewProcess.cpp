@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Paths.h"
+#include "platform/foundation/ProcessRunner.h"
 #include "platform/observe/Subscription.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/ui/NativeView.h"
@@ -167,14 +168,10 @@ std::shared_ptr<Connection> Connection::start(RunLoop& loop, const WebViewProces
     for (auto& e : environment) envp.push_back(e.data());
     envp.push_back(nullptr);
     // The player starts with default signal handling and nothing blocked, whatever this thread has
-    // (the program ignores broken pipes and takes its quit signals by descriptor).
+    // (the program's main thread blocks its quit signals, which it reads from a descriptor).
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
-    sigset_t all, none;
-    sigfillset(&all);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setsigmask(&attributes, &none);
+    resetSignals(attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     pid_t pid = -1;
     int rc = ::posix_spawn(&pid, executable.c_str(), &actions, &attributes, argv.data(), envp.data());
