@@ -98,6 +98,8 @@ void Node::beginLayoutPass(std::uint64_t epoch) {
 
 std::uint64_t Node::newLayoutEpoch() { return ++lastLayoutEpoch; }
 
+std::uint64_t Node::layoutEpoch() { return currentLayoutEpoch; }
+
 void Node::resolve(ResolveContext& context, bool inPlace) {
     const bool kept = inPlace && identity_ == context.identity() && environment_ == context.environment();
     const std::size_t childCount = children_.size();

@@ -191,6 +191,8 @@ public:
     // whenever its sizes may have moved without a build, as while an animation runs).
     static void beginLayoutPass(std::uint64_t epoch = 0);
     static std::uint64_t newLayoutEpoch();
+    // The epoch of the current (or last) layout pass.
+    static std::uint64_t layoutEpoch();
 
 protected:
     // Made anew in the place of `previous` (the node of the same identity in the tree this build

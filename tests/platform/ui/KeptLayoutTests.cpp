@@ -27,12 +27,16 @@ struct Model {
     Published<std::string> clock{"12:00"};
     Published<bool> extra{false};
     Published<int> face{0};
+    // The clock in tabular figures, every digit as wide as the others.
+    bool tabular = false;
 };
 
 struct Clock {
     const Published<std::string>* value;
+    bool tabular = false;
     View body(Context& context) const {
         context.observe(*value);
+        if (tabular) return Text(value->get()).monospacedDigit();
         return Text(value->get());
     }
 };
@@ -71,7 +75,7 @@ View page(Model& model, std::shared_ptr<CountingLayout> counting = std::make_sha
                       Text("Heading").font(Font::system(20)),
                       HStack(VerticalAlignment::top, 0,
                              {
-                                 VStack({View(Clock{&model.clock}).padding(4)}).background(Rectangle().fill(Color::black())),
+                                 VStack({View(Clock{&model.clock, model.tabular}).padding(4)}).background(Rectangle().fill(Color::black())),
                                  Text("A paragraph beside the clock that wraps in whatever width the clock leaves it."),
                              })
                           .frame({.minHeight = 90, .maxHeight = 90, .alignment = Alignment::topLeading()}),
@@ -104,6 +108,7 @@ TEST(KeptLayout, EveryChangeLaysOutAsAFreshBuildWould) {
         std::function<void(Environment&)> environment = [](Environment&) {};
         // Whether the page ends up other than it began.
         bool moves = true;
+        bool tabularClock = false;
     };
     const std::vector<Case> cases = {
         {"a longer clock squeezes the paragraph beside it", [](Model& m, ViewDriver&) { m.clock.set("12:00:00 and a much longer clock"); }},
@@ -115,6 +120,22 @@ TEST(KeptLayout, EveryChangeLaysOutAsAFreshBuildWould) {
          }},
         {"a row added moves what is below it", [](Model& m, ViewDriver&) { m.extra.set(true); }},
         {"a clock's digits change at the same width", [](Model& m, ViewDriver&) { m.clock.set("12:01"); }},
+        {"a clock's digits turn to narrower ones", [](Model& m, ViewDriver&) { m.clock.set("11:11"); }},
+        {"a tabular clock's digits turn", [](Model& m, ViewDriver&) { m.clock.set("19:58"); }, {360, 400}, [](Environment&) {}, true, true},
+        {"a tabular clock turns in a narrow window where it wraps",
+         [](Model& m, ViewDriver& d) {
+             d.setSize({44, 400});
+             d.update();
+             m.clock.set("18:47");
+         },
+         {44, 400}, [](Environment&) {}, true, true},
+        {"a tabular clock turns as its text grows",
+         [](Model& m, ViewDriver& d) {
+             d.changeEnvironment([](Environment& e) { e.font = Font::system(19); });
+             m.clock.set("10:01");
+         },
+         {360, 400}, [](Environment& e) { e.font = Font::system(19); }, true, true},
+        {"a tabular clock's separator changes", [](Model& m, ViewDriver&) { m.clock.set("12.00"); }, {360, 400}, [](Environment&) {}, true, true},
         {"a face of the same size with its baseline elsewhere moves the row", [](Model& m, ViewDriver&) { m.face.set(1); }},
         {"a face that takes priority squeezes its neighbour",
          [](Model& m, ViewDriver& d) {
@@ -140,6 +161,7 @@ TEST(KeptLayout, EveryChangeLaysOutAsAFreshBuildWould) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Model live;
+        live.tabular = c.tabularClock;
         ViewDriver d(page(live), {360, 400});
         const std::string before = layoutOf(d);
         c.change(live, d);

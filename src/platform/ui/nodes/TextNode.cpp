@@ -110,12 +110,16 @@ TextLayoutRequest TextNode::requestFor(ProposedSize p) const {
     return request;
 }
 
+void TextNode::keepToEnvironment() {
+    if (requestsEnvironment_ == sharedEnvironment()) return;
+    requestsEnvironment_ = sharedEnvironment();
+    requestCount_ = 0;
+    requestNext_ = 0;
+    sizes_.clear();
+}
+
 const std::shared_ptr<const TextLayoutRequest>& TextNode::requestAt(ProposedSize proposal) {
-    if (requestsEnvironment_ != sharedEnvironment()) {
-        requestsEnvironment_ = sharedEnvironment();
-        requestCount_ = 0;
-        requestNext_ = 0;
-    }
+    keepToEnvironment();
     for (std::uint8_t i = 0; i < requestCount_; ++i)
         if (requests_[i].proposal == proposal) return requests_[i].request;
     KeptRequest& kept = requests_[requestNext_];
@@ -126,11 +130,77 @@ const std::shared_ptr<const TextLayoutRequest>& TextNode::requestAt(ProposedSize
 }
 
 Size TextNode::measure(ProposedSize proposal) {
+    keepToEnvironment();
+    if (sizesEpoch_ != layoutEpoch()) {
+        sizes_.clear();
+        sizesEpoch_ = layoutEpoch();
+    }
+    for (const auto& kept : sizes_)
+        if (kept.proposal == proposal) return kept.size;
     const auto& request = *requestAt(proposal);
     Size size = TextEngine::shared().measure(request).size;
     // Wrapping keeps a hair of slack; the text never reports more than it was offered.
     if (request.width) size.width = std::min(size.width, *request.width);
+    constexpr std::size_t maximumKeptSizes = 32;
+    if (sizes_.size() < maximumKeptSizes) sizes_.push_back({proposal, size});
     return size;
+}
+
+namespace {
+
+// Whether `now` is `before` with at most some digits turned, in runs alike in everything else and
+// all set in tabular digits.
+bool otherDigitsOnly(const std::vector<TextRun>& before, const std::vector<TextRun>& now, const Font& environmentFont) {
+    if (before.size() != now.size()) return false;
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        const TextRun& a = before[i];
+        const TextRun& b = now[i];
+        if (a.string == b.string) {
+            if (!(a == b)) return false;
+            continue;
+        }
+        const bool tabular = b.monospacedDigits ? *b.monospacedDigits : b.font.value_or(environmentFont).monospacedDigits;
+        if (!tabular || a.string.size() != b.string.size() || a.font != b.font || a.weight != b.weight || a.italic != b.italic ||
+            a.monospacedDigits != b.monospacedDigits || a.foreground != b.foreground || a.tracking != b.tracking ||
+            a.strikethrough != b.strikethrough || a.strikethroughColor != b.strikethroughColor || a.underline != b.underline)
+            return false;
+        auto digit = [](char c) { return c >= '0' && c <= '9'; };
+        for (std::size_t c = 0; c < b.string.size(); ++c)
+            if (a.string[c] != b.string[c] && !(digit(a.string[c]) && digit(b.string[c]))) return false;
+    }
+    return true;
+}
+
+bool sameMetrics(const detail::TextMetrics& a, const detail::TextMetrics& b) {
+    return a.size == b.size && a.offset == b.offset && a.firstBaseline == b.firstBaseline && a.lastBaseline == b.lastBaseline &&
+           a.lines == b.lines && a.ellipsized == b.ellipsized;
+}
+
+} // namespace
+
+void TextNode::takeOver(const Node& previous) {
+    if (previous.kind() != NodeKind::text) return;
+    const auto& before = static_cast<const TextNode&>(previous);
+    if (!before.placed_ || before.requestsEnvironment_ != sharedEnvironment() || !otherDigitsOnly(before.runs_, runs_, environment().font))
+        return;
+    auto withNewStrings = [&](const TextLayoutRequest& request) {
+        TextLayoutRequest copy = request;
+        for (std::size_t i = 0; i < copy.runs.size() && i < runs_.size(); ++i) copy.runs[i].string = runs_[i].string;
+        return std::make_shared<const TextLayoutRequest>(std::move(copy));
+    };
+    // Digits set tabular by name may still differ in width in a font without them: the layout it
+    // was placed with must come out the same.
+    auto& engine = TextEngine::shared();
+    auto placed = withNewStrings(*before.placed_);
+    if (!sameMetrics(engine.measure(*before.placed_), engine.measure(*placed))) return;
+    requestsEnvironment_ = before.requestsEnvironment_;
+    for (std::uint8_t i = 0; i < before.requestCount_; ++i)
+        requests_[i] = {before.requests_[i].proposal,
+                        before.requests_[i].request == before.placed_ ? placed : withNewStrings(*before.requests_[i].request)};
+    requestCount_ = before.requestCount_;
+    requestNext_ = before.requestNext_;
+    sizes_ = before.sizes_;
+    sizesEpoch_ = before.sizesEpoch_;
 }
 
 void TextNode::placeContent(const Rect& frame, ProposedSize proposal) {

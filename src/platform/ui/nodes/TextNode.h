@@ -57,6 +57,12 @@ public:
     Node* hitTest(Point point) override;
 
 protected:
+    // A text made anew in place of one that differs from it only in some digits, in runs that all
+    // set tabular digits (a clock's next second), measures as that one did: it takes over its
+    // sizes and its requests with the new strings, once the layout it was placed with is seen to
+    // come out the same with the new digits. A clock's second then lays out one text, not one for
+    // every proposal its views were asked.
+    void takeOver(const Node& previous) override;
     Size measure(ProposedSize proposal) override;
     void placeContent(const Rect& frame, ProposedSize proposal) override;
 
@@ -77,6 +83,15 @@ private:
     std::array<KeptRequest, 4> requests_{};
     std::uint8_t requestCount_ = 0;
     std::uint8_t requestNext_ = 0;
+    // Forgets the requests and sizes kept for another environment.
+    void keepToEnvironment();
+    // The sizes it answered, by proposal, under the layout epoch they were measured in.
+    struct KeptSize {
+        ProposedSize proposal;
+        Size size;
+    };
+    std::vector<KeptSize> sizes_;
+    std::uint64_t sizesEpoch_ = 0;
 };
 
 } // namespace orvane::platform::ui
