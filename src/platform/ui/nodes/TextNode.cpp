@@ -1,6 +1,7 @@
 #include "platform/ui/nodes/TextNode.h"
 
 #include "platform/ui/DrawContext.h"
+#include "platform/ui/FontLibrary.h"
 #include "platform/ui/detail/DrawSignature.h"
 #include "platform/ui/detail/TextEngine.h"
 
@@ -131,9 +132,12 @@ const std::shared_ptr<const TextLayoutRequest>& TextNode::requestAt(ProposedSize
 
 Size TextNode::measure(ProposedSize proposal) {
     keepToEnvironment();
-    if (sizesEpoch_ != layoutEpoch()) {
+    // Sizes hold for the layout epoch and the fonts they were measured with.
+    const std::uint64_t fonts = FontLibrary::shared().generation();
+    if (sizesEpoch_ != layoutEpoch() || sizesFonts_ != fonts) {
         sizes_.clear();
         sizesEpoch_ = layoutEpoch();
+        sizesFonts_ = fonts;
     }
     for (const auto& kept : sizes_)
         if (kept.proposal == proposal) return kept.size;
@@ -201,6 +205,7 @@ void TextNode::takeOver(const Node& previous) {
     requestNext_ = before.requestNext_;
     sizes_ = before.sizes_;
     sizesEpoch_ = before.sizesEpoch_;
+    sizesFonts_ = before.sizesFonts_;
 }
 
 void TextNode::placeContent(const Rect& frame, ProposedSize proposal) {

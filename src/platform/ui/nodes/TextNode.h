@@ -85,13 +85,14 @@ private:
     std::uint8_t requestNext_ = 0;
     // Forgets the requests and sizes kept for another environment.
     void keepToEnvironment();
-    // The sizes it answered, by proposal, under the layout epoch they were measured in.
+    // The sizes it answered, by proposal, under the layout epoch and fonts they were measured with.
     struct KeptSize {
         ProposedSize proposal;
         Size size;
     };
     std::vector<KeptSize> sizes_;
     std::uint64_t sizesEpoch_ = 0;
+    std::uint64_t sizesFonts_ = 0;
 };
 
 } // namespace orvane::platform::ui
