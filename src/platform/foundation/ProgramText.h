@@ -5,10 +5,11 @@
 namespace orvane::platform {
 
 // Moves the program's own code into memory backed by large pages, where the system offers them:
-// the code a second of the program runs is spread over hundreds of small pages, and where each
-// page the processor has to find again costs as much as it does on a virtual machine, that, not
-// the work itself, is most of the second. Call before any other thread starts. False when the code
-// stays where it was (no large pages, a sanitizer or valgrind build, ORVANE_SMALL_PAGES set).
+// the code a second of the program runs is spread over hundreds of small pages, and on small pages
+// what that second costs moves with where the linker happened to put each function (up to 1.7
+// times between two orders of the same code, on a virtual machine); on large pages it does not.
+// Call before any other thread starts. False when the code stays where it was (no large pages, a
+// sanitizer or valgrind build, ORVANE_SMALL_PAGES set).
 bool keepProgramTextInLargePages();
 
 // The move itself, whatever the build and the system: the large-page-aligned part of the code
