@@ -159,15 +159,13 @@ bool otherDigitsOnly(const std::vector<TextRun>& before, const std::vector<TextR
     for (std::size_t i = 0; i < now.size(); ++i) {
         const TextRun& a = before[i];
         const TextRun& b = now[i];
-        if (a.string == b.string) {
-            if (!(a == b)) return false;
-            continue;
-        }
+        // Alike in every attribute: only the strings may differ.
+        TextRun alike = b;
+        alike.string = a.string;
+        if (!(alike == a)) return false;
+        if (a.string == b.string) continue;
         const bool tabular = b.monospacedDigits ? *b.monospacedDigits : b.font.value_or(environmentFont).monospacedDigits;
-        if (!tabular || a.string.size() != b.string.size() || a.font != b.font || a.weight != b.weight || a.italic != b.italic ||
-            a.monospacedDigits != b.monospacedDigits || a.foreground != b.foreground || a.tracking != b.tracking ||
-            a.strikethrough != b.strikethrough || a.strikethroughColor != b.strikethroughColor || a.underline != b.underline)
-            return false;
+        if (!tabular || a.string.size() != b.string.size()) return false;
         auto digit = [](char c) { return c >= '0' && c <= '9'; };
         for (std::size_t c = 0; c < b.string.size(); ++c)
             if (a.string[c] != b.string[c] && !(digit(a.string[c]) && digit(b.string[c]))) return false;
