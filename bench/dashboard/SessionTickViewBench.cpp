@@ -87,7 +87,7 @@ struct Popover {
     explicit Popover(StoredYears& years)
         : notice("1.0.0", 1, defaults, runner, years.loop),
           content{*years.controller, limits, notice, [](DashboardNavigationState::Destination) {}, [] {}, [] {}, [](platform::display::Size) {}},
-          window(View(content), content.startSurfaceSize(), years.loop) {}
+          window(View(content), content.startSurfaceSize({320, 326}), years.loop) {}
 };
 
 void PopoverTick(benchmark::State& state) {

@@ -25,6 +25,14 @@ struct RendererView : ::testing::Test {
     std::shared_ptr<FixtureScene> scene = FixtureScene::make(loop);
     std::vector<UUID> selected;
 
+    // Something in the scene moves for as long as a test runs: frames come at the view's rate
+    // (a still scene draws one frame that finds nothing changed and rests).
+    void keepMoving() {
+        auto mover = platform::scene::SpriteNode::make(platform::scene::Color::white(), {4, 4});
+        scene->addChild(mover);
+        mover->run(platform::scene::Action::moveBy(100, 0, 10000));
+    }
+
     // A world object 10 × 10 points around (720, 450), the middle of a 1440 × 900 scene.
     void selectable() {
         auto marker = platform::scene::SpriteNode::make(platform::scene::Color::white(), {10, 10});
@@ -86,6 +94,7 @@ TEST_F(RendererView, TheDrawableIsTheBoundsInDevicePixels) {
 }
 
 TEST_F(RendererView, FramesRunOnlyInAWindowWithASceneAndUnpaused) {
+    keepMoving();
     view.setScene(scene);
     view.setPaused(true);
     view.moveToWindow(&target, 1);
@@ -115,6 +124,7 @@ TEST_F(RendererView, FramesRunOnlyInAWindowWithASceneAndUnpaused) {
 }
 
 TEST_F(RendererView, ARateOfZeroOrLessTicksOnceASecond) {
+    keepMoving();
     view.moveToWindow(&target, 1);
     view.setScene(scene);
     for (int rate : {0, -5}) {

@@ -18,22 +18,37 @@ constexpr double tintReleaseDelay = 90;
 FrameTicker::FrameTicker(RunLoop& loop) : loop_(loop) {}
 
 FrameTicker::~FrameTicker() {
+    if (scene_) scene_->stopListening(this);
     timer_.cancel();
     tintRelease_.cancel();
 }
 
 void FrameTicker::setScene(std::shared_ptr<Scene> scene) {
     if (scene == scene_) return;
+    if (scene_) scene_->stopListening(this);
     scene_ = std::move(scene);
+    if (scene_) scene_->listenForChanges(this, [this] { sceneChanged(); });
     if (!scene_) renderer_.purge();
+    // A new scene may come with actions already running.
+    sceneChanged();
     if (!updateTimer()) renderFrame();
+}
+
+void FrameTicker::sceneChanged() {
+    if (!resting_) return;
+    // Drawn a frame's interval from now, as a running ticker would draw it; changes made meanwhile
+    // join that frame.
+    resting_ = false;
+    timer_ = loop_.repeating(interval(), [this] { renderFrame(); });
 }
 
 void FrameTicker::setTarget(FrameTarget* target) {
     if (target == target_) return;
     target_ = target;
-    // The kept frame is what the old target shows; a new one starts with a whole frame.
+    // The kept frame is what the old target shows; a new one starts with a whole frame, tried
+    // again at every tick until it has a buffer to draw into.
     renderer_.purge();
+    sceneChanged();
     if (!updateTimer()) renderFrame();
 }
 
@@ -48,7 +63,7 @@ void FrameTicker::setPreferredFramesPerSecond(int framesPerSecond) {
     double before = interval();
     preferredFramesPerSecond_ = framesPerSecond;
     // A new rate takes effect now, not after the old interval has run out.
-    if (timer_.isScheduled() && interval() != before) {
+    if (timer_.isScheduled() && !resting_ && interval() != before) {
         timer_ = loop_.repeating(interval(), [this] { renderFrame(); });
     }
 }
@@ -57,9 +72,10 @@ double FrameTicker::interval() const { return 1.0 / std::max(preferredFramesPerS
 
 bool FrameTicker::updateTimer() {
     bool wanted = scene_ && target_ && !paused_;
-    if (wanted == timer_.isScheduled()) return false;
+    if (wanted == isTicking()) return false;
     if (!wanted) {
         timer_.cancel();
+        resting_ = false;
         return false;
     }
     timer_ = loop_.repeating(interval(), [this] { renderFrame(); });
@@ -84,6 +100,13 @@ bool FrameTicker::renderFrame() {
         renderer_.render(*scene, surface, target->holdsLastFrame());
     ++renderedFrameCount_;
     target->present(renderer_.lastStats().damagedRect, [inFlight = inFlight_] { inFlight->fetch_sub(1); });
+    // Nothing changed and nothing runs: the ticker rests until the scene changes, rather than
+    // waking the program every interval to find the same frame (the wallpaper between the
+    // session's steps).
+    if (renderer_.lastStats().frameReused && !scene->hasActionsInSubtree() && timer_.isScheduled()) {
+        timer_.cancel();
+        resting_ = true;
+    }
     if (!renderer_.lastStats().frameReused) {
         tintRelease_ = loop_.oneShot(tintReleaseDelay, [this] {
             renderer_.releaseTintedCopies();

@@ -16,7 +16,9 @@ namespace orvane::platform::scene {
 // in flight: a tick that finds both still being presented is skipped. A minute and a half after
 // the last frame that drew anything, the tinted copies of images it drew are let go: a scene at
 // rest (the wallpaper while no session runs) holds none, and its next change makes those it
-// draws again. Main thread only (the target may report a presented frame from any thread).
+// draws again. A frame that finds nothing changed and no action running lets the ticker rest
+// without a timer until the scene reports a change, which is drawn an interval later. Main thread
+// only (the target may report a presented frame from any thread).
 class FrameTicker {
 public:
     explicit FrameTicker(RunLoop& loop);
@@ -36,8 +38,10 @@ public:
     int preferredFramesPerSecond() const { return preferredFramesPerSecond_; }
     void setPreferredFramesPerSecond(int framesPerSecond);
 
-    // Whether the timer runs (scene, target and not paused).
-    bool isTicking() const { return timer_.isScheduled(); }
+    // Whether it ticks (scene, target and not paused), resting or not.
+    bool isTicking() const { return timer_.isScheduled() || resting_; }
+    // Whether it rests until the scene changes.
+    bool isResting() const { return resting_; }
     // Draws one frame now unless paused, without scene or target, with two frames in flight, or
     // without a free buffer. True when a frame was drawn.
     bool renderFrame();
@@ -48,6 +52,7 @@ public:
 private:
     // Starts or stops the timer as the state asks; true when it started (and drew a frame).
     bool updateTimer();
+    void sceneChanged();
     double interval() const;
 
     RunLoop& loop_;
@@ -55,6 +60,7 @@ private:
     std::shared_ptr<Scene> scene_;
     FrameTarget* target_ = nullptr;
     bool paused_ = false;
+    bool resting_ = false;
     int preferredFramesPerSecond_ = 1;
     int renderedFrameCount_ = 0;
     // Shared with the targets' completion callbacks, which may outlive the ticker.

@@ -38,7 +38,12 @@ void Node::changed() {
 
 void Node::subtreeChanged() {
     // A mask belongs to its crop node's subtree for drawing, though it is not a child.
-    for (Node* n = this; n; n = n->parent_ ? n->parent_ : n->maskOwner_) ++n->subtreeVersion_;
+    Node* top = this;
+    for (Node* n = this; n; n = n->parent_ ? n->parent_ : n->maskOwner_) {
+        ++n->subtreeVersion_;
+        top = n;
+    }
+    if (top->kind_ == NodeKind::scene) static_cast<Scene*>(top)->noteChange();
 }
 
 void Node::setPosition(Point position) {
@@ -223,8 +228,13 @@ void Node::removeAllActions() {
 }
 
 void Node::countNodesWithActions(std::ptrdiff_t delta) {
-    for (Node* n = this; n; n = n->parent_)
+    Node* top = this;
+    for (Node* n = this; n; n = n->parent_) {
         n->nodesWithActions_ = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(n->nodesWithActions_) + delta);
+        top = n;
+    }
+    // Actions that start move the scene at its next update.
+    if (delta > 0 && top->kind_ == NodeKind::scene) static_cast<Scene*>(top)->noteChange();
 }
 
 void Node::recountActions(bool had) {

@@ -79,6 +79,20 @@ std::optional<double> Scene::currentTime() const {
     return lastTime_;
 }
 
+void Scene::listenForChanges(const void* owner, std::function<void()> changed) {
+    stopListening(owner);
+    listeners_.push_back({owner, std::move(changed)});
+}
+
+void Scene::stopListening(const void* owner) {
+    std::erase_if(listeners_, [owner](const ChangeListener& l) { return l.owner == owner; });
+}
+
+void Scene::noteChange() {
+    // Called for every property set while actions run: no copies.
+    for (std::size_t i = 0; i < listeners_.size(); ++i) listeners_[i].changed();
+}
+
 void Scene::update(double currentTime) {
     if (!std::isfinite(currentTime)) return;
     // A clock that steps back resynchronises without moving anything.

@@ -4,6 +4,7 @@
 #include "platform/scene/Node.h"
 #include "platform/scene/Size.h"
 
+#include <functional>
 #include <vector>
 
 namespace orvane::platform::scene {
@@ -46,11 +47,25 @@ public:
     // not consulted.
     std::vector<NodePtr> nodesAt(Point point) const;
 
+    // Told whenever something in the scene changes what it draws or starts actions (main thread):
+    // a frame ticker that stopped drawing while nothing moved starts again. One listener per
+    // owner; an owner must stop listening before it goes, and not from its own call.
+    void listenForChanges(const void* owner, std::function<void()> changed);
+    void stopListening(const void* owner);
+
 protected:
     // Runs after the size changed.
     virtual void didChangeSize(Size oldSize) { (void)oldSize; }
 
 private:
+    friend class Node;
+    void noteChange();
+
+    struct ChangeListener {
+        const void* owner;
+        std::function<void()> changed;
+    };
+    std::vector<ChangeListener> listeners_;
     Size size_;
     ScaleMode scaleMode_ = ScaleMode::fill;
     Color backgroundColor_ = Color::clear();

@@ -40,13 +40,27 @@ struct FakeTarget : FrameTarget {
     }
 };
 
+// An 8 × 8 scene with a white block.
+struct BlockScene {
+    ScenePtr scene = makeScene(8, 8);
+    SpriteNodePtr sprite;
+    explicit BlockScene(Rect bounds) : sprite(block({1, 1, 1, 1}, bounds)) { scene->addChild(sprite); }
+};
+
+// A scene that keeps changing: a block moving slowly for a long while.
+ScenePtr movingScene() {
+    BlockScene moving(Rect(0, 0, 2, 2));
+    moving.sprite->run(Action::moveBy(4, 0, 1000));
+    return moving.scene;
+}
+
 } // namespace
 
 TEST(SceneFrameTicker, TicksOnlyWithASceneAndATargetAndNotPaused) {
     ManualRunLoop loop;
     FrameTicker ticker(loop);
     FakeTarget target;
-    auto scene = makeScene(8, 8);
+    auto scene = movingScene();
 
     ticker.setScene(scene);
     loop.advance(5);
@@ -121,7 +135,7 @@ TEST(SceneFrameTicker, SwitchesRateAtOnce) {
     FrameTicker ticker(loop);
     FakeTarget target;
     ticker.setTarget(&target);
-    ticker.setScene(makeScene(8, 8));
+    ticker.setScene(movingScene());
     loop.advance(0.5);
     ticker.setPreferredFramesPerSecond(30);
     loop.advance(0.1);
@@ -140,7 +154,7 @@ TEST(SceneFrameTicker, SkipsTicksWhileTwoFramesAreStillPresented) {
     target.presentsAtOnce = false;
     ticker.setPreferredFramesPerSecond(10);
     ticker.setTarget(&target);
-    ticker.setScene(makeScene(8, 8));
+    ticker.setScene(movingScene());
     loop.advance(0.5);
     EXPECT_EQ(ticker.renderedFrameCount(), 2);
     EXPECT_EQ(ticker.framesInFlight(), 2);
@@ -164,9 +178,7 @@ TEST(SceneFrameTicker, ActionsFollowTheLoopsClockAndFramesShowThem) {
     ManualRunLoop loop;
     FrameTicker ticker(loop);
     FakeTarget target;
-    auto scene = makeScene(8, 8);
-    auto sprite = block({1, 1, 1, 1}, Rect(0, 0, 8, 8));
-    scene->addChild(sprite);
+    auto [scene, sprite] = BlockScene(Rect(0, 0, 8, 8));
     ticker.setPreferredFramesPerSecond(30);
     ticker.setTarget(&target);
     ticker.setScene(scene);
@@ -176,6 +188,79 @@ TEST(SceneFrameTicker, ActionsFollowTheLoopsClockAndFramesShowThem) {
     EXPECT_NEAR(target.image.at(4, 4).a, 128, 12);
     loop.advance(1);
     EXPECT_EQ(target.image.at(4, 4).a, 0);
+}
+
+// Between a session's steps nothing in the wallpaper moves: the ticker draws the frame that finds
+// nothing changed and then rests, so the program is not woken every second, and the next change
+// or action is drawn a frame's interval after it came, whatever asked for it.
+TEST(SceneFrameTicker, RestsWhileNothingChangesOrRuns) {
+    ManualRunLoop loop;
+    FrameTicker ticker(loop);
+    FakeTarget target;
+    auto [scene, sprite] = BlockScene(Rect(0, 0, 2, 2));
+    ticker.setTarget(&target);
+    ticker.setScene(scene);
+    loop.advance(1);
+    ASSERT_EQ(ticker.renderedFrameCount(), 2);
+    EXPECT_TRUE(ticker.isResting());
+    EXPECT_TRUE(ticker.isTicking());
+    loop.advance(30);
+    EXPECT_EQ(ticker.renderedFrameCount(), 2) << "no frame while nothing changes";
+
+    // A property set: drawn an interval later, with whatever else changed meanwhile.
+    sprite->setPosition({3, 3});
+    EXPECT_FALSE(ticker.isResting());
+    loop.advance(0.5);
+    sprite->setAlpha(0.5);
+    loop.advance(0.4);
+    EXPECT_EQ(ticker.renderedFrameCount(), 2);
+    loop.advance(0.1);
+    EXPECT_EQ(ticker.renderedFrameCount(), 3);
+    EXPECT_NEAR(target.image.atFromBottom(3, 3).a, 128, 2);
+    EXPECT_EQ(target.image.atFromBottom(0, 0).a, 0);
+    loop.advance(1);
+    EXPECT_TRUE(ticker.isResting());
+
+    // A node added below another, and an action started: frames while it runs, then rest.
+    auto child = block({0, 1, 0, 1}, Rect(0, 0, 1, 1));
+    sprite->addChild(child);
+    EXPECT_FALSE(ticker.isResting());
+    loop.advance(2);
+    EXPECT_TRUE(ticker.isResting());
+    const int before = ticker.renderedFrameCount();
+    sprite->run(Action::fadeOut(3));
+    loop.advance(5);
+    // The fade starts at its first frame and ends at its fourth; the fifth finds it still.
+    EXPECT_EQ(ticker.renderedFrameCount(), before + 5);
+    EXPECT_EQ(target.image.atFromBottom(3, 3).a, 0);
+    EXPECT_TRUE(ticker.isResting());
+
+    // Paused and resumed while resting: a frame at once, as ever.
+    ticker.setPaused(true);
+    EXPECT_FALSE(ticker.isTicking());
+    sprite->setAlpha(1);
+    loop.advance(3);
+    EXPECT_EQ(ticker.renderedFrameCount(), before + 5);
+    ticker.setPaused(false);
+    EXPECT_EQ(ticker.renderedFrameCount(), before + 6);
+    EXPECT_EQ(target.image.atFromBottom(3, 3).a, 255);
+
+    // A scene that comes with its actions running is moved by them, though nothing told of them.
+    loop.advance(2);
+    ASSERT_TRUE(ticker.isResting());
+    auto next = movingScene();
+    ticker.setScene(next);
+    const int shown = ticker.renderedFrameCount();
+    loop.advance(3);
+    EXPECT_EQ(ticker.renderedFrameCount(), shown + 3);
+    EXPECT_FALSE(ticker.isResting());
+
+    // The scene it left no longer reaches it.
+    ticker.setScene(scene);
+    loop.advance(2);
+    ASSERT_TRUE(ticker.isResting());
+    next->setPosition({1, 1});
+    EXPECT_TRUE(ticker.isResting());
 }
 
 TEST(SceneFrameTicker, TellsTheTargetWhichPixelsChanged) {

@@ -84,10 +84,12 @@ TEST_F(SceneWindowFixture, ATickerRedrawsOnlyChangedFramesAndWaitsForTheWindow) 
     EXPECT_EQ(shown(105, 95), opaque(1, 1, 1)) << "the square left its first place";
     EXPECT_EQ(shown(125, 95), opaque(1, 0, 0));
 
-    // An idle scene: frames keep coming, the window draws nothing.
+    // An idle scene: one frame finds nothing changed and the ticker rests; the window draws
+    // nothing.
     int frames = ticker.renderedFrameCount();
     loop.advance(0.95);
-    EXPECT_EQ(ticker.renderedFrameCount(), frames + 9);
+    EXPECT_EQ(ticker.renderedFrameCount(), frames + 1);
+    EXPECT_TRUE(ticker.isResting());
     EXPECT_EQ(window->drawCount(), 1);
     EXPECT_EQ(ticker.framesInFlight(), 0);
 
