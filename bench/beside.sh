@@ -11,12 +11,22 @@
 # A probe that prints its figures in Google Benchmark's shape (at both commits) runs the same way,
 # on a display:
 #   xvfb-run -a -s "-screen 0 1280x800x24" bench/beside.sh main pet_idle_probe 3 1
+# A probe that starts the program on a display of its own and prints "... N % of one core" lines
+# (idle_probe, dashboard_probe) runs with --together: both builds at once, each on its own core, in
+# rounds with the cores swapped: two cores of one virtual machine, in the same minutes, gave the
+# same build's figures up to a third apart, so a single pairing says which core was slower. Each
+# line's share is printed per round with its ratio, and the geometric mean of the ratios.
+#   bench/beside.sh main dashboard_probe --together [rounds, default 2] [cores, default 3,5]
+# Variables for the probe go before the command (ORVANE_PROBE_SOUND=later bench/beside.sh ...).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-[ $# -ge 2 ] || { sed -n '2,13p' "${BASH_SOURCE[0]}"; exit 2; }
+[ $# -ge 2 ] || { sed -n '2,20p' "${BASH_SOURCE[0]}"; exit 2; }
 commit="$(git -C "$here" rev-parse --short "$1")" program="$2"
 shift 2
+together=0
+[ $# -gt 0 ] && [ "$1" = "--together" ] && { together=1; shift; }
 turns=3 core=0
+[ "$together" = 1 ] && turns=2 core=3,5
 [ $# -gt 0 ] && [ "$1" != "--" ] && { turns="$1"; shift; }
 [ $# -gt 0 ] && [ "$1" != "--" ] && { core="$1"; shift; }
 [ $# -gt 0 ] && [ "$1" = "--" ] && shift
@@ -40,6 +50,49 @@ build "$here" "$here/build-bench"
 
 results="$(mktemp -d)"
 trap 'rm -rf "$results"' EXIT
+
+if [ "$together" = 1 ]; then
+    first="${core%,*}" second="${core#*,}"
+    for turn in $(seq 1 "$turns"); do
+        # The earlier build on the first core in odd rounds, on the second in even ones.
+        here_core="$second" earlier_core="$first"
+        [ $((turn % 2)) = 0 ] && here_core="$first" earlier_core="$second"
+        echo "--- round $turn: $commit on core $earlier_core, here on core $here_core"
+        taskset -c "$earlier_core" "$earlier/build/bench/$program" "$@" >"$results/earlier-$turn.txt" 2>&1 &
+        earlier_pid=$!
+        taskset -c "$here_core" "$here/build-bench/bench/$program" "$@" >"$results/here-$turn.txt" 2>&1 || true
+        wait "$earlier_pid" || true
+        # Each share as "round<TAB>side<TAB>line<TAB>percent".
+        for side in earlier here; do
+            awk -v side="$side" -v turn="$turn" 'match($0, /[0-9][0-9.]* % of one core/) {
+                share = substr($0, RSTART, RLENGTH); sub(/ .*/, "", share)
+                line = substr($0, 1, RSTART - 1); sub(/:.*/, "", line); sub(/ *(CPU)? *$/, "", line)
+                print turn "\t" side "\t" line "\t" share
+            }' "$results/$side-$turn.txt" >>"$results/all"
+        done
+    done
+    awk -F'\t' -v commit="$commit" -v turns="$turns" '
+        {
+            if (!(($3) in seen)) { seen[$3] = 1; order[++count] = $3 }
+            share[$1, $2, $3] = $4
+        }
+        END {
+            printf "%-30s", "% of one core"
+            for (t = 1; t <= turns; ++t) printf "  round %d: %s / here (ratio)", t, commit
+            printf "  mean ratio\n"
+            for (k = 1; k <= count; ++k) {
+                line = order[k]; logs = 0; n = 0
+                printf "%-30s", line
+                for (t = 1; t <= turns; ++t) {
+                    a = share[t, "earlier", line]; b = share[t, "here", line]
+                    if (a > 0 && b != "") { printf "  %8.3f / %.3f (%.2f)", a, b, b / a; logs += log(b / a); ++n }
+                    else printf "  %24s", "-"
+                }
+                printf "  %s\n", (n ? sprintf("%.2f", exp(logs / n)) : "-")
+            }
+        }' "$results/all"
+    exit 0
+fi
 for turn in $(seq 1 "$turns"); do
     for side in earlier here; do
         binary="$earlier/build/bench/$program"
