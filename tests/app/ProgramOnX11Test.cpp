@@ -129,15 +129,18 @@ struct ProgramOnX11 : X11Fixture {
         if (pid > 0 && waitpid(pid, &status, WNOHANG) == pid) exitStatus = status;
         return exitStatus.has_value();
     }
-    // Waits until `done` holds, the program ends or the limit passes; the answer is `done()`.
+    // Waits until `done` holds, the program ends or the limit passes; whether `done` was seen to
+    // hold. What it reads may change again at once (a window the program maps and unmaps): a second
+    // look after the wait would answer for another moment.
     template <class F> bool waitFor(F done, std::chrono::seconds limit = startLimit) {
         auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!done() && !exited() && std::chrono::steady_clock::now() < deadline) {
+        for (;;) {
+            if (done()) return true;
+            if (exited() || std::chrono::steady_clock::now() >= deadline) return false;
             pollfd p{ConnectionNumber(peer), POLLIN, 0};
             poll(&p, 1, 100);  // the program's windows change the server; a tray item does not
             drainPeer();
         }
-        return done();
     }
     // How a later start of the program ended, waited for as long as a start; none (and the start
     // ended by force) when it still runs: a second copy.
@@ -167,7 +170,13 @@ struct ProgramOnX11 : X11Fixture {
         if (exits >= 0) ::close(exits);
         return ended.has_value();
     }
-    std::string programLog() { return "the program said:\n" + contentsOf(home.log); }
+    // What the program wrote, and how it ended if it has.
+    std::string programLog() {
+        std::string end;
+        if (exitStatus && WIFSIGNALED(*exitStatus)) end = "the program was ended by signal " + std::to_string(WTERMSIG(*exitStatus)) + "\n";
+        else if (exitStatus) end = "the program exited with " + std::to_string(WEXITSTATUS(*exitStatus)) + "\n";
+        return end + "the program said:\n" + contentsOf(home.log);
+    }
 
     // The program's windows anywhere in the tree (a window manager frames them).
     std::vector<::Window> programWindows() { return orvane::testing::programWindows(peer, pid); }

@@ -24,8 +24,9 @@ using platform::sha256Hex;
 bool runUntil(platform::MainRunLoop& loop, const std::function<bool()>& done, double limit = 10) {
     bool late = false;
     auto deadline = loop.oneShot(limit, [&] { late = true; });
-    loop.runUntil([&] { return done() || late; });
-    return done();
+    bool met = false;
+    loop.runUntil([&] { return (met = done()) || late; });
+    return met;
 }
 
 // The focus noise as the program makes it, for a running focus session, on a private server

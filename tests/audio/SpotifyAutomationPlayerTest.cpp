@@ -63,8 +63,9 @@ struct SpotifyOverMpris : ::testing::Test {
     template <class F> bool spin(F done) {
         bool gaveUp = false;
         auto guard = loop.oneShot(20, [&] { gaveUp = true; });
-        loop.runUntil([&] { return done() || gaveUp; });
-        return done();
+        bool met = false;
+        loop.runUntil([&] { return (met = done()) || gaveUp; });
+        return met;
     }
     SpotifyPlaying::StateResult state() {
         testing::AwaitedAnswer<SpotifyPlaying::StateResult> answer;

@@ -167,13 +167,14 @@ struct WebPlayerTest : ::testing::Test {
         youtube->sync(session, settings, true, std::string("speakers"), true);
     }
 
-    // Runs the loop until `done` holds or `seconds` pass; the answer is `done()`. What is waited for
-    // is the web-view process's doing: nothing waits this long when all is well.
+    // Runs the loop until `done` holds or `seconds` pass; whether `done` was seen to hold. What is
+    // waited for is the web-view process's doing: nothing waits this long when all is well.
     bool waitFor(const std::function<bool()>& done, double seconds = 30) {
         bool timedOut = false;
         auto limit = loop.oneShot(seconds, [&] { timedOut = true; });
-        loop.runUntil([&] { return done() || timedOut; });
-        return done();
+        bool met = false;
+        loop.runUntil([&] { return (met = done()) || timedOut; });
+        return met;
     }
 };
 

@@ -90,17 +90,17 @@ struct DesktopFixture : X11Fixture {
         session.reset();
         X11Fixture::TearDown();
     }
-    // Runs the loop until `done` holds or `seconds` pass; the answer is `done()`.
+    // Runs the loop until `done` holds or `seconds` pass; whether `done` was seen to hold.
     template <class F> bool waitFor(F done, double seconds = 30) {
         XSync(peer, False);
-        bool late = false;
+        bool late = false, met = false;
         auto limit = loop.oneShot(seconds, [&] { late = true; });
         auto stir = loop.repeating(0.1, [] {});
         loop.runUntil([&] {
             drainPeer();
-            return done() || late;
+            return (met = done()) || late;
         });
-        return done();
+        return met;
     }
     void showForest(WallpaperWindowController::Options options) {
         session = std::make_unique<StoredSession>(loop);

@@ -303,8 +303,9 @@ protected:
     template <class F> bool spin(F done) {
         bool late = false;
         auto limit = loop.oneShot(60, [&] { late = true; });
-        loop.runUntil([&] { return done() || late; });
-        return done();
+        bool met = false;
+        loop.runUntil([&] { return (met = done()) || late; });
+        return met;
     }
     template <class Result, class Operation> Result answer(Operation operation) {
         testing::AwaitedAnswer<Result> result;

@@ -93,8 +93,9 @@ struct OnCompositor : ::testing::Test {
         bool late = false;
         auto limit = loop.oneShot(seconds, [&] { late = true; });
         auto stir = loop.repeating(0.05, [] {});
-        loop.runUntil([&] { return done() || late; });
-        return done();
+        bool met = false;
+        loop.runUntil([&] { return (met = done()) || late; });
+        return met;
     }
 };
 

@@ -86,8 +86,9 @@ protected:
         bool timedOut = false;
         auto limit = loop.oneShot(10, [&] { timedOut = true; });
         auto look = loop.repeating(0.005, [] {});
-        loop.runUntil([&] { return done() || timedOut; });
-        return done();
+        bool met = false;
+        loop.runUntil([&] { return (met = done()) || timedOut; });
+        return met;
     }
     std::unique_ptr<StatusNotifierItem> makeItem(bool pointerKnownEverywhere = false) {
         StatusNotifierItem::Options options;

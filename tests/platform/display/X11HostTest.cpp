@@ -1267,8 +1267,9 @@ TEST_F(X11Fixture, ASettingsManagerChangingEveryMillisecondIsReadAtMostTenTimesA
     auto waitFor = [&](auto done) {
         bool late = false;
         auto limit = loop.oneShot(30, [&] { late = true; });
-        loop.runUntil([&] { return done() || late; });
-        return done();
+        bool met = false;
+        loop.runUntil([&] { return (met = done()) || late; });
+        return met;
     };
     ASSERT_TRUE(waitFor([&] { return host->desktopSettings().themeName == "Storm-start"; }));
     int reads = 0;

@@ -28,8 +28,9 @@ protected:
     template <class F> bool spin(F done) {
         bool timedOut = false;
         auto limit = loop.oneShot(10, [&] { timedOut = true; });
-        loop.runUntil([&] { return done() || timedOut; });
-        return done();
+        bool met = false;
+        loop.runUntil([&] { return (met = done()) || timedOut; });
+        return met;
     }
     // The center works in call order, so once a status query asked now is answered, everything
     // asked before it has reached the server.

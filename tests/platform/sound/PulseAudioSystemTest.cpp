@@ -34,8 +34,9 @@ public:
 bool runUntil(MainRunLoop& loop, const std::function<bool()>& done, double limit = 10) {
     bool late = false;
     auto deadline = loop.oneShot(limit, [&] { late = true; });
-    loop.runUntil([&] { return done() || late; });
-    return done();
+    bool met = false;
+    loop.runUntil([&] { return (met = done()) || late; });
+    return met;
 }
 
 TEST(PulseAudioSystem, FollowsTheDefaultSinkAndReportsOnlyStreamsMovedElsewhere) {

@@ -98,8 +98,9 @@ struct HotKeyFixture : ::testing::Test {
         bool late = false;
         auto limit = loop.oneShot(10, [&] { late = true; });
         auto stir = loop.repeating(0.05, [] {});
-        loop.runUntil([&] { return done() || late; });
-        return done();
+        bool met = false;
+        loop.runUntil([&] { return (met = done()) || late; });
+        return met;
     }
 };
 

@@ -4,7 +4,6 @@
 // binding of the user's drops out of the list.
 
 #include "platform/dbus/SettingValue.h"
-#include "platform/runloop/FolderWatch.h"
 #include "platform/runloop/MainRunLoop.h"
 #include "platform/system/DesktopHotKey.h"
 #include "support/ChildProcess.h"
@@ -14,10 +13,21 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
 #include <random>
-#include <sys/inotify.h>
+#include <thread>
 
 namespace keybinding_list_test {
 
@@ -32,6 +42,9 @@ namespace {
 constexpr const char* lenderVariable = "ORVANE_KEYBINDING_LENDER";
 constexpr const char* schemasVariable = "ORVANE_KEYBINDING_SCHEMAS";
 constexpr const char* onceVariable = "ORVANE_KEYBINDING_LENDER_ONCE";
+// The folder of the two pipes by which a lender is held where it puts a file in place: it writes a
+// byte to "held" and waits for one on "go".
+constexpr const char* holdVariable = "ORVANE_KEYBINDING_LENDER_HOLD";
 constexpr const char* mediaKeys = "org.gnome.settings-daemon.plugins.media-keys";
 constexpr const char* listKey = "/org/gnome/settings-daemon/plugins/media-keys/custom-keybindings";
 constexpr const char* dconfService = "/usr/libexec/dconf-service";
@@ -63,13 +76,87 @@ std::string listText(const std::vector<std::string>& paths) {
     return value ? value->text() : std::string();
 }
 
+#if defined(__x86_64__)
+constexpr std::uint32_t thisArchitecture = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+constexpr std::uint32_t thisArchitecture = AUDIT_ARCH_AARCH64;
+#else
+constexpr std::uint32_t thisArchitecture = 0;
+#endif
+
+// Why this process cannot hold its own calls for another thread to answer, or nothing when it can.
+std::string whyNoHold() {
+    if (thisArchitecture == 0) return "holding a call is set up for x86-64 and arm64 only";
+    std::uint32_t action = SECCOMP_RET_USER_NOTIF;
+    if (::syscall(SYS_seccomp, SECCOMP_GET_ACTION_AVAIL, 0, &action) != 0)
+        return std::string("the system cannot hand a call to another thread (seccomp: ") + std::strerror(errno) + ")";
+    return {};
+}
+
+// From here on, every rename of this process's threads waits until `answer` lets it go: the moment
+// a file is put in place, where a slow disk would keep the program. Installed before any other
+// thread starts, so that all of them are held; the descriptor the calls come to, or -1.
+int holdRenames() {
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return -1;
+    std::vector<sock_filter> program = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, thisArchitecture, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+    };
+    std::vector<long> calls = {SYS_renameat, SYS_renameat2};
+#ifdef SYS_rename
+    calls.push_back(SYS_rename);
+#endif
+    for (long call : calls) {
+        program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, std::uint32_t(call), 0, 1));
+        program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF));
+    }
+    program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
+    return int(::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &filter));
+}
+
+// Answers the held calls on a thread of its own: each one is told on `held`, and goes on once a
+// byte comes on `go` (the test kills the process instead, now and then).
+void answerHeldCalls(int calls, int held, int go) {
+    std::thread([calls, held, go] {
+        for (;;) {
+            seccomp_notif call;
+            std::memset(&call, 0, sizeof call);
+            if (::ioctl(calls, SECCOMP_IOCTL_NOTIF_RECV, &call) != 0) {
+                if (errno == EINTR) continue;
+                return;
+            }
+            char byte = 'h';
+            if (::write(held, &byte, 1) != 1 || ::read(go, &byte, 1) != 1) return;
+            seccomp_notif_resp answer;
+            std::memset(&answer, 0, sizeof answer);
+            answer.id = call.id;
+            answer.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
+            ::ioctl(calls, SECCOMP_IOCTL_NOTIF_SEND, &answer);
+        }
+    }).detach();
+}
+
 } // namespace
 
-// The program's side, run in processes of their own that the test stops and kills: it takes the
+// The program's side, run in processes of their own that the test holds and kills: it takes the
 // hot key through GNOME's keybinding and lets it go, over and over (once with the once variable).
 TEST(KeybindingLender, Child) {
     const char* memory = std::getenv(lenderVariable);
     if (!memory) GTEST_SKIP() << "run by KeybindingList.TheUsersBindingsAddedWhileTheProgramLendsAndIsKilledAllStay";
+    if (const char* hold = std::getenv(holdVariable)) {
+        int held = ::open((fs::path(hold) / "held").c_str(), O_WRONLY | O_CLOEXEC);
+        int go = ::open((fs::path(hold) / "go").c_str(), O_RDONLY | O_CLOEXEC);
+        int calls = holdRenames();
+        if (held < 0 || go < 0 || calls < 0) {
+            char refused = 'x';
+            if (held >= 0) (void)::write(held, &refused, 1);
+            FAIL() << "cannot hold the renames: " << std::strerror(errno);
+        }
+        answerHeldCalls(calls, held, go);
+    }
     MainRunLoop loop;
     DesktopHotKey::Options options;
     options.sessionBusAddress = std::getenv("DBUS_SESSION_BUS_ADDRESS");
@@ -93,8 +180,8 @@ TEST(KeybindingLender, Child) {
     } while (!once);
 }
 
-// The user adds a binding each time the program keeps its loan on disk (the program stopped right
-// there, as a slow disk holds it), and now and then the program is killed instead of going on.
+// The user adds a binding each time the program puts a loan in place on disk (the program held
+// right there, as a slow disk holds it), and now and then the program is killed instead of going on.
 // Every binding the user added is in the list at the end, in the order added, and the program's
 // own is gone once a run ends cleanly.
 TEST(KeybindingList, TheUsersBindingsAddedWhileTheProgramLendsAndIsKilledAllStay) {
@@ -136,29 +223,30 @@ TEST(KeybindingList, TheUsersBindingsAddedWhileTheProgramLendsAndIsKilledAllStay
                                 newLogFile("keybinding-lender"));
     };
 
-    // Each new file in the memory's folder is a loan being written to disk.
-    // The moment a loan is on disk lasts too short for anything but a watch to catch: without
-    // one, the test cannot stop the program there.
-    int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (watch < 0) GTEST_SKIP() << "no watch on the loans: " << whyNoInotify(errno, false);
-    if (::inotify_add_watch(watch, (home / "memory").c_str(), IN_CREATE) < 0) {
-        int error = errno;
-        ::close(watch);
-        GTEST_SKIP() << "no watch on the loans: " << whyNoInotify(error, true, home / "memory");
-    }
+    // The lenders are held where each puts its loan in place on disk, the moment a slow disk would
+    // keep the program; a stop sent from here after the fact would land anywhere after it, and
+    // could part the program's last reading of the list from its write.
+    if (auto why = whyNoHold(); !why.empty()) GTEST_SKIP() << why;
+    const fs::path hold = home / "hold";
+    fs::create_directories(hold);
+    ASSERT_EQ(::mkfifo((hold / "held").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((hold / "go").c_str(), 0600), 0);
+    // Opened both ways, neither end waits for a lender to open the other.
+    const int held = ::open((hold / "held").c_str(), O_RDWR | O_CLOEXEC);
+    const int go = ::open((hold / "go").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_TRUE(held >= 0 && go >= 0);
+    auto startHeldLender = [&] { return startLender({std::string(holdVariable) + "=" + hold.string()}); };
     std::mt19937 random(std::random_device{}());
-    pid_t lender = startLender();
+    pid_t lender = startHeldLender();
     ASSERT_GT(lender, 0);
     int kills = 0;
     for (int added = 1; added <= 40; ++added) {
-        pollfd ready{watch, POLLIN, 0};
+        pollfd ready{held, POLLIN, 0};
         ASSERT_EQ(::poll(&ready, 1, 120'000), 1) << "the program wrote no loan for two minutes";
-        char events[4096];
-        while (::read(watch, events, sizeof events) > 0) {}
-        ::kill(lender, SIGSTOP);
+        char byte = 0;
+        ASSERT_EQ(::read(held, &byte, 1), 1);
+        ASSERT_EQ(byte, 'h') << "the program could not be held: its log is in the run's log folder";
         int status = 0;
-        ASSERT_EQ(::waitpid(lender, &status, WUNTRACED), lender);
-        ASSERT_TRUE(WIFSTOPPED(status)) << "the program ended: " << status;
 
         std::string path = std::string(listKey) + "/added" + std::to_string(added) + "/";
         ASSERT_EQ(runDconf({"write", path + "name", "'added " + std::to_string(added) + "'"}, environment, home.path()), "");
@@ -171,16 +259,18 @@ TEST(KeybindingList, TheUsersBindingsAddedWhileTheProgramLendsAndIsKilledAllStay
             ::kill(lender, SIGKILL);
             ::waitpid(lender, &status, 0);
             ++kills;
-            lender = startLender();
+            lender = startHeldLender();
             ASSERT_GT(lender, 0);
         } else {
-            ::kill(lender, SIGCONT);
+            byte = 'g';
+            ASSERT_EQ(::write(go, &byte, 1), 1);
         }
     }
     ::kill(lender, SIGKILL);
     int status = 0;
     ::waitpid(lender, &status, 0);
-    ::close(watch);
+    ::close(held);
+    ::close(go);
 
     // A clean run gives back what the killed one left lent.
     pid_t last = startLender({std::string(onceVariable) + "=1"});

@@ -37,8 +37,9 @@ protected:
     template <class F> bool spin(F done) {
         bool timedOut = false;
         auto limit = loop.oneShot(15, [&] { timedOut = true; });
-        loop.runUntil([&] { return done() || timedOut; });
-        return done();
+        bool met = false;
+        loop.runUntil([&] { return (met = done()) || timedOut; });
+        return met;
     }
 
     orvane::testing::FakeBus bus;
@@ -165,11 +166,12 @@ TEST(SystemMonitorStorm, ThePortalsSignalsAreAppliedOnceATurnAtMostTenTimesASeco
     // The bus and the monitor's thread run in real time; the loop moves only when told.
     auto until = [&](auto done) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!done() && std::chrono::steady_clock::now() < deadline) {
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
             ::poll(nullptr, 0, 2);
             loop.advance(0.01);
         }
-        return done();
+        return true;
     };
     ASSERT_TRUE(until([&] { return monitor.isReady() && events.colorScheme() == ColorScheme::light; }));
     int changes = 0;
@@ -205,8 +207,9 @@ TEST(SystemMonitorStorm, AfterAStormTheSettingsAreReadAgainAndTheNewestWordStays
         auto spin = [&](auto done) {
             bool timedOut = false;
             auto limit = loop.oneShot(15, [&] { timedOut = true; });
-            loop.runUntil([&] { return done() || timedOut; });
-            return done();
+            bool met = false;
+            loop.runUntil([&] { return (met = done()) || timedOut; });
+            return met;
         };
         ASSERT_TRUE(spin([&] { return monitor.isReady() && events.colorScheme() == ColorScheme::dark; }));
         ASSERT_EQ(events.textScalingFactor(), 1.0);

@@ -33,8 +33,9 @@ struct ScriptedHelper {
     bool runUntil(const std::function<bool()>& done) {
         bool late = false;
         auto limit = loop.oneShot(30, [&] { late = true; });
-        loop.runUntil([&] { return done() || late; });
-        return done();
+        bool met = false;
+        loop.runUntil([&] { return (met = done()) || late; });
+        return met;
     }
 };
 
