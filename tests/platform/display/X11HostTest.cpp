@@ -677,6 +677,9 @@ TEST_F(X11Fixture, APopupOpenedWhileAShellHoldsTheInputTakesItOnceLetGo) {
         }
         ASSERT_TRUE(spin([&] { return !popup->isVisible(); }));
         EXPECT_EQ(reasons.back(), close);
+        // The popup let go of the input as it closed; the shell grabs again next only once the
+        // server has heard that, not while the program's release is still on its way.
+        settle();
     }
 }
 
