@@ -93,9 +93,10 @@ std::string whyNoHold() {
     return {};
 }
 
-// From here on, every rename of this process's threads waits until `answer` lets it go: the moment
-// a file is put in place, where a slow disk would keep the program. Installed before any other
-// thread starts, so that all of them are held; the descriptor the calls come to, or -1.
+// From here on, every rename of this process's threads waits until it is answered on the returned
+// descriptor (see answerHeldCalls): the moment a file is put in place, where a slow disk would keep
+// the program. Installed before any other thread starts, so that all of them are held; -1 when the
+// system refuses.
 int holdRenames() {
     if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return -1;
     std::vector<sock_filter> program = {
